@@ -66,10 +66,32 @@ void Penyusun::mulai(std::string nama) {
   aktif_ = true;
 }
 
-uint64_t Penyusun::biaya() const {
-  // Wide arithmetic: positions may come from crafted repeat counts.
-  unsigned __int128 b = static_cast<unsigned __int128>(baris_maks_ - baris_min_ + 1) * (kolom_maks_ + 1) + baris_min_;
+namespace {
+
+// Texts a rectangle needs, the empty rows above it included. Wide
+// arithmetic: positions may come from crafted repeat counts.
+uint64_t biaya_persegi(uint64_t baris_min, uint64_t baris_maks, uint64_t kolom_maks) {
+  unsigned __int128 b = static_cast<unsigned __int128>(baris_maks - baris_min + 1) * (kolom_maks + 1) + baris_min;
   return b > UINT64_MAX ? UINT64_MAX : static_cast<uint64_t>(b);
+}
+
+}  // namespace
+
+uint64_t Penyusun::biaya() const { return biaya_persegi(baris_min_, baris_maks_, kolom_maks_); }
+
+bool Penyusun::muat(uint64_t baris_awal, uint64_t baris_akhir, uint64_t kolom_akhir, uint64_t jumlah) {
+  if (!aktif_) return false;
+  uint64_t bmin = baris_awal, bmaks = baris_akhir, kmaks = kolom_akhir;
+  if (!sel_.empty()) {
+    bmin = std::min(bmin, baris_min_);
+    bmaks = std::max(bmaks, baris_maks_);
+    kmaks = std::max(kmaks, kolom_maks_);
+  }
+  if (jumlah > sisa_ - std::min<uint64_t>(sel_.size(), sisa_) || biaya_persegi(bmin, bmaks, kmaks) > sisa_) {
+    jadi_penuh();
+    return false;
+  }
+  return true;
 }
 
 void Penyusun::jadi_penuh() {
@@ -239,6 +261,7 @@ Hasil<std::vector<Lembar>> baca_csv(std::string_view isi) {
 
 std::vector<std::string> pecah_baris_csv(std::string_view baris, char pemisah) {
   std::vector<std::string> hasil;
+  hasil.reserve(static_cast<std::size_t>(std::count(baris.begin(), baris.end(), pemisah)) + 1);
   std::string medan;
   bool kutip = false;
   const std::size_t n = baris.size();

@@ -32,6 +32,10 @@ class Penyusun {
   void mulai(std::string nama);
   // False once the read holds more cells than allowed: stop reading.
   bool tambah(uint64_t baris, uint64_t kolom, const NilaiSel& nilai);
+  // Whether `jumlah` more cells spanning rows `baris_awal` to `baris_akhir`
+  // and columns up to `kolom_akhir` would still fit; false marks the read
+  // full. Lets a reader refuse a huge repetition before expanding it.
+  bool muat(uint64_t baris_awal, uint64_t baris_akhir, uint64_t kolom_akhir, uint64_t jumlah);
   // The current sheet failed to read and is left out.
   void tolak();
   // The current sheet is complete; false when it does not fit.

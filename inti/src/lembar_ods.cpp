@@ -171,6 +171,13 @@ class PendengarOds : public PendengarXml {
   bool akhir_baris() {
     di_baris_ = false;
     if (!deret_.empty()) {
+      uint64_t per_baris = 0;
+      for (const auto& d : deret_) per_baris = tambah_jenuh(per_baris, d.jumlah);
+      const unsigned __int128 jumlah = static_cast<unsigned __int128>(per_baris) * ulang_baris_;
+      const uint64_t kolom_akhir = tambah_jenuh(deret_.back().kolom, deret_.back().jumlah - 1);
+      if (!penyusun_.muat(baris_, tambah_jenuh(baris_, ulang_baris_ - 1), kolom_akhir,
+                          jumlah > POSISI_JENUH ? POSISI_JENUH : static_cast<uint64_t>(jumlah)))
+        return false;
       for (uint64_t r = 0; r < ulang_baris_; ++r) {
         const uint64_t baris = tambah_jenuh(baris_, r);
         for (const auto& d : deret_)
