@@ -150,6 +150,9 @@ void tambah_utf8(std::string& out, uint32_t c);
 std::string urai_escape_ooxml(std::string_view s);
 // Excel's error texts as error kinds; anything else as text.
 NilaiSel nilai_teks_galat(std::string_view teks);
+// RkNumber of xls and xlsb: 30 bits of an integer or of a double's top,
+// maybe scaled by 100.
+NilaiSel nilai_rk(uint32_t rk);
 // Binary error codes shared by xls and xlsb.
 std::optional<JenisGalatSel> galat_dari_kode(uint8_t kode);
 

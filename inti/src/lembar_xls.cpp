@@ -1,18 +1,18 @@
 // Excel 97-2003 workbooks (xls) through freexl, which reads only from a
 // path: the bytes go to a private temporary file that is removed again.
 //
-// freexl leaves two holes that a scan of our own fills before it runs: it
-// sizes every sheet's cell table from the sheet's own DIMENSIONS record at
-// open (a 9 KB file can claim a gigabyte), and it hands formula results,
-// booleans and errors over as empty cells. The scan reads the compound file
-// and the BIFF records for just those.
+// freexl leaves holes that a scan of our own fills before it runs: it sizes
+// every sheet's cell table from the sheet's own DIMENSIONS record at open (a
+// 9 KB file can claim a gigabyte), it hands formula results, booleans and
+// errors over as empty cells, and dates only as texts. The scan reads the
+// compound file and the BIFF records for just those.
 #include <fcntl.h>
 #include <freexl.h>
 #include <unistd.h>
 
+#include <bit>
 #include <charconv>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <set>
 
@@ -88,6 +88,10 @@ uint32_t u32_di(std::string_view d, std::size_t p) {
   return u16_di(d, p) | (u16_di(d, p + 2) << 16);
 }
 
+double double_di(std::string_view d, std::size_t p) {
+  return std::bit_cast<double>(static_cast<uint64_t>(u32_di(d, p)) | (static_cast<uint64_t>(u32_di(d, p + 4)) << 32));
+}
+
 constexpr uint32_t SEKTOR_AKHIR = 0xFFFFFFFE;
 constexpr std::size_t UKURAN_KEPALA_CFB = 512;
 constexpr std::size_t DIFAT_DI_KEPALA = 109;
@@ -107,9 +111,9 @@ class BerkasMajemuk {
     sektor_mini_ = std::size_t{1} << geser_mini;
     batas_mini_ = u32_di(d_, 0x38);
     if (!baca_fat()) return std::nullopt;
-    auto direktori = rantai(fat_, u32_di(d_, 0x30), sektor_, nullptr, d_.size());
+    auto direktori = rantai(fat_, u32_di(d_, 0x30), sektor_, nullptr, std::nullopt);
     if (!direktori) return std::nullopt;
-    auto fat_mini_bytes = rantai(fat_, u32_di(d_, 0x3C), sektor_, nullptr, d_.size());
+    auto fat_mini_bytes = rantai(fat_, u32_di(d_, 0x3C), sektor_, nullptr, std::nullopt);
     if (!fat_mini_bytes) return std::nullopt;
     for (std::size_t p = 0; p + 4 <= fat_mini_bytes->size(); p += 4) fat_mini_.push_back(u32_di(*fat_mini_bytes, p));
 
@@ -137,10 +141,11 @@ class BerkasMajemuk {
   }
 
  private:
+  // The entry's name in lower case; only ASCII names matter here.
   static std::string nama_entri(std::string_view entri) {
     const uint32_t panjang = std::min<uint32_t>(u16_di(entri, 0x40), 64);
     std::string nama;
-    for (uint32_t i = 0; i + 2 < panjang + 1 && i + 1 < 64; i += 2) {
+    for (uint32_t i = 0; i + 1 < panjang; i += 2) {
       const uint32_t c = u16_di(entri, i);
       if (c == 0) break;
       nama.push_back(c < 0x80 ? static_cast<char>(std::tolower(static_cast<int>(c))) : '?');
@@ -179,20 +184,24 @@ class BerkasMajemuk {
   std::size_t posisi(uint32_t s) const { return (static_cast<std::size_t>(s) + 1) * sektor_; }
 
   // Follows a sector chain; `dasar` is the mini stream for mini sectors.
+  // With a size the chain must reach it; without one it is read whole.
   std::optional<std::string> rantai(const std::vector<uint32_t>& tabel, uint32_t awal, std::size_t ukuran_sektor,
-                                    const std::string* dasar, uint64_t ukuran) const {
+                                    const std::string* dasar, std::optional<uint64_t> ukuran) const {
+    const std::string_view sumber = dasar ? std::string_view(*dasar) : d_;
     std::string out;
     uint32_t s = awal;
-    for (std::size_t langkah = 0; s < SEKTOR_AKHIR && out.size() < ukuran; ++langkah) {
+    for (std::size_t langkah = 0; s < SEKTOR_AKHIR && (!ukuran || out.size() < *ukuran); ++langkah) {
+      // A chain longer than the table has a loop in it.
       if (s >= tabel.size() || langkah > tabel.size()) return std::nullopt;
-      std::string_view sumber = dasar ? std::string_view(*dasar) : d_;
       const std::size_t p = dasar ? static_cast<std::size_t>(s) * ukuran_sektor : posisi(s);
       if (p + ukuran_sektor > sumber.size()) return std::nullopt;
       out.append(sumber.substr(p, ukuran_sektor));
       s = tabel[s];
     }
-    if (out.size() < ukuran && ukuran != d_.size()) return std::nullopt;
-    if (out.size() > ukuran) out.resize(static_cast<std::size_t>(ukuran));
+    if (ukuran) {
+      if (out.size() < *ukuran) return std::nullopt;
+      out.resize(static_cast<std::size_t>(*ukuran));
+    }
     return out;
   }
 
@@ -211,7 +220,10 @@ enum : uint32_t {
   BIFF_BOUNDSHEET = 0x0085,
   BIFF_XF = 0x00E0,
   BIFF_DIMENSIONS = 0x0200,
+  BIFF_MULRK = 0x00BD,
+  BIFF_NUMBER = 0x0203,
   BIFF_BOOLERR = 0x0205,
+  BIFF_RK = 0x027E,
   BIFF_STRING = 0x0207,
   BIFF_FORMAT = 0x041E,
   BIFF_BOF = 0x0809,
@@ -314,7 +326,15 @@ std::optional<std::string> klaim_berlebih(std::string_view aliran, bool biff8, c
   return std::nullopt;
 }
 
-// Formula results, booleans and errors of one sheet substream.
+SelTanggal tanggal_rk(uint32_t rk) {
+  const NilaiSel v = nilai_rk(rk);
+  if (const auto* n = std::get_if<SelBulat>(&v)) return {static_cast<double>(n->nilai)};
+  return {std::get<SelPecahan>(v).nilai};
+}
+
+// Formula results, booleans and errors of one sheet substream, and the
+// exact serials of date cells (freexl gives those as texts, to the second
+// and without the time when the format shows none).
 bool pindai_lembar(std::string_view aliran, std::size_t awal, bool biff8, const GayaAngka& gaya, LembarBiff& l) {
   auto bof = rekaman_di(aliran, awal);
   if (!bof || bof->jenis != BIFF_BOF) return false;
@@ -329,8 +349,7 @@ bool pindai_lembar(std::string_view aliran, std::size_t awal, bool biff8, const 
       const uint32_t baris = u16_di(d, 0), kolom = u16_di(d, 2), xf = u16_di(d, 4);
       teks_tertunda = false;
       if (u16_di(d, 12) != 0xFFFF) {
-        double x;
-        std::memcpy(&x, d.data() + 6, sizeof x);
+        const double x = double_di(d, 6);
         l.tambahan.push_back({baris, kolom, gaya.tanggal(xf) ? NilaiSel{SelTanggal{x}} : NilaiSel{SelPecahan{x}}});
         continue;
       }
@@ -354,6 +373,16 @@ bool pindai_lembar(std::string_view aliran, std::size_t awal, bool biff8, const 
       auto t = teks_biff8(aliran, *r, 0, true);
       if (!t) return false;
       l.tambahan.push_back({baris_tertunda, kolom_tertunda, SelTeks{std::move(*t)}});
+    } else if (r->jenis == BIFF_NUMBER && d.size() >= 14 && gaya.tanggal(u16_di(d, 4))) {
+      l.tambahan.push_back({u16_di(d, 0), u16_di(d, 2), SelTanggal{double_di(d, 6)}});
+    } else if (r->jenis == BIFF_RK && d.size() >= 10 && gaya.tanggal(u16_di(d, 4))) {
+      l.tambahan.push_back({u16_di(d, 0), u16_di(d, 2), tanggal_rk(u32_di(d, 6))});
+    } else if (r->jenis == BIFF_MULRK && d.size() >= 6) {
+      // Row, first column, then a format and a number per column.
+      const uint32_t baris = u16_di(d, 0), kolom = u16_di(d, 2);
+      for (std::size_t i = 0; 4 + i * 6 + 6 <= d.size() - 2; ++i)
+        if (gaya.tanggal(u16_di(d, 4 + i * 6)))
+          l.tambahan.push_back({baris, static_cast<uint32_t>(kolom + i), tanggal_rk(u32_di(d, 4 + i * 6 + 2))});
     } else if (r->jenis == BIFF_BOOLERR && d.size() >= 8) {
       const uint32_t baris = u16_di(d, 0), kolom = u16_di(d, 2);
       if (d[7] == 0) {

@@ -139,19 +139,6 @@ class AlurRekaman {
   bool rusak_ = false;
 };
 
-// RkNumber: 30 bits of an integer or of a double's top, maybe scaled by 100.
-NilaiSel nilai_rk(uint32_t rk) {
-  const bool kali_seratus = rk & 1u;
-  if (rk & 2u) {
-    const int32_t n = static_cast<int32_t>(rk) >> 2;
-    if (!kali_seratus) return SelBulat{n};
-    return SelPecahan{static_cast<double>(n) / 100.0};
-  }
-  double x = std::bit_cast<double>(static_cast<uint64_t>(rk & 0xFFFFFFFCu) << 32);
-  if (kali_seratus) x /= 100.0;
-  return SelPecahan{x};
-}
-
 struct EntriLembar {
   std::string nama;
   std::string id_relasi;

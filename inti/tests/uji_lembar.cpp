@@ -655,11 +655,13 @@ TEST(BukuKerja, ContohTersimpanDalamTigaFormat) {
     const char* salah;
     const char* tanggal_jam;
     const char* tanggal;
+    // 18:00 in a cell whose format shows only the date.
+    const char* tanggal_sore;
   };
   const Kasus kasus[] = {
-      {"contoh.xlsx", "true", "false", "45292.5", "45292"},
-      {"contoh.xls", "true", "false", "45292.5", "45292"},
-      {"contoh.ods", "1", "0", "2024-01-01T12:00:00", "2024-01-01"},
+      {"contoh.xlsx", "true", "false", "45292.5", "45292", "45292.75"},
+      {"contoh.xls", "true", "false", "45292.5", "45292", "45292.75"},
+      {"contoh.ods", "1", "0", "2024-01-01T12:00:00", "2024-01-01", "2024-01-01T18:00:00"},
   };
   for (const auto& k : kasus) {
     SCOPED_TRACE(k.berkas);
@@ -678,7 +680,7 @@ TEST(BukuKerja, ContohTersimpanDalamTigaFormat) {
                                     {"negatif", "-0,125", ""},
                                     {"boolean", k.benar, k.salah},
                                     {"tanggal jam", k.tanggal_jam, ""},
-                                    {"tanggal", k.tanggal, ""},
+                                    {"tanggal", k.tanggal, k.tanggal_sore},
                                     {"galat", "#DIV/0!", ""},
                                     {"rumus", "3000", ""},
                                     {"rumus teks", "teks!", ""},
