@@ -3,8 +3,8 @@
 #include <expat.h>
 
 #include <algorithm>
-#include <bit>
 #include <array>
+#include <bit>
 #include <cctype>
 #include <charconv>
 #include <cstring>
@@ -323,7 +323,11 @@ bool format_kode_tanggal(std::string_view kode) {
       i = tutup;
     } else {
       switch (std::tolower(static_cast<unsigned char>(c))) {
-        case 'd': case 'm': case 'y': case 'h': case 's': return true;
+        case 'd':
+        case 'm':
+        case 'y':
+        case 'h':
+        case 's': return true;
         default: break;
       }
     }
@@ -413,11 +417,9 @@ std::string urai_escape_ooxml(std::string_view s) {
 
 NilaiSel nilai_teks_galat(std::string_view teks) {
   static constexpr std::pair<std::string_view, JenisGalatSel> tabel[] = {
-      {"#DIV/0!", JenisGalatSel::bagi_nol}, {"#N/A", JenisGalatSel::tak_tersedia},
-      {"#NAME?", JenisGalatSel::nama},      {"#NULL!", JenisGalatSel::null_},
-      {"#NUM!", JenisGalatSel::angka},      {"#REF!", JenisGalatSel::referensi},
-      {"#VALUE!", JenisGalatSel::nilai},    {"#GETTING_DATA", JenisGalatSel::data},
-      {"#DATA!", JenisGalatSel::data},
+      {"#DIV/0!", JenisGalatSel::bagi_nol}, {"#N/A", JenisGalatSel::tak_tersedia},  {"#NAME?", JenisGalatSel::nama},
+      {"#NULL!", JenisGalatSel::null_},     {"#NUM!", JenisGalatSel::angka},        {"#REF!", JenisGalatSel::referensi},
+      {"#VALUE!", JenisGalatSel::nilai},    {"#GETTING_DATA", JenisGalatSel::data}, {"#DATA!", JenisGalatSel::data},
   };
   for (const auto& [t, j] : tabel)
     if (teks == t) return SelGalat{j};

@@ -15,7 +15,9 @@ constexpr std::string_view MIME_ODS = "application/vnd.oasis.opendocument.spread
 // Positions past any real sheet; saturating here keeps the arithmetic exact.
 constexpr uint64_t POSISI_JENUH = uint64_t{1} << 40;
 
-uint64_t tambah_jenuh(uint64_t a, uint64_t b) { return (a >= POSISI_JENUH || b >= POSISI_JENUH - a) ? POSISI_JENUH : a + b; }
+uint64_t tambah_jenuh(uint64_t a, uint64_t b) {
+  return (a >= POSISI_JENUH || b >= POSISI_JENUH - a) ? POSISI_JENUH : a + b;
+}
 
 uint64_t ulangan(const AtributXml& a, std::string_view nama) {
   const char* t = a.cari(nama, NS_TABLE);

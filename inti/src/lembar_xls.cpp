@@ -190,9 +190,11 @@ class BerkasMajemuk {
     const std::string_view sumber = dasar ? std::string_view(*dasar) : d_;
     std::string out;
     uint32_t s = awal;
+    // A sound chain visits no sector twice, so it is never longer than the
+    // sectors there are; a looping one would otherwise grow without end.
+    const std::size_t maks_langkah = sumber.size() / ukuran_sektor;
     for (std::size_t langkah = 0; s < SEKTOR_AKHIR && (!ukuran || out.size() < *ukuran); ++langkah) {
-      // A chain longer than the table has a loop in it.
-      if (s >= tabel.size() || langkah > tabel.size()) return std::nullopt;
+      if (s >= tabel.size() || langkah >= maks_langkah) return std::nullopt;
       const std::size_t p = dasar ? static_cast<std::size_t>(s) * ukuran_sektor : posisi(s);
       if (p + ukuran_sektor > sumber.size()) return std::nullopt;
       out.append(sumber.substr(p, ukuran_sektor));
@@ -470,8 +472,8 @@ std::optional<double> serial_dari_teks(std::string_view s, bool sistem_1904) {
   double hari = 0;
   unsigned y, m, d, jam, menit, detik;
   if (s.size() >= 10 && s[4] == '-') {
-    if (!ambil_angka(s, 4, y) || !lewati(s, '-') || !ambil_angka(s, 2, m) || !lewati(s, '-') ||
-        !ambil_angka(s, 2, d) || m < 1 || m > 12 || d < 1 || d > 31)
+    if (!ambil_angka(s, 4, y) || !lewati(s, '-') || !ambil_angka(s, 2, m) || !lewati(s, '-') || !ambil_angka(s, 2, d) ||
+        m < 1 || m > 12 || d < 1 || d > 31)
       return std::nullopt;
     const int64_t h = hari_sipil(y, m, d);
     int64_t dasar;
@@ -509,8 +511,7 @@ std::optional<NilaiSel> nilai_freexl(const FreeXL_CellValue& c, bool sistem_1904
 }
 
 // False when the sheet cannot be read or the budget ran out.
-bool baca_lembar_aktif(const void* h, bool sistem_1904, const std::vector<SelTambahan>& tambahan,
-                       Penyusun& penyusun) {
+bool baca_lembar_aktif(const void* h, bool sistem_1904, const std::vector<SelTambahan>& tambahan, Penyusun& penyusun) {
   unsigned int baris = 0;
   unsigned short kolom = 0;
   if (freexl_worksheet_dimensions(h, &baris, &kolom) != FREEXL_OK) return false;

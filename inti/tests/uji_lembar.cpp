@@ -60,7 +60,8 @@ std::string angka_xml(double x) {
 
 std::string ref(uint32_t baris, uint32_t kolom) {
   std::string huruf;
-  for (uint32_t k = kolom + 1; k > 0; k = (k - 1) / 26) huruf.insert(huruf.begin(), static_cast<char>('A' + (k - 1) % 26));
+  for (uint32_t k = kolom + 1; k > 0; k = (k - 1) / 26)
+    huruf.insert(huruf.begin(), static_cast<char>('A' + (k - 1) % 26));
   return huruf + std::to_string(baris + 1);
 }
 
@@ -181,7 +182,8 @@ std::string dokumen_ods(const std::string& tabel) {
 }
 
 std::string zip_ods(const std::string& tabel) {
-  return buat_zip({{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"}, {"content.xml", dokumen_ods(tabel)}});
+  return buat_zip(
+      {{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"}, {"content.xml", dokumen_ods(tabel)}});
 }
 
 std::string sel_ods(const SelUji& s) {
@@ -230,7 +232,8 @@ std::string tulis_ods(const std::vector<LembarUji>& buku) {
       uint32_t kolom = 0;
       for (; i < l.sel.size() && l.sel[i].baris == b; ++i) {
         if (l.sel[i].kolom > kolom)
-          tabel += "<table:table-cell table:number-columns-repeated=\"" + std::to_string(l.sel[i].kolom - kolom) + "\"/>";
+          tabel +=
+              "<table:table-cell table:number-columns-repeated=\"" + std::to_string(l.sel[i].kolom - kolom) + "\"/>";
         tabel += sel_ods(l.sel[i]);
         kolom = l.sel[i].kolom + 1;
       }
@@ -306,7 +309,9 @@ Bagian paket_xlsb(const std::vector<std::pair<std::string, std::string>>& lembar
   rekaman(buku, 0x8F);
   std::vector<std::pair<std::string, std::string>> rel;
   for (std::size_t i = 0; i < lembar_bin.size(); ++i) {
-    rekaman(buku, 0x9C, Rek().u32(0).u32(static_cast<uint32_t>(i + 1)).lebar("rId" + std::to_string(i + 1)).lebar(lembar_bin[i].first));
+    rekaman(
+        buku, 0x9C,
+        Rek().u32(0).u32(static_cast<uint32_t>(i + 1)).lebar("rId" + std::to_string(i + 1)).lebar(lembar_bin[i].first));
     rel.push_back({"worksheet", "worksheets/sheet" + std::to_string(i + 1) + ".bin"});
   }
   rekaman(buku, 0x90);
@@ -393,7 +398,9 @@ const std::vector<LembarUji>& buku_uji() {
        {
            {1, 1, Jenis::teks, "Uraian"},
            {1, 2, Jenis::teks, "Volume"},
-           {2, 1, Jenis::teks, "\xC2\xA0" "Beton K-225\xC2\xA0"},
+           {2, 1, Jenis::teks,
+            "\xC2\xA0"
+            "Beton K-225\xC2\xA0"},
            {2, 2, Jenis::angka, "", 12.5},
            {3, 1, Jenis::teks_sebaris, " Besi beton polos "},
            {3, 2, Jenis::bulat, "", 1500},
@@ -472,7 +479,9 @@ TEST(SelKeTeks, SetiapJenisNilai) {
       {SelPecahan{999999999999999.0}, "999999999999999"},
       {SelPecahan{1e-7}, "0,0000001"},
       {SelPecahan{1234567.891}, "1234567,891"},
-      {SelTeks{"\xC2\xA0" "Beton\xC2\xA0"}, "Beton"},
+      {SelTeks{"\xC2\xA0"
+               "Beton\xC2\xA0"},
+       "Beton"},
       {SelTeks{"  dua  kata \t\n"}, "dua  kata"},
       {SelBoolean{true}, "true"},
       {SelBoolean{false}, "false"},
@@ -557,8 +566,10 @@ TEST(Csv, PilihanPemisahDariLimaBarisPertama) {
 TEST(Csv, BarisDanPengkodean) {
   const std::string polos = "No;Uraian;Sat;Vol\n1;Galian tanah;m3;12,5\n\n2;\"Urugan; pasir\";m3;3\n";
   auto a = baca(polos, "boq.csv");
-  auto b = baca("\xEF\xBB\xBF\xEF\xBB\xBF" "No;Uraian;Sat;Vol\r\n1;Galian tanah;m3;12,5\r\n\r\n2;\"Urugan; pasir\";m3;3\r\n",
-                "boq.csv");
+  auto b = baca(
+      "\xEF\xBB\xBF\xEF\xBB\xBF"
+      "No;Uraian;Sat;Vol\r\n1;Galian tanah;m3;12,5\r\n\r\n2;\"Urugan; pasir\";m3;3\r\n",
+      "boq.csv");
   ASSERT_TRUE(a && b);
   EXPECT_EQ((*a)[0].baris, (*b)[0].baris);
   EXPECT_EQ((*a)[0].baris, (Baris{{"No", "Uraian", "Sat", "Vol"},
@@ -616,11 +627,9 @@ TEST(BukuKerja, SetiapFormatMemberiTeksYangSama) {
 }
 
 TEST(BukuKerja, NilaiHanyaDiC5SampaiD6) {
-  const std::vector<LembarUji> buku = {{"Sudut",
-                                        {{4, 2, Jenis::teks, "a"},
-                                         {4, 3, Jenis::bulat, "", 1},
-                                         {5, 2, Jenis::teks, "b"},
-                                         {5, 3, Jenis::bulat, "", 2}}}};
+  const std::vector<LembarUji> buku = {
+      {"Sudut",
+       {{4, 2, Jenis::teks, "a"}, {4, 3, Jenis::bulat, "", 1}, {5, 2, Jenis::teks, "b"}, {5, 3, Jenis::bulat, "", 2}}}};
   const Baris harap = {{}, {}, {}, {}, {"", "", "a", "1"}, {"", "", "b", "2"}};
   for (const auto& f : FORMAT_BUKU) {
     auto h = baca(f.tulis(buku));
@@ -706,7 +715,8 @@ TEST(Xlsx, BentukSelKhusus) {
       "<t/>",
   };
   const Kasus kasus[] = {
-      {"<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"s\"><v>1</v></c></row>", {{"Besi", "a\rb_x0041_"}}},
+      {"<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"s\"><v>1</v></c></row>",
+       {{"Besi", "a\rb_x0041_"}}},
       {"<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><r><t>Ka</t></r><r><t>yu</t></r></is></c></row>", {{"Kayu"}}},
       // Without positions cells follow one another and rows count on.
       {"<row><c><v>1</v></c><c><v>2</v></c></row><row><c t=\"b\"><v>1</v></c></row>", {{"1", "2"}, {"true", ""}}},
@@ -743,11 +753,13 @@ TEST(Xlsx, AwalanNamespaceApaPun) {
 
 TEST(Xlsx, FormatAngkaTanggal) {
   const std::pair<const char*, bool> kasus[] = {
-      {"dd/mm/yyyy", true},        {"[$-421]dd mmmm yyyy", true}, {"hh:mm", true},
-      {"[h]:mm:ss", true},         {"yyyy\\-mm\\-dd", true},      {"General", false},
-      {"#,##0.00", false},         {"[Red]#,##0.00", false},      {"\"m\"0", false},
-      {"0.00\\m", false},          {"_(* #,##0_)", false},        {"0.00E+00", false},
-      {"[$Rp-421]#,##0", false},   {"@", false},
+      {"dd/mm/yyyy", true},      {"[$-421]dd mmmm yyyy", true},
+      {"hh:mm", true},           {"[h]:mm:ss", true},
+      {"yyyy\\-mm\\-dd", true},  {"General", false},
+      {"#,##0.00", false},       {"[Red]#,##0.00", false},
+      {"\"m\"0", false},         {"0.00\\m", false},
+      {"_(* #,##0_)", false},    {"0.00E+00", false},
+      {"[$Rp-421]#,##0", false}, {"@", false},
   };
   for (const auto& [kode, tanggal] : kasus) EXPECT_EQ(lembar_dalam::format_kode_tanggal(kode), tanggal) << kode;
   for (uint32_t id : {14u, 22u, 45u, 47u}) EXPECT_TRUE(lembar_dalam::format_bawaan_tanggal(id)) << id;
@@ -788,20 +800,20 @@ TEST(Xlsx, LembarRusakDilewati) {
 TEST(Xlsb, AngkaRkSelPendekDanRumus) {
   auto isi = bin_lembar([](std::string& s) {
     baris_xlsb(s, 0);
-    rekaman(s, 0x02, sel_xlsb(0, 0).u32((1234u << 2) | 3));         // 12.34 as a whole number / 100
-    rekaman(s, 0x02, sel_xlsb(1, 0).u32(0x40040000u));               // 2.5 in the top bits of a double
-    rekaman(s, 0x02, sel_xlsb(2, 0).u32(0x40590000u | 1));           // 100 / 100
+    rekaman(s, 0x02, sel_xlsb(0, 0).u32((1234u << 2) | 3));  // 12.34 as a whole number / 100
+    rekaman(s, 0x02, sel_xlsb(1, 0).u32(0x40040000u));       // 2.5 in the top bits of a double
+    rekaman(s, 0x02, sel_xlsb(2, 0).u32(0x40590000u | 1));   // 100 / 100
     rekaman(s, 0x02, sel_xlsb(3, 0).u32(static_cast<uint32_t>(-7 << 2) | 2));
-    rekaman(s, 0x0D, Rek().u32(0).u32((15u << 2) | 2));              // compact: column E
-    rekaman(s, 0x0F, Rek().u32(0).u8(1));                            // compact boolean: column F
+    rekaman(s, 0x0D, Rek().u32(0).u32((15u << 2) | 2));  // compact: column E
+    rekaman(s, 0x0F, Rek().u32(0).u8(1));                // compact boolean: column F
     baris_xlsb(s, 1);
-    rekaman(s, 0x02, sel_xlsb(0, 1).u32((45292u << 2) | 2));         // a date stored as a whole number
-    rekaman(s, 0x05, sel_xlsb(1, 2).f64(2.5));                       // a colour-only format is no date
-    rekaman(s, 0x3E, sel_xlsb(2, 0).u8(1).lebar("Kaya").u32(0));    // rich text
-    rekaman(s, 0x0A, sel_xlsb(3, 0).u8(0).u16(0).u32(0));            // formula: false
-    rekaman(s, 0x0B, sel_xlsb(4, 0).u8(0x2A).u16(0).u32(0));         // formula: #N/A
-    rekaman(s, 0x0C, Rek().u32(0));                                  // compact blank: column F
-    rekaman(s, 0x11, Rek().u32(0).lebar("pendek"));                  // compact text: column G
+    rekaman(s, 0x02, sel_xlsb(0, 1).u32((45292u << 2) | 2));      // a date stored as a whole number
+    rekaman(s, 0x05, sel_xlsb(1, 2).f64(2.5));                    // a colour-only format is no date
+    rekaman(s, 0x3E, sel_xlsb(2, 0).u8(1).lebar("Kaya").u32(0));  // rich text
+    rekaman(s, 0x0A, sel_xlsb(3, 0).u8(0).u16(0).u32(0));         // formula: false
+    rekaman(s, 0x0B, sel_xlsb(4, 0).u8(0x2A).u16(0).u32(0));      // formula: #N/A
+    rekaman(s, 0x0C, Rek().u32(0));                               // compact blank: column F
+    rekaman(s, 0x11, Rek().u32(0).lebar("pendek"));               // compact text: column G
   });
   auto h = baca(buat_zip(paket_xlsb({{"Biner", isi}}, {})));
   ASSERT_TRUE(h) << h.pesan();
@@ -874,9 +886,9 @@ TEST(Ods, KerusakanMemotongDaftarLembar) {
   const std::string baik =
       "<table:table-row><table:table-cell office:value-type=\"string\"><text:p>ok</text:p></table:table-cell>"
       "</table:table-row>";
-  const std::string isi = dokumen_ods("<table:table table:name=\"Satu\">" + baik +
-                                      "</table:table><table:table table:name=\"Dua\">" + baik +
-                                      "</table:table><table:table table:name=\"Tiga\">" + baik);
+  const std::string isi =
+      dokumen_ods("<table:table table:name=\"Satu\">" + baik + "</table:table><table:table table:name=\"Dua\">" + baik +
+                  "</table:table><table:table table:name=\"Tiga\">" + baik);
   // The third sheet is cut off mid-way: the first two stand.
   auto h = baca(buat_zip({{"content.xml", isi.substr(0, isi.size() - 40)}}));
   ASSERT_TRUE(h) << h.pesan();
@@ -949,13 +961,14 @@ TEST(BatasSel, RentangRaksasaDitolakDenganPesan) {
                                                   "<c r=\"XFD1048576\"><v>2</v></c></row>")}},
                            {})),
        "Lebar"},
-      {"xlsb sudut terjauh", buat_zip(paket_xlsb({{"Jauh", bin_lembar([](std::string& s) {
-                                                     baris_xlsb(s, 0);
-                                                     rekaman(s, 0x05, sel_xlsb(0, 0).f64(1));
-                                                     baris_xlsb(s, 1048575);
-                                                     rekaman(s, 0x05, sel_xlsb(16383, 0).f64(1));
-                                                   })}},
-                                                 {})),
+      {"xlsb sudut terjauh",
+       buat_zip(paket_xlsb({{"Jauh", bin_lembar([](std::string& s) {
+                               baris_xlsb(s, 0);
+                               rekaman(s, 0x05, sel_xlsb(0, 0).f64(1));
+                               baris_xlsb(s, 1048575);
+                               rekaman(s, 0x05, sel_xlsb(16383, 0).f64(1));
+                             })}},
+                           {})),
        "Jauh"},
       {"ods sel berulang", zip_ods(ulang_nilai), "Ulang"},
       {"ods baris berulang", zip_ods(ulang_baris), "Baris"},
@@ -970,8 +983,9 @@ TEST(BatasSel, RentangRaksasaDitolakDenganPesan) {
 
 TEST(BatasSel, BatasBerlakuUntukSeluruhBuku) {
   // Each sheet alone fits (1048576 texts); together they do not.
-  const std::string tinggi = lembar_xlsx("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row><row r=\"1048576\">"
-                                         "<c r=\"A1048576\"><v>2</v></c></row>");
+  const std::string tinggi = lembar_xlsx(
+      "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row><row r=\"1048576\">"
+      "<c r=\"A1048576\"><v>2</v></c></row>");
   auto dua = baca(buat_zip(paket_xlsx({{"Satu", tinggi}, {"Dua", tinggi}}, {})));
   ASSERT_FALSE(dua);
   EXPECT_EQ(dua.pesan(), pesan_terlalu_besar("Dua"));
@@ -979,11 +993,11 @@ TEST(BatasSel, BatasBerlakuUntukSeluruhBuku) {
 
 TEST(BatasSel, UlanganKosongTidakBerbiaya) {
   // The empty tail LibreOffice writes below and right of every sheet.
-  auto h = baca(zip_ods(
-      "<table:table table:name=\"Ekor\"><table:table-row><table:table-cell office:value-type=\"float\" "
-      "office:value=\"1\"/><table:table-cell table:number-columns-repeated=\"1000000000\"/></table:table-row>"
-      "<table:table-row table:number-rows-repeated=\"1000000000\"><table:table-cell "
-      "table:number-columns-repeated=\"1000000000\"/></table:table-row></table:table>"));
+  auto h = baca(
+      zip_ods("<table:table table:name=\"Ekor\"><table:table-row><table:table-cell office:value-type=\"float\" "
+              "office:value=\"1\"/><table:table-cell table:number-columns-repeated=\"1000000000\"/></table:table-row>"
+              "<table:table-row table:number-rows-repeated=\"1000000000\"><table:table-cell "
+              "table:number-columns-repeated=\"1000000000\"/></table:table-row></table:table>"));
   ASSERT_TRUE(h) << h.pesan();
   EXPECT_EQ((*h)[0].baris, (Baris{{"1"}}));
 }
@@ -1036,8 +1050,8 @@ TEST(BatasSel, InflateDibatasiUkuranYangDiklaim) {
     for (int i = 0; i < 4; ++i) zip[p + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
   };
   std::size_t diubah = 0;
-  for (auto [tanda, ukuran, nama_di] : {std::tuple{std::string("PK\x03\x04", 4), 22, 30},
-                                        std::tuple{std::string("PK\x01\x02", 4), 24, 46}}) {
+  for (auto [tanda, ukuran, nama_di] :
+       {std::tuple{std::string("PK\x03\x04", 4), 22, 30}, std::tuple{std::string("PK\x01\x02", 4), 24, 46}}) {
     for (std::size_t p = zip.find(tanda); p != std::string::npos; p = zip.find(tanda, p + 4)) {
       if (zip.compare(p + nama_di, nama.size(), nama) != 0) continue;
       tulis32(p + ukuran, 100);
