@@ -898,6 +898,21 @@ TEST(Ods, KerusakanMemotongDaftarLembar) {
 
 // ---------------------------------------------------------------- failures
 
+// The compound file's directory chain made to point at itself.
+std::string rantai_berputar(std::string xls) {
+  auto u32 = [&](std::size_t p) {
+    return static_cast<uint32_t>(static_cast<unsigned char>(xls[p])) |
+           static_cast<uint32_t>(static_cast<unsigned char>(xls[p + 1])) << 8 |
+           static_cast<uint32_t>(static_cast<unsigned char>(xls[p + 2])) << 16 |
+           static_cast<uint32_t>(static_cast<unsigned char>(xls[p + 3])) << 24;
+  };
+  const std::size_t sektor = std::size_t{1} << (static_cast<unsigned char>(xls[0x1E]));
+  const uint32_t direktori = u32(0x30), fat_pertama = u32(0x4C);
+  const std::size_t entri = (fat_pertama + 1) * sektor + direktori * 4;
+  for (int i = 0; i < 4; ++i) xls[entri + i] = static_cast<char>((direktori >> (8 * i)) & 0xFF);
+  return xls;
+}
+
 TEST(BukuKerja, BerkasYangTidakTerbaca) {
   const std::string xls = baca_berkas("contoh.xls");
   const std::string baik = lembar_xlsx("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>");
@@ -929,6 +944,7 @@ TEST(BukuKerja, BerkasYangTidakTerbaca) {
       {"sharedStrings rusak", dengan("xl/sharedStrings.xml", "<sst><si>"), PESAN_TIDAK_TERBACA},
       {"xls terpotong", xls.substr(0, 1500), PESAN_TIDAK_TERBACA},
       {"tanda OLE saja", xls.substr(0, 8) + std::string(600, '\0'), PESAN_TIDAK_TERBACA},
+      {"rantai sektor xls berputar", rantai_berputar(xls), PESAN_TIDAK_TERBACA},
       {"tanpa lembar", buat_zip(paket_xlsx({}, {})), PESAN_TANPA_LEMBAR},
       {"satu-satunya lembar rusak", dengan("xl/worksheets/sheet1.xml", "<worksheet><sheetData>"), PESAN_TANPA_LEMBAR},
       {"ods tanpa tabel", zip_ods(""), PESAN_TANPA_LEMBAR},
@@ -1103,7 +1119,10 @@ std::string acak(std::string s, std::mt19937& g) {
 
 TEST(TahanRusak, BerkasDiacakTidakMeruntuhkan) {
   std::mt19937 g(20240101);
-  const int putaran = std::getenv("POLTEVRA_PUTARAN_ACAK") ? std::atoi(std::getenv("POLTEVRA_PUTARAN_ACAK")) : 150;
+  // Kept short for every run; set POLTEVRA_PUTARAN_ACAK to shake harder
+  // (for instance under a sanitizer build).
+  const char* diminta = std::getenv("POLTEVRA_PUTARAN_ACAK");
+  const int putaran = diminta ? std::atoi(diminta) : 150;
   // Whole files, damaged as bytes.
   const std::pair<std::string, std::string> berkas[] = {
       {baca_berkas("contoh.xls"), "x.xls"},
