@@ -278,3 +278,73 @@ HasilOperasi hitung_rab(const Db& db, std::string_view proyek_id) {
 }
 
 }  // namespace inti
+
+// ---------------------------------------------------------------- adding rows
+
+namespace inti {
+
+Hasil<double> hitung_urut_berikut(const Db& db, std::string_view kueri, std::string_view nilai) {
+  Kueri q(db, kueri);
+  q.ikat(1, nilai);
+  if (!q.baris()) return galat_db(q.ok() ? GalatDb{"Query returned no rows", SQLITE_DONE} : q.galat());
+  auto maks = q.angka_opt(0);
+  return maks ? *maks + 1 : 1.0;
+}
+
+Hasil<std::string> tambah_bagian(const Db& db, std::string_view proyek_id, std::string_view nama) {
+  std::string id = uuid_baru();
+  auto urut = hitung_urut_berikut(db, "SELECT max(urut) FROM bagian WHERE proyek_id = ?1", proyek_id);
+  if (!urut) return urut.galat();
+  if (auto g = jalankan_sql(db, "INSERT INTO bagian(id, proyek_id, urut, nama, dibuat, diubah) VALUES (?1,?2,?3,?4,?5,?5)",
+                            id, proyek_id, *urut, nama, waktu_sekarang()))
+    return galat_db(*g);
+  return id;
+}
+
+bool jenis_biaya_dikenal(std::string_view jenis) {
+  return jenis == "subkon" || jenis == "sewa" || jenis == "lumsum" || jenis == "lain";
+}
+
+Hasil<std::string> tambah_item_bebas(const Db& db, std::string_view proyek_id, std::string_view bagian_id,
+                                     std::string_view uraian, std::string_view satuan, double volume, double harga,
+                                     std::string_view jenis_biaya) {
+  std::string id = uuid_baru();
+  auto urut = hitung_urut_berikut(db, "SELECT max(urut) FROM item WHERE bagian_id = ?1", bagian_id);
+  if (!urut) return urut.galat();
+  std::string_view jenis = jenis_biaya_dikenal(jenis_biaya) ? jenis_biaya : "lain";
+  if (auto g = jalankan_sql(db,
+                            "INSERT INTO item(id, proyek_id, bagian_id, urut, ahsp_kode, uraian, satuan, volume, "
+                            "hs_manual, jenis_biaya, dibuat, diubah) VALUES (?1,?2,?3,?4,NULL,?5,?6,?7,?8,?9,?10,?10)",
+                            id, proyek_id, bagian_id, *urut, uraian, satuan, volume, harga, jenis, waktu_sekarang()))
+    return galat_db(*g);
+  return id;
+}
+
+HasilKosong pindah_urutan(const Db& db, std::string_view tabel, std::string_view kolom_induk, std::string_view id,
+                          int64_t arah) {
+  const std::string t(tabel), p(kolom_induk);
+  Kueri baris(db, "SELECT " + p + ", urut FROM " + t + " WHERE id = ?1");
+  baris.ikat(1, id);
+  if (!baris.baris()) {
+    if (!baris.ok()) return galat_db(baris.galat());
+    return gagal("Data tidak ditemukan.");
+  }
+  std::string induk = baris.teks(0);
+  double urut = baris.angka(1);
+  const char* arah_sql = arah < 0 ? " = ?1 AND urut < ?2 ORDER BY urut DESC LIMIT 1"
+                                  : " = ?1 AND urut > ?2 ORDER BY urut ASC LIMIT 1";
+  Kueri tetangga(db, "SELECT id, urut FROM " + t + " WHERE " + p + arah_sql);
+  tetangga.ikat(1, induk).ikat(2, urut);
+  if (!tetangga.baris()) {
+    if (!tetangga.ok()) return galat_db(tetangga.galat());
+    return berhasil();
+  }
+  std::string id_tetangga = tetangga.teks(0);
+  double urut_tetangga = tetangga.angka(1);
+  const std::string ubah = "UPDATE " + t + " SET urut = ?2 WHERE id = ?1";
+  if (auto g = jalankan_sql(db, ubah, id, urut_tetangga)) return galat_db(*g);
+  if (auto g = jalankan_sql(db, ubah, id_tetangga, urut)) return galat_db(*g);
+  return berhasil();
+}
+
+}  // namespace inti

@@ -43,6 +43,19 @@ double harga_satuan_ahsp(double dasar, double oh, double rhs);
 // The estimate document (RabTerhitung) of one project.
 HasilOperasi hitung_rab(const Db& db, std::string_view proyek_id);
 
+// The order number after the largest one a `SELECT max(urut) …` query gives (1 for none).
+Hasil<double> hitung_urut_berikut(const Db& db, std::string_view kueri, std::string_view nilai);
+Hasil<std::string> tambah_bagian(const Db& db, std::string_view proyek_id, std::string_view nama);
+Hasil<std::string> tambah_item_bebas(const Db& db, std::string_view proyek_id, std::string_view bagian_id,
+                                     std::string_view uraian, std::string_view satuan, double volume, double harga,
+                                     std::string_view jenis_biaya);
+// Whether a cost kind of a free item is one of the four known ones.
+bool jenis_biaya_dikenal(std::string_view jenis);
+// Moves a row one place up (arah < 0) or down within its parent by swapping `urut`
+// with the nearest neighbour. Table and column names are fixed by the callers.
+HasilKosong pindah_urutan(const Db& db, std::string_view tabel, std::string_view kolom_induk, std::string_view id,
+                          int64_t arah);
+
 // "Satu juta … rupiah"; a negative amount reads "Minus …".
 std::string terbilang_rupiah(double x);
 std::string susun_terbilang(uint64_t n);

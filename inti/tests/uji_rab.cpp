@@ -170,3 +170,64 @@ TEST_F(HitungRab, GalatDanProyekHilang) {
 }
 
 }  // namespace
+
+namespace {
+
+double urut_dari(const Db& db, const std::string& tabel, const std::string& id) {
+  Kueri q(db, "SELECT urut FROM " + tabel + " WHERE id = ?1");
+  q.ikat(1, id);
+  EXPECT_TRUE(q.baris());
+  return q.angka(0);
+}
+
+TEST_F(HitungRab, UrutBerikutDanBarisBaru) {
+  const char* q = "SELECT max(urut) FROM item WHERE bagian_id = ?1";
+  EXPECT_EQ(*hitung_urut_berikut(db, q, "b1"), 1.0);
+  item("a", "b1", 1, nullptr, 1);
+  item("b", "b1", 2, nullptr, 1);
+  item("c", "b1", 7, nullptr, 1);
+  EXPECT_EQ(*hitung_urut_berikut(db, q, "b1"), 8.0);
+  uji::exec(db, "UPDATE item SET urut = 2.5 WHERE id = 'c'");
+  EXPECT_EQ(*hitung_urut_berikut(db, q, "b1"), 3.5);
+
+  auto b = tambah_bagian(db, "p", "Pekerjaan Atap");
+  ASSERT_TRUE(b.ok());
+  EXPECT_EQ(urut_dari(db, "bagian", *b), 3.0);
+
+  for (auto [masuk, simpan] : {std::pair{"Subkon", "lain"}, {"", "lain"}, {"sewa", "sewa"}, {"lumsum", "lumsum"}}) {
+    auto id = tambah_item_bebas(db, "p", *b, "Sewa perancah", "ls", 1, 2500000, masuk);
+    ASSERT_TRUE(id.ok());
+    Kueri k(db, "SELECT jenis_biaya, hs_manual, ahsp_kode FROM item WHERE id = ?1");
+    k.ikat(1, *id);
+    ASSERT_TRUE(k.baris());
+    EXPECT_EQ(k.teks(0), simpan) << masuk;
+    EXPECT_EQ(k.angka(1), 2500000);
+    EXPECT_TRUE(k.null(2));
+  }
+}
+
+TEST_F(HitungRab, PindahUrutanHanyaTetanggaSeinduk) {
+  item("a", "b1", 1, nullptr, 1);
+  item("b", "b1", 2, nullptr, 1);
+  item("c", "b1", 2, nullptr, 1);
+  item("d", "b1", 5, nullptr, 1);
+  item("x", "b2", 3, nullptr, 1);
+  // The first row moved up and the last moved down stay put.
+  ASSERT_TRUE(pindah_urutan(db, "item", "bagian_id", "a", -1).ok());
+  EXPECT_EQ(urut_dari(db, "item", "a"), 1.0);
+  ASSERT_TRUE(pindah_urutan(db, "item", "bagian_id", "d", 1).ok());
+  EXPECT_EQ(urut_dari(db, "item", "d"), 5.0);
+  // Equal order numbers are never swapped: "b" skips past "c" to "d".
+  ASSERT_TRUE(pindah_urutan(db, "item", "bagian_id", "b", 1).ok());
+  EXPECT_EQ(urut_dari(db, "item", "b"), 5.0);
+  EXPECT_EQ(urut_dari(db, "item", "d"), 2.0);
+  // Any negative direction moves one place up.
+  ASSERT_TRUE(pindah_urutan(db, "item", "bagian_id", "b", -3).ok());
+  EXPECT_EQ(urut_dari(db, "item", "b"), 2.0);
+  EXPECT_EQ(urut_dari(db, "item", "x"), 3.0);
+  EXPECT_EQ(pindah_urutan(db, "item", "bagian_id", "tidak-ada", 1).pesan(), "Data tidak ditemukan.");
+  ASSERT_TRUE(pindah_urutan(db, "bagian", "proyek_id", "b2", -1).ok());
+  EXPECT_EQ(urut_dari(db, "bagian", "b2"), 1.0);
+}
+
+}  // namespace
