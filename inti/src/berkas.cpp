@@ -17,6 +17,15 @@ namespace {
 constexpr std::string_view NAMA_APLIKASI_UMUM = "Poltevra";
 constexpr std::string_view EDISI_BAWAAN = "ck";
 
+// Looked at before anything reads the file's tables: a view named like one of
+// ours would run the maker's query (a recursive one never ends).
+bool berkas_berkode_asing(const std::string& jalur) {
+  Db db;
+  if (buka_db(jalur, SQLITE_OPEN_READONLY, db)) return false;
+  Kueri q(db, "SELECT count(*) FROM sqlite_master WHERE type IN ('trigger', 'view')");
+  return q.baris() && q.bulat(0) > 0;
+}
+
 HasilKosong buka_versi3(const Edisi& edisi, const std::string& jalur, const std::string& kode, Db& kerja) {
   const Edisi* e = edisi_dari_kode(kode);
   if (!e) return gagal("Edisi berkas tidak dikenal.");
@@ -28,7 +37,7 @@ HasilKosong buka_versi3(const Edisi& edisi, const std::string& jalur, const std:
     if (auto g = buka_memori(kerja)) return galat_db(*g);
     if (auto g = salin_db(berkas.h(), kerja.h())) return galat_db(*g);
   }  // the file is closed here and never touched again
-  // Checked on the copy we keep, before anything writes to it.
+  // Checked again on the copy we keep (the file may have changed since), before anything writes to it.
   if (auto h = periksa_skema_asing(kerja); !h) return h;
   if (auto g = siapkan_skema(kerja)) return gagal(g->pesan);
   return berhasil();
@@ -89,6 +98,7 @@ Hasil<ProyekTerbuka> berkas_baru(const Edisi& edisi, const json& args) {
 }
 
 Hasil<ProyekTerbuka> berkas_buka(const Edisi& edisi, const std::string& jalur) {
+  if (berkas_berkode_asing(jalur)) return gagal(std::string(PESAN_SKEMA_ASING));
   JenisBerkas jenis = kenali_berkas(jalur);
   if (std::holds_alternative<BukanProyek>(jenis)) return gagal("Ini bukan berkas proyek Poltevra.");
   if (auto* lama = std::get_if<BerkasVersi2>(&jenis)) {
@@ -104,7 +114,8 @@ Hasil<ProyekTerbuka> berkas_buka(const Edisi& edisi, const std::string& jalur) {
 }
 
 HasilKosong berkas_simpan(ProyekTerbuka& proyek, const std::string& tujuan) {
-  if (std::holds_alternative<BerkasVersi2>(kenali_berkas(tujuan)))
+  // A file holding foreign code is none of ours and is not read before it is replaced.
+  if (!berkas_berkode_asing(tujuan) && std::holds_alternative<BerkasVersi2>(kenali_berkas(tujuan)))
     return gagal(
         "Berkas tujuan adalah berkas Poltevra versi 2.x. Simpan dengan nama lain agar berkas lama tetap utuh.");
   const std::string sementara = tujuan + std::string(AKHIRAN_SEMENTARA);

@@ -207,6 +207,13 @@ TEST_F(BerkasUji, BerkasYangDitolak) {
       {"tampilan.poltevra",
        [&](const std::string& j) { tulis_proyek(j, "ck", "X", dengan("CREATE VIEW v AS SELECT * FROM proyek")); },
        asing},
+      {"tampilan-meta.poltevra",
+       [](const std::string& j) {
+         Db db = uji::db_berkas(j);
+         uji::exec(db, "CREATE VIEW meta AS WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) "
+                       "SELECT 'format' AS k, 'poltevra-rab-3' AS v FROM c WHERE x < 0");
+       },
+       asing},
       {"lama.poltevra", [](const std::string& j) { tulis_berkas_lama(j, "poltevra-project"); },
        "Membuka berkas Poltevra versi 2.x belum tersedia."},
       {"lama-bm.poltevra", [](const std::string& j) { tulis_berkas_lama(j, "poltevra-bm-project"); },
