@@ -3,7 +3,7 @@
 // edition, the road section), and the preparer's company profile. Every
 // field saves itself when it is left; the engine parses what was typed.
 
-import { $, esc, rp, ang, pct, isian, toast, pasangIsian, pesanGalat, ikon, angTetap } from "../util.js";
+import { $, esc, rp, ang, isian, toast, pasangIsian, pesanGalat, ikon, angTetap } from "../util.js";
 import { daftarLokasi, provinsiDari, opsiProvinsi, opsiKota } from "./proyek-baru.js";
 
 const JENIS = [
@@ -69,7 +69,7 @@ export function isiProps(app) {
   if (!s) return app.props("");
   const p = s.proyek ?? {};
   const baris = [
-    ["Total", rp(s.total) + (p.ppn !== undefined && p.ppn !== null ? " (termasuk PPN " + pct(p.ppn, 0).replace(",00", "") + ")" : "")],
+    ["Total", rp(s.total) + (p.ppn !== undefined && p.ppn !== null ? " (termasuk PPN " + ang(p.ppn, 2) + "%)" : "")],
     ["Lokasi", p.lokasi || "belum dipilih"],
     ["IKK", s.ikk_efektif === null || s.ikk_efektif === undefined ? "–" : angTetap(s.ikk_efektif, 2)],
     ["Biaya umum & keuntungan", p.oh === undefined || p.oh === null ? "–" : ang(p.oh, 2) + "%"],
