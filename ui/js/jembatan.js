@@ -40,9 +40,7 @@ export function judulJendela(judul) {
   }
 }
 
-// The shell's close request. The bridge may offer a listener function;
-// otherwise it delivers the event to the window.
+// The shell's close request.
 export function saatTutupDiminta(fn) {
-  if (typeof host.dengar === "function") host.dengar("tutup-diminta", fn);
-  else window.addEventListener("tutup-diminta", () => fn());
+  host.dengar("tutup-diminta", () => fn());
 }

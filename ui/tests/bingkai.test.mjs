@@ -244,3 +244,55 @@ test("the about dialog names edition, version, library and extension", async () 
   await page.waitForSelector(".modal", { state: "detached" });
   await page.context().close();
 });
+
+test("a 2.x file reports its recorded total and its conversion warnings", async () => {
+  const page = await r.halaman("ck");
+  const kasus = [
+    [{ versi_app: "2.4.1", total_tercatat: null, peringatan: [] }, "Total Rp 69.161.325. Simpan untuk membuat berkas versi 3."],
+    [{ versi_app: "2.4.1", total_tercatat: 69161325.004, peringatan: [] }, "Total Rp 69.161.325, sama dengan yang tercatat di Poltevra 2.4.1. Simpan untuk membuat berkas versi 3."],
+    [{ versi_app: null, total_tercatat: 69000000, peringatan: [] }, "Total Rp 69.161.325; Poltevra 2.x mencatat Rp 69.000.000. Simpan untuk membuat berkas versi 3."],
+  ];
+  let i = 0;
+  for (const [catatan, harap] of kasus) {
+    const jalur = `/home/ana/Lama/rab-${++i}.db`;
+    await page.evaluate(([j, c]) => {
+      window.__palsu.berkasLama(j, { nama: "Rehab Kantor Camat", ...c });
+      window.__palsu.jalurBuka = j;
+    }, [jalur, catatan]);
+    await page.keyboard.press("Control+O");
+    await page.waitForSelector(`#toasts .toast >> text=${harap}`);
+    assert.match(await page.textContent("#status"), new RegExp("Dari Poltevra " + (catatan.versi_app ?? "2.x").replace(/\./g, "\\.") + " — simpan sebagai berkas versi 3"));
+  }
+  await page.evaluate(() => {
+    window.__palsu.berkasLama("/home/ana/Lama/rab-4.db", { nama: "Rehab Kantor Camat", versi_app: "2.3", total_tercatat: null, peringatan: ["Analisa B.12 tanpa komponen; dimasukkan sebagai item bebas."] });
+    window.__palsu.jalurBuka = "/home/ana/Lama/rab-4.db";
+  });
+  await page.keyboard.press("Control+O");
+  await page.waitForSelector(".modal .daftar-peringatan li");
+  assert.equal(await page.textContent(".modal-judul"), "Berkas Poltevra 2.x dibuka");
+  assert.equal(await page.textContent(".modal .daftar-peringatan"), "Analisa B.12 tanpa komponen; dimasukkan sebagai item bebas.");
+  await page.context().close();
+});
+
+test("the status bar shows open notes, the budget ceiling and the last revision as links", async () => {
+  const page = await r.halaman("ck");
+  const kasus = [
+    [{ koreksi_terbuka: 3, pagu: { pagu: 80000000, persen: 86.45, sisa: 10838675, status: "aman" }, revisi: { label: "Revisi 2", sama: true } }, ["3 koreksi terbuka", "pagu 86,5%", "Revisi 2"]],
+    [{ koreksi_terbuka: 0, pagu: { pagu: 60000000, persen: 115.3, sisa: -9161325, status: "melebihi" }, revisi: { label: null } }, ["melebihi pagu Rp 9.161.325"]],
+  ];
+  for (const [tambahan, harap] of kasus) {
+    await page.evaluate((t) => (window.__palsu.statusTambahan = t), tambahan);
+    if (!(await page.$("body:not(.no-project)"))) await proyekBaru(page, { contoh: "ck-rumah-36" });
+    else await page.evaluate(() => window.poltevra.perbaruiStatus());
+    const tombol = await page.$$eval("#status .sb-btn:not(.warn)", (b) => b.map((x) => [x.textContent, x.dataset.go]));
+    assert.deepEqual(tombol.map((x) => x[0]), harap);
+  }
+  await page.click("#status .sb-btn.bad");
+  await page.waitForSelector("#layar[data-layar=revisi]");
+  await page.click('.rt[data-tab="p6"]');
+  await page.evaluate(() => (window.__palsu.statusTambahan = { revisi: { label: "Revisi 2", sama: true } }));
+  await page.evaluate(() => window.poltevra.perbaruiStatus());
+  await page.click("#ribbon [data-cmd='rev:baru']");
+  await page.waitForSelector("#toasts .toast >> text=RAB belum berubah sejak revisi terakhir.");
+  await page.context().close();
+});

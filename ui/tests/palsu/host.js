@@ -189,6 +189,7 @@ function status() {
     ulang_label: last(s.ulangan),
     urung_label: last(s.urungan),
     versi_app: p.versi_app ?? null,
+    ...window.__palsu.statusTambahan,
   };
 }
 
@@ -204,6 +205,7 @@ function catatTerakhir(jalur) {
 }
 
 const berkasDisk = new Map(); // path → saved project data
+const berkasLama = new Map(); // path → what a 2.x file recorded
 
 function tulis(nama, ubahData) {
   if (!s.proyek) throw "Belum ada proyek yang dibuka.";
@@ -263,6 +265,14 @@ const OPERASI = {
     if (perluKonfirmasi(a)) return { perlu_konfirmasi: true };
     const jalur = a?.jalur?.trim();
     if (!jalur) throw "Berkas wajib diisi.";
+    const lama = berkasLama.get(jalur);
+    if (lama) {
+      s.proyek = { data: dataBaru({ nama: lama.nama, lokasi: "Kab. Kerinci", contoh: (CONTOH[edisiId] ?? [])[0]?.id }), asal: "versi2", jalur, ...lama };
+      s.kotor = false;
+      s.urungan = [];
+      s.ulangan = [];
+      return status();
+    }
     if (!berkasDisk.has(jalur)) throw "Ini bukan berkas proyek Poltevra.";
     s.proyek = { data: structuredClone(berkasDisk.get(jalur)), asal: "versi3", jalur };
     s.kotor = false;
@@ -403,7 +413,15 @@ export async function pilihSimpanBerkas() {
   return null;
 }
 export function judulJendela(t) {
+  document.title = t;
   window.__palsu.judul = t;
+}
+
+// Shell events arrive as one DOM event carrying the name and the payload.
+export function dengar(nama, fn) {
+  window.addEventListener("poltevra-acara", (e) => {
+    if (e.detail?.nama === nama) fn(e.detail.data ?? null);
+  });
 }
 
 // Test hooks: a saved file on "disk", the start-up path, a close request.
@@ -420,8 +438,12 @@ window.__palsu = {
     s.terakhir.push({ berkas: namaBerkas(jalur), jalur, nama, total: 1_250_000_000, waktu: "1767225600000" });
     if (ada) s.berkasAda.add(jalur);
   },
+  statusTambahan: {},
+  berkasLama(jalur, catatan) {
+    berkasLama.set(jalur, catatan);
+  },
   mintaTutup() {
-    window.dispatchEvent(new CustomEvent("tutup-diminta"));
+    window.dispatchEvent(new CustomEvent("poltevra-acara", { detail: { nama: "tutup-diminta", data: null } }));
   },
   keadaan: s,
 };
