@@ -26,7 +26,6 @@ const MIME = {
 function berkasUntuk(urlPath) {
   if (urlPath === "/" || urlPath === "") return path.join(UI, "index.html");
   if (urlPath === "/js/host.js") return path.join(DI_SINI, "palsu", "host.js");
-  if (urlPath === "/__data/ikk.json") return path.join(DATA, "ikk.json");
   const p = path.resolve(UI, "." + decodeURIComponent(urlPath));
   // Only files under ui/, never the tests themselves.
   if (!p.startsWith(UI + path.sep) || p.startsWith(DI_SINI + path.sep)) return null;
@@ -36,8 +35,15 @@ function berkasUntuk(urlPath) {
 export function mulaiServer() {
   const server = http.createServer(async (req, res) => {
     const url = new URL(req.url, "http://127.0.0.1");
-    const p = berkasUntuk(url.pathname);
     try {
+      // The location-index table lives inside the building-works price reference.
+      if (url.pathname === "/__data/ikk.json") {
+        const acuan = JSON.parse(await readFile(path.join(DATA, "acuan-ck.json"), "utf8"));
+        res.writeHead(200, { "content-type": MIME[".json"], "cache-control": "no-store" });
+        res.end(JSON.stringify(acuan.ikk));
+        return;
+      }
+      const p = berkasUntuk(url.pathname);
       if (!p) throw new Error("ditolak");
       const isi = await readFile(p);
       res.writeHead(200, { "content-type": MIME[path.extname(p)] ?? "application/octet-stream", "cache-control": "no-store" });
