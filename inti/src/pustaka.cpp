@@ -71,8 +71,6 @@ const json& larik_wajib(const json& objek, std::string_view kunci, std::string_v
   return v;
 }
 
-std::optional<std::string_view> dokumen(std::string_view nama) { return dokumen_bawaan(nama); }
-
 }  // namespace
 
 // ---------------------------------------------------------------- libraries
@@ -194,13 +192,13 @@ Pustaka urai_pustaka_sda(std::string_view dokumen_teks, std::string_view tinjaua
 }
 
 std::optional<Pustaka> muat_pustaka_bm() {
-  auto d = dokumen(berkas_data::PUSTAKA_BM);
+  auto d = dokumen_bawaan(berkas_data::PUSTAKA_BM);
   if (!d) return std::nullopt;
   return urai_pustaka(*d, {});
 }
 
 std::optional<Pustaka> muat_pustaka_ck() {
-  auto d = dokumen(berkas_data::PUSTAKA_CK);
+  auto d = dokumen_bawaan(berkas_data::PUSTAKA_CK);
   if (!d) return std::nullopt;
   return urai_pustaka(*d, {});
 }
@@ -208,8 +206,8 @@ std::optional<Pustaka> muat_pustaka_ck() {
 std::optional<Pustaka> muat_pustaka_sda() {
   // The library is only what its three documents make together; without any
   // one of them the field has no library rather than a different one.
-  auto d = dokumen(berkas_data::PUSTAKA_SDA);
-  auto t = dokumen(berkas_data::TINJAUAN_SDA);
+  auto d = dokumen_bawaan(berkas_data::PUSTAKA_SDA);
+  auto t = dokumen_bawaan(berkas_data::TINJAUAN_SDA);
   const json* lampiran = muat_lampiran_iv();
   if (!d || !t || !lampiran) return std::nullopt;
   return urai_pustaka_sda(*d, *t, *lampiran);
@@ -318,11 +316,11 @@ AcuanHarga urai_acuan_bm(std::string_view dokumen_teks) {
 namespace {
 
 AcuanHarga bangun_acuan_ck() {
-  if (auto d = dokumen(berkas_data::ACUAN_CK)) return urai_acuan_ck(*d);
+  if (auto d = dokumen_bawaan(berkas_data::ACUAN_CK)) return urai_acuan_ck(*d);
   // Until the building-works reference is built in, the IKK table stands on
   // its own document so that locations and their indices are still known.
   AcuanHarga a;
-  if (auto t = dokumen(berkas_data::IKK)) a.ikk = urai_tabel_ikk(urai_json(*t, "tabel IKK rusak"));
+  if (auto t = dokumen_bawaan(berkas_data::IKK)) a.ikk = urai_tabel_ikk(urai_json(*t, "tabel IKK rusak"));
   return a;
 }
 
@@ -335,7 +333,7 @@ const AcuanHarga& muat_acuan_ck() {
 
 const AcuanHarga& muat_acuan_bm() {
   static const AcuanHarga a = [] {
-    auto d = dokumen(berkas_data::ACUAN_BM);
+    auto d = dokumen_bawaan(berkas_data::ACUAN_BM);
     return d ? urai_acuan_bm(*d) : AcuanHarga{};
   }();
   return a;
@@ -366,7 +364,7 @@ HargaA4 urai_harga_a4(std::string_view dokumen_teks) {
 
 const HargaA4& muat_harga_a4_sda() {
   static const HargaA4 h = [] {
-    auto d = dokumen(berkas_data::HARGA_A4);
+    auto d = dokumen_bawaan(berkas_data::HARGA_A4);
     return d ? urai_harga_a4(*d) : HargaA4{};
   }();
   return h;
@@ -376,7 +374,7 @@ json urai_lampiran_iv(std::string_view dokumen_teks) { return urai_json(dokumen_
 
 const json* muat_lampiran_iv() {
   static const std::optional<json> l = []() -> std::optional<json> {
-    auto d = dokumen(berkas_data::LAMPIRAN_IV);
+    auto d = dokumen_bawaan(berkas_data::LAMPIRAN_IV);
     if (!d) return std::nullopt;
     return urai_lampiran_iv(*d);
   }();
@@ -477,7 +475,7 @@ std::vector<ContohProyek> susun_contoh_proyek(std::optional<std::string_view> ck
 
 const std::vector<ContohProyek>& muat_contoh_proyek() {
   static const std::vector<ContohProyek> d = susun_contoh_proyek(
-      dokumen(berkas_data::CONTOH_CK), dokumen(berkas_data::CONTOH_BM), dokumen(berkas_data::CONTOH_SDA));
+      dokumen_bawaan(berkas_data::CONTOH_CK), dokumen_bawaan(berkas_data::CONTOH_BM), dokumen_bawaan(berkas_data::CONTOH_SDA));
   return d;
 }
 
