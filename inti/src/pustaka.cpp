@@ -313,21 +313,11 @@ AcuanHarga urai_acuan_bm(std::string_view dokumen_teks) {
   return a;
 }
 
-namespace {
-
-AcuanHarga bangun_acuan_ck() {
-  if (auto d = dokumen_bawaan(berkas_data::ACUAN_CK)) return urai_acuan_ck(*d);
-  // Until the building-works reference is built in, the IKK table stands on
-  // its own document so that locations and their indices are still known.
-  AcuanHarga a;
-  if (auto t = dokumen_bawaan(berkas_data::IKK)) a.ikk = urai_tabel_ikk(urai_json(*t, "tabel IKK rusak"));
-  return a;
-}
-
-}  // namespace
-
 const AcuanHarga& muat_acuan_ck() {
-  static const AcuanHarga a = bangun_acuan_ck();
+  static const AcuanHarga a = [] {
+    auto d = dokumen_bawaan(berkas_data::ACUAN_CK);
+    return d ? urai_acuan_ck(*d) : AcuanHarga{};
+  }();
   return a;
 }
 

@@ -40,7 +40,6 @@ inline constexpr std::string_view LAMPIRAN_IV = "lampiran-iv.json";
 inline constexpr std::string_view HARGA_A4 = "harga-a4.json";
 inline constexpr std::string_view ACUAN_CK = "acuan-ck.json";
 inline constexpr std::string_view ACUAN_BM = "acuan-bm.json";
-inline constexpr std::string_view IKK = "ikk.json";
 inline constexpr std::string_view CONTOH_CK = "contoh-ck.json";
 inline constexpr std::string_view CONTOH_BM = "contoh-bm.json";
 inline constexpr std::string_view CONTOH_SDA = "contoh-sda.json";
@@ -126,7 +125,7 @@ struct AcuanHarga {
 
 AcuanHarga urai_acuan_ck(std::string_view dokumen);
 AcuanHarga urai_acuan_bm(std::string_view dokumen);
-// The IKK table in its document form: [[provinsi, [[nama, ikk], …]], …].
+// The "ikk" table of the building-works document: [[provinsi, [[nama, ikk], …]], …].
 std::vector<ProvinsiIkk> urai_tabel_ikk(const json& tabel);
 
 // Built on first use; an empty record when the document is not built in.

@@ -168,11 +168,6 @@ void periksa_tabel_ikk(const std::vector<ProvinsiIkk>& tabel) {
   EXPECT_TRUE(cari_ikk(tabel, LOKASI_DASAR_A4)) << "Kota Bandung tidak ada di tabel IKK";
 }
 
-TEST(DataAcuan, TabelIkk) {
-  PERLU_DOKUMEN(ikk, berkas_data::IKK);
-  periksa_tabel_ikk(urai_tabel_ikk(urai(ikk)));
-}
-
 TEST(DataAcuan, AcuanCk) {
   PERLU_DOKUMEN(teks, berkas_data::ACUAN_CK);
   const AcuanHarga a = urai_acuan_ck(teks);  // every pattern compiles
