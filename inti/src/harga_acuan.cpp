@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "normal.h"
+#include "operasi.h"
 
 namespace inti {
 
@@ -10,7 +11,6 @@ namespace {
 
 constexpr std::string_view LOKASI_TANPA_NAMA = "lokasi proyek";
 constexpr std::string_view PESAN_TANPA_IKK = "Pilih lokasi proyek (atau isi IKK) dulu di Data proyek.";
-constexpr std::string_view PESAN_PROYEK_TIDAK_ADA = "Proyek tidak ditemukan.";
 constexpr std::string_view LABEL_KODE_BM = "Harga contoh analisa Lampiran V";
 constexpr std::string_view LABEL_POLA_BM = "Harga perkiraan (kemiripan nama, bukan kode Lampiran V; periksa)";
 // A typed price this close to the proposal counts as the proposal itself.
@@ -87,16 +87,6 @@ std::optional<HargaUsulan> usulan_ck(const KepalaProyek& kepala, double ikk, std
   return std::nullopt;
 }
 
-Hasil<KepalaProyek> baca_kepala(const Db& db, std::string_view id) {
-  Kueri q(db, "SELECT id, sektor, lokasi, ikk, oh, ppn, rhs FROM proyek WHERE id = ?1");
-  q.ikat(1, id);
-  if (!q.baris()) {
-    if (!q.ok()) return galat_db(q.galat());
-    return gagal(std::string(PESAN_PROYEK_TIDAK_ADA));
-  }
-  return KepalaProyek{q.teks(0), q.teks(1), q.teks(2), q.angka_opt(3), q.angka(4), q.angka(5), q.angka(6)};
-}
-
 struct BarisHarga {
   std::string kode, nama, satuan;
   double harga;
@@ -155,7 +145,7 @@ HasilOperasi harga_otomatis(const Db& koneksi, const json& args) { return harga_
 HasilOperasi harga_otomatis(const Db& koneksi, const json& args, const SumberAcuan& acuan) {
   auto id = wajib_teks(args, "proyek_id", "Proyek");
   if (!id) return id.galat();
-  auto kepala = baca_kepala(koneksi, *id);
+  auto kepala = muat_proyek(koneksi, *id);
   if (!kepala) return kepala.galat();
   const bool timpa = ambil_bool(args, "timpa").value_or(false);
   if (!ikk_efektif(*kepala, acuan)) return gagal(std::string(PESAN_TANPA_IKK));
@@ -205,5 +195,10 @@ json daftar_lokasi(const std::vector<ProvinsiIkk>& tabel) {
 }
 
 HasilOperasi lokasi_daftar(const Db&, const json&) { return daftar_lokasi(muat_acuan_ck().ikk); }
+
+namespace {
+DAFTARKAN_OPERASI("harga.otomatis", harga_otomatis);
+DAFTARKAN_OPERASI("lokasi.daftar", lokasi_daftar);
+}  // namespace
 
 }  // namespace inti

@@ -11,20 +11,10 @@
 
 #include "db.h"
 #include "lib.h"
+#include "proyek_op.h"
 #include "pustaka.h"
 
 namespace inti {
-
-// The project header every computation starts from.
-struct KepalaProyek {
-  std::string id;
-  std::string sektor;
-  std::string lokasi;
-  std::optional<double> ikk;
-  double oh = 10;
-  double ppn = 11;
-  double rhs = 0;
-};
 
 // Where the built-in data comes from. The built-in set loads each document on
 // first use; tests hand in their own small documents.

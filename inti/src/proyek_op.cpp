@@ -4,9 +4,9 @@
 #include <cmath>
 #include <limits>
 
+#include "harga_acuan.h"
 #include "operasi.h"
 #include "sementara_contoh.h"
-#include "sementara_pustaka.h"
 #include "sementara_rab.h"
 #include "sesi.h"
 

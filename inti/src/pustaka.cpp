@@ -237,6 +237,12 @@ const AhspPustaka* cari_ahsp_pustaka(const Pustaka& pustaka, std::string_view ko
   return &pustaka.ahsp[it->second];
 }
 
+std::optional<std::string> versi_pustaka_sektor(std::string_view sektor) {
+  const Pustaka* p = pustaka_sektor(sektor);
+  if (!p) return std::nullopt;
+  return p->versi;
+}
+
 // ---------------------------------------------------------------- reference prices
 
 namespace {

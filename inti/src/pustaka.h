@@ -96,6 +96,8 @@ std::optional<Pustaka> muat_pustaka_sda();
 // The library of "ck", "bm" or "sda" (exact), built on first use; none otherwise.
 const Pustaka* pustaka_sektor(std::string_view sektor);
 const AhspPustaka* cari_ahsp_pustaka(const Pustaka& pustaka, std::string_view kode);
+// The version text of the field's library, or none when the field has none.
+std::optional<std::string> versi_pustaka_sektor(std::string_view sektor);
 
 // ---------------------------------------------------------------- reference prices
 
