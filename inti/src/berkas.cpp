@@ -7,7 +7,7 @@
 
 #include "ekspor.h"
 #include "operasi.h"
-#include "sementara_rab.h"
+#include "rab.h"
 #include "skema.h"
 
 namespace inti {

@@ -6,8 +6,8 @@
 
 #include "harga_acuan.h"
 #include "operasi.h"
+#include "rab.h"
 #include "sementara_contoh.h"
-#include "sementara_rab.h"
 #include "sesi.h"
 
 namespace inti {

@@ -1,6 +1,6 @@
 #include "sementara_revisi.h"
 
-#include "sementara_rab.h"
+#include "rab.h"
 
 namespace inti {
 

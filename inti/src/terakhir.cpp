@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "ekspor.h"
-#include "sementara_rab.h"
+#include "rab.h"
 
 namespace inti {
 

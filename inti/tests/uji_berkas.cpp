@@ -292,10 +292,14 @@ TEST_F(BerkasUji, TanpaRabRingkasLamaTetap) {
   const std::string ringkas = meta_berkas(berkas, "ringkas");
   panggil("berkas.tutup");
   panggil("berkas.buka", {{"jalur", berkas}});
-  // A section makes the estimate unavailable for now; the save still writes the file.
+  // An item the estimate cannot read (a fractional start week) makes the estimate fail;
+  // the save still writes the file.
+  const std::string pid = sesi().proyek->proyek_id;
   uji::exec(sesi().proyek->koneksi,
-            ("INSERT INTO bagian(id, proyek_id, urut, nama, dibuat, diubah) VALUES ('b1', '" +
-             sesi().proyek->proyek_id + "', 1, 'Persiapan', '1', '1')")
+            ("INSERT INTO bagian(id, proyek_id, urut, nama, dibuat, diubah) VALUES ('b1', '" + pid +
+             "', 1, 'Persiapan', '1', '1');"
+             "INSERT INTO item(id, proyek_id, bagian_id, urut, uraian, volume, mulai, dibuat, diubah) VALUES ('i1', '" +
+             pid + "', 'b1', 1, 'Pembersihan lahan', 1, 1.5, '1', '1')")
                 .c_str());
   auto h = jalankan_terkunci(*k, "berkas.simpan", json::object());
   EXPECT_FALSE(h.ok());  // the status answer needs the estimate too
