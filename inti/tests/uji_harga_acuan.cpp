@@ -2,6 +2,7 @@
 
 #include "bantu.h"
 #include "harga_acuan.h"
+#include "operasi.h"
 #include "skema.h"
 
 using namespace inti;
@@ -150,9 +151,11 @@ TEST(LokasiDaftar, UrutanTabelDanIkkTakHingga) {
   EXPECT_EQ(daftar_lokasi(t).dump(),
             R"j([{"lokasi":[{"ikk":93.95,"nama":"Kab. Aceh Barat"},{"ikk":null,"nama":"Kota Sabang"}],"provinsi":"Aceh"},)j"
             R"j({"lokasi":[],"provinsi":"Papua Selatan"}])j");
-  auto h = lokasi_daftar(Db(), json::object());
-  ASSERT_TRUE(h.ok());
-  EXPECT_TRUE(h->is_array());
+  // Served by the dispatcher without a project and without reading the database.
+  auto h = jalankan_operasi(Db(), "lokasi.daftar", json::object());
+  ASSERT_TRUE(h.ok()) << h.pesan();
+  EXPECT_EQ(*h, daftar_lokasi(muat_acuan_ck().ikk));
+  EXPECT_TRUE(operasi_terdaftar("harga.otomatis"));
 }
 
 // ---------------------------------------------------------------- "harga.otomatis"
