@@ -7,6 +7,7 @@
 
 #include "bm/alat.h"
 #include "proyek_op.h"
+#include "salin_ahsp.h"
 #include "smkk.h"
 
 namespace inti {
@@ -283,10 +284,18 @@ HasilOperasi hitung_rab(const Db& db, std::string_view proyek_id) {
 
 namespace inti {
 
+namespace {
+
+constexpr std::string_view AWALAN_PERUSAHAAN = "AP.";
+
+GalatDb galat_tanpa_baris() { return GalatDb{"Query returned no rows", SQLITE_DONE}; }
+
+}  // namespace
+
 Hasil<double> hitung_urut_berikut(const Db& db, std::string_view kueri, std::string_view nilai) {
   Kueri q(db, kueri);
   q.ikat(1, nilai);
-  if (!q.baris()) return galat_db(q.ok() ? GalatDb{"Query returned no rows", SQLITE_DONE} : q.galat());
+  if (!q.baris()) return galat_db(q.ok() ? galat_tanpa_baris() : q.galat());
   auto maks = q.angka_opt(0);
   return maks ? *maks + 1 : 1.0;
 }
@@ -297,6 +306,38 @@ Hasil<std::string> tambah_bagian(const Db& db, std::string_view proyek_id, std::
   if (!urut) return urut.galat();
   if (auto g = jalankan_sql(db, "INSERT INTO bagian(id, proyek_id, urut, nama, dibuat, diubah) VALUES (?1,?2,?3,?4,?5,?5)",
                             id, proyek_id, *urut, nama, waktu_sekarang()))
+    return galat_db(*g);
+  return id;
+}
+
+Hasil<std::string> tambah_item_ahsp(const Db& db, const KepalaProyek& kepala, std::string_view bagian_id,
+                                    std::string_view kode, double volume, const std::optional<std::string>& uraian,
+                                    const SumberAcuan& acuan) {
+  {
+    Kueri q(db, "SELECT count(*) FROM ahsp WHERE proyek_id = ?1 AND kode = ?2");
+    q.ikat(1, kepala.id).ikat(2, kode);
+    if (!q.baris()) return galat_db(q.ok() ? galat_tanpa_baris() : q.galat());
+    if (q.bulat(0) == 0 && kode.starts_with(AWALAN_PERUSAHAAN))
+      if (auto h = salin_ahsp_perusahaan(db, kepala, kode, acuan); !h) return h.galat();
+  }
+  if (auto h = salin_ahsp_pustaka(db, kepala, kode, acuan); !h) return h.galat();
+
+  std::string uraian_ahsp, satuan;
+  {
+    Kueri q(db, "SELECT uraian, satuan FROM ahsp WHERE proyek_id = ?1 AND kode = ?2");
+    q.ikat(1, kepala.id).ikat(2, kode);
+    if (!q.baris()) return galat_db(q.ok() ? galat_tanpa_baris() : q.galat());
+    uraian_ahsp = q.teks(0);
+    satuan = q.teks(1);
+  }
+  std::string id = uuid_baru();
+  auto urut = hitung_urut_berikut(db, "SELECT max(urut) FROM item WHERE bagian_id = ?1", bagian_id);
+  if (!urut) return urut.galat();
+  if (auto g = jalankan_sql(db,
+                            "INSERT INTO item(id, proyek_id, bagian_id, urut, ahsp_kode, uraian, satuan, volume, dibuat, "
+                            "diubah) VALUES (?1,?2,?3,?4,?5,?6,?7,?8,?9,?9)",
+                            id, kepala.id, bagian_id, *urut, kode, uraian ? *uraian : uraian_ahsp, satuan, volume,
+                            waktu_sekarang()))
     return galat_db(*g);
   return id;
 }
