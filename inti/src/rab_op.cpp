@@ -153,21 +153,23 @@ HasilOperasi item_tambah(const Db& koneksi, const json& args) {
   }
   const double volume = ambil_angka(args, "volume").value_or(0);
 
-  return dalam_tx(koneksi, [&]() -> HasilOperasi {
-    Hasil<std::string> id = std::string();
+  auto tambah = [&]() -> Hasil<std::string> {
     auto kode = ambil_teks(args, "kode");
     if (kode && !kode->empty()) {
       // A description of blanks counts as none; a kept one is stored as sent.
       auto uraian = ambil_teks(args, "uraian");
       if (uraian && potong_spasi(*uraian).empty()) uraian.reset();
-      id = tambah_item_ahsp(koneksi, *kepala, *bagian_id, *kode, volume, uraian);
-    } else {
-      auto uraian = wajib_teks(args, "uraian", "Uraian pekerjaan");
-      if (!uraian) return uraian.galat();
-      id = tambah_item_bebas(koneksi, kepala->id, *bagian_id, *uraian, ambil_teks(args, "satuan").value_or(""),
-                             volume, ambil_angka(args, "hs_manual").value_or(0),
-                             ambil_teks(args, "jenis_biaya").value_or("lain"));
+      return tambah_item_ahsp(koneksi, *kepala, *bagian_id, *kode, volume, uraian);
     }
+    auto uraian = wajib_teks(args, "uraian", "Uraian pekerjaan");
+    if (!uraian) return uraian.galat();
+    return tambah_item_bebas(koneksi, kepala->id, *bagian_id, *uraian, ambil_teks(args, "satuan").value_or(""), volume,
+                             ambil_angka(args, "hs_manual").value_or(0),
+                             ambil_teks(args, "jenis_biaya").value_or("lain"));
+  };
+  // A failure after the analysis copy takes the copy back with it.
+  return dalam_tx(koneksi, [&]() -> HasilOperasi {
+    auto id = tambah();
     if (!id) return id.galat();
     return jawab_tandai(koneksi, kepala->id, json{{"id", *id}});
   });

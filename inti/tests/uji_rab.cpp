@@ -160,6 +160,26 @@ TEST_F(HitungRab, BagianSmkkDanCatatanKoreksi) {
   EXPECT_TRUE(hitung_rab(db, "p").ok());
 }
 
+// Items belong to the section they name, whatever project they carry, and
+// keep their order within it.
+TEST_F(HitungRab, ButirMenurutBagiannyaSaja) {
+  uji::exec(db, R"sql(
+    INSERT INTO proyek(id, nama, dibuat, diubah) VALUES ('q', 'Lain', '1', '1');
+    INSERT INTO bagian VALUES ('bq', 'q', 1, 'Bagian proyek lain', '1', '1');
+  )sql");
+  item("c", "b2", 3, nullptr, 1, 30);
+  item("a", "b2", 1, nullptr, 1, 10);
+  item("x", "bq", 1, nullptr, 1, 99);
+  item("b", "b1", 2, nullptr, 1, 20);
+  uji::exec(db, "UPDATE item SET proyek_id = 'q' WHERE id = 'a'");
+  json r = hitung();
+  std::vector<std::string> id;
+  for (const json& b : r["bagian"])
+    for (const json& i : b["item"]) id.push_back(b["nama"].get<std::string>() + ":" + i["id"].get<std::string>());
+  EXPECT_EQ(id, (std::vector<std::string>{"Persiapan:b", "Tanah:a", "Tanah:c"}));
+  EXPECT_EQ(r["sub"], 60.0);
+}
+
 TEST_F(HitungRab, GalatDanProyekHilang) {
   EXPECT_EQ(hitung_rab(db, "tidak-ada").pesan(), "Proyek tidak ditemukan.");
   uji::exec(db, "INSERT INTO item(id, proyek_id, bagian_id, urut, uraian, volume, mulai, dibuat, diubah) "
