@@ -378,9 +378,8 @@ HasilKosong ubah_analisa(const Db& koneksi, const std::string& awalan, const std
       return galat_db(*g);
   }
   if (auto catatan = ambil_teks(args, "catatan")) {
-    if (auto g = jalankan_sql(koneksi,
-                              "UPDATE " + awalan + "analisa_pt SET catatan = ?2, diubah = ?3 WHERE kode = ?1", kode,
-                              potong_spasi(*catatan), kini))
+    if (auto g = jalankan_sql(koneksi, "UPDATE " + awalan + "analisa_pt SET catatan = ?2, diubah = ?3 WHERE kode = ?1",
+                              kode, potong_spasi(*catatan), kini))
       return galat_db(*g);
   }
   return berhasil();
@@ -398,9 +397,8 @@ HasilKosong ubah_komponen(const Db& koneksi, const std::string& awalan, const st
   if (args.is_object() && args.contains("harga")) {
     auto harga = ambil_angka(args, "harga");
     if (!harga || !std::isfinite(*harga) || *harga < 0) return gagal("Harga harus angka tidak negatif.");
-    if (auto g = jalankan_sql(koneksi,
-                              "UPDATE " + awalan + "komponen_pt SET harga = ?2, diubah = ?3 WHERE kode = ?1", kode,
-                              *harga, kini))
+    if (auto g = jalankan_sql(koneksi, "UPDATE " + awalan + "komponen_pt SET harga = ?2, diubah = ?3 WHERE kode = ?1",
+                              kode, *harga, kini))
       return galat_db(*g);
   }
   return berhasil();
@@ -512,7 +510,8 @@ HasilOperasi gabung_pustaka(const Db& koneksi) {
 
 Hasil<std::string> kode_baru_pustaka(const Db& koneksi, std::string_view tabel, std::string_view awalan) {
   // Only our two tables: the name goes into the statement text.
-  if (tabel != "komponen_pt" && tabel != "analisa_pt") return gagal("Tabel pustaka tidak dikenal: " + std::string(tabel));
+  if (tabel != "komponen_pt" && tabel != "analisa_pt")
+    return gagal("Tabel pustaka tidak dikenal: " + std::string(tabel));
   Kueri q(koneksi, "SELECT kode FROM pengguna." + std::string(tabel));
   uint64_t terbesar = 0;
   while (q.baris()) {
@@ -551,9 +550,10 @@ Hasil<std::optional<AnalisaPtKomp>> baris_analisa_pt_komp(Kueri& q) {
 HasilOperasi pustaka_komponen(const Db& koneksi, const json& args) {
   const std::string p = awalan_pengguna(koneksi);
   const std::vector<std::string> kata = kata_saring(args);
-  Kueri q(koneksi, "SELECT k.kode, k.nama, k.satuan, k.jenis, k.harga, k.diubah, (SELECT count(DISTINCT "
-                   "x.analisa_kode) FROM " + p + "analisa_pt_komp x WHERE x.kode = k.kode) FROM " + p +
-                       "komponen_pt k ORDER BY k.kode");
+  Kueri q(koneksi,
+          "SELECT k.kode, k.nama, k.satuan, k.jenis, k.harga, k.diubah, (SELECT count(DISTINCT "
+          "x.analisa_kode) FROM " +
+              p + "analisa_pt_komp x WHERE x.kode = k.kode) FROM " + p + "komponen_pt k ORDER BY k.kode");
   json hasil = json::array();
   while (q.baris()) {
     std::string kode = q.teks(0), nama = q.teks(1);
@@ -589,8 +589,8 @@ HasilOperasi pustaka_lihat(const Db& koneksi, const json& args) {
                  {"satuan", q.teks(1)},
                  {"uraian", q.teks(0)}};
   }
-  Kueri q(koneksi, "SELECT kode, nama, satuan, jenis, koef FROM " + p +
-                       "analisa_pt_komp WHERE analisa_kode = ?1 ORDER BY urut");
+  Kueri q(koneksi,
+          "SELECT kode, nama, satuan, jenis, koef FROM " + p + "analisa_pt_komp WHERE analisa_kode = ?1 ORDER BY urut");
   q.ikat(1, *kode);
   json komponen = json::array();
   while (q.baris())

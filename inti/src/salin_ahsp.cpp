@@ -151,7 +151,8 @@ HasilKosong pastikan_harga_komponen(const Db& koneksi, const KepalaProyek& kepal
     if (const SumberDaya* sd = cari_sumber_daya(*p, kode)) baru = harga_sumber_daya(kepala, *sd, acuan);
 
   if (!baru) {
-    Kueri q(koneksi, "SELECT nama, satuan, jenis, harga FROM " + awalan_pengguna(koneksi) + "komponen_pt WHERE kode = ?1");
+    Kueri q(koneksi,
+            "SELECT nama, satuan, jenis, harga FROM " + awalan_pengguna(koneksi) + "komponen_pt WHERE kode = ?1");
     q.ikat(1, kode);
     if (q.baris())
       baru = BarisHargaBaru{q.teks(0), q.teks(1), q.teks(2), q.angka(3), false, std::string(SUMBER_PERUSAHAAN), true};
