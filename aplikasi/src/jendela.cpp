@@ -21,7 +21,7 @@ constexpr std::string_view EDISI_CADANGAN = "ck";
 constexpr std::string_view LABEL_JENDELA = "main";
 constexpr std::string_view AWALAN_HALAMAN = "poltevra://app/";
 constexpr std::size_t TUMPUKAN_KONTEKS = 8 * 1024 * 1024;
-constexpr const char* NAMA_UTAS_KONTEKS = "konteks-cangkang";
+constexpr const char* NAMA_UTAS_KONTEKS = "konteks-layar";
 // The DOM event host.js listens to for events of the shell.
 constexpr std::string_view ACARA_HALAMAN = "poltevra-acara";
 

@@ -1,10 +1,13 @@
-// The real window under a virtual display: the page loads from the built-in
-// screens, host.js reaches "perintah" and the title, the close guard holds two
-// close requests back with one "tutup-diminta" each, and "aplikasi.keluar"
-// ends the program with exit code 0. With the argument "tanpa-perubahan" no
-// project is open and one close request closes the window at once.
-// A script added to the page does the page's part and reports back through a
-// message handler of its own.
+// The real window under a virtual display. A script added to the page does
+// the page's part through host.js and reports back through a message handler
+// of its own; the test plays the user. One case per run, named by the argument:
+//   penjaga          host.js reaches "perintah", the title and local storage;
+//                    with unsaved changes two close requests are held back with
+//                    one "tutup-diminta" each; "aplikasi.keluar" ends with code 0
+//   tanpa-perubahan  no project open: one close request closes the window
+//   dialog           the save dialog starts at the suggested name under the
+//                    project filter and gives the path; a cancelled open dialog
+//                    gives null
 #include <stdlib.h>
 
 #include <cstdio>
@@ -22,15 +25,25 @@ using inti::json;
 namespace {
 
 constexpr unsigned BATAS_DETIK = 60;
+constexpr unsigned SELANG_PERIKSA_MS = 100;
 constexpr int PERMINTAAN_TUTUP = 2;
+constexpr int PERIKSA_SEBELUM_JAWAB = 5;
 
-// The page's part: round trips through host.js, then waits for the close
-// requests the test sends and finally asks to quit.
-constexpr const char* SKRIP_HALAMAN = R"JS(
+constexpr const char* AWAL_SKRIP = R"JS(
 (async () => {
   const lapor = (x) => window.webkit.messageHandlers.uji.postMessage(JSON.stringify(x));
   try {
     const host = await import(new URL('js/host.js', document.baseURI).href);
+)JS";
+constexpr const char* AKHIR_SKRIP = R"JS(
+  } catch (e) {
+    lapor({ tahap: 'galat', pesan: String(e) });
+  }
+})();
+)JS";
+
+// Round trips, then waits for the close requests the test sends and quits.
+constexpr const char* SKRIP_PENJAGA = R"JS(
     const r = { tahap: 'siap', desktop: host.desktop };
     r.berkas_awal = [await host.panggil('aplikasi.berkas_awal'), await host.panggil('aplikasi.berkas_awal', null)];
     try { await host.panggil('operasi.yang.tidak.ada'); } catch (e) { r.tolak = e.message; }
@@ -51,31 +64,85 @@ constexpr const char* SKRIP_HALAMAN = R"JS(
     host.judulJendela('Judul dari halaman');
     r.judul_halaman = document.title;
     lapor(r);
-  } catch (e) {
-    lapor({ tahap: 'galat', pesan: String(e) });
-  }
-})();
 )JS";
 
+// USULAN is replaced by the suggested path as a JSON string.
+constexpr const char* SKRIP_DIALOG = R"JS(
+    const edisi = { nama: 'Poltevra Cipta Karya', ekstensi: 'poltevra' };
+    const simpan = await host.pilihSimpan(edisi, USULAN);
+    const buka = await host.pilihBuka(edisi);
+    lapor({ tahap: 'dialog', simpan, buka });
+    await host.panggil('aplikasi.keluar');
+)JS";
+
+enum class Kasus { penjaga, tanpa_perubahan, dialog };
+
+// What the test saw of one file dialog.
+struct DialogTerlihat {
+  std::string judul;
+  std::string filter;
+  std::string nama;
+  bool simpan = false;
+};
+
 struct Uji {
-  bool kotor = true;
+  Kasus kasus = Kasus::penjaga;
   bool ditutup_saat_berjalan = false;
   GtkWindow* jendela = nullptr;
   std::vector<json> laporan;
+  std::vector<DialogTerlihat> dialog;
+  GtkWidget* dialog_terlihat = nullptr;
+  int kali_terlihat = 0;
   std::string judul_saat_siap;
   bool waktu_habis = false;
 };
 
+std::string teks_milik(gchar* s) {
+  std::string t = s ? s : "";
+  g_free(s);
+  return t;
+}
+
 void terima_laporan(WebKitUserContentManager*, WebKitJavascriptResult* hasil, gpointer data) {
   auto* u = static_cast<Uji*>(data);
-  gchar* teks = jsc_value_to_string(webkit_javascript_result_get_js_value(hasil));
-  u->laporan.push_back(json::parse(teks, nullptr, false));
-  g_free(teks);
-  if (u->laporan.back().value("tahap", "") == "galat") gtk_main_quit();
-  if (u->laporan.back().value("tahap", "") == "siap") {
+  u->laporan.push_back(json::parse(teks_milik(jsc_value_to_string(webkit_javascript_result_get_js_value(hasil))),
+                                   nullptr, false));
+  const std::string tahap = u->laporan.back().value("tahap", "");
+  if (tahap == "galat") gtk_main_quit();
+  if (tahap == "siap") {
     u->judul_saat_siap = gtk_window_get_title(u->jendela);
-    for (int i = 0; i < (u->kotor ? PERMINTAAN_TUTUP : 1); ++i) gtk_window_close(u->jendela);
+    for (int i = 0; i < (u->kasus == Kasus::penjaga ? PERMINTAAN_TUTUP : 1); ++i) gtk_window_close(u->jendela);
   }
+}
+
+// Plays the user at a file dialog: accepts the first one, cancels the next.
+// A dialog is answered after it has been up for a few checks (the chooser
+// ignores an answer while it is still loading its folder), and answered
+// again while it stays up.
+gboolean jawab_dialog(gpointer data) {
+  auto* u = static_cast<Uji*>(data);
+  GList* semua = gtk_window_list_toplevels();
+  for (GList* l = semua; l; l = l->next) {
+    auto* w = GTK_WIDGET(l->data);
+    if (!GTK_IS_FILE_CHOOSER_DIALOG(w) || !gtk_widget_get_visible(w)) continue;
+    if (w != u->dialog_terlihat) {
+      u->dialog_terlihat = w;
+      u->kali_terlihat = 0;
+      auto* fc = GTK_FILE_CHOOSER(w);
+      DialogTerlihat d;
+      d.judul = gtk_window_get_title(GTK_WINDOW(w));
+      GtkFileFilter* f = gtk_file_chooser_get_filter(fc);
+      d.filter = f && gtk_file_filter_get_name(f) ? gtk_file_filter_get_name(f) : "";
+      d.simpan = gtk_file_chooser_get_action(fc) == GTK_FILE_CHOOSER_ACTION_SAVE;
+      if (d.simpan) d.nama = teks_milik(gtk_file_chooser_get_current_name(fc));
+      u->dialog.push_back(d);
+    }
+    if (++u->kali_terlihat >= PERIKSA_SEBELUM_JAWAB)
+      gtk_dialog_response(GTK_DIALOG(w), u->dialog.size() == 1 ? GTK_RESPONSE_ACCEPT : GTK_RESPONSE_CANCEL);
+    break;
+  }
+  g_list_free(semua);
+  return G_SOURCE_CONTINUE;
 }
 
 void jendela_hilang(GtkWidget*, gpointer data) {
@@ -96,65 +163,108 @@ void periksa(bool ok, const std::string& apa) {
   }
 }
 
+void periksa_penjaga(const Uji& u, const std::string& berkas) {
+  periksa(!u.ditutup_saat_berjalan, "jendela bertahan sampai aplikasi.keluar");
+  periksa(u.laporan.size() == 2, "dua laporan dari halaman, ada " + std::to_string(u.laporan.size()));
+  if (u.laporan.size() != 2) return;
+  const json& siap = u.laporan[0];
+  periksa(siap.value("desktop", false), "host.js mengenali jendela aplikasi");
+  periksa(siap["berkas_awal"] == json::array({berkas, nullptr}), "berkas awal sekali, lalu null");
+  periksa(siap.value("tolak", "") == "Operasi tidak dikenal: operasi.yang.tidak.ada", "penolakan sesi utuh");
+  periksa(siap.value("tautan", "") == "Tautan tidak bisa dibuka.", "tautan http ditolak");
+  periksa(siap.value("judul_halaman", "") == "Judul dari halaman", "judul halaman");
+  periksa(siap.value("penyimpanan", "") == "dark", "penyimpanan lokal halaman");
+  periksa(u.judul_saat_siap == "Judul dari halaman", "judul jendela: " + u.judul_saat_siap);
+  const json& acara = u.laporan[1];
+  periksa(acara.value("jumlah", 0) == PERMINTAAN_TUTUP, "satu tutup-diminta per permintaan tutup");
+  periksa(acara.contains("data") && acara["data"].is_null(), "tutup-diminta tanpa muatan");
+}
+
+void periksa_dialog(const Uji& u, const fs::path& folder) {
+  periksa(u.laporan.size() == 1, "satu laporan dari halaman, ada " + std::to_string(u.laporan.size()));
+  periksa(u.dialog.size() == 2, "dua dialog, ada " + std::to_string(u.dialog.size()));
+  if (u.laporan.size() != 1 || u.dialog.size() != 2) return;
+  const std::string jalur = (folder / "rab-sekolah-dasar.poltevra").string();
+  periksa(u.laporan[0]["simpan"] == jalur, "jalur dari dialog simpan: " + u.laporan[0]["simpan"].dump());
+  periksa(u.laporan[0]["buka"].is_null(), "dialog buka yang dibatalkan memberi null");
+  const DialogTerlihat& s = u.dialog[0];
+  periksa(s.simpan && s.judul == "Simpan", "dialog simpan: " + s.judul);
+  periksa(s.filter == "Proyek Poltevra Cipta Karya", "filter: " + s.filter);
+  periksa(s.nama == "rab-sekolah-dasar.poltevra", "nama usulan: " + s.nama);
+  const DialogTerlihat& b = u.dialog[1];
+  periksa(!b.simpan && b.judul == "Buka", "dialog buka: " + b.judul);
+  periksa(b.filter == "Proyek Poltevra Cipta Karya", "filter buka: " + b.filter);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  const std::string nama_kasus = argc > 1 ? argv[1] : "penjaga";
+  Uji u;
+  if (nama_kasus == "tanpa-perubahan") u.kasus = Kasus::tanpa_perubahan;
+  else if (nama_kasus == "dialog") u.kasus = Kasus::dialog;
+  else if (nama_kasus != "penjaga") return 2;
+
   std::string pola = (fs::temp_directory_path() / "uji-jendela-XXXXXX").string();
   const fs::path folder = mkdtemp(pola.data());
   setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1);
   setenv("XDG_CACHE_HOME", (folder / "cache").c_str(), 1);
   setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);  // the web process may outlive the folder
+  setenv("GTK_USE_PORTAL", "0", 1);                // the dialog stays in this process
+  setenv("GSETTINGS_BACKEND", "memory", 1);        // the chooser's settings need no session bus
   const std::string berkas = (folder / "rumah-dinas.poltevra").string();
   std::ofstream(berkas) << "x";
 
-  Uji u;
-  u.kotor = !(argc > 1 && std::string(argv[1]) == "tanpa-perubahan");
+  std::string skrip = AWAL_SKRIP;
+  if (u.kasus == Kasus::dialog) {
+    std::string isi = SKRIP_DIALOG;
+    const std::string usulan = json((folder / "rab-sekolah-dasar.poltevra").string()).dump();
+    isi.replace(isi.find("USULAN"), 6, usulan);
+    skrip += isi;
+  } else {
+    skrip += SKRIP_PENJAGA;
+  }
+  skrip += AKHIR_SKRIP;
+
   aplikasi::KaitJendela kait;
-  kait.sebelum_muat = [&u](GtkWindow* w, WebKitWebView*, WebKitUserContentManager* ucm, inti::Keadaan& k) {
+  kait.sebelum_muat = [&](GtkWindow* w, WebKitWebView*, WebKitUserContentManager* ucm, inti::Keadaan& k) {
     u.jendela = w;
     g_signal_connect(w, "destroy", G_CALLBACK(jendela_hilang), &u);
-    if (u.kotor) {
+    if (u.kasus == Kasus::penjaga) {
       // An open project with unsaved changes, so the guard holds the window.
       k.sesi.isi.proyek.emplace(inti::ProyekTerbuka{inti::AsalBaru{}, "p1", inti::Db{}});
       k.sesi.isi.kotor = true;
     }
     webkit_user_content_manager_register_script_message_handler(ucm, "uji");
     g_signal_connect(ucm, "script-message-received::uji", G_CALLBACK(terima_laporan), &u);
-    WebKitUserScript* s = webkit_user_script_new(SKRIP_HALAMAN, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+    WebKitUserScript* s = webkit_user_script_new(skrip.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                                  WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_END, nullptr, nullptr);
     webkit_user_content_manager_add_script(ucm, s);
     webkit_user_script_unref(s);
+    if (u.kasus == Kasus::dialog) g_timeout_add(SELANG_PERIKSA_MS, jawab_dialog, &u);
     g_timeout_add_seconds(BATAS_DETIK, habis, &u);
   };
-  std::string program = "poltevra-ck", strip = "--abc";
-  char* argumen[] = {program.data(), strip.data(), const_cast<char*>(berkas.c_str()), nullptr};
+  std::string program = "poltevra-ck", opsi = "--abc";
+  char* argumen[] = {program.data(), opsi.data(), const_cast<char*>(berkas.c_str()), nullptr};
   const int kode = aplikasi::jalankan("ck", 3, argumen, &kait);
 
+  for (const auto& l : u.laporan) std::fprintf(stderr, "laporan: %s\n", l.dump().c_str());
   periksa(!u.waktu_habis, "program berakhir sebelum batas waktu");
   periksa(kode == 0, "kode keluar 0, bukan " + std::to_string(kode));
-  for (const auto& l : u.laporan) std::fprintf(stderr, "laporan: %s\n", l.dump().c_str());
-  if (!u.kotor) {
-    periksa(u.ditutup_saat_berjalan, "jendela tertutup oleh permintaan tutup");
-    periksa(u.laporan.size() == 1, "tanpa tutup-diminta, ada " + std::to_string(u.laporan.size()) + " laporan");
-  } else {
-    periksa(!u.ditutup_saat_berjalan, "jendela bertahan sampai aplikasi.keluar");
-    periksa(u.laporan.size() == 2, "dua laporan dari halaman, ada " + std::to_string(u.laporan.size()));
-  }
-  if (u.kotor && u.laporan.size() == 2) {
-    const json& siap = u.laporan[0];
-    periksa(siap.value("desktop", false), "host.js mengenali jendela aplikasi");
-    periksa(siap["berkas_awal"] == json::array({berkas, nullptr}), "berkas awal sekali, lalu null");
-    periksa(siap.value("tolak", "") == "Operasi tidak dikenal: operasi.yang.tidak.ada", "penolakan sesi utuh");
-    periksa(siap.value("tautan", "") == "Tautan tidak bisa dibuka.", "tautan http ditolak");
-    periksa(siap.value("judul_halaman", "") == "Judul dari halaman", "judul halaman");
-    periksa(siap.value("penyimpanan", "") == "dark", "penyimpanan lokal halaman");
-    periksa(u.judul_saat_siap == "Judul dari halaman", "judul jendela: " + u.judul_saat_siap);
-    const json& acara = u.laporan[1];
-    periksa(acara.value("jumlah", 0) == PERMINTAAN_TUTUP, "satu tutup-diminta per permintaan tutup");
-    periksa(acara.contains("data") && acara["data"].is_null(), "tutup-diminta tanpa muatan");
+  switch (u.kasus) {
+    case Kasus::penjaga:
+      periksa_penjaga(u, berkas);
+      break;
+    case Kasus::tanpa_perubahan:
+      periksa(u.ditutup_saat_berjalan, "jendela tertutup oleh permintaan tutup");
+      periksa(u.laporan.size() == 1, "tanpa tutup-diminta, ada " + std::to_string(u.laporan.size()) + " laporan");
+      break;
+    case Kasus::dialog:
+      periksa_dialog(u, folder);
+      break;
   }
   std::error_code ec;
   fs::remove_all(folder, ec);
-  if (gagal == 0) std::fprintf(stderr, "Jendela: semua pemeriksaan lulus.\n");
+  if (gagal == 0) std::fprintf(stderr, "Jendela (%s): semua pemeriksaan lulus.\n", nama_kasus.c_str());
   return gagal == 0 ? 0 : 1;
 }
