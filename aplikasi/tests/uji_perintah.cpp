@@ -305,7 +305,7 @@ TEST(Aset, HalamanDanJenisMime) {
   ASSERT_TRUE(host);
   EXPECT_EQ(host->mime, "text/javascript");
   EXPECT_NE(host->isi.find("export async function panggil"), std::string_view::npos);
-  for (const char* tidak : {"/tidak-ada.js", "/js/", "/../CMakeLists.txt", "/tests/layar.test.mjs"})
+  for (const char* tidak : {"/tidak-ada.js", "/js/", "/../CMakeLists.txt", "/tests/cangkang.test.mjs"})
     EXPECT_FALSE(aplikasi::cari_aset(*k, tidak)) << tidak;
 
   const std::vector<std::pair<std::string, std::string>> mime{
