@@ -84,6 +84,8 @@ class Kueri {
   void ulang();  // reset for another run with new bindings
 
   bool ok() const { return galat_.kode == SQLITE_OK; }
+  // Marks the statement failed with an error found while reading its rows.
+  void setel_galat(GalatDb g) { galat_ = std::move(g); }
   const GalatDb& galat() const { return galat_; }
 
   bool null(int k) const;

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -50,6 +51,8 @@ class Hasil {
 using HasilOperasi = Hasil<json>;
 using HasilKosong = Hasil<std::monostate>;
 inline HasilKosong berhasil() { return HasilKosong(std::monostate{}); }
+// A real as JSON: a number when finite, otherwise null.
+inline json angka_json(double x) { return std::isfinite(x) ? json(x) : json(nullptr); }
 // The answer of operations that only confirm.
 inline json jawab_ok() { return json{{"ok", true}}; }
 

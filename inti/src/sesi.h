@@ -19,6 +19,14 @@ namespace inti {
 
 inline constexpr std::string_view VERSI_APLIKASI = "3.2.0";
 inline constexpr std::string_view PESAN_STATUS_RUSAK = "Status aplikasi rusak, mulai ulang aplikasi.";
+inline constexpr std::string_view PESAN_BELUM_ADA_PROYEK = "Belum ada proyek yang dibuka.";
+
+// Module ids every edition offers, in the order the screens list them; the
+// edition's own ids (`Edisi::fitur`) follow them.
+inline constexpr std::string_view MODUL_UMUM[] = {
+    "proyek", "harga_dasar_ikk", "impor_ssh", "ahsp", "analisa_sendiri", "hsp", "rab",
+    "rekap", "ahsp_terpakai", "kebutuhan", "daftar_belanja", "jadwal_kurva_s", "smkk", "volume_manual",
+    "bq_tanpa_harga", "tkdn", "koefisien_penyesuaian", "spesifikasi_teknis", "cetak", "excel", "sampul"};
 
 // An undo or redo entry: its label and a full copy of the project database
 // taken before the change.
@@ -77,6 +85,16 @@ Hasil<std::unique_ptr<Keadaan>> buat_keadaan(const Edisi& edisi, std::optional<s
 
 // The session dispatcher; the caller holds the session lock.
 HasilOperasi jalankan_perintah(Sesi& sesi, std::string_view nama, const json& args);
+
+// Installs a project: drops the previous one (unsaved work is lost, the
+// caller has asked), attaches the user library, sets `kotor`, empties undo
+// and redo.
+void pasang_proyek(Sesi& sesi, ProyekTerbuka proyek, bool kotor);
+// The templates of "info" that belong to the edition (by the start of their "id").
+json contoh_sektor(const json& contoh, std::string_view edisi_id);
+// The last component of a path (the whole path when it has none); bytes that
+// are not UTF-8 become U+FFFD.
+std::string nama_berkas(std::string_view jalur);
 
 // Takes the session lock, runs `jalankan_perintah`, and marks the lock broken
 // when an operation ends abnormally (an exception).

@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 
+#include "edisi.h"
+
 namespace uji {
 
 FolderSementara::FolderSementara() {
@@ -38,6 +40,37 @@ void exec(const inti::Db& db, const char* sql) {
   std::string pesan = err ? err : "";
   sqlite3_free(err);
   ASSERT_EQ(rc, SQLITE_OK) << pesan << "\n" << sql;
+}
+
+std::unique_ptr<inti::Keadaan> keadaan(const std::string& edisi, const std::filesystem::path& folder) {
+  const inti::Edisi* e = inti::edisi_dari_kode(edisi);
+  if (!e) throw std::runtime_error("edisi tidak dikenal: " + edisi);
+  auto k = inti::buat_keadaan(*e, folder, std::nullopt);
+  if (!k) throw std::runtime_error(k.pesan());
+  return std::move(*k);
+}
+
+inti::json panggil(inti::Keadaan& k, std::string_view nama, const inti::json& args) {
+  auto h = inti::jalankan_terkunci(k, nama, args);
+  EXPECT_TRUE(h.ok()) << nama << ": " << (h.ok() ? "" : h.pesan());
+  return h.ok() ? *h : inti::json();
+}
+
+std::string panggil_gagal(inti::Keadaan& k, std::string_view nama, const inti::json& args) {
+  auto h = inti::jalankan_terkunci(k, nama, args);
+  EXPECT_FALSE(h.ok()) << nama << " berhasil: " << (h.ok() ? h->dump() : "");
+  return h.ok() ? std::string() : h.pesan();
+}
+
+std::string isi_db(const inti::Db& db) {
+  sqlite3_int64 n = 0;
+  unsigned char* p = sqlite3_serialize(db.h(), "main", &n, 0);
+  if (!p) throw std::runtime_error("sqlite3_serialize gagal");
+  std::string s(reinterpret_cast<const char*>(p), static_cast<std::size_t>(n));
+  sqlite3_free(p);
+  constexpr std::size_t COOKIE = 40, PANJANG_COOKIE = 4;
+  if (s.size() >= COOKIE + PANJANG_COOKIE) s.replace(COOKIE, PANJANG_COOKIE, PANJANG_COOKIE, '\0');
+  return s;
 }
 
 }  // namespace uji

@@ -2,9 +2,11 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "db.h"
+#include "sesi.h"
 
 namespace uji {
 
@@ -23,5 +25,17 @@ class FolderSementara {
 inti::Db db_memori();
 inti::Db db_berkas(const std::string& path);
 void exec(const inti::Db& db, const char* sql);
+
+// A fresh application state of one edition with its data folder at `folder`.
+std::unique_ptr<inti::Keadaan> keadaan(const std::string& edisi, const std::filesystem::path& folder);
+// Runs a request the way the window does; the answer's value, or a failed
+// expectation and null.
+inti::json panggil(inti::Keadaan& k, std::string_view nama, const inti::json& args = inti::json::object());
+// The failure message of a request that must fail ("" and a failed expectation otherwise).
+std::string panggil_gagal(inti::Keadaan& k, std::string_view nama, const inti::json& args = inti::json::object());
+// The bytes of the main database behind a connection, with the schema cookie
+// (header bytes 40-43) zeroed: restoring a copy with the backup API always
+// moves the cookie on, so that stale prepared statements notice.
+std::string isi_db(const inti::Db& db);
 
 }  // namespace uji

@@ -1,0 +1,36 @@
+// Project records: the header every computation starts from, the JSON form
+// of a project row, and the project operations of the dispatcher.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "db.h"
+#include "lib.h"
+
+namespace inti {
+
+struct KepalaProyek {
+  std::string id;
+  std::string sektor;
+  std::string lokasi;
+  std::optional<double> ikk;
+  double oh = 10;
+  double ppn = 11;
+  double rhs = 0;
+};
+
+// "Proyek tidak ditemukan." for an unknown id.
+Hasil<KepalaProyek> muat_proyek(const Db& db, std::string_view id);
+
+// The columns `baris_proyek_json` reads, in its order.
+inline constexpr std::string_view KOLOM_PROYEK =
+    "id, nama, jenis, sektor, provinsi, lokasi, ikk, pemilik, tahun, oh, ppn, rhs, pustaka, dibuat, diubah";
+// One row of a query selecting `KOLOM_PROYEK` as its first columns.
+HasilOperasi baris_proyek_json(const Kueri& q);
+
+// The display name of a field code ("ck" "Cipta Karya", ...), empty for another code.
+std::string_view nama_sektor(std::string_view kode);
+
+}  // namespace inti

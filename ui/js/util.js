@@ -1,0 +1,457 @@
+// Shared screen tools: number texts, safe markup, notices, dialogs, in-table
+// editing and the behaviour of numeric input fields. Every screen imports
+// from here so that what users see is written one way everywhere.
+
+import { ikon } from "./ikon.js";
+
+export { ikon };
+
+// ---------------------------------------------------------------- numbers
+
+const formatter = new Map();
+function fmt(min, max) {
+  const k = min + ":" + max;
+  let f = formatter.get(k);
+  if (!f) {
+    f = new Intl.NumberFormat("id-ID", { minimumFractionDigits: min, maximumFractionDigits: max, useGrouping: true });
+    formatter.set(k, f);
+  }
+  return f;
+}
+
+function angkaAtauNol(n) {
+  const v = typeof n === "number" ? n : Number(n);
+  return Number.isFinite(v) ? v : 0;
+}
+
+// "-0", "-0,00" would look like a debt of nothing.
+function tanpaMinusNol(t) {
+  return /^-0(,0*)?$/.test(t) ? t.slice(1) : t;
+}
+
+// Indonesian number text with a fixed span of decimals.
+export function angTetap(n, desimal = 2) {
+  return tanpaMinusNol(fmt(desimal, desimal).format(angkaAtauNol(n)));
+}
+
+export function rpn(n) {
+  // Math.round takes halves upward (-1.5 → -1), "|| 0" drops the sign of -0.
+  const bulat = Math.round(angkaAtauNol(n)) || 0;
+  return fmt(0, 0).format(bulat);
+}
+
+export function rp(n) {
+  return "Rp " + rpn(n);
+}
+
+export function ang(n, maks = 4) {
+  if (n === null || n === undefined || n === "") return "";
+  return tanpaMinusNol(fmt(0, maks).format(angkaAtauNol(n)));
+}
+
+export function pct(n, desimal = 2) {
+  const v = typeof n === "number" ? n : Number(n);
+  if (Number.isNaN(v)) return "NaN%";
+  return tanpaMinusNol(fmt(desimal, desimal).format(v)) + "%";
+}
+
+function kosongAtauBukanAngka(n) {
+  if (n === null || n === undefined || n === "") return true;
+  return !Number.isFinite(Number(n));
+}
+
+// Shortest decimal text of a number rounded to `desimal` places, with a point.
+function teksBulat(v, desimal) {
+  const r = Number(v.toFixed(desimal)) || 0;
+  let t = String(r);
+  if (/e/i.test(t)) t = r.toFixed(desimal).replace(/\.?0+$/, "");
+  return t;
+}
+
+export function isian(n) {
+  if (kosongAtauBukanAngka(n)) return "";
+  return teksBulat(Number(n), 6).replace(".", ",");
+}
+
+export function teksAngka(n, desimal = 6) {
+  if (kosongAtauBukanAngka(n)) return "";
+  return formatKetik(teksBulat(Number(n), desimal).replace(".", ","));
+}
+
+export function formatKetik(t) {
+  t = String(t ?? "");
+  const negatif = /^\s*-/.test(t);
+  const koma = t.indexOf(",");
+  let utuh = (koma < 0 ? t : t.slice(0, koma)).replace(/\D/g, "");
+  const desimal = koma < 0 ? null : t.slice(koma + 1).replace(/\D/g, "");
+  utuh = utuh.replace(/^0+(?=\d)/, "");
+  utuh = utuh.replace(/\B(?=(\d{3})+(?!\d))/g, ".");
+  return (negatif ? "-" : "") + utuh + (desimal === null ? "" : "," + desimal);
+}
+
+const POLA_DESIMAL = /^[-+]?(\d+\.?\d*|\.\d+)([eE][-+]?\d+)?$/;
+
+export function angkaId(t) {
+  let s = String(t ?? "").trim().replace(/\s+/g, "");
+  if (!s) return null;
+  const adaKoma = s.includes(",");
+  const adaTitik = s.includes(".");
+  if (adaKoma && adaTitik) {
+    if (s.lastIndexOf(",") > s.lastIndexOf(".")) s = s.replace(/\./g, "").replace(",", ".");
+    else s = s.replace(/,/g, "");
+  } else if (adaKoma) {
+    s = s.replace(",", ".");
+  } else if (adaTitik && /^-?\d{1,3}(\.\d{3})+$/.test(s)) {
+    s = s.replace(/\./g, "");
+  }
+  if (!POLA_DESIMAL.test(s)) return NaN;
+  const v = Number(s);
+  return Number.isFinite(v) ? v : NaN;
+}
+
+// ---------------------------------------------------------------- markup
+
+const REF = { "&": "&amp;", "<": "&lt;", ">": "&gt;", '"': "&quot;", "'": "&#39;" };
+export function esc(t) {
+  if (t === null || t === undefined) return "";
+  return String(t).replace(/[&<>"']/g, (c) => REF[c]);
+}
+
+export function $(sel, akar = document) {
+  return akar.querySelector(sel);
+}
+export function $$(sel, akar = document) {
+  return Array.from(akar.querySelectorAll(sel));
+}
+
+// The message of a rejected call, whatever shape the rejection took.
+export function pesanGalat(e) {
+  if (typeof e === "string") return e;
+  if (e && typeof e.message === "string") return e.message;
+  return String(e);
+}
+
+// ---------------------------------------------------------------- notices
+
+const LAMA_TOAST = 3200;
+const LAMA_TOAST_GALAT = 6500;
+
+export function toast(pesan, jenis = "") {
+  const wadah = document.getElementById("toasts");
+  if (!wadah) return;
+  const el = document.createElement("div");
+  el.className = "toast" + (jenis === "err" ? " err" : "");
+  el.textContent = String(pesan ?? "");
+  wadah.appendChild(el);
+  setTimeout(() => el.remove(), jenis === "err" ? LAMA_TOAST_GALAT : LAMA_TOAST);
+}
+
+// ---------------------------------------------------------------- dialogs
+
+const tumpukan = []; // open dialogs, newest last; only the top one takes keys
+let nomorDialog = 0;
+
+function kunciDialog(e) {
+  const atas = tumpukan[tumpukan.length - 1];
+  if (!atas) return;
+  // The guide can be opened over a dialog; its own keys are its own.
+  if (document.body.classList.contains("buka-panduan") && e.target instanceof Element && e.target.closest(".panduan"))
+    return;
+  if (e.key === "Escape") {
+    e.preventDefault();
+    e.stopPropagation();
+    atas.tutup(null);
+  } else if (e.key === "Enter") {
+    const t = e.target;
+    if (t instanceof Element && (t.tagName === "TEXTAREA" || t.tagName === "BUTTON")) return;
+    e.preventDefault();
+    e.stopPropagation();
+    atas.tekanUtama();
+  }
+}
+if (typeof window !== "undefined") window.addEventListener("keydown", kunciDialog, true);
+
+export function dialog({ judul = "", isi = "", tombol, lebar = false, siap, kirim } = {}) {
+  const daftar = Array.isArray(tombol) && tombol.length ? tombol : [{ label: "Tutup", nilai: null }];
+  const root = document.getElementById("modalRoot") || document.body;
+  const id = "dlg" + ++nomorDialog;
+  const latar = document.createElement("div");
+  latar.className = "modal-bg";
+  latar.innerHTML =
+    `<div class="modal${lebar ? " lebar" : ""}" role="dialog" aria-modal="true" aria-labelledby="${id}">` +
+    `<h2 class="modal-judul" id="${id}">${esc(judul)}</h2>` +
+    `<div class="modal-isi">${isi}</div>` +
+    `<div class="modal-kaki">${daftar
+      .map(
+        (b, i) =>
+          `<button type="button" class="btn${b.utama ? " utama" : ""}${b.bahaya ? " bahaya" : ""}" data-i="${i}">${esc(b.label)}</button>`,
+      )
+      .join("")}</div></div>`;
+  const kotak = latar.firstElementChild;
+  const fokusLama = document.activeElement;
+
+  return new Promise((selesai) => {
+    let sibuk = false;
+    const entri = {
+      tutup(nilai) {
+        const i = tumpukan.indexOf(entri);
+        if (i >= 0) tumpukan.splice(i, 1);
+        latar.remove();
+        if (fokusLama instanceof HTMLElement && fokusLama.isConnected) fokusLama.focus();
+        selesai(nilai);
+      },
+      async tekan(i) {
+        const b = daftar[i];
+        if (!b || sibuk) return;
+        if (kirim && (b.utama || b.kirim)) {
+          sibuk = true;
+          let ok;
+          try {
+            ok = await kirim(kotak);
+          } finally {
+            sibuk = false;
+          }
+          if (ok === false) return;
+        }
+        entri.tutup(b.nilai === undefined ? null : b.nilai);
+      },
+      tekanUtama() {
+        const i = daftar.findIndex((b) => b.utama);
+        if (i >= 0) entri.tekan(i);
+      },
+    };
+    latar.addEventListener("mousedown", (e) => {
+      if (e.target === latar) entri.tutup(null);
+    });
+    kotak.querySelector(".modal-kaki").addEventListener("click", (e) => {
+      const b = e.target instanceof Element ? e.target.closest("button[data-i]") : null;
+      if (b) entri.tekan(Number(b.dataset.i));
+    });
+    tumpukan.push(entri);
+    root.appendChild(latar);
+    if (siap) siap(kotak);
+    const isian = kotak.querySelector(".modal-isi input:not([type=hidden]):not([disabled]), .modal-isi select, .modal-isi textarea");
+    const sasaran = isian || kotak.querySelector(".modal-kaki .utama");
+    if (sasaran) {
+      sasaran.focus();
+      if (typeof sasaran.select === "function" && sasaran.tagName !== "SELECT") sasaran.select();
+    }
+  });
+}
+
+export async function konfirmasi(judul, pesan, label = "Ya", bahaya = false) {
+  const r = await dialog({
+    judul,
+    isi: `<p>${esc(pesan)}</p>`,
+    tombol: [
+      { label: "Batal", nilai: false },
+      { label, nilai: true, utama: true, bahaya },
+    ],
+  });
+  return r === true;
+}
+
+export function tanyaSimpan(nama) {
+  return dialog({
+    judul: "Simpan perubahan?",
+    isi: `<p>Perubahan pada <b>${esc(nama)}</b> belum disimpan.</p>`,
+    tombol: [
+      { label: "Batal", nilai: null },
+      { label: "Jangan simpan", nilai: "buang" },
+      { label: "Simpan", nilai: "simpan", utama: true },
+    ],
+  });
+}
+
+export function debounce(fn, jeda = 200) {
+  let t = null;
+  return (...args) => {
+    clearTimeout(t);
+    t = setTimeout(() => fn(...args), jeda);
+  };
+}
+
+// ---------------------------------------------------------------- in-table editing
+
+export function pasangIsian(wadah, sel, simpan) {
+  wadah.addEventListener("keydown", (e) => {
+    const el = e.target;
+    if (!(el instanceof HTMLElement) || !el.matches(sel)) return;
+    if (e.key === "Escape") {
+      el.value = el.defaultValue;
+      e.stopPropagation();
+      el.blur();
+    } else if (e.key === "Enter" && el.tagName !== "TEXTAREA") {
+      el.dataset.enter = "1";
+      el.blur();
+    }
+  });
+  wadah.addEventListener("focusout", (e) => {
+    const el = e.target;
+    if (!(el instanceof HTMLElement) || !el.matches(sel)) return;
+    const enter = el.dataset.enter === "1";
+    delete el.dataset.enter;
+    if (!el.isConnected || el.value === el.defaultValue) return;
+    simpan(el, el.value, enter);
+  });
+}
+
+// ---------------------------------------------------------------- numeric fields
+
+const POLA_POLOS = /^\s*-?[\d.]*(,\d*)?\s*$/;
+const TANPA_RIBUAN = new Set(["tahun", "mulai", "durasi"]);
+const MAKS_DIGIT_RIBUAN = 15;
+
+export function isianAngka(el) {
+  if (!(el instanceof HTMLInputElement) || el.type === "date") return false;
+  const mode = el.inputMode || el.getAttribute("inputmode");
+  if (mode !== "decimal" && mode !== "numeric") return false;
+  if (TANPA_RIBUAN.has(el.dataset.f)) return false;
+  return !el.hasAttribute("data-tanpa-ribuan");
+}
+
+function rapikan(el) {
+  if (!isianAngka(el) || el.dataset.rapi) return;
+  el.dataset.rapi = "1";
+  const v = el.value;
+  if (!POLA_POLOS.test(v) || !/\d/.test(v)) return;
+  let baru = v;
+  if (v.includes(".")) {
+    const n = angkaId(v);
+    if (Number.isFinite(n)) baru = teksAngka(n, 12);
+  } else {
+    baru = formatKetik(v);
+  }
+  if (baru === v) return;
+  const bawaan = el.value === el.defaultValue;
+  el.value = baru;
+  if (bawaan) el.defaultValue = baru;
+}
+
+function sapu(node) {
+  if (!(node instanceof Element)) return;
+  if (node.tagName === "INPUT") rapikan(node);
+  else node.querySelectorAll("input").forEach(rapikan);
+}
+
+function kirimInput(el) {
+  el.dispatchEvent(new Event("input", { bubbles: true }));
+}
+
+// Puts the caret after the same count of digits and commas as before.
+function letakkanKursor(el, hitung) {
+  const v = el.value;
+  let pos = 0;
+  let n = 0;
+  while (pos < v.length && n < hitung) {
+    if (/[\d,]/.test(v[pos])) n++;
+    pos++;
+  }
+  el.setSelectionRange(pos, pos);
+}
+
+function saatInput(e) {
+  const el = e.target;
+  if (!isianAngka(el)) return;
+  const v = el.value;
+  const baru = formatKetik(v);
+  if (baru === v) return;
+  const kiri = v.slice(0, el.selectionStart ?? v.length).replace(/[^\d,]/g, "").length;
+  el.value = baru;
+  letakkanKursor(el, kiri);
+}
+
+// A comma that the point key produced, followed by exactly three digits,
+// was meant as a thousands point: "1,500" typed as 1.500 is fifteen hundred.
+function lepasKomaRibuan(el) {
+  if (el.dataset.kt !== "1") return;
+  delete el.dataset.kt;
+  const v = el.value;
+  const m = /^(-?)(\d[\d.]*),(\d{3})$/.exec(v);
+  if (!m || /^-?0/.test(v)) return;
+  const digit = (m[2] + m[3]).replace(/\D/g, "");
+  if (digit.length > MAKS_DIGIT_RIBUAN) return;
+  el.value = formatKetik(m[1] + m[2] + m[3]);
+}
+
+function saatTombol(e) {
+  const el = e.target;
+  if (!isianAngka(el)) return;
+  if (e.key === ",") {
+    delete el.dataset.kt;
+    return;
+  }
+  if (e.key === "Enter") {
+    lepasKomaRibuan(el);
+    return;
+  }
+  const titik = e.key === "." || e.code === "NumpadDecimal";
+  if (!titik || e.ctrlKey || e.altKey || e.metaKey) return;
+  e.preventDefault();
+  const v = el.value;
+  if (v.includes(",")) {
+    if (el.dataset.kt === "1" && /,\d{3}$/.test(v)) {
+      delete el.dataset.kt;
+      el.value = formatKetik(v.replace(/,(\d{3})$/, "$1"));
+      el.setSelectionRange(el.value.length, el.value.length);
+    }
+    return;
+  }
+  el.setRangeText(",", el.selectionStart ?? v.length, el.selectionEnd ?? v.length, "end");
+  el.dataset.kt = "1";
+  kirimInput(el);
+}
+
+function saatTempel(e) {
+  const el = e.target;
+  if (!isianAngka(el)) return;
+  const teks = (e.clipboardData?.getData("text") ?? "").replace(/[^\d.,-]/g, "");
+  const n = angkaId(teks);
+  if (n === null) return;
+  e.preventDefault();
+  const ganti = teksAngka(n).replace(/\./g, "");
+  el.setRangeText(ganti, el.selectionStart ?? 0, el.selectionEnd ?? 0, "end");
+  kirimInput(el);
+}
+
+function saatLepas(e) {
+  if (isianAngka(e.target)) lepasKomaRibuan(e.target);
+}
+
+let sudahPasang = false;
+export function pasangIsianAngka() {
+  if (sudahPasang) return;
+  sudahPasang = true;
+  // Capture phase: the field is tidied before any screen's own handler reads it.
+  document.addEventListener("input", saatInput, true);
+  document.addEventListener("keydown", saatTombol, true);
+  document.addEventListener("paste", saatTempel, true);
+  document.addEventListener("change", saatLepas, true);
+  document.addEventListener("focusout", saatLepas, true);
+  sapu(document.body);
+  new MutationObserver((catatan) => {
+    for (const c of catatan) c.addedNodes.forEach(sapu);
+  }).observe(document.body, { childList: true, subtree: true });
+}
+
+// ---------------------------------------------------------------- small pieces
+
+const SE_LAMPIRAN = "menurut daftar AHSP Lampiran IV SE 47/2026";
+
+export function tagStatus(baris) {
+  const s = baris?.status;
+  if (!s) return "";
+  const normatif = s === "Normatif";
+  const judul = normatif
+    ? "Normatif " + SE_LAMPIRAN
+    : "Informatif " +
+      SE_LAMPIRAN +
+      ": contoh; koefisien tenaga dan alat dapat disesuaikan dengan analisis produktivitas sesuai kondisi lokasi (jarak angkut, faktor Fb, Fv, Fk) tanpa diajukan sebagai AHSP baru";
+  return `<span class="tag ${normatif ? "norm" : "info"}" title="${esc(judul)}">${esc(s)}</span>`;
+}
+
+export function perEdisi(app, teks) {
+  if (!teks || !Object.prototype.hasOwnProperty.call(teks, "netral")) throw new Error("perEdisi: isian netral wajib");
+  const id = app?.info?.edisi?.id;
+  return id && Object.prototype.hasOwnProperty.call(teks, id) ? teks[id] : teks.netral;
+}

@@ -1,0 +1,68 @@
+// Number texts and number reading of the screen toolkit (no browser needed).
+import { test } from "node:test";
+import assert from "node:assert/strict";
+import { rp, rpn, ang, pct, isian, teksAngka, formatKetik, angkaId, esc, perEdisi } from "../js/util.js";
+
+test("rupiah, quantities and percentages", () => {
+  const kasus = [
+    [rp(1234567.5), "Rp 1.234.568"],
+    [rp(-1.5), "Rp -1"],
+    [rp(-0.4), "Rp 0"],
+    [rpn(null), "0"],
+    [rpn("abc"), "0"],
+    [ang(1.23456), "1,2346"],
+    [ang(1000), "1.000"],
+    [ang(0.5), "0,5"],
+    [ang(""), ""],
+    [ang(null), ""],
+    [ang(-0.00001), "0"],
+    [pct(11), "11,00%"],
+    [pct(12.345, 1), "12,3%"],
+    [pct("x"), "NaN%"],
+    [isian(1234.5), "1234,5"],
+    [isian(0.1 + 0.2), "0,3"],
+    [isian(null), ""],
+    [isian("abc"), ""],
+    [teksAngka(1234567.125), "1.234.567,125"],
+    [teksAngka(Infinity), ""],
+  ];
+  for (const [dapat, harap] of kasus) assert.equal(dapat, harap);
+});
+
+test("regrouping while typing", () => {
+  const kasus = [
+    ["1250000,5", "1.250.000,5"],
+    ["001", "1"],
+    ["12,", "12,"],
+    ["-1234", "-1.234"],
+    ["1.2.3.4", "1.234"],
+    ["12,3,4", "12,34"],
+    ["", ""],
+  ];
+  for (const [masuk, harap] of kasus) assert.equal(formatKetik(masuk), harap, masuk);
+});
+
+test("reading typed numbers in either notation", () => {
+  const kasus = [
+    ["1.234,5", 1234.5],
+    ["1,234.5", 1234.5],
+    ["150.000", 150000],
+    ["12.5", 12.5],
+    ["12,5", 12.5],
+    [" 1 000 ", 1000],
+    ["-1.250.000", -1250000],
+    ["   ", null],
+    ["", null],
+  ];
+  for (const [masuk, harap] of kasus) assert.equal(angkaId(masuk), harap, masuk);
+  for (const buruk of ["abc", "0x10", "1,2,3", "Infinity", "12-3"]) assert.ok(Number.isNaN(angkaId(buruk)), buruk);
+});
+
+test("escaping and per-edition texts", () => {
+  assert.equal(esc(`<a href="x">'&'</a>`), "&lt;a href=&quot;x&quot;&gt;&#39;&amp;&#39;&lt;/a&gt;");
+  assert.equal(esc(null), "");
+  const app = { info: { edisi: { id: "bm" } } };
+  assert.equal(perEdisi(app, { bm: "jalan", netral: "umum" }), "jalan");
+  assert.equal(perEdisi(app, { sda: "air", netral: "umum" }), "umum");
+  assert.throws(() => perEdisi(app, { bm: "jalan" }), /perEdisi: isian netral wajib/);
+});
