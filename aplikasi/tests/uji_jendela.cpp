@@ -1,10 +1,14 @@
-// The real window under a virtual display. A script added to the page does
-// the page's part through host.js and reports back through a message handler
-// of its own; the test plays the user. One case per run, named by the argument:
-//   penjaga          host.js reaches "perintah", the title and local storage;
-//                    with unsaved changes two close requests are held back with
-//                    one "tutup-diminta" each; "aplikasi.keluar" ends with code 0
-//   tanpa-perubahan  no project open: one close request closes the window
+// The real window under a virtual display, showing the built-in screens with
+// the real engine behind them. A script added to the page does the page's part
+// through host.js and reports back through a message handler of its own; the
+// test plays the user. One case per run, named by the argument:
+//   penjaga          the project named on the command line is opened by the
+//                    screens at start; host.js reaches "perintah", the title and
+//                    local storage; after a change two close requests are held
+//                    back with one "tutup-diminta" each; "aplikasi.keluar" ends
+//                    the program with code 0
+//   tanpa-perubahan  the same project without a change: one close request
+//                    closes the window
 //   dialog           the save dialog starts at the suggested name under the
 //                    project filter and gives the path; a cancelled open dialog
 //                    gives null
@@ -28,6 +32,7 @@ constexpr unsigned BATAS_DETIK = 60;
 constexpr unsigned SELANG_PERIKSA_MS = 100;
 constexpr int PERMINTAAN_TUTUP = 2;
 constexpr int PERIKSA_SEBELUM_JAWAB = 5;
+constexpr const char* NAMA_BERKAS = "rumah-dinas.poltevra";
 
 constexpr const char* AWAL_SKRIP = R"JS(
 (async () => {
@@ -42,10 +47,19 @@ constexpr const char* AKHIR_SKRIP = R"JS(
 })();
 )JS";
 
-// Round trips, then waits for the close requests the test sends and quits.
+// Waits for the screens to finish starting (which opens the start-up project),
+// makes a change when UBAH is set, round-trips, then waits for the close
+// requests the test sends; after the second it asks to quit.
 constexpr const char* SKRIP_PENJAGA = R"JS(
-    const r = { tahap: 'siap', desktop: host.desktop };
-    r.berkas_awal = [await host.panggil('aplikasi.berkas_awal'), await host.panggil('aplikasi.berkas_awal', null)];
+    await new Promise((ok) => { const t = () => (document.body.dataset.siap ? ok() : setTimeout(t, 50)); t(); });
+    const status = await host.panggil('berkas.status');
+    const r = { tahap: 'siap', desktop: host.desktop, berkas: status && status.berkas };
+    r.berkas_awal = await host.panggil('aplikasi.berkas_awal', null);
+    if (UBAH) {
+      // Through the frame, as a screen would, so the frame knows of the change.
+      await window.poltevra.ubah('proyek.ubah', { nama: 'Rumah Dinas Camat Cibeunying Kaler' });
+      r.kotor = (await host.panggil('berkas.status')).kotor;
+    }
     try { await host.panggil('operasi.yang.tidak.ada'); } catch (e) { r.tolak = e.message; }
     try { await host.panggil('aplikasi.buka_tautan', { url: 'http://pu.go.id' }); } catch (e) { r.tautan = e.message; }
     let acara = 0;
@@ -163,13 +177,15 @@ void periksa(bool ok, const std::string& apa) {
   }
 }
 
-void periksa_penjaga(const Uji& u, const std::string& berkas) {
+void periksa_penjaga(const Uji& u) {
   periksa(!u.ditutup_saat_berjalan, "jendela bertahan sampai aplikasi.keluar");
   periksa(u.laporan.size() == 2, "dua laporan dari halaman, ada " + std::to_string(u.laporan.size()));
   if (u.laporan.size() != 2) return;
   const json& siap = u.laporan[0];
   periksa(siap.value("desktop", false), "host.js mengenali jendela aplikasi");
-  periksa(siap["berkas_awal"] == json::array({berkas, nullptr}), "berkas awal sekali, lalu null");
+  periksa(siap["berkas"] == NAMA_BERKAS, "proyek dari baris perintah dibuka layar: " + siap["berkas"].dump());
+  periksa(siap["berkas_awal"].is_null(), "berkas awal hanya diserahkan sekali");
+  periksa(siap.value("kotor", false), "perubahan tercatat");
   periksa(siap.value("tolak", "") == "Operasi tidak dikenal: operasi.yang.tidak.ada", "penolakan sesi utuh");
   periksa(siap.value("tautan", "") == "Tautan tidak bisa dibuka.", "tautan http ditolak");
   periksa(siap.value("judul_halaman", "") == "Judul dari halaman", "judul halaman");
@@ -178,6 +194,16 @@ void periksa_penjaga(const Uji& u, const std::string& berkas) {
   const json& acara = u.laporan[1];
   periksa(acara.value("jumlah", 0) == PERMINTAAN_TUTUP, "satu tutup-diminta per permintaan tutup");
   periksa(acara.contains("data") && acara["data"].is_null(), "tutup-diminta tanpa muatan");
+}
+
+// A saved project for the command line, made through the engine itself.
+bool buat_proyek(const fs::path& folder, const std::string& berkas) {
+  auto k = inti::buat_keadaan(*inti::edisi_dari_kode("ck"), folder / "pembuat", std::nullopt);
+  if (!k) return false;
+  auto baru = inti::jalankan_terkunci(**k, "berkas.baru", {{"nama", "Rumah Dinas Camat Cibeunying"}, {"paksa", true}});
+  auto simpan = baru ? inti::jalankan_terkunci(**k, "berkas.simpan", {{"jalur", berkas}}) : baru;
+  if (!simpan) std::fprintf(stderr, "Proyek uji tidak bisa dibuat: %s\n", simpan.pesan().c_str());
+  return simpan.ok() && fs::is_regular_file(berkas);
 }
 
 void periksa_dialog(const Uji& u, const fs::path& folder) {
@@ -212,8 +238,8 @@ int main(int argc, char** argv) {
   setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);  // the web process may outlive the folder
   setenv("GTK_USE_PORTAL", "0", 1);                // the dialog stays in this process
   setenv("GSETTINGS_BACKEND", "memory", 1);        // the chooser's settings need no session bus
-  const std::string berkas = (folder / "rumah-dinas.poltevra").string();
-  std::ofstream(berkas) << "x";
+  const std::string berkas = (folder / NAMA_BERKAS).string();
+  if (!buat_proyek(folder, berkas)) return 1;
 
   std::string skrip = AWAL_SKRIP;
   if (u.kasus == Kasus::dialog) {
@@ -222,19 +248,15 @@ int main(int argc, char** argv) {
     isi.replace(isi.find("USULAN"), 6, usulan);
     skrip += isi;
   } else {
+    skrip += std::string("const UBAH = ") + (u.kasus == Kasus::penjaga ? "true" : "false") + ";\n";
     skrip += SKRIP_PENJAGA;
   }
   skrip += AKHIR_SKRIP;
 
   aplikasi::KaitJendela kait;
-  kait.sebelum_muat = [&](GtkWindow* w, WebKitWebView*, WebKitUserContentManager* ucm, inti::Keadaan& k) {
+  kait.sebelum_muat = [&](GtkWindow* w, WebKitWebView*, WebKitUserContentManager* ucm, inti::Keadaan&) {
     u.jendela = w;
     g_signal_connect(w, "destroy", G_CALLBACK(jendela_hilang), &u);
-    if (u.kasus == Kasus::penjaga) {
-      // An open project with unsaved changes, so the guard holds the window.
-      k.sesi.isi.proyek.emplace(inti::ProyekTerbuka{inti::AsalBaru{}, "p1", inti::Db{}});
-      k.sesi.isi.kotor = true;
-    }
     webkit_user_content_manager_register_script_message_handler(ucm, "uji");
     g_signal_connect(ucm, "script-message-received::uji", G_CALLBACK(terima_laporan), &u);
     WebKitUserScript* s = webkit_user_script_new(skrip.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
@@ -244,20 +266,25 @@ int main(int argc, char** argv) {
     if (u.kasus == Kasus::dialog) g_timeout_add(SELANG_PERIKSA_MS, jawab_dialog, &u);
     g_timeout_add_seconds(BATAS_DETIK, habis, &u);
   };
-  std::string program = "poltevra-ck", opsi = "--abc";
-  char* argumen[] = {program.data(), opsi.data(), const_cast<char*>(berkas.c_str()), nullptr};
-  const int kode = aplikasi::jalankan("ck", 3, argumen, &kait);
+  // An option and a folder come first and are skipped; the dialog case starts without a project.
+  std::string program = "poltevra-ck", opsi = "--abc", bukan_berkas = folder.string();
+  std::vector<char*> argumen{program.data(), opsi.data(), bukan_berkas.data()};
+  if (u.kasus != Kasus::dialog) argumen.push_back(const_cast<char*>(berkas.c_str()));
+  const int jumlah = static_cast<int>(argumen.size());
+  argumen.push_back(nullptr);
+  const int kode = aplikasi::jalankan("ck", jumlah, argumen.data(), &kait);
 
   for (const auto& l : u.laporan) std::fprintf(stderr, "laporan: %s\n", l.dump().c_str());
   periksa(!u.waktu_habis, "program berakhir sebelum batas waktu");
   periksa(kode == 0, "kode keluar 0, bukan " + std::to_string(kode));
   switch (u.kasus) {
     case Kasus::penjaga:
-      periksa_penjaga(u, berkas);
+      periksa_penjaga(u);
       break;
     case Kasus::tanpa_perubahan:
       periksa(u.ditutup_saat_berjalan, "jendela tertutup oleh permintaan tutup");
       periksa(u.laporan.size() == 1, "tanpa tutup-diminta, ada " + std::to_string(u.laporan.size()) + " laporan");
+      if (!u.laporan.empty()) periksa(u.laporan[0]["berkas"] == NAMA_BERKAS, "proyek dari baris perintah dibuka");
       break;
     case Kasus::dialog:
       periksa_dialog(u, folder);

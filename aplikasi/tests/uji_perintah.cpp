@@ -219,15 +219,20 @@ TEST(OperasiCangkang, KeluarTanpaPeduliPerubahan) {
   EXPECT_EQ(r.keluar, 1);
 }
 
+// Names that only resemble the shell's own go to the session unchanged, and
+// its answer comes back unchanged.
 TEST(OperasiCangkang, NamaDibandingkanPerByte) {
   auto k = keadaan();
   AksiRekam r;
-  for (const std::string nama : {"Aplikasi.keluar", "aplikasi.keluar ", "aplikasi.tidak.ada"}) {
+  for (const std::string nama : {"Aplikasi.keluar", "aplikasi.keluar ", "aplikasi.berkas_awal2", "sesi.info"}) {
     const auto h = layani(*k, nama, json::object(), r);
-    ASSERT_FALSE(h.ok());
-    EXPECT_EQ(h.pesan(), "Operasi tidak dikenal: " + nama);
+    const auto sesi = inti::jalankan_terkunci(*k, nama, json::object());
+    ASSERT_EQ(h.ok(), sesi.ok()) << nama;
+    if (h.ok()) EXPECT_EQ(h.nilai(), sesi.nilai()) << nama;
+    else EXPECT_EQ(h.pesan(), sesi.pesan()) << nama;
   }
   EXPECT_EQ(r.keluar, 0);
+  EXPECT_TRUE(r.dibuka.empty());
 }
 
 TEST(OperasiCangkang, KunciRusak) {

@@ -71,11 +71,15 @@ after(async () => {
 });
 
 describe('halaman dan host.js', () => {
-  it('halaman dimuat dari harness dengan host.js di luar jendela aplikasi', async () => {
-    assert.equal(await page.title(), 'Poltevra');
-    assert.equal(await page.locator('h1').textContent(), 'Poltevra');
+  it('bingkai dimuat dari harness, memanggil sesi.info dan memakai edisinya', async () => {
+    await page.waitForSelector('body[data-siap]');
+    assert.equal(await page.getAttribute('html', 'data-edisi'), 'ck');
+    assert.equal(await page.textContent('#brandName'), 'Poltevra · Cipta Karya');
     const desktop = await page.evaluate(async () => (await import('/js/host.js')).desktop);
     assert.equal(desktop, false);
+    const info = await panggil('sesi.info');
+    assert.equal(info.ok.edisi.id, 'ck');
+    assert.equal(info.ok.versi, '3.2.0');
   });
 
   it('berkas awal diserahkan sekali, lalu null', async () => {
@@ -83,25 +87,19 @@ describe('halaman dan host.js', () => {
     assert.deepEqual(await panggil('aplikasi.berkas_awal', null), { ok: null });
   });
 
-  it('operasi yang tidak dikenal ditolak dengan teks mesin apa adanya', async () => {
+  it('penolakan mesin sampai ke layar sebagai Error dengan teks apa adanya', async () => {
+    const tanpaProyek = await panggil('operasi.tidak.ada', {});
+    assert.deepEqual(tanpaProyek, { galat: 'Belum ada proyek yang dibuka.', jenis: 'Error' });
+    const baru = await panggil('berkas.baru', { nama: 'Puskesmas Pembantu Desa Sukamaju', paksa: true });
+    assert.equal(baru.ok?.asal, 'baru', JSON.stringify(baru));
     for (const nama of ['operasi.tidak.ada', 'Aplikasi.keluar', '']) {
       assert.deepEqual(await panggil(nama, {}), { galat: 'Operasi tidak dikenal: ' + nama, jenis: 'Error' });
     }
   });
 
-  it('sesi.info memberi edisi', async (t) => {
-    const h = await panggil('sesi.info');
-    if (h.galat === 'Operasi tidak dikenal: sesi.info') {
-      t.skip('sesi.info belum tersedia di mesin');
-      return;
-    }
-    assert.equal(h.ok.edisi.id, 'ck');
-    assert.equal(h.ok.versi, '3.2.0');
-  });
-
   it('aplikasi.keluar di harness hanya menjawab ok', async () => {
     assert.deepEqual(await panggil('aplikasi.keluar'), { ok: { ok: true } });
-    assert.deepEqual(await panggil('operasi.tidak.ada'), { galat: 'Operasi tidak dikenal: operasi.tidak.ada', jenis: 'Error' });
+    assert.equal((await panggil('sesi.info')).ok?.edisi?.id, 'ck');
   });
 
   it('judul halaman dan dialog berkas lewat prompt', async () => {
@@ -165,8 +163,11 @@ describe('penjagaan harness', () => {
   const host = { Host: `127.0.0.1:${alamat.port}` };
 
   it('permintaan dengan token diterima', async () => {
-    const r = await minta({ header: { ...kuki, ...host }, isi: '{"nama":"operasi.tidak.ada"}' });
-    assert.deepEqual(r, { status: 422, teks: '"Operasi tidak dikenal: operasi.tidak.ada"' });
+    const r = await minta({ header: { ...kuki, ...host }, isi: '{"nama":"sesi.info"}' });
+    assert.equal(r.status, 200);
+    assert.equal(JSON.parse(r.teks).edisi.id, 'ck');
+    const tolak = await minta({ header: { ...kuki, ...host }, isi: '{"nama":5}' });
+    assert.deepEqual(tolak, { status: 422, teks: '"Permintaan tidak sah: nama operasi harus berupa teks."' });
   });
 
   it('permintaan tanpa token yang benar ditolak', async () => {
