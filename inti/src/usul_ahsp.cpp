@@ -178,6 +178,12 @@ std::string buang_ukuran_dan_letak(std::string_view teks) {
   return hasil;
 }
 
+double bobot_kata(std::size_t n, std::size_t df) {
+  // A rare word tells more; one the library never uses neither helps nor hurts.
+  if (n == 0 || df == 0) return 0;
+  return std::log(static_cast<double>(n + 1) / static_cast<double>(df + 1)) + BOBOT_DASAR;
+}
+
 std::vector<UsulanAhsp> usulkan_ahsp(const Pustaka& pustaka, std::string_view kueri, std::string_view satuan) {
   const std::vector<KataKunci> kunci = daftar_kata_kunci(kueri);
   if (kunci.empty()) return {};
@@ -192,9 +198,7 @@ std::vector<UsulanAhsp> usulkan_ahsp(const Pustaka& pustaka, std::string_view ku
     std::size_t df = 0;
     for (std::size_t j = 0; j < n; ++j)
       if ((muncul[i][j] = kata_ada(kunci[i], teks[j]))) ++df;
-    // A rare word tells more; one the library never uses neither helps nor hurts.
-    if (n > 0 && df > 0)
-      bobot[i] = std::log(static_cast<double>(n + 1) / static_cast<double>(df + 1)) + BOBOT_DASAR;
+    bobot[i] = bobot_kata(n, df);
     total += bobot[i];
   }
   if (!(total > 0)) return {};

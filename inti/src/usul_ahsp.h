@@ -91,6 +91,10 @@ struct UsulanAhsp {
   uint32_t cocok = 0;  // percent, 35 to 100
 };
 
+// The weight of a keyword found in `df` of the library's `n` texts:
+// ln((n + 1) / (df + 1)) + 0.1, and 0 for a word the library never uses.
+double bobot_kata(std::size_t n, std::size_t df);
+
 // Up to four analyses for a bill-of-quantities line, best first, scored by
 // the share of the query's keywords found, each weighted by its rarity in
 // the library.
