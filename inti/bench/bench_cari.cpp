@@ -18,8 +18,9 @@ namespace {
 Db db_proyek(const char* sektor) {
   Db db;
   if (buka_memori(db) || siapkan_skema(db)) throw std::runtime_error("database bench");
-  if (jalankan_sql(db, "INSERT INTO proyek(id, nama, sektor, lokasi, dibuat, diubah) VALUES ('p', 'Bench', ?1, "
-                       "'Kota Bandung', '0', '0')",
+  if (jalankan_sql(db,
+                   "INSERT INTO proyek(id, nama, sektor, lokasi, dibuat, diubah) VALUES ('p', 'Bench', ?1, "
+                   "'Kota Bandung', '0', '0')",
                    sektor))
     throw std::runtime_error("proyek bench");
   return db;

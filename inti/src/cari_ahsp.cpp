@@ -138,7 +138,8 @@ Hasil<std::vector<CalonSendiri>> calon_sendiri(const Db& koneksi, const std::opt
   std::vector<CalonSendiri> calon;
   std::unordered_set<std::string> kode_proyek;
   if (kepala) {
-    Kueri q(koneksi, "SELECT kode, uraian, satuan, sumber FROM ahsp WHERE proyek_id = ?1 AND sumber <> 'pupr' ORDER BY kode");
+    Kueri q(koneksi,
+            "SELECT kode, uraian, satuan, sumber FROM ahsp WHERE proyek_id = ?1 AND sumber <> 'pupr' ORDER BY kode");
     q.ikat(1, kepala->id);
     auto c = baca_calon(q);
     if (!c) return c.galat();
@@ -292,7 +293,8 @@ HasilOperasi ahsp_cari(const Db& koneksi, const json& args, const SumberAcuan& a
                        {"uraian", c.uraian}});
     }
     if (sumber == SUMBER_SENDIRI)
-      return json{{"catatan", catatan_json(kueri.catatan_mutu)}, {"hasil", hasil}, {"jumlah", jumlah}, {"versi", p.versi}};
+      return json{
+          {"catatan", catatan_json(kueri.catatan_mutu)}, {"hasil", hasil}, {"jumlah", jumlah}, {"versi", p.versi}};
   }
 
   std::string catatan = kueri.catatan_mutu;
@@ -336,7 +338,7 @@ HasilOperasi baris_komponen_rinci(const Kueri& q) {
   for (int k : {3, 4})
     if (!kolom_angka(q, k)) return galat_db(galat_kolom(NAMA[k]));
   const double koef = q.angka(3), harga = q.angka(4);
-  return json{{"harga", angka_json(harga)}, {"jenis", q.teks(5)},   {"jumlah", angka_json(koef * harga)},
+  return json{{"harga", angka_json(harga)}, {"jenis", q.teks(5)},       {"jumlah", angka_json(koef * harga)},
               {"kode", q.teks(0)},          {"koef", angka_json(koef)}, {"nama", q.teks(1)},
               {"satuan", q.teks(2)}};
 }
@@ -492,16 +494,11 @@ HasilOperasi ahsp_lihat(const Db& koneksi, const json& args, const SumberAcuan& 
                         {"satuan", s.satuan}});
   }
 
-  json r{{"asal", nullptr},
-         {"catatan", ""},
-         {"di_proyek", false},
-         {"divisi", a->divisi},
-         {"kode", a->kode},
-         {"komponen", std::move(komponen)},
-         {"satuan", a->satuan},
-         {"status", teks_atau_null(status_lampiran(k.sektor, a->kode))},
-         {"sumber", SUMBER_PUPR},
-         {"uraian", a->uraian},
+  json r{{"asal", nullptr},       {"catatan", ""},
+         {"di_proyek", false},    {"divisi", a->divisi},
+         {"kode", a->kode},       {"komponen", std::move(komponen)},
+         {"satuan", a->satuan},   {"status", teks_atau_null(status_lampiran(k.sektor, a->kode))},
+         {"sumber", SUMBER_PUPR}, {"uraian", a->uraian},
          {"versi", p.versi}};
   isi_harga(r, dasar, k);
   return r;
