@@ -9,7 +9,7 @@
 #include "operasi.h"
 #include "rab.h"
 #include "salin_ahsp.h"
-#include "sementara_pustaka_pengguna.h"
+#include "pustaka_pengguna.h"
 
 namespace inti {
 

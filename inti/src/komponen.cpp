@@ -10,7 +10,7 @@
 #include "operasi.h"
 #include "proyek_op.h"
 #include "pustaka.h"
-#include "sementara_pustaka_pengguna.h"
+#include "pustaka_pengguna.h"
 
 namespace inti {
 

@@ -2,21 +2,14 @@
 
 #include <vector>
 
-#include "sementara_pustaka_pengguna.h"
+#include "proyek_op.h"
+#include "pustaka_pengguna.h"
 
 namespace inti {
 
 namespace {
 
 constexpr std::string_view SUMBER_PERUSAHAAN = "Pustaka perusahaan";
-
-// Display name of a field in messages; an unknown code is shown as it is.
-std::string nama_tampil_sektor(std::string_view kode) {
-  if (kode == "ck") return "Cipta Karya";
-  if (kode == "bm") return "Bina Marga";
-  if (kode == "sda") return "Sumber Daya Air";
-  return std::string(kode);
-}
 
 Hasil<bool> ada_baris(const Db& koneksi, const char* sql, std::string_view proyek_id, std::string_view kode) {
   Kueri q(koneksi, sql);
@@ -70,12 +63,6 @@ const SumberDaya* cari_sumber_daya(const Pustaka& p, std::string_view kode) {
   return nullptr;
 }
 
-struct KomponenPengguna {
-  int64_t urut;
-  std::string kode, nama, satuan, jenis;
-  double koef;
-};
-
 }  // namespace
 
 HasilKosong salin_ahsp_pustaka(const Db& koneksi, const KepalaProyek& kepala, std::string_view kode,
@@ -85,7 +72,7 @@ HasilKosong salin_ahsp_pustaka(const Db& koneksi, const KepalaProyek& kepala, st
   if (*ada) return berhasil();
 
   const Pustaka* p = acuan.pustaka(kepala.sektor);
-  if (!p) return gagal("Pustaka AHSP sektor " + nama_tampil_sektor(kepala.sektor) + " belum tersedia.");
+  if (!p) return gagal("Pustaka AHSP sektor " + nama_sektor(kepala.sektor) + " belum tersedia.");
   const AhspPustaka* a = cari_ahsp_pustaka(*p, kode);
   if (!a) return gagal("Kode AHSP " + std::string(kode) + " tidak ada di pustaka " + p->versi + ".");
 
@@ -111,6 +98,7 @@ HasilKosong salin_ahsp_pustaka(const Db& koneksi, const KepalaProyek& kepala, st
 
 HasilKosong salin_ahsp_perusahaan(const Db& koneksi, const KepalaProyek& kepala, std::string_view kode,
                                   const SumberAcuan& acuan) {
+  // The prefix is one of two fixed texts, never input.
   const std::string awalan = awalan_pengguna(koneksi);
 
   Kueri a(koneksi, "SELECT uraian, satuan, asal FROM " + awalan + "analisa_pt WHERE kode = ?1");
@@ -125,13 +113,17 @@ HasilKosong salin_ahsp_perusahaan(const Db& koneksi, const KepalaProyek& kepala,
                             kepala.id, kode, a.teks(0), a.teks(1), a.teks_opt(2)))
     return galat_db(*g);
 
-  std::vector<KomponenPengguna> komponen;
+  std::vector<AnalisaPtKomp> komponen;
   {
     Kueri q(koneksi, "SELECT urut, kode, nama, satuan, jenis, koef FROM " + awalan +
                          "analisa_pt_komp WHERE analisa_kode = ?1 ORDER BY urut");
     q.ikat(1, kode);
-    while (q.baris()) komponen.push_back({q.bulat(0), q.teks(1), q.teks(2), q.teks(3), q.teks(4), q.angka(5)});
-    if (!q.ok()) return galat_db(q.galat());
+    for (;;) {
+      auto b = baris_analisa_pt_komp(q);
+      if (!b) return b.galat();
+      if (!*b) break;
+      komponen.push_back(std::move(**b));
+    }
   }
   for (const auto& k : komponen) {
     auto h = pastikan_harga_komponen(koneksi, kepala, k.kode, CadanganKomponen{k.nama, k.satuan, k.jenis}, acuan);
