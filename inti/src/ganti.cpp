@@ -218,9 +218,6 @@ namespace {
 
 constexpr std::string_view OPERASI_PASANG = "item.pasang_ahsp";
 
-// A member of an object, or null when the object lacks it.
-json anggota(const json& o, std::string_view k) { return ambil_nilai(o, k); }
-
 }  // namespace
 
 HasilOperasi ringkas_item_rab(const Db& db, std::string_view proyek_id, std::string_view item_id) {
@@ -231,9 +228,9 @@ HasilOperasi ringkas_item_rab(const Db& db, std::string_view proyek_id, std::str
       if (ambil_teks(it, "id") != item_id) continue;
       json r = json::object();
       for (std::string_view k : {"kode", "uraian", "satuan", "volume", "hs", "jumlah", "lengkap"})
-        r[std::string(k)] = anggota(it, k);
-      r["sub"] = anggota(*rab, "sub");
-      r["total"] = anggota(*rab, "total");
+        r[std::string(k)] = ambil_nilai(it, k);
+      r["sub"] = ambil_nilai(*rab, "sub");
+      r["total"] = ambil_nilai(*rab, "total");
       return r;
     }
   return gagal("Pekerjaan tidak ditemukan.");
@@ -297,9 +294,9 @@ HasilOperasi item_ganti_pratinjau(const Db& db, const json& args) {
               {"ganti_uraian", usul.ganti_uraian},
               {"alasan", usul.alasan},
               {"sama", kode_lama.has_value() && *kode_lama == *kode},
-              {"satuan_beda", anggota(pasang, "satuan_beda")},
-              {"satuan_item", anggota(pasang, "satuan_item")},
-              {"satuan_ahsp", anggota(pasang, "satuan_ahsp")}};
+              {"satuan_beda", ambil_nilai(pasang, "satuan_beda")},
+              {"satuan_item", ambil_nilai(pasang, "satuan_item")},
+              {"satuan_ahsp", ambil_nilai(pasang, "satuan_ahsp")}};
 }
 
 HasilOperasi item_ganti_ahsp(const Db& db, const json& args) {

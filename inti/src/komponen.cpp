@@ -36,8 +36,9 @@ uint64_t batas_hasil(const json& args) {
 }
 
 json entri(const KomponenHarga& k, std::string_view sumber) {
-  return json{{"kode", k.kode}, {"nama", k.nama},           {"satuan", k.satuan},
-              {"jenis", k.jenis}, {"harga", angka_json(k.harga)}, {"sumber", sumber}};
+  return json{{"kode", k.kode},   {"nama", k.nama},
+              {"satuan", k.satuan}, {"jenis", k.jenis},
+              {"harga", angka_json(k.harga)}, {"sumber", sumber}};
 }
 
 }  // namespace
