@@ -34,7 +34,8 @@ struct ContohProyek;
 // The built-in template of exactly that key; "Contoh proyek tidak ditemukan." otherwise.
 Hasil<const ContohProyek*> cari_contoh_proyek(std::string_view kunci);
 
-// The display name of a field code ("ck" "Cipta Karya", ...), empty for another code.
-std::string_view nama_sektor(std::string_view kode);
+// The display name of a field code ("ck" "Cipta Karya", ...); another code is shown as it is.
+std::string nama_sektor(std::string_view kode);
+bool sektor_dikenal(std::string_view kode);
 
 }  // namespace inti

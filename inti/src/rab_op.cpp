@@ -8,7 +8,8 @@
 #include "proyek_op.h"
 #include "rab.h"
 #include "salin_ahsp.h"
-#include "satuan.h"
+#include "usul_ahsp.h"
+#include "volume.h"
 
 namespace inti {
 
@@ -34,20 +35,6 @@ int64_t baca_arah(const json& args) {
   if (*a >= 9223372036854775807.0) return std::numeric_limits<int64_t>::max();
   if (*a <= -9223372036854775808.0) return std::numeric_limits<int64_t>::min();
   return static_cast<int64_t>(*a);
-}
-
-// Two units with the same non-empty normal form.
-bool satuan_sama(std::string_view a, std::string_view b) {
-  std::string na = normalkan_satuan_lanjut(a);
-  return !na.empty() && na == normalkan_satuan_lanjut(b);
-}
-
-// The number of volume back-up rows of an item; while it has any, its volume is not typed.
-Hasil<int64_t> jumlah_baris_volume(const Db& koneksi, std::string_view item_id) {
-  Kueri q(koneksi, "SELECT count(*) FROM volume_rinci WHERE item_id = ?1");
-  q.ikat(1, item_id);
-  if (!q.baris()) return galat_db(q.ok() ? galat_tanpa_baris() : q.galat());
-  return q.bulat(0);
 }
 
 // The unit of an analysis of the project; none when the project has no such analysis.
@@ -193,7 +180,7 @@ HasilOperasi item_ubah(const Db& koneksi, const json& args) {
     auto volume = ambil_angka(args, "volume");
     if (!volume) return gagal("Volume harus angka.");
     if (*volume < 0) return gagal("Volume tidak boleh negatif.");
-    auto backup = jumlah_baris_volume(koneksi, *id);
+    auto backup = hitung_baris_volume_item(koneksi, *id);
     if (!backup) return backup.galat();
     if (*backup > 0) return gagal(std::string(PESAN_VOLUME_BACKUP));
     if (auto g = ubah_item(koneksi, "UPDATE item SET volume = ?2 WHERE id = ?1", *id, *volume)) return galat_db(*g);
@@ -207,11 +194,12 @@ HasilOperasi item_ubah(const Db& koneksi, const json& args) {
     if (auto g = ubah_item(koneksi, "UPDATE item SET satuan = ?2 WHERE id = ?1", *id, potong_spasi(*satuan)))
       return galat_db(*g);
   if (auto kode = ambil_teks(args, "kode"); kode && !kode->empty()) {
-    auto satuan = satuan_analisa(koneksi, proyek_id, *kode);
+    auto dibaca = satuan_analisa(koneksi, proyek_id, *kode);
+    if (!dibaca) return dibaca.galat();
+    auto satuan = pastikan_analisa_ada(*dibaca);
     if (!satuan) return satuan.galat();
-    if (!*satuan) return gagal("Analisa tidak ada di proyek ini.");
     if (auto g = jalankan_sql(koneksi, "UPDATE item SET ahsp_kode = ?2, satuan = ?3, hs_manual = NULL WHERE id = ?1",
-                              *id, *kode, **satuan))
+                              *id, *kode, *satuan))
       return galat_db(*g);
   }
   if (auto jenis = ambil_teks(args, "jenis_biaya")) {
