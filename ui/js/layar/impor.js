@@ -167,7 +167,9 @@ function langkahBerkas(j, { operasi, bantuan, peran, app }) {
   const masukan = j.isi.querySelector("input[type=file]");
   const namaEl = j.isi.querySelector('[data-peran="nama"]');
   const atur = j.isi.querySelector('[data-peran="atur"]');
-  j.isi.querySelector('[data-peran="pilih"]').addEventListener("click", () => masukan.click());
+  const tombolPilih = j.isi.querySelector('[data-peran="pilih"]');
+  tombolPilih.addEventListener("click", () => masukan.click());
+  tombolPilih.focus();
 
   return new Promise((lanjutKe) => {
     const [, lanjut] = j.tombol([
