@@ -15,7 +15,7 @@
 #include "pustaka.h"
 #include "rab.h"
 #include "salin_ahsp.h"
-#include "satuan.h"
+#include "usul_ahsp.h"
 
 namespace inti {
 
@@ -35,24 +35,7 @@ constexpr uint64_t BARIS_MULAI_BAWAAN = 1;
 constexpr uint32_t COCOK_PASTI = 60;
 constexpr uint32_t COCOK_SATUAN_SAMA = 45;
 
-// ---------------------------------------------------------------- analysis matching
-// The matcher of the search module proposes the analyses; until it is part
-// of the engine these stand in for it and propose nothing.
-
-struct Usulan {
-  std::string kode;
-  std::string uraian;
-  std::string satuan;
-  uint32_t cocok = 0;
-};
-
-std::vector<double> mutu_beton_pustaka(const Pustaka&) { return {}; }
-std::vector<Usulan> cocokkan_ahsp(const Pustaka&, std::string_view, std::string_view) { return {}; }
-std::string tanpa_ukuran_dan_letak(std::string_view teks) { return std::string(teks); }
-bool satuan_setara(std::string_view a, std::string_view b) {
-  std::string n = normalkan_satuan_lanjut(a);
-  return !n.empty() && n == normalkan_satuan_lanjut(b);
-}
+// ---------------------------------------------------------------- estimate seam
 
 // Adds an item priced by an analysis, copying the analysis into the project
 // first when it is not there yet. Stands in for the estimate module's routine.
@@ -143,7 +126,7 @@ const Lembar& pilih_lembar(const std::vector<Lembar>& daftar, const std::optiona
 
 // ---------------------------------------------------------------- proposals
 
-json usulan_json(const Usulan& u) {
+json usulan_json(const UsulanAhsp& u) {
   return {{"kode", u.kode}, {"uraian", u.uraian}, {"satuan", u.satuan}, {"cocok", u.cocok}};
 }
 
@@ -156,11 +139,11 @@ struct UsulanBaris {
 UsulanBaris usulkan_untuk_baris(const Pustaka& pustaka, const std::vector<double>& mutu, std::string_view uraian,
                                 std::string_view satuan) {
   const std::string kueri = pecah_kata(normalkan_uraian(uraian), mutu);
-  auto usulan = cocokkan_ahsp(pustaka, kueri, satuan);
+  auto usulan = usulkan_ahsp(pustaka, kueri, satuan);
   if (usulan.empty()) {
     // A BoQ line often names a thickness or a place the library words differently.
-    std::string ringkas = tanpa_ukuran_dan_letak(kueri);
-    if (!ringkas.empty() && ringkas != kueri) usulan = cocokkan_ahsp(pustaka, ringkas, satuan);
+    std::string ringkas = buang_ukuran_dan_letak(kueri);
+    if (!ringkas.empty() && ringkas != kueri) usulan = usulkan_ahsp(pustaka, ringkas, satuan);
   }
   UsulanBaris hasil;
   for (const auto& u : usulan) hasil.daftar.push_back(usulan_json(u));
@@ -239,7 +222,7 @@ bool baris_rekap(std::string_view uraian) {
 
 bool usulan_dipilih(uint32_t cocok, std::string_view satuan_usulan, std::string_view satuan_baris) {
   if (cocok >= COCOK_PASTI) return true;
-  return cocok >= COCOK_SATUAN_SAMA && satuan_setara(satuan_usulan, satuan_baris);
+  return cocok >= COCOK_SATUAN_SAMA && satuan_sama(satuan_usulan, satuan_baris);
 }
 
 HasilOperasi rab_impor_baca(const Db& koneksi, const json& args) {
@@ -262,7 +245,8 @@ HasilOperasi rab_impor_periksa(const Db& koneksi, const json& args) {
   if (!peta.uraian || !peta.volume) return gagal(std::string(PESAN_PILIH_KOLOM));
 
   const Pustaka* pustaka = pustaka_sektor(berkas->kepala.sektor);
-  const std::vector<double> mutu = pustaka ? mutu_beton_pustaka(*pustaka) : std::vector<double>{};
+  // The concrete grades the library knows, for rewriting old K grades.
+  const std::vector<double> mutu = pustaka ? mutu_beton_dalam_teks(pustaka->teks_cari) : std::vector<double>{};
 
   json baris = json::array();
   int64_t pekerjaan = 0, bagian = 0, berusulan = 0;

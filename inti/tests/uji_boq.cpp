@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <zip.h>
 
+#include <map>
 #include <stdexcept>
 
 #include "bantu.h"
@@ -421,6 +422,45 @@ TEST_F(ImporBoq, TanpaPustakaTidakAdaUsulan) {
       EXPECT_EQ(b["usulan"], json::array());
       EXPECT_EQ(b["pilih"], nullptr);
     }
+}
+
+TEST_F(ImporBoq, UsulanDariPustakaBawaan) {
+  Baris b = boq_gedung();
+  b.push_back({"5", "Beton K-225 untuk sloof", "m3", "#3"});
+  // No analysis holds these words together; without its thickness and
+  // position phrases the line is plainly a bouwplank.
+  b.push_back({"6", "Bouwplank tebal 3 cm pada lisplank di wiremesh", "m'", "#40"});
+  json p = periksa(berkas_xlsx(b));
+  std::map<std::string, json> per_uraian;
+  int64_t berpilih = 0;
+  for (const auto& r : p["baris"]) {
+    if (r["jenis"] != "pekerjaan") continue;
+    per_uraian[r["uraian"].get<std::string>()] = r;
+    const json& u = r["usulan"];
+    ASSERT_LE(u.size(), 4u);
+    for (std::size_t i = 0; i < u.size(); ++i) {
+      EXPECT_EQ(u[i].size(), 4u) << u[i];
+      EXPECT_TRUE(u[i]["cocok"].is_number_integer()) << u[i];
+      if (i > 0) {
+        EXPECT_GE(u[i - 1]["cocok"], u[i]["cocok"]);
+      }
+    }
+    const bool dipilih = !u.empty() && usulan_dipilih(u[0]["cocok"].get<uint32_t>(), u[0]["satuan"].get<std::string>(),
+                                                      r["satuan"].get<std::string>());
+    EXPECT_EQ(r["pilih"], dipilih ? u[0]["kode"] : json(nullptr)) << r;
+    berpilih += dipilih;
+  }
+  EXPECT_EQ(p["berusulan"], berpilih);
+  const std::pair<const char*, json> pilihan[] = {
+      {"Pembersihan lapangan dan perataan", "1.1.3.1"},
+      {"Pengukuran dan pemasangan bouwplank", "1.1.4.2"},
+      {"Galian tanah biasa sedalam 1 m", "1.2.1.1.1"},
+      {"Beton K-225 untuk sloof", "2.2.1.4.5"},  // K-225 read as the library's f'c 19,3 MPa
+      {"Bouwplank tebal 3 cm pada lisplank di wiremesh", "1.1.4.2"},
+      {"Pekerjaan lain-lain", nullptr},
+  };
+  for (const auto& [uraian, kode] : pilihan) EXPECT_EQ(per_uraian[uraian]["pilih"], kode) << uraian;
+  EXPECT_EQ(per_uraian["Pekerjaan lain-lain"]["usulan"], json::array());
 }
 
 // ---------------------------------------------------------------- inserting
