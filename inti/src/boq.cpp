@@ -14,7 +14,6 @@
 #include "proyek_op.h"
 #include "pustaka.h"
 #include "rab.h"
-#include "salin_ahsp.h"
 #include "usul_ahsp.h"
 
 namespace inti {
@@ -34,37 +33,6 @@ constexpr uint64_t BARIS_MULAI_BAWAAN = 1;
 // only when its unit agrees with the line's.
 constexpr uint32_t COCOK_PASTI = 60;
 constexpr uint32_t COCOK_SATUAN_SAMA = 45;
-
-// ---------------------------------------------------------------- estimate seam
-
-// Adds an item priced by an analysis, copying the analysis into the project
-// first when it is not there yet. Stands in for the estimate module's routine.
-Hasil<std::string> tambah_item_dengan_ahsp(const Db& koneksi, const KepalaProyek& kepala, std::string_view bagian_id,
-                                           std::string_view kode, double volume, std::string_view uraian) {
-  Kueri ada(koneksi, "SELECT count(*) FROM ahsp WHERE proyek_id = ?1 AND kode = ?2");
-  ada.ikat(1, kepala.id).ikat(2, kode);
-  if (!ada.baris()) return galat_db(ada.galat());
-  if (ada.bulat(0) == 0 && kode.starts_with("AP.")) {
-    auto s = salin_ahsp_perusahaan(koneksi, kepala, kode);
-    if (!s) return s.galat();
-  }
-  auto s = salin_ahsp_pustaka(koneksi, kepala, kode);
-  if (!s) return s.galat();
-  Kueri a(koneksi, "SELECT uraian, satuan FROM ahsp WHERE proyek_id = ?1 AND kode = ?2");
-  a.ikat(1, kepala.id).ikat(2, kode);
-  if (!a.baris()) return galat_db(a.ok() ? GalatDb{"Query returned no rows", SQLITE_DONE} : a.galat());
-  std::string teks = uraian.empty() ? a.teks(0) : std::string(uraian);
-  std::string satuan = a.teks(1);
-  auto urut = hitung_urut_berikut(koneksi, "SELECT max(urut) FROM item WHERE bagian_id = ?1", bagian_id);
-  if (!urut) return urut.galat();
-  std::string id = uuid_baru();
-  if (auto g = jalankan_sql(koneksi,
-                            "INSERT INTO item(id, proyek_id, bagian_id, urut, ahsp_kode, uraian, satuan, volume, dibuat, "
-                            "diubah) VALUES (?1,?2,?3,?4,?5,?6,?7,?8,?9,?9)",
-                            id, kepala.id, bagian_id, *urut, kode, teks, satuan, volume, waktu_sekarang()))
-    return galat_db(*g);
-  return id;
-}
 
 // ---------------------------------------------------------------- reading the file
 
@@ -179,7 +147,7 @@ HasilKosong masukkan_pekerjaan(const Db& koneksi, const KepalaProyek& kepala, co
   const std::string satuan = teks_entri(entri, "satuan");
   const std::string kode = teks_entri(entri, "kode");
   if (!kode.empty()) {
-    auto item = tambah_item_dengan_ahsp(koneksi, kepala, bagian_id, kode, volume, uraian);
+    auto item = tambah_item_ahsp(koneksi, kepala, bagian_id, kode, volume, uraian);
     if (!item) return item.galat();
     // The BoQ's own unit wins; the analysis only prices the line.
     if (!satuan.empty())
