@@ -527,7 +527,9 @@ export async function tampil(area, app, opsi = {}) {
   // Enter on an unchanged field still moves on to the next row.
   area.addEventListener("keydown", (e) => {
     const el = e.target;
-    if (e.key !== "Enter" || !(el instanceof HTMLInputElement) || !el.dataset.kolom) return;
+    if (!(el instanceof HTMLInputElement) || !el.dataset.kolom) return;
+    if (e.key === "Escape") el.classList.remove("bad");
+    if (e.key !== "Enter") return;
     if (el.value !== el.defaultValue) return;
     e.stopImmediatePropagation();
     e.preventDefault();

@@ -371,7 +371,11 @@ export async function panggil(nama, args = {}) {
   window.__palsu.log.push({ nama, args: structuredClone(args ?? {}) });
   await siapIkk;
   const f = OPERASI[nama];
+  // Test hooks: a reply held back for some milliseconds, or a refusal.
+  const tunda = window.__palsu.tunda[nama];
+  if (tunda) await new Promise((r) => setTimeout(r, typeof tunda === "function" ? tunda(args) : tunda));
   try {
+    if (window.__palsu.tolak[nama]) throw window.__palsu.tolak[nama];
     if (!f) throw "Operasi tidak dikenal: " + nama;
     return structuredClone(await f(args ?? {}));
   } catch (e) {
@@ -421,6 +425,8 @@ window.__palsu = {
     if (ada) s.berkasAda.add(jalur);
   },
   statusTambahan: {},
+  tunda: {},
+  tolak: {},
   berkasLama(jalur, catatan) {
     berkasLama.set(jalur, catatan);
   },
