@@ -3,7 +3,7 @@
 // merging another library file. Its changes land in the library file and
 // are outside undo.
 
-import { $, esc, rpn, ang, toast, dialog, pesanGalat, ikon } from "../util.js";
+import { $, esc, rp, rpn, ang, toast, dialog, pesanGalat, ikon } from "../util.js";
 import { pilihSimpanBerkas } from "../jembatan.js";
 import { labelJenis } from "./komponen.js";
 
@@ -107,16 +107,20 @@ async function isiPanel(app, komponen) {
     `<div class="panel-rab"><div class="p-label">${esc(kode)}</div>` +
       (k
         ? `<h3 class="pilih-teks">${esc(k.nama)}</h3><dl class="dl"><dt>Satuan</dt><dd>${esc(k.satuan)}</dd>` +
-          `<dt>Harga terakhir</dt><dd class="angka">${esc("Rp " + rpn(k.harga))}</dd></dl>`
+          `<dt>Harga terakhir</dt><dd class="angka">${esc(rp(k.harga))}</dd></dl>`
         : "") +
       `</div>`,
   );
 }
 
-export async function tampil(area, app) {
+// The lists drawn now, read by the event handlers.
+let daftarA = [];
+let daftarK = [];
+
+async function gambar(area, app) {
   const [info, analisa, komponen] = await Promise.all([app.baca("pustaka.info"), app.baca("pustaka.daftar"), app.baca("pustaka.komponen")]);
-  const daftarA = Array.isArray(analisa) ? analisa : [];
-  const daftarK = Array.isArray(komponen) ? komponen : [];
+  daftarA = Array.isArray(analisa) ? analisa : [];
+  daftarK = Array.isArray(komponen) ? komponen : [];
   const ada = (tab === "analisa" ? daftarA : daftarK).some((x) => x.kode === pilih);
   if (!ada) pilih = null;
 
@@ -137,8 +141,11 @@ export async function tampil(area, app) {
     )}</p></div>`;
 
   isiPanel(app, daftarK).catch(abaikan);
+}
 
-  const gambarUlang = () => tampil(area, app).catch(abaikan);
+export async function tampil(area, app) {
+  await gambar(area, app);
+  const gambarUlang = () => gambar(area, app).catch(abaikan);
 
   area.addEventListener("click", (e) => {
     const t = e.target instanceof Element ? e.target : null;
@@ -172,7 +179,8 @@ export async function tampil(area, app) {
     isiPanel(app, daftarK).catch(abaikan);
   });
 
-  $("#puImpor", area).addEventListener("change", async (e) => {
+  area.addEventListener("change", async (e) => {
+    if (e.target.id !== "puImpor") return;
     const berkas = e.target.files?.[0];
     e.target.value = "";
     if (!berkas) return;

@@ -395,8 +395,9 @@ export async function pilihSimpan(_edisi, usulan) {
 export async function pilihSimpanXlsx() {
   return null;
 }
-export async function pilihSimpanBerkas() {
-  return null;
+export async function pilihSimpanBerkas(usulan, namaJenis, ekstensi) {
+  window.__palsu.dialogBerkas = { usulan, namaJenis, ekstensi };
+  return window.__palsu.jalurBerkas ?? null;
 }
 export function judulJendela(t) {
   document.title = t;
