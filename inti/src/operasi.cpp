@@ -13,7 +13,7 @@ constexpr auto pustaka_pengguna = SifatOperasi::pustaka_pengguna;
 constexpr auto ditolak = SifatOperasi::ditolak;
 
 // Sorted by name (byte order) so that lookups can bisect.
-const InfoOperasi TABEL[] = {
+constexpr InfoOperasi TABEL[] = {
     {"ahsp.cari", baca, {}},
     {"ahsp.lihat", baca, {}},
     {"ahsp.rinci", baca, {}},

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <limits>
 
+#include "harga_acuan.h"
 #include "operasi.h"
-#include "sementara_contoh.h"
-#include "sementara_pustaka.h"
 #include "rab.h"
+#include "sementara_contoh.h"
 #include "sesi.h"
 
 namespace inti {

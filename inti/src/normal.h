@@ -1,0 +1,44 @@
+// The one normal form of work descriptions and its keyword model, shared by
+// the AHSP search, bill-of-quantities matching, price-list matching and the
+// specification clauses.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace inti {
+
+// Lower case; sizes as "15x15", mix ratios as "r1t4", punctuation other than
+// "." and "," gone, one blank between words, short letter words joined to the
+// number after them ("k225", "d10").
+std::string normalkan_uraian(std::string_view teks);
+
+// Rewrites K grades (k100 … k600) into the nearest f'c grade of `mutu`
+// (ascending, MPa) as "fc" + the grade with a decimal comma. An empty list
+// leaves every word as it is.
+std::string pecah_kata(std::string_view teks, const std::vector<double>& mutu);
+
+struct KataKunci {
+  std::string kata;
+  // The synonym group, primary form first; never empty.
+  std::vector<std::string> varian;
+};
+
+// The words of a text, split at Unicode white space.
+class PemecahKata {
+ public:
+  explicit PemecahKata(std::string_view teks) : sisa_(teks) {}
+  std::optional<std::string_view> berikutnya();
+
+ private:
+  std::string_view sisa_;
+};
+
+// The next keyword of the words, stop words skipped; none at the end.
+std::optional<KataKunci> kata_kunci_berikutnya(PemecahKata& kata);
+// Every keyword of an already normalised text, in word order.
+std::vector<KataKunci> daftar_kata_kunci(std::string_view teks);
+
+}  // namespace inti
