@@ -157,6 +157,7 @@ test("buttons that need a project are disabled and their shortcuts do nothing wi
 test("unsaved changes are asked about before open, close and the window's close request", async () => {
   const page = await r.halaman("ck");
   await proyekBaru(page, { contoh: "ck-rumah-36" });
+  await page.waitForSelector("#rabBadan tr"); // the estimate screen has finished its own calls
   await page.evaluate(() => {
     window.__palsu.simpanBerkas("/home/ana/Proyek/Puskesmas Sukaresmi.poltevra", "Puskesmas Pembantu Sukaresmi");
     window.__palsu.jalurBuka = "/home/ana/Proyek/Puskesmas Sukaresmi.poltevra";
