@@ -23,7 +23,7 @@ test("the search: start of the library, the source filter, the list and its foot
   await bukaLayar(page, "ahsp");
   await page.waitForSelector("#caHasil .hasil");
   assert.equal(await page.getAttribute("#caQ", "placeholder"), "Cari pekerjaan, mis. beton k-250, pasang bata, plesteran");
-  assert.ok(await page.evaluate(() => document.activeElement?.id === "caQ"));
+  await page.waitForFunction(() => document.activeElement?.id === "caQ");
   assert.equal(await page.textContent(".catatan-cari"), "Ketik kata kunci untuk mencari. Ditampilkan awal pustaka.");
   const awal = await mesin(page, "ahsp.cari", { q: "", sumber: "", batas: 150 });
   assert.equal(await page.textContent("#caKaki"), `Pustaka ${awal.versi} · ${awal.jumlah} AHSP cocok`);
