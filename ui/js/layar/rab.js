@@ -284,7 +284,9 @@ function pilih(jenis, id, app = appKini) {
   if (!sama) isiPanel(app);
 }
 
-function gambar(app) {
+// With `saringSaja` only the filter changed: the panel and the division
+// check of the last drawing still hold.
+function gambar(app, { saringSaja = false } = {}) {
   if (!layarTerbuka()) return;
   // The focused field is found again in the new table, so typing can go on.
   const aktif = document.activeElement;
@@ -299,18 +301,26 @@ function gambar(app) {
   if (pilihan && !(pilihan.jenis === "item" ? cariItem(pilihan.id) : cariBagian(pilihan.id))) pilihan = null;
   tandaiPilihan();
   perbaruiAlat();
-  isiPanel(app);
+  if (!saringSaja) isiPanel(app);
   if (fokusLagi) {
     const el = $(`tr[data-id="${CSS.escape(fokusLagi.id ?? "")}"] input[data-kolom="${fokusLagi.kolom}"]`, wadah);
     if (el) el.focus();
   }
-  if (app.info?.edisi?.id === "bm") periksaDivisi(app).catch(abaikan);
+  if (app.info?.edisi?.id !== "bm") return;
+  if (saringSaja) tandaiDivisi(salahDivisi);
+  else periksaDivisi(app).catch(abaikan);
 }
+
+let salahDivisi = [];
 
 async function periksaDivisi(app) {
   const r = await app.baca("rab.periksa_divisi");
   if (!layarTerbuka()) return;
-  const salah = Array.isArray(r?.salah) ? r.salah : [];
+  salahDivisi = Array.isArray(r?.salah) ? r.salah : [];
+  tandaiDivisi(salahDivisi);
+}
+
+function tandaiDivisi(salah) {
   const wadahPeringatan = $("#rabPeringatan", wadah);
   for (const s of salah) {
     const sel = $(`tr[data-id="${CSS.escape(String(s.item_id ?? ""))}"] .sel-kode`, wadah);
@@ -521,7 +531,7 @@ export async function tampil(area, app, opsi = {}) {
   kolomSaring.value = saring;
   kolomSaring.addEventListener("input", () => {
     saring = kolomSaring.value;
-    gambar(app);
+    gambar(app, { saringSaja: true });
   });
 
   // Enter on an unchanged field still moves on to the next row.
