@@ -164,6 +164,8 @@ function kunciDialog(e) {
   } else if (e.key === "Enter") {
     const t = e.target;
     if (t instanceof Element && (t.tagName === "TEXTAREA" || t.tagName === "BUTTON")) return;
+    // A table inside a dialog that moves the focus with Enter keeps its keys.
+    if (t instanceof Element && t.closest("[data-enter-sendiri]")) return;
     e.preventDefault();
     e.stopPropagation();
     atas.tekanUtama();
@@ -207,7 +209,7 @@ export function dialog({ judul = "", isi = "", tombol, lebar = false, siap, kiri
           sibuk = true;
           let ok;
           try {
-            ok = await kirim(kotak);
+            ok = await kirim(kotak, b);
           } finally {
             sibuk = false;
           }

@@ -52,11 +52,13 @@ test("a template opens the estimate screen; an unbuilt screen shows its notice",
   await page.waitForSelector(".modal #pbNama");
   assert.equal(await page.inputValue("#pbNama"), "Rumah tinggal tipe 36");
   await page.click(".modal .btn.utama");
-  await page.waitForSelector("#layar[data-layar=rab] .kosong");
-  assert.match(await page.textContent("#layar"), /belum tersedia/);
+  await page.waitForSelector("#layar[data-layar=rab] .tabel-rab");
   assert.equal(await page.getAttribute(".rt.on", "data-tab"), "p3");
   // A template makes the project dirty at once: the title carries the mark.
   assert.match(await page.evaluate(() => window.__palsu.judul), /^• Proyek baru — Poltevra Cipta Karya$/);
+  await page.click("[data-go=jadwal]");
+  await page.waitForSelector("#layar[data-layar=jadwal] .kosong");
+  assert.match(await page.textContent("#layar"), /belum tersedia/);
   await page.context().close();
 });
 
@@ -155,6 +157,7 @@ test("buttons that need a project are disabled and their shortcuts do nothing wi
 test("unsaved changes are asked about before open, close and the window's close request", async () => {
   const page = await r.halaman("ck");
   await proyekBaru(page, { contoh: "ck-rumah-36" });
+  await page.waitForSelector("#rabBadan tr"); // the estimate screen has finished its own calls
   await page.evaluate(() => {
     window.__palsu.simpanBerkas("/home/ana/Proyek/Puskesmas Sukaresmi.poltevra", "Puskesmas Pembantu Sukaresmi");
     window.__palsu.jalurBuka = "/home/ana/Proyek/Puskesmas Sukaresmi.poltevra";

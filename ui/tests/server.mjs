@@ -26,6 +26,9 @@ const MIME = {
 function berkasUntuk(urlPath) {
   if (urlPath === "/" || urlPath === "") return path.join(UI, "index.html");
   if (urlPath === "/js/host.js") return path.join(DI_SINI, "palsu", "host.js");
+  // The stand-in's own modules, by plain name only.
+  const palsu = /^\/__palsu\/([a-z-]+\.js)$/.exec(urlPath);
+  if (palsu) return path.join(DI_SINI, "palsu", palsu[1]);
   const p = path.resolve(UI, "." + decodeURIComponent(urlPath));
   // Only files under ui/, never the tests themselves.
   if (!p.startsWith(UI + path.sep) || p.startsWith(DI_SINI + path.sep)) return null;
@@ -43,7 +46,9 @@ export function mulaiServer() {
         res.end(JSON.stringify(acuan.ikk));
         return;
       }
-      const p = berkasUntuk(url.pathname);
+      // The engine's built-in documents (libraries, reference prices), by plain name only.
+      const data = /^\/__data\/([a-z0-9-]+\.json)$/.exec(url.pathname);
+      const p = data ? path.join(DATA, data[1]) : berkasUntuk(url.pathname);
       if (!p) throw new Error("ditolak");
       const isi = await readFile(p);
       res.writeHead(200, { "content-type": MIME[path.extname(p)] ?? "application/octet-stream", "cache-control": "no-store" });

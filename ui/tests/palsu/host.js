@@ -4,6 +4,8 @@
 // gives, and keeps a log of every call so tests can check what was sent.
 // Edition: ?edisi=ck|bm|sda in the page address.
 
+import { dataRab, hitungRab, operasiRab, siapPustaka, LABEL_RAB } from "/__palsu/rab.js";
+
 const edisiId = new URLSearchParams(location.search).get("edisi") || "ck";
 
 const EDISI = {
@@ -71,6 +73,7 @@ const LABEL = {
   "harga.otomatis": "Isi harga otomatis",
   "rks.susun": "Susun RKS dari RAB",
   "rab.impor_terapkan": "Impor daftar kuantitas",
+  ...LABEL_RAB,
 };
 
 const PENANGANAN = [
@@ -129,7 +132,7 @@ function dataBaru(args) {
       dibuat: "1767225600000",
       diubah: "1767225600000",
     },
-    bagian: contoh ? contoh.bagian : [],
+    ...dataRab(contoh ? contoh.bagian : []),
     perusahaan: { nama: "", kota: "", alamat: "", direktur: "", jabatan: "", telepon: "", email: "" },
     waktu_minggu: contoh?.kt ? Math.ceil(contoh.kt / 7) : null,
     jalan: contoh?.kt && edisiId === "bm" ? { hari_kalender: contoh.kt } : {},
@@ -137,29 +140,7 @@ function dataBaru(args) {
 }
 
 function hitung(d) {
-  const bagian = d.bagian.map(([nama, item], i) => ({
-    id: "b" + (i + 1),
-    no: ["I", "II", "III", "IV", "V", "VI"][i],
-    nama,
-    smkk: false,
-    item: item.map(([uraian, jumlah], j) => ({ id: `b${i + 1}i${j + 1}`, uraian, jumlah })),
-    jumlah: item.reduce((a, [, j]) => a + j, 0),
-  }));
-  const sub = bagian.reduce((a, b) => a + b.jumlah, 0);
-  const ppn = (sub * d.proyek.ppn) / 100;
-  const total = sub + ppn;
-  const jumlah_item = bagian.reduce((a, b) => a + b.item.length, 0);
-  return {
-    bagian,
-    belum_berharga: jumlah_item ? 1 : 0,
-    dibulatkan: Math.round(total / 1000) * 1000,
-    jumlah_item,
-    ppn,
-    ppn_persen: d.proyek.ppn,
-    sub,
-    terbilang: jumlah_item ? "(terbilang dari mesin) rupiah" : "nol rupiah",
-    total,
-  };
+  return hitungRab(d);
 }
 
 function status() {
@@ -307,7 +288,6 @@ const OPERASI = {
   urungkan: () => geser(s.urungan, s.ulangan, "Tidak ada yang bisa diurungkan."),
   ulangi: () => geser(s.ulangan, s.urungan, "Tidak ada yang bisa diulangi."),
   "lokasi.daftar": () => tabelIkk(),
-  "proyek.hitung": () => hitung(perlu().data),
   "perusahaan.baca": () => structuredClone(perlu().data.perusahaan),
   "jadwal": () => ({ waktu_minggu: perlu().data.waktu_minggu, item: [], bagian: [], minggu: [], kumulatif: [], jumlah_minggu: 1 }),
   "proyek.jalan": () => ({ ...perlu().data.jalan, waktu_minggu: perlu().data.waktu_minggu, penanganan_pilihan: PENANGANAN }),
@@ -477,13 +457,19 @@ function geser(dari, ke, pesanKosong) {
   return { label: e.label, ok: true };
 }
 
-const siapIkk = tabelIkk();
+Object.assign(OPERASI, operasiRab({ s, edisiId, perlu, cariIkk }));
+
+const siapIkk = Promise.all([tabelIkk(), siapPustaka(edisiId)]);
 
 export async function panggil(nama, args = {}) {
   window.__palsu.log.push({ nama, args: structuredClone(args ?? {}) });
   await siapIkk;
   const f = OPERASI[nama];
+  // Test hooks: a reply held back for some milliseconds, or a refusal.
+  const tunda = window.__palsu.tunda[nama];
+  if (tunda) await new Promise((r) => setTimeout(r, typeof tunda === "function" ? tunda(args) : tunda));
   try {
+    if (window.__palsu.tolak[nama]) throw window.__palsu.tolak[nama];
     if (!f) throw "Operasi tidak dikenal: " + nama;
     return structuredClone(await f(args ?? {}));
   } catch (e) {
@@ -503,8 +489,9 @@ export async function pilihSimpan(_edisi, usulan) {
 export async function pilihSimpanXlsx() {
   return null;
 }
-export async function pilihSimpanBerkas() {
-  return null;
+export async function pilihSimpanBerkas(usulan, namaJenis, ekstensi) {
+  window.__palsu.dialogBerkas = { usulan, namaJenis, ekstensi };
+  return window.__palsu.jalurBerkas ?? null;
 }
 export function judulJendela(t) {
   document.title = t;
@@ -534,6 +521,8 @@ window.__palsu = {
   },
   statusTambahan: {},
   lembarImpor: null, // sheets "rab.impor_baca" answers in place of the file's
+  tunda: {},
+  tolak: {},
   berkasLama(jalur, catatan) {
     berkasLama.set(jalur, catatan);
   },

@@ -1,0 +1,156 @@
+// Choosing an analysis: the clickable result list of a search answer, shared
+// by the search screen, the replacement dialog and the model screen, and the
+// dialog that adds a work item from an analysis.
+
+import { $, esc, rpn, dialog, debounce, tagStatus, perEdisi } from "../util.js";
+
+const JEDA_CARI = 180;
+const BATAS_DIALOG = 80;
+
+const CONTOH_CARI = {
+  ck: ["beton k-250", "bata merah 1:4", "plesteran", "cat tembok"],
+  bm: ["galian biasa", "laston lapis aus", "lapis fondasi agregat kelas A"],
+  sda: ["galian tanah", "pasangan batu 1:4", "bronjong", "beton f'c 20"],
+};
+
+function ajakan(app) {
+  const contoh = perEdisi(app, { ...CONTOH_CARI, netral: null });
+  const akhir = contoh ? "mis. " + contoh.map((c) => "\u201c" + c + "\u201d").join(", ") : "atau kodenya";
+  return "Ketik nama pekerjaan, " + akhir + ".";
+}
+
+function tagSumber(sumber) {
+  if (!sumber || sumber === "pupr") return "";
+  const teks = sumber === "perusahaan" ? "pustaka perusahaan" : "analisa sendiri";
+  return `<span class="tag sendiri">${esc(teks)}</span>`;
+}
+
+// The list markup of a search answer (or the prompt when there is none);
+// every row carries its code in data-kode.
+export function htmlHasil(r, pilih, app) {
+  if (!r) return `<p class="hint hasil-ajak">${esc(ajakan(app))}</p>`;
+  const hasil = Array.isArray(r.hasil) ? r.hasil : [];
+  let html = r.catatan ? `<p class="catatan-cari">${esc(r.catatan)}</p>` : "";
+  if (!hasil.length) return html + `<p class="hint hasil-kosong">Tidak ada AHSP yang cocok.</p>`;
+  html += `<div class="daftar-hasil" role="listbox">`;
+  for (const h of hasil) {
+    const kanan =
+      (h.hs === null || h.hs === undefined ? "" : `<b>${esc(rpn(h.hs))}</b>`) + `<small>${esc("per " + (h.satuan ?? ""))}</small>`;
+    html +=
+      `<div class="hasil${h.kode === pilih ? " on" : ""}" role="option" tabindex="-1" data-kode="${esc(h.kode)}" aria-selected="${h.kode === pilih}">` +
+      `<span class="h-kode">${esc(h.kode)}</span>` +
+      `<span class="h-teks"><span class="h-uraian" title="${esc(h.uraian)}">${esc(h.uraian)}</span>` +
+      `<span class="h-ket">${esc(h.divisi ?? "")} ${tagStatus(h)} ${tagSumber(h.sumber)}</span></span>` +
+      `<span class="h-harga">${kanan}</span></div>`;
+  }
+  html += `</div>`;
+  const jumlah = Number(r.jumlah) || 0;
+  if (jumlah > hasil.length)
+    html += `<p class="hint hasil-lebih">${esc("Ditampilkan " + hasil.length + " dari " + jumlah + ". Perjelas kata kunci.")}</p>`;
+  return html;
+}
+
+// Marks the chosen row of a drawn list without drawing it again.
+export function tandaiHasil(wadah, kode) {
+  for (const el of wadah.querySelectorAll(".hasil[data-kode]")) {
+    const on = el.dataset.kode === kode;
+    el.classList.toggle("on", on);
+    el.setAttribute("aria-selected", String(on));
+  }
+}
+
+export function opsiBagian(bagian, pilih) {
+  return bagian
+    .map((b) => `<option value="${esc(b.id)}"${b.id === pilih ? " selected" : ""}>${esc(b.no + ". " + b.nama)}</option>`)
+    .join("");
+}
+
+function teksPekerjaan(item) {
+  return item.uraian + (item.kode ? " (" + item.kode + ")" : "");
+}
+
+// Answers the new item's id, {ganti: code} when the selected line is to take
+// the chosen analysis instead, or null when cancelled.
+export async function dialogTambahAhsp(app, bagian, bagianAwal, terpilih) {
+  let pilih = null;
+  let hasil = null; // the search answer drawn now
+  let idBaru = null;
+
+  const catatanGanti = terpilih
+    ? `<p class="hint catatan-ganti">Atau <b>ganti</b> AHSP pekerjaan yang sedang dipilih: <b>${esc(teksPekerjaan(terpilih))}</b> — tidak menambah pekerjaan baru.</p>`
+    : "";
+  const isi =
+    `<input type="search" id="taCari" class="cari-lebar" placeholder="Cari uraian atau kode AHSP" autocomplete="off">` +
+    `<div id="taHasil" class="wadah-hasil pendek">${htmlHasil(null, null, app)}</div>` +
+    `<div class="isian-2">` +
+    `<label class="isian"><span>Masuk ke bagian</span><select id="taBagian">${opsiBagian(bagian, bagianAwal)}</select></label>` +
+    `<label class="isian"><span>Volume</span><input type="text" id="taVolume" inputmode="decimal" placeholder="0" autocomplete="off"></label>` +
+    `</div>` +
+    `<p class="info-pilih" id="taInfo">Pilih satu AHSP dari daftar (klik dua kali untuk langsung menambah).</p>` +
+    catatanGanti;
+
+  const tombol = [{ label: "Batal", nilai: null }];
+  if (terpilih) tombol.push({ label: "Ganti pekerjaan terpilih", nilai: "ganti", kirim: true });
+  tombol.push({ label: "Tambahkan", nilai: "tambah", utama: true });
+
+  const nilai = await dialog({
+    judul: "Tambah pekerjaan dari AHSP",
+    isi,
+    lebar: true,
+    tombol,
+    siap(kotak) {
+      const cari = $("#taCari", kotak);
+      const wadah = $("#taHasil", kotak);
+      const info = $("#taInfo", kotak);
+      const jalankanCari = debounce(async () => {
+        const q = cari.value;
+        if (!q.trim()) {
+          hasil = null;
+          wadah.innerHTML = htmlHasil(null, pilih, app);
+          return;
+        }
+        try {
+          hasil = await app.baca("ahsp.cari", { q, batas: BATAS_DIALOG });
+        } catch {
+          return; // the notice was shown; the list keeps its content
+        }
+        if (wadah.isConnected) wadah.innerHTML = htmlHasil(hasil, pilih, app);
+      }, JEDA_CARI);
+      cari.addEventListener("input", jalankanCari);
+      wadah.addEventListener("click", (e) => {
+        const el = e.target instanceof Element ? e.target.closest(".hasil[data-kode]") : null;
+        if (!el) return;
+        pilih = el.dataset.kode;
+        tandaiHasil(wadah, pilih);
+        const h = (hasil?.hasil ?? []).find((x) => x.kode === pilih);
+        info.innerHTML = `<b>${esc(pilih)}</b> ${esc((h?.uraian ?? "") + " · satuan " + (h?.satuan ?? ""))}`;
+        info.classList.remove("galat-teks");
+      });
+      wadah.addEventListener("dblclick", (e) => {
+        if (e.target instanceof Element && e.target.closest(".hasil[data-kode]")) $(".modal-kaki .utama", kotak).click();
+      });
+    },
+    async kirim(kotak, b) {
+      const info = $("#taInfo", kotak);
+      if (!pilih) {
+        info.textContent = "Pilih AHSP dulu.";
+        info.classList.add("galat-teks");
+        return false;
+      }
+      if (b.nilai === "ganti") return true;
+      const bagianId = $("#taBagian", kotak).value;
+      if (!bagianId) return false;
+      const volume = $("#taVolume", kotak).value.trim();
+      try {
+        const r = await app.ubah("item.tambah", { bagian_id: bagianId, kode: pilih, volume: volume || 0 });
+        idBaru = r?.id ?? null;
+      } catch {
+        return false;
+      }
+      return true;
+    },
+  });
+  if (nilai === "ganti") return { ganti: pilih };
+  if (nilai === "tambah") return idBaru;
+  return null;
+}

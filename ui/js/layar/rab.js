@@ -1,0 +1,851 @@
+// The bill-of-quantities screen: sections and work items with volumes, unit
+// prices and totals, edited in the table, with the property panel and the
+// commands of the RAB ribbon tab. Every figure is the engine's: after each
+// change the estimate is computed again and the table drawn anew.
+
+import { $, $$, esc, rp, rpn, ang, pct, isian, toast, dialog, pasangIsian, pesanGalat, perEdisi, ikon } from "../util.js";
+import { ringkasKomponen } from "./komponen.js";
+import { dialogTambahAhsp, opsiBagian } from "./pilih-ahsp.js";
+import { dialogGantiAhsp } from "./ganti-ahsp.js";
+import { dialogBackup } from "./backup.js";
+
+export const JENIS_BIAYA = [
+  ["lumsum", "Lumsum"],
+  ["subkon", "Subkon"],
+  ["sewa", "Sewa"],
+  ["lain", "Lain-lain"],
+];
+
+const SARAN_BAGIAN = {
+  bm: [
+    "Divisi 1 – Umum",
+    "Divisi 2 – Drainase",
+    "Divisi 3 – Pekerjaan Tanah dan Geosintetik",
+    "Divisi 4 – Pekerjaan Preventif",
+    "Divisi 5 – Perkerasan Berbutir dan Perkerasan Beton Semen",
+    "Divisi 6 – Perkerasan Aspal",
+    "Divisi 7 – Struktur",
+    "Divisi 8 – Rehabilitasi Jembatan",
+    "Divisi 9 – Pekerjaan Harian dan Pekerjaan Lain-lain",
+    "Divisi 10 – Pemeliharaan Kinerja Jalan dan Jembatan",
+  ],
+  sda: [
+    "Pekerjaan Persiapan",
+    "Pekerjaan Tanah",
+    "Pekerjaan Pasangan",
+    "Pekerjaan Beton",
+    "Pekerjaan Dewatering",
+    "Pekerjaan Pemancangan",
+    "Pekerjaan Pintu Air dan Hidromekanik",
+    "Pekerjaan Pantai",
+    "Pekerjaan Air Tanah dan Air Baku",
+    "Pekerjaan Lain-lain",
+  ],
+  ck: [
+    "Pekerjaan Persiapan",
+    "Pekerjaan Tanah",
+    "Pekerjaan Pondasi",
+    "Pekerjaan Beton",
+    "Pekerjaan Pasangan dan Plesteran",
+    "Pekerjaan Kusen, Pintu, dan Jendela",
+    "Pekerjaan Atap",
+    "Pekerjaan Plafon",
+    "Pekerjaan Lantai",
+    "Pekerjaan Pengecatan",
+    "Pekerjaan Sanitasi",
+    "Pekerjaan Instalasi Listrik",
+    "Pekerjaan Lain-lain",
+  ],
+  netral: ["Pekerjaan Persiapan", "Pekerjaan Lain-lain"],
+};
+
+const STATUS_KOREKSI = { terbuka: "terbuka", diperbaiki: "diperbaiki", tidak_diubah: "tidak diubah" };
+
+// State that outlives the screen: the selection, the filter and the last estimate.
+let pilihan = null; // {jenis: "bagian" | "item", id}
+let saring = "";
+let terakhir = null;
+let wadah = null; // the work area while the screen is open
+let appKini = null;
+
+const abaikan = () => {};
+
+// ---------------------------------------------------------------- look-ups
+
+function daftarBagian(r = terakhir) {
+  return Array.isArray(r?.bagian) ? r.bagian : [];
+}
+
+function daftarItem(b) {
+  return Array.isArray(b?.item) ? b.item : [];
+}
+
+function cariItem(id, r = terakhir) {
+  for (const b of daftarBagian(r)) for (const it of daftarItem(b)) if (it.id === id) return { item: it, bagian: b };
+  return null;
+}
+
+function cariBagian(id, r = terakhir) {
+  return daftarBagian(r).find((b) => b.id === id) ?? null;
+}
+
+function layarTerbuka() {
+  return Boolean(wadah?.isConnected);
+}
+
+function labelJenisBiaya(j) {
+  return (JENIS_BIAYA.find((x) => x[0] === j) ?? JENIS_BIAYA[0])[1];
+}
+
+function nomorItem(no) {
+  const s = String(no ?? "");
+  const i = s.indexOf(".");
+  return i >= 0 ? s.slice(i + 1) : s;
+}
+
+function bobot(jumlah) {
+  const sub = Number(terakhir?.sub) || 0;
+  return sub === 0 ? "0%" : pct(((Number(jumlah) || 0) / sub) * 100);
+}
+
+// The selected work item of the last estimate; nothing for a section or an
+// item of the safety-cost section.
+export function pekerjaanTerpilih(r) {
+  if (r) terakhir = r;
+  if (pilihan?.jenis !== "item") return null;
+  const x = cariItem(pilihan.id);
+  if (!x || x.bagian.smkk) return null;
+  return x.item;
+}
+
+// ---------------------------------------------------------------- filter
+
+function kataSaring() {
+  return saring.toLowerCase().split(/\s+/).filter(Boolean);
+}
+
+function cocok(item, kata) {
+  const uraian = String(item.uraian ?? "").toLowerCase();
+  const kode = String(item.kode ?? "").toLowerCase();
+  return kata.every((k) => uraian.includes(k) || kode.startsWith(k));
+}
+
+// The rows shown, in order: [{jenis, id, bagian}].
+function barisTampil() {
+  const kata = kataSaring();
+  const hasil = [];
+  for (const b of daftarBagian()) {
+    const item = daftarItem(b).filter((it) => cocok(it, kata));
+    if (kata.length && !item.length) continue;
+    hasil.push({ jenis: "bagian", id: b.id, bagian: b });
+    for (const it of item) hasil.push({ jenis: "item", id: it.id, bagian: b, item: it });
+  }
+  return hasil;
+}
+
+// ---------------------------------------------------------------- drawing
+
+function htmlKode(it, b) {
+  let html = "";
+  if (it.kode) {
+    html +=
+      `<button type="button" class="tautan kode" data-aksi="analisa" title="Buka analisa">${esc(it.kode)}</button>` +
+      `<button type="button" class="btn-ikon" data-aksi="ganti" title="Ganti AHSP pekerjaan ini" aria-label="Ganti AHSP pekerjaan ini">⇄</button>`;
+    if (typeof it.sumber === "string" && it.sumber !== "pupr") html += `<span class="tag sendiri" title="Analisa sendiri">S</span>`;
+  } else {
+    html += `<span class="jenis-biaya">${esc(labelJenisBiaya(it.jenis_biaya))}</span>`;
+  }
+  const kor = Number(it.koreksi) || 0;
+  if (kor > 0) html += `<span class="tag kor" title="${esc(kor + " catatan koreksi terbuka")}">${esc("K " + kor)}</span>`;
+  if (it.ifc)
+    html += `<button type="button" class="tag ifc" data-aksi="ifc" title="Volume dari model IFC — klik untuk melihat grupnya di model">IFC</button>`;
+  return html;
+}
+
+function htmlItem(it, b) {
+  const atribut = `class="baris-item" data-jenis="item" data-id="${esc(it.id)}" data-bagian="${esc(b.id)}"`;
+  if (b.smkk) {
+    return (
+      `<tr ${atribut}><td class="no">${esc(nomorItem(it.no))}</td><td>${esc(it.uraian)}</td>` +
+      `<td><button type="button" class="tag smkk" data-aksi="smkk" title="Atur di layar Biaya SMKK">SMKK</button></td>` +
+      `<td>${esc(it.satuan)}</td><td class="angka">${esc(ang(it.volume))}</td>` +
+      `<td class="angka">${esc(rpn(it.hs))}</td><td class="angka">${esc(rpn(it.jumlah))}</td></tr>`
+    );
+  }
+  const bebas = !it.kode;
+  const satuan = bebas
+    ? `<input type="text" data-kolom="satuan" class="isian-satuan" value="${esc(it.satuan)}" aria-label="Satuan" autocomplete="off">`
+    : esc(it.satuan);
+  const volume = it.backup
+    ? `<button type="button" class="btn-volume" data-aksi="backup" title="Volume dari back-up volume — klik untuk membuka">${ikon("ruler", 14)}${esc(ang(it.volume))}</button>`
+    : `<input type="text" inputmode="decimal" data-kolom="volume" class="isian-angka${Number(it.volume) === 0 ? " nol" : ""}" value="${esc(isian(it.volume))}" placeholder="0" aria-label="Volume" autocomplete="off">`;
+  let hs;
+  if (bebas) {
+    const teks = Number(it.hs) ? rpn(it.hs) : "";
+    hs = `<input type="text" inputmode="decimal" data-kolom="hs_manual" class="isian-angka" value="${esc(teks)}" aria-label="Harga satuan" autocomplete="off">`;
+  } else if (it.lengkap === false) {
+    hs = `<span class="belum" title="Ada komponen berharga 0 — lengkapi di Harga dasar">${esc(rpn(it.hs))}</span>`;
+  } else {
+    hs = esc(rpn(it.hs));
+  }
+  return (
+    `<tr ${atribut}><td class="no">${esc(nomorItem(it.no))}</td>` +
+    `<td><input type="text" data-kolom="uraian" class="isian-uraian" value="${esc(it.uraian)}" aria-label="Uraian pekerjaan" autocomplete="off"></td>` +
+    `<td class="sel-kode">${htmlKode(it, b)}</td><td>${satuan}</td><td class="angka">${volume}</td>` +
+    `<td class="angka">${hs}</td><td class="angka">${esc(rpn(it.jumlah))}</td></tr>`
+  );
+}
+
+function htmlBagian(b) {
+  return (
+    `<tr class="baris-bagian" data-jenis="bagian" data-id="${esc(b.id)}"><td class="no">${esc(b.no)}</td>` +
+    `<td colspan="5"><input type="text" data-kolom="nama" class="isian-bagian" value="${esc(b.nama)}" aria-label="Nama bagian" autocomplete="off"></td>` +
+    `<td class="angka">${esc(rpn(b.jumlah))}</td></tr>`
+  );
+}
+
+function htmlBadan() {
+  const baris = barisTampil();
+  if (!baris.length) {
+    const isi = daftarBagian().length
+      ? "Tidak ada pekerjaan yang cocok."
+      : `RAB masih kosong. Mulai dengan <b>Bagian</b> (mis. \u201cPekerjaan Persiapan\u201d), lalu <b>Pekerjaan dari AHSP</b>.`;
+    return `<tr class="kosong-rab"><td colspan="7" class="hint">${isi}</td></tr>`;
+  }
+  return baris.map((x) => (x.jenis === "bagian" ? htmlBagian(x.bagian) : htmlItem(x.item, x.bagian))).join("");
+}
+
+function htmlTotal() {
+  const r = terakhir ?? {};
+  const baris = [
+    ["Jumlah", rp(r.sub)],
+    ["PPN " + pct(r.ppn_persen), rp(r.ppn)],
+    ["Jumlah total", rp(r.total)],
+    ["Dibulatkan", rp(r.dibulatkan)],
+  ];
+  return (
+    `<table class="rab-total">` +
+    baris.map(([a, b], i) => `<tr${i === 3 ? ' class="utama"' : ""}><td>${esc(a)}</td><td class="angka">${esc(b)}</td></tr>`).join("") +
+    `</table><p class="terbilang pilih-teks">${esc("Terbilang: " + (r.terbilang ?? ""))}</p>`
+  );
+}
+
+function teksRingkas() {
+  const r = terakhir ?? {};
+  let t = daftarBagian().length + " bagian · " + (Number(r.jumlah_item) || 0) + " pekerjaan";
+  const n = Number(r.belum_berharga) || 0;
+  if (n) t += " · " + n + " belum berharga lengkap";
+  return t;
+}
+
+const TOOLBAR =
+  `<div class="alat-rab" role="toolbar" aria-label="Perintah RAB">` +
+  `<button type="button" class="btn" data-aksi="bagian">${ikon("folder-plus", 16)}Bagian</button>` +
+  `<button type="button" class="btn utama" data-aksi="ahsp">${ikon("list-plus", 16)}Pekerjaan dari AHSP</button>` +
+  `<button type="button" class="btn" data-aksi="ganti-terpilih" id="rabGanti" title="Ganti AHSP pekerjaan terpilih (uraian bisa ikut berganti)" disabled>${ikon("repeat", 16)}<span>Ganti AHSP</span></button>` +
+  `<button type="button" class="btn" data-aksi="bebas">${ikon("plus", 16)}Item bebas</button>` +
+  `<button type="button" class="btn btn-ikon-saja" data-aksi="naik" title="Pindah ke atas" aria-label="Pindah ke atas">${ikon("arrow-up", 16)}</button>` +
+  `<button type="button" class="btn btn-ikon-saja" data-aksi="turun" title="Pindah ke bawah" aria-label="Pindah ke bawah">${ikon("arrow-down", 16)}</button>` +
+  `<button type="button" class="btn" data-aksi="hapus" title="Hapus (Delete)">${ikon("trash", 16)}Hapus</button>` +
+  `<button type="button" class="btn" data-aksi="backup-terpilih" title="Perhitungan volume pekerjaan terpilih">${ikon("ruler", 16)}Back-up volume</button>` +
+  `<button type="button" class="btn" data-go="smkk">${ikon("shield", 16)}Biaya SMKK</button>` +
+  `<button type="button" class="btn" data-cmd="rab:impor">${ikon("import", 16)}Impor BoQ…</button>` +
+  `<input type="search" id="rabSaring" class="saring" placeholder="Saring uraian / kode" aria-label="Saring uraian / kode" autocomplete="off">` +
+  `</div>`;
+
+function perbaruiAlat() {
+  const tombol = $("#rabGanti", wadah);
+  if (!tombol) return;
+  const x = pilihan?.jenis === "item" ? cariItem(pilihan.id) : null;
+  const bisa = Boolean(x && !x.bagian.smkk);
+  const bebas = bisa && !x.item.kode;
+  tombol.disabled = !bisa;
+  $("span", tombol).textContent = bebas ? "Pasang AHSP" : "Ganti AHSP";
+  tombol.title = bisa ? (bebas ? "Pasang" : "Ganti") + " AHSP: " + x.item.uraian : "Pilih satu pekerjaan di tabel, lalu klik Ganti AHSP";
+}
+
+function tandaiPilihan() {
+  for (const tr of $$("tr[data-id]", wadah)) {
+    const on = pilihan && tr.dataset.id === pilihan.id && tr.dataset.jenis === pilihan.jenis;
+    tr.classList.toggle("on", Boolean(on));
+  }
+}
+
+function barisPilihan() {
+  if (!pilihan) return null;
+  return $$("tr[data-id]", wadah).find((tr) => tr.dataset.id === pilihan.id && tr.dataset.jenis === pilihan.jenis) ?? null;
+}
+
+function pilih(jenis, id, app = appKini) {
+  const sama = pilihan && pilihan.jenis === jenis && pilihan.id === id;
+  pilihan = jenis ? { jenis, id } : null;
+  tandaiPilihan();
+  perbaruiAlat();
+  if (!sama) isiPanel(app);
+}
+
+// With `saringSaja` only the filter changed: the panel and the division
+// check of the last drawing still hold.
+function gambar(app, { saringSaja = false } = {}) {
+  if (!layarTerbuka()) return;
+  // The focused field is found again in the new table, so typing can go on.
+  const aktif = document.activeElement;
+  let fokusLagi = null;
+  if (aktif instanceof HTMLInputElement && aktif.dataset.kolom && wadah.contains(aktif)) {
+    const tr = aktif.closest("tr[data-id]");
+    fokusLagi = { id: tr?.dataset.id, kolom: aktif.dataset.kolom };
+  }
+  $("#rabRingkas", wadah).textContent = teksRingkas();
+  $("#rabBadan", wadah).innerHTML = htmlBadan();
+  $("#rabTotal", wadah).innerHTML = htmlTotal();
+  if (pilihan && !(pilihan.jenis === "item" ? cariItem(pilihan.id) : cariBagian(pilihan.id))) pilihan = null;
+  tandaiPilihan();
+  perbaruiAlat();
+  if (!saringSaja) isiPanel(app);
+  if (fokusLagi) {
+    const el = $(`tr[data-id="${CSS.escape(fokusLagi.id ?? "")}"] input[data-kolom="${fokusLagi.kolom}"]`, wadah);
+    if (el) el.focus();
+  }
+  if (app.info?.edisi?.id !== "bm") return;
+  if (saringSaja) tandaiDivisi(salahDivisi);
+  else periksaDivisi(app).catch(abaikan);
+}
+
+let salahDivisi = [];
+
+async function periksaDivisi(app) {
+  const r = await app.baca("rab.periksa_divisi");
+  if (!layarTerbuka()) return;
+  salahDivisi = Array.isArray(r?.salah) ? r.salah : [];
+  tandaiDivisi(salahDivisi);
+}
+
+function tandaiDivisi(salah) {
+  const wadahPeringatan = $("#rabPeringatan", wadah);
+  for (const s of salah) {
+    const sel = $(`tr[data-id="${CSS.escape(String(s.item_id ?? ""))}"] .sel-kode`, wadah);
+    if (!sel) continue;
+    sel.classList.add("salah-divisi");
+    sel.title = "Mata pembayaran Divisi " + s.divisi + " di bagian \u201c" + s.bagian + "\u201d — seharusnya " + s.seharusnya;
+  }
+  if (!salah.length) {
+    wadahPeringatan.innerHTML = "";
+    return;
+  }
+  const a = salah[0];
+  wadahPeringatan.innerHTML =
+    `<div class="peringatan-divisi">${ikon("alert", 16)}<span><b>${esc(salah.length + " pekerjaan tidak berada di bagian Divisi-nya")}</b>` +
+    esc(" (mis. " + a.kode + " " + a.uraian + " di \u201c" + a.bagian + "\u201d, seharusnya " + a.seharusnya + "). Rekapitulasi HPS jalan disusun per Divisi Spesifikasi Umum.") +
+    `</span><button type="button" class="btn" data-aksi="susun-divisi">Susun per Divisi</button></div>`;
+}
+
+async function susunDivisi(app) {
+  const r = await app.ubah("rab.susun_divisi");
+  const dihapus = Number(r?.bagian_dihapus) || 0;
+  toast(
+    (Number(r?.dipindah) || 0) +
+      " pekerjaan dipindah ke bagian Divisi-nya" +
+      (dihapus ? "; " + dihapus + " bagian yang kosong dihapus" : "") +
+      ". Bisa diurungkan (Ctrl+Z).",
+  );
+  await segarkan(app);
+}
+
+// Recompute the estimate and draw the screen again.
+export async function segarkan(app = appKini) {
+  const r = await app.baca("proyek.hitung");
+  terakhir = r ?? null;
+  gambar(app);
+  return r;
+}
+
+// ---------------------------------------------------------------- property panel
+
+function tombolPanel(aksi, label, ik, utama = false) {
+  return `<button type="button" class="btn${utama ? " utama" : ""}" data-aksi="${aksi}">${ik ? ikon(ik, 16) : ""}${esc(label)}</button>`;
+}
+
+function htmlKoreksi(daftar) {
+  if (!daftar.length) return `<p class="hint">Belum ada catatan.</p>`;
+  return (
+    `<ul class="daftar-koreksi">` +
+    daftar
+      .map((k) => {
+        const meta = [k.oleh, k.tanggal].filter(Boolean).join(", ") + (k.revisi === null || k.revisi === undefined ? "" : " · Rev. " + k.revisi);
+        return (
+          `<li><div class="pilih-teks">${esc(k.isi)}</div><div class="meta-koreksi">${esc(meta)} ` +
+          `<span class="status-koreksi ${esc(k.status)}">${esc(STATUS_KOREKSI[k.status] ?? k.status)}</span></div>` +
+          (k.tanggapan ? `<div class="tanggapan pilih-teks">${esc("↳ " + k.tanggapan)}</div>` : "") +
+          `</li>`
+        );
+      })
+      .join("") +
+    `</ul>`
+  );
+}
+
+function isiPanel(app) {
+  if (!app) return;
+  if (!pilihan) {
+    app.props(
+      `<div class="panel-rab"><p class="hint">Pilih bagian atau pekerjaan untuk melihat rinciannya. Ketik volume langsung di tabel; Enter pindah ke baris berikutnya.</p></div>`,
+    );
+    return;
+  }
+  if (pilihan.jenis === "bagian") {
+    const b = cariBagian(pilihan.id);
+    if (!b) return;
+    const el = app.props(
+      `<div class="panel-rab"><div class="p-label">${esc("Bagian " + b.no)}</div><h3>${esc(b.nama)}</h3>` +
+        `<div class="p-besar">${esc(rp(b.jumlah))}</div>` +
+        `<p class="hint">${esc(daftarItem(b).length + " pekerjaan · " + bobot(b.jumlah) + " dari jumlah")}</p>` +
+        `<div class="p-tombol">${tombolPanel("ahsp-bagian", "Tambah pekerjaan di bagian ini", "list-plus")}${tombolPanel("bebas-bagian", "Item bebas di bagian ini", "plus")}</div></div>`,
+    );
+    pasangPanel(app, el.firstElementChild, { bagian: b });
+    return;
+  }
+  const x = cariItem(pilihan.id);
+  if (!x) return;
+  const { item: it, bagian: b } = x;
+  let html =
+    `<div class="panel-rab"><div class="p-label">${esc("Pekerjaan " + it.no)}</div><h3 class="pilih-teks">${esc(it.uraian)}</h3>` +
+    `<div class="p-besar">${esc(rp(it.jumlah))}</div>` +
+    `<p class="hint">${esc(ang(it.volume) + " " + (it.satuan ?? "") + " × " + rp(it.hs) + " · bobot " + bobot(it.jumlah))}</p>`;
+  if (b.smkk) {
+    html += `<div class="p-tombol">${tombolPanel("smkk", "Atur di layar Biaya SMKK", "shield")}</div></div>`;
+    const el = app.props(html);
+    pasangPanel(app, el.firstElementChild, { item: it });
+    return;
+  }
+  html += `<dl class="dl">`;
+  if (it.kode) {
+    html +=
+      `<dt>Analisa</dt><dd><button type="button" class="tautan" data-aksi="analisa">${esc(it.kode)}</button>` +
+      (typeof it.sumber === "string" && it.sumber !== "pupr" ? " (analisa sendiri)" : "") +
+      `</dd>`;
+  } else {
+    const kini = it.jenis_biaya || "lain";
+    html +=
+      `<dt>Jenis biaya</dt><dd><select data-aksi="jenis-biaya" aria-label="Jenis biaya">` +
+      JENIS_BIAYA.map(([v, t]) => `<option value="${v}"${v === kini ? " selected" : ""}>${esc(t)}</option>`).join("") +
+      `</select></dd>`;
+  }
+  html += `</dl>`;
+  if (it.lengkap === false) html += `<p class="peringatan">Ada komponen berharga 0. Lengkapi di Harga dasar.</p>`;
+  if (it.ifc)
+    html +=
+      `<p class="hint">Volume dari model IFC (back-up per elemen). Kirim ulang dari layar Model IFC menimpa perubahan back-up di sini. ` +
+      `<button type="button" class="tautan" data-aksi="ifc">Lihat di model</button></p>`;
+  if (it.kode) html += `<h4>Rincian harga satuan</h4><div id="pRingkas" class="hint">…</div>`;
+  html +=
+    `<h4 id="pJudulKoreksi">Catatan koreksi</h4><div id="pKoreksi"></div>` +
+    `<div class="p-tombol">${tombolPanel("koreksi-baru", "Tambah catatan koreksi", "plus")}<span id="pTanggapi"></span></div>` +
+    `<div class="p-tombol">${tombolPanel("backup", "Back-up volume" + (it.backup ? " (ada)" : ""), "ruler")}` +
+    tombolPanel("ganti", it.kode ? "Ganti AHSP" : "Pasang AHSP", "repeat") +
+    `</div></div>`;
+  const el = app.props(html);
+  const akar = el.firstElementChild;
+  pasangPanel(app, akar, { item: it });
+  const masih = () => pilihan?.jenis === "item" && pilihan.id === it.id && akar.isConnected;
+  if (it.kode)
+    app
+      .panggil("ahsp.rinci", { kode: it.kode })
+      .then((d) => {
+        if (masih()) $("#pRingkas", akar).innerHTML = ringkasKomponen(d);
+      })
+      .catch((e) => {
+        if (masih()) $("#pRingkas", akar).textContent = pesanGalat(e);
+      });
+  app
+    .panggil("koreksi.daftar", {})
+    .then((r) => {
+      if (!masih()) return;
+      const daftar = (Array.isArray(r?.koreksi) ? r.koreksi : []).filter((k) => k.item_id === it.id);
+      if (daftar.length) $("#pJudulKoreksi", akar).textContent = "Catatan koreksi (" + daftar.length + ")";
+      $("#pKoreksi", akar).innerHTML = htmlKoreksi(daftar);
+      if (daftar.length) $("#pTanggapi", akar).innerHTML = tombolPanel("koreksi-layar", "Tanggapi di layar Koreksi PPK");
+    })
+    .catch(abaikan);
+}
+
+async function catatanKoreksi(app, item) {
+  let m;
+  try {
+    m = await import("./koreksi.js");
+  } catch {
+    m = null;
+  }
+  if (typeof m?.dialogKoreksi !== "function") {
+    toast("Catatan koreksi belum tersedia di versi ini.", "err");
+    return;
+  }
+  if (await m.dialogKoreksi(app, item)) await segarkan(app);
+}
+
+function pasangPanel(app, akar, { bagian, item }) {
+  akar.addEventListener("click", (e) => {
+    const t = e.target instanceof Element ? e.target.closest("button[data-aksi]") : null;
+    if (!t) return;
+    const aksi = t.dataset.aksi;
+    const kerja = {
+      "ahsp-bagian": () => tambahAhsp(app, bagian.id),
+      "bebas-bagian": () => tambahBebas(app, bagian.id),
+      analisa: () => app.buka("analisa", { kode: item.kode }),
+      ifc: () => app.buka("ifc", { kunci: item.ifc }),
+      smkk: () => app.buka("smkk"),
+      "koreksi-baru": () => catatanKoreksi(app, item),
+      "koreksi-layar": () => app.buka("koreksi"),
+      backup: () => backup(app),
+      ganti: () => ganti(app),
+    }[aksi];
+    if (kerja) Promise.resolve(kerja()).catch(abaikan);
+  });
+  akar.addEventListener("change", async (e) => {
+    const el = e.target;
+    if (!(el instanceof HTMLSelectElement) || el.dataset.aksi !== "jenis-biaya") return;
+    try {
+      await app.ubah("item.ubah", { id: item.id, jenis_biaya: el.value });
+      await segarkan(app);
+    } catch {
+      /* the notice was shown */
+    }
+  });
+}
+
+// ---------------------------------------------------------------- screen
+
+export async function tampil(area, app, opsi = {}) {
+  wadah = area;
+  appKini = app;
+  if (opsi?.pilih?.id) pilihan = { jenis: opsi.pilih.jenis === "bagian" ? "bagian" : "item", id: opsi.pilih.id };
+  area.innerHTML =
+    `<div class="layar-isi layar-rab">` +
+    `<div class="layar-kepala"><div><h1>Rencana anggaran biaya</h1><p id="rabRingkas"></p></div></div>` +
+    TOOLBAR +
+    `<div id="rabPeringatan"></div>` +
+    `<table class="tabel tabel-rab"><thead><tr><th class="no">No</th><th>Uraian pekerjaan</th><th class="k-kode">Kode</th><th class="k-satuan">Satuan</th>` +
+    `<th class="angka k-volume">Volume</th><th class="angka k-harga">Harga satuan (Rp)</th><th class="angka k-jumlah">Jumlah harga (Rp)</th></tr></thead>` +
+    `<tbody id="rabBadan"></tbody></table>` +
+    `<div id="rabTotal"></div></div>`;
+  const kolomSaring = $("#rabSaring", area);
+  kolomSaring.value = saring;
+  kolomSaring.addEventListener("input", () => {
+    saring = kolomSaring.value;
+    gambar(app, { saringSaja: true });
+  });
+
+  // Enter on an unchanged field still moves on to the next row.
+  area.addEventListener("keydown", (e) => {
+    const el = e.target;
+    if (!(el instanceof HTMLInputElement) || !el.dataset.kolom) return;
+    if (e.key === "Escape") el.classList.remove("bad");
+    if (e.key !== "Enter") return;
+    if (el.value !== el.defaultValue) return;
+    e.stopImmediatePropagation();
+    e.preventDefault();
+    fokusBerikut(el.closest("tr[data-id]")?.dataset.id, el.dataset.kolom);
+  });
+  pasangIsian(area, "input[data-kolom]", (el, nilai, enter) => simpanIsian(app, el, nilai, enter).catch(abaikan));
+
+  area.addEventListener("click", (e) => {
+    const t = e.target instanceof Element ? e.target : null;
+    if (!t) return;
+    const tr = t.closest("tr[data-id]");
+    if (tr) pilih(tr.dataset.jenis, tr.dataset.id, app);
+    const tombol = t.closest("[data-aksi]");
+    if (!tombol || tombol.disabled) return;
+    const kerja = {
+      bagian: () => tambahBagian(app),
+      ahsp: () => tambahAhsp(app),
+      "ganti-terpilih": () => ganti(app),
+      bebas: () => tambahBebas(app),
+      naik: () => pindah(app, -1),
+      turun: () => pindah(app, 1),
+      hapus: () => hapus(app),
+      "backup-terpilih": () => backup(app),
+      "susun-divisi": () => susunDivisi(app),
+      analisa: () => app.buka("analisa", { kode: cariItem(tr?.dataset.id)?.item.kode }),
+      ganti: () => ganti(app),
+      smkk: () => app.buka("smkk"),
+      ifc: () => app.buka("ifc", { kunci: cariItem(tr?.dataset.id)?.item.ifc }),
+      backup: () => backup(app),
+    }[tombol.dataset.aksi];
+    if (kerja) Promise.resolve(kerja()).catch(abaikan);
+  });
+  area.addEventListener("focusin", (e) => {
+    const tr = e.target instanceof Element ? e.target.closest("tr[data-id]") : null;
+    if (tr) pilih(tr.dataset.jenis, tr.dataset.id, app);
+  });
+
+  await segarkan(app);
+  const tr = barisPilihan();
+  if (tr && opsi?.pilih) tr.scrollIntoView({ block: "center" });
+}
+
+function fokusBerikut(id, kolom) {
+  const semua = $$("tr[data-id]", wadah);
+  const i = semua.findIndex((tr) => tr.dataset.id === id);
+  for (const tr of semua.slice(i + 1)) {
+    const el = $(`input[data-kolom="${kolom}"]`, tr);
+    if (el) {
+      el.focus();
+      el.select();
+      return;
+    }
+  }
+}
+
+async function simpanIsian(app, el, nilai, enter) {
+  const tr = el.closest("tr[data-id]");
+  if (!tr) return;
+  const { id, jenis } = tr.dataset;
+  const kolom = el.dataset.kolom;
+  try {
+    if (jenis === "bagian") await app.ubah("bagian.ubah", { id, nama: nilai });
+    else await app.ubah("item.ubah", { id, [kolom]: nilai });
+  } catch {
+    el.classList.add("bad");
+    if (el.isConnected) el.focus();
+    return;
+  }
+  await segarkan(app);
+  if (enter) fokusBerikut(id, kolom);
+}
+
+export function tombol(e, app) {
+  if (!layarTerbuka()) return;
+  if (e.key === "Delete") {
+    e.preventDefault();
+    hapus(app).catch(abaikan);
+    return;
+  }
+  if (e.key !== "ArrowDown" && e.key !== "ArrowUp") return;
+  e.preventDefault();
+  const baris = barisTampil();
+  if (!baris.length) return;
+  let i = pilihan ? baris.findIndex((x) => x.jenis === pilihan.jenis && x.id === pilihan.id) : -1;
+  if (i < 0) i = e.key === "ArrowDown" ? 0 : baris.length - 1;
+  else i = Math.max(0, Math.min(baris.length - 1, i + (e.key === "ArrowDown" ? 1 : -1)));
+  pilih(baris[i].jenis, baris[i].id, app);
+  barisPilihan()?.scrollIntoView({ block: "nearest" });
+}
+
+// ---------------------------------------------------------------- commands
+
+async function pastikanRab(app) {
+  if (!terakhir) terakhir = await app.baca("proyek.hitung");
+  return terakhir;
+}
+
+async function sesudahTambah(app, jenis, id, fokusVolume = false) {
+  pilihan = { jenis, id };
+  if (layarTerbuka()) {
+    await segarkan(app);
+    const tr = barisPilihan();
+    if (tr) {
+      tr.scrollIntoView({ block: "center" });
+      if (fokusVolume) $('input[data-kolom="volume"]', tr)?.focus();
+    }
+  } else {
+    terakhir = await app.baca("proyek.hitung");
+  }
+}
+
+export async function tambahBagian(app) {
+  const saran = perEdisi(app, SARAN_BAGIAN);
+  const ph = perEdisi(app, { bm: "mis. Divisi 3 – Pekerjaan Tanah dan Geosintetik", netral: "mis. Pekerjaan Persiapan" });
+  let id = null;
+  const nilai = await dialog({
+    judul: "Tambah bagian pekerjaan",
+    isi:
+      `<label class="isian"><span>Nama bagian</span><input type="text" id="tbNama" list="tbSaran" placeholder="${esc(ph)}" autocomplete="off"></label>` +
+      `<datalist id="tbSaran">${saran.map((s) => `<option value="${esc(s)}">`).join("")}</datalist>`,
+    tombol: [
+      { label: "Batal", nilai: null },
+      { label: "Tambah", nilai: "ok", utama: true },
+    ],
+    async kirim(kotak) {
+      const kolom = $("#tbNama", kotak);
+      const nama = kolom.value.trim();
+      if (!nama) {
+        kolom.classList.add("bad");
+        kolom.focus();
+        return false;
+      }
+      try {
+        id = (await app.ubah("bagian.tambah", { nama }))?.id ?? null;
+      } catch {
+        return false;
+      }
+      return true;
+    },
+  });
+  if (nilai !== "ok" || !id) return null;
+  await sesudahTambah(app, "bagian", id);
+  return id;
+}
+
+function bagianSasaran(diberi) {
+  const bagian = daftarBagian();
+  if (diberi && bagian.some((b) => b.id === diberi)) return diberi;
+  if (pilihan?.jenis === "bagian" && cariBagian(pilihan.id)) return pilihan.id;
+  if (pilihan?.jenis === "item") {
+    const x = cariItem(pilihan.id);
+    if (x) return x.bagian.id;
+  }
+  return bagian[bagian.length - 1]?.id ?? "";
+}
+
+export async function tambahAhsp(app, bagianId) {
+  await pastikanRab(app);
+  if (!daftarBagian().length) {
+    toast("Buat bagian pekerjaan dulu.");
+    return tambahBagian(app);
+  }
+  const hasil = await dialogTambahAhsp(app, daftarBagian(), bagianSasaran(bagianId), pekerjaanTerpilih());
+  if (typeof hasil === "string" && hasil) {
+    await sesudahTambah(app, "item", hasil, true);
+    return hasil;
+  }
+  if (hasil?.ganti) return ganti(app, hasil.ganti);
+  return null;
+}
+
+export async function tambahBebas(app, bagianId) {
+  await pastikanRab(app);
+  if (!daftarBagian().length) {
+    toast("Buat bagian pekerjaan dulu.");
+    return tambahBagian(app);
+  }
+  let id = null;
+  const nilai = await dialog({
+    judul: "Tambah item bebas",
+    isi:
+      `<p class="hint">Untuk pekerjaan tanpa AHSP: mobilisasi, SMKK, pengujian, sewa, atau pekerjaan subkon dengan harga penawaran.</p>` +
+      `<label class="isian"><span>Uraian</span><input type="text" id="ibUraian" placeholder="mis. Mobilisasi dan demobilisasi" autocomplete="off"></label>` +
+      `<div class="isian-2"><label class="isian"><span>Bagian</span><select id="ibBagian">${opsiBagian(daftarBagian(), bagianSasaran(bagianId))}</select></label>` +
+      `<label class="isian"><span>Jenis biaya</span><select id="ibJenis">${JENIS_BIAYA.map(([v, t]) => `<option value="${v}">${esc(t)}</option>`).join("")}</select></label></div>` +
+      `<div class="isian-3"><label class="isian"><span>Volume</span><input type="text" id="ibVolume" inputmode="decimal" value="1" autocomplete="off"></label>` +
+      `<label class="isian"><span>Satuan</span><input type="text" id="ibSatuan" value="ls" autocomplete="off"></label>` +
+      `<label class="isian"><span>Harga satuan (Rp)</span><input type="text" id="ibHarga" inputmode="decimal" placeholder="0" autocomplete="off"></label></div>`,
+    tombol: [
+      { label: "Batal", nilai: null },
+      { label: "Tambah", nilai: "ok", utama: true },
+    ],
+    async kirim(kotak) {
+      const uraian = $("#ibUraian", kotak);
+      if (!uraian.value.trim()) {
+        uraian.classList.add("bad");
+        uraian.focus();
+        return false;
+      }
+      try {
+        const r = await app.ubah("item.tambah", {
+          bagian_id: $("#ibBagian", kotak).value,
+          uraian: uraian.value.trim(),
+          jenis_biaya: $("#ibJenis", kotak).value,
+          volume: $("#ibVolume", kotak).value.trim() || 0,
+          satuan: $("#ibSatuan", kotak).value,
+          hs_manual: $("#ibHarga", kotak).value.trim() || 0,
+        });
+        id = r?.id ?? null;
+      } catch {
+        return false;
+      }
+      return true;
+    },
+  });
+  if (nilai !== "ok" || !id) return null;
+  await sesudahTambah(app, "item", id);
+  return id;
+}
+
+export async function pindah(app, arah) {
+  if (!pilihan) {
+    toast("Pilih bagian atau pekerjaan dulu.");
+    return;
+  }
+  await app.ubah(pilihan.jenis === "bagian" ? "bagian.pindah" : "item.pindah", { id: pilihan.id, arah });
+  await segarkan(app);
+  barisPilihan()?.scrollIntoView({ block: "nearest" });
+}
+
+// The row to select after deleting the selected one.
+function pilihanSesudahHapus() {
+  const baris = barisTampil();
+  const i = baris.findIndex((x) => x.jenis === pilihan.jenis && x.id === pilihan.id);
+  if (i < 0) return null;
+  let j = i + 1;
+  if (pilihan.jenis === "bagian") while (j < baris.length && baris[j].jenis === "item" && baris[j].bagian.id === pilihan.id) j++;
+  const sesudah = baris[j];
+  if (sesudah && (pilihan.jenis === "item" || sesudah.jenis === "bagian")) return { jenis: sesudah.jenis, id: sesudah.id };
+  const sebelum = baris[i - 1];
+  return sebelum ? { jenis: sebelum.jenis, id: sebelum.id } : null;
+}
+
+export async function hapus(app) {
+  if (!pilihan) {
+    toast("Pilih bagian atau pekerjaan dulu.");
+    return;
+  }
+  const item = pilihan.jenis === "item" ? cariItem(pilihan.id)?.item : null;
+  const bagian = pilihan.jenis === "bagian" ? cariBagian(pilihan.id) : null;
+  if (!item && !bagian) return;
+  const akhir = " Bisa dibatalkan dengan Urungkan (Ctrl+Z).";
+  const isi = item
+    ? `<p>Hapus pekerjaan <b>${esc(item.uraian)}</b>?${esc(akhir)}</p>`
+    : `<p>Hapus bagian <b>${esc(bagian.nama)}</b>${esc(" beserta " + daftarItem(bagian).length + " pekerjaannya?" + akhir)}</p>`;
+  const ya = await dialog({
+    judul: item ? "Hapus pekerjaan" : "Hapus bagian",
+    isi,
+    tombol: [
+      { label: "Batal", nilai: false },
+      { label: "Hapus", nilai: true, utama: true, bahaya: true },
+    ],
+  });
+  if (ya !== true) return;
+  const berikut = pilihanSesudahHapus();
+  await app.ubah(item ? "item.hapus" : "bagian.hapus", { id: pilihan.id });
+  pilihan = berikut;
+  await segarkan(app);
+  barisPilihan()?.scrollIntoView({ block: "nearest" });
+}
+
+// Answers the reply of the change, or null.
+export async function ganti(app, kode) {
+  await pastikanRab(app);
+  const x = pilihan?.jenis === "item" ? cariItem(pilihan.id) : null;
+  if (!x) {
+    toast("Pilih satu pekerjaan di tabel RAB dulu, lalu klik Ganti AHSP.");
+    return null;
+  }
+  if (x.bagian.smkk) {
+    toast("Pekerjaan SMKK diatur di layar Biaya SMKK.");
+    return null;
+  }
+  const it = x.item;
+  const r = await dialogGantiAhsp(app, { id: it.id, uraian: it.uraian, kode: it.kode, volume: it.volume, satuan: it.satuan }, kode);
+  if (r?.satuan_beda)
+    toast("Satuan pekerjaan (" + (r.satuan_item ?? "") + ") berbeda dengan satuan AHSP (" + (r.satuan_ahsp ?? "") + "). Periksa volume.", "err");
+  if (r) {
+    if (layarTerbuka()) await segarkan(app);
+    else terakhir = await app.baca("proyek.hitung");
+  }
+  return r;
+}
+
+export async function backup(app) {
+  await pastikanRab(app);
+  const x = pilihan?.jenis === "item" ? cariItem(pilihan.id) : null;
+  if (!x) {
+    toast("Pilih pekerjaan dulu, lalu klik Back-up volume.");
+    return null;
+  }
+  if (x.bagian.smkk) {
+    await app.buka("smkk");
+    return null;
+  }
+  const r = await dialogBackup(app, x.item.id);
+  if (r && layarTerbuka()) await segarkan(app);
+  return r;
+}

@@ -1,0 +1,156 @@
+// The AHSP search screen: the search and its filter, the result list, the
+// preview priced for the project, adding to the estimate and replacing the
+// analysis of the item selected in the estimate.
+import { test, before, after } from "node:test";
+import assert from "node:assert/strict";
+import { siapkan, teksToast } from "./bantu.mjs";
+import { mesin, kiriman, proyekContoh, bukaLayar } from "./bantu-rab.mjs";
+
+let r;
+before(async () => {
+  r = await siapkan();
+});
+after(async () => {
+  await r.tutup();
+});
+
+const rp = (n) => "Rp " + new Intl.NumberFormat("id-ID", { maximumFractionDigits: 0 }).format(Math.round(n));
+
+test("the search: start of the library, the source filter, the list and its footer", async () => {
+  const page = await r.halaman("ck");
+  await proyekContoh(page);
+  await mesin(page, "analisa.buat", { uraian: "Pemasangan rumput gajah mini", satuan: "m2" });
+  await bukaLayar(page, "ahsp");
+  await page.waitForSelector("#caHasil .hasil");
+  assert.equal(await page.getAttribute("#caQ", "placeholder"), "Cari pekerjaan, mis. beton k-250, pasang bata, plesteran");
+  await page.waitForFunction(() => document.activeElement?.id === "caQ");
+  assert.equal(await page.textContent(".catatan-cari"), "Ketik kata kunci untuk mencari. Ditampilkan awal pustaka.");
+  const awal = await mesin(page, "ahsp.cari", { q: "", sumber: "", batas: 150 });
+  assert.equal(await page.textContent("#caKaki"), `Pustaka ${awal.versi} · ${awal.jumlah} AHSP cocok`);
+  assert.equal(await page.$$eval("#caHasil .hasil", (h) => h.length), 150);
+  assert.equal(await page.textContent(".hasil-lebih"), `Ditampilkan 150 dari ${awal.jumlah}. Perjelas kata kunci.`);
+  // The own analysis comes first, tagged, with its price per unit.
+  assert.equal(await page.textContent("#caHasil .hasil .h-kode"), "AS.001");
+  assert.match(await page.textContent("#caHasil .hasil .h-ket"), /analisa sendiri/);
+  assert.equal(await page.textContent("#caHasil .hasil .h-harga small"), "per m2");
+  assert.equal(await page.$eval("#caHasil .hasil .h-harga", (h) => h.querySelector("b")), null);
+
+  // A filter button searches at once; with it the reply's own note stays.
+  await page.click('[data-sumber="sendiri"]');
+  await page.waitForFunction(() => document.querySelectorAll("#caHasil .hasil").length === 1);
+  assert.equal(await page.getAttribute('[data-sumber="sendiri"]', "aria-pressed"), "true");
+  assert.equal(await page.getAttribute('[data-sumber=""]', "aria-pressed"), "false");
+  assert.equal(await page.$(".catatan-cari"), null);
+
+  await page.click('[data-sumber="pupr"]');
+  await page.type("#caQ", "plesteran 1 sp : 3");
+  await page.waitForFunction(() => document.querySelectorAll("#caHasil .hasil").length < 20);
+  assert.ok(await page.$('#caHasil .hasil[data-kode="3.7.3"]'));
+  assert.equal(await page.$('#caHasil .hasil[data-kode="AS.001"]'), null);
+  assert.deepEqual((await kiriman(page, "ahsp.cari")).pop(), { q: "plesteran 1 sp : 3", sumber: "pupr", batas: 150 });
+  await page.fill("#caQ", "");
+  await page.type("#caQ", "sumur resapan biopori");
+  await page.waitForSelector("#caHasil .hasil-kosong");
+  assert.equal(
+    await page.textContent("#caHasil"),
+    'Tidak ada di AHSP. Pekerjaan seperti mobilisasi, SMKK, atau pengujian biasanya lumsum: pakai tab "Item bebas".Tidak ada AHSP yang cocok.',
+  );
+  // The search text and the filter outlive the screen.
+  await bukaLayar(page, "rab");
+  await bukaLayar(page, "ahsp");
+  assert.equal(await page.inputValue("#caQ"), "sumur resapan biopori");
+  assert.equal(await page.getAttribute('[data-sumber="pupr"]', "aria-pressed"), "true");
+  await page.context().close();
+});
+
+test("the preview shows the components; adding it to a project without sections makes the section first", async () => {
+  const page = await r.halaman("ck");
+  await proyekContoh(page, { kosong: true });
+  await bukaLayar(page, "ahsp");
+  await page.type("#caQ", "plesteran 1 sp : 3");
+  await page.waitForSelector('#caHasil .hasil[data-kode="3.7.3"]');
+  await page.click('#caHasil .hasil[data-kode="3.7.3"]');
+  await page.waitForSelector("#caLihat .kotak-tambah");
+  assert.equal(await page.textContent("#caLihat h2"), "Pemasangan 1 m2 plesteran 1 SP : 3 PP tebal 15 mm");
+  assert.match(await page.textContent("#caLihat .baris-tag"), /^3\.7\.3 Divisi 3 Pekerjaan Arsitektur\s+satuan m2 pratinjau — harga dari harga dasar proyek \/ acuan × IKK$/);
+  assert.deepEqual(await page.$$eval("#caLihat .tabel-komp tr.grup", (t) => t.map((x) => x.textContent)), ["Tenaga kerja", "Bahan"]);
+  assert.deepEqual(await page.$$eval("#caBagian option", (o) => o.map((x) => [x.value, x.textContent])), [["", "(akan dibuat bagian \u201cPekerjaan\u201d)"]]);
+  assert.equal(await page.textContent('label:has(#caVolume) span'), "Volume (m2)");
+  // No line selected in the estimate: no replace row.
+  assert.equal(await page.$("#caGanti"), null);
+
+  await page.type("#caVolume", "310");
+  await page.click("#caTambah");
+  await page.waitForSelector("#caLihat .tag.dipakai");
+  const bagian = await kiriman(page, "bagian.tambah");
+  assert.deepEqual(bagian, [{ nama: "Pekerjaan" }]);
+  const h = await mesin(page, "proyek.hitung");
+  assert.deepEqual(await kiriman(page, "item.tambah"), [{ bagian_id: h.bagian[0].id, kode: "3.7.3", volume: "310" }]);
+  assert.ok((await teksToast(page)).includes("Ditambahkan ke RAB. Total sekarang " + rp(h.total) + "."));
+  assert.equal(await page.textContent("#caLihat .tag.dipakai"), "sudah dipakai di proyek");
+  assert.deepEqual(await page.$$eval("#caBagian option", (o) => o.map((x) => x.textContent)), ["I. Pekerjaan"]);
+
+  // A code the library does not hold: the message stays in the pane.
+  await page.evaluate(() => {
+    window.__palsu.tolak["ahsp.lihat"] = "Kode AHSP 3.7.3 tidak ada di pustaka SE47-2026-r5.";
+  });
+  await page.click('#caHasil .hasil[data-kode="3.7.3"]');
+  await page.waitForSelector("#caLihat .galat-teks >> text=Kode AHSP 3.7.3 tidak ada di pustaka SE47-2026-r5.");
+  await page.context().close();
+});
+
+test("the analysis of the line selected in the estimate can be replaced from the preview", async () => {
+  const page = await r.halaman("ck");
+  const id = await proyekContoh(page);
+  await page.click(`tr[data-id="${id.k250}"] td.no`);
+  await bukaLayar(page, "ahsp");
+  await page.type("#caQ", "beton mutu");
+  await page.waitForSelector('#caHasil .hasil[data-kode="2.2.1.4.6"]');
+  await page.click('#caHasil .hasil[data-kode="2.2.1.4.6"]');
+  await page.waitForSelector("#caLihat #caGanti");
+  const uraian = (await mesin(page, "proyek.hitung")).bagian[1].item[0].uraian;
+  assert.equal(await page.textContent("#caLihat .kotak-tambah p.hint"), `Pekerjaan terpilih di RAB: ${uraian} (2.2.1.4.6)`);
+  // The line already uses this analysis.
+  assert.ok(await page.isDisabled("#caGanti"));
+  assert.equal(await page.getAttribute("#caGanti", "title"), "AHSP ini sudah dipakai pekerjaan itu");
+  // The section of the selected line is offered first.
+  assert.equal(await page.$eval("#caBagian", (s) => s.selectedOptions[0].textContent), "II. PEKERJAAN BETON");
+
+  await page.click('#caHasil .hasil[data-kode="2.2.1.4.9"]');
+  await page.waitForSelector("#caGanti:not([disabled])");
+  await page.click("#caGanti");
+  // The replacement dialog opens with this analysis chosen and previewed.
+  await page.waitForSelector(".modal #gaPratinjau table");
+  assert.deepEqual(await kiriman(page, "item.ganti_pratinjau"), [{ id: id.k250, kode: "2.2.1.4.9" }]);
+  await page.click(".modal .btn.utama");
+  await page.waitForSelector(".modal", { state: "detached" });
+  await page.waitForSelector("#caGanti[disabled]");
+  assert.deepEqual((await kiriman(page, "item.ganti_ahsp"))[0].kode, "2.2.1.4.9");
+  await page.context().close();
+});
+
+test("the picker's prompt and example searches follow the edition", async () => {
+  const kasus = [
+    ["bm", 'Ketik nama pekerjaan, mis. “galian biasa”, “laston lapis aus”, “lapis fondasi agregat kelas A”.', "Cari pekerjaan, mis. galian biasa, laston lapis aus, lapis fondasi agregat"],
+    ["ck", 'Ketik nama pekerjaan, mis. “beton k-250”, “bata merah 1:4”, “plesteran”, “cat tembok”.', "Cari pekerjaan, mis. beton k-250, pasang bata, plesteran"],
+  ];
+  for (const [edisi, ajak, ph] of kasus) {
+    const page = await r.halaman(edisi);
+    await proyekContoh(page, { kosong: true });
+    await mesin(page, "bagian.tambah", { nama: "Pekerjaan Persiapan" });
+    await bukaLayar(page, "rab");
+    await page.click('.alat-rab [data-aksi="ahsp"]');
+    await page.waitForSelector(".modal #taHasil");
+    assert.equal(await page.textContent("#taHasil"), ajak);
+    // Clearing the field goes back to the prompt without a call.
+    await page.type("#taCari", "a");
+    await page.waitForSelector("#taHasil .hasil");
+    await page.fill("#taCari", " ");
+    await page.waitForFunction((t) => document.querySelector("#taHasil")?.textContent === t, ajak);
+    assert.equal((await kiriman(page, "ahsp.cari")).length, 1);
+    await page.keyboard.press("Escape");
+    await bukaLayar(page, "ahsp");
+    assert.equal(await page.getAttribute("#caQ", "placeholder"), ph);
+    await page.context().close();
+  }
+});
