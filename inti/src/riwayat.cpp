@@ -1,7 +1,7 @@
 #include "riwayat.h"
 
 #include "operasi.h"
-#include "sementara_pustaka_pengguna.h"
+#include "pustaka_pengguna.h"
 
 namespace inti {
 
@@ -13,7 +13,7 @@ namespace {
 bool tanpa_cuplikan(const InfoOperasi* info, const Db& koneksi) {
   if (!info) return false;
   if (info->sifat == SifatOperasi::baca) return true;
-  return info->sifat == SifatOperasi::pustaka_pengguna && pustaka_pengguna_terpasang(koneksi);
+  return info->sifat == SifatOperasi::pustaka_pengguna && !awalan_pengguna(koneksi).empty();
 }
 
 HasilOperasi tukar_riwayat(Sesi& sesi, bool urung) {
@@ -40,11 +40,6 @@ Hasil<Db> ambil_cuplikan(const Db& koneksi) {
   if (auto g = salin_db(koneksi.h(), salinan.h())) return galat_db(*g);
   if (auto g = salinan.exec("PRAGMA foreign_keys = ON;")) return galat_db(*g);
   return salinan;
-}
-
-bool pustaka_pengguna_terpasang(const Db& koneksi) {
-  Kueri q(koneksi, "SELECT 1 FROM pragma_database_list WHERE name = 'pengguna'");
-  return q.baris();
 }
 
 HasilOperasi jalankan_proyek(Sesi& sesi, std::string_view nama, const json& args) {

@@ -26,7 +26,4 @@ HasilOperasi jalankan_proyek(Sesi& sesi, std::string_view nama, const json& args
 HasilOperasi urungkan(Sesi& sesi, const json& args);
 HasilOperasi ulangi(Sesi& sesi, const json& args);
 
-// The user library is attached to the connection as `pengguna`.
-bool pustaka_pengguna_terpasang(const Db& koneksi);
-
 }  // namespace inti

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "pustaka_pengguna.h"
+
 namespace inti {
 
 namespace {
@@ -14,14 +16,6 @@ std::string nama_tampil_sektor(std::string_view kode) {
   if (kode == "bm") return "Bina Marga";
   if (kode == "sda") return "Sumber Daya Air";
   return std::string(kode);
-}
-
-// "pengguna." while the user library is attached, else the project's own
-// copies of its tables. The prefix is one of two fixed texts, never input.
-Hasil<std::string> awalan_pengguna(const Db& koneksi) {
-  Kueri q(koneksi, "SELECT count(*) FROM pragma_database_list WHERE name = 'pengguna'");
-  if (!q.baris()) return galat_db(q.galat());
-  return std::string(q.bulat(0) > 0 ? "pengguna." : "");
 }
 
 Hasil<bool> ada_baris(const Db& koneksi, const char* sql, std::string_view proyek_id, std::string_view kode) {
@@ -76,12 +70,6 @@ const SumberDaya* cari_sumber_daya(const Pustaka& p, std::string_view kode) {
   return nullptr;
 }
 
-struct KomponenPengguna {
-  int64_t urut;
-  std::string kode, nama, satuan, jenis;
-  double koef;
-};
-
 }  // namespace
 
 HasilKosong salin_ahsp_pustaka(const Db& koneksi, const KepalaProyek& kepala, std::string_view kode,
@@ -117,10 +105,10 @@ HasilKosong salin_ahsp_pustaka(const Db& koneksi, const KepalaProyek& kepala, st
 
 HasilKosong salin_ahsp_perusahaan(const Db& koneksi, const KepalaProyek& kepala, std::string_view kode,
                                   const SumberAcuan& acuan) {
-  auto awalan = awalan_pengguna(koneksi);
-  if (!awalan) return awalan.galat();
+  // The prefix is one of two fixed texts, never input.
+  const std::string awalan = awalan_pengguna(koneksi);
 
-  Kueri a(koneksi, "SELECT uraian, satuan, asal FROM " + *awalan + "analisa_pt WHERE kode = ?1");
+  Kueri a(koneksi, "SELECT uraian, satuan, asal FROM " + awalan + "analisa_pt WHERE kode = ?1");
   a.ikat(1, kode);
   if (!a.baris()) {
     if (!a.ok()) return galat_db(a.galat());
@@ -132,13 +120,17 @@ HasilKosong salin_ahsp_perusahaan(const Db& koneksi, const KepalaProyek& kepala,
                             kepala.id, kode, a.teks(0), a.teks(1), a.teks_opt(2)))
     return galat_db(*g);
 
-  std::vector<KomponenPengguna> komponen;
+  std::vector<AnalisaPtKomp> komponen;
   {
-    Kueri q(koneksi, "SELECT urut, kode, nama, satuan, jenis, koef FROM " + *awalan +
+    Kueri q(koneksi, "SELECT urut, kode, nama, satuan, jenis, koef FROM " + awalan +
                          "analisa_pt_komp WHERE analisa_kode = ?1 ORDER BY urut");
     q.ikat(1, kode);
-    while (q.baris()) komponen.push_back({q.bulat(0), q.teks(1), q.teks(2), q.teks(3), q.teks(4), q.angka(5)});
-    if (!q.ok()) return galat_db(q.galat());
+    for (;;) {
+      auto b = baris_analisa_pt_komp(q);
+      if (!b) return b.galat();
+      if (!*b) break;
+      komponen.push_back(std::move(**b));
+    }
   }
   for (const auto& k : komponen) {
     auto h = pastikan_harga_komponen(koneksi, kepala, k.kode, CadanganKomponen{k.nama, k.satuan, k.jenis}, acuan);
@@ -159,9 +151,8 @@ HasilKosong pastikan_harga_komponen(const Db& koneksi, const KepalaProyek& kepal
     if (const SumberDaya* sd = cari_sumber_daya(*p, kode)) baru = harga_sumber_daya(kepala, *sd, acuan);
 
   if (!baru) {
-    auto awalan = awalan_pengguna(koneksi);
-    if (!awalan) return awalan.galat();
-    Kueri q(koneksi, "SELECT nama, satuan, jenis, harga FROM " + *awalan + "komponen_pt WHERE kode = ?1");
+    Kueri q(koneksi,
+            "SELECT nama, satuan, jenis, harga FROM " + awalan_pengguna(koneksi) + "komponen_pt WHERE kode = ?1");
     q.ikat(1, kode);
     if (q.baris())
       baru = BarisHargaBaru{q.teks(0), q.teks(1), q.teks(2), q.angka(3), false, std::string(SUMBER_PERUSAHAAN), true};

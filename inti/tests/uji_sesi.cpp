@@ -5,6 +5,7 @@
 
 #include "bantu.h"
 #include "operasi.h"
+#include "pustaka_pengguna.h"
 #include "riwayat.h"
 #include "sesi.h"
 
@@ -253,7 +254,8 @@ HasilOperasi tulis_ke_proyek(const Db& db, const json&) {
 TEST_F(SesiUji, SuntingPustakaTanpaPustakaTerpasangDicatatSepertiTulis) {
   buka_baru();
   PenanganPengganti p("pustaka.ubah", tulis_ke_proyek);
-  ASSERT_FALSE(pustaka_pengguna_terpasang(sesi().proyek->koneksi));
+  uji::exec(sesi().proyek->koneksi, "DETACH DATABASE pengguna");
+  ASSERT_EQ(awalan_pengguna(sesi().proyek->koneksi), "");
   panggil("pustaka.ubah");
   ASSERT_EQ(sesi().urungan.size(), 1u);
   EXPECT_EQ(sesi().urungan[0].label, "Perubahan");
@@ -262,8 +264,7 @@ TEST_F(SesiUji, SuntingPustakaTanpaPustakaTerpasangDicatatSepertiTulis) {
 
 TEST_F(SesiUji, SuntingPustakaTerpasangTanpaCuplikan) {
   buka_baru();
-  uji::exec(sesi().proyek->koneksi, "ATTACH DATABASE ':memory:' AS pengguna");
-  ASSERT_TRUE(pustaka_pengguna_terpasang(sesi().proyek->koneksi));
+  ASSERT_EQ(awalan_pengguna(sesi().proyek->koneksi), "pengguna.");
   PenanganPengganti p("pustaka.ubah", tulis_ke_proyek);
   panggil("pustaka.ubah");
   EXPECT_TRUE(sesi().urungan.empty());

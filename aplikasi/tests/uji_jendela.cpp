@@ -1,0 +1,296 @@
+// The real window under a virtual display, showing the built-in screens with
+// the real engine behind them. A script added to the page does the page's part
+// through host.js and reports back through a message handler of its own; the
+// test plays the user. One case per run, named by the argument:
+//   penjaga          the project named on the command line is opened by the
+//                    screens at start; host.js reaches "perintah", the title and
+//                    local storage; after a change two close requests are held
+//                    back with one "tutup-diminta" each; "aplikasi.keluar" ends
+//                    the program with code 0
+//   tanpa-perubahan  the same project without a change: one close request
+//                    closes the window
+//   dialog           the save dialog starts at the suggested name under the
+//                    project filter and gives the path; a cancelled open dialog
+//                    gives null
+#include <stdlib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "jendela.h"
+#include "lib.h"
+
+namespace fs = std::filesystem;
+using inti::json;
+
+namespace {
+
+constexpr unsigned BATAS_DETIK = 60;
+constexpr unsigned SELANG_PERIKSA_MS = 100;
+constexpr int PERMINTAAN_TUTUP = 2;
+constexpr int PERIKSA_SEBELUM_JAWAB = 5;
+constexpr const char* NAMA_BERKAS = "rumah-dinas.poltevra";
+
+constexpr const char* AWAL_SKRIP = R"JS(
+(async () => {
+  const lapor = (x) => window.webkit.messageHandlers.uji.postMessage(JSON.stringify(x));
+  try {
+    const host = await import(new URL('js/host.js', document.baseURI).href);
+)JS";
+constexpr const char* AKHIR_SKRIP = R"JS(
+  } catch (e) {
+    lapor({ tahap: 'galat', pesan: String(e) });
+  }
+})();
+)JS";
+
+// Waits for the screens to finish starting (which opens the start-up project),
+// makes a change when UBAH is set, round-trips, then waits for the close
+// requests the test sends; after the second it asks to quit.
+constexpr const char* SKRIP_PENJAGA = R"JS(
+    await new Promise((ok) => { const t = () => (document.body.dataset.siap ? ok() : setTimeout(t, 50)); t(); });
+    const status = await host.panggil('berkas.status');
+    const r = { tahap: 'siap', desktop: host.desktop, berkas: status && status.berkas };
+    r.berkas_awal = await host.panggil('aplikasi.berkas_awal', null);
+    if (UBAH) {
+      // Through the frame, as a screen would, so the frame knows of the change.
+      await window.poltevra.ubah('proyek.ubah', { nama: 'Rumah Dinas Camat Cibeunying Kaler' });
+      r.kotor = (await host.panggil('berkas.status')).kotor;
+    }
+    try { await host.panggil('operasi.yang.tidak.ada'); } catch (e) { r.tolak = e.message; }
+    try { await host.panggil('aplikasi.buka_tautan', { url: 'http://pu.go.id' }); } catch (e) { r.tautan = e.message; }
+    let acara = 0;
+    host.dengar('tutup-diminta', (data) => {
+      acara += 1;
+      r.data_acara = data;
+      if (acara === 2) setTimeout(async () => {
+        lapor({ tahap: 'acara', jumlah: acara, data: r.data_acara });
+        await host.panggil('aplikasi.keluar');
+      }, 300);
+    });
+    try {
+      localStorage.setItem('tema', 'dark');
+      r.penyimpanan = localStorage.getItem('tema');
+    } catch (e) { r.penyimpanan = String(e); }
+    host.judulJendela('Judul dari halaman');
+    r.judul_halaman = document.title;
+    lapor(r);
+)JS";
+
+// USULAN is replaced by the suggested path as a JSON string.
+constexpr const char* SKRIP_DIALOG = R"JS(
+    const edisi = { nama: 'Poltevra Cipta Karya', ekstensi: 'poltevra' };
+    const simpan = await host.pilihSimpan(edisi, USULAN);
+    const buka = await host.pilihBuka(edisi);
+    lapor({ tahap: 'dialog', simpan, buka });
+    await host.panggil('aplikasi.keluar');
+)JS";
+
+enum class Kasus { penjaga, tanpa_perubahan, dialog };
+
+// What the test saw of one file dialog.
+struct DialogTerlihat {
+  std::string judul;
+  std::string filter;
+  std::string nama;
+  bool simpan = false;
+};
+
+struct Uji {
+  Kasus kasus = Kasus::penjaga;
+  bool ditutup_saat_berjalan = false;
+  GtkWindow* jendela = nullptr;
+  std::vector<json> laporan;
+  std::vector<DialogTerlihat> dialog;
+  GtkWidget* dialog_terlihat = nullptr;
+  int kali_terlihat = 0;
+  std::string judul_saat_siap;
+  bool waktu_habis = false;
+};
+
+std::string teks_milik(gchar* s) {
+  std::string t = s ? s : "";
+  g_free(s);
+  return t;
+}
+
+void terima_laporan(WebKitUserContentManager*, WebKitJavascriptResult* hasil, gpointer data) {
+  auto* u = static_cast<Uji*>(data);
+  u->laporan.push_back(json::parse(teks_milik(jsc_value_to_string(webkit_javascript_result_get_js_value(hasil))),
+                                   nullptr, false));
+  const std::string tahap = u->laporan.back().value("tahap", "");
+  if (tahap == "galat") gtk_main_quit();
+  if (tahap == "siap") {
+    u->judul_saat_siap = gtk_window_get_title(u->jendela);
+    for (int i = 0; i < (u->kasus == Kasus::penjaga ? PERMINTAAN_TUTUP : 1); ++i) gtk_window_close(u->jendela);
+  }
+}
+
+// Plays the user at a file dialog: accepts the first one, cancels the next.
+// A dialog is answered after it has been up for a few checks (the chooser
+// ignores an answer while it is still loading its folder), and answered
+// again while it stays up.
+gboolean jawab_dialog(gpointer data) {
+  auto* u = static_cast<Uji*>(data);
+  GList* semua = gtk_window_list_toplevels();
+  for (GList* l = semua; l; l = l->next) {
+    auto* w = GTK_WIDGET(l->data);
+    if (!GTK_IS_FILE_CHOOSER_DIALOG(w) || !gtk_widget_get_visible(w)) continue;
+    if (w != u->dialog_terlihat) {
+      u->dialog_terlihat = w;
+      u->kali_terlihat = 0;
+      auto* fc = GTK_FILE_CHOOSER(w);
+      DialogTerlihat d;
+      d.judul = gtk_window_get_title(GTK_WINDOW(w));
+      GtkFileFilter* f = gtk_file_chooser_get_filter(fc);
+      d.filter = f && gtk_file_filter_get_name(f) ? gtk_file_filter_get_name(f) : "";
+      d.simpan = gtk_file_chooser_get_action(fc) == GTK_FILE_CHOOSER_ACTION_SAVE;
+      if (d.simpan) d.nama = teks_milik(gtk_file_chooser_get_current_name(fc));
+      u->dialog.push_back(d);
+    }
+    if (++u->kali_terlihat >= PERIKSA_SEBELUM_JAWAB)
+      gtk_dialog_response(GTK_DIALOG(w), u->dialog.size() == 1 ? GTK_RESPONSE_ACCEPT : GTK_RESPONSE_CANCEL);
+    break;
+  }
+  g_list_free(semua);
+  return G_SOURCE_CONTINUE;
+}
+
+void jendela_hilang(GtkWidget*, gpointer data) {
+  if (gtk_main_level() > 0) static_cast<Uji*>(data)->ditutup_saat_berjalan = true;
+}
+
+gboolean habis(gpointer data) {
+  static_cast<Uji*>(data)->waktu_habis = true;
+  gtk_main_quit();
+  return G_SOURCE_REMOVE;
+}
+
+int gagal = 0;
+void periksa(bool ok, const std::string& apa) {
+  if (!ok) {
+    std::fprintf(stderr, "GAGAL: %s\n", apa.c_str());
+    ++gagal;
+  }
+}
+
+void periksa_penjaga(const Uji& u) {
+  periksa(!u.ditutup_saat_berjalan, "jendela bertahan sampai aplikasi.keluar");
+  periksa(u.laporan.size() == 2, "dua laporan dari halaman, ada " + std::to_string(u.laporan.size()));
+  if (u.laporan.size() != 2) return;
+  const json& siap = u.laporan[0];
+  periksa(siap.value("desktop", false), "host.js mengenali jendela aplikasi");
+  periksa(siap["berkas"] == NAMA_BERKAS, "proyek dari baris perintah dibuka layar: " + siap["berkas"].dump());
+  periksa(siap["berkas_awal"].is_null(), "berkas awal hanya diserahkan sekali");
+  periksa(siap.value("kotor", false), "perubahan tercatat");
+  periksa(siap.value("tolak", "") == "Operasi tidak dikenal: operasi.yang.tidak.ada", "penolakan sesi utuh");
+  periksa(siap.value("tautan", "") == "Tautan tidak bisa dibuka.", "tautan http ditolak");
+  periksa(siap.value("judul_halaman", "") == "Judul dari halaman", "judul halaman");
+  periksa(siap.value("penyimpanan", "") == "dark", "penyimpanan lokal halaman");
+  periksa(u.judul_saat_siap == "Judul dari halaman", "judul jendela: " + u.judul_saat_siap);
+  const json& acara = u.laporan[1];
+  periksa(acara.value("jumlah", 0) == PERMINTAAN_TUTUP, "satu tutup-diminta per permintaan tutup");
+  periksa(acara.contains("data") && acara["data"].is_null(), "tutup-diminta tanpa muatan");
+}
+
+// A saved project for the command line, made through the engine itself.
+bool buat_proyek(const fs::path& folder, const std::string& berkas) {
+  auto k = inti::buat_keadaan(*inti::edisi_dari_kode("ck"), folder / "pembuat", std::nullopt);
+  if (!k) return false;
+  auto baru = inti::jalankan_terkunci(**k, "berkas.baru", {{"nama", "Rumah Dinas Camat Cibeunying"}, {"paksa", true}});
+  auto simpan = baru ? inti::jalankan_terkunci(**k, "berkas.simpan", {{"jalur", berkas}}) : baru;
+  if (!simpan) std::fprintf(stderr, "Proyek uji tidak bisa dibuat: %s\n", simpan.pesan().c_str());
+  return simpan.ok() && fs::is_regular_file(berkas);
+}
+
+void periksa_dialog(const Uji& u, const fs::path& folder) {
+  periksa(u.laporan.size() == 1, "satu laporan dari halaman, ada " + std::to_string(u.laporan.size()));
+  periksa(u.dialog.size() == 2, "dua dialog, ada " + std::to_string(u.dialog.size()));
+  if (u.laporan.size() != 1 || u.dialog.size() != 2) return;
+  const std::string jalur = (folder / "rab-sekolah-dasar.poltevra").string();
+  periksa(u.laporan[0]["simpan"] == jalur, "jalur dari dialog simpan: " + u.laporan[0]["simpan"].dump());
+  periksa(u.laporan[0]["buka"].is_null(), "dialog buka yang dibatalkan memberi null");
+  const DialogTerlihat& s = u.dialog[0];
+  periksa(s.simpan && s.judul == "Simpan", "dialog simpan: " + s.judul);
+  periksa(s.filter == "Proyek Poltevra Cipta Karya", "filter: " + s.filter);
+  periksa(s.nama == "rab-sekolah-dasar.poltevra", "nama usulan: " + s.nama);
+  const DialogTerlihat& b = u.dialog[1];
+  periksa(!b.simpan && b.judul == "Buka", "dialog buka: " + b.judul);
+  periksa(b.filter == "Proyek Poltevra Cipta Karya", "filter buka: " + b.filter);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string nama_kasus = argc > 1 ? argv[1] : "penjaga";
+  Uji u;
+  if (nama_kasus == "tanpa-perubahan") u.kasus = Kasus::tanpa_perubahan;
+  else if (nama_kasus == "dialog") u.kasus = Kasus::dialog;
+  else if (nama_kasus != "penjaga") return 2;
+
+  std::string pola = (fs::temp_directory_path() / "uji-jendela-XXXXXX").string();
+  const fs::path folder = mkdtemp(pola.data());
+  setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1);
+  setenv("XDG_CACHE_HOME", (folder / "cache").c_str(), 1);
+  setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);  // the web process may outlive the folder
+  setenv("GTK_USE_PORTAL", "0", 1);                // the dialog stays in this process
+  setenv("GSETTINGS_BACKEND", "memory", 1);        // the chooser's settings need no session bus
+  const std::string berkas = (folder / NAMA_BERKAS).string();
+  if (!buat_proyek(folder, berkas)) return 1;
+
+  std::string skrip = AWAL_SKRIP;
+  if (u.kasus == Kasus::dialog) {
+    std::string isi = SKRIP_DIALOG;
+    const std::string usulan = json((folder / "rab-sekolah-dasar.poltevra").string()).dump();
+    isi.replace(isi.find("USULAN"), 6, usulan);
+    skrip += isi;
+  } else {
+    skrip += std::string("const UBAH = ") + (u.kasus == Kasus::penjaga ? "true" : "false") + ";\n";
+    skrip += SKRIP_PENJAGA;
+  }
+  skrip += AKHIR_SKRIP;
+
+  aplikasi::KaitJendela kait;
+  kait.sebelum_muat = [&](GtkWindow* w, WebKitWebView*, WebKitUserContentManager* ucm, inti::Keadaan&) {
+    u.jendela = w;
+    g_signal_connect(w, "destroy", G_CALLBACK(jendela_hilang), &u);
+    webkit_user_content_manager_register_script_message_handler(ucm, "uji");
+    g_signal_connect(ucm, "script-message-received::uji", G_CALLBACK(terima_laporan), &u);
+    WebKitUserScript* s = webkit_user_script_new(skrip.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                 WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_END, nullptr, nullptr);
+    webkit_user_content_manager_add_script(ucm, s);
+    webkit_user_script_unref(s);
+    if (u.kasus == Kasus::dialog) g_timeout_add(SELANG_PERIKSA_MS, jawab_dialog, &u);
+    g_timeout_add_seconds(BATAS_DETIK, habis, &u);
+  };
+  // An option and a folder come first and are skipped; the dialog case starts without a project.
+  std::string program = "poltevra-ck", opsi = "--abc", bukan_berkas = folder.string();
+  std::vector<char*> argumen{program.data(), opsi.data(), bukan_berkas.data()};
+  if (u.kasus != Kasus::dialog) argumen.push_back(const_cast<char*>(berkas.c_str()));
+  const int jumlah = static_cast<int>(argumen.size());
+  argumen.push_back(nullptr);
+  const int kode = aplikasi::jalankan("ck", jumlah, argumen.data(), &kait);
+
+  for (const auto& l : u.laporan) std::fprintf(stderr, "laporan: %s\n", l.dump().c_str());
+  periksa(!u.waktu_habis, "program berakhir sebelum batas waktu");
+  periksa(kode == 0, "kode keluar 0, bukan " + std::to_string(kode));
+  switch (u.kasus) {
+    case Kasus::penjaga:
+      periksa_penjaga(u);
+      break;
+    case Kasus::tanpa_perubahan:
+      periksa(u.ditutup_saat_berjalan, "jendela tertutup oleh permintaan tutup");
+      periksa(u.laporan.size() == 1, "tanpa tutup-diminta, ada " + std::to_string(u.laporan.size()) + " laporan");
+      if (!u.laporan.empty()) periksa(u.laporan[0]["berkas"] == NAMA_BERKAS, "proyek dari baris perintah dibuka");
+      break;
+    case Kasus::dialog:
+      periksa_dialog(u, folder);
+      break;
+  }
+  std::error_code ec;
+  fs::remove_all(folder, ec);
+  if (gagal == 0) std::fprintf(stderr, "Jendela (%s): semua pemeriksaan lulus.\n", nama_kasus.c_str());
+  return gagal == 0 ? 0 : 1;
+}

@@ -1,0 +1,78 @@
+// The search screens call "ahsp.cari" on every pause in typing, so one call
+// over the largest built-in library must stay well inside a keystroke.
+#include <benchmark/benchmark.h>
+
+#include <stdexcept>
+#include <string>
+
+#include "cari_ahsp.h"
+#include "normal.h"
+#include "skema.h"
+#include "usul_ahsp.h"
+
+using namespace inti;
+
+namespace {
+
+// A working database with one project of the field in Kota Bandung.
+Db db_proyek(const char* sektor) {
+  Db db;
+  if (buka_memori(db) || siapkan_skema(db)) throw std::runtime_error("database bench");
+  if (jalankan_sql(db,
+                   "INSERT INTO proyek(id, nama, sektor, lokasi, dibuat, diubah) VALUES ('p', 'Bench', ?1, "
+                   "'Kota Bandung', '0', '0')",
+                   sektor))
+    throw std::runtime_error("proyek bench");
+  return db;
+}
+
+void cari(benchmark::State& state, const char* sektor, const char* q, bool dengan_proyek, int batas) {
+  const Pustaka* p = pustaka_sektor(sektor);
+  if (!p) {
+    state.SkipWithError("pustaka tidak ada");
+    return;
+  }
+  Db db = db_proyek(sektor);
+  json args = {{"q", q}, {"batas", batas}};
+  if (dengan_proyek)
+    args["proyek_id"] = "p";
+  else
+    args["sektor"] = sektor;
+  for (auto _ : state) {
+    auto h = ahsp_cari(db, args);
+    if (!h) state.SkipWithError(h.pesan().c_str());
+    benchmark::DoNotOptimize(h);
+  }
+  state.counters["analisa"] = static_cast<double>(p->ahsp.size());
+}
+
+// Water resources is the largest built-in library.
+void BM_cari_sda_kata(benchmark::State& s) { cari(s, "sda", "galian tanah", false, 60); }
+BENCHMARK(BM_cari_sda_kata)->Unit(benchmark::kMillisecond);
+// No analysis has all words: the size-phrase and partial scans run too.
+void BM_cari_sda_sebagian(benchmark::State& s) { cari(s, "sda", "pasangan batu tebal 30 cm 1:4", false, 60); }
+BENCHMARK(BM_cari_sda_sebagian)->Unit(benchmark::kMillisecond);
+// The search screen's widest call: every analysis, 150 of them priced for the project.
+void BM_cari_sda_kosong_proyek(benchmark::State& s) { cari(s, "sda", "", true, 150); }
+BENCHMARK(BM_cari_sda_kosong_proyek)->Unit(benchmark::kMillisecond);
+void BM_cari_sda_kata_proyek(benchmark::State& s) { cari(s, "sda", "galian", true, 150); }
+BENCHMARK(BM_cari_sda_kata_proyek)->Unit(benchmark::kMillisecond);
+// Building works price components through the reference name patterns.
+void BM_cari_ck_kosong_proyek(benchmark::State& s) { cari(s, "ck", "", true, 150); }
+BENCHMARK(BM_cari_ck_kosong_proyek)->Unit(benchmark::kMillisecond);
+void BM_cari_bm_kosong_proyek(benchmark::State& s) { cari(s, "bm", "", true, 150); }
+BENCHMARK(BM_cari_bm_kosong_proyek)->Unit(benchmark::kMillisecond);
+
+// One bill-of-quantities line against the largest library.
+void BM_usulkan_ahsp_sda(benchmark::State& state) {
+  const Pustaka* p = pustaka_sektor("sda");
+  if (!p) {
+    state.SkipWithError("pustaka tidak ada");
+    return;
+  }
+  const std::string q = normalkan_uraian("Pasangan batu kosong teratur, beda tinggi 1 s.d. 2 m");
+  for (auto _ : state) benchmark::DoNotOptimize(usulkan_ahsp(*p, q, "m3"));
+}
+BENCHMARK(BM_usulkan_ahsp_sda)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

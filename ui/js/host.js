@@ -1,0 +1,91 @@
+// The one bridge from the screens to the program: engine operations
+// ("perintah"), the native file dialogs, the window title and the shell's
+// events. Inside the application window it speaks to the shell's script
+// message handlers; in a browser opened on the loopback harness it speaks
+// HTTP to the same origin.
+
+const penangan = globalThis.webkit?.messageHandlers;
+
+// True when the page runs inside the application window.
+export const desktop = Boolean(penangan?.perintah);
+
+// The DOM event through which the shell delivers its events.
+const ACARA = 'poltevra-acara';
+
+function teksPenolakan(e) {
+  if (typeof e === 'string') return e;
+  if (e && typeof e.message === 'string') return e.message;
+  return String(e);
+}
+
+async function lewatHttp(nama, args) {
+  const r = await fetch('/perintah', {
+    method: 'POST',
+    headers: { 'Content-Type': 'application/json' },
+    body: JSON.stringify({ nama, args }),
+    credentials: 'same-origin',
+  });
+  const teks = await r.text();
+  let isi;
+  try {
+    isi = JSON.parse(teks);
+  } catch {
+    isi = teks;
+  }
+  if (!r.ok) throw isi;
+  return isi;
+}
+
+// Runs one operation; gives its answer, or fails with an Error whose message
+// is the engine's Indonesian text, unchanged.
+export async function panggil(nama, args = {}) {
+  try {
+    if (desktop) return await penangan.perintah.postMessage({ nama, args });
+    return await lewatHttp(nama, args);
+  } catch (e) {
+    throw new Error(teksPenolakan(e));
+  }
+}
+
+// The native dialog in the window; in a browser a prompt for the path, so
+// that tests and development can answer it.
+async function pilih(jenis, filter, usulan = '') {
+  if (desktop) {
+    try {
+      return (await penangan.dialog.postMessage({ jenis, filter, usulan })) ?? null;
+    } catch (e) {
+      throw new Error(teksPenolakan(e));
+    }
+  }
+  const judul = `${jenis === 'simpan' ? 'Simpan' : 'Buka'}: ${filter.nama} (*.${filter.ekstensi})`;
+  const jalur = globalThis.prompt(judul, usulan);
+  return jalur ? jalur : null;
+}
+
+const filterProyek = (edisi) => ({ nama: 'Proyek ' + edisi.nama, ekstensi: edisi.ekstensi });
+
+// Open dialog for one project file of the edition (`info.edisi`); the path or null.
+export const pilihBuka = (edisi) => pilih('buka', filterProyek(edisi));
+// Save dialog for a project file, starting at the suggested name; the path or null.
+export const pilihSimpan = (edisi, usulan) => pilih('simpan', filterProyek(edisi), usulan);
+export const pilihSimpanXlsx = (usulan) => pilih('simpan', { nama: 'Buku kerja Excel', ekstensi: 'xlsx' }, usulan);
+export const pilihSimpanBerkas = (usulan, namaJenis, ekstensi) =>
+  pilih('simpan', { nama: namaJenis, ekstensi }, usulan);
+
+// Sets the page title and, in the window, the window title; a refusal is ignored.
+export function judulJendela(judul) {
+  document.title = judul;
+  if (!desktop) return;
+  try {
+    penangan.judul.postMessage(String(judul));
+  } catch {
+    // the title is cosmetic
+  }
+}
+
+// Listens to an event of the shell ("tutup-diminta"); `fn` gets its payload.
+export function dengar(nama, fn) {
+  globalThis.addEventListener(ACARA, (e) => {
+    if (e.detail?.nama === nama) fn(e.detail.data ?? null);
+  });
+}
