@@ -47,9 +47,8 @@ struct FormatLama {
   std::string_view format;
   std::string_view kunci;  // the old screens' storage key of the edition
 };
-constexpr std::array<FormatLama, 3> FORMAT_LAMA{{{"poltevra-project", "rab-ahsp"},
-                                                 {"poltevra-bm-project", "rab-bm"},
-                                                 {"poltevra-sda-project", "rab-sda"}}};
+constexpr std::array<FormatLama, 3> FORMAT_LAMA{
+    {{"poltevra-project", "rab-ahsp"}, {"poltevra-bm-project", "rab-bm"}, {"poltevra-sda-project", "rab-sda"}}};
 
 // A signed whole number written as text: an optional sign, then decimal digits only.
 std::optional<int64_t> bulat_teks(std::string_view t) {
@@ -394,10 +393,11 @@ struct Konversi {
       std::string_view sumber = "";
       if (harga > 0) sumber = otomatis ? SUMBER_LAMA_ACUAN : SUMBER_LAMA;
       if (!(harga > 0)) ++belum_berharga;
-      if (auto g = jalankan_sql(koneksi,
-                                "INSERT INTO harga(proyek_id, kode, nama, satuan, jenis, harga, otomatis, sumber, diubah, "
-                                "kustom) VALUES (?1,?2,?3,?4,?5,?6,?7,?8,?9,?10)",
-                                kepala.id, kode, nama_sd, satuan, jenis, harga, otomatis, sumber, waktu, sd == nullptr))
+      if (auto g =
+              jalankan_sql(koneksi,
+                           "INSERT INTO harga(proyek_id, kode, nama, satuan, jenis, harga, otomatis, sumber, diubah, "
+                           "kustom) VALUES (?1,?2,?3,?4,?5,?6,?7,?8,?9,?10)",
+                           kepala.id, kode, nama_sd, satuan, jenis, harga, otomatis, sumber, waktu, sd == nullptr))
         return galat_db(*g);
     }
     return belum_berharga;
@@ -415,11 +415,11 @@ struct Konversi {
         return galat_db(*g);
       int64_t urut = 0;
       for (const json& k : larik(*a, "c")) {
-        if (auto g = jalankan_sql(koneksi,
-                                  "INSERT INTO ahsp_komp(proyek_id, ahsp_kode, urut, kode, koef, nama_alt) VALUES "
-                                  "(?1,?2,?3,?4,?5,?6)",
-                                  kepala.id, kode, urut++, teks_field(k, "k"), angka_field(k, "q"),
-                                  teks_mentah(k, "n")))
+        if (auto g =
+                jalankan_sql(koneksi,
+                             "INSERT INTO ahsp_komp(proyek_id, ahsp_kode, urut, kode, koef, nama_alt) VALUES "
+                             "(?1,?2,?3,?4,?5,?6)",
+                             kepala.id, kode, urut++, teks_field(k, "k"), angka_field(k, "q"), teks_mentah(k, "n")))
           return galat_db(*g);
       }
     }
@@ -490,12 +490,13 @@ struct Konversi {
       // Unknown codes are free items at Rp 0, as the old program counted them.
       auto urut = hitung_urut_berikut(koneksi, "SELECT max(urut) FROM item WHERE bagian_id = ?1", *bagian);
       if (!urut) return urut.galat();
-      const std::string teks = (uraian.empty() ? std::string(NAMA_BAGIAN_BAWAAN) : uraian) + " (kode " + kode +
-                               " tidak dikenal)";
-      if (auto g = jalankan_sql(koneksi,
-                                "INSERT INTO item(id, proyek_id, bagian_id, urut, ahsp_kode, uraian, satuan, volume, "
-                                "hs_manual, jenis_biaya, dibuat, diubah) VALUES (?1,?2,?3,?4,NULL,?5,'',?6,0,'lain',?7,?7)",
-                                uuid_baru(), kepala.id, *bagian, *urut, teks, volume, waktu))
+      const std::string teks =
+          (uraian.empty() ? std::string(NAMA_BAGIAN_BAWAAN) : uraian) + " (kode " + kode + " tidak dikenal)";
+      if (auto g =
+              jalankan_sql(koneksi,
+                           "INSERT INTO item(id, proyek_id, bagian_id, urut, ahsp_kode, uraian, satuan, volume, "
+                           "hs_manual, jenis_biaya, dibuat, diubah) VALUES (?1,?2,?3,?4,NULL,?5,'',?6,0,'lain',?7,?7)",
+                           uuid_baru(), kepala.id, *bagian, *urut, teks, volume, waktu))
         return galat_db(*g);
       tak_dikenal.tambah(kode);
     }

@@ -16,9 +16,9 @@ constexpr std::array<std::string_view, 9> KOMPONEN_SMKK = {
     "Rambu dan perlengkapan lalu lintas",
     "Konsultasi dengan ahli terkait keselamatan konstruksi",
     "Kegiatan dan peralatan terkait pengendalian risiko keselamatan konstruksi"};
-constexpr std::array<std::string_view, 5> KELOMPOK_MOBILISASI = {
-    "Sewa lahan", "Mobilisasi peralatan", "Fasilitas kontraktor", "Fasilitas laboratorium",
-    "Mobilisasi lainnya & demobilisasi"};
+constexpr std::array<std::string_view, 5> KELOMPOK_MOBILISASI = {"Sewa lahan", "Mobilisasi peralatan",
+                                                                 "Fasilitas kontraktor", "Fasilitas laboratorium",
+                                                                 "Mobilisasi lainnya & demobilisasi"};
 
 // i + 1 in decimal, also for the largest index.
 std::string nomor_berikut(uint64_t i) {

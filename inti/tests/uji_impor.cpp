@@ -414,15 +414,17 @@ TEST_F(Impor, KodeTakDikenalJadiItemBebas) {
               {{"a", "Y.2"}, {"b", "b2"}, {"v", 5}, {"u", "Papan nama proyek"}}};
   json j = impor(d);
   ASSERT_FALSE(j["peringatan"].empty());
-  EXPECT_EQ(j["peringatan"][0], "2 kode pekerjaan tidak ada di pustaka " + versi_ck() +
-                                    " (X.1, Y.2); dibawa sebagai item bebas Rp 0, sama seperti hitungan Poltevra lama.");
+  EXPECT_EQ(j["peringatan"][0],
+            "2 kode pekerjaan tidak ada di pustaka " + versi_ck() +
+                " (X.1, Y.2); dibawa sebagai item bebas Rp 0, sama seperti hitungan Poltevra lama.");
   EXPECT_EQ(j["peringatan"].size(), 1u) << j["peringatan"];
   EXPECT_EQ(baris("SELECT i.ahsp_kode, i.uraian, i.satuan, i.volume, i.hs_manual, i.jenis_biaya, i.urut, b.nama "
                   "FROM item i JOIN bagian b ON b.id = i.bagian_id ORDER BY b.urut, i.urut"),
             json::parse(R"j([
               [null, "Pagar pengaman (kode X.1 tidak dikenal)", "", 3.0, 0.0, "lain", 1.0, "Pekerjaan Persiapan"],
               [null, "Pekerjaan (kode X.1 tidak dikenal)", "", 4.0, 0.0, "lain", 2.0, "Pekerjaan Persiapan"],
-              [null, "Papan nama proyek (kode Y.2 tidak dikenal)", "", 5.0, 0.0, "lain", 1.0, "Pekerjaan Dinding"]])j"));
+              [null, "Papan nama proyek (kode Y.2 tidak dikenal)", "", 5.0, 0.0, "lain", 1.0,
+               "Pekerjaan Dinding"]])j"));
   EXPECT_EQ(j["total"], 0.0);
   EXPECT_EQ(j["jumlah_item"], 3);
   // Nothing uses an analysis, so no price row is written.
@@ -607,7 +609,8 @@ json dokumen_rincian() {
                         {3, "Terlalu pendek"},
                         "bukan larik",
                         {11, "Papan informasi K3", "bh", "2", "250.000", "lebih"}}}};
-  d["set"]["mob"] = {{"rows", {{1, "Mobilisasi excavator", "unit", 2, 2500000}, {7, "Demobilisasi", "ls", 1, 2000000}}}};
+  d["set"]["mob"] = {
+      {"rows", {{1, "Mobilisasi excavator", "unit", 2, 2500000}, {7, "Demobilisasi", "ls", 1, 2000000}}}};
   d["set"]["sa"] = {{"LS.1.9", 1}, {"LS.1.10", 1}};
   return d;
 }
@@ -683,9 +686,8 @@ TEST_F(Impor, DokumenAnehTidakMerusak) {
     EXPECT_TRUE(j["id"].is_string()) << d;
     EXPECT_TRUE(impor_atur_lama(db, d).ok()) << d;
   }
-  EXPECT_EQ(baris("SELECT uraian, volume FROM item"), json::parse(R"([[")" +
-                                                                  cari_ahsp_pustaka(*pustaka_sektor("ck"), GALIAN)->uraian +
-                                                                  R"(", 0.0]])"));
+  const std::string uraian_galian = cari_ahsp_pustaka(*pustaka_sektor("ck"), GALIAN)->uraian;
+  EXPECT_EQ(baris("SELECT uraian, volume FROM item"), json::array({json::array({uraian_galian, 0.0})}));
   EXPECT_EQ(baris("SELECT harga, otomatis FROM harga WHERE kode = 'L.01'"), json::parse("[[0.0, 0]]"));
 }
 
@@ -696,8 +698,9 @@ TEST_F(Impor, PengaturanBelanja) {
   impor(d);
   ASSERT_TRUE(impor_atur_lama(db, d).ok());
   EXPECT_EQ(baris("SELECT k, v FROM meta WHERE k LIKE 'belanja.%' ORDER BY k"),
-            json::parse(R"([["belanja.atur", "{\"cat\":5.0,\"lb\":12.0,\"lk\":5.5,\"lp\":4.0,\"rit\":50.0,\"sak\":50.0}"],
-                            ["belanja.baris", "{\"M.PASIR\":{\"sf\":5},\"M.SEMEN\":{\"o\":\"_c\",\"u\":\"zak\",\"z\":40}}"]])"));
+            json::array(
+                {json::array({"belanja.atur", R"({"cat":5.0,"lb":12.0,"lk":5.5,"lp":4.0,"rit":50.0,"sak":50.0})"}),
+                 json::array({"belanja.baris", R"({"M.PASIR":{"sf":5},"M.SEMEN":{"o":"_c","u":"zak","z":40}})"})}));
 
   // No settings object and an empty row object write nothing.
   auto kerja = buat_basis_kerja(*edisi_dari_kode("ck"));
