@@ -207,6 +207,9 @@ TEST_F(Impor, BerkasDitolak) {
          f.kv = {{"rab-ahsp-v1", "{\"a\":" + std::string(100, '[') + std::string(100, ']') + "}"}};
        },
        PESAN_TANPA_RAB},
+      {"dokumen terlalu besar",
+       [](FileLama& f) { f.kv = {{"rab-ahsp-v1", std::string(UKURAN_MAKS_DOKUMEN_LAMA - 1, ' ') + "{}"}}; },
+       PESAN_TANPA_RAB},
       {"dokumen bernilai NULL",
        [](FileLama& f) { f.sql_tambahan = "UPDATE kv SET value = NULL WHERE key = 'rab-ahsp-v1'"; }, PESAN_TANPA_RAB},
       // A view standing in for a table would run the maker's query on every read.
