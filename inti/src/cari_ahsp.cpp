@@ -11,6 +11,7 @@
 #include "normal.h"
 #include "operasi.h"
 #include "proyek_op.h"
+#include "pustaka_pengguna.h"
 #include "rab.h"
 #include "usul_ahsp.h"
 
@@ -32,20 +33,6 @@ constexpr std::string_view PEMISAH_CATATAN = " · ";
 constexpr std::string_view PESAN_BELUM_DIPAKAI = "AHSP belum dipakai di proyek ini.";
 
 // An unknown field code is named as it stands.
-std::string tampil_sektor(std::string_view kode) {
-  std::string_view n = nama_sektor(kode);
-  return std::string(n.empty() ? kode : n);
-}
-
-// "pengguna." while the user library is attached, else the working
-// database's own copies of its tables. One of two fixed texts, never input.
-// Kept private until the user-library module offers it.
-Hasil<std::string> awalan_pengguna(const Db& koneksi) {
-  Kueri q(koneksi, "SELECT count(*) FROM pragma_database_list WHERE name = 'pengguna'");
-  if (!q.baris()) return galat_db(q.galat());
-  return std::string(q.bulat(0) > 0 ? "pengguna." : "");
-}
-
 GalatDb galat_kolom(std::string_view kolom) {
   return GalatDb{"jenis kolom tidak sesuai: " + std::string(kolom), SQLITE_MISMATCH};
 }
@@ -146,9 +133,7 @@ Hasil<std::vector<CalonSendiri>> calon_sendiri(const Db& koneksi, const std::opt
     calon = std::move(*c);
     for (const auto& b : calon) kode_proyek.insert(b.kode);
   }
-  auto awalan = awalan_pengguna(koneksi);
-  if (!awalan) return awalan.galat();
-  Kueri q(koneksi, "SELECT kode, uraian, satuan, 'perusahaan' FROM " + *awalan + "analisa_pt ORDER BY kode");
+  Kueri q(koneksi, "SELECT kode, uraian, satuan, 'perusahaan' FROM " + awalan_pengguna(koneksi) + "analisa_pt ORDER BY kode");
   auto c = baca_calon(q);
   if (!c) return c.galat();
   for (auto& b : *c)
@@ -344,7 +329,7 @@ HasilOperasi baris_komponen_rinci(const Kueri& q) {
 }
 
 Hasil<const Pustaka*> pustaka_sektor_wajib(const Pustaka* pustaka, std::string_view sektor) {
-  if (!pustaka) return gagal("Pustaka AHSP sektor " + tampil_sektor(sektor) + " belum tersedia.");
+  if (!pustaka) return gagal("Pustaka AHSP sektor " + nama_sektor(sektor) + " belum tersedia.");
   return pustaka;
 }
 

@@ -96,4 +96,25 @@ std::optional<std::string> Pola::ganti_semua(std::string_view teks, std::string_
   return std::nullopt;
 }
 
+std::optional<std::vector<std::pair<std::size_t, std::size_t>>> Pola::semua_cocok(std::string_view teks) const {
+  std::vector<std::pair<std::size_t, std::size_t>> hasil;
+  pcre2_match_data* md = data_cocok();
+  PCRE2_SIZE mulai = 0;
+  while (mulai <= teks.size()) {
+    int rc = pcre2_match(kode_->kode, ptr(teks), teks.size(), mulai, 0, md, nullptr);
+    if (rc == PCRE2_ERROR_NOMATCH) break;
+    if (rc < 0) return std::nullopt;
+    PCRE2_SIZE* ov = pcre2_get_ovector_pointer(md);
+    hasil.emplace_back(ov[0], ov[1]);
+    if (ov[1] > ov[0]) {
+      mulai = ov[1];
+      continue;
+    }
+    // An empty match: go on after the next whole character.
+    mulai = ov[1] + 1;
+    while (mulai < teks.size() && (static_cast<unsigned char>(teks[mulai]) & 0xC0) == 0x80) ++mulai;
+  }
+  return hasil;
+}
+
 }  // namespace inti

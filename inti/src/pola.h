@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "lib.h"
 
@@ -28,6 +30,9 @@ class Pola {
   // Every non-overlapping match, left to right, replaced by `pengganti`
   // ("$1" or "${1}" for a group); none when the engine reports an error.
   std::optional<std::string> ganti_semua(std::string_view teks, std::string_view pengganti) const;
+  // The byte range [mulai, akhir) of every non-overlapping match, left to
+  // right; none when the engine reports an error.
+  std::optional<std::vector<std::pair<std::size_t, std::size_t>>> semua_cocok(std::string_view teks) const;
 
  private:
   struct Kode;

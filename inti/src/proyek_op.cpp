@@ -71,7 +71,7 @@ HasilOperasi proyek_buat(const Db& koneksi, const json& args) {
   std::string jenis = ambil_teks(args, "jenis").value_or("pemerintah");
   if (!salah_satu(JENIS_PROYEK, jenis)) return gagal("Jenis proyek tidak dikenal.");
   std::string sektor = ambil_teks(args, "sektor").value_or("ck");
-  if (nama_sektor(sektor).empty()) return gagal("Sektor tidak dikenal.");
+  if (!sektor_dikenal(sektor)) return gagal("Sektor tidak dikenal.");
   std::string lokasi = potong_spasi(ambil_teks(args, "lokasi").value_or(""));
   std::string provinsi =
       provinsi_dari_lokasi(lokasi).value_or(ambil_teks(args, "provinsi").value_or(""));
@@ -244,10 +244,16 @@ DAFTARKAN_OPERASI("proyek.ubah", proyek_ubah);
 
 }  // namespace
 
-std::string_view nama_sektor(std::string_view kode) {
+std::string nama_sektor(std::string_view kode) {
   for (const auto& s : SEKTOR)
-    if (s.kode == kode) return s.nama;
-  return {};
+    if (s.kode == kode) return std::string(s.nama);
+  return std::string(kode);
+}
+
+bool sektor_dikenal(std::string_view kode) {
+  for (const auto& s : SEKTOR)
+    if (s.kode == kode) return true;
+  return false;
 }
 
 Hasil<KepalaProyek> muat_proyek(const Db& db, std::string_view id) {

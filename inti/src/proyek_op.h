@@ -30,7 +30,8 @@ inline constexpr std::string_view KOLOM_PROYEK =
 // One row of a query selecting `KOLOM_PROYEK` as its first columns.
 HasilOperasi baris_proyek_json(const Kueri& q);
 
-// The display name of a field code ("ck" "Cipta Karya", ...), empty for another code.
-std::string_view nama_sektor(std::string_view kode);
+// The display name of a field code ("ck" "Cipta Karya", ...); another code is shown as it is.
+std::string nama_sektor(std::string_view kode);
+bool sektor_dikenal(std::string_view kode);
 
 }  // namespace inti

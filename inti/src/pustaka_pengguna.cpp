@@ -12,6 +12,7 @@
 #include <map>
 #include <vector>
 
+#include "analisa.h"
 #include "base64.h"
 #include "ekspor.h"
 #include "normal.h"
@@ -28,7 +29,6 @@ constexpr std::string_view EKSTENSI_PUSTAKA = "sqlite";
 constexpr std::string_view AWALAN_BERKAS_IMPOR = "poltevra-impor-pustaka-";
 constexpr std::string_view AWALAN_KODE_ANALISA = "AP.";
 constexpr std::string_view AWALAN_KODE_KOMPONEN = "KU.";
-constexpr std::size_t DIGIT_KODE_MIN = 3;
 
 constexpr std::string_view PESAN_FORMAT_RUSAK = "Berkas pustaka pengguna rusak (format tidak dikenal).";
 constexpr std::string_view PESAN_BERKODE_ASING =
@@ -326,17 +326,6 @@ Hasil<int64_t> gabung_analisa(const Db& koneksi, const std::map<std::string, std
   return jumlah;
 }
 
-// The number after a code's prefix: digits with an optional leading "+",
-// within 32 bits unsigned.
-std::optional<uint32_t> nomor_kode(std::string_view sisa) {
-  if (sisa.starts_with('+')) sisa.remove_prefix(1);
-  if (sisa.empty()) return std::nullopt;
-  uint32_t n = 0;
-  auto [akhir, ec] = std::from_chars(sisa.data(), sisa.data() + sisa.size(), n);
-  if (ec != std::errc() || akhir != sisa.data() + sisa.size()) return std::nullopt;
-  return n;
-}
-
 // ---- entry operations
 
 // A code beginning exactly "KU." names a component, any other an analysis.
@@ -512,17 +501,7 @@ Hasil<std::string> kode_baru_pustaka(const Db& koneksi, std::string_view tabel, 
   // Only our two tables: the name goes into the statement text.
   if (tabel != "komponen_pt" && tabel != "analisa_pt")
     return gagal("Tabel pustaka tidak dikenal: " + std::string(tabel));
-  Kueri q(koneksi, "SELECT kode FROM pengguna." + std::string(tabel));
-  uint64_t terbesar = 0;
-  while (q.baris()) {
-    const std::string kode = q.teks(0);
-    if (!kode.starts_with(awalan)) continue;
-    if (auto n = nomor_kode(std::string_view(kode).substr(awalan.size()))) terbesar = std::max<uint64_t>(terbesar, *n);
-  }
-  if (!q.ok()) return galat_db(q.galat());
-  std::string nomor = std::to_string(terbesar + 1);
-  if (nomor.size() < DIGIT_KODE_MIN) nomor.insert(0, DIGIT_KODE_MIN - nomor.size(), '0');
-  return std::string(awalan) + nomor;
+  return buat_kode_baru(koneksi, awalan, "SELECT kode FROM pengguna." + std::string(tabel));
 }
 
 // ---- row readers

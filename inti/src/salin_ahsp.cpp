@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "proyek_op.h"
 #include "pustaka_pengguna.h"
 
 namespace inti {
@@ -9,14 +10,6 @@ namespace inti {
 namespace {
 
 constexpr std::string_view SUMBER_PERUSAHAAN = "Pustaka perusahaan";
-
-// Display name of a field in messages; an unknown code is shown as it is.
-std::string nama_tampil_sektor(std::string_view kode) {
-  if (kode == "ck") return "Cipta Karya";
-  if (kode == "bm") return "Bina Marga";
-  if (kode == "sda") return "Sumber Daya Air";
-  return std::string(kode);
-}
 
 Hasil<bool> ada_baris(const Db& koneksi, const char* sql, std::string_view proyek_id, std::string_view kode) {
   Kueri q(koneksi, sql);
@@ -79,7 +72,7 @@ HasilKosong salin_ahsp_pustaka(const Db& koneksi, const KepalaProyek& kepala, st
   if (*ada) return berhasil();
 
   const Pustaka* p = acuan.pustaka(kepala.sektor);
-  if (!p) return gagal("Pustaka AHSP sektor " + nama_tampil_sektor(kepala.sektor) + " belum tersedia.");
+  if (!p) return gagal("Pustaka AHSP sektor " + nama_sektor(kepala.sektor) + " belum tersedia.");
   const AhspPustaka* a = cari_ahsp_pustaka(*p, kode);
   if (!a) return gagal("Kode AHSP " + std::string(kode) + " tidak ada di pustaka " + p->versi + ".");
 

@@ -392,7 +392,7 @@ TEST(KodeBaruPustaka, NomorSetelahYangTerbesar) {
       {{"AP.001", "AP.012", "AP.+20", "AP.x", "AP.", "AP.-5", "XAP.900", "ap.300"}, "AP.021"},
       {{"AP.999"}, "AP.1000"},
       {{"AP.4294967295"}, "AP.4294967296"},
-      {{"AP.003", "AP.4294967296"}, "AP.004"},  // beyond 32 bits: not a number
+      {{"AP.003", "AP.4294967296"}, "AP.4294967297"},  // codes count in 64 bits
   };
   for (const auto& c : kasus) {
     Db db = uji::db_memori();
