@@ -22,7 +22,7 @@
 #include "pustaka.h"
 #include "rab.h"
 #include "sementara_item_ahsp.h"
-#include "sementara_rincian.h"
+#include "rincian.h"
 
 namespace inti {
 
@@ -203,9 +203,9 @@ std::optional<int64_t> bulat_json(const json& v) {
   return std::nullopt;
 }
 
-std::optional<uint64_t> bulat_tak_negatif_json(const json& v) {
-  if (v.is_number_unsigned()) return v.get<uint64_t>();
-  if (v.is_number_integer() && v.get<int64_t>() >= 0) return static_cast<uint64_t>(v.get<int64_t>());
+std::optional<std::size_t> bulat_tak_negatif_json(const json& v) {
+  if (v.is_number_unsigned()) return v.get<std::size_t>();
+  if (v.is_number_integer() && v.get<int64_t>() >= 0) return static_cast<std::size_t>(v.get<int64_t>());
   return std::nullopt;
 }
 
@@ -510,7 +510,7 @@ struct Konversi {
     return q.bulat(0) > 0;
   }
 
-  static std::vector<BarisRincian> baris_rincian(const json& rows, std::string (*nama_kelompok)(uint64_t)) {
+  static std::vector<BarisRincian> baris_rincian(const json& rows, std::string (*nama_kelompok)(std::size_t)) {
     std::vector<BarisRincian> hasil;
     if (!rows.is_array()) return hasil;
     for (const json& r : rows) {
