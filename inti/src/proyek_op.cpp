@@ -6,8 +6,8 @@
 
 #include "harga_acuan.h"
 #include "operasi.h"
+#include "pustaka.h"
 #include "rab.h"
-#include "sementara_contoh.h"
 #include "sesi.h"
 
 namespace inti {
@@ -50,6 +50,76 @@ json angka_atau_null(double x) { return std::isfinite(x) ? json(x) : json(nullpt
 
 GalatDb galat_kolom(std::string_view kolom) {
   return GalatDb{"jenis kolom tidak sesuai: " + std::string(kolom), SQLITE_MISMATCH};
+}
+
+// ---- templates
+
+constexpr std::string_view PESAN_CONTOH = "Contoh proyek tidak ditemukan.";
+constexpr double HARI_PER_MINGGU = 7;
+
+// The "contoh" list of "info": one {"id", "item", "keterangan", "nama"} per template.
+json daftar_contoh_info() {
+  json daftar = json::array();
+  for (const ContohProyek& c : muat_contoh_proyek()) {
+    std::size_t item = 0;
+    for (const BagianContoh& b : c.bag) item += b.item.size();
+    daftar.push_back({{"id", c.kunci}, {"item", item}, {"keterangan", c.ket}, {"nama", c.n}});
+  }
+  return daftar;
+}
+
+// Calendar days as whole weeks, rounded up; saturating where a double leaves the 64-bit range.
+int64_t minggu_dari_hari(double hari) {
+  double m = std::ceil(hari / HARI_PER_MINGGU);
+  if (!(m < 9223372036854775807.0)) return std::numeric_limits<int64_t>::max();
+  if (m <= -9223372036854775808.0) return std::numeric_limits<int64_t>::min();
+  return static_cast<int64_t>(m);
+}
+
+HasilKosong tambah_isi_contoh(const Db& koneksi, const KepalaProyek& kepala, const ContohProyek& c) {
+  for (const BagianContoh& b : c.bag) {
+    auto bagian_id = tambah_bagian(koneksi, kepala.id, b.nama);
+    if (!bagian_id) return bagian_id.galat();
+    for (const ItemContoh& i : b.item) {
+      auto h = i.kode.empty() ? tambah_item_bebas(koneksi, kepala.id, *bagian_id, i.uraian.value_or(""),
+                                                  i.satuan.value_or(""), i.volume, i.harga.value_or(0),
+                                                  i.jenis.value_or("lain"))
+                              : tambah_item_ahsp(koneksi, kepala, *bagian_id, i.kode, i.volume, i.uraian);
+      if (!h) return h.galat();
+    }
+  }
+  return berhasil();
+}
+
+// The template's sections and items, then its settings, which replace the request's.
+HasilKosong isi_dari_contoh(const Db& koneksi, const std::string& proyek_id, std::string_view kunci) {
+  auto contoh = cari_contoh_proyek(kunci);
+  if (!contoh) return contoh.galat();
+  const ContohProyek& c = **contoh;
+  auto kepala = muat_proyek(koneksi, proyek_id);
+  if (!kepala) return kepala.galat();
+  if (auto h = tambah_isi_contoh(koneksi, *kepala, c); !h) return h;
+  if (c.maks_regu)
+    if (auto g = jalankan_sql(koneksi,
+                              "INSERT INTO meta(k, v) VALUES ('jadwal.maks_regu', ?1) "
+                              "ON CONFLICT(k) DO UPDATE SET v = excluded.v",
+                              angka_pendek(*c.maks_regu)))
+      return galat_db(*g);
+  if (c.oh)
+    if (auto g = jalankan_sql(koneksi, "UPDATE proyek SET oh = ?2 WHERE id = ?1", proyek_id, *c.oh))
+      return galat_db(*g);
+  if (c.kt) {
+    if (auto g = jalankan_sql(koneksi, "UPDATE proyek SET waktu_minggu = ?2 WHERE id = ?1", proyek_id,
+                              minggu_dari_hari(*c.kt)))
+      return galat_db(*g);
+    if (c.sektor == "bm")
+      if (auto g = jalankan_sql(koneksi,
+                                "INSERT INTO meta(k, v) VALUES ('proyek.jalan', ?1) "
+                                "ON CONFLICT(k) DO UPDATE SET v = excluded.v",
+                                json_ringkas(json{{"hari_kalender", angka_json(*c.kt)}})))
+        return galat_db(*g);
+  }
+  return berhasil();
 }
 
 // ---- "info"
@@ -243,6 +313,12 @@ DAFTARKAN_OPERASI("proyek.hapus", proyek_hapus);
 DAFTARKAN_OPERASI("proyek.ubah", proyek_ubah);
 
 }  // namespace
+
+Hasil<const ContohProyek*> cari_contoh_proyek(std::string_view kunci) {
+  for (const ContohProyek& c : muat_contoh_proyek())
+    if (c.kunci == kunci) return &c;
+  return gagal(std::string(PESAN_CONTOH));
+}
 
 std::string nama_sektor(std::string_view kode) {
   for (const auto& s : SEKTOR)

@@ -30,6 +30,10 @@ inline constexpr std::string_view KOLOM_PROYEK =
 // One row of a query selecting `KOLOM_PROYEK` as its first columns.
 HasilOperasi baris_proyek_json(const Kueri& q);
 
+struct ContohProyek;
+// The built-in template of exactly that key; "Contoh proyek tidak ditemukan." otherwise.
+Hasil<const ContohProyek*> cari_contoh_proyek(std::string_view kunci);
+
 // The display name of a field code ("ck" "Cipta Karya", ...); another code is shown as it is.
 std::string nama_sektor(std::string_view kode);
 bool sektor_dikenal(std::string_view kode);

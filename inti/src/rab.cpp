@@ -7,6 +7,7 @@
 
 #include "bm/alat.h"
 #include "proyek_op.h"
+#include "salin_ahsp.h"
 #include "smkk.h"
 
 namespace inti {
@@ -121,11 +122,16 @@ Hasil<std::optional<std::string>> cari_bagian_smkk(const Db& db) {
 
 namespace {
 
+// The items of all the project's sections in one pass, each section's in
+// order. `item` has no index that starts with `bagian_id`, so a query per
+// section would scan the whole table once for every section.
 constexpr const char* KUERI_ITEM =
     "SELECT id, ahsp_kode, uraian, satuan, volume, hs_manual, jenis_biaya, mulai, durasi, (SELECT count(*) FROM "
     "volume_rinci v WHERE v.item_id = item.id),\n"
     "        (SELECT count(*) FROM koreksi k WHERE k.item_id = item.id AND k.status = 'terbuka'), (SELECT kunci FROM "
-    "ifc_item t WHERE t.item_id = item.id) FROM item WHERE bagian_id = ?1 ORDER BY urut";
+    "ifc_item t WHERE t.item_id = item.id), bagian_id FROM item WHERE bagian_id IN (SELECT id FROM bagian WHERE "
+    "proyek_id = ?1) ORDER BY bagian_id, urut";
+constexpr int KOLOM_BAGIAN_ITEM = 12;
 
 GalatDb galat_kolom(int k) {
   return GalatDb{"Invalid column type at index " + std::to_string(k), SQLITE_MISMATCH};
@@ -173,6 +179,20 @@ namespace {
 json opsional(const std::optional<std::string>& t) { return t ? json(*t) : json(nullptr); }
 json opsional(const std::optional<int64_t>& n) { return n ? json(*n) : json(nullptr); }
 
+// An object whose members are moved in, given in ascending key order; a
+// braced JSON list would copy every member, nested arrays included.
+class Objek {
+ public:
+  Objek& tambah(const char* kunci, json nilai) {
+    isi_.emplace_hint(isi_.end(), kunci, std::move(nilai));
+    return *this;
+  }
+  json selesai() { return json(std::move(isi_)); }
+
+ private:
+  json::object_t isi_;
+};
+
 struct Harga {
   double hs;
   bool lengkap;
@@ -206,8 +226,18 @@ HasilOperasi hitung_rab(const Db& db, std::string_view proyek_id) {
   auto sumber = kumpulkan_peta_teks(qs);
   if (!sumber) return sumber.galat();
 
-  Kueri qi(db, KUERI_ITEM);
-  if (!qi.ok()) return galat_db(qi.galat());
+  std::unordered_map<std::string, std::vector<BarisItemRab>> item_bagian;
+  {
+    Kueri qi(db, KUERI_ITEM);
+    qi.ikat(1, proyek_id);
+    while (qi.baris()) {
+      auto b = baca_baris_item_rab(qi);
+      if (!b) return b.galat();
+      if (qi.jenis(KOLOM_BAGIAN_ITEM) != SQLITE_TEXT) return galat_db(galat_kolom(KOLOM_BAGIAN_ITEM));
+      item_bagian[qi.teks(KOLOM_BAGIAN_ITEM)].push_back(std::move(*b));
+    }
+    if (!qi.ok()) return galat_db(qi.galat());
+  }
   auto smkk = cari_bagian_smkk(db);
   if (!smkk) return smkk.galat();
 
@@ -219,19 +249,12 @@ HasilOperasi hitung_rab(const Db& db, std::string_view proyek_id) {
     ++p;
     const std::string no = angka_romawi(p);
     std::vector<BarisItemRab> baris;
-    qi.ulang();
-    qi.ikat(1, bid);
-    while (qi.baris()) {
-      auto b = baca_baris_item_rab(qi);
-      if (!b) return b.galat();
-      baris.push_back(std::move(*b));
-    }
-    if (!qi.ok()) return galat_db(qi.galat());
+    if (auto it = item_bagian.find(bid); it != item_bagian.end()) baris = std::move(it->second);
 
     double jumlah_bagian = 0;
     json items = json::array();
     int n = 0;
-    for (const auto& b : baris) {
+    for (auto& b : baris) {
       ++n;
       ++jumlah_item;
       Harga h = harga_item(b, *dasar, *kepala);
@@ -242,39 +265,49 @@ HasilOperasi hitung_rab(const Db& db, std::string_view proyek_id) {
       json sumber_ahsp = nullptr;
       if (b.ahsp_kode)
         if (auto it = sumber->find(*b.ahsp_kode); it != sumber->end()) sumber_ahsp = it->second;
-      items.push_back({{"backup", b.jumlah_backup > 0},
-                       {"durasi", opsional(b.durasi)},
-                       {"hs", angka_json(h.hs)},
-                       {"id", b.id},
-                       {"ifc", opsional(b.ifc)},
-                       {"jenis_biaya", opsional(b.jenis_biaya)},
-                       {"jumlah", angka_json(jumlah)},
-                       {"kode", opsional(b.ahsp_kode)},
-                       {"koreksi", b.jumlah_koreksi},
-                       {"lengkap", h.lengkap},
-                       {"manual", b.hs_manual.has_value()},
-                       {"mulai", opsional(b.mulai)},
-                       {"no", no + "." + std::to_string(n)},
-                       {"satuan", b.satuan},
-                       {"sumber", sumber_ahsp},
-                       {"uraian", b.uraian},
-                       {"volume", angka_json(b.volume)}});
+      items.push_back(Objek()
+                          .tambah("backup", b.jumlah_backup > 0)
+                          .tambah("durasi", opsional(b.durasi))
+                          .tambah("hs", angka_json(h.hs))
+                          .tambah("id", std::move(b.id))
+                          .tambah("ifc", opsional(b.ifc))
+                          .tambah("jenis_biaya", opsional(b.jenis_biaya))
+                          .tambah("jumlah", angka_json(jumlah))
+                          .tambah("kode", opsional(b.ahsp_kode))
+                          .tambah("koreksi", b.jumlah_koreksi)
+                          .tambah("lengkap", h.lengkap)
+                          .tambah("manual", b.hs_manual.has_value())
+                          .tambah("mulai", opsional(b.mulai))
+                          .tambah("no", no + "." + std::to_string(n))
+                          .tambah("satuan", std::move(b.satuan))
+                          .tambah("sumber", std::move(sumber_ahsp))
+                          .tambah("uraian", std::move(b.uraian))
+                          .tambah("volume", angka_json(b.volume))
+                          .selesai());
     }
-    bagian.push_back({{"id", bid},
-                      {"item", std::move(items)},
-                      {"jumlah", angka_json(jumlah_bagian)},
-                      {"nama", bnama},
-                      {"no", no},
-                      {"smkk", smkk->has_value() && **smkk == bid}});
+    bagian.push_back(Objek()
+                         .tambah("id", bid)
+                         .tambah("item", std::move(items))
+                         .tambah("jumlah", angka_json(jumlah_bagian))
+                         .tambah("nama", bnama)
+                         .tambah("no", no)
+                         .tambah("smkk", smkk->has_value() && **smkk == bid)
+                         .selesai());
   }
   double ppn = sub * kepala->ppn / 100;
   double total = sub + ppn;
   double dibulatkan = std::round(total / 1000) * 1000;
-  return json{{"bagian", std::move(bagian)},     {"belum_berharga", belum_berharga},
-              {"dibulatkan", angka_json(dibulatkan)}, {"jumlah_item", jumlah_item},
-              {"ppn", angka_json(ppn)},           {"ppn_persen", angka_json(kepala->ppn)},
-              {"sub", angka_json(sub)},           {"terbilang", terbilang_rupiah(dibulatkan)},
-              {"total", angka_json(total)}};
+  return Objek()
+      .tambah("bagian", std::move(bagian))
+      .tambah("belum_berharga", belum_berharga)
+      .tambah("dibulatkan", angka_json(dibulatkan))
+      .tambah("jumlah_item", jumlah_item)
+      .tambah("ppn", angka_json(ppn))
+      .tambah("ppn_persen", angka_json(kepala->ppn))
+      .tambah("sub", angka_json(sub))
+      .tambah("terbilang", terbilang_rupiah(dibulatkan))
+      .tambah("total", angka_json(total))
+      .selesai();
 }
 
 }  // namespace inti
@@ -283,10 +316,18 @@ HasilOperasi hitung_rab(const Db& db, std::string_view proyek_id) {
 
 namespace inti {
 
+namespace {
+
+constexpr std::string_view AWALAN_PERUSAHAAN = "AP.";
+
+GalatDb galat_tanpa_baris() { return GalatDb{"Query returned no rows", SQLITE_DONE}; }
+
+}  // namespace
+
 Hasil<double> hitung_urut_berikut(const Db& db, std::string_view kueri, std::string_view nilai) {
   Kueri q(db, kueri);
   q.ikat(1, nilai);
-  if (!q.baris()) return galat_db(q.ok() ? GalatDb{"Query returned no rows", SQLITE_DONE} : q.galat());
+  if (!q.baris()) return galat_db(q.ok() ? galat_tanpa_baris() : q.galat());
   auto maks = q.angka_opt(0);
   return maks ? *maks + 1 : 1.0;
 }
@@ -297,6 +338,38 @@ Hasil<std::string> tambah_bagian(const Db& db, std::string_view proyek_id, std::
   if (!urut) return urut.galat();
   if (auto g = jalankan_sql(db, "INSERT INTO bagian(id, proyek_id, urut, nama, dibuat, diubah) VALUES (?1,?2,?3,?4,?5,?5)",
                             id, proyek_id, *urut, nama, waktu_sekarang()))
+    return galat_db(*g);
+  return id;
+}
+
+Hasil<std::string> tambah_item_ahsp(const Db& db, const KepalaProyek& kepala, std::string_view bagian_id,
+                                    std::string_view kode, double volume, const std::optional<std::string>& uraian,
+                                    const SumberAcuan& acuan) {
+  {
+    Kueri q(db, "SELECT count(*) FROM ahsp WHERE proyek_id = ?1 AND kode = ?2");
+    q.ikat(1, kepala.id).ikat(2, kode);
+    if (!q.baris()) return galat_db(q.ok() ? galat_tanpa_baris() : q.galat());
+    if (q.bulat(0) == 0 && kode.starts_with(AWALAN_PERUSAHAAN))
+      if (auto h = salin_ahsp_perusahaan(db, kepala, kode, acuan); !h) return h.galat();
+  }
+  if (auto h = salin_ahsp_pustaka(db, kepala, kode, acuan); !h) return h.galat();
+
+  std::string uraian_ahsp, satuan;
+  {
+    Kueri q(db, "SELECT uraian, satuan FROM ahsp WHERE proyek_id = ?1 AND kode = ?2");
+    q.ikat(1, kepala.id).ikat(2, kode);
+    if (!q.baris()) return galat_db(q.ok() ? galat_tanpa_baris() : q.galat());
+    uraian_ahsp = q.teks(0);
+    satuan = q.teks(1);
+  }
+  std::string id = uuid_baru();
+  auto urut = hitung_urut_berikut(db, "SELECT max(urut) FROM item WHERE bagian_id = ?1", bagian_id);
+  if (!urut) return urut.galat();
+  if (auto g = jalankan_sql(db,
+                            "INSERT INTO item(id, proyek_id, bagian_id, urut, ahsp_kode, uraian, satuan, volume, dibuat, "
+                            "diubah) VALUES (?1,?2,?3,?4,?5,?6,?7,?8,?9,?9)",
+                            id, kepala.id, bagian_id, *urut, kode, uraian ? *uraian : uraian_ahsp, satuan, volume,
+                            waktu_sekarang()))
     return galat_db(*g);
   return id;
 }

@@ -9,7 +9,9 @@
 #include <unordered_map>
 
 #include "db.h"
+#include "harga_acuan.h"
 #include "lib.h"
+#include "proyek_op.h"
 
 namespace inti {
 
@@ -46,6 +48,13 @@ HasilOperasi hitung_rab(const Db& db, std::string_view proyek_id);
 // The order number after the largest one a `SELECT max(urut) …` query gives (1 for none).
 Hasil<double> hitung_urut_berikut(const Db& db, std::string_view kueri, std::string_view nilai);
 Hasil<std::string> tambah_bagian(const Db& db, std::string_view proyek_id, std::string_view nama);
+// Appends an item priced by the analysis `kode`, first copying the analysis
+// into the project when it is not there (an "AP." code from the user library,
+// any other from the field's library). The unit is always the analysis's; the
+// description is the given one, even empty, else the analysis's.
+Hasil<std::string> tambah_item_ahsp(const Db& db, const KepalaProyek& kepala, std::string_view bagian_id,
+                                    std::string_view kode, double volume, const std::optional<std::string>& uraian,
+                                    const SumberAcuan& acuan = acuan_bawaan());
 Hasil<std::string> tambah_item_bebas(const Db& db, std::string_view proyek_id, std::string_view bagian_id,
                                      std::string_view uraian, std::string_view satuan, double volume, double harga,
                                      std::string_view jenis_biaya);

@@ -4,12 +4,16 @@
 
 namespace inti {
 
-HasilOperasi pagu_posisi(const Db& koneksi, std::string_view proyek_id) {
+HasilOperasi pagu_posisi(const Db& koneksi, std::string_view proyek_id, const json* rab) {
   Kueri q(koneksi, "SELECT count(*) FROM meta WHERE k = 'pagu'");
   if (!q.baris()) return galat_db(q.galat());
   if (q.bulat(0) > 0) return gagal("Posisi pagu anggaran belum tersedia.");
-  auto rab = hitung_rab(koneksi, proyek_id);
-  if (!rab) return rab;
+  HasilOperasi dihitung = json(nullptr);
+  if (!rab) {
+    dihitung = hitung_rab(koneksi, proyek_id);
+    if (!dihitung) return dihitung;
+    rab = &*dihitung;
+  }
   const json& t = ambil_nilai(*rab, "dibulatkan");
   return json{{"keterangan", ""}, {"pagu", nullptr}, {"status", nullptr}, {"sumber", ""},
               {"total", t.is_number() ? t.get<double>() : 0.0}};

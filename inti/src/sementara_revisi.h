@@ -10,7 +10,9 @@
 
 namespace inti {
 
-HasilOperasi pagu_posisi(const Db& koneksi, std::string_view proyek_id);
+// `rab`, when given, is the estimate the caller has just computed on the same
+// connection; the status refresh passes it so the estimate is computed once.
+HasilOperasi pagu_posisi(const Db& koneksi, std::string_view proyek_id, const json* rab = nullptr);
 HasilOperasi status_revisi_terakhir(const Db& koneksi, std::string_view proyek_id);
 
 }  // namespace inti

@@ -57,7 +57,7 @@ HasilOperasi berkas_status(const Sesi& sesi) {
   if (!buka) return buka;
   const json& rab = kunci_objek(*buka, "rab");
 
-  auto pagu = pagu_posisi(p.koneksi, p.proyek_id);
+  auto pagu = pagu_posisi(p.koneksi, p.proyek_id, &rab);
   if (!pagu) return pagu;
   auto revisi = status_revisi_terakhir(p.koneksi, p.proyek_id);
   if (!revisi) return revisi;

@@ -160,6 +160,26 @@ TEST_F(HitungRab, BagianSmkkDanCatatanKoreksi) {
   EXPECT_TRUE(hitung_rab(db, "p").ok());
 }
 
+// Items belong to the section they name, whatever project they carry, and
+// keep their order within it.
+TEST_F(HitungRab, ButirMenurutBagiannyaSaja) {
+  uji::exec(db, R"sql(
+    INSERT INTO proyek(id, nama, dibuat, diubah) VALUES ('q', 'Lain', '1', '1');
+    INSERT INTO bagian VALUES ('bq', 'q', 1, 'Bagian proyek lain', '1', '1');
+  )sql");
+  item("c", "b2", 3, nullptr, 1, 30);
+  item("a", "b2", 1, nullptr, 1, 10);
+  item("x", "bq", 1, nullptr, 1, 99);
+  item("b", "b1", 2, nullptr, 1, 20);
+  uji::exec(db, "UPDATE item SET proyek_id = 'q' WHERE id = 'a'");
+  json r = hitung();
+  std::vector<std::string> id;
+  for (const json& b : r["bagian"])
+    for (const json& i : b["item"]) id.push_back(b["nama"].get<std::string>() + ":" + i["id"].get<std::string>());
+  EXPECT_EQ(id, (std::vector<std::string>{"Persiapan:b", "Tanah:a", "Tanah:c"}));
+  EXPECT_EQ(r["sub"], 60.0);
+}
+
 TEST_F(HitungRab, GalatDanProyekHilang) {
   EXPECT_EQ(hitung_rab(db, "tidak-ada").pesan(), "Proyek tidak ditemukan.");
   uji::exec(db, "INSERT INTO item(id, proyek_id, bagian_id, urut, uraian, volume, mulai, dibuat, diubah) "
@@ -228,6 +248,106 @@ TEST_F(HitungRab, PindahUrutanHanyaTetanggaSeinduk) {
   EXPECT_EQ(pindah_urutan(db, "item", "bagian_id", "tidak-ada", 1).pesan(), "Data tidak ditemukan.");
   ASSERT_TRUE(pindah_urutan(db, "bagian", "proyek_id", "b2", -1).ok());
   EXPECT_EQ(urut_dari(db, "bagian", "b2"), 1.0);
+}
+
+}  // namespace
+
+namespace {
+
+// A small building-works library and reference, so that the copies made while
+// adding items are known row by row.
+struct PustakaUji {
+  Pustaka ck = urai_pustaka(R"j({"sektor": "ck", "versi": "SE47-2026-r5",
+    "sd": [["L.01", "Pekerja", "OH"], ["L.02", "Tukang batu", "OH"], ["M.01", "Semen Portland", "kg"]],
+    "divisi": ["Divisi 2 Pekerjaan Struktur"],
+    "ahsp": [["2.2.1.1", "Pemasangan 1 m3 pondasi batu belah 1 SP : 4 PP", "m3", 0, "",
+              [[0, 1.5], [1, 0.75], [2, 163]], 0, 0]]})j",
+                            {});
+  AcuanHarga acuan = urai_acuan_ck(R"j({"acuan": [["Pekerja", "OH", 140000, "^pekerja\\b", ""]],
+    "ikk": [["Jawa Tengah", [["Kota Semarang", 100]]]]})j");
+  AcuanHarga kosong;
+  HargaA4 a4;
+  SumberAcuan sumber() const {
+    return {[this]() -> const AcuanHarga& { return acuan; }, [this]() -> const AcuanHarga& { return kosong; },
+            [this]() -> const HargaA4& { return a4; },
+            [this](std::string_view s) -> const Pustaka* { return s == "ck" ? &ck : nullptr; }};
+  }
+};
+
+class TambahItemAhsp : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    db = uji::db_memori();
+    ASSERT_FALSE(siapkan_skema(db));
+    uji::exec(db, R"sql(
+      INSERT INTO proyek(id, nama, sektor, lokasi, dibuat, diubah) VALUES ('p', 'Gudang', 'ck', 'Kota Semarang', '1', '1');
+      INSERT INTO bagian VALUES ('b1', 'p', 1, 'Pondasi', '1', '1');
+      INSERT INTO ahsp(proyek_id, kode, uraian, satuan, sumber) VALUES ('p', 'AS.001', 'Urugan pasir sendiri', 'm3', 'proyek');
+      INSERT INTO analisa_pt(kode, uraian, satuan, dibuat, diubah) VALUES ('AP.001', 'Plesteran 1 SP : 4 PP', 'm2', '0', '0');
+      INSERT INTO analisa_pt_komp VALUES ('AP.001', 0, 'L.01', 'Pekerja', 'OH', 'A', 0.3);
+    )sql");
+  }
+  Hasil<std::string> tambah(const char* kode, std::optional<std::string> uraian = std::nullopt) {
+    return tambah_item_ahsp(db, kepala, "b1", kode, 12.5, uraian, pustaka.sumber());
+  }
+  std::string kolom(const std::string& sql, const std::string& id) {
+    Kueri q(db, sql);
+    q.ikat(1, id);
+    EXPECT_TRUE(q.baris()) << sql;
+    std::string t;
+    for (int i = 0; i < q.kolom(); ++i) t += (i ? "|" : "") + (q.null(i) ? std::string("NULL") : q.teks(i));
+    return t;
+  }
+  int64_t hitung(const char* sql) {
+    Kueri q(db, sql);
+    EXPECT_TRUE(q.baris());
+    return q.bulat(0);
+  }
+  const PustakaUji pustaka;
+  const KepalaProyek kepala{"p", "ck", "Kota Semarang", std::nullopt, 10, 11, 0};
+  Db db;
+};
+
+constexpr const char* KOLOM_ITEM =
+    "SELECT bagian_id, urut, ahsp_kode, uraian, satuan, volume, hs_manual, jenis_biaya, mulai, durasi FROM item "
+    "WHERE id = ?1";
+
+TEST_F(TambahItemAhsp, KodeDiProyekDipakaiLangsung) {
+  auto id = tambah("AS.001");
+  ASSERT_TRUE(id.ok()) << id.pesan();
+  EXPECT_EQ(kolom(KOLOM_ITEM, *id), "b1|1.0|AS.001|Urugan pasir sendiri|m3|12.5|NULL|NULL|NULL|NULL");
+  EXPECT_EQ(hitung("SELECT count(*) FROM ahsp"), 1);
+  EXPECT_EQ(hitung("SELECT count(*) FROM harga"), 0);
+}
+
+TEST_F(TambahItemAhsp, SalinanPustakaSektorDenganHarga) {
+  auto id = tambah("2.2.1.1", "Pondasi batu kali");
+  ASSERT_TRUE(id.ok()) << id.pesan();
+  EXPECT_EQ(kolom(KOLOM_ITEM, *id), "b1|1.0|2.2.1.1|Pondasi batu kali|m3|12.5|NULL|NULL|NULL|NULL");
+  EXPECT_EQ(hitung("SELECT count(*) FROM ahsp_komp WHERE ahsp_kode = '2.2.1.1'"), 3);
+  EXPECT_EQ(kolom("SELECT harga, otomatis FROM harga WHERE kode = ?1", "L.01"), "140000.0|1");
+  // A second item with the same code copies nothing more and comes after the first.
+  auto kedua = tambah("2.2.1.1", std::string());
+  ASSERT_TRUE(kedua.ok());
+  EXPECT_EQ(kolom("SELECT urut, uraian FROM item WHERE id = ?1", *kedua), "2.0|");
+  EXPECT_EQ(hitung("SELECT count(*) FROM ahsp_komp"), 3);
+  EXPECT_EQ(hitung("SELECT count(*) FROM harga"), 3);
+}
+
+TEST_F(TambahItemAhsp, KodePerusahaanDanKodeTakDikenal) {
+  auto id = tambah("AP.001");
+  ASSERT_TRUE(id.ok()) << id.pesan();
+  EXPECT_EQ(kolom("SELECT uraian, satuan FROM item WHERE id = ?1", *id), "Plesteran 1 SP : 4 PP|m2");
+  EXPECT_EQ(kolom("SELECT sumber FROM ahsp WHERE kode = ?1", "AP.001"), "perusahaan");
+
+  // Only the upper-case prefix names the user library; the rest go to the field's library.
+  const std::pair<const char*, const char*> gagal[] = {
+      {"ap.001", "Kode AHSP ap.001 tidak ada di pustaka SE47-2026-r5."},
+      {"9.9.9", "Kode AHSP 9.9.9 tidak ada di pustaka SE47-2026-r5."},
+      {"AP.404", "Analisa AP.404 tidak ada di pustaka perusahaan."},
+  };
+  for (auto [kode, pesan] : gagal) EXPECT_EQ(tambah(kode).pesan(), pesan) << kode;
+  EXPECT_EQ(hitung("SELECT count(*) FROM item"), 1);
 }
 
 }  // namespace
