@@ -21,7 +21,6 @@
 #include "proyek_op.h"
 #include "pustaka.h"
 #include "rab.h"
-#include "sementara_item_ahsp.h"
 #include "rincian.h"
 
 namespace inti {
