@@ -70,6 +70,7 @@ const LABEL = {
   "proyek.jalan_ubah": "Ubah data ruas jalan",
   "harga.otomatis": "Isi harga otomatis",
   "rks.susun": "Susun RKS dari RAB",
+  "rab.impor_terapkan": "Impor daftar kuantitas",
 };
 
 const PENANGANAN = [
@@ -361,12 +362,105 @@ const OPERASI = {
       if ("hari_kalender" in a) d.waktu_minggu = Math.ceil(d.jalan.hari_kalender / 7);
       return OPERASI["proyek.jalan"]();
     }),
+  "rab.impor_baca": (a) => {
+    perlu();
+    return bacaLembar(a).map((l) => ({ nama: l.nama, jumlah_baris: l.baris.length, baris: l.baris.slice(0, 400) }));
+  },
+  "rab.impor_periksa": periksaBoq,
+  "rab.impor_terapkan": terapkanBoq,
   "harga.otomatis": (a) =>
     tulis("harga.otomatis", () => {
       window.__palsu.timpa = a.timpa;
       return { diterapkan: 42, dilewati: a.timpa === true ? 0 : 3, tanpa_acuan: 2 };
     }),
 };
+
+// ---- bill-of-quantities import: CSV files split the engine's way, the
+// check with a few fixed proposals, and the lines added to the sections.
+
+const USULAN_BOQ = {
+  "Galian tanah biasa sedalam 1 m": [
+    { kode: "1.2.1.1.1", uraian: "Galian 1 m3 tanah biasa sedalam s.d. 1 m", satuan: "m3", cocok: 86 },
+    { kode: "1.2.1.1.2", uraian: "Galian 1 m3 tanah biasa sedalam s.d. 2 m", satuan: "m3", cocok: 71 },
+  ],
+  "Pembersihan lapangan dan perataan": [{ kode: "1.1.3.1", uraian: "Pembersihan 1 m2 lapangan dan perataan", satuan: "m2", cocok: 52 }],
+  "Pengukuran dan pemasangan bouwplank": [{ kode: "1.1.4.2", uraian: "Pengukuran dan pemasangan 1 m' bouwplank", satuan: "m", cocok: 50 }],
+  "Urugan pasir bawah pondasi": [{ kode: "1.3.1.2", uraian: "Pengurugan 1 m3 pasir urug", satuan: "m3", cocok: 40 }],
+};
+const REKAP = ["jumlah", "total", "sub total", "subtotal", "ppn", "pajak", "dibulatkan", "pembulatan", "terbilang", "rekapitulasi"];
+
+function bacaLembar(a) {
+  if (typeof a?.isi !== "string" || !a.isi.trim()) throw "Isi file wajib diisi.";
+  let bita;
+  try {
+    bita = Uint8Array.from(atob(a.isi), (c) => c.charCodeAt(0));
+  } catch {
+    throw "Isi file tidak valid.";
+  }
+  if (window.__palsu.lembarImpor) return structuredClone(window.__palsu.lembarImpor);
+  if (!/\.(csv|txt)$/i.test(a.nama_file ?? "x.xlsx")) throw "File Excel tidak bisa dibaca (gunakan .xlsx, .xls, .ods, atau .csv).";
+  const baris = new TextDecoder().decode(bita).replace(/^\uFEFF/, "").split("\n");
+  if (baris[baris.length - 1] === "") baris.pop();
+  return [{ nama: "CSV", baris: baris.map((b) => b.replace(/\r$/, "").split(";").map((t) => t.trim())) }];
+}
+
+function kolomPeta(v) {
+  return Number.isInteger(v) && v >= 0 ? v : null;
+}
+
+function periksaBoq(a) {
+  perlu();
+  const semua = bacaLembar(a);
+  const lembar = semua.find((l) => l.nama === a.lembar) ?? semua[0];
+  const p = a.peta ?? {};
+  const [no, ur, sat, vol] = ["kol_no", "kol_uraian", "kol_satuan", "kol_volume"].map((k) => kolomPeta(p[k]));
+  if (ur === null || vol === null) throw "Pilih kolom uraian pekerjaan dan kolom volume.";
+  const mulai = kolomPeta(p.baris_mulai) ?? 1;
+  const sel = (b, k) => (k === null ? "" : String(b[k] ?? "").trim());
+  const baris = [];
+  lembar.baris.forEach((b, i) => {
+    if (i < mulai) return;
+    const uraian = sel(b, ur);
+    const huruf = uraian.toLowerCase().replace(/^[^a-z\u00aa-\uffff]*/, "");
+    if (!uraian || REKAP.some((r) => huruf.startsWith(r))) return;
+    const volume = angka(sel(b, vol));
+    if (Number.isNaN(volume)) {
+      baris.push({ baris: i + 1, jenis: "bagian", no: sel(b, no), uraian });
+      return;
+    }
+    const satuan = sel(b, sat);
+    const usulan = USULAN_BOQ[uraian] ?? [];
+    const u = usulan[0];
+    const pilih = u && (u.cocok >= 60 || (u.cocok >= 45 && u.satuan === satuan.toLowerCase())) ? u.kode : null;
+    baris.push({ baris: i + 1, jenis: "pekerjaan", no: sel(b, no), uraian, satuan, volume, usulan, pilih });
+  });
+  const kerja = baris.filter((b) => b.jenis === "pekerjaan");
+  if (!kerja.length) throw "Tidak ada baris pekerjaan (berisi volume angka) dengan pemetaan kolom ini. Periksa kolom volume dan baris judul.";
+  return { baris, pekerjaan: kerja.length, bagian: baris.length - kerja.length, berusulan: kerja.filter((b) => b.pilih).length, pustaka: PUSTAKA };
+}
+
+function terapkanBoq(a) {
+  if (!Array.isArray(a?.baris)) throw "Tidak ada baris untuk dimasukkan.";
+  return tulis("rab.impor_terapkan", (d) => {
+    const h = { bagian: 0, dengan_ahsp: 0, tanpa_ahsp: 0 };
+    let kini = null;
+    for (const e of a.baris) {
+      const uraian = typeof e?.uraian === "string" ? e.uraian.trim() : "";
+      if (!uraian) continue;
+      if (e.jenis === "bagian" || !kini) {
+        kini = [e.jenis === "bagian" ? uraian : "Pekerjaan", []];
+        d.bagian.push(kini);
+        h.bagian++;
+        if (e.jenis === "bagian") continue;
+      }
+      if (Number(e.volume) < 0) throw `Volume negatif pada "${uraian}".`;
+      kini[1].push([uraian, 0]);
+      if (typeof e.kode === "string" && e.kode) h.dengan_ahsp++;
+      else h.tanpa_ahsp++;
+    }
+    return h;
+  });
+}
 
 function perlu() {
   if (!s.proyek) throw "Belum ada proyek yang dibuka.";
@@ -439,6 +533,7 @@ window.__palsu = {
     if (ada) s.berkasAda.add(jalur);
   },
   statusTambahan: {},
+  lembarImpor: null, // sheets "rab.impor_baca" answers in place of the file's
   berkasLama(jalur, catatan) {
     berkasLama.set(jalur, catatan);
   },
