@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "ekspor.h"
+#include "impor.h"
 #include "operasi.h"
 #include "rab.h"
 #include "skema.h"
@@ -41,6 +42,29 @@ HasilKosong buka_versi3(const Edisi& edisi, const std::string& jalur, const std:
   if (auto h = periksa_skema_asing(kerja); !h) return h;
   if (auto g = siapkan_skema(kerja)) return gagal(g->pesan);
   return berhasil();
+}
+
+// A 2.x file converted into a fresh working database; the file is only read.
+Hasil<ProyekTerbuka> buka_versi2(const Edisi& edisi, const std::string& jalur) {
+  int galat = 0;
+  auto isi = baca_terbatas(jalur, UKURAN_MAKS_BERKAS_LAMA, galat);
+  if (!isi) return gagal("Berkas tidak bisa dibaca: " + teks_galat_sistem(galat));
+  if (isi->size() > UKURAN_MAKS_BERKAS_LAMA)
+    return gagal("Berkas tidak bisa dibaca: berkas lebih dari " + std::to_string(UKURAN_MAKS_BERKAS_LAMA >> 20) +
+                 " MB.");
+  auto lama = baca_berkas_lama(*isi);
+  if (!lama) return lama.galat();
+  auto kerja = buat_basis_kerja(edisi);
+  if (!kerja) return kerja.galat();
+  auto jawab = impor_proyek_lama(*kerja, lama->dokumen);
+  if (!jawab) return jawab.galat();
+  if (auto h = impor_atur_lama(*kerja, lama->dokumen); !h) return h.galat();
+  std::vector<std::string> peringatan = daftar_teks_json(ambil_nilai(*jawab, "peringatan"));
+  if (lama->jumlah_proyek > 1)
+    peringatan.push_back("Berkas berisi " + std::to_string(lama->jumlah_proyek) +
+                         " proyek; yang dibuka proyek yang terakhir aktif.");
+  return ProyekTerbuka{AsalVersi2{lama->total_tercatat, jalur, lama->versi_app, std::move(peringatan)},
+                       ambil_teks(*jawab, "id").value_or(""), std::move(*kerja)};
 }
 
 // The summary row of a saved file, from the estimate's figures.
@@ -104,7 +128,7 @@ Hasil<ProyekTerbuka> berkas_buka(const Edisi& edisi, const std::string& jalur) {
   if (auto* lama = std::get_if<BerkasVersi2>(&jenis)) {
     const Edisi* e = edisi_dari_kunci_lama(lama->format);
     if (e && e->kode != edisi.kode) return gagal(pesan_edisi_lain(*e));
-    return gagal("Membuka berkas Poltevra versi 2.x belum tersedia.");
+    return buka_versi2(edisi, jalur);
   }
   Db kerja;
   if (auto h = buka_versi3(edisi, jalur, std::get<BerkasVersi3>(jenis).edisi, kerja); !h) return h.galat();

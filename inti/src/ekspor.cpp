@@ -41,8 +41,10 @@ std::optional<std::string_view> kenali_gambar(std::string_view b) {
   return std::nullopt;
 }
 
-// Reads at most `batas` bytes; a file longer than that comes back with
-// `batas` + 1 bytes, so the caller can tell it is too big without holding it all.
+}  // namespace
+
+std::string teks_galat_sistem(int kode) { return std::strerror(kode); }
+
 std::optional<std::string> baca_terbatas(const std::string& jalur, std::size_t batas, int& galat) {
   int fd = ::open(jalur.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
@@ -78,10 +80,6 @@ std::optional<std::string> tulis_semua(int fd, std::string_view isi) {
   }
   return std::nullopt;
 }
-
-}  // namespace
-
-std::string teks_galat_sistem(int kode) { return std::strerror(kode); }
 
 std::string usulan_nama_berkas(std::string_view nama) {
   // Replace, then split at white space runs and join the pieces with one blank.

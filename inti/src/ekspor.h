@@ -36,5 +36,11 @@ Hasil<std::string> baca_gambar(const std::string& jalur);
 
 // The text of errno, for the messages that quote the system's error.
 std::string teks_galat_sistem(int kode);
+// Reads at most `batas` bytes; a file longer than that comes back with
+// `batas` + 1 bytes, so the caller can tell it is too big without holding it all.
+// None on failure, with errno in `galat`.
+std::optional<std::string> baca_terbatas(const std::string& jalur, std::size_t batas, int& galat);
+// Writes all of `isi` to an open descriptor; the system's error text on failure.
+std::optional<std::string> tulis_semua(int fd, std::string_view isi);
 
 }  // namespace inti

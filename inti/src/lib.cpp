@@ -46,6 +46,8 @@ std::optional<double> nilai_angka(const json& v) {
   return std::nullopt;
 }
 
+double angka_json(const json& v) { return nilai_angka(v).value_or(0); }
+
 std::optional<double> ambil_angka(const json& args, std::string_view kunci) {
   return nilai_angka(ambil_nilai(args, kunci));
 }

@@ -66,6 +66,8 @@ std::optional<std::string> ambil_teks(const json& args, std::string_view kunci);
 Hasil<std::string> wajib_teks(const json& args, std::string_view kunci, std::string_view label);
 std::optional<double> ambil_angka(const json& args, std::string_view kunci);
 std::optional<double> nilai_angka(const json& v);
+// A stored number: `nilai_angka`, and 0 for anything that does not read as one.
+double angka_json(const json& v);
 std::optional<bool> ambil_bool(const json& args, std::string_view kunci);
 // The value under a key, or null when missing or the arguments are no object.
 const json& ambil_nilai(const json& args, std::string_view kunci);

@@ -215,7 +215,7 @@ TEST_F(BerkasUji, BerkasYangDitolak) {
        },
        asing},
       {"lama.poltevra", [](const std::string& j) { tulis_berkas_lama(j, "poltevra-project"); },
-       "Membuka berkas Poltevra versi 2.x belum tersedia."},
+       "File .poltevra tidak berisi data RAB."},
       {"lama-bm.poltevra", [](const std::string& j) { tulis_berkas_lama(j, "poltevra-bm-project"); },
        "Berkas ini proyek Bina Marga (.poltevrabm). Buka dengan aplikasi Poltevra Bina Marga."},
   };
