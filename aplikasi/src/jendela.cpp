@@ -147,7 +147,7 @@ void jawab_dialog(GtkNativeDialog* d, gint respons, gpointer data) {
       g_free(nama);
     }
   }
-  JSCValue* jawab = jsc_value_new_from_json(p->ctx, jalur.dump().c_str());
+  JSCValue* jawab = jsc_value_new_from_json(p->ctx, inti::json_ringkas(jalur).c_str());
   webkit_script_message_reply_return_value(p->balas, jawab);
   g_object_unref(jawab);
   g_object_unref(p->ctx);
@@ -287,7 +287,7 @@ GtkWindow* buat_jendela(const inti::Edisi& edisi) {
 void kirim_acara(WebKitWebView* web, std::string_view nama) {
   const inti::json detail{{"nama", std::string(nama)}, {"data", nullptr}};
   const std::string skrip = "window.dispatchEvent(new CustomEvent(" + inti::json(std::string(ACARA_HALAMAN)).dump() +
-                            ", {detail: " + detail.dump() + "}));";
+                            ", {detail: " + inti::json_ringkas(detail) + "}));";
   // A failure leaves the window open, which is what the guard wants anyway.
   webkit_web_view_evaluate_javascript(web, skrip.c_str(), static_cast<gssize>(skrip.size()), nullptr, nullptr, nullptr,
                                       nullptr, nullptr);

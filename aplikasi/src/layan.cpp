@@ -158,7 +158,7 @@ int main(int argc, char** argv) {
       res.set_content(inti::json_ringkas(h.nilai()), "application/json");
     } else {
       res.status = STATUS_GAGAL_OPERASI;
-      res.set_content(inti::json(h.pesan()).dump(), "application/json");
+      res.set_content(inti::json_ringkas(inti::json(h.pesan())), "application/json");
     }
   });
   svr.Get(R"(/.*)", [&](const httplib::Request& req, httplib::Response& res) {

@@ -110,8 +110,10 @@ Hasil<T> dalam_tx(const Db& db, F&& kerja) {
   PenjagaTx jaga(db);
   Hasil<T> h = kerja();
   if (!h.ok()) return h;
-  jaga.selesai = true;
+  // A failed release (disk full, busy file) must not leave the transaction open:
+  // the guard stays armed until the release has succeeded.
   if (auto g = jalankan_sql(db, "RELEASE tx")) return galat_db(*g);
+  jaga.selesai = true;
   return h;
 }
 template <class F>

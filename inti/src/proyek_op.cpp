@@ -269,9 +269,10 @@ HasilOperasi proyek_ubah(const Db& koneksi, const json& args) {
     if (auto g = ubah_kolom(koneksi, "UPDATE proyek SET pemilik = ?2 WHERE id = ?1", *id, potong_spasi(*pemilik)))
       return galat_db(*g);
   if (auto lokasi = ambil_teks(args, "lokasi")) {
-    std::string provinsi = provinsi_dari_lokasi(*lokasi).value_or("");
+    const std::string nama_lokasi = potong_spasi(*lokasi);
+    std::string provinsi = provinsi_dari_lokasi(nama_lokasi).value_or("");
     if (auto g = jalankan_sql(koneksi, "UPDATE proyek SET lokasi = ?2, provinsi = ?3 WHERE id = ?1", *id,
-                              potong_spasi(*lokasi), provinsi))
+                              nama_lokasi, provinsi))
       return galat_db(*g);
   }
 

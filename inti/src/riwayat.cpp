@@ -21,10 +21,11 @@ HasilOperasi tukar_riwayat(Sesi& sesi, bool urung) {
   auto& sumber = urung ? sesi.urungan : sesi.ulangan;
   auto& tujuan = urung ? sesi.ulangan : sesi.urungan;
   if (sumber.empty()) return gagal(urung ? "Tidak ada yang bisa diurungkan." : "Tidak ada yang bisa diulangi.");
-  EntriRiwayat entri = std::move(sumber.back());
-  sumber.pop_back();
+  // The snapshot comes first: when it fails the entry stays in its list.
   auto kini = ambil_cuplikan(sesi.proyek->koneksi);
   if (!kini) return kini.galat();
+  EntriRiwayat entri = std::move(sumber.back());
+  sumber.pop_back();
   sesi.proyek->koneksi = std::move(entri.db);
   tujuan.push_back(EntriRiwayat{entri.label, std::move(*kini)});
   sesi.kotor = true;

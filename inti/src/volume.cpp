@@ -245,6 +245,7 @@ HasilOperasi volume_simpan(const Db& db, const json& args) {
 
   double total = -0.0;
   for (const auto& b : baris) total += hitung_hasil_baris_volume(b);
+  if (!std::isfinite(total)) return gagal("Jumlah volume terlalu besar untuk dihitung; periksa angka banyaknya dan ukurannya.");
   if (total < -TOLERANSI) return gagal("Jumlah volume negatif: pengurangan lebih besar dari penambahan.");
   double volume = std::fabs(total) < TOLERANSI ? 0.0 : total;
 

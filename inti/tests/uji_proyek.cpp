@@ -108,6 +108,7 @@ TEST_F(ProyekUji, UbahPerKunci) {
       {{{"jenis", "swasta"}}, "jenis", "swasta"},
       {{{"pemilik", "  "}}, "pemilik", ""},
       {{{"lokasi", "Kab. Tidak Terdaftar"}}, "provinsi", ""},
+      {{{"lokasi", " Kota Bandung "}}, "provinsi", "Jawa Barat"},
       {{{"ppn", 100}}, "ppn", 100.0},
       {{{"ppn", 100.5}}, "ppn", "Persentase harus antara 0 dan 100.", true},
       {{{"ppn", ""}}, "ppn", "Isian angka tidak valid.", true},

@@ -98,6 +98,9 @@ TEST_F(Volume, PenolakanBaris) {
       {json::array({{{"uraian", "Galian"}, {"rumus", {{"jenis", "bid"}, {"param", {{"L", 1}, {"B", 1}}}}}}}),
        "\"Galian\": rumus menghasilkan m², sedangkan satuan pekerjaan m3. Pilih rumus yang satuannya sama."},
       {json::array({{{"rumus", {{"jenis", "kts"}, {"param", {{"L", 1}, {"b", 1}}}}}}}), "Baris 1: Isi Tinggi (m)."},
+      // An overflowing product would store an infinite volume and blank the estimate.
+      {json::array({{{"jumlah", 1e200}, {"p", 1e200}}}),
+       "Jumlah volume terlalu besar untuk dihitung; periksa angka banyaknya dan ukurannya."},
   };
   for (const auto& [baris, pesan] : kasus) EXPECT_EQ(gagal_simpan("i1", baris), pesan);
   // Nothing was written by any of them.
