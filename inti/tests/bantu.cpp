@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <zip.h>
+
 #include <cstdlib>
+#include <stdexcept>
 
 #include "edisi.h"
 
@@ -71,6 +74,29 @@ std::string isi_db(const inti::Db& db) {
   constexpr std::size_t COOKIE = 40, PANJANG_COOKIE = 4;
   if (s.size() >= COOKIE + PANJANG_COOKIE) s.replace(COOKIE, PANJANG_COOKIE, PANJANG_COOKIE, '\0');
   return s;
+}
+
+std::string buat_zip(const std::vector<std::pair<std::string, std::string>>& bagian) {
+  zip_error_t galat;
+  zip_error_init(&galat);
+  zip_source_t* sumber = zip_source_buffer_create(nullptr, 0, 0, &galat);
+  zip_t* z = zip_open_from_source(sumber, ZIP_TRUNCATE, &galat);
+  if (!z) throw std::runtime_error("zip");
+  zip_source_keep(sumber);
+  for (const auto& [nama, isi] : bagian) {
+    zip_source_t* s = zip_source_buffer(z, isi.data(), isi.size(), 0);
+    if (zip_file_add(z, nama.c_str(), s, ZIP_FL_OVERWRITE) < 0) throw std::runtime_error("zip add");
+  }
+  if (zip_close(z) != 0) throw std::runtime_error("zip close");
+  zip_stat_t st;
+  zip_source_stat(sumber, &st);
+  std::string hasil(st.size, '\0');
+  zip_source_open(sumber);
+  zip_source_read(sumber, hasil.data(), hasil.size());
+  zip_source_close(sumber);
+  zip_source_free(sumber);
+  zip_error_fini(&galat);
+  return hasil;
 }
 
 }  // namespace uji

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "db.h"
 #include "sesi.h"
@@ -25,6 +27,8 @@ class FolderSementara {
 inti::Db db_memori();
 inti::Db db_berkas(const std::string& path);
 void exec(const inti::Db& db, const char* sql);
+// A zip archive in memory with the given (name, contents) entries, for workbook fixtures.
+std::string buat_zip(const std::vector<std::pair<std::string, std::string>>& bagian);
 
 // A fresh application state of one edition with its data folder at `folder`.
 std::unique_ptr<inti::Keadaan> keadaan(const std::string& edisi, const std::filesystem::path& folder);

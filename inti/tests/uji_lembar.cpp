@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+
+#include "bantu.h"
 #include <zip.h>
 
 #include <charconv>
@@ -29,28 +31,7 @@ std::string baca_berkas(const std::string& nama) {
 
 using Bagian = std::vector<std::pair<std::string, std::string>>;
 
-std::string buat_zip(const Bagian& bagian) {
-  zip_error_t galat;
-  zip_error_init(&galat);
-  zip_source_t* sumber = zip_source_buffer_create(nullptr, 0, 0, &galat);
-  zip_t* z = zip_open_from_source(sumber, ZIP_TRUNCATE, &galat);
-  if (!z) throw std::runtime_error("zip");
-  zip_source_keep(sumber);
-  for (const auto& [nama, isi] : bagian) {
-    zip_source_t* s = zip_source_buffer(z, isi.data(), isi.size(), 0);
-    if (zip_file_add(z, nama.c_str(), s, ZIP_FL_OVERWRITE) < 0) throw std::runtime_error("zip add");
-  }
-  if (zip_close(z) != 0) throw std::runtime_error("zip close");
-  zip_stat_t st;
-  zip_source_stat(sumber, &st);
-  std::string hasil(st.size, '\0');
-  zip_source_open(sumber);
-  zip_source_read(sumber, hasil.data(), hasil.size());
-  zip_source_close(sumber);
-  zip_source_free(sumber);
-  zip_error_fini(&galat);
-  return hasil;
-}
+using uji::buat_zip;
 
 std::string angka_xml(double x) {
   char buf[64];

@@ -121,6 +121,8 @@ test("the component dialog: a found component or a new one, always with a coeffi
   assert.equal(await page.textContent("#tkHasil"), "Ketik nama komponen.");
   assert.equal(await page.getAttribute("#tkCari", "placeholder"), "mis. pekerja, semen, molen");
   await page.type("#tkCari", "pekerja");
+  // Typing sends a search per pause; wait for the one with the whole word.
+  await page.waitForFunction(() => window.__palsu.log.some((x) => x.nama === "komponen.cari" && x.args.q === "pekerja"));
   await page.waitForSelector('#tkHasil .hasil[data-kode="L.01"]');
   assert.deepEqual((await kiriman(page, "komponen.cari")).pop(), { q: "pekerja", jenis: "", batas: 80 });
   assert.match(await page.textContent('#tkHasil .hasil[data-kode="L.01"] .h-ket'), /^Upah · harga proyek$/);

@@ -428,13 +428,26 @@ function terapkanBoq(a) {
       const uraian = typeof e?.uraian === "string" ? e.uraian.trim() : "";
       if (!uraian) continue;
       if (e.jenis === "bagian" || !kini) {
-        kini = [e.jenis === "bagian" ? uraian : "Pekerjaan", []];
+        kini = { id: `impor-b${d.bagian.length + 1}`, nama: e.jenis === "bagian" ? uraian : "Pekerjaan", item: [] };
         d.bagian.push(kini);
         h.bagian++;
         if (e.jenis === "bagian") continue;
       }
       if (Number(e.volume) < 0) throw `Volume negatif pada "${uraian}".`;
-      kini[1].push([uraian, 0]);
+      const kode = typeof e.kode === "string" && e.kode ? e.kode : null;
+      kini.item.push({
+        id: `${kini.id}i${kini.item.length + 1}`,
+        kode,
+        uraian,
+        satuan: typeof e.satuan === "string" ? e.satuan : "",
+        volume: Number(e.volume) || 0,
+        hs_manual: kode ? null : 0,
+        jenis_biaya: kode ? null : "lain",
+        mulai: null,
+        durasi: null,
+        ifc: null,
+        rinci: [],
+      });
       if (typeof e.kode === "string" && e.kode) h.dengan_ahsp++;
       else h.tanpa_ahsp++;
     }
