@@ -23,8 +23,8 @@ constexpr std::string_view EDISI_BAWAAN = "ck";
 bool berkas_berkode_asing(const std::string& jalur) {
   Db db;
   if (buka_db(jalur, SQLITE_OPEN_READONLY, db)) return false;
-  Kueri q(db, "SELECT count(*) FROM sqlite_master WHERE type IN ('trigger', 'view')");
-  return q.baris() && q.bulat(0) > 0;
+  auto asing = ada_kode_asing(db);
+  return asing && *asing;
 }
 
 HasilKosong buka_versi3(const Edisi& edisi, const std::string& jalur, const std::string& kode, Db& kerja) {
@@ -171,9 +171,9 @@ Hasil<std::string> proyek_pertama(const Db& koneksi) {
 }
 
 HasilKosong periksa_skema_asing(const Db& koneksi) {
-  Kueri q(koneksi, "SELECT count(*) FROM sqlite_master WHERE type IN ('trigger', 'view')");
-  if (!q.baris()) return galat_db(q.galat());
-  if (q.bulat(0) > 0) return gagal(std::string(PESAN_SKEMA_ASING));
+  auto asing = ada_kode_asing(koneksi);
+  if (!asing) return asing.galat();
+  if (*asing) return gagal(std::string(PESAN_SKEMA_ASING));
   return berhasil();
 }
 

@@ -133,6 +133,15 @@ void Penyusun::tolak() {
   sel_.shrink_to_fit();
 }
 
+bool Penyusun::akhiri(bool terbaca) {
+  if (penuh()) return true;
+  if (!terbaca) {
+    tolak();
+    return false;
+  }
+  return !selesai();
+}
+
 bool Penyusun::selesai() {
   if (!aktif_) return !penuh();
   aktif_ = false;

@@ -40,6 +40,9 @@ class Penyusun {
   void tolak();
   // The current sheet is complete; false when it does not fit.
   bool selesai();
+  // Ends the current sheet after a reader's attempt: kept when read, left out
+  // when not. True when reading must stop because the cap was reached.
+  bool akhiri(bool terbaca);
   // A reader saw before reading that this sheet cannot fit.
   void tandai_penuh(std::string nama);
 

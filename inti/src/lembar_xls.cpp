@@ -565,11 +565,7 @@ bool baca_xls(std::string_view isi, Penyusun& penyusun) {
       }
     const bool ok = freexl_select_active_worksheet(h, indeks) == FREEXL_OK &&
                     baca_lembar_aktif(h, sistem_1904, *tambahan, penyusun);
-    if (penyusun.penuh()) return true;
-    if (!ok)
-      penyusun.tolak();
-    else if (!penyusun.selesai())
-      return true;
+    if (penyusun.akhiri(ok)) return true;
   }
   return true;
 }

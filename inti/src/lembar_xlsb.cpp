@@ -310,11 +310,7 @@ bool baca_xlsb(const Arsip& arsip, const std::string& bagian_buku, Penyusun& pen
     std::optional<std::string> d;
     if (it != relasi->end() && relasi_jenis(it->second, "worksheet")) d = arsip.baca(it->second.target);
     const bool ok = d && baca_sel_lembar(*d, sst, gaya, penyusun);
-    if (penyusun.penuh()) return true;
-    if (!ok)
-      penyusun.tolak();
-    else if (!penyusun.selesai())
-      return true;
+    if (penyusun.akhiri(ok)) return true;
   }
   return true;
 }

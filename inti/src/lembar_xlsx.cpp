@@ -305,11 +305,7 @@ bool baca_xlsx(const Arsip& arsip, const std::string& bagian_buku, Penyusun& pen
     }
     PendengarLembar p(sst, gaya, penyusun);
     const bool ok = urai_bagian(arsip, it->second.target, p);
-    if (penyusun.penuh()) return true;
-    if (!ok || p.rusak)
-      penyusun.tolak();
-    else if (!penyusun.selesai())
-      return true;
+    if (penyusun.akhiri(ok && !p.rusak)) return true;
   }
   return true;
 }

@@ -184,6 +184,13 @@ namespace {
 Galat galat_jenis_kolom() { return gagal("Galat database: jenis kolom tidak sesuai"); }
 }  // namespace
 
+Hasil<bool> ada_kode_asing(const Db& db, std::string_view awalan_skema) {
+  Kueri q(db, "SELECT count(*) FROM " + std::string(awalan_skema) +
+                  "sqlite_master WHERE type IN ('trigger', 'view')");
+  if (!q.baris()) return galat_db(q.galat());
+  return q.bulat(0) > 0;
+}
+
 Hasil<std::pair<std::string, double>> baris_teks_angka(const Kueri& q) {
   int j1 = q.jenis(1);
   if (q.jenis(0) != SQLITE_TEXT || (j1 != SQLITE_INTEGER && j1 != SQLITE_FLOAT)) return galat_jenis_kolom();

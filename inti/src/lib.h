@@ -121,6 +121,11 @@ HasilOperasi dalam_tx(const Db& db, F&& kerja) {
   return dalam_tx<json>(db, std::forward<F>(kerja));
 }
 
+// Whether a database schema ("" for main, or a fixed "nama." prefix of an
+// attached one) holds triggers or views. Ours hold none: in a file from
+// outside they are its maker's code, and reading a view runs it.
+Hasil<bool> ada_kode_asing(const Db& db, std::string_view awalan_skema = "");
+
 Hasil<std::pair<std::string, double>> baris_teks_angka(const Kueri& q);
 Hasil<std::map<std::string, std::string>> kumpulkan_peta_teks(Kueri& q);
 

@@ -123,14 +123,6 @@ Hasil<int64_t> hitung(const Db& koneksi, const std::string& sql, std::optional<s
   return q.bulat(0);
 }
 
-// Our library schema has no triggers or views; any in a file are code of
-// whoever made it, and reading a view runs that code.
-Hasil<bool> berkode_asing(const Db& koneksi, const std::string& skema) {
-  auto n = hitung(koneksi, "SELECT count(*) FROM " + skema + "sqlite_master WHERE type IN ('trigger', 'view')");
-  if (!n) return n.galat();
-  return *n > 0;
-}
-
 // ---- attaching
 
 HasilKosong siapkan_berkas_pustaka(const std::string& jalur) {
@@ -138,7 +130,7 @@ HasilKosong siapkan_berkas_pustaka(const std::string& jalur) {
   if (auto g = buka_db(jalur, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, db))
     return galat_db(*g);
   // Before the format row is written: a trigger on `meta` would run there.
-  auto asing = berkode_asing(db, "");
+  auto asing = ada_kode_asing(db);
   if (!asing) return asing.galat();
   if (*asing) return gagal(std::string(PESAN_BERKODE_ASING));
   if (auto g = db.exec(SKEMA_PUSTAKA)) return galat_db(*g);
@@ -193,7 +185,7 @@ std::string uri_hanya_baca(const std::string& jalur) {
 HasilKosong periksa_berkas_impor(const std::string& jalur) {
   Db db;
   if (buka_db(jalur, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, db)) return gagal(std::string(PESAN_TIDAK_TERBUKA));
-  auto asing = berkode_asing(db, "");
+  auto asing = ada_kode_asing(db);
   if (!asing) return gagal(std::string(PESAN_BUKAN_PUSTAKA));  // not a database at all
   if (*asing) return gagal(std::string(PESAN_BERKODE_ASING));
   auto format = baca_format_pustaka_pengguna(db);
@@ -217,7 +209,7 @@ HasilKosong pasang_impor(const Db& koneksi, const std::string& jalur) {
     lepas_impor(koneksi);
     return gagal(std::string(PESAN_TIDAK_TERBUKA));
   }
-  auto asing = berkode_asing(koneksi, "impor.");
+  auto asing = ada_kode_asing(koneksi, "impor.");
   if (!asing || *asing) {
     lepas_impor(koneksi);
     return asing ? gagal(std::string(PESAN_BERKODE_ASING)) : asing.galat();

@@ -479,7 +479,9 @@ TEST_P(PustakaBawaan, HasilPertamaMasukAkal) {
   ASSERT_TRUE(r.ok()) << r.pesan();
   ASSERT_FALSE((*r)["hasil"].empty()) << c.q;
   const json& h = (*r)["hasil"][0];
-  if (*c.kode) EXPECT_EQ(h["kode"], c.kode) << c.q;
+  if (*c.kode) {
+    EXPECT_EQ(h["kode"], c.kode) << c.q;
+  }
   const std::string uraian = normalkan_uraian(h["uraian"].get<std::string>());
   for (const auto& k : daftar_kata_kunci(normalkan_uraian(c.mengandung)))
     EXPECT_NE(uraian.find(k.kata), std::string::npos) << c.q << ": " << uraian << " tanpa " << k.kata;

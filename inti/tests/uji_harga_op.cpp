@@ -86,7 +86,9 @@ TEST_F(OperasiHarga, UbahHargaManual) {
     auto h = op("harga.ubah", {{"kode", "M.01"}, {"harga", harga}});
     std::string tampak = h.ok() ? baris("SELECT kode, harga, otomatis, sumber FROM harga WHERE kode = 'M.01'") : h.pesan();
     EXPECT_EQ(tampak, hasil) << harga;
-    if (!h.ok()) EXPECT_EQ(baris("SELECT harga, otomatis FROM harga WHERE kode = 'M.01'"), "1800.0|1");
+    if (!h.ok()) {
+      EXPECT_EQ(baris("SELECT harga, otomatis FROM harga WHERE kode = 'M.01'"), "1800.0|1");
+    }
   }
   EXPECT_EQ(op("harga.ubah", {{"kode", "M.99"}, {"harga", 1}}).pesan(), "Komponen harga tidak ditemukan.");
   EXPECT_EQ(op("harga.ubah", {{"harga", 1}}).pesan(), "Kode wajib diisi.");
@@ -117,8 +119,9 @@ TEST_F(OperasiHarga, WaktuPelaksanaanDanHariKalender) {
   };
   for (const auto& k : kasus) {
     uji::exec(db, "UPDATE proyek SET waktu_minggu = 9; DELETE FROM meta WHERE k = 'proyek.jalan'");
-    if (k.hari_kalender)
+    if (k.hari_kalender) {
       ASSERT_FALSE(jalankan_sql(db, "INSERT INTO meta(k, v) VALUES ('proyek.jalan', ?1)", k.hari_kalender));
+    }
     json args = json::object();
     if (!k.minggu.is_null()) args["minggu"] = k.minggu;
     auto h = op("jadwal.waktu", args);
@@ -126,7 +129,9 @@ TEST_F(OperasiHarga, WaktuPelaksanaanDanHariKalender) {
         h.ok() ? baris("SELECT waktu_minggu FROM proyek") + "|" + baris("SELECT v FROM meta WHERE k = 'proyek.jalan'")
                : h.pesan();
     EXPECT_EQ(tampak, k.hasil) << k.minggu << " " << (k.hari_kalender ? k.hari_kalender : "");
-    if (!h.ok()) EXPECT_EQ(baris("SELECT waktu_minggu FROM proyek"), "9");
+    if (!h.ok()) {
+      EXPECT_EQ(baris("SELECT waktu_minggu FROM proyek"), "9");
+    }
   }
 }
 

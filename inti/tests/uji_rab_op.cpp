@@ -229,7 +229,9 @@ TEST_F(OperasiRab, UbahItemPerBagian) {
     args["id"] = i;
     auto h = op("item.ubah", args);
     EXPECT_EQ(h.ok() ? item(i) : h.pesan(), k.hasil) << args.dump();
-    if (h.ok()) EXPECT_EQ(*h, json({{"ok", true}}));
+    if (h.ok()) {
+      EXPECT_EQ(*h, json({{"ok", true}}));
+    }
   }
   EXPECT_EQ(pesan("item.ubah", {{"id", "tidak-ada"}}), "Item tidak ditemukan.");
   EXPECT_EQ(pesan("item.ubah", json::object()), "Item wajib diisi.");
