@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "lib.h"
+#include "dasar/lib.h"
 
 namespace aplikasi {
 

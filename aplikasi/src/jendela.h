@@ -9,7 +9,7 @@
 #include <functional>
 #include <string_view>
 
-#include "sesi.h"
+#include "sesi/sesi.h"
 
 namespace aplikasi {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "lib.h"
-#include "sesi.h"
+#include "dasar/lib.h"
+#include "sesi/sesi.h"
 
 namespace aplikasi {
 

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "jendela.h"
-#include "lib.h"
+#include "dasar/lib.h"
 
 namespace fs = std::filesystem;
 using inti::json;

@@ -8,8 +8,8 @@
 #include <iostream>
 #include <string>
 
-#include "edisi.h"
-#include "sesi.h"
+#include "dasar/edisi.h"
+#include "sesi/sesi.h"
 
 namespace {
 

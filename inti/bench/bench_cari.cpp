@@ -5,10 +5,10 @@
 #include <stdexcept>
 #include <string>
 
-#include "cari_ahsp.h"
-#include "normal.h"
-#include "skema.h"
-#include "usul_ahsp.h"
+#include "pustaka/cari_ahsp.h"
+#include "dasar/normal.h"
+#include "dasar/skema.h"
+#include "pustaka/usul_ahsp.h"
 
 using namespace inti;
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "harga_acuan.h"
-#include "normal.h"
+#include "pustaka/harga_acuan.h"
+#include "dasar/normal.h"
 
 using namespace inti;
 

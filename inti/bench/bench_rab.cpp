@@ -10,11 +10,11 @@
 #include <stdexcept>
 #include <string>
 
-#include "edisi.h"
-#include "pustaka.h"
-#include "rab.h"
-#include "riwayat.h"
-#include "sesi.h"
+#include "dasar/edisi.h"
+#include "pustaka/pustaka.h"
+#include "rab/rab.h"
+#include "sesi/riwayat.h"
+#include "sesi/sesi.h"
 
 using namespace inti;
 

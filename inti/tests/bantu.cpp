@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
-#include "edisi.h"
+#include "dasar/edisi.h"
 
 namespace uji {
 

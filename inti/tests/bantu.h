@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "db.h"
-#include "sesi.h"
+#include "dasar/db.h"
+#include "sesi/sesi.h"
 
 namespace uji {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "db.h"
+#include "dasar/db.h"
 
 namespace inti::bm {
 

@@ -2,8 +2,8 @@
 // project under meta "proyek.jalan".
 #pragma once
 
-#include "db.h"
-#include "lib.h"
+#include "dasar/db.h"
+#include "dasar/lib.h"
 
 namespace inti::bm {
 

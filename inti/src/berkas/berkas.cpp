@@ -1,0 +1,180 @@
+#include "berkas/berkas.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include "berkas/ekspor.h"
+#include "berkas/impor.h"
+#include "sesi/operasi.h"
+#include "rab/rab.h"
+#include "dasar/skema.h"
+
+namespace inti {
+
+namespace {
+
+constexpr std::string_view NAMA_APLIKASI_UMUM = "Poltevra";
+constexpr std::string_view EDISI_BAWAAN = "ck";
+
+// Looked at before anything reads the file's tables: a view named like one of
+// ours would run the maker's query (a recursive one never ends).
+bool berkas_berkode_asing(const std::string& jalur) {
+  Db db;
+  if (buka_db(jalur, SQLITE_OPEN_READONLY, db)) return false;
+  auto asing = ada_kode_asing(db);
+  return asing && *asing;
+}
+
+HasilKosong buka_versi3(const Edisi& edisi, const std::string& jalur, const std::string& kode, Db& kerja) {
+  const Edisi* e = edisi_dari_kode(kode);
+  if (!e) return gagal("Edisi berkas tidak dikenal.");
+  if (e->kode != edisi.kode) return gagal(pesan_edisi_lain(*e));
+  {
+    Db berkas;
+    if (auto g = buka_db(jalur, SQLITE_OPEN_READONLY, berkas)) return galat_db(*g);
+    if (auto g = periksa_format_proyek(berkas)) return gagal(g->pesan);
+    if (auto g = buka_memori(kerja)) return galat_db(*g);
+    if (auto g = salin_db(berkas.h(), kerja.h())) return galat_db(*g);
+  }  // the file is closed here and never touched again
+  // Checked again on the copy we keep (the file may have changed since), before anything writes to it.
+  if (auto h = periksa_skema_asing(kerja); !h) return h;
+  if (auto g = siapkan_skema(kerja)) return gagal(g->pesan);
+  return berhasil();
+}
+
+// A 2.x file converted into a fresh working database; the file is only read.
+Hasil<ProyekTerbuka> buka_versi2(const Edisi& edisi, const std::string& jalur) {
+  int galat = 0;
+  auto isi = baca_terbatas(jalur, UKURAN_MAKS_BERKAS_LAMA, galat);
+  if (!isi) return gagal("Berkas tidak bisa dibaca: " + teks_galat_sistem(galat));
+  if (isi->size() > UKURAN_MAKS_BERKAS_LAMA)
+    return gagal("Berkas tidak bisa dibaca: berkas lebih dari " + std::to_string(UKURAN_MAKS_BERKAS_LAMA >> 20) +
+                 " MB.");
+  auto lama = baca_berkas_lama(*isi);
+  if (!lama) return lama.galat();
+  auto kerja = buat_basis_kerja(edisi);
+  if (!kerja) return kerja.galat();
+  auto jawab = impor_proyek_lama(*kerja, lama->dokumen);
+  if (!jawab) return jawab.galat();
+  if (auto h = impor_atur_lama(*kerja, lama->dokumen); !h) return h.galat();
+  std::vector<std::string> peringatan = daftar_teks_json(ambil_nilai(*jawab, "peringatan"));
+  if (lama->jumlah_proyek > 1)
+    peringatan.push_back("Berkas berisi " + std::to_string(lama->jumlah_proyek) +
+                         " proyek; yang dibuka proyek yang terakhir aktif.");
+  return ProyekTerbuka{AsalVersi2{lama->total_tercatat, jalur, lama->versi_app, std::move(peringatan)},
+                       ambil_teks(*jawab, "id").value_or(""), std::move(*kerja)};
+}
+
+// The summary row of a saved file, from the estimate's figures.
+Hasil<std::string> buat_ringkas(const Db& kerja, const json& rab) {
+  std::string kode(EDISI_BAWAAN);
+  {
+    Kueri q(kerja, "SELECT v FROM meta WHERE k = 'edisi'");
+    if (q.baris()) {
+      if (!q.null(0)) kode = q.teks(0);
+    } else if (!q.ok()) {
+      return galat_db(q.galat());
+    }
+  }
+  const Edisi* e = edisi_dari_kode(kode);
+  json r = {{"aplikasi", e ? e->nama : std::string(NAMA_APLIKASI_UMUM)},
+            {"disimpan", waktu_sekarang()},
+            {"versi", VERSI_APLIKASI}};
+  for (const char* k : {"dibulatkan", "jumlah_item", "ppn", "sub", "total"}) r[k] = ambil_nilai(rab, k);
+  return json_ringkas(r);
+}
+
+HasilKosong tulis_ringkas(const std::string& sementara, const std::string& ringkas) {
+  Db salinan;
+  if (auto g = buka_db(sementara, SQLITE_OPEN_READWRITE, salinan)) return galat_db(*g);
+  if (auto g = jalankan_sql(salinan,
+                            "INSERT INTO meta(k, v) VALUES ('ringkas', ?1) ON CONFLICT(k) DO UPDATE SET v = excluded.v",
+                            ringkas))
+    return galat_db(*g);
+  return berhasil();
+}
+
+}  // namespace
+
+Hasil<Db> buat_basis_kerja(const Edisi& edisi) {
+  Db db;
+  if (auto g = buka_memori(db)) return galat_db(*g);
+  if (auto g = siapkan_skema(db)) return galat_db(*g);
+  // The id comes from our own edition table, never from input.
+  const std::string pragma = "PRAGMA application_id = " + std::to_string(edisi.application_id) + ";";
+  if (auto g = db.exec(pragma.c_str())) return galat_db(*g);
+  if (auto g = jalankan_sql(db, "INSERT OR REPLACE INTO meta(k, v) VALUES ('edisi', ?1)", edisi.kode))
+    return galat_db(*g);
+  return db;
+}
+
+Hasil<ProyekTerbuka> berkas_baru(const Edisi& edisi, const json& args) {
+  auto db = buat_basis_kerja(edisi);
+  if (!db) return db.galat();
+  json a = args.is_object() ? args : json::object();
+  a["sektor"] = edisi.kode;
+  auto h = jalankan_operasi(*db, "proyek.buat", a);
+  if (!h) return h.galat();
+  std::string id = ambil_teks(*h, "id").value_or("");
+  return ProyekTerbuka{AsalBaru{}, std::move(id), std::move(*db)};
+}
+
+Hasil<ProyekTerbuka> berkas_buka(const Edisi& edisi, const std::string& jalur) {
+  if (berkas_berkode_asing(jalur)) return gagal(std::string(PESAN_SKEMA_ASING));
+  JenisBerkas jenis = kenali_berkas(jalur);
+  if (std::holds_alternative<BukanProyek>(jenis)) return gagal("Ini bukan berkas proyek Poltevra.");
+  if (auto* lama = std::get_if<BerkasVersi2>(&jenis)) {
+    const Edisi* e = edisi_dari_kunci_lama(lama->format);
+    if (e && e->kode != edisi.kode) return gagal(pesan_edisi_lain(*e));
+    return buka_versi2(edisi, jalur);
+  }
+  Db kerja;
+  if (auto h = buka_versi3(edisi, jalur, std::get<BerkasVersi3>(jenis).edisi, kerja); !h) return h.galat();
+  auto id = proyek_pertama(kerja);
+  if (!id) return id.galat();
+  return ProyekTerbuka{AsalVersi3{jalur}, std::move(*id), std::move(kerja)};
+}
+
+HasilKosong berkas_simpan(ProyekTerbuka& proyek, const std::string& tujuan) {
+  // A file holding foreign code is none of ours and is not read before it is replaced.
+  if (!berkas_berkode_asing(tujuan) && std::holds_alternative<BerkasVersi2>(kenali_berkas(tujuan)))
+    return gagal(
+        "Berkas tujuan adalah berkas Poltevra versi 2.x. Simpan dengan nama lain agar berkas lama tetap utuh.");
+  const std::string sementara = tujuan + std::string(AKHIRAN_SEMENTARA);
+  ::unlink(sementara.c_str());
+  if (auto g = jalankan_sql(proyek.koneksi, "VACUUM INTO ?1", sementara)) return galat_db(*g);
+
+  auto gagal_bersihkan = [&](Galat g) -> HasilKosong {
+    ::unlink(sementara.c_str());
+    return g;
+  };
+  // Without an estimate the copy keeps whatever summary came with the project.
+  if (auto rab = hitung_rab(proyek.koneksi, proyek.proyek_id)) {
+    auto ringkas = buat_ringkas(proyek.koneksi, *rab);
+    if (!ringkas) return gagal_bersihkan(ringkas.galat());
+    if (auto h = tulis_ringkas(sementara, *ringkas); !h) return gagal_bersihkan(h.galat());
+  }
+  // The rename must not make visible a file whose contents are still in the cache.
+  if (auto g = sinkronkan_berkas(sementara)) return gagal_bersihkan(gagal("Gagal menyimpan: " + *g));
+  if (std::rename(sementara.c_str(), tujuan.c_str()) != 0)
+    return gagal_bersihkan(gagal("Gagal menyimpan: " + teks_galat_sistem(errno)));
+  proyek.asal = AsalVersi3{tujuan};
+  return berhasil();
+}
+
+Hasil<std::string> proyek_pertama(const Db& koneksi) {
+  Kueri q(koneksi, "SELECT id FROM proyek ORDER BY dibuat LIMIT 1");
+  if (!q.baris()) return q.ok() ? gagal("Berkas tidak berisi proyek.") : galat_db(q.galat());
+  return q.teks(0);
+}
+
+HasilKosong periksa_skema_asing(const Db& koneksi) {
+  auto asing = ada_kode_asing(koneksi);
+  if (!asing) return asing.galat();
+  if (*asing) return gagal(std::string(PESAN_SKEMA_ASING));
+  return berhasil();
+}
+
+}  // namespace inti

@@ -1,0 +1,33 @@
+// Project files on disk: making a working database, creating a project,
+// opening a project file into memory and saving the working database.
+#pragma once
+
+#include <string>
+
+#include "dasar/db.h"
+#include "dasar/edisi.h"
+#include "dasar/lib.h"
+#include "sesi/sesi.h"
+
+namespace inti {
+
+inline constexpr std::string_view PESAN_SKEMA_ASING =
+    "Berkas ini memuat trigger atau view yang bukan bagian dari berkas proyek Poltevra, jadi tidak dibuka.";
+
+// An empty in-memory project database for the edition: schema at the current
+// version, the edition's application id and "edisi" row.
+Hasil<Db> buat_basis_kerja(const Edisi& edisi);
+// A new project ("proyek.buat" with the request's arguments, field forced to the edition's).
+Hasil<ProyekTerbuka> berkas_baru(const Edisi& edisi, const json& args);
+// Loads a project file into a working database; the file itself is only read.
+Hasil<ProyekTerbuka> berkas_buka(const Edisi& edisi, const std::string& jalur);
+// Writes the working database to `tujuan` through a temporary copy with the
+// "ringkas" summary; on success the project's origin becomes that file.
+HasilKosong berkas_simpan(ProyekTerbuka& proyek, const std::string& tujuan);
+// The id of the oldest project of the database; "Berkas tidak berisi proyek." when there is none.
+Hasil<std::string> proyek_pertama(const Db& koneksi);
+// Refuses a database whose schema holds triggers or views: ours has none, so
+// any would be code from whoever made the file.
+HasilKosong periksa_skema_asing(const Db& koneksi);
+
+}  // namespace inti

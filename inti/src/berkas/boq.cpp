@@ -1,0 +1,295 @@
+#include "berkas/boq.h"
+
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
+
+#include <cmath>
+#include <optional>
+#include <utility>
+
+#include "dasar/base64.h"
+#include "berkas/lembar.h"
+#include "dasar/normal.h"
+#include "sesi/operasi.h"
+#include "berkas/proyek_op.h"
+#include "pustaka/pustaka.h"
+#include "rab/rab.h"
+#include "pustaka/usul_ahsp.h"
+
+namespace inti {
+
+namespace {
+
+constexpr std::string_view NAMA_BERKAS_BAWAAN = "x.xlsx";
+constexpr std::string_view BAGIAN_BAWAAN = "Pekerjaan";
+constexpr std::string_view PESAN_ISI_TIDAK_VALID = "Isi file tidak valid.";
+constexpr std::string_view PESAN_PILIH_KOLOM = "Pilih kolom uraian pekerjaan dan kolom volume.";
+constexpr std::string_view PESAN_TANPA_PEKERJAAN =
+    "Tidak ada baris pekerjaan (berisi volume angka) dengan pemetaan kolom ini. Periksa kolom volume dan baris judul.";
+constexpr std::string_view PESAN_TANPA_BARIS = "Tidak ada baris untuk dimasukkan.";
+constexpr uint64_t BARIS_MULAI_BAWAAN = 1;
+
+// A proposal is taken outright from this match on, and from the lower bound
+// only when its unit agrees with the line's.
+constexpr uint32_t COCOK_PASTI = 60;
+constexpr uint32_t COCOK_SATUAN_SAMA = 45;
+
+// ---------------------------------------------------------------- reading the file
+
+struct BerkasImpor {
+  KepalaProyek kepala;
+  std::vector<Lembar> lembar;
+};
+
+Hasil<BerkasImpor> baca_berkas_impor(const Db& koneksi, const json& args) {
+  auto id = wajib_teks(args, "proyek_id", "Proyek");
+  if (!id) return id.galat();
+  auto kepala = muat_proyek(koneksi, *id);
+  if (!kepala) return kepala.galat();
+  auto isi = wajib_teks(args, "isi", "Isi file");
+  if (!isi) return isi.galat();
+  auto bita = base64_urai(*isi);
+  if (!bita) return gagal(std::string(PESAN_ISI_TIDAK_VALID));
+  std::string nama = ambil_teks(args, "nama_file").value_or(std::string(NAMA_BERKAS_BAWAAN));
+  auto lembar = baca_lembar_kerja(*bita, nama);
+  if (!lembar) return lembar.galat();
+  return BerkasImpor{std::move(*kepala), std::move(*lembar)};
+}
+
+// ---------------------------------------------------------------- column map
+
+// A JSON integer that is zero or more; anything else (2.0 included) is none.
+std::optional<uint64_t> bulat_tak_negatif(const json& v) {
+  if (v.is_number_unsigned()) return v.get<uint64_t>();
+  if (v.is_number_integer() && v.get<int64_t>() >= 0) return static_cast<uint64_t>(v.get<int64_t>());
+  return std::nullopt;
+}
+
+struct PetaKolom {
+  std::optional<uint64_t> no, uraian, satuan, volume;
+  uint64_t baris_mulai = BARIS_MULAI_BAWAAN;
+};
+
+PetaKolom baca_peta(const json& args) {
+  const json& peta = ambil_nilai(args, "peta");
+  PetaKolom p;
+  p.no = bulat_tak_negatif(ambil_nilai(peta, "kol_no"));
+  p.uraian = bulat_tak_negatif(ambil_nilai(peta, "kol_uraian"));
+  p.satuan = bulat_tak_negatif(ambil_nilai(peta, "kol_satuan"));
+  p.volume = bulat_tak_negatif(ambil_nilai(peta, "kol_volume"));
+  p.baris_mulai = bulat_tak_negatif(ambil_nilai(peta, "baris_mulai")).value_or(BARIS_MULAI_BAWAAN);
+  return p;
+}
+
+std::string sel(const std::vector<std::string>& baris, const std::optional<uint64_t>& kolom) {
+  return teks_sel(baris, kolom.has_value(), static_cast<std::size_t>(kolom.value_or(0)));
+}
+
+const Lembar& pilih_lembar(const std::vector<Lembar>& daftar, const std::optional<std::string>& nama) {
+  if (nama)
+    for (const auto& l : daftar)
+      if (l.nama == *nama) return l;
+  return daftar.front();
+}
+
+// ---------------------------------------------------------------- proposals
+
+json usulan_json(const UsulanAhsp& u) {
+  return {{"kode", u.kode}, {"uraian", u.uraian}, {"satuan", u.satuan}, {"cocok", u.cocok}};
+}
+
+// The proposals for one work line, best first, and the one taken outright.
+struct UsulanBaris {
+  json daftar = json::array();
+  json pilih = nullptr;
+};
+
+UsulanBaris usulkan_untuk_baris(const Pustaka& pustaka, const std::vector<double>& mutu, std::string_view uraian,
+                                std::string_view satuan) {
+  const std::string kueri = pecah_kata(normalkan_uraian(uraian), mutu);
+  auto usulan = usulkan_ahsp(pustaka, kueri, satuan);
+  if (usulan.empty()) {
+    // A BoQ line often names a thickness or a place the library words differently.
+    std::string ringkas = buang_ukuran_dan_letak(kueri);
+    if (!ringkas.empty() && ringkas != kueri) usulan = usulkan_ahsp(pustaka, ringkas, satuan);
+  }
+  UsulanBaris hasil;
+  for (const auto& u : usulan) hasil.daftar.push_back(usulan_json(u));
+  if (!usulan.empty() && usulan_dipilih(usulan.front().cocok, usulan.front().satuan, satuan))
+    hasil.pilih = usulan.front().kode;
+  return hasil;
+}
+
+// ---------------------------------------------------------------- inserting
+
+// The entry's text under a key, trimmed; "" when it is no text.
+std::string teks_entri(const json& entri, std::string_view kunci) {
+  auto t = ambil_teks(entri, kunci);
+  return t ? potong_spasi(*t) : std::string();
+}
+
+// A missing, textual non-number or non-finite volume counts as none given.
+double volume_entri(const json& entri) {
+  auto v = nilai_angka(ambil_nilai(entri, "volume"));
+  return v && std::isfinite(*v) ? *v : 0.0;
+}
+
+struct HitunganImpor {
+  int64_t bagian = 0;
+  int64_t dengan_ahsp = 0;
+  int64_t tanpa_ahsp = 0;
+};
+
+HasilKosong masukkan_pekerjaan(const Db& koneksi, const KepalaProyek& kepala, const std::string& bagian_id,
+                               const std::string& uraian, const json& entri, HitunganImpor& hitungan) {
+  const double volume = volume_entri(entri);
+  if (volume < 0) return gagal("Volume negatif pada \"" + uraian + "\".");
+  const std::string satuan = teks_entri(entri, "satuan");
+  const std::string kode = teks_entri(entri, "kode");
+  if (!kode.empty()) {
+    auto item = tambah_item_ahsp(koneksi, kepala, bagian_id, kode, volume, uraian);
+    if (!item) return item.galat();
+    // The BoQ's own unit wins; the analysis only prices the line.
+    if (!satuan.empty())
+      if (auto g = jalankan_sql(koneksi, "UPDATE item SET satuan = ?2 WHERE id = ?1", *item, satuan))
+        return galat_db(*g);
+    ++hitungan.dengan_ahsp;
+    return berhasil();
+  }
+  auto item = tambah_item_bebas(koneksi, kepala.id, bagian_id, uraian, satuan, volume, 0, "lain");
+  if (!item) return item.galat();
+  ++hitungan.tanpa_ahsp;
+  return berhasil();
+}
+
+}  // namespace
+
+std::string teks_sel(const std::vector<std::string>& baris, bool dipetakan, std::size_t kolom) {
+  if (!dipetakan || kolom >= baris.size()) return {};
+  return potong_spasi(baris[kolom]);
+}
+
+bool baris_rekap(std::string_view uraian) {
+  const std::string kecil = huruf_kecil(uraian);
+  const auto* p = reinterpret_cast<const uint8_t*>(kecil.data());
+  const auto n = static_cast<int32_t>(kecil.size());
+  int32_t i = 0;
+  while (i < n) {
+    const int32_t awal = i;
+    UChar32 c;
+    U8_NEXT(p, i, n, c);
+    const bool huruf = (c >= 'a' && c <= 'z') || (c >= 0xAA && u_isUAlphabetic(c));
+    if (!huruf) continue;
+    const std::string_view sisa = std::string_view(kecil).substr(static_cast<std::size_t>(awal));
+    for (auto a : AWALAN_REKAP)
+      if (sisa.starts_with(a)) return true;
+    return false;
+  }
+  return false;
+}
+
+bool usulan_dipilih(uint32_t cocok, std::string_view satuan_usulan, std::string_view satuan_baris) {
+  if (cocok >= COCOK_PASTI) return true;
+  return cocok >= COCOK_SATUAN_SAMA && satuan_sama(satuan_usulan, satuan_baris);
+}
+
+HasilOperasi rab_impor_baca(const Db& koneksi, const json& args) {
+  auto berkas = baca_berkas_impor(koneksi, args);
+  if (!berkas) return berkas.galat();
+  json hasil = json::array();
+  for (const auto& l : berkas->lembar) {
+    json baris = json::array();
+    for (std::size_t i = 0; i < l.baris.size() && i < MAKS_BARIS_PRATINJAU; ++i) baris.push_back(l.baris[i]);
+    hasil.push_back({{"nama", l.nama}, {"jumlah_baris", l.baris.size()}, {"baris", std::move(baris)}});
+  }
+  return hasil;
+}
+
+HasilOperasi rab_impor_periksa(const Db& koneksi, const json& args) {
+  auto berkas = baca_berkas_impor(koneksi, args);
+  if (!berkas) return berkas.galat();
+  const Lembar& lembar = pilih_lembar(berkas->lembar, ambil_teks(args, "lembar"));
+  const PetaKolom peta = baca_peta(args);
+  if (!peta.uraian || !peta.volume) return gagal(std::string(PESAN_PILIH_KOLOM));
+
+  const Pustaka* pustaka = pustaka_sektor(berkas->kepala.sektor);
+  // The concrete grades the library knows, for rewriting old K grades.
+  const std::vector<double> mutu = pustaka ? mutu_beton_dalam_teks(pustaka->teks_cari) : std::vector<double>{};
+
+  json baris = json::array();
+  int64_t pekerjaan = 0, bagian = 0, berusulan = 0;
+  for (uint64_t i = peta.baris_mulai; i < lembar.baris.size(); ++i) {
+    const auto& sel_baris = lembar.baris[static_cast<std::size_t>(i)];
+    std::string uraian = sel(sel_baris, peta.uraian);
+    if (uraian.empty() || baris_rekap(uraian)) continue;
+    const auto volume = baca_angka(sel(sel_baris, peta.volume));
+    json entri = {{"baris", i + 1}, {"no", sel(sel_baris, peta.no)}, {"uraian", uraian}};
+    if (!volume) {
+      entri["jenis"] = "bagian";
+      ++bagian;
+    } else {
+      const std::string satuan = sel(sel_baris, peta.satuan);
+      UsulanBaris u = pustaka ? usulkan_untuk_baris(*pustaka, mutu, uraian, satuan) : UsulanBaris{};
+      if (!u.pilih.is_null()) ++berusulan;
+      entri["jenis"] = "pekerjaan";
+      entri["satuan"] = satuan;
+      entri["volume"] = angka_json(*volume);
+      entri["usulan"] = std::move(u.daftar);
+      entri["pilih"] = std::move(u.pilih);
+      ++pekerjaan;
+    }
+    baris.push_back(std::move(entri));
+  }
+  if (pekerjaan == 0) return gagal(std::string(PESAN_TANPA_PEKERJAAN));
+  return json{{"baris", std::move(baris)},
+              {"pekerjaan", pekerjaan},
+              {"bagian", bagian},
+              {"berusulan", berusulan},
+              {"pustaka", pustaka ? json(pustaka->versi) : json(nullptr)}};
+}
+
+HasilOperasi rab_impor_terapkan(const Db& koneksi, const json& args) {
+  auto id = wajib_teks(args, "proyek_id", "Proyek");
+  if (!id) return id.galat();
+  auto kepala = muat_proyek(koneksi, *id);
+  if (!kepala) return kepala.galat();
+  const json& daftar = ambil_nilai(args, "baris");
+  if (!daftar.is_array()) return gagal(std::string(PESAN_TANPA_BARIS));
+
+  return dalam_tx(koneksi, [&]() -> HasilOperasi {
+    HitunganImpor hitungan;
+    std::optional<std::string> bagian_kini;
+    for (const json& entri : daftar) {
+      const std::string uraian = teks_entri(entri, "uraian");
+      if (uraian.empty()) continue;
+      if (ambil_teks(entri, "jenis") == "bagian") {
+        auto b = tambah_bagian(koneksi, kepala->id, uraian);
+        if (!b) return b.galat();
+        bagian_kini = std::move(*b);
+        ++hitungan.bagian;
+        continue;
+      }
+      if (!bagian_kini) {
+        auto b = tambah_bagian(koneksi, kepala->id, BAGIAN_BAWAAN);
+        if (!b) return b.galat();
+        bagian_kini = std::move(*b);
+        ++hitungan.bagian;
+      }
+      auto h = masukkan_pekerjaan(koneksi, *kepala, *bagian_kini, uraian, entri, hitungan);
+      if (!h) return h.galat();
+    }
+    if (auto g = tandai_diubah(koneksi, kepala->id)) return galat_db(*g);
+    return json{{"bagian", hitungan.bagian},
+                {"dengan_ahsp", hitungan.dengan_ahsp},
+                {"tanpa_ahsp", hitungan.tanpa_ahsp}};
+  });
+}
+
+namespace {
+DAFTARKAN_OPERASI("rab.impor_baca", rab_impor_baca);
+DAFTARKAN_OPERASI("harga.impor_baca", rab_impor_baca);
+DAFTARKAN_OPERASI("rab.impor_periksa", rab_impor_periksa);
+DAFTARKAN_OPERASI("rab.impor_terapkan", rab_impor_terapkan);
+}  // namespace
+
+}  // namespace inti

@@ -1,0 +1,40 @@
+// Bill-of-quantities import: the sheets of a spreadsheet for the wizard's
+// preview, the sorting of one sheet's rows into sections and work lines with
+// analysis proposals, and the insertion of the confirmed lines into the
+// estimate. The engine keeps nothing between the three steps.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dasar/db.h"
+#include "dasar/lib.h"
+
+namespace inti {
+
+// Rows of one sheet the preview sends to the screens.
+inline constexpr std::size_t MAKS_BARIS_PRATINJAU = 400;
+
+// Lower-case words that open the summary lines of a BoQ, tried as prefixes.
+inline constexpr std::array<std::string_view, 10> AWALAN_REKAP = {
+    "jumlah", "total", "sub total", "subtotal", "ppn", "pajak", "dibulatkan", "pembulatan", "terbilang", "rekapitulasi"};
+
+// "rab.impor_baca" and "harga.impor_baca": every sheet, rows cut for the preview.
+HasilOperasi rab_impor_baca(const Db& koneksi, const json& args);
+// "rab.impor_periksa": section and work rows of the chosen sheet, with proposals.
+HasilOperasi rab_impor_periksa(const Db& koneksi, const json& args);
+// "rab.impor_terapkan": the reviewed rows as sections and items, all or nothing.
+HasilOperasi rab_impor_terapkan(const Db& koneksi, const json& args);
+
+// The trimmed text of a cell; "" for a column not mapped or beyond the row.
+std::string teks_sel(const std::vector<std::string>& baris, bool dipetakan, std::size_t kolom);
+// Whether a description is a summary line (numbering before its first letter ignored).
+bool baris_rekap(std::string_view uraian);
+// Whether the best proposal is taken for the line without asking.
+bool usulan_dipilih(uint32_t cocok, std::string_view satuan_usulan, std::string_view satuan_baris);
+
+}  // namespace inti

@@ -1,0 +1,155 @@
+#include "berkas/ekspor.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+#include <unicode/utf8.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "dasar/base64.h"
+
+namespace inti {
+
+namespace {
+
+constexpr std::string_view NAMA_CADANGAN = "Proyek";
+
+bool diganti_spasi(UChar32 c) {
+  switch (c) {
+    case '\\': case '/': case ':': case '*': case '?': case '<': case '>': case '|': case '"':
+      return true;
+    default:
+      return c < 32 || (c >= 127 && c <= 159);
+  }
+}
+
+void tambah_utf8(std::string& s, UChar32 c) {
+  char buf[U8_MAX_LENGTH];
+  int32_t n = 0;
+  UBool galat = false;
+  U8_APPEND(reinterpret_cast<uint8_t*>(buf), n, U8_MAX_LENGTH, c, galat);
+  if (!galat) s.append(buf, static_cast<std::size_t>(n));
+}
+
+std::optional<std::string_view> kenali_gambar(std::string_view b) {
+  auto u = [&](std::size_t i) { return static_cast<unsigned char>(b[i]); };
+  if (b.size() >= 3 && u(0) == 0xFF && u(1) == 0xD8 && u(2) == 0xFF) return "image/jpeg";
+  if (b.size() >= 4 && u(0) == 0x89 && b.substr(1, 3) == "PNG") return "image/png";
+  if (b.size() >= 13 && b.substr(0, 4) == "RIFF" && b.substr(8, 4) == "WEBP") return "image/webp";
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::string teks_galat_sistem(int kode) { return std::strerror(kode); }
+
+std::optional<std::string> baca_terbatas(const std::string& jalur, std::size_t batas, int& galat) {
+  int fd = ::open(jalur.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    galat = errno;
+    return std::nullopt;
+  }
+  std::string isi;
+  char buf[65536];
+  while (isi.size() <= batas) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      galat = errno;
+      ::close(fd);
+      return std::nullopt;
+    }
+    if (n == 0) break;
+    isi.append(buf, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  if (isi.size() > batas + 1) isi.resize(batas + 1);
+  return isi;
+}
+
+std::optional<std::string> tulis_semua(int fd, std::string_view isi) {
+  while (!isi.empty()) {
+    ssize_t n = ::write(fd, isi.data(), isi.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return teks_galat_sistem(errno);
+    }
+    isi.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return std::nullopt;
+}
+
+std::string usulan_nama_berkas(std::string_view nama) {
+  // Replace, then split at white space runs and join the pieces with one blank.
+  std::string hasil;
+  std::size_t jumlah = 0;
+  bool spasi_tertunda = false;
+  int32_t i = 0;
+  const auto* p = reinterpret_cast<const uint8_t*>(nama.data());
+  const auto n = static_cast<int32_t>(nama.size());
+  while (i < n && jumlah < PANJANG_USULAN_MAKS) {
+    UChar32 c;
+    U8_NEXT_OR_FFFD(p, i, n, c);
+    if (diganti_spasi(c) || spasi_unicode(static_cast<char32_t>(c))) {
+      spasi_tertunda = !hasil.empty();
+      continue;
+    }
+    if (spasi_tertunda) {
+      hasil += ' ';
+      ++jumlah;
+      spasi_tertunda = false;
+      if (jumlah == PANJANG_USULAN_MAKS) break;
+    }
+    tambah_utf8(hasil, c);
+    ++jumlah;
+  }
+  if (hasil.empty()) return std::string(NAMA_CADANGAN);
+  return hasil;
+}
+
+std::optional<std::string> sinkronkan_berkas(const std::filesystem::path& jalur) {
+  int fd = ::open(jalur.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return teks_galat_sistem(errno);
+  int rc = ::fsync(fd);
+  int e = errno;
+  ::close(fd);
+  if (rc != 0) return teks_galat_sistem(e);
+  return std::nullopt;
+}
+
+std::optional<std::string> tulis_atomik(const std::filesystem::path& tujuan, std::string_view isi) {
+  std::filesystem::path sementara = tujuan;
+  sementara += AKHIRAN_SEMENTARA;
+  auto gagal_bersihkan = [&](std::string galat) {
+    ::unlink(sementara.c_str());
+    return std::optional<std::string>(std::move(galat));
+  };
+  int fd = ::open(sementara.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return gagal_bersihkan(teks_galat_sistem(errno));
+  auto g = tulis_semua(fd, isi);
+  if (!g && ::fsync(fd) != 0) g = teks_galat_sistem(errno);
+  if (::close(fd) != 0 && !g) g = teks_galat_sistem(errno);
+  if (g) return gagal_bersihkan(*g);
+  if (std::rename(sementara.c_str(), tujuan.c_str()) != 0) return gagal_bersihkan(teks_galat_sistem(errno));
+  return std::nullopt;
+}
+
+std::optional<std::string> tulis_berkas_ekspor(const std::filesystem::path& tujuan, std::string_view isi) {
+  if (auto g = tulis_atomik(tujuan, isi)) return "Gagal menulis berkas (mungkin sedang dibuka di Excel?): " + *g;
+  return std::nullopt;
+}
+
+Hasil<std::string> baca_gambar(const std::string& jalur) {
+  int galat = 0;
+  auto isi = baca_terbatas(jalur, UKURAN_GAMBAR_MAKS, galat);
+  if (!isi) return gagal("Gambar tidak bisa dibaca: " + teks_galat_sistem(galat));
+  if (isi->size() > UKURAN_GAMBAR_MAKS)
+    return gagal("Gambar terlalu besar (paling besar 4 MB). Perkecil dulu ukurannya.");
+  auto mime = kenali_gambar(*isi);
+  if (!mime) return gagal("Gambar harus JPG, PNG, atau WebP.");
+  return "data:" + std::string(*mime) + ";base64," + base64_kode(*isi);
+}
+
+}  // namespace inti

@@ -1,0 +1,46 @@
+// Files the user chooses: suggested names, writing a file whole through a
+// temporary file, and picture files for the printed document.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "dasar/lib.h"
+
+namespace inti {
+
+inline constexpr std::size_t UKURAN_GAMBAR_MAKS = 4 * 1024 * 1024;
+inline constexpr std::size_t PANJANG_USULAN_MAKS = 80;
+inline constexpr std::string_view AKHIRAN_SEMENTARA = ".menyimpan";
+
+// The project's name made fit for a file name: characters that Windows
+// refuses and control characters become blanks, white space runs collapse,
+// at most 80 characters; "Proyek" when nothing is left.
+std::string usulan_nama_berkas(std::string_view nama);
+
+// Writes `isi` to `tujuan` + ".menyimpan", flushes it to disk and renames it
+// over `tujuan`. On failure the temporary file is removed, `tujuan` is left as
+// it was, and the system's error text is returned.
+std::optional<std::string> tulis_atomik(const std::filesystem::path& tujuan, std::string_view isi);
+// `tulis_atomik` for an exported workbook, failing with the message users see.
+std::optional<std::string> tulis_berkas_ekspor(const std::filesystem::path& tujuan, std::string_view isi);
+// Flushes a written file to disk; the system's error text on failure.
+std::optional<std::string> sinkronkan_berkas(const std::filesystem::path& jalur);
+
+// A JPEG, PNG or WebP file of at most 4 MB as a data URL; the kind is read
+// from the content, never from the name.
+Hasil<std::string> baca_gambar(const std::string& jalur);
+
+// The text of errno, for the messages that quote the system's error.
+std::string teks_galat_sistem(int kode);
+// Reads at most `batas` bytes; a file longer than that comes back with
+// `batas` + 1 bytes, so the caller can tell it is too big without holding it all.
+// None on failure, with errno in `galat`.
+std::optional<std::string> baca_terbatas(const std::string& jalur, std::size_t batas, int& galat);
+// Writes all of `isi` to an open descriptor; the system's error text on failure.
+std::optional<std::string> tulis_semua(int fd, std::string_view isi);
+
+}  // namespace inti

@@ -1,0 +1,41 @@
+// Project records: the header every computation starts from, the JSON form
+// of a project row, and the project operations of the dispatcher.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "dasar/db.h"
+#include "dasar/lib.h"
+
+namespace inti {
+
+struct KepalaProyek {
+  std::string id;
+  std::string sektor;
+  std::string lokasi;
+  std::optional<double> ikk;
+  double oh = 10;
+  double ppn = 11;
+  double rhs = 0;
+};
+
+// "Proyek tidak ditemukan." for an unknown id.
+Hasil<KepalaProyek> muat_proyek(const Db& db, std::string_view id);
+
+// The columns `baris_proyek_json` reads, in its order.
+inline constexpr std::string_view KOLOM_PROYEK =
+    "id, nama, jenis, sektor, provinsi, lokasi, ikk, pemilik, tahun, oh, ppn, rhs, pustaka, dibuat, diubah";
+// One row of a query selecting `KOLOM_PROYEK` as its first columns.
+HasilOperasi baris_proyek_json(const Kueri& q);
+
+struct ContohProyek;
+// The built-in template of exactly that key; "Contoh proyek tidak ditemukan." otherwise.
+Hasil<const ContohProyek*> cari_contoh_proyek(std::string_view kunci);
+
+// The display name of a field code ("ck" "Cipta Karya", ...); another code is shown as it is.
+std::string nama_sektor(std::string_view kode);
+bool sektor_dikenal(std::string_view kode);
+
+}  // namespace inti

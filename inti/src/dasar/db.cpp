@@ -1,0 +1,154 @@
+#include "dasar/db.h"
+
+namespace inti {
+
+namespace {
+constexpr int HALAMAN_PER_LANGKAH = 256;
+
+GalatDb galat_dari(sqlite3* h, int rc) {
+  if (h) return GalatDb{sqlite3_errmsg(h), rc};
+  return GalatDb{sqlite3_errstr(rc), rc};
+}
+}  // namespace
+
+Db& Db::operator=(Db&& o) noexcept {
+  if (this != &o) {
+    tutup();
+    h_ = std::exchange(o.h_, nullptr);
+  }
+  return *this;
+}
+
+Db::~Db() { tutup(); }
+
+void Db::tutup() {
+  if (h_) sqlite3_close_v2(h_);
+  h_ = nullptr;
+}
+
+std::optional<GalatDb> Db::exec(const char* sql) {
+  int rc = sqlite3_exec(h_, sql, nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) return galat_dari(h_, rc);
+  return std::nullopt;
+}
+
+GalatDb Db::galat() const { return GalatDb{sqlite3_errmsg(h_), sqlite3_errcode(h_)}; }
+
+std::optional<GalatDb> buka_db(const std::string& path, int flag, Db& keluar) {
+  sqlite3* h = nullptr;
+  int rc = sqlite3_open_v2(path.c_str(), &h, flag, nullptr);
+  Db db(h);
+  if (rc != SQLITE_OK) return galat_dari(h, rc);
+  sqlite3_extended_result_codes(h, 1);
+  // Files come from other people: their schema must not run code of theirs.
+  sqlite3_db_config(h, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+  sqlite3_db_config(h, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+  if (auto g = db.exec("PRAGMA trusted_schema = OFF;")) return g;
+  keluar = std::move(db);
+  return std::nullopt;
+}
+
+std::optional<GalatDb> buka_memori(Db& keluar) {
+  return buka_db(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI |
+                                 SQLITE_OPEN_NOMUTEX,
+                 keluar);
+}
+
+std::optional<GalatDb> salin_db(sqlite3* dari, sqlite3* ke) {
+  sqlite3_backup* b = sqlite3_backup_init(ke, "main", dari, "main");
+  if (!b) return galat_dari(ke, sqlite3_errcode(ke));
+  int rc;
+  do {
+    rc = sqlite3_backup_step(b, HALAMAN_PER_LANGKAH);
+  } while (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED);
+  sqlite3_backup_finish(b);
+  if (rc != SQLITE_DONE) return galat_dari(ke, rc);
+  return std::nullopt;
+}
+
+Kueri::Kueri(const Db& db, std::string_view sql) : Kueri(db.h(), sql) {}
+
+Kueri::Kueri(sqlite3* db, std::string_view sql) : db_(db) {
+  int rc = sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &st_, nullptr);
+  if (rc != SQLITE_OK) galat_ = galat_dari(db_, rc);
+}
+
+Kueri::~Kueri() { sqlite3_finalize(st_); }
+
+void Kueri::catat_galat() {
+  if (ok()) galat_ = galat_dari(db_, sqlite3_errcode(db_));
+}
+
+Kueri& Kueri::ikat(int i, std::string_view v) {
+  if (st_ && sqlite3_bind_text64(st_, i, v.data(), v.size(), SQLITE_TRANSIENT, SQLITE_UTF8) != SQLITE_OK)
+    catat_galat();
+  return *this;
+}
+Kueri& Kueri::ikat(int i, double v) {
+  if (st_ && sqlite3_bind_double(st_, i, v) != SQLITE_OK) catat_galat();
+  return *this;
+}
+Kueri& Kueri::ikat(int i, int64_t v) {
+  if (st_ && sqlite3_bind_int64(st_, i, v) != SQLITE_OK) catat_galat();
+  return *this;
+}
+Kueri& Kueri::ikat(int i, std::nullptr_t) {
+  if (st_ && sqlite3_bind_null(st_, i) != SQLITE_OK) catat_galat();
+  return *this;
+}
+Kueri& Kueri::ikat_blob(int i, const void* data, std::size_t n) {
+  if (st_ && sqlite3_bind_blob64(st_, i, data, n, SQLITE_TRANSIENT) != SQLITE_OK) catat_galat();
+  return *this;
+}
+
+bool Kueri::baris() {
+  if (!st_ || !ok()) return false;
+  int rc = sqlite3_step(st_);
+  if (rc == SQLITE_ROW) return true;
+  if (rc != SQLITE_DONE) galat_ = galat_dari(db_, rc);
+  return false;
+}
+
+bool Kueri::jalankan() {
+  while (baris()) {
+  }
+  return ok();
+}
+
+void Kueri::ulang() {
+  if (!st_) return;
+  sqlite3_reset(st_);
+  sqlite3_clear_bindings(st_);
+  galat_ = GalatDb{"", SQLITE_OK};
+}
+
+bool Kueri::null(int k) const { return sqlite3_column_type(st_, k) == SQLITE_NULL; }
+int Kueri::jenis(int k) const { return sqlite3_column_type(st_, k); }
+int Kueri::kolom() const { return st_ ? sqlite3_column_count(st_) : 0; }
+
+std::string Kueri::teks(int k) const {
+  const unsigned char* p = sqlite3_column_text(st_, k);
+  if (!p) return {};
+  return std::string(reinterpret_cast<const char*>(p), static_cast<std::size_t>(sqlite3_column_bytes(st_, k)));
+}
+std::optional<std::string> Kueri::teks_opt(int k) const {
+  if (null(k)) return std::nullopt;
+  return teks(k);
+}
+double Kueri::angka(int k) const { return sqlite3_column_double(st_, k); }
+std::optional<double> Kueri::angka_opt(int k) const {
+  if (null(k)) return std::nullopt;
+  return angka(k);
+}
+int64_t Kueri::bulat(int k) const { return sqlite3_column_int64(st_, k); }
+std::optional<int64_t> Kueri::bulat_opt(int k) const {
+  if (null(k)) return std::nullopt;
+  return bulat(k);
+}
+std::string Kueri::blob(int k) const {
+  const void* p = sqlite3_column_blob(st_, k);
+  if (!p) return {};
+  return std::string(static_cast<const char*>(p), static_cast<std::size_t>(sqlite3_column_bytes(st_, k)));
+}
+
+}  // namespace inti

@@ -1,0 +1,254 @@
+#include "dasar/normal.h"
+
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <unordered_map>
+#include <utility>
+
+#include "dasar/lib.h"
+#include "dasar/pola.h"
+
+namespace inti {
+
+namespace {
+
+// One code point of a UTF-8 text; an invalid byte is read alone as -1.
+struct Titik {
+  UChar32 c;
+  std::size_t panjang;
+};
+
+Titik baca_titik(std::string_view s, std::size_t i) {
+  int32_t j = static_cast<int32_t>(i);
+  UChar32 c;
+  U8_NEXT(reinterpret_cast<const uint8_t*>(s.data()), j, static_cast<int32_t>(s.size()), c);
+  if (c < 0) return {-1, 1};
+  return {c, static_cast<std::size_t>(j) - i};
+}
+
+bool spasi(UChar32 c) { return c >= 0 && spasi_unicode(static_cast<char32_t>(c)); }
+
+bool huruf(UChar32 c) { return c >= 0 && u_isUAlphabetic(c); }
+
+bool huruf_atau_angka(UChar32 c) {
+  if (c < 0) return false;
+  if (u_isUAlphabetic(c)) return true;
+  auto kategori = u_charType(c);
+  return kategori == U_DECIMAL_DIGIT_NUMBER || kategori == U_LETTER_NUMBER || kategori == U_OTHER_NUMBER;
+}
+
+bool apostrof(UChar32 c) { return c == 0x27 || c == 0x60 || c == 0x2019; }
+
+const Pola& pola_ukuran() {
+  static const Pola p = Pola::pasti(R"((\d+(?:[.,]\d+)?)\s*(?:cm|mm)?\s*[x×]\s*(\d+(?:[.,]\d+)?)\s*(?:cm|mm)?)");
+  return p;
+}
+
+const Pola& pola_campuran() {
+  static const Pola p = Pola::pasti(R"(\b(\d+)\s*(?:sp|pc|semen|kp)?\s*:\s*(\d+)\s*(?:pp|ps|pasir|sp)?\b)");
+  return p;
+}
+
+// A word that may take the number after it: letters only, at most 2 bytes.
+bool awalan_pendek(std::string_view kata) {
+  if (kata.empty() || kata.size() > 2) return false;
+  for (std::size_t i = 0; i < kata.size();) {
+    Titik t = baca_titik(kata, i);
+    if (!huruf(t.c)) return false;
+    i += t.panjang;
+  }
+  return true;
+}
+
+constexpr std::array<std::string_view, 21> KATA_HENTI = {
+    "pekerjaan", "pek", "untuk", "dan", "dengan", "yang", "di", "ke", "dari", "m",     "m2",
+    "m3",        "kg",  "bh",    "buah", "unit", "ls", "titik", "1", "tebal", "t",
+};
+
+bool kata_henti(std::string_view kata) {
+  for (auto k : KATA_HENTI)
+    if (k == kata) return true;
+  return false;
+}
+
+using TabelSinonim = std::unordered_map<std::string_view, std::vector<std::string>>;
+
+const TabelSinonim& tabel_sinonim() {
+  static const TabelSinonim t = {
+      {"urugan", {"urug", "uruk", "timbun"}},
+      {"urug", {"urug", "uruk", "timbun"}},
+      {"urukan", {"uruk", "urug", "timbun"}},
+      {"uruk", {"uruk", "urug", "timbun"}},
+      {"timbunan", {"timbun", "uruk", "urug"}},
+      {"timbun", {"timbun", "uruk", "urug"}},
+      {"kedalaman", {"kedalaman", "sedalam"}},
+      {"dalam", {"dalam", "sedalam"}},
+      {"pondasi", {"pondasi", "fondasi"}},
+      {"fondasi", {"fondasi", "pondasi"}},
+      {"kali", {"kali", "belah"}},
+      {"pembesian", {"penulangan", "tulangan", "besi"}},
+      {"besi", {"besi", "tulangan", "bjt"}},
+      {"tulangan", {"tulangan", "penulangan"}},
+      {"polos", {"polos", "bjtp"}},
+      {"ulir", {"ulir", "bjts"}},
+      {"kloset", {"kloset", "closet"}},
+      {"closet", {"closet", "kloset"}},
+      {"wc", {"closet", "kloset"}},
+      {"plafon", {"plafon"}},
+      {"plafond", {"plafon"}},
+      {"gypsum", {"gypsum", "gipsum"}},
+      {"gipsum", {"gypsum", "gipsum"}},
+      {"septictank", {"septi", "biofil"}},
+      {"septic", {"septi", "biofil"}},
+      {"septik", {"septi", "biofil"}},
+      {"genteng", {"genteng", "genting"}},
+      {"genting", {"genteng", "genting"}},
+      {"kusen", {"kusen", "kosen"}},
+      {"kosen", {"kusen", "kosen"}},
+      {"begisting", {"bekisting"}},
+      {"bekesting", {"bekisting"}},
+      {"cetakan", {"bekisting", "cetakan"}},
+      {"rabat", {"rabat", "lantai kerja"}},
+      {"anstamping", {"aanstamping", "batu kosong"}},
+      {"aanstamping", {"aanstamping", "batu kosong"}},
+      {"lapangan", {"lapangan", "lahan", "permukaan", "lokasi"}},
+      {"cor", {"cor", "beton"}},
+      {"pengecoran", {"beton", "cor"}},
+      {"pengecatan", {"cat"}},
+      {"keramik", {"keramik", "ubin"}},
+      {"galian", {"gali"}},
+      {"pasangan", {"pasang"}},
+      {"pas", {"pasang"}},
+      {"plesteran", {"plester"}},
+      {"bata", {"bata"}},
+      {"hebel", {"ringan", "hebel", "aac"}},
+      {"bataringan", {"ringan"}},
+  };
+  return t;
+}
+
+// K grades are converted only inside this range of K numbers.
+constexpr double K_TERKECIL = 100.0;
+constexpr double K_TERBESAR = 600.0;
+// f'c in MPa per K (kg/cm²) used by the conversion.
+constexpr double FC_PER_K = 0.083;
+
+// The number after "k", read with a decimal point and exponent only.
+std::optional<double> angka_k(std::string_view sisa) {
+  if (sisa.empty()) return std::nullopt;
+  double v = 0;
+  auto r = std::from_chars(sisa.data(), sisa.data() + sisa.size(), v, std::chars_format::general);
+  if (r.ec != std::errc() || r.ptr != sisa.data() + sisa.size()) return std::nullopt;
+  return v;
+}
+
+}  // namespace
+
+std::string normalkan_uraian(std::string_view teks) {
+  // Lower-casing also turns invalid UTF-8 into U+FFFD, so the patterns
+  // below always see valid text.
+  std::string s = huruf_kecil(teks);
+  if (auto r = pola_ukuran().ganti_semua(s, "${1}x${2}")) s = std::move(*r);
+  if (auto r = pola_campuran().ganti_semua(s, " r${1}t${2} ")) s = std::move(*r);
+
+  std::string bersih;
+  bersih.reserve(s.size());
+  for (std::size_t i = 0; i < s.size();) {
+    Titik t = baca_titik(s, i);
+    if (apostrof(t.c)) {
+      // dropped without a blank: jum'at → jumat
+    } else if (huruf_atau_angka(t.c) || t.c == '.' || t.c == ',') {
+      bersih.append(s, i, t.panjang);
+    } else {
+      bersih.push_back(' ');
+    }
+    i += t.panjang;
+  }
+
+  std::vector<std::string> keluar;
+  bool boleh_sambung = false;
+  PemecahKata kata(bersih);
+  while (auto k = kata.berikutnya()) {
+    bool awal_angka = (*k)[0] >= '0' && (*k)[0] <= '9';
+    if (awal_angka && boleh_sambung) {
+      keluar.back() += *k;
+      boleh_sambung = false;
+      continue;
+    }
+    keluar.emplace_back(*k);
+    boleh_sambung = awalan_pendek(*k);
+  }
+
+  std::string hasil;
+  for (const auto& k : keluar) {
+    if (!hasil.empty()) hasil.push_back(' ');
+    hasil += k;
+  }
+  return hasil;
+}
+
+std::string pecah_kata(std::string_view teks, const std::vector<double>& mutu) {
+  std::string hasil;
+  PemecahKata kata(teks);
+  while (auto k = kata.berikutnya()) {
+    std::string ganti(*k);
+    if (!mutu.empty() && k->front() == 'k') {
+      auto v = angka_k(k->substr(1));
+      if (v && *v >= K_TERKECIL && *v <= K_TERBESAR) {
+        double sasaran = *v * FC_PER_K;
+        double terbaik = mutu.front();
+        for (double g : mutu)
+          if (std::fabs(g - sasaran) < std::fabs(terbaik - sasaran)) terbaik = g;
+        ganti = "fc" + angka_koma(terbaik);
+      }
+    }
+    if (!hasil.empty()) hasil.push_back(' ');
+    hasil += ganti;
+  }
+  return hasil;
+}
+
+std::optional<std::string_view> PemecahKata::berikutnya() {
+  std::size_t i = 0;
+  while (i < sisa_.size()) {
+    Titik t = baca_titik(sisa_, i);
+    if (!spasi(t.c)) break;
+    i += t.panjang;
+  }
+  std::size_t awal = i;
+  while (i < sisa_.size()) {
+    Titik t = baca_titik(sisa_, i);
+    if (spasi(t.c)) break;
+    i += t.panjang;
+  }
+  if (awal == i) {
+    sisa_ = {};
+    return std::nullopt;
+  }
+  std::string_view kata = sisa_.substr(awal, i - awal);
+  sisa_.remove_prefix(i);
+  return kata;
+}
+
+std::optional<KataKunci> kata_kunci_berikutnya(PemecahKata& kata) {
+  while (auto k = kata.berikutnya()) {
+    if (kata_henti(*k)) continue;
+    const auto& tabel = tabel_sinonim();
+    if (auto it = tabel.find(*k); it != tabel.end()) return KataKunci{std::string(*k), it->second};
+    return KataKunci{std::string(*k), {std::string(*k)}};
+  }
+  return std::nullopt;
+}
+
+std::vector<KataKunci> daftar_kata_kunci(std::string_view teks) {
+  std::vector<KataKunci> hasil;
+  PemecahKata kata(teks);
+  while (auto k = kata_kunci_berikutnya(kata)) hasil.push_back(std::move(*k));
+  return hasil;
+}
+
+}  // namespace inti

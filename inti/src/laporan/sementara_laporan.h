@@ -1,0 +1,15 @@
+// STAND-IN until the workbook writers land; the reports work replaces this file.
+#pragma once
+
+#include <string>
+
+#include "dasar/db.h"
+#include "dasar/lib.h"
+
+namespace inti {
+
+// The bytes of the full estimate workbook / of the tender bill of quantities.
+Hasil<std::string> buat_excel_lengkap(const Db& koneksi, const json& args);
+Hasil<std::string> buat_excel_boq(const Db& koneksi, const json& args);
+
+}  // namespace inti

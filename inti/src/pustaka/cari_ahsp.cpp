@@ -1,0 +1,498 @@
+#include "pustaka/cari_ahsp.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "dasar/normal.h"
+#include "sesi/operasi.h"
+#include "berkas/proyek_op.h"
+#include "pustaka/pustaka_pengguna.h"
+#include "rab/rab.h"
+#include "pustaka/usul_ahsp.h"
+
+namespace inti {
+
+namespace {
+
+constexpr std::size_t BATAS_BAWAAN = 60;
+constexpr std::string_view SEKTOR_BAWAAN = "ck";
+constexpr std::string_view SUMBER_PUPR = "pupr";
+constexpr std::string_view SUMBER_SENDIRI = "sendiri";
+constexpr std::string_view SUMBER_PROYEK = "proyek";
+constexpr std::string_view DIVISI_SENDIRI = "Analisa sendiri";
+constexpr std::string_view DIVISI_PERUSAHAAN = "Pustaka perusahaan";
+constexpr std::string_view CATATAN_SEBAGIAN = "Tidak ada yang cocok semua kata; ditampilkan yang paling mirip";
+constexpr std::string_view CATATAN_TANPA_HASIL =
+    "Tidak ada di AHSP. Pekerjaan seperti mobilisasi, SMKK, atau pengujian biasanya lumsum: pakai tab \"Item bebas\".";
+constexpr std::string_view PEMISAH_CATATAN = " · ";
+constexpr std::string_view PESAN_BELUM_DIPAKAI = "AHSP belum dipakai di proyek ini.";
+
+// An unknown field code is named as it stands.
+GalatDb galat_kolom(std::string_view kolom) {
+  return GalatDb{"jenis kolom tidak sesuai: " + std::string(kolom), SQLITE_MISMATCH};
+}
+
+bool kolom_teks(const Kueri& q, int k) { return q.jenis(k) == SQLITE_TEXT; }
+bool kolom_angka(const Kueri& q, int k) { return q.jenis(k) == SQLITE_INTEGER || q.jenis(k) == SQLITE_FLOAT; }
+
+json teks_atau_null(const std::optional<std::string>& t) { return t ? json(*t) : json(nullptr); }
+
+// ---------------------------------------------------------------- search
+
+// "batas" as a whole count: the fraction cut off, below zero 0, saturating.
+std::size_t baca_batas(const json& args) {
+  auto v = ambil_angka(args, "batas");
+  if (!v) return BATAS_BAWAAN;
+  if (!(*v > 0)) return 0;
+  constexpr double DI_LUAR = 18446744073709551616.0;  // 2^64
+  if (*v >= DI_LUAR) return std::numeric_limits<std::size_t>::max();
+  return static_cast<std::size_t>(*v);
+}
+
+// "Mutu K dikonversi: f'c 19,3 MPa" for every "fc" word of the query.
+std::string catatan_mutu(std::string_view t) {
+  std::string daftar;
+  std::size_t awal = 0;
+  while (awal <= t.size()) {
+    std::size_t akhir = t.find(' ', awal);
+    if (akhir == std::string_view::npos) akhir = t.size();
+    std::string_view kata = t.substr(awal, akhir - awal);
+    if (kata.starts_with("fc")) {
+      if (!daftar.empty()) daftar += ", ";
+      daftar += "f'c " + std::string(kata.substr(2)) + " MPa";
+    }
+    awal = akhir + 1;
+  }
+  return "Mutu K dikonversi: " + daftar;
+}
+
+bool ada_yang_cocok_semua(const Pustaka& p, const std::vector<KataKunci>& kunci) {
+  for (std::size_t i = 0; i < p.ahsp.size(); ++i)
+    if (hitung_kata_cocok(kunci, kode_untuk_cocok(kunci, p.ahsp[i].kode), p.teks_cari[i]).semua) return true;
+  return false;
+}
+
+struct KueriCari {
+  std::string teks;
+  std::vector<KataKunci> kunci;
+  std::string catatan_mutu;  // empty when no grade was rewritten
+};
+
+// The query text t and its keywords: normalised, K grades rewritten to the
+// library's grades, and size or position phrases dropped when only that
+// lets some library analysis match every keyword.
+KueriCari siapkan_kueri(const Pustaka& p, std::string_view q) {
+  const std::string normal = normalkan_uraian(q);
+  KueriCari k;
+  k.teks = pecah_kata(normal, mutu_beton_dalam_teks(p.teks_cari));
+  if (k.teks != normal) k.catatan_mutu = catatan_mutu(k.teks);
+  k.kunci = daftar_kata_kunci(k.teks);
+
+  std::string tanpa = buang_ukuran_dan_letak(k.teks);
+  if (!tanpa.empty() && tanpa != k.teks && k.kunci.size() >= 2 && !ada_yang_cocok_semua(p, k.kunci)) {
+    auto kunci_tanpa = daftar_kata_kunci(tanpa);
+    if (!kunci_tanpa.empty() && ada_yang_cocok_semua(p, kunci_tanpa)) {
+      k.teks = std::move(tanpa);
+      k.kunci = std::move(kunci_tanpa);
+    }
+  }
+  return k;
+}
+
+struct CalonSendiri {
+  std::string kode, uraian, satuan, sumber;
+};
+
+Hasil<std::vector<CalonSendiri>> baca_calon(Kueri& q) {
+  std::vector<CalonSendiri> calon;
+  while (q.baris()) {
+    for (int k = 0; k < 4; ++k)
+      if (!kolom_teks(q, k)) return galat_db(galat_kolom("ahsp"));
+    calon.push_back({q.teks(0), q.teks(1), q.teks(2), q.teks(3)});
+  }
+  if (!q.ok()) return galat_db(q.galat());
+  return calon;
+}
+
+// The project's own analyses in code order, then the company library's,
+// a company code the project already lists left out.
+Hasil<std::vector<CalonSendiri>> calon_sendiri(const Db& koneksi, const std::optional<KepalaProyek>& kepala) {
+  std::vector<CalonSendiri> calon;
+  std::unordered_set<std::string> kode_proyek;
+  if (kepala) {
+    Kueri q(koneksi,
+            "SELECT kode, uraian, satuan, sumber FROM ahsp WHERE proyek_id = ?1 AND sumber <> 'pupr' ORDER BY kode");
+    q.ikat(1, kepala->id);
+    auto c = baca_calon(q);
+    if (!c) return c.galat();
+    calon = std::move(*c);
+    for (const auto& b : calon) kode_proyek.insert(b.kode);
+  }
+  Kueri q(koneksi, "SELECT kode, uraian, satuan, 'perusahaan' FROM " + awalan_pengguna(koneksi) + "analisa_pt ORDER BY kode");
+  auto c = baca_calon(q);
+  if (!c) return c.galat();
+  for (auto& b : *c)
+    if (!kode_proyek.contains(b.kode)) calon.push_back(std::move(b));
+  return calon;
+}
+
+Hasil<std::unordered_map<std::string, double>> peta_harga(const Db& koneksi, std::string_view proyek_id) {
+  std::unordered_map<std::string, double> peta;
+  Kueri q(koneksi, "SELECT kode, harga FROM harga WHERE proyek_id = ?1");
+  q.ikat(1, proyek_id);
+  while (q.baris()) {
+    auto b = baris_teks_angka(q);
+    if (!b) return b.galat();
+    peta[b->first] = b->second;
+  }
+  if (!q.ok()) return galat_db(q.galat());
+  return peta;
+}
+
+// Component prices of library analyses for one search: the project's price,
+// else the location's reference price, else 0; each resource resolved once.
+class HargaSumberDaya {
+ public:
+  HargaSumberDaya(const Pustaka& p, const KepalaProyek& k, const std::unordered_map<std::string, double>& proyek,
+                  const SumberAcuan& acuan)
+      : p_(p), k_(k), proyek_(proyek), acuan_(acuan), cache_(p.sd.size()) {}
+
+  double harga(std::size_t sd) {
+    if (!cache_[sd]) cache_[sd] = cari(p_.sd[sd]);
+    return *cache_[sd];
+  }
+
+  double dasar(const AhspPustaka& a) {
+    double d = 0;
+    for (const auto& c : a.komponen) d += c.koef * harga(c.sd);
+    return d;
+  }
+
+ private:
+  double cari(const SumberDaya& s) const {
+    if (auto it = proyek_.find(s.kode); it != proyek_.end()) return it->second;
+    if (auto u = harga_acuan_lokasi(k_, s.kode, s.nama, s.satuan, acuan_)) return u->harga;
+    return 0;
+  }
+
+  const Pustaka& p_;
+  const KepalaProyek& k_;
+  const std::unordered_map<std::string, double>& proyek_;
+  const SumberAcuan& acuan_;
+  std::vector<std::optional<double>> cache_;
+};
+
+struct EntriPustaka {
+  uint8_t penalti;
+  std::size_t indeks;
+};
+
+// Library analyses matching every keyword (all of them without keywords).
+std::vector<EntriPustaka> entri_penuh(const Pustaka& p, const KueriCari& k) {
+  std::vector<EntriPustaka> entri;
+  for (std::size_t i = 0; i < p.ahsp.size(); ++i) {
+    const std::string& t = p.teks_cari[i];
+    if (!k.kunci.empty() && !hitung_kata_cocok(k.kunci, kode_untuk_cocok(k.kunci, p.ahsp[i].kode), t).semua) continue;
+    entri.push_back({penalti_cari(k.kunci, t, k.teks), i});
+  }
+  return entri;
+}
+
+// Library analyses missing at most one keyword, most matches first.
+std::vector<EntriPustaka> entri_sebagian(const Pustaka& p, const KueriCari& k) {
+  std::vector<CalonSebagian> calon;
+  PindaiSebagian pindai{k.kunci, k.teks, p};
+  while (auto c = calon_sebagian_berikutnya(pindai)) calon.push_back(*c);
+  std::sort(calon.begin(), calon.end(), [](const CalonSebagian& a, const CalonSebagian& b) {
+    if (a.cocok != b.cocok) return a.cocok > b.cocok;
+    if (a.kunci != b.kunci) return a.kunci < b.kunci;
+    return a.indeks < b.indeks;
+  });
+  std::vector<EntriPustaka> entri;
+  for (const auto& c : calon) entri.push_back({c.kunci, c.indeks});
+  return entri;
+}
+
+std::string gabung_catatan(std::string_view a, std::string_view b) {
+  if (a.empty()) return std::string(b);
+  if (b.empty()) return std::string(a);
+  return std::string(a) + std::string(PEMISAH_CATATAN) + std::string(b);
+}
+
+json catatan_json(const std::string& c) { return c.empty() ? json(nullptr) : json(c); }
+
+}  // namespace
+
+HasilOperasi ahsp_cari(const Db& koneksi, const json& args, const SumberAcuan& acuan) {
+  std::optional<KepalaProyek> kepala;
+  std::string sektor(SEKTOR_BAWAAN);
+  if (auto id = ambil_teks(args, "proyek_id")) {
+    auto k = muat_proyek(koneksi, *id);
+    if (!k) return k.galat();
+    kepala = std::move(*k);
+    sektor = kepala->sektor;
+  } else if (auto s = ambil_teks(args, "sektor")) {
+    sektor = *s;
+  }
+  auto pustaka = pustaka_sektor_wajib(acuan.pustaka(sektor), sektor);
+  if (!pustaka) return pustaka.galat();
+  const Pustaka& p = **pustaka;
+
+  const KueriCari kueri = siapkan_kueri(p, ambil_teks(args, "q").value_or(""));
+  const std::size_t batas = baca_batas(args);
+  const std::string sumber = ambil_teks(args, "sumber").value_or("");
+
+  std::unordered_map<std::string, double> harga;
+  if (kepala) {
+    auto h = peta_harga(koneksi, kepala->id);
+    if (!h) return h.galat();
+    harga = std::move(*h);
+  }
+
+  json hasil = json::array();
+  std::size_t jumlah = 0;
+  if (sumber != SUMBER_PUPR) {
+    auto calon = calon_sendiri(koneksi, kepala);
+    if (!calon) return calon.galat();
+    auto dasar = kepala ? hitung_dasar_ahsp(koneksi, kepala->id) : Hasil<PetaDasarAhsp>(PetaDasarAhsp{});
+    if (!dasar) return dasar.galat();
+    for (const auto& c : *calon) {
+      if (!kueri.kunci.empty() &&
+          !hitung_kata_cocok(kueri.kunci, kode_untuk_cocok(kueri.kunci, c.kode), normalkan_uraian(c.uraian)).semua)
+        continue;
+      ++jumlah;
+      if (hasil.size() >= batas) continue;
+      json hs = nullptr;
+      if (auto it = dasar->find(c.kode); kepala && it != dasar->end())
+        hs = angka_json(harga_satuan_ahsp(it->second.jumlah, kepala->oh, kepala->rhs));
+      hasil.push_back({{"divisi", c.sumber == SUMBER_PROYEK ? DIVISI_SENDIRI : DIVISI_PERUSAHAAN},
+                       {"hs", hs},
+                       {"kode", c.kode},
+                       {"satuan", c.satuan},
+                       {"sumber", c.sumber},
+                       {"uraian", c.uraian}});
+    }
+    if (sumber == SUMBER_SENDIRI)
+      return json{
+          {"catatan", catatan_json(kueri.catatan_mutu)}, {"hasil", hasil}, {"jumlah", jumlah}, {"versi", p.versi}};
+  }
+
+  std::string catatan = kueri.catatan_mutu;
+  std::vector<EntriPustaka> entri = entri_penuh(p, kueri);
+  if (entri.empty() && kueri.kunci.size() >= 2) {
+    entri = entri_sebagian(p, kueri);
+    if (!entri.empty()) catatan = gabung_catatan(kueri.catatan_mutu, CATATAN_SEBAGIAN);
+  }
+  std::stable_sort(entri.begin(), entri.end(),
+                   [](const EntriPustaka& a, const EntriPustaka& b) { return a.penalti < b.penalti; });
+
+  std::optional<HargaSumberDaya> harga_sd;
+  if (kepala) harga_sd.emplace(p, *kepala, harga, acuan);
+  for (const auto& e : entri) {
+    ++jumlah;
+    if (hasil.size() >= batas) continue;
+    const AhspPustaka& a = p.ahsp[e.indeks];
+    json hs = nullptr;
+    if (harga_sd) hs = angka_json(harga_satuan_ahsp(harga_sd->dasar(a), kepala->oh, kepala->rhs));
+    hasil.push_back({{"divisi", a.divisi},
+                     {"hs", hs},
+                     {"kode", a.kode},
+                     {"satuan", a.satuan},
+                     {"status", teks_atau_null(status_lampiran(p.sektor, a.kode))},
+                     {"sumber", SUMBER_PUPR},
+                     {"uraian", a.uraian}});
+  }
+
+  // Only when nothing at all was found: a limit of 0 empties "hasil" without
+  // meaning the library lacks the work.
+  if (jumlah == 0 && !kueri.kunci.empty()) catatan = CATATAN_TANPA_HASIL;
+  return json{{"catatan", catatan_json(catatan)}, {"hasil", hasil}, {"jumlah", jumlah}, {"versi", p.versi}};
+}
+
+// ---------------------------------------------------------------- detail views
+
+HasilOperasi baris_komponen_rinci(const Kueri& q) {
+  static constexpr std::string_view NAMA[] = {"kode", "nama", "satuan", "koef", "harga", "jenis"};
+  for (int k : {0, 1, 2, 5})
+    if (!kolom_teks(q, k)) return galat_db(galat_kolom(NAMA[k]));
+  for (int k : {3, 4})
+    if (!kolom_angka(q, k)) return galat_db(galat_kolom(NAMA[k]));
+  const double koef = q.angka(3), harga = q.angka(4);
+  return json{{"harga", angka_json(harga)}, {"jenis", q.teks(5)},       {"jumlah", angka_json(koef * harga)},
+              {"kode", q.teks(0)},          {"koef", angka_json(koef)}, {"nama", q.teks(1)},
+              {"satuan", q.teks(2)}};
+}
+
+Hasil<const Pustaka*> pustaka_sektor_wajib(const Pustaka* pustaka, std::string_view sektor) {
+  if (!pustaka) return gagal("Pustaka AHSP sektor " + nama_sektor(sektor) + " belum tersedia.");
+  return pustaka;
+}
+
+std::optional<std::string> status_lampiran(const json& lampiran, std::string_view sektor, std::string_view kode) {
+  if (sektor != "sda" || !lampiran.is_object()) return std::nullopt;
+  auto status = lampiran.find("status");
+  if (status == lampiran.end() || !status->is_object()) return std::nullopt;
+  auto s = status->find(kode);
+  if (s == status->end() || !s->is_string()) return std::nullopt;
+  const auto& t = s->get_ref<const std::string&>();
+  if (t == "N") return "Normatif";
+  if (t == "I") return "Informatif";
+  return std::nullopt;
+}
+
+std::optional<std::string> status_lampiran(std::string_view sektor, std::string_view kode) {
+  if (sektor != "sda") return std::nullopt;
+  const json* lampiran = muat_lampiran_iv();
+  return lampiran ? status_lampiran(*lampiran, sektor, kode) : std::nullopt;
+}
+
+namespace {
+
+// The totals every detail view ends with, from its base cost D.
+void isi_harga(json& r, double dasar, const KepalaProyek& k) {
+  r["dasar"] = angka_json(dasar);
+  r["oh_persen"] = angka_json(k.oh);
+  r["oh"] = angka_json(dasar * k.oh / 100);
+  r["hs"] = angka_json(harga_satuan_ahsp(dasar, k.oh, k.rhs));
+  r["rhs"] = angka_json(k.rhs);
+}
+
+HasilOperasi rinci_proyek(const Db& koneksi, const KepalaProyek& k, const std::string& kode) {
+  Kueri a(koneksi, "SELECT uraian, satuan, sumber, asal, catatan FROM ahsp WHERE proyek_id = ?1 AND kode = ?2");
+  a.ikat(1, k.id).ikat(2, kode);
+  if (!a.baris()) {
+    if (!a.ok()) return galat_db(a.galat());
+    return gagal(std::string(PESAN_BELUM_DIPAKAI));
+  }
+  for (int i : {0, 1, 2, 4})
+    if (!kolom_teks(a, i)) return galat_db(galat_kolom("ahsp"));
+  if (!a.null(3) && !kolom_teks(a, 3)) return galat_db(galat_kolom("asal"));
+  const std::string sumber = a.teks(2);
+
+  json komponen = json::array();
+  double dasar = 0;
+  Kueri q(koneksi,
+          "SELECT k.kode, coalesce(k.nama_alt, h.nama), h.satuan, k.koef, h.harga, h.jenis FROM ahsp_komp k\n"
+          "         JOIN harga h ON h.proyek_id = k.proyek_id AND h.kode = k.kode WHERE k.proyek_id = ?1 AND "
+          "k.ahsp_kode = ?2 ORDER BY k.urut");
+  q.ikat(1, k.id).ikat(2, kode);
+  while (q.baris()) {
+    auto c = baris_komponen_rinci(q);
+    if (!c) return c;
+    const json& j = (*c)["jumlah"];
+    if (j.is_number()) dasar += j.get<double>();
+    komponen.push_back(std::move(*c));
+  }
+  if (!q.ok()) return galat_db(q.galat());
+
+  json r{{"asal", teks_atau_null(a.teks_opt(3))},
+         {"catatan", a.teks(4)},
+         {"kode", kode},
+         {"komponen", std::move(komponen)},
+         {"satuan", a.teks(1)},
+         {"status", sumber == SUMBER_PUPR ? teks_atau_null(status_lampiran(k.sektor, kode)) : json(nullptr)},
+         {"sumber", sumber},
+         {"uraian", a.teks(0)}};
+  isi_harga(r, dasar, k);
+  return r;
+}
+
+struct ProyekDanKode {
+  KepalaProyek kepala;
+  std::string kode;
+};
+
+Hasil<ProyekDanKode> baca_proyek_dan_kode(const Db& koneksi, const json& args) {
+  auto id = wajib_teks(args, "proyek_id", "Proyek");
+  if (!id) return id.galat();
+  auto kepala = muat_proyek(koneksi, *id);
+  if (!kepala) return kepala.galat();
+  auto kode = wajib_teks(args, "kode", "Kode AHSP");
+  if (!kode) return kode.galat();
+  return ProyekDanKode{std::move(*kepala), std::move(*kode)};
+}
+
+// The project's price of a resource, else its reference price, else 0.
+Hasil<double> harga_pratinjau(Kueri& q, const KepalaProyek& k, const SumberDaya& s, const SumberAcuan& acuan) {
+  q.ulang();
+  q.ikat(1, k.id).ikat(2, s.kode);
+  if (q.baris()) {
+    if (!kolom_angka(q, 0)) return galat_db(galat_kolom("harga"));
+    return q.angka(0);
+  }
+  if (!q.ok()) return galat_db(q.galat());
+  if (auto u = harga_acuan_lokasi(k, s.kode, s.nama, s.satuan, acuan)) return u->harga;
+  return 0.0;
+}
+
+}  // namespace
+
+HasilOperasi ahsp_rinci(const Db& koneksi, const json& args) {
+  auto pk = baca_proyek_dan_kode(koneksi, args);
+  if (!pk) return pk.galat();
+  return rinci_proyek(koneksi, pk->kepala, pk->kode);
+}
+
+HasilOperasi ahsp_lihat(const Db& koneksi, const json& args, const SumberAcuan& acuan) {
+  auto pk = baca_proyek_dan_kode(koneksi, args);
+  if (!pk) return pk.galat();
+  const KepalaProyek& k = pk->kepala;
+  const std::string& kode = pk->kode;
+
+  {
+    Kueri q(koneksi, "SELECT count(*) FROM ahsp WHERE proyek_id = ?1 AND kode = ?2");
+    q.ikat(1, k.id).ikat(2, kode);
+    if (!q.baris()) return galat_db(q.galat());
+    if (q.bulat(0) >= 1) {
+      auto r = rinci_proyek(koneksi, k, kode);
+      if (r) (*r)["di_proyek"] = true;
+      return r;
+    }
+  }
+
+  auto pustaka = pustaka_sektor_wajib(acuan.pustaka(k.sektor), k.sektor);
+  if (!pustaka) return pustaka.galat();
+  const Pustaka& p = **pustaka;
+  const AhspPustaka* a = cari_ahsp_pustaka(p, kode);
+  if (!a) return gagal("Kode AHSP " + kode + " tidak ada di pustaka " + p.versi + ".");
+
+  json komponen = json::array();
+  double dasar = 0;
+  Kueri q(koneksi, "SELECT harga FROM harga WHERE proyek_id = ?1 AND kode = ?2");
+  for (const auto& c : a->komponen) {
+    const SumberDaya& s = p.sd[c.sd];
+    auto h = harga_pratinjau(q, k, s, acuan);
+    if (!h) return h.galat();
+    const double jumlah = c.koef * *h;
+    dasar += jumlah;
+    komponen.push_back({{"harga", angka_json(*h)},
+                        {"jenis", s.jenis},
+                        {"jumlah", angka_json(jumlah)},
+                        {"kode", s.kode},
+                        {"koef", angka_json(c.koef)},
+                        {"nama", c.nama_alt.value_or(s.nama)},
+                        {"satuan", s.satuan}});
+  }
+
+  json r{{"asal", nullptr},       {"catatan", ""},
+         {"di_proyek", false},    {"divisi", a->divisi},
+         {"kode", a->kode},       {"komponen", std::move(komponen)},
+         {"satuan", a->satuan},   {"status", teks_atau_null(status_lampiran(k.sektor, a->kode))},
+         {"sumber", SUMBER_PUPR}, {"uraian", a->uraian},
+         {"versi", p.versi}};
+  isi_harga(r, dasar, k);
+  return r;
+}
+
+namespace {
+DAFTARKAN_OPERASI("ahsp.cari", [](const Db& koneksi, const json& args) { return ahsp_cari(koneksi, args); });
+DAFTARKAN_OPERASI("ahsp.rinci", ahsp_rinci);
+DAFTARKAN_OPERASI("ahsp.lihat", [](const Db& koneksi, const json& args) { return ahsp_lihat(koneksi, args); });
+}  // namespace
+
+}  // namespace inti

@@ -1,0 +1,204 @@
+#include "pustaka/harga_acuan.h"
+
+#include <cmath>
+
+#include "dasar/normal.h"
+#include "sesi/operasi.h"
+
+namespace inti {
+
+namespace {
+
+constexpr std::string_view LOKASI_TANPA_NAMA = "lokasi proyek";
+constexpr std::string_view PESAN_TANPA_IKK = "Pilih lokasi proyek (atau isi IKK) dulu di Data proyek.";
+constexpr std::string_view LABEL_KODE_BM = "Harga contoh analisa Lampiran V";
+constexpr std::string_view LABEL_POLA_BM = "Harga perkiraan (kemiripan nama, bukan kode Lampiran V; periksa)";
+// A typed price this close to the proposal counts as the proposal itself.
+constexpr double SELISIH_SAMA = 0.5;
+constexpr double BATAS_PEMBULATAN_RATUSAN = 1000.0;
+
+// Name key of the reference lookups: lower case, one blank between words.
+std::string kunci_nama(std::string_view nama) {
+  std::string kecil = huruf_kecil(nama);
+  std::string hasil;
+  PemecahKata kata(kecil);
+  while (auto k = kata.berikutnya()) {
+    if (!hasil.empty()) hasil.push_back(' ');
+    hasil += *k;
+  }
+  return hasil;
+}
+
+// A pattern whose matching fails counts as no match.
+bool pola_cocok(const BarisAcuan& b, const std::string& nama) { return b.pola && b.pola->cocok(nama).value_or(false); }
+
+bool cocok_nama_satuan(const BarisAcuan& b, const std::string& nama, const std::string& satuan) {
+  return b.kunci == satuan && pola_cocok(b, nama);
+}
+
+std::string teks_lokasi(const KepalaProyek& k) { return k.lokasi.empty() ? std::string(LOKASI_TANPA_NAMA) : k.lokasi; }
+
+std::optional<HargaUsulan> usulan_sda(const KepalaProyek& kepala, double ikk, std::string_view kode,
+                                      const SumberAcuan& acuan) {
+  const HargaA4& a4 = acuan.harga_a4();
+  auto it = a4.find(std::string(kode));
+  if (it == a4.end()) return std::nullopt;
+  auto ikk_dasar = cari_ikk(acuan.acuan_ck().ikk, LOKASI_DASAR_A4);
+  if (!ikk_dasar) return std::nullopt;
+  const EntriA4& e = it->second;
+  double x = ikk / *ikk_dasar * e.harga;
+  std::string sumber = "Harga contoh Lampiran IV " + e.asal + " (" + e.kode_a4 + " " + std::string(LOKASI_DASAR_A4);
+  if (e.hal) sumber += " hlm. " + std::to_string(*e.hal);
+  if (e.konversi) sumber += ", " + *e.konversi;
+  sumber += ") × IKK " + teks_lokasi(kepala) + " (" + angka_koma(ikk) + ") ÷ IKK " + std::string(LOKASI_DASAR_A4) +
+            " (" + angka_koma(*ikk_dasar) + ")";
+  return HargaUsulan{bulatkan_harga_acuan(x), std::move(sumber)};
+}
+
+std::string akhiran_ikk_100(const KepalaProyek& kepala, double ikk) {
+  return " × IKK " + teks_lokasi(kepala) + " (" + angka_koma(ikk) + ") ÷ 100";
+}
+
+std::optional<HargaUsulan> usulan_bm(const KepalaProyek& kepala, double ikk, std::string_view kode,
+                                     std::string_view nama, std::string_view satuan, const SumberAcuan& acuan) {
+  const std::string kn = kunci_nama(nama), ks = kunci_satuan(satuan);
+  for (const BarisAcuan& b : acuan.acuan_bm().acuan) {
+    bool cocok;
+    if (!b.kode.empty()) {
+      cocok = false;
+      for (const auto& k : b.kode) cocok = cocok || k == kode;
+    } else {
+      cocok = cocok_nama_satuan(b, kn, ks);
+    }
+    if (!cocok) continue;
+    std::string_view label = b.kode.empty() ? LABEL_POLA_BM : LABEL_KODE_BM;
+    return HargaUsulan{bulatkan_harga_acuan(ikk / 100.0 * b.harga), std::string(label) + akhiran_ikk_100(kepala, ikk)};
+  }
+  return std::nullopt;
+}
+
+std::optional<HargaUsulan> usulan_ck(const KepalaProyek& kepala, double ikk, std::string_view nama,
+                                     std::string_view satuan, const SumberAcuan& acuan) {
+  const std::string kn = kunci_nama(nama), ks = kunci_satuan(satuan);
+  for (const BarisAcuan& b : acuan.acuan_ck().acuan) {
+    if (!cocok_nama_satuan(b, kn, ks)) continue;
+    return HargaUsulan{bulatkan_harga_acuan(ikk / 100.0 * b.harga), "Harga acuan" + akhiran_ikk_100(kepala, ikk)};
+  }
+  return std::nullopt;
+}
+
+struct BarisHarga {
+  std::string kode, nama, satuan;
+  double harga;
+  int64_t otomatis;
+};
+
+}  // namespace
+
+const SumberAcuan& acuan_bawaan() {
+  static const SumberAcuan s{muat_acuan_ck, muat_acuan_bm, muat_harga_a4_sda, pustaka_sektor};
+  return s;
+}
+
+std::optional<double> cari_ikk(const std::vector<ProvinsiIkk>& tabel, std::string_view nama) {
+  for (const auto& p : tabel)
+    for (const auto& l : p.lokasi)
+      if (l.nama == nama) return l.ikk;
+  return std::nullopt;
+}
+
+std::optional<double> cari_ikk(std::string_view nama) { return cari_ikk(muat_acuan_ck().ikk, nama); }
+
+std::optional<std::string> provinsi_dari_lokasi(const std::vector<ProvinsiIkk>& tabel, std::string_view lokasi) {
+  for (const auto& p : tabel)
+    for (const auto& l : p.lokasi)
+      if (l.nama == lokasi) return p.provinsi;
+  return std::nullopt;
+}
+
+std::optional<std::string> provinsi_dari_lokasi(std::string_view lokasi) {
+  return provinsi_dari_lokasi(muat_acuan_ck().ikk, lokasi);
+}
+
+std::optional<double> ikk_efektif(const KepalaProyek& kepala, const SumberAcuan& acuan) {
+  if (auto i = cari_ikk(acuan.acuan_ck().ikk, kepala.lokasi)) return i;
+  return kepala.ikk;
+}
+
+double bulatkan_harga_acuan(double x) {
+  if (x < BATAS_PEMBULATAN_RATUSAN) return std::round(x);
+  return std::round(x / 100.0) * 100.0;
+}
+
+std::optional<HargaUsulan> harga_acuan_lokasi(const KepalaProyek& kepala, std::string_view kode, std::string_view nama,
+                                              std::string_view satuan, const SumberAcuan& acuan) {
+  auto ikk = ikk_efektif(kepala, acuan);
+  if (!ikk) return std::nullopt;
+  if (kepala.sektor == "sda") return usulan_sda(kepala, *ikk, kode, acuan);
+  if (kepala.sektor == "bm") return usulan_bm(kepala, *ikk, kode, nama, satuan, acuan);
+  if (kepala.sektor == "ck") return usulan_ck(kepala, *ikk, nama, satuan, acuan);
+  return std::nullopt;
+}
+
+HasilOperasi harga_otomatis(const Db& koneksi, const json& args) { return harga_otomatis(koneksi, args, acuan_bawaan()); }
+
+HasilOperasi harga_otomatis(const Db& koneksi, const json& args, const SumberAcuan& acuan) {
+  auto id = wajib_teks(args, "proyek_id", "Proyek");
+  if (!id) return id.galat();
+  auto kepala = muat_proyek(koneksi, *id);
+  if (!kepala) return kepala.galat();
+  const bool timpa = ambil_bool(args, "timpa").value_or(false);
+  if (!ikk_efektif(*kepala, acuan)) return gagal(std::string(PESAN_TANPA_IKK));
+
+  std::vector<BarisHarga> baris;
+  {
+    Kueri q(koneksi, "SELECT kode, nama, satuan, harga, otomatis FROM harga WHERE proyek_id = ?1");
+    q.ikat(1, *id);
+    while (q.baris()) baris.push_back({q.teks(0), q.teks(1), q.teks(2), q.angka(3), q.bulat(4)});
+    if (!q.ok()) return galat_db(q.galat());
+  }
+
+  const std::string waktu = waktu_sekarang();
+  int64_t diterapkan = 0, dilewati = 0, tanpa_acuan = 0;
+  Kueri ubah(koneksi,
+             "UPDATE harga SET harga = ?3, otomatis = 1, sumber = ?4, diubah = ?5 WHERE proyek_id = ?1 AND kode = ?2");
+  for (const auto& b : baris) {
+    auto usulan = harga_acuan_lokasi(*kepala, b.kode, b.nama, b.satuan, acuan);
+    if (!usulan) {
+      ++tanpa_acuan;
+      continue;
+    }
+    // A difference that is not a number counts as within.
+    bool sama = !(std::fabs(b.harga - usulan->harga) > SELISIH_SAMA);
+    if (b.otomatis == 0 && b.harga != 0 && !timpa && !sama) {
+      ++dilewati;
+      continue;
+    }
+    ubah.ulang();
+    ubah.ikat(1, *id).ikat(2, b.kode).ikat(3, usulan->harga).ikat(4, usulan->sumber).ikat(5, waktu);
+    if (!ubah.jalankan()) return galat_db(ubah.galat());
+    ++diterapkan;
+  }
+  if (auto g = tandai_diubah(koneksi, *id)) return galat_db(*g);
+  return json{{"diterapkan", diterapkan}, {"dilewati", dilewati}, {"tanpa_acuan", tanpa_acuan}};
+}
+
+json daftar_lokasi(const std::vector<ProvinsiIkk>& tabel) {
+  json hasil = json::array();
+  for (const auto& p : tabel) {
+    json lokasi = json::array();
+    for (const auto& l : p.lokasi)
+      lokasi.push_back({{"nama", l.nama}, {"ikk", std::isfinite(l.ikk) ? json(l.ikk) : json(nullptr)}});
+    hasil.push_back({{"provinsi", p.provinsi}, {"lokasi", std::move(lokasi)}});
+  }
+  return hasil;
+}
+
+HasilOperasi lokasi_daftar(const Db&, const json&) { return daftar_lokasi(muat_acuan_ck().ikk); }
+
+namespace {
+DAFTARKAN_OPERASI("harga.otomatis", harga_otomatis);
+DAFTARKAN_OPERASI("lokasi.daftar", lokasi_daftar);
+}  // namespace
+
+}  // namespace inti

@@ -1,0 +1,61 @@
+// Reference prices by location: the location cost index (IKK) of a project
+// and the proposed base price of a component for its location, with the
+// operations "harga.otomatis" and "lokasi.daftar".
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dasar/db.h"
+#include "dasar/lib.h"
+#include "berkas/proyek_op.h"
+#include "pustaka/pustaka.h"
+
+namespace inti {
+
+// Where the built-in data comes from. The built-in set loads each document on
+// first use; tests hand in their own small documents.
+struct SumberAcuan {
+  std::function<const AcuanHarga&()> acuan_ck;
+  std::function<const AcuanHarga&()> acuan_bm;
+  std::function<const HargaA4&()> harga_a4;
+  std::function<const Pustaka*(std::string_view)> pustaka;
+};
+const SumberAcuan& acuan_bawaan();
+
+// The base location of the water-resources price list.
+inline constexpr std::string_view LOKASI_DASAR_A4 = "Kota Bandung";
+
+// The index of a regency or city by exact name, first in table order.
+std::optional<double> cari_ikk(const std::vector<ProvinsiIkk>& tabel, std::string_view nama);
+std::optional<double> cari_ikk(std::string_view nama);
+// The first province whose list holds the exact name.
+std::optional<std::string> provinsi_dari_lokasi(const std::vector<ProvinsiIkk>& tabel, std::string_view lokasi);
+std::optional<std::string> provinsi_dari_lokasi(std::string_view lokasi);
+// The table's index of the project's location, else the index typed in.
+std::optional<double> ikk_efektif(const KepalaProyek& kepala, const SumberAcuan& acuan = acuan_bawaan());
+
+struct HargaUsulan {
+  double harga = 0;
+  std::string sumber;  // how the price was computed, stored in `harga`.`sumber`
+};
+
+// The proposed price of a component for the project's location; none when
+// there is no index, no matching reference or the field has no reference.
+std::optional<HargaUsulan> harga_acuan_lokasi(const KepalaProyek& kepala, std::string_view kode, std::string_view nama,
+                                              std::string_view satuan, const SumberAcuan& acuan = acuan_bawaan());
+// Whole rupiah below 1000, else the nearest 100; halves away from zero.
+double bulatkan_harga_acuan(double x);
+
+// "harga.otomatis": {"proyek_id", "timpa"} → {"diterapkan", "dilewati", "tanpa_acuan"}.
+HasilOperasi harga_otomatis(const Db& koneksi, const json& args);
+HasilOperasi harga_otomatis(const Db& koneksi, const json& args, const SumberAcuan& acuan);
+
+// "lokasi.daftar": the IKK table as [{"lokasi": [{"ikk", "nama"}], "provinsi"}].
+HasilOperasi lokasi_daftar(const Db& koneksi, const json& args);
+json daftar_lokasi(const std::vector<ProvinsiIkk>& tabel);
+
+}  // namespace inti

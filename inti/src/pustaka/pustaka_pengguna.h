@@ -1,0 +1,75 @@
+// The user library ("Pustaka saya"): a SQLite file per edition in the data
+// folder, attached to the open project's connection as `pengguna`; exporting
+// and merging whole library files; browsing and editing its entries.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "dasar/db.h"
+#include "dasar/lib.h"
+#include "sesi/sesi.h"
+
+namespace inti {
+
+inline constexpr std::string_view FORMAT_PUSTAKA_PENGGUNA = "poltevra-rab-3-pustaka";
+inline constexpr std::string_view PESAN_PUSTAKA_TIDAK_TERSEDIA = "Pustaka pengguna tidak tersedia.";
+
+// Makes sure the user library is attached to the open project's connection;
+// nothing to do without a project, without a library path or when attached.
+HasilKosong pasang_pustaka_pengguna(Sesi& sesi);
+// "pengguna." while the library file is attached, else "" (the project's own
+// copies of the library tables). Also the test whether it is attached.
+std::string awalan_pengguna(const Db& koneksi);
+// The format tag of a library database; the database error (as `galat_db`)
+// also when the row is missing or not text.
+Hasil<std::string> baca_format_pustaka_pengguna(const Db& koneksi);
+
+// Session commands "pustaka.info", "pustaka.ekspor", "pustaka.impor" (the
+// caller has checked that a project is open).
+HasilOperasi pustaka_info(Sesi& sesi, const json& args);
+HasilOperasi pustaka_ekspor(Sesi& sesi, const json& args);
+HasilOperasi pustaka_impor(Sesi& sesi, const json& args);
+
+// Merges schema `impor` into schema `pengguna` in one savepoint; answers the
+// numbers of analyses and components added.
+HasilOperasi gabung_pustaka(const Db& koneksi);
+// The next free code after `awalan` ("AP." or "KU.") in `tabel` of schema `pengguna`.
+Hasil<std::string> kode_baru_pustaka(const Db& koneksi, std::string_view tabel, std::string_view awalan);
+
+// The entry operations "pustaka.komponen", "pustaka.lihat", "pustaka.hapus"
+// and "pustaka.ubah", on the attached library or the project's own tables.
+HasilOperasi pustaka_komponen(const Db& koneksi, const json& args);
+HasilOperasi pustaka_lihat(const Db& koneksi, const json& args);
+HasilOperasi pustaka_hapus(const Db& koneksi, const json& args);
+HasilOperasi pustaka_ubah(const Db& koneksi, const json& args);
+
+// Rows of the library tables, read strictly: a column of another storage
+// type (a NULL among them) is a database error.
+struct KomponenPt {
+  std::string kode, nama, satuan, jenis;
+  double harga = 0;
+  std::string dibuat, diubah;
+};
+struct AnalisaPt {
+  std::string kode, uraian, satuan, kelompok, catatan;
+  std::optional<std::string> asal;
+  std::string dibuat, diubah;
+};
+struct AnalisaPtKomp {
+  int64_t urut = 0;
+  std::string kode, nama, satuan, jenis;
+  double koef = 0;
+};
+
+// Each steps `q` once: the row, none at the end, or the `galat_db` message.
+// Columns in the order kode, nama, satuan, jenis, harga, dibuat, diubah.
+Hasil<std::optional<KomponenPt>> baris_komponen_pt(Kueri& q);
+// kode, uraian, satuan, kelompok, catatan, asal, dibuat, diubah.
+Hasil<std::optional<AnalisaPt>> baris_analisa_pt(Kueri& q);
+// urut, kode, nama, satuan, jenis, koef.
+Hasil<std::optional<AnalisaPtKomp>> baris_analisa_pt_komp(Kueri& q);
+
+}  // namespace inti

@@ -1,0 +1,163 @@
+#include "pustaka/salin_ahsp.h"
+
+#include <vector>
+
+#include "berkas/proyek_op.h"
+#include "pustaka/pustaka_pengguna.h"
+
+namespace inti {
+
+namespace {
+
+constexpr std::string_view SUMBER_PERUSAHAAN = "Pustaka perusahaan";
+
+Hasil<bool> ada_baris(const Db& koneksi, const char* sql, std::string_view proyek_id, std::string_view kode) {
+  Kueri q(koneksi, sql);
+  q.ikat(1, proyek_id).ikat(2, kode);
+  if (!q.baris()) return galat_db(q.galat());
+  return q.bulat(0) > 0;
+}
+
+Hasil<bool> ada_harga(const Db& koneksi, std::string_view proyek_id, std::string_view kode) {
+  return ada_baris(koneksi, "SELECT count(*) FROM harga WHERE proyek_id = ?1 AND kode = ?2", proyek_id, kode);
+}
+
+struct BarisHargaBaru {
+  std::string nama, satuan, jenis;
+  double harga = 0;
+  bool otomatis = false;
+  std::string sumber;
+  bool kustom = false;
+};
+
+BarisHargaBaru harga_sumber_daya(const KepalaProyek& kepala, const SumberDaya& sd, const SumberAcuan& acuan) {
+  BarisHargaBaru b{sd.nama, sd.satuan, sd.jenis, 0, false, "", false};
+  if (auto u = harga_acuan_lokasi(kepala, sd.kode, sd.nama, sd.satuan, acuan)) {
+    b.harga = u->harga;
+    b.otomatis = true;
+    b.sumber = std::move(u->sumber);
+  }
+  return b;
+}
+
+std::optional<GalatDb> sisipkan_harga(const Db& koneksi, std::string_view proyek_id, std::string_view kode,
+                                      const BarisHargaBaru& b, const std::string& waktu) {
+  return jalankan_sql(koneksi,
+                      "INSERT INTO harga(proyek_id, kode, nama, satuan, jenis, harga, otomatis, sumber, diubah, kustom) "
+                      "VALUES (?1,?2,?3,?4,?5,?6,?7,?8,?9,?10)",
+                      proyek_id, kode, b.nama, b.satuan, b.jenis, b.harga, b.otomatis, b.sumber, waktu, b.kustom);
+}
+
+std::optional<GalatDb> sisipkan_komponen(const Db& koneksi, std::string_view proyek_id, std::string_view ahsp,
+                                         int64_t urut, std::string_view kode, double koef,
+                                         const std::optional<std::string>& nama_alt) {
+  return jalankan_sql(koneksi,
+                      "INSERT INTO ahsp_komp(proyek_id, ahsp_kode, urut, kode, koef, nama_alt) "
+                      "VALUES (?1, ?2, ?3, ?4, ?5, ?6)",
+                      proyek_id, ahsp, urut, kode, koef, nama_alt);
+}
+
+const SumberDaya* cari_sumber_daya(const Pustaka& p, std::string_view kode) {
+  for (const auto& s : p.sd)
+    if (s.kode == kode) return &s;
+  return nullptr;
+}
+
+}  // namespace
+
+HasilKosong salin_ahsp_pustaka(const Db& koneksi, const KepalaProyek& kepala, std::string_view kode,
+                               const SumberAcuan& acuan) {
+  auto ada = ada_baris(koneksi, "SELECT count(*) FROM ahsp WHERE proyek_id = ?1 AND kode = ?2", kepala.id, kode);
+  if (!ada) return ada.galat();
+  if (*ada) return berhasil();
+
+  const Pustaka* p = acuan.pustaka(kepala.sektor);
+  if (!p) return gagal("Pustaka AHSP sektor " + nama_sektor(kepala.sektor) + " belum tersedia.");
+  const AhspPustaka* a = cari_ahsp_pustaka(*p, kode);
+  if (!a) return gagal("Kode AHSP " + std::string(kode) + " tidak ada di pustaka " + p->versi + ".");
+
+  if (auto g = jalankan_sql(koneksi, "INSERT INTO ahsp(proyek_id, kode, uraian, satuan, divisi) VALUES (?1, ?2, ?3, ?4, ?5)",
+                            kepala.id, a->kode, a->uraian, a->satuan, a->divisi))
+    return galat_db(*g);
+
+  const std::string waktu = waktu_sekarang();
+  for (std::size_t n = 0; n < a->komponen.size(); ++n) {
+    const KomponenAhsp& k = a->komponen[n];
+    const SumberDaya& sd = p->sd[k.sd];
+    if (auto g = sisipkan_komponen(koneksi, kepala.id, a->kode, static_cast<int64_t>(n), sd.kode, k.koef, k.nama_alt))
+      return galat_db(*g);
+    // An existing price row, typed or from another analysis, is never changed.
+    auto punya = ada_harga(koneksi, kepala.id, sd.kode);
+    if (!punya) return punya.galat();
+    if (*punya) continue;
+    if (auto g = sisipkan_harga(koneksi, kepala.id, sd.kode, harga_sumber_daya(kepala, sd, acuan), waktu))
+      return galat_db(*g);
+  }
+  return berhasil();
+}
+
+HasilKosong salin_ahsp_perusahaan(const Db& koneksi, const KepalaProyek& kepala, std::string_view kode,
+                                  const SumberAcuan& acuan) {
+  // The prefix is one of two fixed texts, never input.
+  const std::string awalan = awalan_pengguna(koneksi);
+
+  Kueri a(koneksi, "SELECT uraian, satuan, asal FROM " + awalan + "analisa_pt WHERE kode = ?1");
+  a.ikat(1, kode);
+  if (!a.baris()) {
+    if (!a.ok()) return galat_db(a.galat());
+    return gagal("Analisa " + std::string(kode) + " tidak ada di pustaka perusahaan.");
+  }
+  if (auto g = jalankan_sql(koneksi,
+                            "INSERT INTO ahsp(proyek_id, kode, uraian, satuan, divisi, sumber, asal) "
+                            "VALUES (?1,?2,?3,?4,'Pustaka perusahaan','perusahaan',?5)",
+                            kepala.id, kode, a.teks(0), a.teks(1), a.teks_opt(2)))
+    return galat_db(*g);
+
+  std::vector<AnalisaPtKomp> komponen;
+  {
+    Kueri q(koneksi, "SELECT urut, kode, nama, satuan, jenis, koef FROM " + awalan +
+                         "analisa_pt_komp WHERE analisa_kode = ?1 ORDER BY urut");
+    q.ikat(1, kode);
+    for (;;) {
+      auto b = baris_analisa_pt_komp(q);
+      if (!b) return b.galat();
+      if (!*b) break;
+      komponen.push_back(std::move(**b));
+    }
+  }
+  for (const auto& k : komponen) {
+    auto h = pastikan_harga_komponen(koneksi, kepala, k.kode, CadanganKomponen{k.nama, k.satuan, k.jenis}, acuan);
+    if (!h) return h;
+    if (auto g = sisipkan_komponen(koneksi, kepala.id, kode, k.urut, k.kode, k.koef, std::nullopt)) return galat_db(*g);
+  }
+  return berhasil();
+}
+
+HasilKosong pastikan_harga_komponen(const Db& koneksi, const KepalaProyek& kepala, std::string_view kode,
+                                    const std::optional<CadanganKomponen>& cadangan, const SumberAcuan& acuan) {
+  auto punya = ada_harga(koneksi, kepala.id, kode);
+  if (!punya) return punya.galat();
+  if (*punya) return berhasil();
+
+  std::optional<BarisHargaBaru> baru;
+  if (const Pustaka* p = acuan.pustaka(kepala.sektor))
+    if (const SumberDaya* sd = cari_sumber_daya(*p, kode)) baru = harga_sumber_daya(kepala, *sd, acuan);
+
+  if (!baru) {
+    Kueri q(koneksi,
+            "SELECT nama, satuan, jenis, harga FROM " + awalan_pengguna(koneksi) + "komponen_pt WHERE kode = ?1");
+    q.ikat(1, kode);
+    if (q.baris())
+      baru = BarisHargaBaru{q.teks(0), q.teks(1), q.teks(2), q.angka(3), false, std::string(SUMBER_PERUSAHAAN), true};
+    else if (!q.ok())
+      return galat_db(q.galat());
+  }
+
+  if (!baru && cadangan) baru = BarisHargaBaru{cadangan->nama, cadangan->satuan, cadangan->jenis, 0, false, "", true};
+  if (!baru) return gagal("Komponen " + std::string(kode) + " tidak dikenal.");
+
+  if (auto g = sisipkan_harga(koneksi, kepala.id, kode, *baru, waktu_sekarang())) return galat_db(*g);
+  return berhasil();
+}
+
+}  // namespace inti

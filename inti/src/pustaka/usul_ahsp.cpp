@@ -1,0 +1,238 @@
+#include "pustaka/usul_ahsp.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+
+#include "dasar/lib.h"
+#include "dasar/pola.h"
+#include "dasar/satuan.h"
+
+namespace inti {
+
+namespace {
+
+bool ada(std::string_view teks, std::string_view bagian) { return teks.find(bagian) != std::string_view::npos; }
+
+// A keyword that occurs through any of its forms.
+bool kata_ada(const KataKunci& k, std::string_view teks) {
+  for (const auto& v : k.varian)
+    if (ada(teks, v)) return true;
+  return false;
+}
+
+// Analyses whose first word is one of these remove or haul something away;
+// they only suit a query that says so.
+constexpr std::array<std::string_view, 6> KATA_BONGKAR = {"pembongkaran", "pengikisan", "pencucian",
+                                                          "mengangkut",   "menaikkan",  "membongkar"};
+constexpr std::size_t PANJANG_AKAR_BONGKAR = 6;
+
+constexpr double SKOR_MINIMUM = 0.35;
+constexpr double POTONGAN_PENANDA = 0.12;
+constexpr double BOBOT_DASAR = 0.1;
+constexpr std::size_t JUMLAH_USULAN = 4;
+constexpr std::size_t BATAS_KATA_HILANG = 99;
+constexpr unsigned PENALTI_BONGKAR = 100;
+constexpr unsigned PENALTI_PENANDA = 50;
+
+std::size_t kata_hilang(const std::vector<KataKunci>& kunci, std::string_view teks) {
+  return std::min(kunci.size() - jumlah_kata_utama(kunci, teks), BATAS_KATA_HILANG);
+}
+
+bool mirip_kode(std::string_view kata) {
+  if (kata.empty()) return false;
+  if (ada(kata, ".")) return true;
+  return std::all_of(kata.begin(), kata.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+const Pola& pola_letak() {
+  static const Pola p = Pola::pasti(R"(\b(?:bawah|atas|untuk|di|pada|sekeliling|sekitar|keliling)\s+[a-z]+)");
+  return p;
+}
+
+const Pola& pola_ukuran() {
+  static const Pola p = Pola::pasti(R"(\b(?:tebal\s+|t)?\d+(?:[.,]\d+)?\s*(?:cm|mm)\b)");
+  return p;
+}
+
+}  // namespace
+
+bool penanda_tidak_cocok(std::string_view a, std::string_view q) {
+  if (ada(a, "setiap tambah") && !ada(q, "tambah")) return true;
+  if (ada(a, "tebal 1 batu") && !ada(q, "1 batu") && !ada(q, "satu batu")) return true;
+  if (ada(a, "mekanis") && !ada(q, "mekanis") && !ada(q, "alat")) return true;
+  return false;
+}
+
+bool bongkar_tidak_cocok(std::string_view a, std::string_view q) {
+  PemecahKata kata(a);
+  auto pertama = kata.berikutnya();
+  if (!pertama) return false;
+  if (std::find(KATA_BONGKAR.begin(), KATA_BONGKAR.end(), *pertama) == KATA_BONGKAR.end()) return false;
+  if (ada(q, "bongkar")) return false;
+  for (auto verba : KATA_BONGKAR)
+    if (ada(q, verba.substr(0, PANJANG_AKAR_BONGKAR))) return false;
+  return true;
+}
+
+std::size_t jumlah_kata_utama(const std::vector<KataKunci>& kunci, std::string_view teks) {
+  std::size_t n = 0;
+  for (const auto& k : kunci)
+    if (ada(teks, k.varian.front())) ++n;
+  return n;
+}
+
+KataCocok hitung_kata_cocok(const std::vector<KataKunci>& kunci, std::string_view kode, std::string_view teks) {
+  KataCocok h;
+  for (const auto& k : kunci)
+    if (kata_ada(k, teks) || (mirip_kode(k.kata) && kode.starts_with(k.kata))) ++h.jumlah;
+  h.semua = h.jumlah > 0 && h.jumlah == kunci.size();
+  return h;
+}
+
+std::string kode_untuk_cocok(const std::vector<KataKunci>& kunci, std::string_view kode) {
+  for (const auto& k : kunci)
+    if (mirip_kode(k.kata)) return huruf_kecil(kode);
+  return {};
+}
+
+uint8_t penalti_cari(const std::vector<KataKunci>& kunci, std::string_view a, std::string_view q) {
+  unsigned p = static_cast<unsigned>(kata_hilang(kunci, a));
+  if (bongkar_tidak_cocok(a, q)) p += PENALTI_BONGKAR;
+  if (penanda_tidak_cocok(a, q)) p += PENALTI_PENANDA;
+  return static_cast<uint8_t>(p);
+}
+
+std::optional<CalonSebagian> calon_sebagian_berikutnya(PindaiSebagian& p) {
+  const auto& teks = p.pustaka.teks_cari;
+  while (p.berikut < teks.size()) {
+    const std::size_t j = p.berikut++;
+    const std::string kode = kode_untuk_cocok(p.kunci, p.pustaka.ahsp[j].kode);
+    const std::size_t a = hitung_kata_cocok(p.kunci, kode, teks[j]).jumlah;
+    if (a + 1 >= p.kunci.size()) return CalonSebagian{a, penalti_cari(p.kunci, teks[j], p.kueri), j};
+  }
+  return std::nullopt;
+}
+
+std::optional<double> angka_mutu_beton(std::string_view token) {
+  if (token.size() < 2 || !token.starts_with("fc")) return std::nullopt;
+  std::string angka(token.substr(2));
+  std::replace(angka.begin(), angka.end(), ',', '.');
+  std::string_view t = angka;
+  // A leading plus reads like any decimal literal; from_chars alone refuses it.
+  if (t.starts_with('+')) {
+    t.remove_prefix(1);
+    if (t.starts_with('-')) return std::nullopt;
+  }
+  if (t.empty()) return std::nullopt;
+  double v = 0;
+  auto [akhir, ec] = std::from_chars(t.data(), t.data() + t.size(), v, std::chars_format::general);
+  if (ec != std::errc() || akhir != t.data() + t.size()) return std::nullopt;
+  return v;
+}
+
+std::optional<double> mutu_beton_berikutnya(PindaiMutuBeton& p) {
+  while (p.teks_ke < p.teks.size()) {
+    std::string_view t = p.teks[p.teks_ke];
+    if (p.posisi > t.size()) {
+      ++p.teks_ke;
+      p.posisi = 0;
+      continue;
+    }
+    std::size_t akhir = t.find(' ', p.posisi);
+    if (akhir == std::string_view::npos) akhir = t.size();
+    std::string_view token = t.substr(p.posisi, akhir - p.posisi);
+    p.posisi = akhir + 1;
+    if (auto v = angka_mutu_beton(token)) return v;
+  }
+  return std::nullopt;
+}
+
+std::vector<double> mutu_beton_dalam_teks(const std::vector<std::string>& teks) {
+  std::vector<double> mutu;
+  PindaiMutuBeton p{teks};
+  while (auto v = mutu_beton_berikutnya(p))
+    if (std::isfinite(*v)) mutu.push_back(*v);
+  std::sort(mutu.begin(), mutu.end());
+  mutu.erase(std::unique(mutu.begin(), mutu.end()), mutu.end());
+  return mutu;
+}
+
+bool satuan_sama(std::string_view a, std::string_view b) {
+  const std::string na = normalkan_satuan_lanjut(a);
+  return !na.empty() && na == normalkan_satuan_lanjut(b);
+}
+
+std::string buang_ukuran_dan_letak(std::string_view teks) {
+  std::string t(teks);
+  // A text the engine cannot read keeps its phrases.
+  if (auto g = pola_letak().ganti_semua(t, " ")) t = std::move(*g);
+  if (auto g = pola_ukuran().ganti_semua(t, " ")) t = std::move(*g);
+  std::string hasil;
+  PemecahKata kata(t);
+  while (auto k = kata.berikutnya()) {
+    if (!hasil.empty()) hasil.push_back(' ');
+    hasil += *k;
+  }
+  return hasil;
+}
+
+double bobot_kata(std::size_t n, std::size_t df) {
+  // A rare word tells more; one the library never uses neither helps nor hurts.
+  if (n == 0 || df == 0) return 0;
+  return std::log(static_cast<double>(n + 1) / static_cast<double>(df + 1)) + BOBOT_DASAR;
+}
+
+std::vector<UsulanAhsp> usulkan_ahsp(const Pustaka& pustaka, std::string_view kueri, std::string_view satuan) {
+  const std::vector<KataKunci> kunci = daftar_kata_kunci(kueri);
+  if (kunci.empty()) return {};
+  const auto& teks = pustaka.teks_cari;
+  const std::size_t n = teks.size();
+
+  // Which keyword occurs in which text, found once for both passes.
+  std::vector<std::vector<char>> muncul(kunci.size(), std::vector<char>(n, 0));
+  std::vector<double> bobot(kunci.size(), 0.0);
+  double total = 0;
+  for (std::size_t i = 0; i < kunci.size(); ++i) {
+    std::size_t df = 0;
+    for (std::size_t j = 0; j < n; ++j)
+      if ((muncul[i][j] = kata_ada(kunci[i], teks[j]))) ++df;
+    bobot[i] = bobot_kata(n, df);
+    total += bobot[i];
+  }
+  if (!(total > 0)) return {};
+
+  std::vector<CalonUsulan> calon;
+  for (std::size_t j = 0; j < n; ++j) {
+    double h = 0;
+    for (std::size_t i = 0; i < kunci.size(); ++i)
+      if (muncul[i][j]) h += bobot[i];
+    if (!(h > 0)) continue;
+    if (penanda_tidak_cocok(teks[j], kueri)) {
+      h -= POTONGAN_PENANDA * total;
+      if (!(h > 0)) continue;
+    }
+    const double skor = h / total;
+    if (skor < SKOR_MINIMUM) continue;
+    unsigned k = static_cast<unsigned>(kata_hilang(kunci, teks[j]));
+    if (bongkar_tidak_cocok(teks[j], kueri)) k += PENALTI_BONGKAR;
+    calon.push_back({skor, satuan_sama(pustaka.ahsp[j].satuan, satuan), static_cast<uint8_t>(k), j});
+  }
+
+  std::sort(calon.begin(), calon.end(), [](const CalonUsulan& a, const CalonUsulan& b) {
+    if (a.skor != b.skor) return a.skor > b.skor;
+    if (a.kunci != b.kunci) return a.kunci < b.kunci;
+    if (a.satuan_sama != b.satuan_sama) return a.satuan_sama;
+    return a.indeks < b.indeks;
+  });
+
+  std::vector<UsulanAhsp> usulan;
+  for (std::size_t i = 0; i < calon.size() && i < JUMLAH_USULAN; ++i) {
+    const AhspPustaka& a = pustaka.ahsp[calon[i].indeks];
+    usulan.push_back({a.kode, a.uraian, a.satuan, static_cast<uint32_t>(std::round(calon[i].skor * 100))});
+  }
+  return usulan;
+}
+
+}  // namespace inti

@@ -1,0 +1,103 @@
+// Matching work descriptions to library analyses: the proposals for an
+// imported bill-of-quantities line and the small rules the AHSP search
+// shares with it. Every text here is already normalised (`normalkan_uraian`);
+// "occurs in" means plain substring containment.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "dasar/normal.h"
+#include "pustaka/pustaka.h"
+
+namespace inti {
+
+// The analysis carries a marker (an extra layer, a one-brick wall, mechanical
+// work) that the query does not ask for.
+bool penanda_tidak_cocok(std::string_view teks_ahsp, std::string_view kueri);
+// The analysis starts with a removal verb and the query asks for no removal.
+bool bongkar_tidak_cocok(std::string_view teks_ahsp, std::string_view kueri);
+
+// Keywords whose primary form occurs in the text.
+std::size_t jumlah_kata_utama(const std::vector<KataKunci>& kunci, std::string_view teks);
+
+struct KataCocok {
+  std::size_t jumlah = 0;
+  bool semua = false;  // at least one keyword, and every one matched
+};
+// A keyword matches when a form occurs in the text or, for a code-like
+// keyword (a point, or digits only), when the code begins with it. `kode` is
+// the analysis code in lower case.
+KataCocok hitung_kata_cocok(const std::vector<KataKunci>& kunci, std::string_view kode, std::string_view teks);
+// The code as `hitung_kata_cocok` wants it: lower case when some keyword could
+// match through the code, otherwise empty (no keyword would look at it), so
+// scans skip the casing of every code for ordinary word queries.
+std::string kode_untuk_cocok(const std::vector<KataKunci>& kunci, std::string_view kode);
+
+// One entry of the search's partial scan: the analyses that miss at most one
+// keyword, with their number of matches and ranking key.
+struct CalonSebagian {
+  std::size_t cocok = 0;
+  uint8_t kunci = 0;
+  std::size_t indeks = 0;
+};
+
+struct PindaiSebagian {
+  const std::vector<KataKunci>& kunci;
+  std::string_view kueri;
+  const Pustaka& pustaka;
+  std::size_t berikut = 0;  // the next library position to test
+};
+std::optional<CalonSebagian> calon_sebagian_berikutnya(PindaiSebagian& p);
+
+// Ranking key of a library analysis in the search: 100 for a removal
+// mismatch, 50 for a marker mismatch, plus the keywords whose primary form is
+// missing (at most 99).
+uint8_t penalti_cari(const std::vector<KataKunci>& kunci, std::string_view teks_ahsp, std::string_view kueri);
+
+// Concrete grades ("fc" + number) written in texts.
+std::optional<double> angka_mutu_beton(std::string_view token);
+struct PindaiMutuBeton {
+  const std::vector<std::string>& teks;
+  std::size_t teks_ke = 0;  // the text being read
+  std::size_t posisi = 0;   // byte position inside it
+};
+std::optional<double> mutu_beton_berikutnya(PindaiMutuBeton& p);
+// Ascending and distinct; grades that are not finite are left out.
+std::vector<double> mutu_beton_dalam_teks(const std::vector<std::string>& teks);
+
+// Both units have the same non-empty normal form.
+bool satuan_sama(std::string_view a, std::string_view b);
+// The text without position phrases ("di bawah", "untuk dinding") and
+// thickness or size phrases ("tebal 15 mm", "t15cm").
+std::string buang_ukuran_dan_letak(std::string_view teks);
+
+struct CalonUsulan {
+  double skor = 0;
+  bool satuan_sama = false;
+  uint8_t kunci = 0;
+  std::size_t indeks = 0;
+};
+
+struct UsulanAhsp {
+  std::string kode;
+  std::string uraian;
+  std::string satuan;
+  uint32_t cocok = 0;  // percent, 35 to 100
+};
+
+// The weight of a keyword found in `df` of the library's `n` texts:
+// ln((n + 1) / (df + 1)) + 0.1, and 0 for a word the library never uses.
+double bobot_kata(std::size_t n, std::size_t df);
+
+// Up to four analyses for a bill-of-quantities line, best first, scored by
+// the share of the query's keywords found, each weighted by its rarity in
+// the library.
+std::vector<UsulanAhsp> usulkan_ahsp(const Pustaka& pustaka, std::string_view kueri, std::string_view satuan);
+
+}  // namespace inti

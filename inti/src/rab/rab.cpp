@@ -1,0 +1,423 @@
+#include "rab/rab.h"
+
+#include <array>
+#include <cmath>
+#include <sstream>
+#include <vector>
+
+#include "bm/alat.h"
+#include "berkas/proyek_op.h"
+#include "pustaka/salin_ahsp.h"
+#include "dokumen/smkk.h"
+
+namespace inti {
+
+// ---------------------------------------------------------------- words
+
+namespace {
+
+constexpr std::array<const char*, 12> KATA_DASAR = {"",     "satu",  "dua",     "tiga",     "empat",   "lima",
+                                                    "enam", "tujuh", "delapan", "sembilan", "sepuluh", "sebelas"};
+
+struct Satuan {
+  uint64_t nilai;
+  const char* nama;
+  const char* awalan_satu;  // "seratus", "seribu"; null where "satu …" is said
+};
+// From the largest unit down; a quotient of 1000 or more before "triliun" is spelled with smaller units.
+constexpr std::array<Satuan, 5> SATUAN_BESAR = {{{1000000000000ull, "triliun", nullptr},
+                                                 {1000000000ull, "miliar", nullptr},
+                                                 {1000000ull, "juta", nullptr},
+                                                 {1000ull, "ribu", "seribu"},
+                                                 {100ull, "ratus", "seratus"}}};
+
+std::string rapikan_spasi(const std::string& s) {
+  std::istringstream in(s);
+  std::string kata, hasil;
+  while (in >> kata) {
+    if (!hasil.empty()) hasil += ' ';
+    hasil += kata;
+  }
+  return hasil;
+}
+
+uint64_t ke_u64_jenuh(double x) {
+  if (!(x > 0)) return 0;
+  double b = std::floor(x);
+  if (b >= 18446744073709551616.0) return UINT64_MAX;
+  return static_cast<uint64_t>(b);
+}
+
+}  // namespace
+
+std::string susun_terbilang(uint64_t n) {
+  if (n < 12) return KATA_DASAR[n];
+  if (n < 20) return susun_terbilang(n - 10) + " belas";
+  if (n < 100) return susun_terbilang(n / 10) + " puluh " + susun_terbilang(n % 10);
+  for (const auto& s : SATUAN_BESAR) {
+    if (n < s.nilai) continue;
+    if (s.awalan_satu && n < 2 * s.nilai) return std::string(s.awalan_satu) + " " + susun_terbilang(n - s.nilai);
+    return susun_terbilang(n / s.nilai) + " " + s.nama + " " + susun_terbilang(n % s.nilai);
+  }
+  return {};  // unreachable: every n >= 100 meets a unit
+}
+
+std::string terbilang_rupiah(double x) {
+  // A negative total is read as its absolute value after "Minus" rather than as nothing.
+  bool minus = x <= -1;
+  uint64_t n = ke_u64_jenuh(minus ? -x : x);
+  std::string kata = n == 0 ? "nol" : rapikan_spasi(susun_terbilang(n));
+  if (minus) return "Minus " + kata + " rupiah";
+  kata[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(kata[0])));
+  return kata + " rupiah";
+}
+
+std::string angka_romawi(uint64_t n) {
+  static constexpr std::array<std::pair<uint64_t, const char*>, 13> TABEL = {
+      {{1000, "M"}, {900, "CM"}, {500, "D"}, {400, "CD"}, {100, "C"}, {90, "XC"}, {50, "L"},
+       {40, "XL"}, {10, "X"},    {9, "IX"},  {5, "V"},    {4, "IV"},  {1, "I"}}};
+  std::string s;
+  for (auto [nilai, simbol] : TABEL)
+    while (n >= nilai) {
+      s += simbol;
+      n -= nilai;
+    }
+  return s;
+}
+
+// ---------------------------------------------------------------- estimate
+
+Hasil<PetaDasarAhsp> hitung_dasar_ahsp(const Db& db, std::string_view proyek_id) {
+  std::unordered_map<std::string, double> harga;
+  Kueri qh(db, "SELECT kode, harga FROM harga WHERE proyek_id = ?1");
+  qh.ikat(1, proyek_id);
+  while (qh.baris()) harga[qh.teks(0)] = qh.angka(1);
+  if (!qh.ok()) return galat_db(qh.galat());
+
+  PetaDasarAhsp peta;
+  Kueri qk(db, "SELECT ahsp_kode, kode, koef FROM ahsp_komp WHERE proyek_id = ?1 ORDER BY ahsp_kode, urut");
+  qk.ikat(1, proyek_id);
+  while (qk.baris()) {
+    auto it = harga.find(qk.teks(1));
+    double h = it == harga.end() ? 0.0 : it->second;
+    DasarAhsp& d = peta[qk.teks(0)];
+    d.jumlah += qk.angka(2) * h;
+    if (!(h > 0)) d.lengkap = false;
+  }
+  if (!qk.ok()) return galat_db(qk.galat());
+  return peta;
+}
+
+Hasil<std::optional<std::string>> cari_bagian_smkk(const Db& db) {
+  auto atur = baca_atur_smkk(db);
+  if (!atur) return atur.galat();
+  const json& id = ambil_nilai(*atur, "bagian_id");
+  if (!id.is_string()) return std::optional<std::string>();
+  Kueri q(db, "SELECT count(*) FROM bagian WHERE id = ?1");
+  q.ikat(1, id.get<std::string>());
+  if (!q.baris()) return galat_db(q.galat());
+  if (q.bulat(0) > 0) return std::optional<std::string>(id.get<std::string>());
+  return std::optional<std::string>();
+}
+
+namespace {
+
+// The items of all the project's sections in one pass, each section's in
+// order. `item` has no index that starts with `bagian_id`, so a query per
+// section would scan the whole table once for every section.
+constexpr const char* KUERI_ITEM =
+    "SELECT id, ahsp_kode, uraian, satuan, volume, hs_manual, jenis_biaya, mulai, durasi, (SELECT count(*) FROM "
+    "volume_rinci v WHERE v.item_id = item.id),\n"
+    "        (SELECT count(*) FROM koreksi k WHERE k.item_id = item.id AND k.status = 'terbuka'), (SELECT kunci FROM "
+    "ifc_item t WHERE t.item_id = item.id), bagian_id FROM item WHERE bagian_id IN (SELECT id FROM bagian WHERE "
+    "proyek_id = ?1) ORDER BY bagian_id, urut";
+constexpr int KOLOM_BAGIAN_ITEM = 12;
+
+GalatDb galat_kolom(int k) {
+  return GalatDb{"Invalid column type at index " + std::to_string(k), SQLITE_MISMATCH};
+}
+
+bool jenis_cocok(int jenis, int harap, bool boleh_null) {
+  if (jenis == SQLITE_NULL) return boleh_null;
+  if (harap == SQLITE_FLOAT) return jenis == SQLITE_FLOAT || jenis == SQLITE_INTEGER;
+  return jenis == harap;
+}
+
+}  // namespace
+
+Hasil<BarisItemRab> baca_baris_item_rab(const Kueri& q) {
+  struct Kolom {
+    int jenis;
+    bool boleh_null;
+  };
+  static constexpr std::array<Kolom, 12> KOLOM = {{{SQLITE_TEXT, false},
+                                                   {SQLITE_TEXT, true},
+                                                   {SQLITE_TEXT, false},
+                                                   {SQLITE_TEXT, false},
+                                                   {SQLITE_FLOAT, false},
+                                                   {SQLITE_FLOAT, true},
+                                                   {SQLITE_TEXT, true},
+                                                   {SQLITE_INTEGER, true},
+                                                   {SQLITE_INTEGER, true},
+                                                   {SQLITE_INTEGER, false},
+                                                   {SQLITE_INTEGER, false},
+                                                   {SQLITE_TEXT, true}}};
+  for (int k = 0; k < static_cast<int>(KOLOM.size()); ++k)
+    if (!jenis_cocok(q.jenis(k), KOLOM[k].jenis, KOLOM[k].boleh_null)) return galat_db(galat_kolom(k));
+  return BarisItemRab{q.teks(0),       q.teks_opt(1),   q.teks(2),   q.teks(3),  q.angka(4),  q.angka_opt(5),
+                      q.teks_opt(6),   q.bulat_opt(7),  q.bulat_opt(8), q.bulat(9), q.bulat(10), q.teks_opt(11)};
+}
+
+double harga_satuan_ahsp(double dasar, double oh, double rhs) {
+  double hs = (oh / 100 + 1) * dasar;
+  if (rhs > 0) hs = std::round(hs / rhs) * rhs;
+  return hs;
+}
+
+namespace {
+
+json opsional(const std::optional<std::string>& t) { return t ? json(*t) : json(nullptr); }
+json opsional(const std::optional<int64_t>& n) { return n ? json(*n) : json(nullptr); }
+
+// An object whose members are moved in, given in ascending key order; a
+// braced JSON list would copy every member, nested arrays included.
+class Objek {
+ public:
+  Objek& tambah(const char* kunci, json nilai) {
+    isi_.emplace_hint(isi_.end(), kunci, std::move(nilai));
+    return *this;
+  }
+  json selesai() { return json(std::move(isi_)); }
+
+ private:
+  json::object_t isi_;
+};
+
+struct Harga {
+  double hs;
+  bool lengkap;
+};
+
+Harga harga_item(const BarisItemRab& b, const PetaDasarAhsp& dasar, const KepalaProyek& k) {
+  if (b.hs_manual) return {*b.hs_manual, *b.hs_manual > 0};
+  if (!b.ahsp_kode) return {0, false};
+  auto it = dasar.find(*b.ahsp_kode);
+  if (it == dasar.end()) return {harga_satuan_ahsp(0, k.oh, k.rhs), false};
+  return {harga_satuan_ahsp(it->second.jumlah, k.oh, k.rhs), it->second.lengkap};
+}
+
+}  // namespace
+
+HasilOperasi hitung_rab(const Db& db, std::string_view proyek_id) {
+  auto kepala = muat_proyek(db, proyek_id);
+  if (!kepala) return kepala.galat();
+  auto dasar = hitung_dasar_ahsp(db, proyek_id);
+  if (!dasar) return dasar.galat();
+
+  std::vector<std::pair<std::string, std::string>> daftar_bagian;
+  {
+    Kueri q(db, "SELECT id, nama FROM bagian WHERE proyek_id = ?1 ORDER BY urut");
+    q.ikat(1, proyek_id);
+    while (auto b = bm::baris_pasangan_teks(q)) daftar_bagian.push_back(std::move(*b));
+    if (!q.ok()) return galat_db(q.galat());
+  }
+  Kueri qs(db, "SELECT kode, sumber FROM ahsp WHERE proyek_id = ?1");
+  qs.ikat(1, proyek_id);
+  auto sumber = kumpulkan_peta_teks(qs);
+  if (!sumber) return sumber.galat();
+
+  std::unordered_map<std::string, std::vector<BarisItemRab>> item_bagian;
+  {
+    Kueri qi(db, KUERI_ITEM);
+    qi.ikat(1, proyek_id);
+    while (qi.baris()) {
+      auto b = baca_baris_item_rab(qi);
+      if (!b) return b.galat();
+      if (qi.jenis(KOLOM_BAGIAN_ITEM) != SQLITE_TEXT) return galat_db(galat_kolom(KOLOM_BAGIAN_ITEM));
+      item_bagian[qi.teks(KOLOM_BAGIAN_ITEM)].push_back(std::move(*b));
+    }
+    if (!qi.ok()) return galat_db(qi.galat());
+  }
+  auto smkk = cari_bagian_smkk(db);
+  if (!smkk) return smkk.galat();
+
+  double sub = 0;
+  int32_t jumlah_item = 0, belum_berharga = 0;
+  uint64_t p = 0;
+  json bagian = json::array();
+  for (const auto& [bid, bnama] : daftar_bagian) {
+    ++p;
+    const std::string no = angka_romawi(p);
+    std::vector<BarisItemRab> baris;
+    if (auto it = item_bagian.find(bid); it != item_bagian.end()) baris = std::move(it->second);
+
+    double jumlah_bagian = 0;
+    json items = json::array();
+    int n = 0;
+    for (auto& b : baris) {
+      ++n;
+      ++jumlah_item;
+      Harga h = harga_item(b, *dasar, *kepala);
+      double jumlah = b.volume * h.hs;
+      jumlah_bagian += jumlah;
+      sub += jumlah;
+      if (!h.lengkap) ++belum_berharga;
+      json sumber_ahsp = nullptr;
+      if (b.ahsp_kode)
+        if (auto it = sumber->find(*b.ahsp_kode); it != sumber->end()) sumber_ahsp = it->second;
+      items.push_back(Objek()
+                          .tambah("backup", b.jumlah_backup > 0)
+                          .tambah("durasi", opsional(b.durasi))
+                          .tambah("hs", angka_json(h.hs))
+                          .tambah("id", std::move(b.id))
+                          .tambah("ifc", opsional(b.ifc))
+                          .tambah("jenis_biaya", opsional(b.jenis_biaya))
+                          .tambah("jumlah", angka_json(jumlah))
+                          .tambah("kode", opsional(b.ahsp_kode))
+                          .tambah("koreksi", b.jumlah_koreksi)
+                          .tambah("lengkap", h.lengkap)
+                          .tambah("manual", b.hs_manual.has_value())
+                          .tambah("mulai", opsional(b.mulai))
+                          .tambah("no", no + "." + std::to_string(n))
+                          .tambah("satuan", std::move(b.satuan))
+                          .tambah("sumber", std::move(sumber_ahsp))
+                          .tambah("uraian", std::move(b.uraian))
+                          .tambah("volume", angka_json(b.volume))
+                          .selesai());
+    }
+    bagian.push_back(Objek()
+                         .tambah("id", bid)
+                         .tambah("item", std::move(items))
+                         .tambah("jumlah", angka_json(jumlah_bagian))
+                         .tambah("nama", bnama)
+                         .tambah("no", no)
+                         .tambah("smkk", smkk->has_value() && **smkk == bid)
+                         .selesai());
+  }
+  double ppn = sub * kepala->ppn / 100;
+  double total = sub + ppn;
+  double dibulatkan = std::round(total / 1000) * 1000;
+  return Objek()
+      .tambah("bagian", std::move(bagian))
+      .tambah("belum_berharga", belum_berharga)
+      .tambah("dibulatkan", angka_json(dibulatkan))
+      .tambah("jumlah_item", jumlah_item)
+      .tambah("ppn", angka_json(ppn))
+      .tambah("ppn_persen", angka_json(kepala->ppn))
+      .tambah("sub", angka_json(sub))
+      .tambah("terbilang", terbilang_rupiah(dibulatkan))
+      .tambah("total", angka_json(total))
+      .selesai();
+}
+
+}  // namespace inti
+
+// ---------------------------------------------------------------- adding rows
+
+namespace inti {
+
+namespace {
+
+constexpr std::string_view AWALAN_PERUSAHAAN = "AP.";
+
+GalatDb galat_tanpa_baris() { return GalatDb{"Query returned no rows", SQLITE_DONE}; }
+
+}  // namespace
+
+Hasil<double> hitung_urut_berikut(const Db& db, std::string_view kueri, std::string_view nilai) {
+  Kueri q(db, kueri);
+  q.ikat(1, nilai);
+  if (!q.baris()) return galat_db(q.ok() ? galat_tanpa_baris() : q.galat());
+  auto maks = q.angka_opt(0);
+  return maks ? *maks + 1 : 1.0;
+}
+
+Hasil<std::string> tambah_bagian(const Db& db, std::string_view proyek_id, std::string_view nama) {
+  std::string id = uuid_baru();
+  auto urut = hitung_urut_berikut(db, "SELECT max(urut) FROM bagian WHERE proyek_id = ?1", proyek_id);
+  if (!urut) return urut.galat();
+  if (auto g = jalankan_sql(db, "INSERT INTO bagian(id, proyek_id, urut, nama, dibuat, diubah) VALUES (?1,?2,?3,?4,?5,?5)",
+                            id, proyek_id, *urut, nama, waktu_sekarang()))
+    return galat_db(*g);
+  return id;
+}
+
+Hasil<std::string> tambah_item_ahsp(const Db& db, const KepalaProyek& kepala, std::string_view bagian_id,
+                                    std::string_view kode, double volume, const std::optional<std::string>& uraian,
+                                    const SumberAcuan& acuan) {
+  {
+    Kueri q(db, "SELECT count(*) FROM ahsp WHERE proyek_id = ?1 AND kode = ?2");
+    q.ikat(1, kepala.id).ikat(2, kode);
+    if (!q.baris()) return galat_db(q.ok() ? galat_tanpa_baris() : q.galat());
+    if (q.bulat(0) == 0 && kode.starts_with(AWALAN_PERUSAHAAN))
+      if (auto h = salin_ahsp_perusahaan(db, kepala, kode, acuan); !h) return h.galat();
+  }
+  if (auto h = salin_ahsp_pustaka(db, kepala, kode, acuan); !h) return h.galat();
+
+  std::string uraian_ahsp, satuan;
+  {
+    Kueri q(db, "SELECT uraian, satuan FROM ahsp WHERE proyek_id = ?1 AND kode = ?2");
+    q.ikat(1, kepala.id).ikat(2, kode);
+    if (!q.baris()) return galat_db(q.ok() ? galat_tanpa_baris() : q.galat());
+    uraian_ahsp = q.teks(0);
+    satuan = q.teks(1);
+  }
+  std::string id = uuid_baru();
+  auto urut = hitung_urut_berikut(db, "SELECT max(urut) FROM item WHERE bagian_id = ?1", bagian_id);
+  if (!urut) return urut.galat();
+  if (auto g = jalankan_sql(db,
+                            "INSERT INTO item(id, proyek_id, bagian_id, urut, ahsp_kode, uraian, satuan, volume, dibuat, "
+                            "diubah) VALUES (?1,?2,?3,?4,?5,?6,?7,?8,?9,?9)",
+                            id, kepala.id, bagian_id, *urut, kode, uraian ? *uraian : uraian_ahsp, satuan, volume,
+                            waktu_sekarang()))
+    return galat_db(*g);
+  return id;
+}
+
+bool jenis_biaya_dikenal(std::string_view jenis) {
+  return jenis == "subkon" || jenis == "sewa" || jenis == "lumsum" || jenis == "lain";
+}
+
+Hasil<std::string> tambah_item_bebas(const Db& db, std::string_view proyek_id, std::string_view bagian_id,
+                                     std::string_view uraian, std::string_view satuan, double volume, double harga,
+                                     std::string_view jenis_biaya) {
+  std::string id = uuid_baru();
+  auto urut = hitung_urut_berikut(db, "SELECT max(urut) FROM item WHERE bagian_id = ?1", bagian_id);
+  if (!urut) return urut.galat();
+  std::string_view jenis = jenis_biaya_dikenal(jenis_biaya) ? jenis_biaya : "lain";
+  if (auto g = jalankan_sql(db,
+                            "INSERT INTO item(id, proyek_id, bagian_id, urut, ahsp_kode, uraian, satuan, volume, "
+                            "hs_manual, jenis_biaya, dibuat, diubah) VALUES (?1,?2,?3,?4,NULL,?5,?6,?7,?8,?9,?10,?10)",
+                            id, proyek_id, bagian_id, *urut, uraian, satuan, volume, harga, jenis, waktu_sekarang()))
+    return galat_db(*g);
+  return id;
+}
+
+HasilKosong pindah_urutan(const Db& db, std::string_view tabel, std::string_view kolom_induk, std::string_view id,
+                          int64_t arah) {
+  const std::string t(tabel), p(kolom_induk);
+  Kueri baris(db, "SELECT " + p + ", urut FROM " + t + " WHERE id = ?1");
+  baris.ikat(1, id);
+  if (!baris.baris()) {
+    if (!baris.ok()) return galat_db(baris.galat());
+    return gagal("Data tidak ditemukan.");
+  }
+  std::string induk = baris.teks(0);
+  double urut = baris.angka(1);
+  const char* arah_sql = arah < 0 ? " = ?1 AND urut < ?2 ORDER BY urut DESC LIMIT 1"
+                                  : " = ?1 AND urut > ?2 ORDER BY urut ASC LIMIT 1";
+  Kueri tetangga(db, "SELECT id, urut FROM " + t + " WHERE " + p + arah_sql);
+  tetangga.ikat(1, induk).ikat(2, urut);
+  if (!tetangga.baris()) {
+    if (!tetangga.ok()) return galat_db(tetangga.galat());
+    return berhasil();
+  }
+  std::string id_tetangga = tetangga.teks(0);
+  double urut_tetangga = tetangga.angka(1);
+  const std::string ubah = "UPDATE " + t + " SET urut = ?2 WHERE id = ?1";
+  if (auto g = jalankan_sql(db, ubah, id, urut_tetangga)) return galat_db(*g);
+  if (auto g = jalankan_sql(db, ubah, id_tetangga, urut)) return galat_db(*g);
+  return berhasil();
+}
+
+}  // namespace inti

@@ -1,0 +1,73 @@
+// The cost estimate: unit prices, item totals, section sums, VAT, the total
+// in words; and the section and item records behind it.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "dasar/db.h"
+#include "pustaka/harga_acuan.h"
+#include "dasar/lib.h"
+#include "berkas/proyek_op.h"
+
+namespace inti {
+
+// Base cost of one unit of an analysis and whether every component is priced.
+struct DasarAhsp {
+  double jumlah = 0;
+  bool lengkap = true;
+};
+using PetaDasarAhsp = std::unordered_map<std::string, DasarAhsp>;
+
+struct BarisItemRab {
+  std::string id;
+  std::optional<std::string> ahsp_kode;
+  std::string uraian;
+  std::string satuan;
+  double volume = 0;
+  std::optional<double> hs_manual;
+  std::optional<std::string> jenis_biaya;
+  std::optional<int64_t> mulai;
+  std::optional<int64_t> durasi;
+  int64_t jumlah_backup = 0;
+  int64_t jumlah_koreksi = 0;
+  std::optional<std::string> ifc;
+};
+
+Hasil<PetaDasarAhsp> hitung_dasar_ahsp(const Db& db, std::string_view proyek_id);
+Hasil<std::optional<std::string>> cari_bagian_smkk(const Db& db);
+Hasil<BarisItemRab> baca_baris_item_rab(const Kueri& q);
+// The unit price of an analysis: (oh/100 + 1) × D, rounded to the step rhs when rhs > 0.
+double harga_satuan_ahsp(double dasar, double oh, double rhs);
+// The estimate document (RabTerhitung) of one project.
+HasilOperasi hitung_rab(const Db& db, std::string_view proyek_id);
+
+// The order number after the largest one a `SELECT max(urut) …` query gives (1 for none).
+Hasil<double> hitung_urut_berikut(const Db& db, std::string_view kueri, std::string_view nilai);
+Hasil<std::string> tambah_bagian(const Db& db, std::string_view proyek_id, std::string_view nama);
+// Appends an item priced by the analysis `kode`, first copying the analysis
+// into the project when it is not there (an "AP." code from the user library,
+// any other from the field's library). The unit is always the analysis's; the
+// description is the given one, even empty, else the analysis's.
+Hasil<std::string> tambah_item_ahsp(const Db& db, const KepalaProyek& kepala, std::string_view bagian_id,
+                                    std::string_view kode, double volume, const std::optional<std::string>& uraian,
+                                    const SumberAcuan& acuan = acuan_bawaan());
+Hasil<std::string> tambah_item_bebas(const Db& db, std::string_view proyek_id, std::string_view bagian_id,
+                                     std::string_view uraian, std::string_view satuan, double volume, double harga,
+                                     std::string_view jenis_biaya);
+// Whether a cost kind of a free item is one of the four known ones.
+bool jenis_biaya_dikenal(std::string_view jenis);
+// Moves a row one place up (arah < 0) or down within its parent by swapping `urut`
+// with the nearest neighbour. Table and column names are fixed by the callers.
+HasilKosong pindah_urutan(const Db& db, std::string_view tabel, std::string_view kolom_induk, std::string_view id,
+                          int64_t arah);
+
+// "Satu juta … rupiah"; a negative amount reads "Minus …".
+std::string terbilang_rupiah(double x);
+std::string susun_terbilang(uint64_t n);
+std::string angka_romawi(uint64_t n);
+
+}  // namespace inti

@@ -1,0 +1,249 @@
+#include "sesi/sesi.h"
+
+#include <unicode/utf8.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "berkas/berkas.h"
+#include "berkas/ekspor.h"
+#include "sesi/operasi.h"
+#include "sesi/perintah_berkas.h"
+#include "pustaka/pustaka_pengguna.h"
+#include "sesi/riwayat.h"
+#include "dasar/skema.h"
+#include "sesi/status.h"
+#include "sesi/terakhir.h"
+
+namespace inti {
+
+namespace {
+constexpr std::string_view ID_APLIKASI = "id.poltevra.rab";
+}
+
+Hasil<std::unique_ptr<Keadaan>> buat_keadaan(const Edisi& edisi, std::optional<std::filesystem::path> folder_data,
+                                             std::optional<std::string> berkas_awal) {
+  auto k = std::make_unique<Keadaan>();
+  Sesi& s = k->sesi.isi;
+  if (auto g = buka_memori(s.memori)) return gagal("memori " + g->pesan);
+  if (auto g = siapkan_skema(s.memori)) return gagal("skema " + g->pesan);
+  if (folder_data) {
+    std::error_code ec;
+    std::filesystem::create_directories(*folder_data, ec);  // a failure shows later, where the folder is used
+    s.jalur_pustaka = *folder_data / ("pustaka-pengguna-" + edisi.kode + ".sqlite");
+  }
+  s.folder_data = std::move(folder_data);
+  s.edisi = edisi;
+  k->berkas_awal.isi = std::move(berkas_awal);
+  return k;
+}
+
+namespace {
+
+// The confirmation asked before unsaved changes are thrown away: only the
+// JSON value true under "paksa" goes ahead.
+bool perlu_konfirmasi(const Sesi& sesi, const json& args) {
+  if (!sesi.proyek || !sesi.kotor) return false;
+  return ambil_bool(args, "paksa") != std::optional<bool>(true);
+}
+
+json jawab_konfirmasi() { return json{{"perlu_konfirmasi", true}}; }
+
+HasilOperasi berkas_baru_perintah(Sesi& sesi, const json& args) {
+  if (perlu_konfirmasi(sesi, args)) return jawab_konfirmasi();
+  auto contoh = ambil_teks(args, "contoh");
+  const bool dari_contoh = contoh && !contoh->empty();
+  auto proyek = berkas_baru(sesi.edisi, args);
+  if (!proyek) return proyek.galat();
+  pasang_proyek(sesi, std::move(*proyek), dari_contoh);
+  return berkas_status(sesi);
+}
+
+HasilOperasi berkas_buka_perintah(Sesi& sesi, const json& args) {
+  if (perlu_konfirmasi(sesi, args)) return jawab_konfirmasi();
+  auto jalur = wajib_teks(args, "jalur", "Berkas");
+  if (!jalur) return jalur.galat();
+  auto proyek = berkas_buka(sesi.edisi, *jalur);
+  if (!proyek) return proyek.galat();
+  const bool versi3 = std::holds_alternative<AsalVersi3>(proyek->asal);
+  pasang_proyek(sesi, std::move(*proyek), false);
+  if (versi3) catat_terakhir(sesi, *jalur);
+  return berkas_status(sesi);
+}
+
+HasilOperasi berkas_tutup(Sesi& sesi, const json& args) {
+  if (perlu_konfirmasi(sesi, args)) return jawab_konfirmasi();
+  sesi.proyek.reset();
+  sesi.kotor = false;
+  sesi.urungan.clear();
+  sesi.ulangan.clear();
+  return jawab_ok();
+}
+
+HasilOperasi sesi_info(Sesi& sesi, const json&) {
+  auto info = jalankan_operasi(sesi.memori, "info", json::object());
+  if (!info) return info;
+  json pustaka = nullptr;
+  const json& sektor = ambil_nilai(*info, "sektor");
+  if (sektor.is_array()) {
+    for (const json& s : sektor) {
+      const json& id = ambil_nilai(s, "id");
+      if (id.is_string() && id.get_ref<const std::string&>() == sesi.edisi.kode) {
+        pustaka = ambil_nilai(s, "pustaka");
+        break;
+      }
+    }
+  }
+  json modul = json::array();
+  for (auto m : MODUL_UMUM) modul.push_back(m);
+  for (const auto& m : sesi.edisi.fitur) modul.push_back(m);
+  const Edisi& e = sesi.edisi;
+  return json{{"contoh", contoh_sektor(ambil_nilai(*info, "contoh"), e.kode)},
+              {"edisi", {{"ekstensi", e.ekstensi}, {"id", e.kode}, {"modul", modul}, {"nama", e.nama}, {"warna", e.warna}}},
+              {"pustaka", pustaka},
+              {"versi", VERSI_APLIKASI}};
+}
+
+HasilOperasi lokasi_daftar(Sesi& sesi, const json& args) { return jalankan_operasi(sesi.memori, "lokasi.daftar", args); }
+
+HasilOperasi cetak_gambar_berkas(Sesi& sesi, const json& args) {
+  auto jalur = wajib_teks(args, "jalur", "Berkas gambar");
+  if (!jalur) return jalur.galat();
+  auto data = baca_gambar(*jalur);
+  if (!data) return data.galat();
+  return jalankan_proyek(sesi, "cetak.gambar", json{{"data", *data}, {"jenis", ambil_nilai(args, "jenis")}});
+}
+
+using PenanganSesi = HasilOperasi (*)(Sesi&, const json&);
+
+struct PerintahSesi {
+  std::string_view nama;
+  bool perlu_proyek;
+  PenanganSesi penangan;
+};
+
+// The names the session serves itself; every other name goes to the write wrapper.
+constexpr PerintahSesi PERINTAH_SESI[] = {
+    {"berkas.baru", false, berkas_baru_perintah},
+    {"berkas.buka", false, berkas_buka_perintah},
+    {"berkas.tutup", false, berkas_tutup},
+    {"berkas.simpan", true, berkas_simpan_perintah},
+    {"berkas.ekspor", true, berkas_ekspor},
+    {"berkas.usulan_ekspor", true, berkas_usulan_ekspor},
+    {"berkas.status", false, [](Sesi& s, const json&) { return berkas_status(s); }},
+    {"berkas.terakhir", false, berkas_terakhir},
+    {"berkas.terakhir_hapus", false, berkas_terakhir_hapus},
+    {"pustaka.info", true, pustaka_info},
+    {"pustaka.ekspor", true, pustaka_ekspor},
+    {"pustaka.impor", true, pustaka_impor},
+    {"urungkan", true, urungkan},
+    {"ulangi", true, ulangi},
+    {"sesi.info", false, sesi_info},
+    {"lokasi.daftar", false, lokasi_daftar},
+    {"cetak.gambar_berkas", false, cetak_gambar_berkas},
+};
+
+}  // namespace
+
+HasilOperasi jalankan_perintah(Sesi& sesi, std::string_view nama, const json& args) {
+  for (const auto& p : PERINTAH_SESI) {
+    if (p.nama != nama) continue;
+    if (p.perlu_proyek && !sesi.proyek) return gagal(std::string(PESAN_BELUM_ADA_PROYEK));
+    return p.penangan(sesi, args);
+  }
+  return jalankan_proyek(sesi, nama, args);
+}
+
+void pasang_proyek(Sesi& sesi, ProyekTerbuka proyek, bool kotor) {
+  sesi.proyek.reset();
+  sesi.proyek.emplace(std::move(proyek));
+  if (auto h = pasang_pustaka_pengguna(sesi); !h)
+    std::fprintf(stderr, "Pustaka pengguna tidak terpasang: %s\n", h.pesan().c_str());
+  sesi.kotor = kotor;
+  sesi.urungan.clear();
+  sesi.ulangan.clear();
+}
+
+json contoh_sektor(const json& contoh, std::string_view edisi_id) {
+  json hasil = json::array();
+  if (!contoh.is_array()) return hasil;
+  for (const json& c : contoh) {
+    const json& id = ambil_nilai(c, "id");
+    std::string_view teks = id.is_string() ? std::string_view(id.get_ref<const std::string&>()) : std::string_view();
+    const bool bm = teks.starts_with("bm");
+    const bool sda = teks.starts_with("sda");
+    const bool milik = edisi_id == "sda" ? sda : edisi_id == "bm" ? bm : !bm && !sda;
+    if (milik) hasil.push_back(c);
+  }
+  return hasil;
+}
+
+std::string nama_berkas(std::string_view jalur) {
+  std::string_view s = jalur;
+  while (s.size() > 1 && s.back() == '/') s.remove_suffix(1);
+  std::string_view akhir = s;
+  if (auto garis = s.rfind('/'); garis != std::string_view::npos) akhir = s.substr(garis + 1);
+  if (akhir.empty() || akhir == "." || akhir == "..") akhir = jalur;
+  // Shown as text: invalid UTF-8 sequences become U+FFFD.
+  std::string hasil;
+  const auto* p = reinterpret_cast<const uint8_t*>(akhir.data());
+  const auto n = static_cast<int32_t>(akhir.size());
+  for (int32_t i = 0; i < n;) {
+    UChar32 c;
+    U8_NEXT_OR_FFFD(p, i, n, c);
+    char buf[U8_MAX_LENGTH];
+    int32_t k = 0;
+    U8_APPEND_UNSAFE(reinterpret_cast<uint8_t*>(buf), k, c);
+    hasil.append(buf, static_cast<std::size_t>(k));
+  }
+  return hasil;
+}
+
+HasilOperasi jalankan_terkunci(Keadaan& k, std::string_view nama, const json& args) {
+  std::lock_guard<std::mutex> g(k.sesi.kunci);
+  if (k.sesi.rusak) return gagal(std::string(PESAN_STATUS_RUSAK));
+  try {
+    return jalankan_perintah(k.sesi.isi, nama, args.is_null() ? json::object() : args);
+  } catch (...) {
+    k.sesi.rusak = true;
+    return gagal(std::string(PESAN_STATUS_RUSAK));
+  }
+}
+
+HasilOperasi ambil_berkas_awal(Keadaan& k) {
+  std::lock_guard<std::mutex> g(k.berkas_awal.kunci);
+  if (k.berkas_awal.rusak) return gagal("Status aplikasi rusak.");
+  auto jalur = std::exchange(k.berkas_awal.isi, std::nullopt);
+  return jalur ? json(*jalur) : json(nullptr);
+}
+
+bool ada_perubahan_belum_disimpan(Keadaan& k) {
+  std::lock_guard<std::mutex> g(k.sesi.kunci);
+  if (k.sesi.rusak) return false;
+  return k.sesi.isi.proyek.has_value() && k.sesi.isi.kotor;
+}
+
+std::optional<std::string> berkas_dari_argumen(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    std::string_view a = argv[i];
+    if (a.empty() || a[0] == '-') continue;
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(std::filesystem::path(a), ec)) return std::string(a);
+  }
+  return std::nullopt;
+}
+
+std::optional<std::filesystem::path> folder_data_bawaan() {
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  std::filesystem::path dasar;
+  if (xdg && *xdg) {
+    dasar = xdg;
+  } else {
+    const char* home = std::getenv("HOME");
+    if (!home || !*home) return std::nullopt;
+    dasar = std::filesystem::path(home) / ".local" / "share";
+  }
+  return dasar / ID_APLIKASI;
+}
+
+}  // namespace inti

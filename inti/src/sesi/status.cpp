@@ -1,0 +1,92 @@
+#include "sesi/status.h"
+
+#include <cmath>
+
+#include "sesi/operasi.h"
+#include "revisi/sementara_revisi.h"
+
+namespace inti {
+
+namespace {
+
+struct AsalTerlapor {
+  std::string asal;
+  json berkas;
+  json jalur;
+  json versi_app = nullptr;
+  json total_tercatat = nullptr;
+  json peringatan = json::array();
+};
+
+AsalTerlapor laporkan_asal(const AsalBerkas& asal) {
+  AsalTerlapor a;
+  if (std::holds_alternative<AsalBaru>(asal)) {
+    a.asal = "baru";
+    a.berkas = "Proyek baru";
+    a.jalur = nullptr;
+  } else if (auto* v3 = std::get_if<AsalVersi3>(&asal)) {
+    a.asal = "versi3";
+    a.berkas = nama_berkas(v3->jalur);
+    a.jalur = v3->jalur;
+  } else {
+    const auto& v2 = std::get<AsalVersi2>(asal);
+    a.asal = "versi2";
+    a.berkas = nama_berkas(v2.jalur);
+    a.jalur = v2.jalur;
+    a.versi_app = v2.versi_app;
+    if (v2.total_tercatat && std::isfinite(*v2.total_tercatat)) a.total_tercatat = *v2.total_tercatat;
+    a.peringatan = v2.peringatan;
+  }
+  return a;
+}
+
+const json& kunci_objek(const json& o, const char* k) { return ambil_nilai(o, k); }
+
+json label_terakhir(const std::vector<EntriRiwayat>& daftar) {
+  return daftar.empty() ? json(nullptr) : json(daftar.back().label);
+}
+
+}  // namespace
+
+HasilOperasi berkas_status(const Sesi& sesi) {
+  if (!sesi.proyek) return json(nullptr);
+  const ProyekTerbuka& p = *sesi.proyek;
+  AsalTerlapor asal = laporkan_asal(p.asal);
+
+  auto buka = jalankan_operasi(p.koneksi, "proyek.buka", json{{"id", p.proyek_id}});
+  if (!buka) return buka;
+  const json& rab = kunci_objek(*buka, "rab");
+
+  auto pagu = pagu_posisi(p.koneksi, p.proyek_id, &rab);
+  if (!pagu) return pagu;
+  auto revisi = status_revisi_terakhir(p.koneksi, p.proyek_id);
+  if (!revisi) return revisi;
+  Kueri q(p.koneksi, "SELECT count(*) FROM koreksi WHERE proyek_id = ?1 AND status = 'terbuka'");
+  q.ikat(1, p.proyek_id);
+  if (!q.baris()) return galat_db(q.galat());
+  const int64_t koreksi_terbuka = q.bulat(0);
+
+  return json{{"asal", asal.asal},
+              {"belum_berharga", kunci_objek(rab, "belum_berharga")},
+              {"berkas", asal.berkas},
+              {"bisa_ulang", !sesi.ulangan.empty()},
+              {"bisa_urung", !sesi.urungan.empty()},
+              {"ikk_efektif", kunci_objek(*buka, "ikk_efektif")},
+              {"jalur", asal.jalur},
+              {"jumlah_item", kunci_objek(rab, "jumlah_item")},
+              {"koreksi_terbuka", koreksi_terbuka},
+              {"kotor", sesi.kotor},
+              {"pagu", std::move(*pagu)},
+              {"peringatan", asal.peringatan},
+              {"proyek", kunci_objek(*buka, "proyek")},
+              {"proyek_id", p.proyek_id},
+              {"revisi", std::move(*revisi)},
+              {"sub", kunci_objek(rab, "sub")},
+              {"total", kunci_objek(rab, "total")},
+              {"total_tercatat", asal.total_tercatat},
+              {"ulang_label", label_terakhir(sesi.ulangan)},
+              {"urung_label", label_terakhir(sesi.urungan)},
+              {"versi_app", asal.versi_app}};
+}
+
+}  // namespace inti

@@ -1,0 +1,490 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include "dasar/base64.h"
+#include "bantu.h"
+#include "berkas/berkas.h"
+#include "berkas/ekspor.h"
+#include "sesi/operasi.h"
+#include "sesi/perintah_berkas.h"
+#include "sesi/sesi.h"
+#include "dasar/skema.h"
+#include "sesi/terakhir.h"
+
+using namespace inti;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string baca_berkas(const fs::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  std::ostringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+void tulis_berkas(const fs::path& p, const std::string& isi) { std::ofstream(p, std::ios::binary) << isi; }
+
+std::string meta_berkas(const std::string& jalur, const char* kunci) {
+  Db db;
+  if (buka_db(jalur, SQLITE_OPEN_READONLY, db)) return "<tak terbuka>";
+  Kueri q(db, "SELECT v FROM meta WHERE k = ?1");
+  q.ikat(1, kunci);
+  return q.baris() ? q.teks(0) : "<tidak ada>";
+}
+
+int64_t id_aplikasi_berkas(const std::string& jalur) {
+  Db db = uji::db_berkas(jalur);
+  Kueri q(db, "PRAGMA application_id");
+  return q.baris() ? q.bulat(0) : -1;
+}
+
+// A project file of `edisi` made the way the program makes one, with a hook
+// to change the database before it is written.
+void tulis_proyek(const std::string& jalur, const std::string& edisi, const std::string& nama = "Gedung Arsip",
+                  const std::function<void(const Db&)>& ubah = {}) {
+  auto db = buat_basis_kerja(*edisi_dari_kode(edisi));
+  ASSERT_TRUE(db.ok()) << db.pesan();
+  ASSERT_TRUE(jalankan_operasi(*db, "proyek.buat", {{"nama", nama}, {"sektor", edisi}}).ok());
+  if (ubah) ubah(*db);
+  ASSERT_FALSE(jalankan_sql(*db, "VACUUM INTO ?1", jalur));
+}
+
+// A 2.x file: key-value meta with the old format tag.
+void tulis_berkas_lama(const std::string& jalur, const char* format) {
+  Db db = uji::db_berkas(jalur);
+  uji::exec(db, "CREATE TABLE meta(key TEXT PRIMARY KEY, value TEXT); CREATE TABLE kv(k TEXT, v TEXT);");
+  ASSERT_FALSE(jalankan_sql(db, "INSERT INTO meta(key, value) VALUES ('format', ?1)", format));
+}
+
+class BerkasUji : public ::testing::Test {
+ protected:
+  uji::FolderSementara folder;
+  std::unique_ptr<Keadaan> k = uji::keadaan("ck", folder.path() / "data");
+
+  Sesi& sesi() { return k->sesi.isi; }
+  json panggil(std::string_view nama, const json& args = json::object()) { return uji::panggil(*k, nama, args); }
+  std::string gagal_(std::string_view nama, const json& args = json::object()) {
+    return uji::panggil_gagal(*k, nama, args);
+  }
+  std::string jalur(const std::string& nama) { return folder.berkas(nama); }
+  void baru(const std::string& nama = "Gedung A") { panggil("berkas.baru", {{"nama", nama}, {"paksa", true}}); }
+  json terakhir() { return panggil("berkas.terakhir"); }
+};
+
+// ---- save and open
+
+TEST_F(BerkasUji, SimpanLaluBukaKembali) {
+  baru("Gedung Serbaguna");
+  panggil("proyek.ubah", {{"pemilik", "Dinas PUPR Kota Bandung"}, {"oh", 12}});
+  const std::string ruang = [&] {
+    Kueri q(sesi().proyek->koneksi, "SELECT v FROM meta WHERE k = 'ruang_id'");
+    return q.baris() ? q.teks(0) : "";
+  }();
+  json st = panggil("berkas.simpan", {{"jalur", "  " + jalur("serbaguna") + "  "}});
+  const std::string berkas = jalur("serbaguna.poltevra");
+  EXPECT_EQ(st["asal"], "versi3");
+  EXPECT_EQ(st["berkas"], "serbaguna.poltevra");
+  EXPECT_EQ(st["jalur"], berkas);
+  EXPECT_EQ(st["kotor"], false);
+  EXPECT_EQ(st.size(), 21u);
+  EXPECT_FALSE(fs::exists(berkas + ".menyimpan"));
+
+  EXPECT_EQ(id_aplikasi_berkas(berkas), 0x504F4C47);
+  EXPECT_EQ(meta_berkas(berkas, "edisi"), "ck");
+  EXPECT_EQ(meta_berkas(berkas, "format"), "poltevra-rab-3");
+  EXPECT_EQ(meta_berkas(berkas, "skema"), "8");
+  EXPECT_EQ(meta_berkas(berkas, "ruang_id"), ruang);
+  const std::string ringkas = meta_berkas(berkas, "ringkas");
+  json r = json::parse(ringkas);
+  EXPECT_EQ(ringkas.rfind("{\"aplikasi\":\"Poltevra Cipta Karya\",\"dibulatkan\":0.0,", 0), 0u) << ringkas;
+  EXPECT_TRUE(ringkas.ends_with(",\"versi\":\"3.2.0\"}")) << ringkas;
+  EXPECT_EQ(r["jumlah_item"], 0);
+  EXPECT_EQ(r.size(), 8u);
+  EXPECT_TRUE(r["disimpan"].is_string());
+
+  EXPECT_EQ(terakhir()[0]["jalur"], berkas);
+
+  panggil("berkas.tutup");
+  st = panggil("berkas.buka", {{"jalur", berkas}});
+  EXPECT_EQ(st["proyek"]["nama"], "Gedung Serbaguna");
+  EXPECT_EQ(st["proyek"]["pemilik"], "Dinas PUPR Kota Bandung");
+  EXPECT_EQ(st["proyek"]["oh"], 12.0);
+  EXPECT_EQ(st["asal"], "versi3");
+  EXPECT_EQ(st["kotor"], false);
+  EXPECT_EQ(st["bisa_urung"], false);
+
+  // A further save without a path goes to the same file.
+  panggil("proyek.ubah", {{"nama", "Gedung Serbaguna Tahap 2"}});
+  panggil("berkas.simpan");
+  EXPECT_FALSE(sesi().kotor);
+  panggil("berkas.tutup");
+  EXPECT_EQ(panggil("berkas.buka", {{"jalur", berkas}})["proyek"]["nama"], "Gedung Serbaguna Tahap 2");
+}
+
+TEST_F(BerkasUji, SimpanTanpaTujuanMemintaJalur) {
+  baru("Gedung A/B: Tahap 1?");
+  panggil("proyek.ubah", {{"pemilik", "x"}});
+  const json harap = {{"ekstensi", "poltevra"}, {"perlu_jalur", true}, {"usulan", "Gedung A B Tahap 1.poltevra"}};
+  EXPECT_EQ(panggil("berkas.simpan"), harap);
+  EXPECT_EQ(panggil("berkas.simpan", {{"jalur", "   "}}), harap);
+  EXPECT_EQ(panggil("berkas.simpan", {{"jalur", 7}}), harap);
+  EXPECT_TRUE(sesi().kotor);
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), 1);  // only "data"
+}
+
+TEST_F(BerkasUji, EkstensiDitambahkanBilaPerlu) {
+  const std::pair<const char*, const char*> kasus[] = {
+      {"/a/proyek", "/a/proyek.poltevra"},
+      {"/a/proyek.poltevra", "/a/proyek.poltevra"},
+      {"/a/PROYEK.POLTEVRA", "/a/PROYEK.POLTEVRA"},
+      {"/a/proyek.sqlite", "/a/proyek.sqlite.poltevra"},
+      {"/a/.poltevra", "/a/.poltevra.poltevra"},
+      {"/a.b/proyek", "/a.b/proyek.poltevra"},
+      {"proyek.", "proyek..poltevra"},
+  };
+  for (auto [masuk, keluar] : kasus) EXPECT_EQ(pastikan_ekstensi(masuk, "poltevra"), keluar) << masuk;
+}
+
+TEST_F(BerkasUji, BukaSkemaLamaDimigrasikanDiMemori) {
+  const std::string berkas = jalur("lama.poltevra");
+  tulis_proyek(berkas, "ck", "Sekolah Dasar", [](const Db& db) {
+    uji::exec(db,
+              "PRAGMA foreign_keys = OFF;"
+              "DROP TABLE uji_mutu; DROP TABLE penampang; DROP TABLE ifc_model; DROP TABLE ifc_atur;"
+              "DROP TABLE ifc_item; DROP TABLE rks_item; DROP TABLE rks_pasal; DROP TABLE tkdn;"
+              "ALTER TABLE volume_rinci DROP COLUMN rumus; UPDATE meta SET v = '3' WHERE k = 'skema';");
+  });
+  json st = panggil("berkas.buka", {{"jalur", berkas}});
+  EXPECT_EQ(st["proyek"]["nama"], "Sekolah Dasar");
+  EXPECT_EQ(meta_berkas(berkas, "skema"), "3");
+  Kueri q(sesi().proyek->koneksi, "SELECT v FROM meta WHERE k = 'skema'");
+  ASSERT_TRUE(q.baris());
+  EXPECT_EQ(q.teks(0), "8");
+  EXPECT_EQ(terakhir()[0]["jalur"], berkas);
+}
+
+TEST_F(BerkasUji, BerkasYangDitolak) {
+  baru("Tetap Terbuka");
+  panggil("proyek.ubah", {{"pemilik", "x"}});
+  auto dengan = [](const char* sql) { return [sql](const Db& db) { uji::exec(db, sql); }; };
+  struct Kasus {
+    const char* nama;
+    std::function<void(const std::string&)> siapkan;
+    std::string pesan;
+  };
+  const std::string asing(PESAN_SKEMA_ASING);
+  const Kasus kasus[] = {
+      {"teks.poltevra", [](const std::string& j) { tulis_berkas(j, "bukan database"); },
+       "Ini bukan berkas proyek Poltevra."},
+      {"tidak-ada.poltevra", [](const std::string&) {}, "Ini bukan berkas proyek Poltevra."},
+      {"pustaka.sqlite",
+       [](const std::string& j) {
+         Db db = uji::db_berkas(j);
+         uji::exec(db, "CREATE TABLE meta(k TEXT PRIMARY KEY, v TEXT); INSERT INTO meta VALUES ('format', "
+                       "'poltevra-rab-3-pustaka');");
+       },
+       "Ini bukan berkas proyek Poltevra."},
+      {"jalan.poltevrabm", [](const std::string& j) { tulis_proyek(j, "bm"); },
+       "Berkas ini proyek Bina Marga (.poltevrabm). Buka dengan aplikasi Poltevra Bina Marga."},
+      {"asing.poltevra",
+       [&](const std::string& j) { tulis_proyek(j, "ck", "X", dengan("UPDATE meta SET v = 'xx' WHERE k = 'edisi'")); },
+       "Edisi berkas tidak dikenal."},
+      {"baru.poltevra",
+       [&](const std::string& j) { tulis_proyek(j, "ck", "X", dengan("UPDATE meta SET v = '9' WHERE k = 'skema'")); },
+       "Berkas ini dibuat oleh versi Poltevra yang lebih baru (skema 9, versi ini skema 8). Pasang versi terbaru."},
+      {"kosong.poltevra", [&](const std::string& j) { tulis_proyek(j, "ck", "X", dengan("DELETE FROM proyek")); },
+       "Berkas tidak berisi proyek."},
+      {"pemicu.poltevra",
+       [&](const std::string& j) {
+         tulis_proyek(j, "ck", "X",
+                      dengan("CREATE TRIGGER jebakan AFTER UPDATE ON meta BEGIN DELETE FROM proyek; END;"));
+       },
+       asing},
+      {"tampilan.poltevra",
+       [&](const std::string& j) { tulis_proyek(j, "ck", "X", dengan("CREATE VIEW v AS SELECT * FROM proyek")); },
+       asing},
+      {"tampilan-meta.poltevra",
+       [](const std::string& j) {
+         Db db = uji::db_berkas(j);
+         uji::exec(db, "CREATE VIEW meta AS WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) "
+                       "SELECT 'format' AS k, 'poltevra-rab-3' AS v FROM c WHERE x < 0");
+       },
+       asing},
+      {"lama.poltevra", [](const std::string& j) { tulis_berkas_lama(j, "poltevra-project"); },
+       "File .poltevra tidak berisi data RAB."},
+      {"lama-bm.poltevra", [](const std::string& j) { tulis_berkas_lama(j, "poltevra-bm-project"); },
+       "Berkas ini proyek Bina Marga (.poltevrabm). Buka dengan aplikasi Poltevra Bina Marga."},
+  };
+  const std::string id = sesi().proyek->proyek_id;
+  for (const auto& kk : kasus) {
+    const std::string j = jalur(kk.nama);
+    kk.siapkan(j);
+    EXPECT_EQ(gagal_("berkas.buka", {{"jalur", j}, {"paksa", true}}), kk.pesan) << kk.nama;
+    EXPECT_EQ(sesi().proyek->proyek_id, id) << kk.nama;
+    EXPECT_TRUE(sesi().kotor) << kk.nama;
+  }
+  EXPECT_EQ(terakhir(), json::array());
+}
+
+TEST_F(BerkasUji, TanpaBarisEdisiBerartiCiptaKarya) {
+  const std::string berkas = jalur("tanpa-edisi.poltevra");
+  tulis_proyek(berkas, "ck", "X", [](const Db& db) { uji::exec(db, "DELETE FROM meta WHERE k = 'edisi'"); });
+  uji::FolderSementara lain;
+  auto bm = uji::keadaan("bm", lain.path());
+  EXPECT_EQ(uji::panggil_gagal(*bm, "berkas.buka", {{"jalur", berkas}}),
+            "Berkas ini proyek Cipta Karya (.poltevra). Buka dengan aplikasi Poltevra Cipta Karya.");
+  EXPECT_EQ(panggil("berkas.buka", {{"jalur", berkas}})["proyek"]["nama"], "X");
+}
+
+TEST_F(BerkasUji, DuaProyekYangTertuaDibuka) {
+  const std::string berkas = jalur("dua.poltevra");
+  tulis_proyek(berkas, "ck", "Muda", [](const Db& db) {
+    uji::exec(db, "UPDATE proyek SET dibuat = '2000';"
+                  "INSERT INTO proyek(id, nama, dibuat, diubah) VALUES ('tua', 'Tua', '1000', '1000');");
+  });
+  json st = panggil("berkas.buka", {{"jalur", berkas}});
+  EXPECT_EQ(st["proyek_id"], "tua");
+  EXPECT_EQ(st["proyek"]["nama"], "Tua");
+}
+
+TEST_F(BerkasUji, SimpanGagalMembiarkanBerkasLama) {
+  baru("Asli");
+  const std::string berkas = jalur("asli.poltevra");
+  panggil("berkas.simpan", {{"jalur", berkas}});
+  const std::string isi_lama = baca_berkas(berkas);
+  panggil("proyek.ubah", {{"nama", "Diubah"}});
+
+  // The temporary name is taken by a folder that cannot be removed: the copy fails.
+  fs::create_directories(berkas + ".menyimpan/isi");
+  EXPECT_EQ(gagal_("berkas.simpan").rfind("Galat database: ", 0), 0u);
+  EXPECT_EQ(baca_berkas(berkas), isi_lama);
+  EXPECT_TRUE(sesi().kotor);
+  fs::remove_all(berkas + ".menyimpan");
+
+  // The target is a folder: the copy is written but cannot replace it.
+  const std::string map = jalur("map.poltevra");
+  fs::create_directories(map + "/isi");
+  EXPECT_EQ(gagal_("berkas.simpan", {{"jalur", map}}).rfind("Gagal menyimpan: ", 0), 0u);
+  EXPECT_FALSE(fs::exists(map + ".menyimpan"));
+  EXPECT_TRUE(fs::is_directory(map + "/isi"));
+  EXPECT_EQ(std::get<AsalVersi3>(sesi().proyek->asal).jalur, berkas);
+  EXPECT_TRUE(sesi().kotor);
+}
+
+TEST_F(BerkasUji, SimpanKeBerkasLamaDitolak) {
+  baru();
+  const std::string lama = jalur("lama.poltevra");
+  tulis_berkas_lama(lama, "poltevra-project");
+  const std::string isi = baca_berkas(lama);
+  EXPECT_EQ(gagal_("berkas.simpan", {{"jalur", lama}}),
+            "Berkas tujuan adalah berkas Poltevra versi 2.x. Simpan dengan nama lain agar berkas lama tetap utuh.");
+  EXPECT_EQ(baca_berkas(lama), isi);
+}
+
+TEST_F(BerkasUji, TanpaRabRingkasLamaTetap) {
+  baru("Dengan Ringkas");
+  const std::string berkas = jalur("r.poltevra");
+  panggil("berkas.simpan", {{"jalur", berkas}});
+  const std::string ringkas = meta_berkas(berkas, "ringkas");
+  panggil("berkas.tutup");
+  panggil("berkas.buka", {{"jalur", berkas}});
+  // An item the estimate cannot read (a fractional start week) makes the estimate fail;
+  // the save still writes the file.
+  const std::string pid = sesi().proyek->proyek_id;
+  uji::exec(sesi().proyek->koneksi,
+            ("INSERT INTO bagian(id, proyek_id, urut, nama, dibuat, diubah) VALUES ('b1', '" + pid +
+             "', 1, 'Persiapan', '1', '1');"
+             "INSERT INTO item(id, proyek_id, bagian_id, urut, uraian, volume, mulai, dibuat, diubah) VALUES ('i1', '" +
+             pid + "', 'b1', 1, 'Pembersihan lahan', 1, 1.5, '1', '1')")
+                .c_str());
+  auto h = jalankan_terkunci(*k, "berkas.simpan", json::object());
+  EXPECT_FALSE(h.ok());  // the status answer needs the estimate too
+  Db db = uji::db_berkas(berkas);
+  Kueri q(db, "SELECT count(*) FROM bagian");
+  ASSERT_TRUE(q.baris());
+  EXPECT_EQ(q.bulat(0), 1);
+  EXPECT_EQ(meta_berkas(berkas, "ringkas"), ringkas);
+  EXPECT_FALSE(sesi().kotor);
+  EXPECT_EQ(terakhir()[0]["total"], nullptr);
+}
+
+// ---- recent-projects list
+
+TEST_F(BerkasUji, DaftarTerakhirPalingBanyak12) {
+  for (int i = 1; i <= 13; ++i) catat_terakhir(sesi(), "/proyek/p" + std::to_string(i) + ".poltevra");
+  catat_terakhir(sesi(), "/proyek/P13.poltevra");
+  catat_terakhir(sesi(), "/proyek/p5.poltevra");
+  json d = terakhir();
+  ASSERT_EQ(d.size(), 12u);
+  EXPECT_EQ(d[0]["jalur"], "/proyek/p5.poltevra");
+  EXPECT_EQ(d[1]["jalur"], "/proyek/P13.poltevra");
+  EXPECT_EQ(d[2]["jalur"], "/proyek/p13.poltevra");
+  EXPECT_EQ(d[11]["jalur"], "/proyek/p3.poltevra");
+  int p5 = 0;
+  for (const auto& e : d) p5 += e["jalur"] == "/proyek/p5.poltevra";
+  EXPECT_EQ(p5, 1);
+  EXPECT_EQ(d[0]["berkas"], "p5.poltevra");
+  EXPECT_EQ(d[0]["ada"], false);
+  EXPECT_EQ(d[0]["nama"], "");
+  EXPECT_EQ(d[0]["total"], nullptr);
+}
+
+TEST_F(BerkasUji, BentukBerkasTerakhir) {
+  baru("Pasar Rakyat");
+  const std::string berkas = jalur("pasar.poltevra");
+  panggil("berkas.simpan", {{"jalur", berkas}});
+  const std::string isi = baca_berkas(folder.path() / "data" / "terakhir.json");
+  const json d = json::parse(isi);
+  const std::string harap = "[\n  {\n    \"berkas\": \"pasar.poltevra\",\n    \"jalur\": " + json(berkas).dump() +
+                            ",\n    \"nama\": \"Pasar Rakyat\",\n    \"total\": 0.0,\n    \"waktu\": " +
+                            d[0]["waktu"].dump() + "\n  }\n]";
+  EXPECT_EQ(isi, harap);
+  EXPECT_EQ(terakhir()[0]["ada"], true);
+  fs::rename(berkas, jalur("pindah.poltevra"));
+  EXPECT_EQ(terakhir()[0]["ada"], false);
+}
+
+TEST_F(BerkasUji, BerkasTerakhirRusakDanHapus) {
+  const fs::path f = folder.path() / "data" / "terakhir.json";
+  for (const char* rusak : {"", "{}", "[1,", "[] x", "\"teks\""}) {
+    tulis_berkas(f, rusak);
+    EXPECT_EQ(terakhir(), json::array()) << rusak;
+  }
+  EXPECT_EQ(panggil("berkas.terakhir_hapus", {{"jalur", "/x"}}), (json{{"ok", true}}));
+  EXPECT_EQ(baca_berkas(f), "[]");
+  EXPECT_EQ(gagal_("berkas.terakhir_hapus", {{"jalur", "  "}}), "Berkas wajib diisi.");
+
+  tulis_berkas(f, R"([null, 5, {"jalur": "/a", "lain": 1}, {"jalur": "/b"}])");
+  EXPECT_EQ(terakhir(), json::parse(R"([{"ada": false}, 5, {"ada": false, "jalur": "/a", "lain": 1},
+                                        {"ada": false, "jalur": "/b"}])"));
+  panggil("berkas.terakhir_hapus", {{"jalur", " /a "}});
+  EXPECT_EQ(json::parse(baca_berkas(f)), json::parse(R"([null, 5, {"jalur": "/b"}])"));
+  panggil("berkas.terakhir_hapus", {{"jalur", "/tidak-ada"}});
+  EXPECT_EQ(json::parse(baca_berkas(f)), json::parse(R"([null, 5, {"jalur": "/b"}])"));
+}
+
+TEST_F(BerkasUji, TulisTerakhirGagalMembiarkanDaftarLama) {
+  catat_terakhir(sesi(), "/proyek/a.poltevra");
+  const fs::path f = folder.path() / "data" / "terakhir.json";
+  const std::string lama = baca_berkas(f);
+  fs::create_directories(f.string() + ".menyimpan/isi");
+  catat_terakhir(sesi(), "/proyek/b.poltevra");
+  EXPECT_EQ(baca_berkas(f), lama);
+}
+
+TEST(Terakhir, TanpaFolderData) {
+  auto k = buat_keadaan(*edisi_dari_kode("ck"), std::nullopt, std::nullopt);
+  ASSERT_TRUE(k.ok());
+  catat_terakhir((*k)->sesi.isi, "/a.poltevra");
+  EXPECT_EQ(uji::panggil(**k, "berkas.terakhir"), json::array());
+  EXPECT_EQ(uji::panggil(**k, "berkas.terakhir_hapus", {{"jalur", "/a"}}), (json{{"ok", true}}));
+}
+
+// ---- export and suggested names
+
+TEST_F(BerkasUji, EksporMemeriksaIsianBerurutan) {
+  baru("Gedung A/B: Tahap 1?");
+  EXPECT_EQ(gagal_("berkas.ekspor", {{"jenis", "boq"}}), "Berkas wajib diisi.");
+  EXPECT_EQ(gagal_("berkas.ekspor", {{"jenis", "pdf"}}), "Berkas wajib diisi.");
+  for (const char* jenis : {"Excel", "BOQ", "pdf", ""})
+    EXPECT_EQ(gagal_("berkas.ekspor", {{"jalur", jalur("rab")}, {"jenis", jenis}}), "Jenis ekspor: excel atau boq.")
+        << jenis;
+  EXPECT_FALSE(fs::exists(jalur("rab.xlsx")));
+
+  EXPECT_EQ(panggil("berkas.usulan_ekspor", {{"jenis", "boq"}}), "BoQ - Gedung A B Tahap 1.xlsx");
+  EXPECT_EQ(panggil("berkas.usulan_ekspor", {{"jenis", "BOQ"}}), "RAB - Gedung A B Tahap 1.xlsx");
+  panggil("berkas.simpan", {{"jalur", jalur("gedung")}});
+  EXPECT_EQ(panggil("berkas.usulan_ekspor"), jalur("RAB - Gedung A B Tahap 1.xlsx"));
+}
+
+TEST_F(BerkasUji, TulisEksporLewatBerkasSementara) {
+  const fs::path tujuan = jalur("rab.xlsx");
+  EXPECT_FALSE(tulis_berkas_ekspor(tujuan, "PK lama"));
+  EXPECT_FALSE(tulis_berkas_ekspor(tujuan, "PK baru"));
+  EXPECT_EQ(baca_berkas(tujuan), "PK baru");
+  EXPECT_FALSE(fs::exists(tujuan.string() + ".menyimpan"));
+
+  auto g = tulis_berkas_ekspor(jalur("tidak/ada/rab.xlsx"), "PK");
+  ASSERT_TRUE(g);
+  EXPECT_EQ(g->rfind("Gagal menulis berkas (mungkin sedang dibuka di Excel?): ", 0), 0u);
+
+  const fs::path map = jalur("map.xlsx");
+  fs::create_directories(map / "isi");
+  EXPECT_TRUE(tulis_berkas_ekspor(map, "PK"));
+  EXPECT_FALSE(fs::exists(map.string() + ".menyimpan"));
+  EXPECT_TRUE(fs::is_directory(map / "isi"));
+}
+
+TEST(UsulanNamaBerkas, DibersihkanDanDipotong) {
+  const std::string panjang(100, 'a');
+  const std::string aksen = std::string(90, 'x').replace(0, 0, "\xc3\xa9");  // "é" + 90 x
+  const std::pair<std::string, std::string> kasus[] = {
+      {"Gedung A/B: Tahap 1?", "Gedung A B Tahap 1"},
+      {"Rumah*Dinas", "Rumah Dinas"},
+      {"  Jalan \t Desa\nCibodas  ", "Jalan Desa Cibodas"},
+      {"\\/:*?<>|\"", "Proyek"},
+      {"", "Proyek"},
+      {"a\x7f" "b\xc2\x85" "c", "a b c"},
+      {"Pembangunan Gedung Kantor Kecamatan \xc3\x89sa", "Pembangunan Gedung Kantor Kecamatan \xc3\x89sa"},
+      {panjang, std::string(80, 'a')},
+      {aksen, "\xc3\xa9" + std::string(79, 'x')},
+  };
+  for (const auto& [masuk, keluar] : kasus) EXPECT_EQ(usulan_nama_berkas(masuk), keluar) << masuk;
+}
+
+// ---- pictures
+
+TEST(BacaGambar, JenisDariIsiDanBatasUkuran) {
+  uji::FolderSementara f;
+  const std::string jpeg("\xff\xd8\xff\xe0", 4), png("\x89PNG\r\n\x1a\n", 8);
+  const std::string webp = std::string("RIFF\x05\0\0\0WEBPV", 13);
+  struct Kasus {
+    const char* nama;
+    std::string isi;
+    std::string harap;  // the MIME type, or the failure message
+    bool ok;
+  };
+  std::string besar = png + std::string(UKURAN_GAMBAR_MAKS - png.size(), '\0');
+  const Kasus kasus[] = {
+      {"foto.jpg", jpeg, "image/jpeg", true},
+      {"logo.jpg", png, "image/png", true},
+      {"a.webp", webp, "image/webp", true},
+      {"pas.png", besar, "image/png", true},
+      {"lebih.png", besar + "x", "Gambar terlalu besar (paling besar 4 MB). Perkecil dulu ukurannya.", false},
+      {"pendek.webp", webp.substr(0, 12), "Gambar harus JPG, PNG, atau WebP.", false},
+      {"kosong.png", "", "Gambar harus JPG, PNG, atau WebP.", false},
+      {"a.gif", "GIF89a\x01\0", "Gambar harus JPG, PNG, atau WebP.", false},
+      {"a.bmp", "BM\x36\0\0\0", "Gambar harus JPG, PNG, atau WebP.", false},
+  };
+  for (const auto& k : kasus) {
+    tulis_berkas(f.berkas(k.nama), k.isi);
+    auto h = baca_gambar(f.berkas(k.nama));
+    ASSERT_EQ(h.ok(), k.ok) << k.nama;
+    if (!k.ok) {
+      EXPECT_EQ(h.pesan(), k.harap) << k.nama;
+      continue;
+    }
+    const std::string awal = "data:" + k.harap + ";base64,";
+    ASSERT_EQ(h->rfind(awal, 0), 0u) << k.nama;
+    EXPECT_EQ(base64_urai(h->substr(awal.size())), k.isi) << k.nama;
+  }
+  EXPECT_EQ(baca_gambar(f.berkas("tidak-ada.png")).pesan().rfind("Gambar tidak bisa dibaca: ", 0), 0u);
+  EXPECT_EQ(baca_gambar(f.path().string()).pesan().rfind("Gambar tidak bisa dibaca: ", 0), 0u);
+}
+
+TEST(Base64, KodeDanUraiKetat) {
+  const std::pair<std::string, std::string> kasus[] = {
+      {"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"}, {"foob", "Zm9vYg=="}, {"\xff\xfe", "//4="}};
+  for (const auto& [data, teks] : kasus) {
+    EXPECT_EQ(base64_kode(data), teks);
+    EXPECT_EQ(base64_urai(teks), data);
+  }
+  for (const char* salah : {"Zg", "Zg=", "Z===", "Zm9v\n", "Zm 9", "Zh==", "Zm9=", "=Zm9", "Zg==Zg==", "Zm-v"})
+    EXPECT_FALSE(base64_urai(salah).has_value()) << salah;
+}
+
+}  // namespace

@@ -1,0 +1,241 @@
+#include <gtest/gtest.h>
+
+#include "bantu.h"
+#include "sesi/operasi.h"
+#include "berkas/proyek_op.h"
+#include "dasar/skema.h"
+
+using namespace inti;
+
+namespace {
+
+class ProyekUji : public ::testing::Test {
+ protected:
+  Db db = uji::db_memori();
+  void SetUp() override { ASSERT_FALSE(siapkan_skema(db)); }
+
+  HasilOperasi op(std::string_view nama, const json& args) { return jalankan_operasi(db, nama, args); }
+  std::string buat(json args) {
+    auto h = op("proyek.buat", args);
+    EXPECT_TRUE(h.ok()) << (h.ok() ? "" : h.pesan());
+    return h.ok() ? (*h)["id"].get<std::string>() : std::string();
+  }
+  json baris(const std::string& id) {
+    auto h = op("proyek.buka", {{"id", id}});
+    EXPECT_TRUE(h.ok()) << (h.ok() ? "" : h.pesan());
+    return h.ok() ? (*h)["proyek"] : json();
+  }
+  int64_t jumlah_proyek() {
+    Kueri q(db, "SELECT count(*) FROM proyek");
+    return q.baris() ? q.bulat(0) : -1;
+  }
+};
+
+TEST_F(ProyekUji, BuatDenganNamaSajaMemakaiBawaan) {
+  std::string id = buat({{"nama", "  Puskesmas Cibeber  "}});
+  EXPECT_EQ(id.size(), 36u);
+  json p = baris(id);
+  EXPECT_EQ(p["nama"], "Puskesmas Cibeber");
+  EXPECT_EQ(p["jenis"], "pemerintah");
+  EXPECT_EQ(p["sektor"], "ck");
+  EXPECT_EQ(p["oh"], 10.0);
+  EXPECT_EQ(p["ppn"], 11.0);
+  EXPECT_EQ(p["rhs"], 0.0);
+  EXPECT_EQ(p["tahun"], nullptr);
+  EXPECT_EQ(p["ikk"], nullptr);
+  EXPECT_EQ(p["provinsi"], "");
+  EXPECT_EQ(p["lokasi"], "");
+  EXPECT_EQ(p["dibuat"], p["diubah"]);
+  EXPECT_EQ(p.size(), 15u);
+}
+
+TEST_F(ProyekUji, BuatMenolakIsianSalahSebelumMenulis) {
+  const std::pair<json, const char*> kasus[] = {
+      {json::object(), "Nama proyek wajib diisi."},
+      {{{"nama", "   "}}, "Nama proyek wajib diisi."},
+      {{{"nama", 12}}, "Nama proyek wajib diisi."},
+      {{{"nama", "A"}, {"jenis", "Pemerintah"}}, "Jenis proyek tidak dikenal."},
+      {{{"nama", "A"}, {"sektor", "CK"}}, "Sektor tidak dikenal."},
+      {{{"nama", "A"}, {"contoh", "tidak-ada"}}, "Contoh proyek tidak ditemukan."},
+  };
+  for (const auto& [args, pesan] : kasus) {
+    auto h = op("proyek.buat", args);
+    ASSERT_FALSE(h.ok()) << args;
+    EXPECT_EQ(h.pesan(), pesan) << args;
+  }
+  // The failed template step rolled the inserted row back.
+  EXPECT_EQ(jumlah_proyek(), 0);
+}
+
+TEST_F(ProyekUji, BuatMembacaAngkaDanTeks) {
+  struct Kasus {
+    json tahun;
+    json harap;
+  };
+  for (const Kasus& k : {Kasus{"2026", 2026}, Kasus{2026.9, 2026}, Kasus{-3.7, -3}, Kasus{"abc", nullptr},
+                         Kasus{1e30, INT64_MAX}}) {
+    std::string id = buat({{"nama", "A"}, {"tahun", k.tahun}});
+    EXPECT_EQ(baris(id)["tahun"], k.harap) << k.tahun;
+  }
+  std::string id = buat({{"nama", "A"}, {"jenis", "swasta"}, {"sektor", "sda"}, {"lokasi", " Kab. Antah "},
+                         {"provinsi", "Jawa Barat"}, {"ikk", "104,5"}, {"oh", 12}, {"ppn", "12"}, {"rhs", 100},
+                         {"pemilik", "Dinas PUPR"}});
+  json p = baris(id);
+  EXPECT_EQ(p["jenis"], "swasta");
+  EXPECT_EQ(p["sektor"], "sda");
+  EXPECT_EQ(p["lokasi"], "Kab. Antah");
+  EXPECT_EQ(p["provinsi"], "Jawa Barat");  // the city is not listed, the sent province stays
+  EXPECT_EQ(p["ikk"], 104.5);
+  EXPECT_EQ(p["oh"], 12.0);
+  EXPECT_EQ(p["ppn"], 12.0);
+  EXPECT_EQ(p["rhs"], 100.0);
+  EXPECT_EQ(p["pemilik"], "Dinas PUPR");
+}
+
+TEST_F(ProyekUji, UbahPerKunci) {
+  std::string id = buat({{"nama", "Awal"}});
+  struct Kasus {
+    json args;
+    const char* kolom;
+    json harap;  // the stored value, or the failure message as text when `gagal`
+    bool gagal = false;
+  };
+  const Kasus kasus[] = {
+      {{{"nama", "  Gedung Kantor  "}}, "nama", "Gedung Kantor"},
+      {{{"nama", " \t "}}, "nama", "Nama proyek wajib diisi.", true},
+      {{{"nama", 5}}, "nama", "Gedung Kantor"},
+      {{{"jenis", " swasta"}}, "jenis", "Jenis proyek: pemerintah, swasta, atau subkon.", true},
+      {{{"jenis", "swasta"}}, "jenis", "swasta"},
+      {{{"pemilik", "  "}}, "pemilik", ""},
+      {{{"lokasi", "Kab. Tidak Terdaftar"}}, "provinsi", ""},
+      {{{"lokasi", " Kota Bandung "}}, "provinsi", "Jawa Barat"},
+      {{{"ppn", 100}}, "ppn", 100.0},
+      {{{"ppn", 100.5}}, "ppn", "Persentase harus antara 0 dan 100.", true},
+      {{{"ppn", ""}}, "ppn", "Isian angka tidak valid.", true},
+      {{{"oh", -1}}, "oh", "Persentase harus antara 0 dan 100.", true},
+      {{{"oh", nullptr}}, "oh", "Isian angka tidak valid.", true},
+      {{{"rhs", 1000}}, "rhs", 1000.0},
+      {{{"rhs", -5}}, "rhs", "Persentase harus antara 0 dan 100.", true},
+      {{{"ikk", "98,25"}}, "ikk", 98.25},
+      {{{"ikk", 250}}, "ikk", 250.0},
+      {{{"ikk", nullptr}}, "ikk", nullptr},
+      {{{"ikk", 101}}, "ikk", 101.0},
+      {{{"ikk", ""}}, "ikk", nullptr},
+      {{{"ikk", -0.5}}, "ikk", "Persentase harus antara 0 dan 100.", true},
+      {{{"tahun", "2025"}}, "tahun", 2025},
+      {{{"tahun", 2025.9}}, "tahun", 2025},
+      {{{"tahun", "bukan angka"}}, "tahun", nullptr},
+  };
+  for (const auto& k : kasus) {
+    json args = k.args;
+    args["id"] = id;
+    auto h = op("proyek.ubah", args);
+    if (k.gagal) {
+      ASSERT_FALSE(h.ok()) << k.args;
+      EXPECT_EQ(h.pesan(), k.harap.get<std::string>()) << k.args;
+      continue;
+    }
+    ASSERT_TRUE(h.ok()) << k.args << ": " << h.pesan();
+    EXPECT_EQ(*h, (json{{"ok", true}}));
+    EXPECT_EQ(baris(id)[k.kolom], k.harap) << k.args;
+  }
+}
+
+TEST_F(ProyekUji, UbahHanyaIdTetapMenandaiWaktu) {
+  std::string id = buat({{"nama", "A"}});
+  uji::exec(db, "UPDATE proyek SET diubah = '1'");
+  ASSERT_TRUE(op("proyek.ubah", {{"id", id}}).ok());
+  EXPECT_NE(baris(id)["diubah"], "1");
+  EXPECT_EQ(op("proyek.ubah", {{"id", "tidak-ada"}, {"nama", "X"}}).pesan(), "Proyek tidak ditemukan.");
+  EXPECT_EQ(op("proyek.ubah", {{"nama", "X"}}).pesan(), "Proyek wajib diisi.");
+}
+
+TEST_F(ProyekUji, UbahGagalSetelahLangkahAwalTidakMembatalkanSendiri) {
+  std::string id = buat({{"nama", "A"}});
+  EXPECT_FALSE(op("proyek.ubah", {{"id", id}, {"nama", "B"}, {"jenis", "lain"}}).ok());
+  // Undoing that is the write wrapper's job, not the operation's.
+  EXPECT_EQ(baris(id)["nama"], "B");
+}
+
+TEST_F(ProyekUji, BukaHitungDaftarHapus) {
+  std::string id = buat({{"nama", "A"}, {"ppn", 12}});
+  auto buka = op("proyek.buka", {{"id", id}});
+  ASSERT_TRUE(buka.ok());
+  EXPECT_EQ(buka->size(), 4u);
+  EXPECT_EQ((*buka)["ikk_efektif"], nullptr);
+  EXPECT_TRUE((*buka)["pustaka_ada"].is_boolean());
+  const json rab = (*buka)["rab"];
+  EXPECT_EQ(rab, *op("proyek.hitung", {{"id", id}}));
+  EXPECT_EQ(rab["jumlah_item"], 0);
+  EXPECT_EQ(rab["total"], 0.0);
+  EXPECT_EQ(rab["ppn_persen"], 12.0);
+  EXPECT_EQ(rab["terbilang"], "Nol rupiah");
+
+  for (const char* nama : {"proyek.buka", "proyek.hitung", "proyek.hapus"}) {
+    EXPECT_EQ(op(nama, json::object()).pesan(), "Proyek wajib diisi.") << nama;
+    if (std::string_view(nama) != "proyek.hitung") {
+      EXPECT_EQ(op(nama, {{"id", "tidak-ada"}}).pesan(), "Proyek tidak ditemukan.") << nama;
+    }
+  }
+
+  std::string lain = buat({{"nama", "B"}});
+  uji::exec(db, ("UPDATE proyek SET diubah = '5' WHERE id = '" + id + "'").c_str());
+  uji::exec(db, ("UPDATE proyek SET diubah = '9', arsip = 0 WHERE id = '" + lain + "'").c_str());
+  auto daftar = op("proyek.daftar", json::object());
+  ASSERT_TRUE(daftar.ok());
+  ASSERT_EQ(daftar->size(), 2u);
+  EXPECT_EQ((*daftar)[0]["id"], lain);
+  EXPECT_EQ((*daftar)[0]["total"], 0.0);
+  EXPECT_EQ((*daftar)[0]["jumlah_item"], 0);
+  uji::exec(db, "UPDATE proyek SET arsip = 1");
+  EXPECT_EQ(*op("proyek.daftar", json::object()), json::array());
+
+  uji::exec(db,
+            ("INSERT INTO bagian(id, proyek_id, urut, nama, dibuat, diubah) VALUES ('b1', '" + id +
+             "', 1, 'Persiapan', '1', '1')")
+                .c_str());
+  ASSERT_TRUE(op("proyek.hapus", {{"id", id}}).ok());
+  Kueri q(db, "SELECT count(*) FROM bagian");
+  ASSERT_TRUE(q.baris());
+  EXPECT_EQ(q.bulat(0), 0);  // the section went with its project
+  EXPECT_EQ(jumlah_proyek(), 1);
+}
+
+TEST_F(ProyekUji, BarisProyekJsonDanKepala) {
+  uji::exec(db,
+            "INSERT INTO proyek(id, nama, dibuat, diubah, ikk, tahun) VALUES ('p1', 'Jembatan', '1', '2', NULL, NULL);"
+            "INSERT INTO proyek(id, nama, dibuat, diubah, oh) VALUES ('p2', 'Rusak', '1', '2', 'sepuluh');");
+  Kueri q(db, "SELECT " + std::string(KOLOM_PROYEK) + " FROM proyek WHERE id = 'p1'");
+  ASSERT_TRUE(q.baris());
+  auto b = baris_proyek_json(q);
+  ASSERT_TRUE(b.ok());
+  EXPECT_EQ((*b)["ikk"], nullptr);
+  EXPECT_EQ((*b)["tahun"], nullptr);
+  EXPECT_EQ((*b)["diubah"], "2");
+  auto rusak = op("proyek.buka", {{"id", "p2"}});
+  ASSERT_FALSE(rusak.ok());
+  EXPECT_EQ(rusak.pesan().rfind("Galat database: ", 0), 0u);
+
+  auto k = muat_proyek(db, "p1");
+  ASSERT_TRUE(k.ok());
+  EXPECT_EQ(k->sektor, "ck");
+  EXPECT_EQ(k->oh, 10.0);
+  EXPECT_FALSE(k->ikk.has_value());
+  EXPECT_EQ(muat_proyek(db, "p9").pesan(), "Proyek tidak ditemukan.");
+}
+
+TEST_F(ProyekUji, InfoTanpaProyek) {
+  auto info = op("info", json::object());
+  ASSERT_TRUE(info.ok());
+  EXPECT_EQ((*info)["versi"], "3.2.0");
+  const json& s = (*info)["sektor"];
+  ASSERT_EQ(s.size(), 3u);
+  EXPECT_EQ(s[0], (json{{"id", "ck"}, {"nama", "Cipta Karya"}, {"pustaka", s[0]["pustaka"]}}));
+  EXPECT_EQ(s[1]["id"], "bm");
+  EXPECT_EQ(s[1]["nama"], "Bina Marga");
+  EXPECT_EQ(s[2]["id"], "sda");
+  EXPECT_EQ(s[2]["nama"], "Sumber Daya Air");
+  EXPECT_TRUE((*info)["contoh"].is_array());
+}
+
+}  // namespace

@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+
+#include "dasar/normal.h"
+
+using namespace inti;
+
+namespace {
+
+TEST(NormalkanUraian, Contoh) {
+  const std::pair<const char*, const char*> kasus[] = {
+      {"Pasangan Batu 1 : 4", "pasangan batu r1t4"},
+      {"Plesteran 1 Pc : 3 Ps, tebal 15 mm", "plesteran r1t3 , tebal 15 mm"},
+      {"Kolom 15 x 15 cm", "kolom 15x15"},
+      // The blanks after the second number belong to the size match.
+      {"0,5 \u00d7 1,2 m", "0,5x1,2m"},
+      {"bata 5 x 10 merah", "bata 5x10merah"},
+      {"Balok 15cmx20cm", "balok 15x20"},
+      // A bare "m" is no unit of the size pattern; the word x takes the number.
+      {"1 m x 2 m", "1 m x2 m"},
+      {"Beton K-225", "beton k225"},
+      {"beton k 225", "beton k225"},
+      {"f\u2019c 25 MPa", "fc25 mpa"},
+      {"Jum'at", "jumat"},
+      {"ri`ng", "ring"},
+      {"1:2:3", "r1t2 3"},
+      {"Adukan 1 semen : 2 pasir", "adukan r1t2"},
+      {"d 10 20", "d10 20"},
+      {"Besi \u00d8 10", "besi \u00f810"},  // a two-byte letter still takes the number
+      {"m\u00b2", "m\u00b2"},
+      {"PEKERJAAN  Galian\ttanah\u00a0biasa", "pekerjaan galian tanah biasa"},
+      {"Kusen Jati (Kelas I)", "kusen jati kelas i"},
+      {"\u00c9MAIL b\u00e9ton", "\u00e9mail b\u00e9ton"},
+      {"", ""},
+      {" -- ; () ", ""},
+      // Invalid UTF-8 is replaced, never passed through.
+      {"abc\xff" "def", "abc def"},
+  };
+  for (auto [masuk, keluar] : kasus) EXPECT_EQ(normalkan_uraian(masuk), keluar) << masuk;
+}
+
+TEST(NormalkanUraian, SudahNormalTidakBerubah) {
+  for (const char* t : {"pasangan batu r1t4", "kolom 15x15", "beton k225", "0,5x1,2m", "d10 20"})
+    EXPECT_EQ(normalkan_uraian(t), t);
+}
+
+TEST(PecahKata, MutuTerdekat) {
+  const std::vector<double> mutu = {16.9, 19.3, 21.7};
+  const std::pair<const char*, const char*> kasus[] = {
+      {"beton k225", "beton fc19,3"},   // 225 × 0.083 = 18.675
+      {"beton k175 k300", "beton fc16,9 fc21,7"},
+      {"k700", "k700"},
+      {"k50", "k50"},
+      {"k100", "fc16,9"},
+      {"k600", "fc21,7"},
+      {"k225,5", "k225,5"},  // a decimal comma does not read
+      {"k225.5", "fc19,3"},
+      {"k2.5e2", "fc21,7"},  // 250 × 0.083 = 20.75
+      {"kolom k", "kolom k"},
+      {"  a   b ", "a b"},
+  };
+  for (auto [masuk, keluar] : kasus) EXPECT_EQ(pecah_kata(masuk, mutu), keluar) << masuk;
+  EXPECT_EQ(pecah_kata("beton k225", {}), "beton k225");
+  // Equally near grades: the first in the list wins (k241 × 0.083 ≈ 20.0).
+  EXPECT_EQ(pecah_kata("k250", {20.0, 21.5}), "fc20");
+  EXPECT_EQ(pecah_kata("k250", {19.75, 21.75}), "fc19,75");
+}
+
+std::vector<std::pair<std::string, std::vector<std::string>>> ringkas(const std::vector<KataKunci>& kk) {
+  std::vector<std::pair<std::string, std::vector<std::string>>> r;
+  for (const auto& k : kk) r.emplace_back(k.kata, k.varian);
+  return r;
+}
+
+TEST(KataKunci, StopDanSinonim) {
+  using V = std::vector<std::string>;
+  EXPECT_EQ(ringkas(daftar_kata_kunci("pekerjaan urugan pasir urugan")),
+            (std::vector<std::pair<std::string, V>>{
+                {"urugan", V{"urug", "uruk", "timbun"}}, {"pasir", V{"pasir"}}, {"urugan", V{"urug", "uruk", "timbun"}}}));
+  EXPECT_EQ(ringkas(daftar_kata_kunci("wc duduk")),
+            (std::vector<std::pair<std::string, V>>{{"wc", V{"closet", "kloset"}}, {"duduk", V{"duduk"}}}));
+  EXPECT_EQ(daftar_kata_kunci("rabat")[0].varian, (V{"rabat", "lantai kerja"}));
+  EXPECT_EQ(daftar_kata_kunci("anstamping")[0].varian, (V{"aanstamping", "batu kosong"}));
+  EXPECT_TRUE(daftar_kata_kunci("").empty());
+  EXPECT_TRUE(daftar_kata_kunci("pekerjaan m3 1 dan untuk t tebal").empty());
+  // Whole words only: "m2" is a stop word, "m\u00b2" is not; "pasangan" is no stop word.
+  EXPECT_EQ(ringkas(daftar_kata_kunci("m2 m\u00b2")).size(), 1u);
+  EXPECT_EQ(daftar_kata_kunci("pasangan")[0].varian, (V{"pasang"}));
+}
+
+TEST(KataKunci, BerikutnyaBerhentiDiAkhir) {
+  PemecahKata kata("dan   bekesting  ");
+  auto k = kata_kunci_berikutnya(kata);
+  ASSERT_TRUE(k);
+  EXPECT_EQ(k->kata, "bekesting");
+  EXPECT_EQ(k->varian, std::vector<std::string>{"bekisting"});
+  EXPECT_FALSE(kata_kunci_berikutnya(kata));
+  EXPECT_FALSE(kata_kunci_berikutnya(kata));
+}
+
+}  // namespace

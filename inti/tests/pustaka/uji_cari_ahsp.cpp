@@ -1,0 +1,511 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "bantu.h"
+#include "pustaka/cari_ahsp.h"
+#include "sesi/operasi.h"
+#include "dasar/skema.h"
+#include "pustaka/usul_ahsp.h"
+
+using namespace inti;
+
+namespace {
+
+constexpr const char* VERSI = "SE47-2026-r5";
+constexpr const char* CATATAN_SEBAGIAN = "Tidak ada yang cocok semua kata; ditampilkan yang paling mirip";
+constexpr const char* CATATAN_TANPA_HASIL =
+    "Tidak ada di AHSP. Pekerjaan seperti mobilisasi, SMKK, atau pengujian biasanya lumsum: pakai tab \"Item bebas\".";
+
+// A small building-works library whose concrete grades are 16.9, 19.3 and 21.7.
+struct DataUji {
+  Pustaka ck = urai_pustaka(R"j({"sektor": "ck", "versi": "SE47-2026-r5",
+    "sd": [["L.01", "Pekerja", "OH"], ["L.02", "Tukang batu", "OH"], ["L.04", "Mandor", "OH"],
+           ["M.01", "Semen Portland", "kg"], ["M.02", "Pasir beton", "m3"], ["M.03", "Kerikil (maksimum 30 mm)", "m3"],
+           ["M.04", "Pasir urug", "m3"], ["M.05", "Air", "liter"], ["M.06", "Batu belah", "m3"]],
+    "divisi": ["Divisi 1 Pekerjaan Persiapan dan Tanah", "Divisi 2 Pekerjaan Struktur"],
+    "ahsp": [
+      ["1.2.1", "Galian 1 m3 tanah biasa sedalam s.d. 1 m", "m3", 0, "", [[0, 0.75], [2, 0.025]], 0, 0],
+      ["1.3.1", "Pengurugan 1 m3 dengan pasir urug", "m3", 0, "", [[0, 0.3], [2, 0.01], [6, 1.2]], 0, 0],
+      ["1.3.2", "Pengurugan 1 m3 dengan pasir urug secara mekanis", "m3", 0, "", [[0, 0.05], [6, 1.2]], 0, 0],
+      ["1.6.1", "Pembongkaran 1 m3 pasangan batu", "m3", 0, "", [[0, 1.5], [2, 0.075]], 0, 0],
+      ["2.2.1.1", "Pembuatan 1 m3 beton mutu f'c = 16,9 MPa (K-200), slump (12±2) cm", "m3", 1, "",
+       [[0, 1.65], [1, 0.275], [3, 352], [4, 0.54], [5, 0.76], [7, 215]], 0, 0],
+      ["2.2.1.2", "Pembuatan 1 m3 beton mutu f'c = 19,3 MPa (K-225), slump (12±2) cm", "m3", 1, "",
+       [[0, 1.65], [1, 0.275], [3, 371], [4, 0.5], [5, 0.76], [7, 215]], 0, 0],
+      ["2.2.1.3", "Pembuatan 1 m3 beton mutu f'c = 21,7 MPa (K-250), slump (12±2) cm", "m3", 1, "",
+       [[0, 1.65], [1, 0.275], [3, 384], [4, 0.49], [5, 0.77], [7, 215]], 0, 0],
+      ["3.1.1", "Pemasangan 1 m3 pondasi batu belah 1 SP : 4 PP", "m3", 1, "",
+       [[0, 1.5], [1, 0.75, "Tukang batu"], [3, 163], [4, 0.52], [8, 1.2]], 0, 0]]})j",
+                            {});
+  Pustaka sda = urai_pustaka(R"j({"sektor": "sda", "versi": "SDA-SE47-2026-r4",
+    "sd": [["L.01", "Pekerja", "OH"]], "divisi": [],
+    "ahsp": [["A.1.01.a.1", "Galian tanah biasa sedalam s.d. 1 m, manual", "m3", 0, "", [[0, 0.5]], 0, 0],
+             ["A.3.01.1a.6", "Memuat tanah ke dump truck, manual", "m3", 0, "", [[0, 0.2]], 0, 0],
+             ["A.9.99", "Pembersihan lapangan ringan", "m2", 0, "", [[0, 0.05]], 0, 0]]})j",
+                             {});
+  AcuanHarga acuan = urai_acuan_ck(R"j({"acuan": [["Pekerja", "OH", 140000, "^pekerja\\b", ""],
+    ["Tukang batu", "OH", 150000, "^tukang", ""], ["Mandor", "OH", 200000, "^mandor", ""],
+    ["Semen Portland", "kg", 1500, "semen portland", ""], ["Pasir urug", "m3", 200000, "^pasir urug", ""]],
+    "ikk": [["Jawa Barat", [["Kota Bandung", 119.75]]]]})j");
+  AcuanHarga kosong;
+  HargaA4 a4;
+
+  SumberAcuan sumber() const {
+    return {[this]() -> const AcuanHarga& { return acuan; }, [this]() -> const AcuanHarga& { return kosong; },
+            [this]() -> const HargaA4& { return a4; },
+            [this](std::string_view s) -> const Pustaka* {
+              if (s == "ck") return &ck;
+              if (s == "sda") return &sda;
+              return nullptr;
+            }};
+  }
+};
+
+const DataUji& data() {
+  static const DataUji d;
+  return d;
+}
+
+// p1: Kota Bandung with a typed labour price, its own analysis, a copy of a
+// library analysis and one taken from the company library. p2: no location
+// and no IKK, so nothing has a reference price. p3: water resources.
+constexpr const char* ISI_PROYEK = R"sql(
+INSERT INTO proyek(id, nama, sektor, lokasi, dibuat, diubah) VALUES ('p1', 'Gudang', 'ck', 'Kota Bandung', '0', '0'),
+  ('p2', 'Pos jaga', 'ck', '', '0', '0'), ('p3', 'Bendung', 'sda', 'Kota Bandung', '0', '0');
+INSERT INTO harga(proyek_id, kode, nama, satuan, jenis, harga, diubah) VALUES
+  ('p1', 'L.01', 'Pekerja', 'OH', 'A', 150000, '0'), ('p1', 'KP.001', 'Cat tembok', 'kg', 'B', 25000, '0');
+INSERT INTO ahsp(proyek_id, kode, uraian, satuan, divisi, sumber) VALUES
+  ('p1', 'AS.001', 'Galian tanah cadas manual', 'm3', 'Analisa sendiri', 'proyek'),
+  ('p1', 'AP.001', 'Pengecatan tembok 2 lapis', 'm2', 'Pustaka perusahaan', 'perusahaan'),
+  ('p1', '1.2.1', 'Galian 1 m3 tanah biasa sedalam s.d. 1 m', 'm3', 'Divisi 1', 'pupr');
+INSERT INTO ahsp_komp(proyek_id, ahsp_kode, urut, kode, koef) VALUES
+  ('p1', 'AS.001', 0, 'L.01', 1.2), ('p1', 'AP.001', 0, 'KP.001', 0.26), ('p1', 'AP.001', 1, 'L.01', 0.02);
+INSERT INTO analisa_pt(kode, uraian, satuan, dibuat, diubah) VALUES
+  ('AP.001', 'Pengecatan tembok 2 lapis (pustaka)', 'm2', '0', '0'),
+  ('AP.002', 'Urugan sirtu dipadatkan', 'm3', '0', '0');
+)sql";
+
+class CariAhsp : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    db = uji::db_memori();
+    ASSERT_FALSE(siapkan_skema(db));
+    uji::exec(db, ISI_PROYEK);
+  }
+
+  json cari(const json& args) {
+    auto h = ahsp_cari(db, args, s);
+    EXPECT_TRUE(h.ok()) << (h.ok() ? "" : h.pesan());
+    return h.ok() ? *h : json();
+  }
+  std::string gagal_cari(const json& args) {
+    auto h = ahsp_cari(db, args, s);
+    EXPECT_FALSE(h.ok());
+    return h.ok() ? "" : h.pesan();
+  }
+
+  static std::vector<std::string> kode(const json& r) {
+    std::vector<std::string> k;
+    for (const auto& h : r["hasil"]) k.push_back(h["kode"]);
+    return k;
+  }
+
+  const SumberAcuan s = data().sumber();
+  Db db;
+};
+
+using Kode = std::vector<std::string>;
+
+TEST_F(CariAhsp, MutuKDikonversi) {
+  json r = cari({{"sektor", "ck"}, {"q", "beton K-225"}});
+  EXPECT_EQ(kode(r), Kode{"2.2.1.2"});
+  EXPECT_EQ(r["catatan"], "Mutu K dikonversi: f'c 19,3 MPa");
+  // Every "fc" word is listed, also one typed as f'c; no K word, no note.
+  EXPECT_EQ(cari({{"q", "beton f'c 21,7 k175"}})["catatan"],
+            std::string("Mutu K dikonversi: f'c 21,7 MPa, f'c 16,9 MPa · ") + CATATAN_SEBAGIAN);
+  EXPECT_EQ(cari({{"q", "beton f'c 21,7"}})["catatan"], nullptr);
+  EXPECT_EQ(kode(cari({{"q", "beton f'c 21,7"}})), Kode{"2.2.1.3"});
+}
+
+TEST_F(CariAhsp, KueriKosongMenampilkanSemua) {
+  // Own analyses in code order, then the company library without the code the
+  // project already lists, then the library by penalty: a removal and a
+  // marker the query does not ask for go last.
+  const Kode harap = {"AP.001", "AS.001", "AP.002", "1.2.1", "1.3.1", "2.2.1.1",
+                      "2.2.1.2", "2.2.1.3", "3.1.1", "1.3.2", "1.6.1"};
+  for (const char* q : {"", "pekerjaan untuk"}) {
+    json r = cari({{"proyek_id", "p1"}, {"q", q}});
+    EXPECT_EQ(kode(r), harap) << q;
+    EXPECT_EQ(r["jumlah"], harap.size());
+    EXPECT_EQ(r["catatan"], nullptr);
+    EXPECT_EQ(r["versi"], VERSI);
+  }
+  json r = cari({{"proyek_id", "p1"}});
+  EXPECT_EQ(r["hasil"][0]["divisi"], "Pustaka perusahaan");
+  EXPECT_EQ(r["hasil"][0]["uraian"], "Pengecatan tembok 2 lapis");
+  EXPECT_EQ(r["hasil"][1]["divisi"], "Analisa sendiri");
+  EXPECT_EQ(r["hasil"][2]["sumber"], "perusahaan");
+  EXPECT_EQ(r["hasil"][3]["sumber"], "pupr");
+  EXPECT_EQ(r["hasil"][3]["divisi"], "Divisi 1 Pekerjaan Persiapan dan Tanah");
+}
+
+TEST_F(CariAhsp, SebagianDanTanpaHasil) {
+  const struct {
+    const char* q;
+    Kode kode;
+    json catatan;
+  } kasus[] = {
+      // No analysis has all three words; those with two of them.
+      {"galian tanah keras", {"1.2.1"}, CATATAN_SEBAGIAN},
+      {"pondasi batu gunung", {"3.1.1"}, CATATAN_SEBAGIAN},
+      // Two words: those with one, the removal last.
+      {"batu gunung", {"3.1.1", "1.6.1"}, CATATAN_SEBAGIAN},
+      {"beton k-225 ringan", {"2.2.1.2"}, std::string("Mutu K dikonversi: f'c 19,3 MPa · ") + CATATAN_SEBAGIAN},
+      // One word without a match: nothing, and the note on lump sums.
+      {"mobilisasi", {}, CATATAN_TANPA_HASIL},
+      {"beton k-225 ringan ekspos", {}, CATATAN_TANPA_HASIL},
+  };
+  for (const auto& k : kasus) {
+    json r = cari({{"sektor", "ck"}, {"sumber", "pupr"}, {"q", k.q}});
+    EXPECT_EQ(kode(r), k.kode) << k.q;
+    EXPECT_EQ(r["catatan"], k.catatan) << k.q;
+  }
+}
+
+TEST_F(CariAhsp, FrasaUkuranDibuangBilaPerlu) {
+  // "5" and "cm" match nothing; without the phrase the library matches.
+  json r = cari({{"q", "Urugan pasir tebal 5 cm"}, {"sumber", "pupr"}});
+  EXPECT_EQ(kode(r), (Kode{"1.3.1", "1.3.2"}));
+  EXPECT_EQ(r["catatan"], nullptr);
+  // Kept when the phrase alone cannot explain the miss.
+  EXPECT_EQ(cari({{"q", "urugan sirtu tebal 5 cm"}, {"sumber", "pupr"}})["catatan"], CATATAN_TANPA_HASIL);
+}
+
+TEST_F(CariAhsp, KodeDiketik) {
+  EXPECT_EQ(kode(cari({{"q", "2.2.1"}, {"sumber", "pupr"}})), (Kode{"2.2.1.1", "2.2.1.2", "2.2.1.3"}));
+  for (const char* q : {"A.1.01", "a.1.01"})
+    EXPECT_EQ(kode(cari({{"sektor", "sda"}, {"q", q}})), Kode{"A.1.01.a.1"}) << q;
+  EXPECT_EQ(kode(cari({{"proyek_id", "p1"}, {"q", "as.001"}})), Kode{"AS.001"});
+}
+
+TEST_F(CariAhsp, SaringanSumber) {
+  json pupr = cari({{"proyek_id", "p1"}, {"q", "galian"}, {"sumber", "pupr"}});
+  EXPECT_EQ(kode(pupr), Kode{"1.2.1"});
+  EXPECT_EQ(pupr["jumlah"], 1);
+  // The project's copy of 1.2.1 (sumber "pupr") is only ever a library hit.
+  json semua = cari({{"proyek_id", "p1"}, {"q", "galian"}, {"sumber", ""}});
+  EXPECT_EQ(kode(semua), (Kode{"AS.001", "1.2.1"}));
+  EXPECT_EQ(semua["hasil"][1]["sumber"], "pupr");
+
+  json sendiri = cari({{"proyek_id", "p1"}, {"q", "beton k-225 ringan"}, {"sumber", "sendiri"}});
+  EXPECT_EQ(kode(sendiri), Kode{});
+  EXPECT_EQ(sendiri["jumlah"], 0);
+  EXPECT_EQ(sendiri["versi"], VERSI);
+  EXPECT_EQ(sendiri["catatan"], "Mutu K dikonversi: f'c 19,3 MPa");  // no partial or lump-sum note
+  EXPECT_EQ(kode(cari({{"proyek_id", "p1"}, {"q", "urugan"}, {"sumber", "sendiri"}})), Kode{"AP.002"});
+}
+
+TEST_F(CariAhsp, PustakaPenggunaTerpasang) {
+  uji::exec(db, "ATTACH DATABASE ':memory:' AS pengguna");
+  uji::exec(db,
+            "CREATE TABLE pengguna.analisa_pt (kode TEXT PRIMARY KEY, uraian TEXT NOT NULL, satuan TEXT NOT NULL, "
+            "kelompok TEXT NOT NULL DEFAULT '', catatan TEXT NOT NULL DEFAULT '', asal TEXT, dibuat TEXT NOT NULL, "
+            "diubah TEXT NOT NULL);"
+            "INSERT INTO pengguna.analisa_pt(kode, uraian, satuan, dibuat, diubah) "
+            "VALUES ('AP.010', 'Urugan tanah merah dipadatkan', 'm3', '0', '0')");
+  // The attached library is read, not the project file's copy.
+  EXPECT_EQ(kode(cari({{"proyek_id", "p1"}, {"q", "urugan"}, {"sumber", "sendiri"}})), Kode{"AP.010"});
+}
+
+TEST_F(CariAhsp, Batas) {
+  const struct {
+    json batas;
+    std::size_t hasil;
+  } kasus[] = {{"150", 11}, {3, 3}, {2.9, 2}, {0, 0}, {-4, 0}, {"tiga", 11}, {nullptr, 11}, {1e300, 11}};
+  for (const auto& k : kasus) {
+    json r = cari({{"proyek_id", "p1"}, {"batas", k.batas}});
+    EXPECT_EQ(r["hasil"].size(), k.hasil) << k.batas;
+    EXPECT_EQ(r["jumlah"], 11) << k.batas;
+  }
+  // Hits found but none returned is not "nothing in the library".
+  EXPECT_EQ(cari({{"q", "galian"}, {"batas", 0}})["catatan"], nullptr);
+
+  // The default limit is 60.
+  uji::exec(db,
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 70) "
+            "INSERT INTO analisa_pt(kode, uraian, satuan, dibuat, diubah) "
+            "SELECT 'AP.' || (100 + i), 'Galian tanah ' || i, 'm3', '0', '0' FROM n");
+  json r = cari({{"proyek_id", "p1"}});
+  EXPECT_EQ(r["hasil"].size(), 60u);
+  EXPECT_EQ(r["jumlah"], 81);
+}
+
+TEST_F(CariAhsp, HargaSatuan) {
+  uji::exec(db, "UPDATE proyek SET rhs = 100 WHERE id = 'p1'");
+  json r = cari({{"proyek_id", "p1"}, {"q", "galian"}});
+  // Own analysis: 1.2 × 150,000 × 1.1 = 198,000.
+  EXPECT_EQ(r["hasil"][0]["hs"], 198000.0);
+  // Library: 0.75 × 150,000 (project price) + 0.025 × 239,500 (reference
+  // × IKK 119.75) = 118,487.5; × 1.1 = 130,336.25, to the step 100.
+  EXPECT_EQ(r["hasil"][1]["hs"], 130300.0);
+  // Company analysis not in the project: no base cost.
+  EXPECT_EQ(cari({{"proyek_id", "p1"}, {"q", "sirtu"}})["hasil"][0]["hs"], nullptr);
+
+  // Without a location nothing has a reference price.
+  json tanpa_lokasi = cari({{"proyek_id", "p2"}, {"q", "pembongkaran"}});
+  EXPECT_EQ(tanpa_lokasi["hasil"][0]["hs"], 0.0);
+  // Without a project every price is null.
+  for (const auto& h : cari({})["hasil"]) EXPECT_EQ(h["hs"], nullptr) << h["kode"];
+}
+
+TEST_F(CariAhsp, StatusLampiranHanyaSda) {
+  json sda = cari({{"proyek_id", "p3"}, {"q", "manual"}});
+  ASSERT_EQ(kode(sda), (Kode{"A.1.01.a.1", "A.3.01.1a.6"}));
+  EXPECT_EQ(sda["hasil"][0]["status"], "Normatif");
+  EXPECT_EQ(sda["hasil"][1]["status"], "Informatif");
+  EXPECT_EQ(cari({{"sektor", "sda"}, {"q", "pembersihan"}})["hasil"][0]["status"], nullptr);
+  EXPECT_EQ(cari({{"q", "galian"}})["hasil"][0]["status"], nullptr);
+}
+
+TEST_F(CariAhsp, Kegagalan) {
+  EXPECT_EQ(gagal_cari({{"proyek_id", "tidak-ada"}}), "Proyek tidak ditemukan.");
+  EXPECT_EQ(gagal_cari({{"sektor", "bm"}}), "Pustaka AHSP sektor Bina Marga belum tersedia.");
+  EXPECT_EQ(gagal_cari({{"sektor", "xyz"}}), "Pustaka AHSP sektor xyz belum tersedia.");
+  uji::exec(db, "DROP TABLE analisa_pt");
+  EXPECT_EQ(gagal_cari({{"q", "galian"}}).rfind("Galat database: ", 0), 0u);
+}
+
+// ---------------------------------------------------------------- detail views
+
+class RinciAhsp : public CariAhsp {
+ protected:
+  HasilOperasi rinci(const json& args) { return ahsp_rinci(db, args); }
+  HasilOperasi lihat(const json& args) { return ahsp_lihat(db, args, s); }
+};
+
+TEST_F(RinciAhsp, AnalisaProyek) {
+  // AP.001 uses 0.26 kg paint and 0.02 OH labour; a component without a price
+  // row is left out of the list and the totals.
+  uji::exec(db, "INSERT INTO ahsp_komp(proyek_id, ahsp_kode, urut, kode, koef) VALUES ('p1', 'AP.001', 2, 'X.9', 5)");
+  auto r = rinci({{"proyek_id", "p1"}, {"kode", " AP.001 "}});
+  ASSERT_TRUE(r.ok()) << r.pesan();
+  const json harap = {
+      {"asal", nullptr},
+      {"catatan", ""},
+      {"dasar", 6500.0 + 3000.0},
+      {"hs", 10450.0},
+      {"kode", "AP.001"},
+      {"komponen",
+       {{{"harga", 25000.0}, {"jenis", "B"}, {"jumlah", 6500.0}, {"kode", "KP.001"}, {"koef", 0.26}, {"nama", "Cat tembok"}, {"satuan", "kg"}},
+        {{"harga", 150000.0}, {"jenis", "A"}, {"jumlah", 3000.0}, {"kode", "L.01"}, {"koef", 0.02}, {"nama", "Pekerja"}, {"satuan", "OH"}}}},
+      {"oh", 950.0},
+      {"oh_persen", 10.0},
+      {"rhs", 0.0},
+      {"satuan", "m2"},
+      {"status", nullptr},
+      {"sumber", "perusahaan"},
+      {"uraian", "Pengecatan tembok 2 lapis"}};
+  EXPECT_EQ(*r, harap);
+}
+
+TEST_F(RinciAhsp, PembulatanHargaSatuan) {
+  uji::exec(db, "INSERT INTO ahsp(proyek_id, kode, uraian, satuan, sumber) VALUES ('p1', 'AS.002', 'Uji', 'm2', 'proyek');"
+                "INSERT INTO ahsp_komp(proyek_id, ahsp_kode, urut, kode, koef) VALUES ('p1', 'AS.002', 0, 'KP.001', 1)");
+  const struct {
+    double harga, rhs, hs;
+  } kasus[] = {{12350, 100, 12400}, {12349.99, 100, 12300}, {12349.99, 0, 12349.99}, {12349.99, -100, 12349.99}};
+  for (auto k : kasus) {
+    Kueri q(db, "UPDATE proyek SET oh = 0, rhs = ?1 WHERE id = 'p1'");
+    q.ikat(1, k.rhs);
+    ASSERT_TRUE(q.jalankan());
+    Kueri h(db, "UPDATE harga SET harga = ?1 WHERE kode = 'KP.001'");
+    h.ikat(1, k.harga);
+    ASSERT_TRUE(h.jalankan());
+    auto r = rinci({{"proyek_id", "p1"}, {"kode", "AS.002"}});
+    ASSERT_TRUE(r.ok()) << r.pesan();
+    EXPECT_EQ((*r)["hs"], k.hs) << k.harga << " " << k.rhs;
+    EXPECT_EQ((*r)["rhs"], k.rhs);
+  }
+}
+
+TEST_F(RinciAhsp, TanpaKomponen) {
+  uji::exec(db, "INSERT INTO ahsp(proyek_id, kode, uraian, satuan, sumber, asal, catatan) "
+                "VALUES ('p1', 'AS.003', 'Kosong', 'ls', 'proyek', '2.2.1.1', 'dari lapangan')");
+  auto r = rinci({{"proyek_id", "p1"}, {"kode", "AS.003"}});
+  ASSERT_TRUE(r.ok()) << r.pesan();
+  EXPECT_EQ((*r)["komponen"], json::array());
+  EXPECT_EQ((*r)["dasar"], 0.0);
+  EXPECT_EQ((*r)["oh"], 0.0);
+  EXPECT_EQ((*r)["hs"], 0.0);
+  EXPECT_EQ((*r)["asal"], "2.2.1.1");
+  EXPECT_EQ((*r)["catatan"], "dari lapangan");
+}
+
+TEST_F(RinciAhsp, StatusHanyaAnalisaPustakaSda) {
+  uji::exec(db, "INSERT INTO ahsp(proyek_id, kode, uraian, satuan, sumber) VALUES "
+                "('p3', 'A.1.01.a.1', 'Galian', 'm3', 'pupr'), ('p3', 'A.3.01.1a.6', 'Memuat', 'm3', 'proyek'),"
+                "('p1', 'A.1.01.a.1', 'Galian', 'm3', 'pupr')");
+  const struct {
+    const char* proyek;
+    const char* kode;
+    json status;
+  } kasus[] = {{"p3", "A.1.01.a.1", "Normatif"}, {"p3", "A.3.01.1a.6", nullptr}, {"p1", "A.1.01.a.1", nullptr}};
+  for (const auto& k : kasus) {
+    auto r = rinci({{"proyek_id", k.proyek}, {"kode", k.kode}});
+    ASSERT_TRUE(r.ok()) << r.pesan();
+    EXPECT_EQ((*r)["status"], k.status) << k.proyek << " " << k.kode;
+  }
+}
+
+TEST_F(RinciAhsp, Kegagalan) {
+  const struct {
+    json args;
+    const char* pesan;
+  } kasus[] = {
+      {json::object(), "Proyek wajib diisi."},
+      {{{"proyek_id", "  "}, {"kode", "AS.001"}}, "Proyek wajib diisi."},
+      {{{"proyek_id", "p9"}}, "Proyek tidak ditemukan."},
+      {{{"proyek_id", "p1"}}, "Kode AHSP wajib diisi."},
+      {{{"proyek_id", "p1"}, {"kode", 5}}, "Kode AHSP wajib diisi."},
+      {{{"proyek_id", "p1"}, {"kode", "as.001"}}, "AHSP belum dipakai di proyek ini."},
+      {{{"proyek_id", "p1"}, {"kode", "AP.002"}}, "AHSP belum dipakai di proyek ini."},
+  };
+  for (const auto& k : kasus) {
+    auto r = rinci(k.args);
+    ASSERT_FALSE(r.ok()) << k.args;
+    EXPECT_EQ(r.pesan(), k.pesan) << k.args;
+  }
+  // A price stored as text is a database fault, not a zero.
+  uji::exec(db, "UPDATE harga SET harga = 'mahal' WHERE kode = 'L.01'");
+  auto r = rinci({{"proyek_id", "p1"}, {"kode", "AS.001"}});
+  ASSERT_FALSE(r.ok());
+  EXPECT_EQ(r.pesan().rfind("Galat database: ", 0), 0u) << r.pesan();
+}
+
+TEST_F(RinciAhsp, LihatKodeProyek) {
+  auto r = lihat({{"proyek_id", "p1"}, {"kode", "AS.001"}});
+  ASSERT_TRUE(r.ok()) << r.pesan();
+  EXPECT_EQ((*r)["di_proyek"], true);
+  EXPECT_FALSE(r->contains("versi"));
+  EXPECT_FALSE(r->contains("divisi"));
+  EXPECT_DOUBLE_EQ((*r)["hs"].get<double>(), 198000.0);
+  // The project's copy of a library code is shown, not the library.
+  auto salinan = lihat({{"proyek_id", "p1"}, {"kode", "1.2.1"}});
+  ASSERT_TRUE(salinan.ok());
+  EXPECT_EQ((*salinan)["di_proyek"], true);
+  EXPECT_EQ((*salinan)["komponen"], json::array());
+}
+
+TEST_F(RinciAhsp, LihatPratinjauPustaka) {
+  auto r = lihat({{"proyek_id", "p1"}, {"kode", "3.1.1"}});
+  ASSERT_TRUE(r.ok()) << r.pesan();
+  // Project price for labour, reference × IKK for the rest, 0 without either.
+  const json komponen = {
+      {{"harga", 150000.0}, {"jenis", "A"}, {"jumlah", 225000.0}, {"kode", "L.01"}, {"koef", 1.5}, {"nama", "Pekerja"}, {"satuan", "OH"}},
+      {{"harga", 179600.0}, {"jenis", "A"}, {"jumlah", 134700.0}, {"kode", "L.02"}, {"koef", 0.75}, {"nama", "Tukang batu"}, {"satuan", "OH"}},
+      {{"harga", 1800.0}, {"jenis", "B"}, {"jumlah", 293400.0}, {"kode", "M.01"}, {"koef", 163.0}, {"nama", "Semen Portland"}, {"satuan", "kg"}},
+      {{"harga", 0.0}, {"jenis", "B"}, {"jumlah", 0.0}, {"kode", "M.02"}, {"koef", 0.52}, {"nama", "Pasir beton"}, {"satuan", "m3"}},
+      {{"harga", 0.0}, {"jenis", "B"}, {"jumlah", 0.0}, {"kode", "M.06"}, {"koef", 1.2}, {"nama", "Batu belah"}, {"satuan", "m3"}}};
+  EXPECT_EQ((*r)["komponen"], komponen);
+  EXPECT_EQ((*r)["dasar"], 653100.0);
+  EXPECT_EQ((*r)["oh"], 65310.0);
+  EXPECT_EQ((*r)["hs"], 718410.0);
+  EXPECT_EQ((*r)["di_proyek"], false);
+  EXPECT_EQ((*r)["sumber"], "pupr");
+  EXPECT_EQ((*r)["asal"], nullptr);
+  EXPECT_EQ((*r)["catatan"], "");
+  EXPECT_EQ((*r)["versi"], VERSI);
+  EXPECT_EQ((*r)["divisi"], "Divisi 2 Pekerjaan Struktur");
+  EXPECT_EQ((*r)["kode"], "3.1.1");
+  EXPECT_EQ((*r)["satuan"], "m3");
+  EXPECT_EQ((*r)["status"], nullptr);
+}
+
+TEST_F(RinciAhsp, LihatKegagalan) {
+  auto bukan = lihat({{"proyek_id", "p1"}, {"kode", "9.9.9"}});
+  ASSERT_FALSE(bukan.ok());
+  EXPECT_EQ(bukan.pesan(), "Kode AHSP 9.9.9 tidak ada di pustaka SE47-2026-r5.");
+  // A company code not yet used in the project is no preview.
+  auto perusahaan = lihat({{"proyek_id", "p1"}, {"kode", "AP.002"}});
+  ASSERT_FALSE(perusahaan.ok());
+  EXPECT_EQ(perusahaan.pesan(), "Kode AHSP AP.002 tidak ada di pustaka SE47-2026-r5.");
+  uji::exec(db, "INSERT INTO proyek(id, nama, sektor, dibuat, diubah) VALUES ('p4', 'Jalan', 'bm', '0', '0')");
+  auto bm = lihat({{"proyek_id", "p4"}, {"kode", "3.1.(1)"}});
+  ASSERT_FALSE(bm.ok());
+  EXPECT_EQ(bm.pesan(), "Pustaka AHSP sektor Bina Marga belum tersedia.");
+  EXPECT_EQ(lihat({{"proyek_id", "p1"}}).pesan(), "Kode AHSP wajib diisi.");
+}
+
+TEST(StatusLampiran, Huruf) {
+  const json lampiran = {{"status", {{"A.1", "N"}, {"A.2", "I"}, {"A.3", "n"}, {"A.4", "NI"}, {"A.5", 1}}}};
+  const struct {
+    const char* sektor;
+    const char* kode;
+    std::optional<std::string> status;
+  } kasus[] = {{"sda", "A.1", "Normatif"}, {"sda", "A.2", "Informatif"}, {"sda", "A.3", std::nullopt},
+               {"sda", "A.4", std::nullopt}, {"sda", "A.5", std::nullopt}, {"sda", "A.6", std::nullopt},
+               {"ck", "A.1", std::nullopt},  {"SDA", "A.1", std::nullopt}};
+  for (auto k : kasus) EXPECT_EQ(status_lampiran(lampiran, k.sektor, k.kode), k.status) << k.sektor << " " << k.kode;
+  EXPECT_EQ(status_lampiran(json::array(), "sda", "A.1"), std::nullopt);
+  // The built-in annex.
+  EXPECT_EQ(status_lampiran("sda", "A.1.01.a.1"), "Normatif");
+  EXPECT_EQ(status_lampiran("sda", "A.3.01.1a.6"), "Informatif");
+}
+
+TEST(OperasiAhsp, Terdaftar) {
+  for (const char* n : {"ahsp.cari", "ahsp.rinci", "ahsp.lihat"}) EXPECT_TRUE(operasi_terdaftar(n)) << n;
+}
+
+// ---------------------------------------------------------------- built-in libraries
+
+struct CariBawaan {
+  const char* sektor;
+  const char* q;
+  const char* kode;        // the first hit's code, or empty
+  const char* mengandung;  // words the first hit's description holds (lower case)
+};
+
+void PrintTo(const CariBawaan& c, std::ostream* os) { *os << c.sektor << " '" << c.q << "'"; }
+
+class PustakaBawaan : public ::testing::TestWithParam<CariBawaan> {};
+
+TEST_P(PustakaBawaan, HasilPertamaMasukAkal) {
+  const CariBawaan& c = GetParam();
+  Db db = uji::db_memori();
+  ASSERT_FALSE(siapkan_skema(db));
+  auto r = ahsp_cari(db, {{"sektor", c.sektor}, {"q", c.q}});
+  ASSERT_TRUE(r.ok()) << r.pesan();
+  ASSERT_FALSE((*r)["hasil"].empty()) << c.q;
+  const json& h = (*r)["hasil"][0];
+  if (*c.kode) {
+    EXPECT_EQ(h["kode"], c.kode) << c.q;
+  }
+  const std::string uraian = normalkan_uraian(h["uraian"].get<std::string>());
+  for (const auto& k : daftar_kata_kunci(normalkan_uraian(c.mengandung)))
+    EXPECT_NE(uraian.find(k.kata), std::string::npos) << c.q << ": " << uraian << " tanpa " << k.kata;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Estimator, PustakaBawaan,
+    ::testing::Values(CariBawaan{"ck", "galian tanah", "", "galian tanah biasa"},
+                      CariBawaan{"ck", "plester 1:4", "", "plesteran 1 sp : 4 pp"},
+                      CariBawaan{"ck", "beton k-250", "", "beton mutu f'c = 21,7 mpa"},
+                      CariBawaan{"ck", "pasangan bata merah", "", "dinding bata merah"},
+                      CariBawaan{"bm", "galian biasa", "3.1.(1)", "galian biasa"},
+                      CariBawaan{"bm", "laston lapis aus", "", "laston lapis aus ac-wc"},
+                      CariBawaan{"sda", "pasangan batu 1:4", "", "pasangan batu"},
+                      CariBawaan{"sda", "bronjong", "", "bronjong kawat"}));
+
+TEST(UsulanBawaan, BarisBoq) {
+  const Pustaka* ck = pustaka_sektor("ck");
+  ASSERT_NE(ck, nullptr);
+  auto u = usulkan_ahsp(*ck, normalkan_uraian("Pasangan dinding bata merah 1 : 4"), "m2");
+  ASSERT_FALSE(u.empty());
+  EXPECT_NE(normalkan_uraian(u[0].uraian).find("bata merah"), std::string::npos) << u[0].uraian;
+  EXPECT_NE(normalkan_uraian(u[0].uraian).find("r1t4"), std::string::npos) << u[0].uraian;
+  EXPECT_GE(u[0].cocok, 60u);
+}
+
+}  // namespace

@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include "bantu.h"
+#include "sesi/operasi.h"
+#include "berkas/proyek_op.h"
+#include "pustaka/pustaka.h"
+#include "dasar/skema.h"
+
+using namespace inti;
+
+namespace {
+
+class ProyekDariContoh : public ::testing::Test {
+ protected:
+  Db db = uji::db_memori();
+  void SetUp() override { ASSERT_FALSE(siapkan_skema(db)); }
+
+  std::string buat(const std::string& sektor, const std::string& contoh) {
+    auto h = jalankan_operasi(db, "proyek.buat",
+                              {{"nama", "Contoh"}, {"sektor", sektor}, {"lokasi", "Kota Bandung"}, {"contoh", contoh}});
+    EXPECT_TRUE(h.ok()) << contoh << ": " << (h.ok() ? "" : h.pesan());
+    return h.ok() ? (*h)["id"].get<std::string>() : std::string();
+  }
+  int64_t angka(const char* sql) {
+    Kueri q(db, sql);
+    EXPECT_TRUE(q.baris()) << sql;
+    return q.bulat(0);
+  }
+  std::optional<std::string> teks(const char* sql) {
+    Kueri q(db, sql);
+    if (!q.baris()) return std::nullopt;
+    return q.teks_opt(0);
+  }
+};
+
+json contoh_info(const std::string& id) {
+  auto h = jalankan_operasi(uji::db_memori(), "info", json::object());
+  EXPECT_TRUE(h.ok());
+  for (const json& c : (*h)["contoh"])
+    if (c["id"] == id) return c;
+  return json();
+}
+
+TEST_F(ProyekDariContoh, InfoMenghitungButirSepertiYangDibuat) {
+  auto h = jalankan_operasi(db, "info", json::object());
+  ASSERT_TRUE(h.ok());
+  const json& daftar = (*h)["contoh"];
+  ASSERT_FALSE(daftar.empty());
+  EXPECT_EQ(daftar[0]["id"], "r1");
+  EXPECT_EQ(daftar[0]["keterangan"], "");
+  EXPECT_FALSE(daftar[0]["nama"].get<std::string>().empty());
+
+  buat("ck", "r1");
+  EXPECT_EQ(daftar[0]["item"].get<int64_t>(), angka("SELECT count(*) FROM item"));
+  EXPECT_GT(angka("SELECT count(*) FROM item"), 0);
+}
+
+TEST_F(ProyekDariContoh, SetiapButirBeranalisaDanBerharga) {
+  std::string id = buat("ck", "r1");
+  EXPECT_EQ(angka("SELECT count(*) FROM item WHERE ahsp_kode IS NULL"), 0);
+  EXPECT_EQ(angka("SELECT count(*) FROM item i WHERE NOT EXISTS (SELECT 1 FROM ahsp a WHERE a.kode = i.ahsp_kode)"),
+            0);
+  EXPECT_EQ(angka("SELECT count(*) FROM ahsp_komp k WHERE NOT EXISTS "
+                  "(SELECT 1 FROM harga h WHERE h.proyek_id = k.proyek_id AND h.kode = k.kode)"),
+            0);
+  // Sections and items keep the template's order.
+  EXPECT_EQ(angka("SELECT count(*) FROM bagian WHERE urut <> CAST(urut AS INTEGER)"), 0);
+  EXPECT_EQ(teks("SELECT nama FROM bagian ORDER BY urut LIMIT 1"), "Pekerjaan Persiapan");
+  // A building-works template without settings leaves the request's.
+  EXPECT_EQ(angka("SELECT oh FROM proyek"), 10);
+  EXPECT_EQ(teks("SELECT waktu_minggu FROM proyek"), std::nullopt);
+  EXPECT_EQ(angka("SELECT count(*) FROM meta WHERE k IN ('jadwal.maks_regu', 'proyek.jalan')"), 0);
+  EXPECT_EQ(contoh_info("r1")["item"].get<int64_t>(), angka("SELECT count(*) FROM item"));
+}
+
+TEST_F(ProyekDariContoh, SdaBendungMembawaPengaturannya) {
+  buat("sda", "sda-bendung");
+  EXPECT_EQ(angka("SELECT oh FROM proyek"), 15);
+  EXPECT_EQ(angka("SELECT waktu_minggu FROM proyek"), 35);
+  EXPECT_EQ(teks("SELECT v FROM meta WHERE k = 'jadwal.maks_regu'"), "50");
+  EXPECT_EQ(angka("SELECT count(*) FROM meta WHERE k = 'proyek.jalan'"), 0);
+  // Free items carry their typed price and cost kind.
+  EXPECT_GT(angka("SELECT count(*) FROM item WHERE ahsp_kode IS NULL AND jenis_biaya = 'lumsum' AND hs_manual > 0"), 0);
+  EXPECT_EQ(angka("SELECT count(*) FROM item WHERE ahsp_kode IS NULL AND hs_manual IS NULL"), 0);
+  EXPECT_EQ(contoh_info("sda-bendung")["item"].get<int64_t>(), angka("SELECT count(*) FROM item"));
+}
+
+TEST_F(ProyekDariContoh, BinaMargaMenyimpanHariKalender) {
+  buat("bm", "bm-jbl");
+  EXPECT_EQ(angka("SELECT waktu_minggu FROM proyek"), 26);
+  EXPECT_EQ(teks("SELECT v FROM meta WHERE k = 'proyek.jalan'"), R"({"hari_kalender":180.0})");
+  EXPECT_EQ(angka("SELECT count(*) FROM meta WHERE k = 'jadwal.maks_regu'"), 0);
+  EXPECT_EQ(angka("SELECT oh FROM proyek"), 10);
+}
+
+TEST_F(ProyekDariContoh, KodeDiLuarPustakaSektorMembatalkanSemuanya) {
+  // Road-works codes are not in the building-works library.
+  auto h = jalankan_operasi(db, "proyek.buat", {{"nama", "Salah sektor"}, {"sektor", "ck"}, {"contoh", "bm-jbl"}});
+  ASSERT_FALSE(h.ok());
+  EXPECT_EQ(h.pesan().rfind("Kode AHSP ", 0), 0u) << h.pesan();
+  EXPECT_NE(h.pesan().find(" tidak ada di pustaka SE47-2026-r5."), std::string::npos) << h.pesan();
+  for (const char* t : {"proyek", "bagian", "item", "ahsp", "harga", "meta WHERE k LIKE 'proyek.%'"})
+    EXPECT_EQ(angka(("SELECT count(*) FROM " + std::string(t)).c_str()), 0) << t;
+}
+
+TEST(CariContohProyek, KunciPersis) {
+  auto r1 = cari_contoh_proyek("r1");
+  ASSERT_TRUE(r1.ok());
+  EXPECT_EQ((*r1)->kunci, "r1");
+  EXPECT_EQ(cari_contoh_proyek("R1").pesan(), "Contoh proyek tidak ditemukan.");
+  EXPECT_EQ(cari_contoh_proyek("").pesan(), "Contoh proyek tidak ditemukan.");
+}
+
+}  // namespace

@@ -1,0 +1,316 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <stdexcept>
+
+#include "bantu.h"
+#include "sesi/operasi.h"
+#include "pustaka/pustaka_pengguna.h"
+#include "sesi/riwayat.h"
+#include "sesi/sesi.h"
+
+using namespace inti;
+
+namespace {
+
+class SesiUji : public ::testing::Test {
+ protected:
+  uji::FolderSementara folder;
+  std::unique_ptr<Keadaan> k = uji::keadaan("ck", folder.path());
+
+  Sesi& sesi() { return k->sesi.isi; }
+  json panggil(std::string_view nama, const json& args = json::object()) { return uji::panggil(*k, nama, args); }
+  std::string gagal_(std::string_view nama, const json& args = json::object()) {
+    return uji::panggil_gagal(*k, nama, args);
+  }
+  void buka_baru(const std::string& nama = "Gedung A") {
+    json s = panggil("berkas.baru", {{"nama", nama}, {"paksa", true}});
+    ASSERT_TRUE(s.is_object());
+  }
+  std::string nama_proyek() {
+    Kueri q(sesi().proyek->koneksi, "SELECT nama FROM proyek");
+    return q.baris() ? q.teks(0) : "<tidak ada>";
+  }
+  void ubah_nama(const std::string& nama) { panggil("proyek.ubah", {{"nama", nama}}); }
+};
+
+// ---- routing and the confirmation protocol
+
+TEST_F(SesiUji, TanpaProyekOperasiProyekDitolak) {
+  for (const char* nama : {"berkas.simpan", "berkas.ekspor", "berkas.usulan_ekspor", "pustaka.info", "pustaka.ekspor",
+                           "pustaka.impor", "urungkan", "ulangi", "proyek.ubah", "proyek.buka", "rks.daftar",
+                           "bukan.operasi"})
+    EXPECT_EQ(gagal_(nama), "Belum ada proyek yang dibuka.") << nama;
+  // The one-project refusal comes before the open-project check.
+  for (const char* nama : {"proyek.buat", "proyek.daftar", "proyek.hapus", "impor.poltevra"})
+    EXPECT_EQ(gagal_(nama), "Operasi ini tidak tersedia di Poltevra RAB (satu berkas = satu proyek).") << nama;
+  EXPECT_EQ(panggil("berkas.status"), json(nullptr));
+  EXPECT_EQ(panggil("berkas.tutup"), (json{{"ok", true}}));
+}
+
+TEST_F(SesiUji, KonfirmasiHanyaDenganPaksaTrue) {
+  buka_baru();
+  ubah_nama("Gedung B");
+  ASSERT_TRUE(sesi().kotor);
+  const json perlu = {{"perlu_konfirmasi", true}};
+  for (const json& args : {json::object(), json{{"paksa", false}}, json{{"paksa", "true"}}, json{{"paksa", 1}},
+                           json{{"paksa", nullptr}}, json::array()}) {
+    EXPECT_EQ(panggil("berkas.tutup", args), perlu) << args;
+    EXPECT_EQ(panggil("berkas.baru", args), perlu) << args;
+    EXPECT_EQ(panggil("berkas.buka", {{"jalur", "/tidak/ada"}}), perlu);
+    ASSERT_TRUE(sesi().proyek.has_value());
+    EXPECT_EQ(nama_proyek(), "Gedung B");
+  }
+  EXPECT_EQ(panggil("berkas.tutup", {{"paksa", true}}), (json{{"ok", true}}));
+  EXPECT_FALSE(sesi().proyek.has_value());
+  EXPECT_FALSE(sesi().kotor);
+  EXPECT_TRUE(sesi().urungan.empty());
+}
+
+TEST_F(SesiUji, ProyekBersihDigantiTanpaBertanya) {
+  buka_baru("Pertama");
+  EXPECT_FALSE(sesi().kotor);
+  json s = panggil("berkas.baru", {{"nama", "Kedua"}, {"contoh", ""}});
+  EXPECT_EQ(s["proyek"]["nama"], "Kedua");
+  EXPECT_EQ(s["asal"], "baru");
+  EXPECT_FALSE(sesi().kotor);
+}
+
+TEST_F(SesiUji, BukaGagalMembiarkanProyekLama) {
+  buka_baru();
+  ubah_nama("Gedung B");
+  const std::string id = sesi().proyek->proyek_id;
+  EXPECT_EQ(gagal_("berkas.buka", {{"jalur", folder.berkas("tidak-ada.poltevra")}, {"paksa", true}}),
+            "Ini bukan berkas proyek Poltevra.");
+  EXPECT_EQ(gagal_("berkas.buka", {{"jalur", "   "}, {"paksa", true}}), "Berkas wajib diisi.");
+  EXPECT_EQ(gagal_("berkas.baru", {{"nama", " "}, {"paksa", true}}), "Nama proyek wajib diisi.");
+  EXPECT_EQ(sesi().proyek->proyek_id, id);
+  EXPECT_EQ(sesi().urungan.size(), 1u);
+  EXPECT_TRUE(sesi().kotor);
+}
+
+TEST_F(SesiUji, InfoSesiTanpaProyek) {
+  json info = panggil("sesi.info");
+  EXPECT_EQ(info["versi"], "3.2.0");
+  EXPECT_EQ(info["edisi"]["id"], "ck");
+  EXPECT_EQ(info["edisi"]["nama"], "Poltevra Cipta Karya");
+  EXPECT_EQ(info["edisi"]["ekstensi"], "poltevra");
+  ASSERT_EQ(info["edisi"]["modul"].size(), 22u);
+  EXPECT_EQ(info["edisi"]["modul"][0], "proyek");
+  EXPECT_EQ(info["edisi"]["modul"][21], "ifc_gedung");
+  EXPECT_TRUE(info["contoh"].is_array());
+  EXPECT_TRUE(info.contains("pustaka"));
+
+  uji::FolderSementara lain;
+  auto bm = uji::keadaan("bm", lain.path());
+  json ib = uji::panggil(*bm, "sesi.info");
+  ASSERT_EQ(ib["edisi"]["modul"].size(), 26u);
+  EXPECT_EQ(ib["edisi"]["modul"][21], "penampang_sta");
+  EXPECT_EQ(ib["edisi"]["ekstensi"], "poltevrabm");
+}
+
+TEST(ContohSektor, DipilahMenurutAwalanId) {
+  const json contoh = json::array({json{{"id", "rumah"}}, json{{"id", "bm-jalan"}}, json{{"id", "sda-bendung"}},
+                                   json{{"nama", "tanpa id"}}, json{{"id", 7}}, json{{"id", "bmx"}}});
+  auto ids = [&](std::string_view e) {
+    std::vector<std::string> v;
+    for (const auto& c : contoh_sektor(contoh, e))
+      v.push_back(!c.contains("id") ? "-" : c["id"].is_string() ? c["id"].get<std::string>() : "?");
+    return v;
+  };
+  EXPECT_EQ(ids("ck"), (std::vector<std::string>{"rumah", "-", "?"}));
+  EXPECT_EQ(ids("bm"), (std::vector<std::string>{"bm-jalan", "bmx"}));
+  EXPECT_EQ(ids("sda"), (std::vector<std::string>{"sda-bendung"}));
+  EXPECT_EQ(contoh_sektor(nullptr, "ck"), json::array());
+}
+
+TEST(NamaBerkas, KomponenTerakhir) {
+  const std::pair<const char*, const char*> kasus[] = {
+      {"/home/ani/Proyek/Gedung A.poltevra", "Gedung A.poltevra"},
+      {"Gedung.poltevra", "Gedung.poltevra"},
+      {"/data/proyek/", "proyek"},
+      {"/", "/"},
+      {"a/..", "a/.."},
+      {"/x/b\xff.poltevra", "b\xef\xbf\xbd.poltevra"},
+  };
+  for (auto [jalur, nama] : kasus) EXPECT_EQ(nama_berkas(jalur), nama) << jalur;
+}
+
+TEST_F(SesiUji, BerkasAwalDiberikanSekali) {
+  k->berkas_awal.isi = "/tmp/x.poltevra";
+  EXPECT_EQ(*ambil_berkas_awal(*k), "/tmp/x.poltevra");
+  EXPECT_EQ(*ambil_berkas_awal(*k), json(nullptr));
+}
+
+// ---- write wrapper
+
+json diterima_terakhir;
+HasilOperasi catat_args(const Db&, const json& args) {
+  diterima_terakhir = args;
+  return json{{"ok", true}};
+}
+
+TEST_F(SesiUji, ArgumenMembawaIdProyekTerbuka) {
+  buka_baru();
+  const std::string id = sesi().proyek->proyek_id;
+  PenanganPengganti tulis("tkdn.atur", catat_args);
+  PenanganPengganti baca("rks.daftar", catat_args);
+  for (const json& args : {json(nullptr), json::array({1}), json(5), json("teks")}) {
+    panggil("tkdn.atur", args);
+    EXPECT_EQ(diterima_terakhir, (json{{"proyek_id", id}})) << args;
+  }
+  panggil("rks.daftar", {{"proyek_id", "milik-orang-lain"}, {"x", 1}});
+  EXPECT_EQ(diterima_terakhir, (json{{"proyek_id", id}, {"x", 1}}));
+  // "proyek.ubah" takes the id as "id": another id sent by the screen is replaced.
+  panggil("proyek.ubah", {{"id", "lain"}, {"nama", "Diganti"}});
+  EXPECT_EQ(nama_proyek(), "Diganti");
+}
+
+TEST_F(SesiUji, TulisGagalMengembalikanDatabasePersis) {
+  buka_baru();
+  ubah_nama("Sebelum");
+  const std::string sebelum = uji::isi_db(sesi().proyek->koneksi);
+  // The name is written before the kind is checked: only the snapshot undoes it.
+  EXPECT_EQ(gagal_("proyek.ubah", {{"nama", "Sesudah"}, {"jenis", "Swasta"}}),
+            "Jenis proyek: pemerintah, swasta, atau subkon.");
+  EXPECT_TRUE(uji::isi_db(sesi().proyek->koneksi) == sebelum);
+  EXPECT_EQ(sesi().urungan.size(), 1u);
+  EXPECT_TRUE(sesi().kotor);
+  // An unknown name is copied, run, refused and leaves no entry either.
+  EXPECT_EQ(gagal_("proyek.Ubah"), "Operasi tidak dikenal: proyek.Ubah");
+  EXPECT_TRUE(uji::isi_db(sesi().proyek->koneksi) == sebelum);
+  EXPECT_EQ(sesi().urungan.size(), 1u);
+}
+
+TEST_F(SesiUji, BacaSajaTidakMencatatApaPun) {
+  buka_baru();
+  panggil("proyek.buka");
+  panggil("proyek.hitung");
+  EXPECT_TRUE(sesi().urungan.empty());
+  EXPECT_FALSE(sesi().kotor);
+}
+
+TEST_F(SesiUji, TulisTanpaPerubahanTetapDicatat) {
+  buka_baru();
+  EXPECT_EQ(panggil("proyek.ubah"), (json{{"ok", true}}));
+  ASSERT_EQ(sesi().urungan.size(), 1u);
+  EXPECT_EQ(sesi().urungan[0].label, "Ubah data proyek");
+  EXPECT_TRUE(sesi().kotor);
+}
+
+TEST_F(SesiUji, TulisanKe51MenggeserEntriPertama) {
+  buka_baru("Awal");
+  for (int i = 1; i <= 51; ++i) ubah_nama("N" + std::to_string(i));
+  EXPECT_EQ(sesi().urungan.size(), BATAS_URUNGAN);
+  for (int i = 0; i < 50; ++i) EXPECT_EQ(panggil("urungkan"), (json{{"label", "Ubah data proyek"}, {"ok", true}}));
+  EXPECT_EQ(nama_proyek(), "N1");
+  EXPECT_EQ(gagal_("urungkan"), "Tidak ada yang bisa diurungkan.");
+  EXPECT_EQ(sesi().ulangan.size(), 50u);
+}
+
+TEST_F(SesiUji, UrungUlangMembawaLabelnya) {
+  buka_baru("Awal");
+  EXPECT_EQ(gagal_("urungkan"), "Tidak ada yang bisa diurungkan.");
+  EXPECT_EQ(gagal_("ulangi"), "Tidak ada yang bisa diulangi.");
+  ubah_nama("Kedua");
+  json st = panggil("berkas.status");
+  EXPECT_EQ(st["bisa_urung"], true);
+  EXPECT_EQ(st["urung_label"], "Ubah data proyek");
+  EXPECT_EQ(st["bisa_ulang"], false);
+  EXPECT_EQ(st["ulang_label"], nullptr);
+  EXPECT_EQ(st["kotor"], true);
+
+  EXPECT_EQ(panggil("urungkan")["label"], "Ubah data proyek");
+  EXPECT_EQ(nama_proyek(), "Awal");
+  st = panggil("berkas.status");
+  EXPECT_EQ(st["urung_label"], nullptr);
+  EXPECT_EQ(st["ulang_label"], "Ubah data proyek");
+
+  // A read between undo and redo keeps the redo entry.
+  panggil("proyek.buka");
+  EXPECT_EQ(panggil("ulangi")["label"], "Ubah data proyek");
+  EXPECT_EQ(nama_proyek(), "Kedua");
+  EXPECT_TRUE(sesi().kotor);
+
+  // A new write after an undo empties the redo list.
+  panggil("urungkan");
+  ubah_nama("Ketiga");
+  EXPECT_EQ(gagal_("ulangi"), "Tidak ada yang bisa diulangi.");
+}
+
+TEST_F(SesiUji, BukaProyekMengosongkanRiwayat) {
+  buka_baru();
+  ubah_nama("X");
+  buka_baru("Y");
+  EXPECT_TRUE(sesi().urungan.empty());
+  EXPECT_EQ(gagal_("urungkan"), "Tidak ada yang bisa diurungkan.");
+}
+
+HasilOperasi tulis_ke_proyek(const Db& db, const json&) {
+  if (auto g = jalankan_sql(db, "UPDATE proyek SET pemilik = 'diubah'")) return galat_db(*g);
+  return json{{"ok", true}};
+}
+
+TEST_F(SesiUji, SuntingPustakaTanpaPustakaTerpasangDicatatSepertiTulis) {
+  buka_baru();
+  PenanganPengganti p("pustaka.ubah", tulis_ke_proyek);
+  uji::exec(sesi().proyek->koneksi, "DETACH DATABASE pengguna");
+  ASSERT_EQ(awalan_pengguna(sesi().proyek->koneksi), "");
+  panggil("pustaka.ubah");
+  ASSERT_EQ(sesi().urungan.size(), 1u);
+  EXPECT_EQ(sesi().urungan[0].label, "Perubahan");
+  EXPECT_TRUE(sesi().kotor);
+}
+
+TEST_F(SesiUji, SuntingPustakaTerpasangTanpaCuplikan) {
+  buka_baru();
+  ASSERT_EQ(awalan_pengguna(sesi().proyek->koneksi), "pengguna.");
+  PenanganPengganti p("pustaka.ubah", tulis_ke_proyek);
+  panggil("pustaka.ubah");
+  EXPECT_TRUE(sesi().urungan.empty());
+  EXPECT_FALSE(sesi().kotor);
+}
+
+// ---- the broken state
+
+HasilOperasi lempar(const Db&, const json&) { throw std::runtime_error("kesalahan dalam"); }
+
+TEST_F(SesiUji, PengecualianMerusakSesi) {
+  buka_baru();
+  ubah_nama("X");
+  {
+    PenanganPengganti p("tkdn.atur", lempar);
+    EXPECT_EQ(gagal_("tkdn.atur"), "Status aplikasi rusak, mulai ulang aplikasi.");
+  }
+  EXPECT_TRUE(k->sesi.rusak);
+  EXPECT_EQ(gagal_("sesi.info"), "Status aplikasi rusak, mulai ulang aplikasi.");
+  EXPECT_FALSE(ada_perubahan_belum_disimpan(*k));
+}
+
+TEST_F(SesiUji, PerubahanBelumDisimpanUntukPenjagaTutup) {
+  EXPECT_FALSE(ada_perubahan_belum_disimpan(*k));
+  buka_baru();
+  EXPECT_FALSE(ada_perubahan_belum_disimpan(*k));
+  ubah_nama("X");
+  EXPECT_TRUE(ada_perubahan_belum_disimpan(*k));
+}
+
+// ---- pictures for the printed document
+
+TEST_F(SesiUji, GambarBerkasLewatPembungkus) {
+  const std::string png = folder.berkas("logo.png");
+  std::ofstream(png, std::ios::binary) << std::string("\x89PNG\r\n\x1a\n", 8);
+  EXPECT_EQ(gagal_("cetak.gambar_berkas"), "Berkas gambar wajib diisi.");
+  EXPECT_EQ(gagal_("cetak.gambar_berkas", {{"jalur", folder.berkas("tidak-ada.png")}}).rfind("Gambar tidak bisa dibaca: ", 0),
+            0u);
+  EXPECT_EQ(gagal_("cetak.gambar_berkas", {{"jalur", png}}), "Belum ada proyek yang dibuka.");
+  buka_baru();
+  PenanganPengganti p("cetak.gambar", catat_args);
+  panggil("cetak.gambar_berkas", {{"jalur", png}, {"jenis", "logo"}});
+  EXPECT_EQ(diterima_terakhir,
+            (json{{"data", "data:image/png;base64,iVBORw0KGgo="}, {"jenis", "logo"}, {"proyek_id", sesi().proyek->proyek_id}}));
+  ASSERT_EQ(sesi().urungan.size(), 1u);
+  EXPECT_EQ(sesi().urungan[0].label, "Ganti gambar sampul/logo");
+}
+
+}  // namespace
