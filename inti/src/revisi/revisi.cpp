@@ -369,18 +369,21 @@ HasilOperasi banding_cuplikan(const SisiBanding& dari, const SisiBanding& ke) {
   const double dib_dari = angka_kolom(d, "dibulatkan");
   const double dib_ke = angka_kolom(k, "dibulatkan");
   const double persen = dib_dari > 0 ? (dib_ke - dib_dari) / dib_dari * 100 : 0.0;
-  return json(Objek{
-      {"bagian", banding_bagian(d["bagian"], k["bagian"])},
-      {"dari", ringkas_sisi(dari)},
-      {"harga", banding_harga(d["harga"], k["harga"])},
-      {"item", std::move(item)},
-      {"ke", ringkas_sisi(ke)},
-      {"persen", angka_json(persen)},
-      {"ringkas",
-       Objek{{"berubah", r.tambah + r.ubah + r.hapus}, {"hapus", r.hapus}, {"tambah", r.tambah}, {"ubah", r.ubah}}},
-      {"selisih", angka_json(dib_ke - dib_dari)},
-      {"selisih_sub", angka_json(selisih_kolom(d, k, "sub"))},
-  });
+  // Members are moved in one by one: a braced list would copy every row.
+  Objek h;
+  h.emplace("bagian", banding_bagian(d["bagian"], k["bagian"]));
+  h.emplace("dari", ringkas_sisi(dari));
+  h.emplace("harga", banding_harga(d["harga"], k["harga"]));
+  h.emplace("item", std::move(item));
+  h.emplace("ke", ringkas_sisi(ke));
+  h.emplace("persen", angka_json(persen));
+  h.emplace("ringkas", Objek{{"berubah", r.tambah + r.ubah + r.hapus},
+                             {"hapus", r.hapus},
+                             {"tambah", r.tambah},
+                             {"ubah", r.ubah}});
+  h.emplace("selisih", angka_json(dib_ke - dib_dari));
+  h.emplace("selisih_sub", angka_json(selisih_kolom(d, k, "sub")));
+  return json(std::move(h));
 }
 
 HasilOperasi banding_revisi(const Db& koneksi, std::string_view proyek_id, std::string_view dari,
