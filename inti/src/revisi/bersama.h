@@ -24,6 +24,13 @@ enum class JenisKolom {
 // The first column (from 0) whose value does not fit, as a database error.
 std::optional<Galat> periksa_kolom(const Kueri& q, std::initializer_list<JenisKolom> jenis);
 
+// One column an operation may change, with its fixed statement: the column
+// name never comes from the arguments.
+struct KolomTetap {
+  const char* kunci;
+  const char* sql;
+};
+
 // Marks the project changed, then answers `jawab`.
 HasilOperasi tandai_lalu_jawab(const Db& koneksi, std::string_view proyek_id, json jawab);
 

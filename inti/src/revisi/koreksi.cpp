@@ -117,13 +117,8 @@ HasilOperasi koreksi_tambah(const Db& koneksi, const json& args) {
   return tandai_lalu_jawab(koneksi, *proyek_id, json{{"id", id}});
 }
 
-// The changeable columns in the order they are written; the column name
-// never comes from the arguments.
-struct KolomUbah {
-  const char* kunci;
-  const char* sql;
-};
-constexpr KolomUbah KOLOM_UBAH[] = {
+// In the order they are written.
+constexpr KolomTetap KOLOM_UBAH[] = {
     {"isi", "UPDATE koreksi SET isi = ?2, diubah = ?3 WHERE id = ?1"},
     {"tanggapan", "UPDATE koreksi SET tanggapan = ?2, diubah = ?3 WHERE id = ?1"},
     {"status", "UPDATE koreksi SET status = ?2, diubah = ?3 WHERE id = ?1"},

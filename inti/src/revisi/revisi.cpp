@@ -3,7 +3,6 @@
 #include <cmath>
 #include <limits>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "berkas/impor.h"
 #include "rab/rab.h"
@@ -101,57 +100,42 @@ std::vector<std::string> sebab_ubah(const json& dari, const json& ke) {
   return sebab;
 }
 
-// The keys every item row carries, taken from the side that describes it.
-Objek dasar_baris_item(const json& sumber, const char* status) {
+// One item row. A side that lacks the item gives null for its volume and
+// unit price and 0 for its total; a new item's difference is its total as
+// stored, the others' are computed.
+json baris_item(const json* dari, const json* ke) {
+  std::vector<std::string> sebab;
+  const char* status = "hapus";
+  if (dari && ke) {
+    sebab = sebab_ubah(*dari, *ke);
+    status = sebab.empty() ? "sama" : "ubah";
+  } else if (ke) {
+    status = "tambah";
+  }
+  const json& sumber = ke ? *ke : *dari;
   Objek o;
   o["status"] = status;
   for (const char* k : {"bagian", "no", "uraian", "satuan"}) o[k] = salin(sumber, k);
-  return o;
-}
-
-json baris_tambah(const json& ke) {
-  Objek o = dasar_baris_item(ke, "tambah");
-  o["kode_ke"] = salin(ke, "kode");
-  o["vol_dari"] = nullptr;
-  o["vol_ke"] = salin(ke, "volume");
-  o["hs_dari"] = nullptr;
-  o["hs_ke"] = salin(ke, "hs");
-  o["j_dari"] = 0;
-  o["j_ke"] = salin(ke, "jumlah");
-  o["selisih"] = salin(ke, "jumlah");
-  o["sebab"] = json::array({"pekerjaan baru"});
-  return o;
-}
-
-json baris_cocok(const json& dari, const json& ke) {
-  std::vector<std::string> sebab = sebab_ubah(dari, ke);
-  Objek o = dasar_baris_item(ke, sebab.empty() ? "sama" : "ubah");
-  o["uraian_dari"] = salin(dari, "uraian");
-  o["kode_dari"] = salin(dari, "kode");
-  o["kode_ke"] = salin(ke, "kode");
-  o["vol_dari"] = salin(dari, "volume");
-  o["vol_ke"] = salin(ke, "volume");
-  o["hs_dari"] = salin(dari, "hs");
-  o["hs_ke"] = salin(ke, "hs");
-  o["j_dari"] = salin(dari, "jumlah");
-  o["j_ke"] = salin(ke, "jumlah");
-  o["selisih"] = angka_json(selisih_kolom(dari, ke, "jumlah"));
-  o["sebab"] = std::move(sebab);
-  return o;
-}
-
-json baris_hapus(const json& dari) {
-  Objek o = dasar_baris_item(dari, "hapus");
-  o["kode_dari"] = salin(dari, "kode");
-  o["vol_dari"] = salin(dari, "volume");
-  o["vol_ke"] = nullptr;
-  o["hs_dari"] = salin(dari, "hs");
-  o["hs_ke"] = nullptr;
-  o["j_dari"] = salin(dari, "jumlah");
-  o["j_ke"] = 0;
-  // 0 − x rather than −x: a removed item worth 0 differs by 0, not by −0.
-  o["selisih"] = angka_json(0.0 - angka_kolom(dari, "jumlah"));
-  o["sebab"] = json::array({"dihapus"});
+  if (dari && ke) o["uraian_dari"] = salin(*dari, "uraian");
+  if (dari) o["kode_dari"] = salin(*dari, "kode");
+  if (ke) o["kode_ke"] = salin(*ke, "kode");
+  o["vol_dari"] = dari ? salin(*dari, "volume") : json(nullptr);
+  o["vol_ke"] = ke ? salin(*ke, "volume") : json(nullptr);
+  o["hs_dari"] = dari ? salin(*dari, "hs") : json(nullptr);
+  o["hs_ke"] = ke ? salin(*ke, "hs") : json(nullptr);
+  o["j_dari"] = dari ? salin(*dari, "jumlah") : json(0);
+  o["j_ke"] = ke ? salin(*ke, "jumlah") : json(0);
+  if (!dari) {
+    o["selisih"] = salin(*ke, "jumlah");
+    o["sebab"] = json::array({"pekerjaan baru"});
+  } else if (!ke) {
+    // 0 − x rather than −x: a removed item worth 0 differs by 0, not by −0.
+    o["selisih"] = angka_json(0.0 - angka_kolom(*dari, "jumlah"));
+    o["sebab"] = json::array({"dihapus"});
+  } else {
+    o["selisih"] = angka_json(selisih_kolom(*dari, *ke, "jumlah"));
+    o["sebab"] = std::move(sebab);
+  }
   return o;
 }
 
@@ -164,18 +148,16 @@ json banding_item(const json& dari, const json& ke, RingkasItem& ringkas) {
   const IndeksId indeks_dari(dari), indeks_ke(ke);
   for (const json& k : ke) {
     auto i = indeks_dari.cari(ambil_nilai(k, "id"));
-    if (!i) {
-      hasil.push_back(baris_tambah(k));
+    json baris = baris_item(i ? &dari[*i] : nullptr, &k);
+    if (!i)
       ++ringkas.tambah;
-      continue;
-    }
-    json baris = baris_cocok(dari[*i], k);
-    if (baris["status"] == "ubah") ++ringkas.ubah;
+    else if (baris["status"] == "ubah")
+      ++ringkas.ubah;
     hasil.push_back(std::move(baris));
   }
   for (const json& d : dari) {
     if (indeks_ke.cari(ambil_nilai(d, "id"))) continue;
-    hasil.push_back(baris_hapus(d));
+    hasil.push_back(baris_item(&d, nullptr));
     ++ringkas.hapus;
   }
   return hasil;

@@ -88,12 +88,7 @@ HasilOperasi revisi_buat(const Db& koneksi, const json& args) {
   return tandai_lalu_jawab(koneksi, *proyek_id, json{{"id", id}, {"label", label_revisi(nomor)}, {"nomor", nomor}});
 }
 
-// The three descriptive columns; the column name never comes from the arguments.
-struct KolomKeterangan {
-  const char* kunci;
-  const char* sql;
-};
-constexpr KolomKeterangan KOLOM_KETERANGAN[] = {
+constexpr KolomTetap KOLOM_KETERANGAN[] = {
     {"nama", "UPDATE revisi SET nama = ?3 WHERE proyek_id = ?1 AND id = ?2"},
     {"tanggal", "UPDATE revisi SET tanggal = ?3 WHERE proyek_id = ?1 AND id = ?2"},
     {"catatan", "UPDATE revisi SET catatan = ?3 WHERE proyek_id = ?1 AND id = ?2"},
