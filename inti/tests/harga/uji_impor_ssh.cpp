@@ -115,7 +115,7 @@ TEST(CocokSsh, UrutanPilihanOtomatisDanBatasEmpat) {
        nullptr},
       {"skor sama: baris lebih atas dulu, selisih 0 tidak dipilih",
        {{"", "Pasir pasang", "m3", "250000"}, {"", "Pasir pasang", "", "240000"}}, PASIR, {2, 3}, nullptr},
-      {"skor sama: satuan sama di depan",
+      {"satuan yang cocok (kg) di atas zak tanpa berat; sak dan Zak sama, baris atas dulu",
        {{"", "Semen Portland", "sak", "64000"}, {"", "Semen Portland", "Zak", "64000"}, {"", "Semen Portland", "kg", "1300"}},
        SEMEN, {4, 2, 3}, 0},
       {"paling banyak empat usulan",
