@@ -167,7 +167,9 @@ export async function bukaSumber(app, kode) {
     return false;
   }
   const jenisSumber = Array.isArray(d?.jenis_sumber) ? d.jenis_sumber : [];
-  let baris = (Array.isArray(d?.baris) ? d.baris : []).map(dariMesin);
+  // A kind this version does not know (an older or foreign file) is shown and saved as "Lainnya".
+  const kenal = new Set(jenisSumber.map((j) => j.id));
+  let baris = (Array.isArray(d?.baris) ? d.baris : []).map(dariMesin).map((b) => (kenal.has(b.jenis) ? b : { ...b, jenis: "lain" }));
   if (!baris.length) baris = Array.from({ length: BARIS_AWAL }, () => barisKosong());
   let cara = CARA.some(([c]) => c === d.cara) ? d.cara : "rata";
   let pilih = Math.max(0, baris.findIndex((b) => b.id && b.id === d.pilih_id));
