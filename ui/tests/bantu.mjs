@@ -18,6 +18,7 @@
 //   kosongkanLog(page)       … which empties the log
 //   kiriman(page, nama)      the args sent with that operation, in order
 //   tungguKiriman(page, nama, n = 1)   waits until it was sent n times
+//   tungguGagal(page, nama)  waits for a refusal of it; its { nama, pesan }
 // Set-up and checks through the engine itself, not through the page:
 //   mesin(page, nama, args)  the answer, or throws the engine's message
 // Native file dialogs are prompts in the browser:
@@ -129,6 +130,16 @@ export async function tungguKiriman(page, nama, n = 1, batasMs = 10_000) {
     await new Promise((r) => setTimeout(r, 20));
   }
   return kiriman(page, nama);
+}
+
+export async function tungguGagal(page, nama, batasMs = 10_000) {
+  const akhir = Date.now() + batasMs;
+  for (;;) {
+    const g = page.gagalMesin.find((x) => x.nama === nama);
+    if (g) return g;
+    if (Date.now() > akhir) throw new Error(`"${nama}" tidak ditolak`);
+    await new Promise((r) => setTimeout(r, 20));
+  }
 }
 
 export function mesin(page, nama, args = {}) {

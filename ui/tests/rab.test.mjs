@@ -3,7 +3,7 @@
 // property panel and the road edition's division check.
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
-import { siapkan, teksToast, sadap, kosongkanLog } from "./bantu.mjs";
+import { siapkan, teksToast, sadap, kosongkanLog, tungguKiriman } from "./bantu.mjs";
 import { mesin, kiriman, proyekContoh, isiTabel, bukaLayar } from "./bantu-rab.mjs";
 
 let r;
@@ -182,7 +182,8 @@ test("adding sections, items from an analysis and free items", async () => {
   await page.dblclick("#taHasil .hasil >> nth=0");
   await page.waitForSelector(".modal", { state: "detached" });
   const bagian = (await mesin(page, "proyek.hitung")).bagian[0];
-  assert.deepEqual(await kiriman(page, "ahsp.cari"), [{ q: "galian tanah biasa", batas: 80 }]);
+  // Typing searches per pause; the last search is the whole text.
+  assert.deepEqual((await kiriman(page, "ahsp.cari")).at(-1), { q: "galian tanah biasa", batas: 80 });
   assert.deepEqual(await kiriman(page, "item.tambah"), [{ bagian_id: bagian.id, kode, volume: "84,6" }]);
   // The new item is selected and its volume field has the focus.
   await page.waitForFunction((x) => document.activeElement?.closest("tr.on")?.dataset.id === x, bagian.item[0].id);
@@ -321,16 +322,19 @@ test("a road estimate: failed background checks stay out of sight, a pay item ou
   // Edits and row choices as a user makes them: every background read the
   // engine refuses is left out quietly, and logged once.
   const vol = (x) => `tr[data-id="${x}"] input[data-kolom=volume]`;
-  for (const [x, v] of [[galian, "1300"], [timbunan, "320"], [galian, "1275,5"]]) {
+  const edit = [[galian, "1300"], [timbunan, "320"], [galian, "1275,5"]];
+  for (const [i, [x, v]] of edit.entries()) {
     await page.fill(vol(x), v);
     await page.press(vol(x), "Enter");
-    await page.waitForFunction(([s, t]) => document.querySelector(s)?.value === t, [vol(x), v === "1275,5" ? "1.275,5" : v.replace(/\B(?=(\d{3})+$)/g, ".")]);
+    await tungguKiriman(page, "item.ubah", i + 1);
+    await page.waitForLoadState("networkidle");
   }
   await page.click(`tr[data-id="${timbunan}"] td.no`);
   await page.waitForSelector("#pRingkas .ringkas-komp");
-  assert.equal((await kiriman(page, "item.ubah")).length, 3);
+  await page.waitForLoadState("networkidle");
+  assert.deepEqual((await mesin(page, "proyek.hitung")).bagian.map((b) => b.item[0].volume), [1275.5, 320]);
   // The division check runs after every change of the table.
-  assert.ok((await kiriman(page, "rab.periksa_divisi")).length >= 3);
+  assert.ok((await kiriman(page, "rab.periksa_divisi")).length >= edit.length);
   for (const g of page.gagalMesin) {
     assert.ok(!(await teksToast(page)).some((t) => t.includes(g.pesan)), g.pesan);
     assert.ok(!(await page.textContent("body")).includes(g.pesan), g.pesan);
