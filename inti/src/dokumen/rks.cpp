@@ -129,11 +129,17 @@ std::optional<GalatDb> sisipkan_pasal_naskah(const Db& koneksi, std::string_view
                       id, proyek_id, p.kunci, p.judul, p.isi, static_cast<double>(posisi));
 }
 
-Hasil<int64_t> hitung(const Db& koneksi, const char* sql, std::string_view a, std::string_view b) {
+// The one number of a one-row query (a count, a next position).
+template <class... A>
+Hasil<double> satu_angka(const Db& koneksi, const char* sql, A&&... a) {
   Kueri q(koneksi, sql);
-  q.ikat(1, a).ikat(2, b);
+  rinci::ikat_semua(q, 1, std::forward<A>(a)...);
   if (!q.baris()) return galat_db(q.ok() ? GalatDb{"Query returned no rows", SQLITE_DONE} : q.galat());
-  return q.bulat(0);
+  return q.angka(0);
+}
+
+Hasil<double> hitung(const Db& koneksi, const char* sql, std::string_view a, std::string_view b) {
+  return satu_angka(koneksi, sql, a, b);
 }
 
 Hasil<bool> pasal_ada(const Db& koneksi, std::string_view id, std::string_view proyek_id) {
@@ -193,10 +199,9 @@ HasilOperasi rks_tambah(const Db& koneksi, const json& args) {
   }
   auto judul = wajib_teks(args, "judul", LABEL_JUDUL);
   if (!judul) return judul.galat();
-  Kueri q(koneksi, "SELECT coalesce(max(urut), 0) + 1 FROM rks_pasal WHERE proyek_id = ?1");
-  q.ikat(1, *proyek_id);
-  if (!q.baris()) return galat_db(q.ok() ? GalatDb{"Query returned no rows", SQLITE_DONE} : q.galat());
-  const double urut = std::max(q.angka(0), URUT_PASAL_SENDIRI);
+  auto berikut = satu_angka(koneksi, "SELECT coalesce(max(urut), 0) + 1 FROM rks_pasal WHERE proyek_id = ?1", *proyek_id);
+  if (!berikut) return berikut.galat();
+  const double urut = std::max(*berikut, URUT_PASAL_SENDIRI);
   const std::string isi = potong_spasi(ambil_teks(args, "isi").value_or(""));
   if (auto g = jalankan_sql(koneksi,
                             "INSERT INTO rks_pasal(id, proyek_id, kunci, judul, isi, urut, diubah_pengguna) "

@@ -299,13 +299,16 @@ export async function tampil(area, app) {
     } catch {
       // Already shown as a notice; a refused title goes back to the stored one.
       const judul = $("#rksJudul", area);
-      if (kunci === "judul" && judul) judul.value = judul.defaultValue = p.judul;
+      if (kunci === "judul" && judul && pilihan === p.id) judul.value = judul.defaultValue = p.judul;
       return;
     }
     p[kunci] = kunci === "judul" ? nilai.trim() : nilai.trimEnd();
-    if (kunci === "judul") $("#rksJudul", area).defaultValue = p.judul;
     p.diubah = true;
     gambarDaftar();
+    // The user may have moved to another clause while this one was saved.
+    if (pilihan !== p.id) return;
+    const judul = $("#rksJudul", area);
+    if (kunci === "judul" && judul) judul.defaultValue = p.judul;
     const tombol = $('[data-aksi="kembalikan"]', area);
     if (tombol) tombol.disabled = false;
   };
