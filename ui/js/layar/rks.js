@@ -137,8 +137,8 @@ function htmlRinciPasal(d, p, posisi) {
   const pertama = posisi === 0;
   const terakhir = posisi === d.pasal.length - 1;
   return (
-    `<div class="layar-kepala"><div><h1>${esc("Pasal " + p.nomor)}</h1><p>${esc(keteranganPasal(p))}</p></div>` +
-    `<span class="renggang"></span>` +
+    `<div class="layar-kepala"><div><h1>${esc("Pasal " + p.nomor)}</h1><p>${esc(keteranganPasal(p))}</p></div></div>` +
+    `<div class="baris-tombol">` +
     `<button type="button" class="btn btn-ikon-saja" data-aksi="naik" title="Naikkan pasal" aria-label="Naikkan pasal"${pertama ? " disabled" : ""}>${ikon("arrow-up", 16)}</button>` +
     `<button type="button" class="btn btn-ikon-saja" data-aksi="turun" title="Turunkan pasal" aria-label="Turunkan pasal"${terakhir ? " disabled" : ""}>${ikon("arrow-down", 16)}</button>` +
     (p.bawaan
