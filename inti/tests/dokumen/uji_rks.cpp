@@ -286,6 +286,15 @@ TEST_F(OperasiRks, DuaPasalBerkunciSamaDanBendaDiubahGanjil) {
   EXPECT_EQ(d["pasal"][2]["id"], kedua);
   EXPECT_EQ(d["pasal"][2]["item"], json::array());
   EXPECT_EQ(d["pasal"][2]["diubah"], false);
+
+  // A key of another field's template is no template clause here.
+  const std::string asing = "b0000000-0000-4000-8000-000000000002";
+  ASSERT_FALSE(jalankan_sql(db,
+                            "INSERT INTO rks_pasal(id, proyek_id, kunci, judul, isi, urut) "
+                            "VALUES (?1, ?2, 'galstr', 'Galian struktur', '', 60)",
+                            asing, pid));
+  EXPECT_EQ(ok("rks.daftar")["pasal"][3]["bawaan"], false);
+  EXPECT_EQ(pesan("rks.kembalikan", {{"id", asing}}), "Pasal sendiri tidak punya naskah bawaan.");
 }
 
 TEST_F(OperasiRks, TambahPasal) {
