@@ -104,9 +104,11 @@ const char* simpan_teks(ModelStep& m, std::string_view s) {
   return p;
 }
 
-std::string_view internasi(ModelStep& m, std::string_view nama_besar) {
-  auto it = m.nama.find(nama_besar);
-  if (it == m.nama.end()) it = m.nama.emplace(nama_besar).first;
+using EntriTipe = std::pair<const std::string, std::vector<std::uint32_t>>;
+
+EntriTipe& internasi(ModelStep& m, std::string_view nama_besar) {
+  auto it = m.per_tipe.find(nama_besar);
+  if (it == m.per_tipe.end()) it = m.per_tipe.emplace(std::string(nama_besar), std::vector<std::uint32_t>{}).first;
   return *it;
 }
 
@@ -187,6 +189,7 @@ std::string dekode_teks(std::string_view s) {
 thread_local std::vector<NilaiStep> tumpuk_daftar;
 
 Hasil<NilaiStep> urai_nilai(ModelStep& m, KursorStep& k, int dalam);
+Hasil<NilaiStep> urai_bertipe(ModelStep& m, KursorStep& k, int dalam, EntriTipe*& tipe);
 
 Hasil<NilaiStep> urai_daftar(ModelStep& m, KursorStep& k, int dalam) {
   if (dalam >= kDaftarTerdalam) return galat_step(k, "daftar bersarang paling dalam 64 tingkat");
@@ -227,6 +230,34 @@ Hasil<NilaiStep> urai_daftar(ModelStep& m, KursorStep& k, int dalam) {
       return galat_step(k, "',' atau ')'");
     }
   }
+}
+
+// A type name and its parenthesised list; the list is returned and the
+// interned entry of the name is set.
+Hasil<NilaiStep> urai_bertipe(ModelStep& m, KursorStep& k, int dalam, EntriTipe*& tipe) {
+  std::array<char, 128> buf{};
+  std::string panjang;
+  std::size_t n = 0, awal = k.pos;
+  while (true) {
+    char d = k.lihat();
+    if (!(huruf(d) || digit(d) || d == '_')) break;
+    if (n < buf.size()) buf[n] = besar(d);
+    ++n;
+    ++k.pos;
+  }
+  std::string_view nama_besar;
+  if (n <= buf.size()) {
+    nama_besar = std::string_view(buf.data(), n);
+  } else {
+    panjang.assign(k.data.substr(awal, n));
+    for (auto& d : panjang) d = besar(d);
+    nama_besar = panjang;
+  }
+  lewati_spasi_step(k);
+  if (k.lihat() != '(') return galat_step(k, "'(' sesudah nama tipe");
+  auto isi = urai_daftar(m, k, dalam);
+  if (isi) tipe = &internasi(m, nama_besar);
+  return isi;
 }
 
 Hasil<NilaiStep> urai_angka(KursorStep& k) {
@@ -364,34 +395,14 @@ Hasil<NilaiStep> urai_nilai(ModelStep& m, KursorStep& k, int dalam) {
   }
   if (digit(c) || c == '+' || c == '-') return urai_angka(k);
   if (huruf(c)) {
-    std::array<char, 128> buf{};
-    std::string panjang;
-    std::size_t n = 0, awal = k.pos;
-    while (true) {
-      char d = k.lihat();
-      if (!(huruf(d) || digit(d) || d == '_')) break;
-      if (n < buf.size()) buf[n] = besar(d);
-      ++n;
-      ++k.pos;
-    }
-    std::string_view nama_besar;
-    if (n <= buf.size()) {
-      nama_besar = std::string_view(buf.data(), n);
-    } else {
-      panjang.assign(k.data.substr(awal, n));
-      for (auto& d : panjang) d = besar(d);
-      nama_besar = panjang;
-    }
-    lewati_spasi_step(k);
-    if (k.lihat() != '(') return galat_step(k, "'(' sesudah nama tipe");
-    auto dalam_v = urai_daftar(m, k, dalam);
-    if (!dalam_v) return dalam_v;
+    EntriTipe* tipe = nullptr;
+    auto isi = urai_bertipe(m, k, dalam, tipe);
+    if (!isi) return isi;
     NilaiStep* pasangan = alokasi_nilai(m, 2);
-    std::string_view nama = internasi(m, nama_besar);
     pasangan[0].jenis = JenisNilai::Teks;
-    pasangan[0].teks = nama.data();
-    pasangan[0].n = static_cast<std::uint32_t>(nama.size());
-    pasangan[1] = *dalam_v;
+    pasangan[0].teks = tipe->first.data();
+    pasangan[0].n = static_cast<std::uint32_t>(tipe->first.size());
+    pasangan[1] = *isi;
     v.jenis = JenisNilai::Bertipe;
     v.anggota = pasangan;
     return v;
@@ -464,7 +475,7 @@ Galat galat_step(const KursorStep& k, std::string_view diharapkan) {
 
 Hasil<NilaiStep> urai_nilai_step(ModelStep& m, KursorStep& k) { return urai_nilai(m, k, 0); }
 
-void sisipkan_instansi(ModelStep& m, std::uint32_t nomor, InstansiStep inst) { m.instansi[nomor] = inst; }
+void sisipkan_instansi(ModelStep& m, std::uint32_t nomor, InstansiStep inst) { m.instansi.sisip(nomor, inst); }
 
 std::optional<std::uint32_t> angka_heksa(std::string_view s) {
   if (!s.empty() && s[0] == '+') s.remove_prefix(1);
@@ -492,7 +503,7 @@ Hasil<ModelStep> baca_model_step(std::string_view teks) {
 
   ModelStep m;
   m.ukuran_blok = std::clamp(teks.size() / 8, kBlokNilaiMin, kBlokNilaiMaks);
-  m.instansi.reserve(teks.size() / 64);
+  m.instansi.siapkan(teks.size() / 64);
   tumpuk_daftar.clear();
   KursorStep k{teks, awal};
   while (true) {
@@ -509,12 +520,16 @@ Hasil<ModelStep> baca_model_step(std::string_view teks) {
       lewati_kompleks(k);
       sisipkan_instansi(m, nomor->n, InstansiStep{kTipeKompleks, {}});
     } else {
-      auto v = urai_nilai_step(m, k);
-      if (!v) return v.galat();
-      if (v->jenis != JenisNilai::Bertipe) return galat_step(k, "tipe entitas");
-      std::string_view tipe = v->nama_tipe();
-      m.per_tipe[tipe].push_back(nomor->n);
-      sisipkan_instansi(m, nomor->n, InstansiStep{tipe, v->daftar()});
+      if (!huruf(k.lihat())) {
+        auto v = urai_nilai_step(m, k);
+        if (!v) return v.galat();
+        return galat_step(k, "tipe entitas");
+      }
+      EntriTipe* tipe = nullptr;
+      auto isi = urai_bertipe(m, k, 0, tipe);
+      if (!isi) return isi.galat();
+      tipe->second.push_back(nomor->n);
+      sisipkan_instansi(m, nomor->n, InstansiStep{tipe->first, isi->daftar()});
     }
     lewati_spasi_step(k);
     if (k.lihat() != ';') return galat_step(k, "';'");
@@ -524,10 +539,7 @@ Hasil<ModelStep> baca_model_step(std::string_view teks) {
   return m;
 }
 
-const InstansiStep* cari_instansi(const ModelStep& m, std::uint32_t nomor) {
-  auto it = m.instansi.find(nomor);
-  return it == m.instansi.end() ? nullptr : &it->second;
-}
+const InstansiStep* cari_instansi(const ModelStep& m, std::uint32_t nomor) { return m.instansi.cari(nomor); }
 
 std::string_view tipe_instansi(const ModelStep& m, std::uint32_t nomor) {
   const InstansiStep* i = cari_instansi(m, nomor);
@@ -543,7 +555,7 @@ std::span<const std::uint32_t> instansi_bertipe(const ModelStep& m, std::string_
 std::vector<std::uint32_t> nomor_instansi(const ModelStep& m) {
   std::vector<std::uint32_t> hasil;
   hasil.reserve(m.instansi.size());
-  for (const auto& [n, _] : m.instansi) hasil.push_back(n);
+  for (const auto& [n, _] : m.instansi.semua()) hasil.push_back(n);
   return hasil;
 }
 

@@ -46,9 +46,33 @@ struct InstansiStep {
 
 inline constexpr std::string_view kTipeKompleks = "(KOMPLEKS)";
 
+// Instance number -> instance.
+class PetaInstansi {
+ public:
+  void siapkan(std::size_t perkiraan) { peta_.reserve(perkiraan); }
+  // Puts the instance under its number, replacing an earlier one.
+  void sisip(std::uint32_t nomor, const InstansiStep& inst) { peta_.insert_or_assign(nomor, inst); }
+  const InstansiStep* cari(std::uint32_t nomor) const {
+    auto it = peta_.find(nomor);
+    return it == peta_.end() ? nullptr : &it->second;
+  }
+  std::size_t size() const { return peta_.size(); }
+  const std::unordered_map<std::uint32_t, InstansiStep>& semua() const { return peta_; }
+
+ private:
+  std::unordered_map<std::uint32_t, InstansiStep> peta_;
+};
+
+struct HashTeks {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
 struct ModelStep {
-  std::unordered_map<std::uint32_t, InstansiStep> instansi;
-  std::unordered_map<std::string_view, std::vector<std::uint32_t>> per_tipe;
+  PetaInstansi instansi;
+  // Every type name met (instances and typed values), with the ascending
+  // numbers of the instances of that type; the keys are the interned names.
+  std::unordered_map<std::string, std::vector<std::uint32_t>, HashTeks, std::equal_to<>> per_tipe;
 
   // Arenas: blocks never move once allocated, so spans and pointers stay put.
   std::size_t ukuran_blok = 1 << 16;  // values per block; small files get small blocks
@@ -58,11 +82,6 @@ struct ModelStep {
   std::vector<std::unique_ptr<char[]>> blok_teks;
   std::size_t sisa_teks = 0;
   char* ujung_teks = nullptr;
-  struct HashTeks {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-  };
-  std::unordered_set<std::string, HashTeks, std::equal_to<>> nama;  // interned type names
 
   ModelStep() = default;
   ModelStep(ModelStep&&) = default;
