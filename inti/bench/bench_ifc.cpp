@@ -32,6 +32,10 @@ void BM_IfcBacaModel(benchmark::State& state) {
     state.SkipWithError("POLTEVRA_IFC_BESAR tidak menunjuk berkas IFC");
     return;
   }
+  // The first reading of a process pays for fresh memory pages; the figure
+  // compared is the steady one (web-ifc's side is timed warm as well).
+  static const bool hangat = baca_model_step(t).ok();
+  benchmark::DoNotOptimize(hangat);
   std::size_t instansi = 0;
   for (auto _ : state) {
     auto m = baca_model_step(t);
@@ -45,7 +49,7 @@ void BM_IfcBacaModel(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * t.size()));
   state.counters["instansi"] = static_cast<double>(instansi);
 }
-BENCHMARK(BM_IfcBacaModel)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_IfcBacaModel)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_IfcPeriksaVolume(benchmark::State& state) {
   const std::string& t = teks_besar();

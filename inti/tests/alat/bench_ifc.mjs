@@ -29,17 +29,19 @@ await api.Init();
 api.SetLogLevel(WebIFC.LogLevel.LOG_LEVEL_OFF);
 const data = new Uint8Array(readFileSync(berkas));
 let terbaik = Infinity;
+let pertama = 0;
 for (let i = 0; i < ULANG_WEB_IFC; i++) {
   const mulai = process.hrtime.bigint();
   const model = api.OpenModel(data);
   const ms = Number(process.hrtime.bigint() - mulai) / 1e6;
   api.CloseModel(model);
+  if (i === 0) pertama = ms;
   terbaik = Math.min(terbaik, ms);
 }
 const mbps_web = ukuran / (terbaik / 1000);
 
 console.log(`berkas: ${berkas} (${ukuran.toFixed(1)} MB)`);
-console.log(`pembaca mesin   : ${mbps_kita.toFixed(1)} MB/s (${(baca.real_time).toFixed(0)} ms, ${baca.instansi} instansi)`);
-console.log(`web-ifc OpenModel: ${mbps_web.toFixed(1)} MB/s (${terbaik.toFixed(0)} ms, terbaik dari ${ULANG_WEB_IFC})`);
+console.log(`pembaca mesin   : ${mbps_kita.toFixed(1)} MB/s (${(baca.real_time).toFixed(0)} ms rata-rata hangat, ${baca.instansi} instansi)`);
+console.log(`web-ifc OpenModel: ${mbps_web.toFixed(1)} MB/s (${terbaik.toFixed(0)} ms terbaik dari ${ULANG_WEB_IFC}; pertama ${pertama.toFixed(0)} ms)`);
 console.log(`rasio mesin/web-ifc: ${(mbps_kita / mbps_web).toFixed(2)}`);
 console.log(`baca + periksa volume seluruh model: ${(periksa.real_time / 1000).toFixed(2)} s (${periksa.elemen} elemen, ${periksa.terukur} terukur)`);
