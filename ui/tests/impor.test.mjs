@@ -222,13 +222,3 @@ test("the wizard asks for the required columns, clears an unreadable file and go
   assert.deepEqual(page.galat, []);
   await page.context().close();
 });
-
-test("the price-list import is not in this version yet", async () => {
-  const page = await r.halaman("ck");
-  await proyekBaru(page);
-  await page.click('.rt[data-tab="p1"]');
-  await page.click('#ribbon [data-cmd="harga:ssh"]');
-  await page.waitForFunction(() => [...document.querySelectorAll("#toasts .toast")].some((t) => t.textContent === "Impor belum tersedia di versi ini."));
-  assert.equal(await page.$(".modal"), null);
-  await page.context().close();
-});
