@@ -76,6 +76,7 @@ Keadaan& siapkan() {
       const ProyekTerbuka& t = *p.keadaan->sesi.isi.proyek;
       isi_pekerjaan(t.koneksi, t.proyek_id);
     }
+    wajib(*p.keadaan, "jadwal.tanggal", {{"tanggal", "2027-01-04"}});
     wajib(*p.keadaan, "jadwal.otomatis", {{"minggu", MINGGU_KONTRAK}});
     return true;
   }();
@@ -95,5 +96,31 @@ void BM_jadwal_otomatis(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(wajib(k, "jadwal.otomatis", {{"minggu", MINGGU_KONTRAK}}));
 }
 BENCHMARK(BM_jadwal_otomatis)->Unit(benchmark::kMillisecond)->Repetitions(ULANGAN)->ReportAggregatesOnly(true);
+
+// Durations, the critical-path pass and the weeks through the calendar,
+// written into every item; the undo snapshot included.
+void BM_jadwal_hitung(benchmark::State& state) {
+  Keadaan& k = siapkan();
+  for (auto _ : state) benchmark::DoNotOptimize(wajib(k, "jadwal.hitung", json::object()));
+}
+BENCHMARK(BM_jadwal_hitung)->Unit(benchmark::kMillisecond)->Repetitions(ULANGAN)->ReportAggregatesOnly(true);
+
+// Fitting into a contract shorter than the plain schedule: crews are added one
+// at a time, each trial recomputing the whole schedule. Every run starts from
+// the same settings (cleared untimed).
+void BM_jadwal_hitung_sesuaikan(benchmark::State& state) {
+  Keadaan& k = siapkan();
+  const int64_t minggu = static_cast<int64_t>(state.range(0));
+  int64_t ditambah = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    wajib(k, "jadwal.hitung", {{"ulang", true}, {"minggu", minggu}});
+    state.ResumeTiming();
+    json r = wajib(k, "jadwal.hitung", {{"sesuaikan", true}});
+    ditambah = r["regu_ditambah"].get<int64_t>();
+  }
+  state.counters["regu_ditambah"] = static_cast<double>(ditambah);
+}
+BENCHMARK(BM_jadwal_hitung_sesuaikan)->Arg(30)->Unit(benchmark::kMillisecond)->Repetitions(3)->Iterations(1)->ReportAggregatesOnly(true)->UseRealTime();
 
 }  // namespace

@@ -45,7 +45,8 @@ struct BarisJadwal {
   std::vector<double> z;
 };
 
-// The contract weeks of the project (NULL or no number gives none).
+}  // namespace
+
 Hasil<std::optional<int64_t>> baca_waktu_minggu(const Db& db, std::string_view pid) {
   Kueri q(db, "SELECT waktu_minggu FROM proyek WHERE id = ?1");
   q.ikat(1, pid);
@@ -56,8 +57,6 @@ Hasil<std::optional<int64_t>> baca_waktu_minggu(const Db& db, std::string_view p
   if (q.jenis(0) != SQLITE_INTEGER) return std::optional<int64_t>();
   return std::optional<int64_t>(q.bulat(0));
 }
-
-}  // namespace
 
 json tanggal_minggu(int64_t mulai, int64_t n) {
   json r = json::array();

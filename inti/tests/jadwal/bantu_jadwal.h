@@ -64,3 +64,44 @@ class ProyekJadwal : public ::testing::Test {
 };
 
 }  // namespace uji
+
+namespace uji {
+
+// One component of an own analysis: price code, name, unit, kind, coefficient, replacement name.
+struct Komp {
+  const char* kode;
+  const char* nama;
+  const char* satuan;
+  const char* jenis;
+  double koef;
+  const char* nama_alt = nullptr;
+};
+
+inline void analisa(const inti::Db& db, const std::string& pid, const std::string& kode, const std::string& uraian,
+                    const std::vector<Komp>& komp) {
+  ASSERT_FALSE(inti::jalankan_sql(db, "INSERT INTO ahsp(proyek_id, kode, uraian, satuan, sumber) VALUES (?1, ?2, ?3, 'm2', 'proyek')",
+                                  pid, kode, uraian));
+  int urut = 0;
+  for (const Komp& k : komp) {
+    ASSERT_FALSE(inti::jalankan_sql(db,
+                                    "INSERT INTO harga(proyek_id, kode, nama, satuan, jenis, harga, diubah) VALUES "
+                                    "(?1, ?2, ?3, ?4, ?5, 150000, '0') ON CONFLICT DO NOTHING",
+                                    pid, k.kode, k.nama, k.satuan, k.jenis));
+    ASSERT_FALSE(inti::jalankan_sql(db, "INSERT INTO ahsp_komp(proyek_id, ahsp_kode, urut, kode, koef, nama_alt) VALUES (?1, ?2, ?3, ?4, ?5, ?6)",
+                                    pid, kode, ++urut, k.kode, k.koef,
+                                    k.nama_alt ? std::optional<std::string>(k.nama_alt) : std::nullopt));
+  }
+}
+
+// An item priced by an analysis of the project, appended to its section.
+inline std::string item_ahsp(const inti::Db& db, const std::string& pid, const std::string& bagian_id,
+                             const std::string& kode, const std::string& uraian, double volume) {
+  const std::string id = inti::uuid_baru();
+  EXPECT_FALSE(inti::jalankan_sql(db,
+                                  "INSERT INTO item(id, proyek_id, bagian_id, urut, ahsp_kode, uraian, satuan, volume, dibuat, diubah) "
+                                  "VALUES (?1, ?2, ?3, (SELECT count(*) FROM item), ?4, ?5, 'm2', ?6, '0', '0')",
+                                  id, pid, bagian_id, kode, uraian, volume));
+  return id;
+}
+
+}  // namespace uji
