@@ -12,6 +12,7 @@
 
 #include "bantu.h"
 #include "dasar/data_bawaan.h"
+#include "dasar/lib.h"
 #include "dasar/skema.h"
 #include "pustaka/cari_ahsp.h"
 #include "pustaka/harga_acuan.h"
@@ -225,6 +226,38 @@ TEST(DataPustakaTemuan, SebutanUmumDitemukanDiLimaTeratas) {
     EXPECT_NE(std::find(kode.begin(), kode.end(), t.kode), kode.end())
         << t.sektor << " \"" << t.q << "\" harus menemukan " << t.kode << ", dapat: " << json(kode).dump();
   }
+}
+
+// A building-works analysis written from the water-resources "CK." analysis
+// of the same work (by inti/alat/selaraskan_ck_sda.py) must still agree with
+// it: labour by code, every other component by its unit, coefficients equal.
+TEST(DataPustaka, CkSelarasDenganSalinanDiSda) {
+  PERLU_DOKUMEN(teks_ck, berkas_data::PUSTAKA_CK);
+  PERLU_DOKUMEN(teks_sda, berkas_data::PUSTAKA_SDA);
+  const json ck = urai(teks_ck), sda = urai(teks_sda);
+  std::map<std::string, const json*> per_kode_sda;
+  for (const json& r : sda["ahsp"]) per_kode_sda[r[0]] = &r;
+  const std::string penanda = "selaras dengan ";
+  std::size_t jumlah = 0;
+  for (const json& r : ck["ahsp"]) {
+    const std::string catatan = r[4];
+    if (!catatan.starts_with(penanda)) continue;
+    ++jumlah;
+    const std::string kode_sda = catatan.substr(penanda.size(), catatan.find(' ', penanda.size()) - penanda.size());
+    ASSERT_TRUE(per_kode_sda.count(kode_sda)) << r[0] << ": " << kode_sda << " tidak ada di pustaka SDA";
+    const json& s = *per_kode_sda[kode_sda];
+    ASSERT_EQ(r[5].size(), s[5].size()) << r[0] << " vs " << kode_sda;
+    for (std::size_t i = 0; i < r[5].size(); ++i) {
+      const json& a = ck["sd"][r[5][i][0].get<std::size_t>()];
+      const json& b = sda["sd"][s[5][i][0].get<std::size_t>()];
+      if (jenis_dari_kode(a[0].get<std::string>()) == "A") {
+        EXPECT_EQ(a[0], b[0]) << r[0] << " komponen " << i;
+      }
+      EXPECT_EQ(kunci_satuan(a[2].get<std::string>()), kunci_satuan(b[2].get<std::string>())) << r[0] << " komponen " << i;
+      EXPECT_DOUBLE_EQ(r[5][i][1].get<double>(), s[5][i][1].get<double>()) << r[0] << " komponen " << i;
+    }
+  }
+  EXPECT_GT(jumlah, 0u) << "tidak ada analisa CK yang diturunkan dari pustaka SDA";
 }
 
 // The water-resources library with its review notes and annex IV document.
