@@ -195,12 +195,12 @@ TEST_F(HitungJadwal, HariLibur) {
   EXPECT_EQ(teks("SELECT count(*) FROM meta WHERE k = 'jadwal.libur'"), "0");
 
   ok("jadwal.libur_atur", {{"tambah", {{"t", "2026-1-5"}, {"nama", "  "}}}});
-  ok("jadwal.libur_atur", {{"tambah", {{"t", "2026-04-20"}, {"nama", "Hari Jadi Kota Sleman"}}}});
+  ok("jadwal.libur_atur", {{"tambah", {{"t", "2026-05-15"}, {"nama", "Hari Jadi Kabupaten Sleman"}}}});
   ok("jadwal.libur_atur", {{"hapus", "2026-01-01"}});
   ok("jadwal.libur_atur", {{"hapus", "2026-01-01"}});
   l = ok("jadwal.libur_atur", {{"hapus", "2026-01-05"}});
   EXPECT_EQ(teks("SELECT v FROM meta WHERE k = 'jadwal.libur'"),
-            R"({"hapus":["2026-01-01","2026-01-05"],"tambah":[{"nama":"Hari Jadi Kota Sleman","t":"2026-04-20"},)"
+            R"({"hapus":["2026-01-01","2026-01-05"],"tambah":[{"nama":"Hari Jadi Kabupaten Sleman","t":"2026-05-15"},)"
             R"({"nama":"Libur","t":"2026-1-5"}]})");
   l = ok("jadwal.libur_atur", {{"tambah", {{"t", "2026-01-01"}, {"nama", "Tahun Baru"}}}});
   EXPECT_EQ(l["hapus"], json::parse(R"(["2026-01-05"])"));
