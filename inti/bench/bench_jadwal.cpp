@@ -121,6 +121,6 @@ void BM_jadwal_hitung_sesuaikan(benchmark::State& state) {
   }
   state.counters["regu_ditambah"] = static_cast<double>(ditambah);
 }
-BENCHMARK(BM_jadwal_hitung_sesuaikan)->Arg(30)->Unit(benchmark::kMillisecond)->Repetitions(3)->Iterations(1)->ReportAggregatesOnly(true)->UseRealTime();
+BENCHMARK(BM_jadwal_hitung_sesuaikan)->Arg(30)->Unit(benchmark::kMillisecond)->Repetitions(1)->Iterations(1)->ReportAggregatesOnly(true)->UseRealTime();
 
 }  // namespace
