@@ -25,6 +25,7 @@ constexpr std::string_view KEPALA_XML = "<?xml version=\"1.0\" encoding=\"UTF-8\
 constexpr uint32_t ID_FORMAT_PERTAMA = 164;
 // Excel's default margins (inches) when a sheet sets only some of them.
 constexpr double MARGIN_SISI = 0.7, MARGIN_ATAS_BAWAH = 0.75, MARGIN_KEPALA_KAKI = 0.3;
+constexpr zip_uint32_t NIVEL_KOMPRESI = 6;
 constexpr double LEBAR_KOLOM_MAKS = 255.0;
 constexpr double TINGGI_BARIS_MAKS = 409.0;
 
@@ -42,8 +43,19 @@ void tambah_bulat(std::string& s, uint64_t n) {
   s.append(buf.data(), r.ptr);
 }
 
+// Column letters of a zero-based column into `buf` (at least 4 bytes); gives their count.
+std::size_t tulis_huruf_kolom(char* buf, uint32_t kolom) {
+  char balik[8];
+  std::size_t n = 0;
+  for (uint64_t k = uint64_t{kolom} + 1; k > 0 && n < sizeof balik; k = (k - 1) / 26)
+    balik[n++] = static_cast<char>('A' + (k - 1) % 26);
+  for (std::size_t i = 0; i < n; ++i) buf[i] = balik[n - 1 - i];
+  return n;
+}
+
 void tambah_a1(std::string& s, uint32_t baris, uint32_t kolom) {
-  s += huruf_kolom(kolom);
+  char buf[8];
+  s.append(buf, tulis_huruf_kolom(buf, kolom));
   tambah_bulat(s, uint64_t{baris} + 1);
 }
 
@@ -156,6 +168,8 @@ bool tambah_bagian(zip_t* z, const std::string& nama, const std::string& isi) {
   }
   // A fixed time keeps the bytes of equal workbooks equal (1980-01-01).
   zip_file_set_dostime(z, static_cast<zip_uint64_t>(i), 0, 0x21, 0);
+  // libzip's default level spends several times longer for a few per cent.
+  zip_set_file_compression(z, static_cast<zip_uint64_t>(i), ZIP_CM_DEFLATE, NIVEL_KOMPRESI);
   return true;
 }
 
@@ -221,13 +235,8 @@ void tambah_rel(std::string& s, int id, std::string_view jenis, std::string_view
 }  // namespace
 
 std::string huruf_kolom(uint32_t kolom) {
-  std::string s;
-  uint64_t n = uint64_t{kolom} + 1;
-  while (n > 0) {
-    s.insert(s.begin(), static_cast<char>('A' + (n - 1) % 26));
-    n = (n - 1) / 26;
-  }
-  return s;
+  char buf[8];
+  return std::string(buf, tulis_huruf_kolom(buf, kolom));
 }
 
 std::string sel_a1(uint32_t baris, uint32_t kolom) {
@@ -350,14 +359,15 @@ HasilKosong Lembar::atur_halaman(const AturHalaman& atur) {
 
 std::string Lembar::xml() {
   // Later writes to a cell replace earlier ones.
-  std::stable_sort(sel_.begin(), sel_.end(), [](const Sel& a, const Sel& b) {
-    return a.baris != b.baris ? a.baris < b.baris : a.kolom < b.kolom;
-  });
+  auto sebelum = [](const Sel& a, const Sel& b) { return a.baris != b.baris ? a.baris < b.baris : a.kolom < b.kolom; };
+  if (!std::is_sorted(sel_.begin(), sel_.end(), sebelum)) std::stable_sort(sel_.begin(), sel_.end(), sebelum);
   std::map<uint32_t, double> tinggi;
   for (const auto& [b, t] : tinggi_) tinggi[b] = t;
 
   std::string s;
-  s.reserve(sel_.size() * 40 + 1024);
+  // About what one cell takes, so that the text is not copied as it grows.
+  constexpr std::size_t BITA_PER_SEL = 64;
+  s.reserve(sel_.size() * BITA_PER_SEL + gabungan_.size() * 32 + 4096);
   s += KEPALA_XML;
   s += "<worksheet xmlns=\"";
   s += NS_UTAMA;
@@ -546,9 +556,11 @@ Gaya BukuKerja::tambah_gaya(const FormatSel& f) {
 
 uint32_t BukuKerja::indeks_teks(std::string_view s) {
   ++jumlah_rujukan_teks_;
-  auto [it, baru] = indeks_teks_.try_emplace(std::string(s), static_cast<uint32_t>(teks_.size()));
-  if (baru) teks_.emplace_back(s);
-  return it->second;
+  if (auto it = indeks_teks_.find(s); it != indeks_teks_.end()) return it->second;
+  const auto i = static_cast<uint32_t>(teks_.size());
+  teks_.emplace_back(s);
+  indeks_teks_.emplace(teks_.back(), i);
+  return i;
 }
 
 Hasil<Lembar*> BukuKerja::tambah_lembar(std::string_view nama) {

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -117,8 +118,9 @@ class Lembar {
 
   BukuKerja* buku_;
   std::string nama_;
-  std::vector<Sel> sel_;
-  std::vector<Rumus> rumus_;
+  // Blocks rather than one growing array: a large sheet is not copied as it grows.
+  std::deque<Sel> sel_;
+  std::deque<Rumus> rumus_;
   std::vector<Gabungan> gabungan_;
   std::vector<Kolom> kolom_;
   std::vector<std::pair<uint32_t, double>> tinggi_;
@@ -151,7 +153,11 @@ class BukuKerja {
   std::vector<FormatSel> gaya_;
   std::unordered_map<std::string, Gaya> indeks_gaya_;
   std::vector<std::string> teks_;
-  std::unordered_map<std::string, uint32_t> indeks_teks_;
+  struct HashTeks {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  std::unordered_map<std::string, uint32_t, HashTeks, std::equal_to<>> indeks_teks_;
   std::size_t jumlah_rujukan_teks_ = 0;
   std::vector<std::unique_ptr<Lembar>> lembar_;
   std::vector<std::pair<std::string, std::string>> nama_;
