@@ -275,6 +275,41 @@ TEST_P(DataAcuanSektor, SetiapSumberDayaBerhargaAtauTercatat) {
 INSTANTIATE_TEST_SUITE_P(Sektor, DataAcuanSektor, ::testing::ValuesIn(ACUAN_SEKTOR),
                          [](const auto& info) { return std::string(info.param.sektor); });
 
+// Where a building-works resource is the same material as an A.4 entry, a
+// project in Kota Bandung gets the same price in both fields.
+TEST(DataAcuan, HargaCkSamaDenganA4DiKotaBandung) {
+  if (!dokumen_bawaan(berkas_data::ACUAN_CK) || !dokumen_bawaan(berkas_data::HARGA_A4))
+    GTEST_SKIP() << "dokumen harga acuan belum ada di dalam bangunan";
+  const Pustaka* ck = pustaka_sektor("ck");
+  const Pustaka* sda = pustaka_sektor("sda");
+  if (!ck || !sda) GTEST_SKIP() << "pustaka CK atau SDA belum ada di dalam bangunan";
+  const auto sumber_daya = [](const Pustaka& p, std::string_view kode) -> const SumberDaya* {
+    for (const auto& sd : p.sd)
+      if (sd.kode == kode) return &sd;
+    return nullptr;
+  };
+  const auto harga = [](const char* sektor, const SumberDaya& sd) {
+    const auto u = harga_acuan_lokasi({"p", sektor, std::string(LOKASI_DASAR_A4), std::nullopt}, sd.kode, sd.nama,
+                                      sd.satuan);
+    return u ? u->harga : -1;
+  };
+  const std::pair<const char*, const char*> sama[] = {
+      {"L.01", "L.01"},  {"L.02", "L.02"},     {"L.03", "L.03"},   {"L.04", "L.04"},    {"M.6", "M.05.b.3"},
+      {"M.14", "M.02.a.3"}, {"M.22", "M.141.b"}, {"M.11", "M.07.2"}, {"M.168", "M.28.f"},
+  };
+  for (const auto& [kode_ck, kode_sda] : sama) {
+    const SumberDaya* a = sumber_daya(*ck, kode_ck);
+    const SumberDaya* b = sumber_daya(*sda, kode_sda);
+    if (!a || !b) {
+      ADD_FAILURE() << "sumber daya tidak ada: " << kode_ck << " / " << kode_sda;
+      continue;
+    }
+    const double h_sda = harga("sda", *b);
+    EXPECT_GT(h_sda, 0) << kode_sda;
+    EXPECT_EQ(harga("ck", *a), h_sda) << a->nama << " (" << kode_ck << ") dan " << b->nama << " (" << kode_sda << ")";
+  }
+}
+
 struct Contoh {
   std::string_view berkas;
   const char* sektor;
