@@ -7,7 +7,10 @@
 #include <map>
 #include <set>
 
+#include "bantu.h"
 #include "dasar/data_bawaan.h"
+#include "dasar/skema.h"
+#include "sesi/operasi.h"
 #include "pustaka/harga_acuan.h"
 #include "pustaka/pustaka.h"
 
@@ -307,6 +310,32 @@ TEST(DataAcuan, HargaCkSamaDenganA4DiKotaBandung) {
     const double h_sda = harga("sda", *b);
     EXPECT_GT(h_sda, 0) << kode_sda;
     EXPECT_EQ(harga("ck", *a), h_sda) << a->nama << " (" << kode_ck << ") dan " << b->nama << " (" << kode_sda << ")";
+  }
+}
+
+// Every template project, created in a place on each of five islands, is
+// fully priced automatically, apart from resources listed as unpriced.
+TEST(DataAcuan, ContohProyekBerhargaDiLimaPulau) {
+  if (!dokumen_bawaan(berkas_data::ACUAN_CK)) GTEST_SKIP() << "tabel IKK belum ada di dalam bangunan";
+  const char* lokasi[] = {"Kota Jambi", "Kota Surabaya", "Kota Pontianak", "Kota Makassar", "Kota Sorong"};
+  std::map<std::string, std::set<std::string>> tidak_diisi;  // field → codes
+  for (const auto& a : ACUAN_SEKTOR)
+    if (auto t = dokumen_bawaan(a.berkas_harga))
+      for (const json& e : urai(*t).value("tidak_diisi", json::array())) tidak_diisi[a.sektor].insert(e.value("kode", ""));
+
+  for (const auto& c : muat_contoh_proyek()) {
+    if (!pustaka_sektor(c.sektor)) continue;
+    for (const char* l : lokasi) {
+      Db db = uji::db_memori();
+      ASSERT_FALSE(siapkan_skema(db));
+      auto b = jalankan_operasi(db, "proyek.buat", {{"nama", "Contoh"}, {"sektor", c.sektor}, {"lokasi", l}, {"contoh", c.kunci}});
+      ASSERT_TRUE(b.ok()) << c.kunci << " " << l << ": " << b.pesan();
+      auto h = harga_otomatis(db, {{"proyek_id", (*b)["id"]}, {"timpa", true}});
+      ASSERT_TRUE(h.ok()) << c.kunci << " " << l << ": " << h.pesan();
+      EXPECT_GT((*h)["diterapkan"].get<int64_t>(), 0) << c.kunci << " " << l;
+      for (Kueri q(db, "SELECT kode FROM harga WHERE otomatis = 0"); q.baris();)
+        EXPECT_TRUE(tidak_diisi[c.sektor].count(q.teks(0))) << c.kunci << " di " << l << ": tanpa harga " << q.teks(0);
+    }
   }
 }
 
