@@ -3,13 +3,18 @@
 // skipped, not failed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <map>
 #include <set>
+#include <vector>
 
 #include "bantu.h"
 #include "dasar/data_bawaan.h"
+#include "dasar/lib.h"
 #include "dasar/skema.h"
+#include "pustaka/cari_ahsp.h"
 #include "sesi/operasi.h"
 #include "pustaka/harga_acuan.h"
 #include "pustaka/pustaka.h"
@@ -31,17 +36,36 @@ std::set<std::string> kode_sd(const Pustaka& p) {
   return s;
 }
 
+// The foreman is sized against the labourers: building and water analyses
+// count him per labour-day (commonly 1/10 to 1/40 of the labourers), road
+// analyses per crew-hour, where a crew of two gives a half.
 struct Lib {
   std::string_view berkas;
   const char* sektor;
   const char* versi;
+  const char* pekerja;
+  const char* mandor;
+  double rasio_min, rasio_maks;
 };
 
 constexpr Lib PUSTAKA[] = {
-    {berkas_data::PUSTAKA_CK, "ck", "SE47-2026-r5"},
-    {berkas_data::PUSTAKA_BM, "bm", "BM-2026.2"},
-    {berkas_data::PUSTAKA_SDA, "sda", "SDA-SE47-2026-r4"},
+    {berkas_data::PUSTAKA_CK, "ck", "SE47-2026-r5", "L.01", "L.04", 0.01, 0.2},
+    {berkas_data::PUSTAKA_BM, "bm", "BM-2026.2", "L01", "L03", 0.015, 0.5},
+    {berkas_data::PUSTAKA_SDA, "sda", "SDA-SE47-2026-r4", "L.01", "L.04", 0.01, 0.2},
 };
+
+std::string huruf_kecil(std::string t) {
+  std::transform(t.begin(), t.end(), t.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return t;
+}
+
+// Sum of one resource's coefficients in an analysis row.
+double jumlah_koef(const json& row, const json& sd, std::string_view kode) {
+  double n = 0;
+  for (const json& k : row[5])
+    if (sd[k[0].get<std::size_t>()][0] == kode) n += k[1].get<double>();
+  return n;
+}
 
 void PrintTo(const Lib& l, std::ostream* os) { *os << l.berkas; }
 
@@ -107,8 +131,135 @@ TEST_P(DataPustaka, PemegangMembangunPustaka) {
   EXPECT_EQ(p->indeks.size(), p->ahsp.size());
 }
 
+// Every analysis names the document it comes from, so an estimator can check
+// a coefficient against the published table.
+TEST_P(DataPustaka, CatatanMenyebutSumber) {
+  const Lib lib = GetParam();
+  PERLU_DOKUMEN(teks, lib.berkas);
+  const json d = urai(teks);
+  constexpr const char* PENANDA_SUMBER[] = {"SNI ", "Lampiran", "AHSP", "SE 47", "Permen PUPR"};
+  for (const json& r : d["ahsp"]) {
+    const std::string catatan = r[4];
+    const bool ada = std::any_of(std::begin(PENANDA_SUMBER), std::end(PENANDA_SUMBER),
+                                 [&](const char* p) { return catatan.find(p) != std::string::npos; });
+    EXPECT_TRUE(ada) << r[0] << ": catatan tidak menyebut sumber: \"" << catatan << "\"";
+  }
+}
+
+// A foreman far off the usual share of the labourers is nearly always a typing
+// error; where the published table really says so, the note must say it.
+TEST_P(DataPustaka, RasioMandorWajarAtauDijelaskan) {
+  const Lib lib = GetParam();
+  PERLU_DOKUMEN(teks, lib.berkas);
+  const json d = urai(teks);
+  for (const json& r : d["ahsp"]) {
+    const double pekerja = jumlah_koef(r, d["sd"], lib.pekerja), mandor = jumlah_koef(r, d["sd"], lib.mandor);
+    if (pekerja <= 0 || mandor <= 0) continue;
+    const double rasio = mandor / pekerja;
+    const bool wajar = rasio >= lib.rasio_min * (1 - 1e-4) && rasio <= lib.rasio_maks * (1 + 1e-4);
+    EXPECT_TRUE(wajar || huruf_kecil(r[4].get<std::string>()).find("mandor") != std::string::npos)
+        << r[0] << ": mandor/pekerja " << rasio << " di luar " << lib.rasio_min << "–" << lib.rasio_maks
+        << " tanpa penjelasan di catatan";
+  }
+}
+
+// Two codes with the same unit and the same components are usually a row
+// copied over another; where the published tables do share coefficients,
+// each note names the other code.
+TEST_P(DataPustaka, KomponenKembarDisebutDiCatatan) {
+  const Lib lib = GetParam();
+  PERLU_DOKUMEN(teks, lib.berkas);
+  const json d = urai(teks);
+  std::map<std::pair<std::string, std::vector<std::pair<std::size_t, double>>>, std::vector<const json*>> kelompok;
+  for (const json& r : d["ahsp"]) {
+    std::vector<std::pair<std::size_t, double>> komp;
+    for (const json& k : r[5]) komp.emplace_back(k[0].get<std::size_t>(), k[1].get<double>());
+    std::sort(komp.begin(), komp.end());
+    kelompok[{r[2].get<std::string>(), komp}].push_back(&r);
+  }
+  for (const auto& [_, baris] : kelompok) {
+    if (baris.size() < 2) continue;
+    for (const json* a : baris) {
+      const std::string catatan = (*a)[4];
+      bool disebut = false;
+      for (const json* b : baris)
+        if (b != a && catatan.find("sama dengan " + (*b)[0].get<std::string>()) != std::string::npos) disebut = true;
+      EXPECT_TRUE(disebut) << (*a)[0] << " berkomponen sama dengan " << (*baris[a == baris[0] ? 1 : 0])[0]
+                           << " tanpa \"sama dengan <kode>\" di catatan";
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Sektor, DataPustaka, ::testing::ValuesIn(PUSTAKA),
                          [](const auto& info) { return std::string(info.param.sektor); });
+
+// What a new estimator types, and the analysis that must be among the first
+// hits: the common name or abbreviation has to be in the description itself,
+// because the search's synonym table is fixed.
+struct Temuan {
+  const char* sektor;
+  const char* q;
+  const char* kode;
+};
+
+constexpr Temuan TEMUAN[] = {
+    {"bm", "LPA", "5.1.(1a)"},
+    {"bm", "LPB", "5.1.(2a)"},
+    {"bm", "rigid", "5.3.(1a2)"},
+    {"bm", "pemeliharaan rutin", "10.1.(1)"},
+    {"ck", "besi beton", "2.2.1.1.4"},
+    {"ck", "pasangan bata", "3.6.1.8"},
+    {"sda", "pasangan batu 1:4", "A.3.11.1a.3.a"},
+    {"sda", "dewatering", "A.1.04.4"},
+    {"sda", "bendung", "A.1.04.1a"},
+};
+
+TEST(DataPustakaTemuan, SebutanUmumDitemukanDiLimaTeratas) {
+  Db db = uji::db_memori();
+  ASSERT_FALSE(siapkan_skema(db));
+  constexpr int LIMA_TERATAS = 5;
+  for (const Temuan& t : TEMUAN) {
+    if (!pustaka_sektor(t.sektor)) continue;
+    auto h = ahsp_cari(db, {{"sektor", t.sektor}, {"q", t.q}, {"sumber", "pupr"}, {"batas", LIMA_TERATAS}});
+    ASSERT_TRUE(h.ok()) << t.q;
+    std::vector<std::string> kode;
+    for (const json& e : (*h)["hasil"]) kode.push_back(e["kode"]);
+    EXPECT_NE(std::find(kode.begin(), kode.end(), t.kode), kode.end())
+        << t.sektor << " \"" << t.q << "\" harus menemukan " << t.kode << ", dapat: " << json(kode).dump();
+  }
+}
+
+// A building-works analysis written from the water-resources "CK." analysis
+// of the same work (by inti/alat/selaraskan_ck_sda.py) must still agree with
+// it: labour by code, every other component by its unit, coefficients equal.
+TEST(DataPustaka, CkSelarasDenganSalinanDiSda) {
+  PERLU_DOKUMEN(teks_ck, berkas_data::PUSTAKA_CK);
+  PERLU_DOKUMEN(teks_sda, berkas_data::PUSTAKA_SDA);
+  const json ck = urai(teks_ck), sda = urai(teks_sda);
+  std::map<std::string, const json*> per_kode_sda;
+  for (const json& r : sda["ahsp"]) per_kode_sda[r[0]] = &r;
+  const std::string penanda = "selaras dengan ";
+  std::size_t jumlah = 0;
+  for (const json& r : ck["ahsp"]) {
+    const std::string catatan = r[4];
+    if (!catatan.starts_with(penanda)) continue;
+    ++jumlah;
+    const std::string kode_sda = catatan.substr(penanda.size(), catatan.find(' ', penanda.size()) - penanda.size());
+    ASSERT_TRUE(per_kode_sda.count(kode_sda)) << r[0] << ": " << kode_sda << " tidak ada di pustaka SDA";
+    const json& s = *per_kode_sda[kode_sda];
+    ASSERT_EQ(r[5].size(), s[5].size()) << r[0] << " vs " << kode_sda;
+    for (std::size_t i = 0; i < r[5].size(); ++i) {
+      const json& a = ck["sd"][r[5][i][0].get<std::size_t>()];
+      const json& b = sda["sd"][s[5][i][0].get<std::size_t>()];
+      if (jenis_dari_kode(a[0].get<std::string>()) == "A") {
+        EXPECT_EQ(a[0], b[0]) << r[0] << " komponen " << i;
+      }
+      EXPECT_EQ(kunci_satuan(a[2].get<std::string>()), kunci_satuan(b[2].get<std::string>())) << r[0] << " komponen " << i;
+      EXPECT_DOUBLE_EQ(r[5][i][1].get<double>(), s[5][i][1].get<double>()) << r[0] << " komponen " << i;
+    }
+  }
+  EXPECT_GT(jumlah, 0u) << "tidak ada analisa CK yang diturunkan dari pustaka SDA";
+}
 
 // The water-resources library with its review notes and annex IV document.
 TEST(DataSda, TinjauanDanLampiranCocokDenganPustaka) {
