@@ -132,6 +132,13 @@ HasilKosong tulis_baris(const Db& db, std::string_view item_id, const ItemVolume
 
 }  // namespace
 
+HasilKosong tulis_baris_volume(const Db& db, std::string_view proyek_id, std::string_view item_id,
+                               const std::vector<BarisVolume>& baris, double volume) {
+  ItemVolume item;
+  item.proyek_id = std::string(proyek_id);
+  return tulis_baris(db, item_id, item, baris, volume);
+}
+
 double hitung_hasil_baris_volume(const BarisVolume& b) {
   if (b.rumus) return b.jumlah * b.rumus->nilai;
   return ((b.jumlah * b.p.value_or(1.0)) * b.l.value_or(1.0)) * b.t.value_or(1.0);

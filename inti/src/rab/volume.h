@@ -41,6 +41,10 @@ struct ItemVolume {
 
 // A row result: count × formula value, or count × the sizes given.
 double hitung_hasil_baris_volume(const BarisVolume& b);
+// Replaces an item's back-up rows and sets its volume (when rows are given),
+// inside the caller's transaction.
+HasilKosong tulis_baris_volume(const Db& db, std::string_view proyek_id, std::string_view item_id,
+                               const std::vector<BarisVolume>& baris, double volume);
 // "Pekerjaan tidak ditemukan." for an unknown id.
 Hasil<ItemVolume> baca_item_volume(const Db& db, std::string_view item_id);
 // The item's rows as read, in order.

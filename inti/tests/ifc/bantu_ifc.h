@@ -1,4 +1,4 @@
-// Small STEP texts for the IFC tests.
+// Small STEP texts and a project on a fresh database for the IFC tests.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -7,7 +7,10 @@
 #include <sstream>
 #include <string>
 
+#include "bantu.h"
+#include "dasar/skema.h"
 #include "ifc/ifc_baca.h"
+#include "sesi/operasi.h"
 
 namespace uji {
 
@@ -28,5 +31,33 @@ inline std::string baca_berkas_uji(const std::string& nama) {
   s << f.rdbuf();
   return s.str();
 }
+
+// A building project on a fresh database, and operations run on it.
+class ProyekIfc : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(inti::siapkan_skema(db));
+    auto h = inti::jalankan_operasi(db, "proyek.buat", {{"nama", "Puskesmas Pembantu Cibeureum"}, {"sektor", "ck"}});
+    ASSERT_TRUE(h.ok()) << h.pesan();
+    pid = (*h)["id"].get<std::string>();
+  }
+  inti::HasilOperasi op(std::string_view nama, inti::json args = inti::json::object()) {
+    args["proyek_id"] = pid;
+    return inti::jalankan_operasi(db, nama, args);
+  }
+  inti::json ok(std::string_view nama, inti::json args = inti::json::object()) {
+    auto h = op(nama, std::move(args));
+    EXPECT_TRUE(h.ok()) << nama << ": " << (h.ok() ? "" : h.pesan());
+    return h.ok() ? *h : inti::json();
+  }
+  std::string pesan(std::string_view nama, inti::json args = inti::json::object()) {
+    auto h = op(nama, std::move(args));
+    EXPECT_FALSE(h.ok()) << nama;
+    return h.ok() ? std::string() : h.pesan();
+  }
+
+  inti::Db db = db_memori();
+  std::string pid;
+};
 
 }  // namespace uji

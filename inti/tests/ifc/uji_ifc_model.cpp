@@ -66,28 +66,8 @@ std::string ubah_entri(std::string zip, std::size_t lokal, std::size_t pusat, st
 }
 constexpr std::size_t kCrcLokal = 14, kCrcPusat = 16, kUkuranLokal = 22, kUkuranPusat = 24;
 
-class ModelIfc : public ::testing::Test {
+class ModelIfc : public uji::ProyekIfc {
  protected:
-  void SetUp() override {
-    ASSERT_FALSE(siapkan_skema(db));
-    auto h = jalankan_operasi(db, "proyek.buat", {{"nama", "Puskesmas Pembantu Cibeureum"}, {"sektor", "ck"}});
-    ASSERT_TRUE(h.ok()) << h.pesan();
-    pid = (*h)["id"].get<std::string>();
-  }
-  HasilOperasi op(std::string_view nama, json args = json::object()) {
-    args["proyek_id"] = pid;
-    return jalankan_operasi(db, nama, args);
-  }
-  json ok(std::string_view nama, json args = json::object()) {
-    auto h = op(nama, std::move(args));
-    EXPECT_TRUE(h.ok()) << nama << ": " << (h.ok() ? "" : h.pesan());
-    return h.ok() ? *h : json();
-  }
-  std::string pesan(std::string_view nama, json args = json::object()) {
-    auto h = op(nama, std::move(args));
-    EXPECT_FALSE(h.ok()) << nama;
-    return h.ok() ? std::string() : h.pesan();
-  }
   void simpan_blob(const char* kolom, const std::string& blob) {
     ok("ifc.simpan", {{"berkas", "a.ifc"}, {"data", {{"elements", json::array()}}},
                       {"ifc", base64_kode(uji::baca_berkas_uji("wall-standard-case.ifc"))}});
@@ -95,9 +75,6 @@ class ModelIfc : public ::testing::Test {
     q.ikat_blob(1, blob.data(), blob.size());
     ASSERT_TRUE(q.jalankan());
   }
-
-  Db db = uji::db_memori();
-  std::string pid;
 };
 
 TEST_F(ModelIfc, SimpanDanBacaKembaliSama) {
