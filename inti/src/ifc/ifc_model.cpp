@@ -271,7 +271,11 @@ HasilOperasi ifc_simpan(const Db& db, const json& args) {
       salinan = std::move(kerja);
     }
   }
-  auto blob_data = kemas_gzip(json_ringkas(salinan));
+  // Stored blobs are read back under the model limit: a larger document
+  // would be written and then never open again.
+  const std::string teks_data = json_ringkas(salinan);
+  if (teks_data.size() > MAKS_BERKAS_IFC) return gagal("Data model IFC terlalu besar (lebih dari 200 MB).");
+  auto blob_data = kemas_gzip(teks_data);
   if (!blob_data) return blob_data.galat();
   auto sebelum = baca_data_sebelum(db, *pid);
   if (!sebelum) return sebelum.galat();
