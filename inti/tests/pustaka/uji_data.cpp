@@ -15,6 +15,7 @@
 #include "dasar/lib.h"
 #include "dasar/skema.h"
 #include "pustaka/cari_ahsp.h"
+#include "sesi/operasi.h"
 #include "pustaka/harga_acuan.h"
 #include "pustaka/pustaka.h"
 
@@ -306,20 +307,40 @@ TEST(DataSda, HargaA4UntukSumberDayaPustaka) {
   for (const json& e : d.value("tidak_diisi", json::array())) EXPECT_FALSE(h.count(e.value("kode", ""))) << e;
 }
 
-void periksa_tabel_ikk(const std::vector<ProvinsiIkk>& tabel) {
+// Outside this band an index is a typing slip, not a place: the dearest
+// highland regencies of Papua stand near 360.
+constexpr double IKK_TERENDAH = 50, IKK_TERTINGGI = 400;
+
+// `dok` is the building-works document: it lists the provinces whose places
+// are still missing ("ikk_kosong") and may name the index's base city.
+void periksa_tabel_ikk(const std::vector<ProvinsiIkk>& tabel, const json& dok) {
   EXPECT_EQ(tabel.size(), 38u);
+  std::set<std::string> kosong;
+  for (const json& e : dok.value("ikk_kosong", json::array())) {
+    EXPECT_FALSE(e.value("alasan", "").empty()) << e;
+    kosong.insert(e.value("provinsi", ""));
+  }
   std::set<std::string> provinsi, lokasi;
   for (const auto& p : tabel) {
     EXPECT_FALSE(p.provinsi.empty());
     EXPECT_TRUE(provinsi.insert(p.provinsi).second) << "provinsi ganda: " << p.provinsi;
+    // A province with no place leaves its projects without automatic prices.
+    EXPECT_EQ(p.lokasi.empty(), kosong.erase(p.provinsi) > 0)
+        << p.provinsi << (p.lokasi.empty() ? ": tanpa lokasi dan tidak tercatat di ikk_kosong"
+                                           : ": sudah berisi, hapus dari ikk_kosong");
     for (const auto& l : p.lokasi) {
       EXPECT_FALSE(l.nama.empty()) << p.provinsi;
       EXPECT_TRUE(lokasi.insert(l.nama).second) << "lokasi ganda: " << l.nama;
-      EXPECT_TRUE(std::isfinite(l.ikk) && l.ikk > 0) << l.nama;
+      EXPECT_TRUE(l.ikk >= IKK_TERENDAH && l.ikk <= IKK_TERTINGGI) << l.nama << " " << l.ikk;
     }
   }
+  for (const auto& p : kosong) ADD_FAILURE() << "ikk_kosong menyebut provinsi yang tidak ada: " << p;
   // The water-resources prices are scaled against this location.
-  EXPECT_TRUE(cari_ikk(tabel, LOKASI_DASAR_A4)) << "Kota Bandung tidak ada di tabel IKK";
+  EXPECT_EQ(cari_ikk(tabel, LOKASI_DASAR_A4), 119.75) << "Kota Bandung";
+  if (dok.contains("ikk_kota_acuan")) {
+    const std::string acuan = dok.value("ikk_kota_acuan", "");
+    EXPECT_EQ(cari_ikk(tabel, acuan), 100.0) << "kota acuan IKK " << acuan;
+  }
 }
 
 TEST(DataAcuan, AcuanCk) {
@@ -331,7 +352,7 @@ TEST(DataAcuan, AcuanCk) {
     EXPECT_FALSE(b.kunci.empty()) << b.nama;
     EXPECT_TRUE(std::isfinite(b.harga) && b.harga > 0) << b.nama;
   }
-  periksa_tabel_ikk(a.ikk);
+  periksa_tabel_ikk(a.ikk, urai(teks));
   EXPECT_EQ(muat_acuan_ck().acuan.size(), a.acuan.size());
 }
 
@@ -355,6 +376,116 @@ TEST(DataAcuan, AcuanBmKodeAdaDiPustaka) {
     for (const auto& k : b.kode) {
       EXPECT_TRUE(sd.count(k)) << "kode acuan BM tidak ada di pustaka: " << k;
       EXPECT_TRUE(dipakai.insert(k).second) << "kode acuan BM ganda: " << k;
+    }
+  }
+}
+
+// Every resource of a field's library gets a reference price, or is listed
+// in the field's price document as deliberately unpriced with a reason; a
+// listed resource that has since gained a price must leave the list.
+struct AcuanSektor {
+  const char* sektor;
+  std::string_view berkas_harga;  // the document holding "tidak_diisi"
+};
+
+constexpr AcuanSektor ACUAN_SEKTOR[] = {
+    {"ck", berkas_data::ACUAN_CK},
+    {"bm", berkas_data::ACUAN_BM},
+    {"sda", berkas_data::HARGA_A4},
+};
+
+void PrintTo(const AcuanSektor& a, std::ostream* os) { *os << a.sektor; }
+
+class DataAcuanSektor : public ::testing::TestWithParam<AcuanSektor> {};
+
+TEST_P(DataAcuanSektor, SetiapSumberDayaBerhargaAtauTercatat) {
+  const AcuanSektor a = GetParam();
+  PERLU_DOKUMEN(teks, a.berkas_harga);
+  if (!dokumen_bawaan(berkas_data::ACUAN_CK)) GTEST_SKIP() << "tabel IKK belum ada di dalam bangunan";
+  const Pustaka* p = pustaka_sektor(a.sektor);
+  if (!p) GTEST_SKIP() << "pustaka " << a.sektor << " belum ada di dalam bangunan";
+
+  std::map<std::string, std::string> tercatat;  // code → reason
+  for (const json& e : urai(teks).value("tidak_diisi", json::array())) {
+    const std::string kode = e.value("kode", "");
+    EXPECT_FALSE(e.value("alasan", "").empty()) << "tanpa alasan: " << e;
+    EXPECT_TRUE(tercatat.emplace(kode, e.value("alasan", "")).second) << "tercatat ganda: " << kode;
+  }
+  // Index 100 with no listed place: the reference price itself.
+  const KepalaProyek k{"p", a.sektor, "", 100.0};
+  json tanpa_harga = json::array();
+  for (const auto& sd : p->sd) {
+    const bool berharga = harga_acuan_lokasi(k, sd.kode, sd.nama, sd.satuan).has_value();
+    const bool dicatat = tercatat.erase(sd.kode) > 0;
+    if (berharga) {
+      EXPECT_FALSE(dicatat) << "sudah berharga, hapus dari tidak_diisi: " << sd.kode;
+    }
+    if (!berharga && !dicatat) tanpa_harga.push_back({{"kode", sd.kode}, {"nama", sd.nama}, {"satuan", sd.satuan}});
+  }
+  EXPECT_TRUE(tanpa_harga.empty()) << "tanpa harga acuan dan tidak tercatat: " << tanpa_harga.dump();
+  for (const auto& [kode, alasan] : tercatat) ADD_FAILURE() << "tercatat tetapi tidak ada di pustaka: " << kode;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sektor, DataAcuanSektor, ::testing::ValuesIn(ACUAN_SEKTOR),
+                         [](const auto& info) { return std::string(info.param.sektor); });
+
+// Where a building-works resource is the same material as an A.4 entry, a
+// project in Kota Bandung gets the same price in both fields.
+TEST(DataAcuan, HargaCkSamaDenganA4DiKotaBandung) {
+  if (!dokumen_bawaan(berkas_data::ACUAN_CK) || !dokumen_bawaan(berkas_data::HARGA_A4))
+    GTEST_SKIP() << "dokumen harga acuan belum ada di dalam bangunan";
+  const Pustaka* ck = pustaka_sektor("ck");
+  const Pustaka* sda = pustaka_sektor("sda");
+  if (!ck || !sda) GTEST_SKIP() << "pustaka CK atau SDA belum ada di dalam bangunan";
+  const auto sumber_daya = [](const Pustaka& p, std::string_view kode) -> const SumberDaya* {
+    for (const auto& sd : p.sd)
+      if (sd.kode == kode) return &sd;
+    return nullptr;
+  };
+  const auto harga = [](const char* sektor, const SumberDaya& sd) {
+    const auto u = harga_acuan_lokasi({"p", sektor, std::string(LOKASI_DASAR_A4), std::nullopt}, sd.kode, sd.nama,
+                                      sd.satuan);
+    return u ? u->harga : -1;
+  };
+  const std::pair<const char*, const char*> sama[] = {
+      {"L.01", "L.01"},  {"L.02", "L.02"},     {"L.03", "L.03"},   {"L.04", "L.04"},    {"M.6", "M.05.b.3"},
+      {"M.14", "M.02.a.3"}, {"M.22", "M.141.b"}, {"M.11", "M.07.2"}, {"M.168", "M.28.f"},
+  };
+  for (const auto& [kode_ck, kode_sda] : sama) {
+    const SumberDaya* a = sumber_daya(*ck, kode_ck);
+    const SumberDaya* b = sumber_daya(*sda, kode_sda);
+    if (!a || !b) {
+      ADD_FAILURE() << "sumber daya tidak ada: " << kode_ck << " / " << kode_sda;
+      continue;
+    }
+    const double h_sda = harga("sda", *b);
+    EXPECT_GT(h_sda, 0) << kode_sda;
+    EXPECT_EQ(harga("ck", *a), h_sda) << a->nama << " (" << kode_ck << ") dan " << b->nama << " (" << kode_sda << ")";
+  }
+}
+
+// Every template project, created in a place on each of five islands, is
+// fully priced automatically, apart from resources listed as unpriced.
+TEST(DataAcuan, ContohProyekBerhargaDiLimaPulau) {
+  if (!dokumen_bawaan(berkas_data::ACUAN_CK)) GTEST_SKIP() << "tabel IKK belum ada di dalam bangunan";
+  const char* lokasi[] = {"Kota Jambi", "Kota Surabaya", "Kota Pontianak", "Kota Makassar", "Kota Sorong"};
+  std::map<std::string, std::set<std::string>> tidak_diisi;  // field → codes
+  for (const auto& a : ACUAN_SEKTOR)
+    if (auto t = dokumen_bawaan(a.berkas_harga))
+      for (const json& e : urai(*t).value("tidak_diisi", json::array())) tidak_diisi[a.sektor].insert(e.value("kode", ""));
+
+  for (const auto& c : muat_contoh_proyek()) {
+    if (!pustaka_sektor(c.sektor)) continue;
+    for (const char* l : lokasi) {
+      Db db = uji::db_memori();
+      ASSERT_FALSE(siapkan_skema(db));
+      auto b = jalankan_operasi(db, "proyek.buat", {{"nama", "Contoh"}, {"sektor", c.sektor}, {"lokasi", l}, {"contoh", c.kunci}});
+      ASSERT_TRUE(b.ok()) << c.kunci << " " << l << ": " << b.pesan();
+      auto h = harga_otomatis(db, {{"proyek_id", (*b)["id"]}, {"timpa", true}});
+      ASSERT_TRUE(h.ok()) << c.kunci << " " << l << ": " << h.pesan();
+      EXPECT_GT((*h)["diterapkan"].get<int64_t>(), 0) << c.kunci << " " << l;
+      for (Kueri q(db, "SELECT kode FROM harga WHERE otomatis = 0"); q.baris();)
+        EXPECT_TRUE(tidak_diisi[c.sektor].count(q.teks(0))) << c.kunci << " di " << l << ": tanpa harga " << q.teks(0);
     }
   }
 }
