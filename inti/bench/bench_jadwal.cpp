@@ -123,4 +123,13 @@ void BM_jadwal_hitung_sesuaikan(benchmark::State& state) {
 }
 BENCHMARK(BM_jadwal_hitung_sesuaikan)->Arg(30)->Unit(benchmark::kMillisecond)->Repetitions(1)->Iterations(1)->ReportAggregatesOnly(true)->UseRealTime();
 
+// Requirements of the whole project with a computed schedule, so the daily
+// equipment peaks are worked out from the schedule on every call.
+void BM_kebutuhan(benchmark::State& state) {
+  Keadaan& k = siapkan();
+  wajib(k, "jadwal.hitung", json::object());
+  for (auto _ : state) benchmark::DoNotOptimize(wajib(k, "kebutuhan", json::object()));
+}
+BENCHMARK(BM_kebutuhan)->Unit(benchmark::kMillisecond)->Repetitions(ULANGAN)->ReportAggregatesOnly(true);
+
 }  // namespace
