@@ -137,8 +137,8 @@ test("the wizard guesses the columns, checks the proposals and adds the lines", 
   const opsiGalian = await page.$$eval(".imp-periksa tbody tr:nth-child(5) select option", (o) => o.map((x) => x.textContent));
   assert.deepEqual(opsiGalian, [
     "— tanpa AHSP (item bebas) —",
-    "1.2.1.1.1 · Galian 1 m3 tanah biasa sedalam s.d. 1 m (m3, 86%)",
-    "1.2.1.1.2 · Galian 1 m3 tanah biasa sedalam s.d. 2 m (m3, 71%)",
+    "[m3] 1.2.1.1.1 · Galian 1 m3 tanah biasa sedalam s.d. 1 m (86%)",
+    "[m3] 1.2.1.1.2 · Galian 1 m3 tanah biasa sedalam s.d. 2 m (71%)",
   ]);
   await page.selectOption(".imp-periksa tbody tr:nth-child(2) select", "");
   await page.selectOption(".imp-periksa tbody tr:nth-child(6) select", "1.3.1.2");
