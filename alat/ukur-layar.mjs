@@ -113,6 +113,20 @@ function pasangPengamat() {
   window.addEventListener("keydown", (e) => (u.tekan = e.timeStamp), true);
 }
 
+// The page's own busy time so far (its main thread's tasks), in ms: on a
+// loaded machine the wall time also holds the waits for the CPU.
+async function sibuk(cdp) {
+  const { metrics } = await cdp.send("Performance.getMetrics");
+  return (metrics.find((m) => m.name === "TaskDuration")?.value ?? 0) * 1000;
+}
+
+// Runs `langkah` and gives [wall time it reports, the page's busy time].
+async function catat(cdp, langkah) {
+  const awal = await sibuk(cdp);
+  const dinding = await langkah();
+  return [dinding, (await sibuk(cdp)) - awal];
+}
+
 const median = (xs) => {
   const s = [...xs].sort((a, b) => a - b);
   const m = s.length >> 1;
@@ -141,7 +155,7 @@ function tungguTenang(volume) {
   });
 }
 
-async function ukurVolume(page, ulang) {
+async function ukurVolume(page, cdp, ulang) {
   const waktu = [];
   const jumlahBaris = await page.locator('#rabBadan input[data-kolom="volume"]').count();
   for (let k = 0; k < ulang; k++) {
@@ -151,30 +165,43 @@ async function ukurVolume(page, ulang) {
     const nilai = String(100 + k) + ",5";
     await kolom.click();
     await kolom.fill(nilai);
-    await page.keyboard.press("Enter");
-    waktu.push(await page.evaluate(tungguTenang, { id, nilai }));
+    await page.evaluate(tungguTenang, null);
+    waktu.push(
+      await catat(cdp, async () => {
+        await page.keyboard.press("Enter");
+        return page.evaluate(tungguTenang, { id, nilai });
+      }),
+    );
   }
   return waktu;
 }
 
-async function ukurSaring(page) {
+async function ukurSaring(page, cdp) {
   const waktu = [];
   await page.click("#rabSaring");
   await page.evaluate(tungguTenang, null);
   for (const tombol of KETUKAN_SARING) {
-    await page.keyboard.press(tombol);
-    waktu.push(await page.evaluate(tungguTenang, null));
+    waktu.push(
+      await catat(cdp, async () => {
+        await page.keyboard.press(tombol);
+        return page.evaluate(tungguTenang, null);
+      }),
+    );
   }
   await page.fill("#rabSaring", "");
   return waktu;
 }
 
-async function ukurUrung(page, ulang) {
+async function ukurUrung(page, cdp, ulang) {
   const waktu = [];
   await page.click("#rabRingkas");
   for (let k = 0; k < ulang; k++) {
-    await page.keyboard.press(k % 2 ? "Control+Y" : "Control+Z");
-    waktu.push(await page.evaluate(tungguTenang, null));
+    waktu.push(
+      await catat(cdp, async () => {
+        await page.keyboard.press(k % 2 ? "Control+Y" : "Control+Z");
+        return page.evaluate(tungguTenang, null);
+      }),
+    );
   }
   return waktu;
 }
@@ -188,9 +215,11 @@ async function ukur(n, ulang, harness, browser) {
     await page.addInitScript(pasangPengamat);
     await page.goto(h.alamat);
     await page.waitForSelector('body[data-siap] #rabBadan input[data-kolom="volume"]');
-    const volume = await ukurVolume(page, ulang);
-    const saring = await ukurSaring(page);
-    const urung = await ukurUrung(page, ulang);
+    const cdp = await page.context().newCDPSession(page);
+    await cdp.send("Performance.enable");
+    const volume = await ukurVolume(page, cdp, ulang);
+    const saring = await ukurSaring(page, cdp);
+    const urung = await ukurUrung(page, cdp, ulang);
     await page.context().close();
     return { n, volume, saring, urung };
   } finally {
@@ -202,11 +231,12 @@ async function ukur(n, ulang, harness, browser) {
 const { ukuran, ulang, harness } = pilihan();
 const browser = await chromium.launch({ executablePath: "/usr/bin/chromium", headless: true, args: BENDERA_CHROMIUM });
 try {
-  console.log("item   ubah volume   ketik saring   urungkan/ulangi   (median ms, " + ulang + " kali)");
+  console.log("Median of " + ulang + " runs, ms: wall time until drawn and every call answered / of it the page busy");
+  console.log(" item       ubah volume        ketik saring    urungkan/ulangi");
   for (const n of ukuran) {
     const r = await ukur(n, ulang, harness, browser);
-    const f = (xs) => median(xs).toFixed(1).padStart(8);
-    console.log(String(n).padStart(5) + "  " + f(r.volume) + "      " + f(r.saring) + "       " + f(r.urung));
+    const f = (xs) => (median(xs.map((x) => x[0])).toFixed(1) + " / " + median(xs.map((x) => x[1])).toFixed(1)).padStart(17);
+    console.log(String(n).padStart(5) + " " + f(r.volume) + "  " + f(r.saring) + "  " + f(r.urung));
   }
 } finally {
   await browser.close();

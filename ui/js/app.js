@@ -724,7 +724,11 @@ async function riwayat(op) {
   }
   toast((op === "urungkan" ? "Diurungkan" : "Diulangi") + ": " + (r?.label ?? ""));
   await perbaruiStatus();
-  await muatUlang();
+  // A screen that can redraw itself in place does so; building it anew costs
+  // a whole table on a large estimate.
+  const m = app.layar?.modul;
+  if (typeof m?.segarkan === "function") await m.segarkan(app);
+  else await muatUlang();
 }
 
 function temaGelap() {

@@ -678,14 +678,15 @@ async function simpanIsian(app, el, nilai, enter) {
   const { id, jenis } = tr.dataset;
   const kolom = el.dataset.kolom;
   try {
-    if (jenis === "bagian") await app.ubah("bagian.ubah", { id, nama: nilai });
-    else await app.ubah("item.ubah", { id, [kolom]: nilai });
+    if (jenis === "bagian") await app.baca("bagian.ubah", { id, nama: nilai });
+    else await app.baca("item.ubah", { id, [kolom]: nilai });
   } catch {
     el.classList.add("bad");
     if (el.isConnected) el.focus();
     return;
   }
-  await segarkan(app);
+  // The status after a change and the new estimate are asked for together.
+  await Promise.all([app.perbaruiStatus(), segarkan(app)]);
   if (enter) fokusBerikut(id, kolom);
 }
 
