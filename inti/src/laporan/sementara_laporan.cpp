@@ -4,6 +4,4 @@ namespace inti {
 
 Hasil<std::string> buat_excel_lengkap(const Db&, const json&) { return gagal("Ekspor Excel belum tersedia."); }
 
-Hasil<std::string> buat_excel_boq(const Db&, const json&) { return gagal("Ekspor Excel belum tersedia."); }
-
 }  // namespace inti

@@ -8,8 +8,7 @@
 
 namespace inti {
 
-// The bytes of the full estimate workbook / of the tender bill of quantities.
+// The bytes of the full estimate workbook.
 Hasil<std::string> buat_excel_lengkap(const Db& koneksi, const json& args);
-Hasil<std::string> buat_excel_boq(const Db& koneksi, const json& args);
 
 }  // namespace inti

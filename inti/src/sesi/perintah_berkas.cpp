@@ -4,6 +4,7 @@
 
 #include "berkas/berkas.h"
 #include "berkas/ekspor.h"
+#include "laporan/boq.h"
 #include "laporan/sementara_laporan.h"
 #include "sesi/status.h"
 #include "sesi/terakhir.h"

@@ -3,11 +3,20 @@
 // skipped, not failed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <map>
 #include <regex>
 #include <set>
+#include <vector>
 
+#include "bantu.h"
 #include "dasar/data_bawaan.h"
+#include "dasar/lib.h"
+#include "dasar/skema.h"
+#include "pustaka/cari_ahsp.h"
+#include "sesi/operasi.h"
 #include "pustaka/harga_acuan.h"
 #include "pustaka/pustaka.h"
 
@@ -28,17 +37,36 @@ std::set<std::string> kode_sd(const Pustaka& p) {
   return s;
 }
 
+// The foreman is sized against the labourers: building and water analyses
+// count him per labour-day (commonly 1/10 to 1/40 of the labourers), road
+// analyses per crew-hour, where a crew of two gives a half.
 struct Lib {
   std::string_view berkas;
   const char* sektor;
   const char* versi;
+  const char* pekerja;
+  const char* mandor;
+  double rasio_min, rasio_maks;
 };
 
 constexpr Lib PUSTAKA[] = {
-    {berkas_data::PUSTAKA_CK, "ck", "SE47-2026-r5"},
-    {berkas_data::PUSTAKA_BM, "bm", "BM-2026.2"},
-    {berkas_data::PUSTAKA_SDA, "sda", "SDA-SE47-2026-r4"},
+    {berkas_data::PUSTAKA_CK, "ck", "SE47-2026-r5", "L.01", "L.04", 0.01, 0.2},
+    {berkas_data::PUSTAKA_BM, "bm", "BM-2026.2", "L01", "L03", 0.015, 0.5},
+    {berkas_data::PUSTAKA_SDA, "sda", "SDA-SE47-2026-r4", "L.01", "L.04", 0.01, 0.2},
 };
+
+std::string huruf_kecil(std::string t) {
+  std::transform(t.begin(), t.end(), t.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return t;
+}
+
+// Sum of one resource's coefficients in an analysis row.
+double jumlah_koef(const json& row, const json& sd, std::string_view kode) {
+  double n = 0;
+  for (const json& k : row[5])
+    if (sd[k[0].get<std::size_t>()][0] == kode) n += k[1].get<double>();
+  return n;
+}
 
 void PrintTo(const Lib& l, std::ostream* os) { *os << l.berkas; }
 
@@ -104,8 +132,135 @@ TEST_P(DataPustaka, PemegangMembangunPustaka) {
   EXPECT_EQ(p->indeks.size(), p->ahsp.size());
 }
 
+// Every analysis names the document it comes from, so an estimator can check
+// a coefficient against the published table.
+TEST_P(DataPustaka, CatatanMenyebutSumber) {
+  const Lib lib = GetParam();
+  PERLU_DOKUMEN(teks, lib.berkas);
+  const json d = urai(teks);
+  constexpr const char* PENANDA_SUMBER[] = {"SNI ", "Lampiran", "AHSP", "SE 47", "Permen PUPR"};
+  for (const json& r : d["ahsp"]) {
+    const std::string catatan = r[4];
+    const bool ada = std::any_of(std::begin(PENANDA_SUMBER), std::end(PENANDA_SUMBER),
+                                 [&](const char* p) { return catatan.find(p) != std::string::npos; });
+    EXPECT_TRUE(ada) << r[0] << ": catatan tidak menyebut sumber: \"" << catatan << "\"";
+  }
+}
+
+// A foreman far off the usual share of the labourers is nearly always a typing
+// error; where the published table really says so, the note must say it.
+TEST_P(DataPustaka, RasioMandorWajarAtauDijelaskan) {
+  const Lib lib = GetParam();
+  PERLU_DOKUMEN(teks, lib.berkas);
+  const json d = urai(teks);
+  for (const json& r : d["ahsp"]) {
+    const double pekerja = jumlah_koef(r, d["sd"], lib.pekerja), mandor = jumlah_koef(r, d["sd"], lib.mandor);
+    if (pekerja <= 0 || mandor <= 0) continue;
+    const double rasio = mandor / pekerja;
+    const bool wajar = rasio >= lib.rasio_min * (1 - 1e-4) && rasio <= lib.rasio_maks * (1 + 1e-4);
+    EXPECT_TRUE(wajar || huruf_kecil(r[4].get<std::string>()).find("mandor") != std::string::npos)
+        << r[0] << ": mandor/pekerja " << rasio << " di luar " << lib.rasio_min << "–" << lib.rasio_maks
+        << " tanpa penjelasan di catatan";
+  }
+}
+
+// Two codes with the same unit and the same components are usually a row
+// copied over another; where the published tables do share coefficients,
+// each note names the other code.
+TEST_P(DataPustaka, KomponenKembarDisebutDiCatatan) {
+  const Lib lib = GetParam();
+  PERLU_DOKUMEN(teks, lib.berkas);
+  const json d = urai(teks);
+  std::map<std::pair<std::string, std::vector<std::pair<std::size_t, double>>>, std::vector<const json*>> kelompok;
+  for (const json& r : d["ahsp"]) {
+    std::vector<std::pair<std::size_t, double>> komp;
+    for (const json& k : r[5]) komp.emplace_back(k[0].get<std::size_t>(), k[1].get<double>());
+    std::sort(komp.begin(), komp.end());
+    kelompok[{r[2].get<std::string>(), komp}].push_back(&r);
+  }
+  for (const auto& [_, baris] : kelompok) {
+    if (baris.size() < 2) continue;
+    for (const json* a : baris) {
+      const std::string catatan = (*a)[4];
+      bool disebut = false;
+      for (const json* b : baris)
+        if (b != a && catatan.find("sama dengan " + (*b)[0].get<std::string>()) != std::string::npos) disebut = true;
+      EXPECT_TRUE(disebut) << (*a)[0] << " berkomponen sama dengan " << (*baris[a == baris[0] ? 1 : 0])[0]
+                           << " tanpa \"sama dengan <kode>\" di catatan";
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Sektor, DataPustaka, ::testing::ValuesIn(PUSTAKA),
                          [](const auto& info) { return std::string(info.param.sektor); });
+
+// What a new estimator types, and the analysis that must be among the first
+// hits: the common name or abbreviation has to be in the description itself,
+// because the search's synonym table is fixed.
+struct Temuan {
+  const char* sektor;
+  const char* q;
+  const char* kode;
+};
+
+constexpr Temuan TEMUAN[] = {
+    {"bm", "LPA", "5.1.(1a)"},
+    {"bm", "LPB", "5.1.(2a)"},
+    {"bm", "rigid", "5.3.(1a2)"},
+    {"bm", "pemeliharaan rutin", "10.1.(1)"},
+    {"ck", "besi beton", "2.2.1.1.4"},
+    {"ck", "pasangan bata", "3.6.1.8"},
+    {"sda", "pasangan batu 1:4", "A.3.11.1a.3.a"},
+    {"sda", "dewatering", "A.1.04.4"},
+    {"sda", "bendung", "A.1.04.1a"},
+};
+
+TEST(DataPustakaTemuan, SebutanUmumDitemukanDiLimaTeratas) {
+  Db db = uji::db_memori();
+  ASSERT_FALSE(siapkan_skema(db));
+  constexpr int LIMA_TERATAS = 5;
+  for (const Temuan& t : TEMUAN) {
+    if (!pustaka_sektor(t.sektor)) continue;
+    auto h = ahsp_cari(db, {{"sektor", t.sektor}, {"q", t.q}, {"sumber", "pupr"}, {"batas", LIMA_TERATAS}});
+    ASSERT_TRUE(h.ok()) << t.q;
+    std::vector<std::string> kode;
+    for (const json& e : (*h)["hasil"]) kode.push_back(e["kode"]);
+    EXPECT_NE(std::find(kode.begin(), kode.end(), t.kode), kode.end())
+        << t.sektor << " \"" << t.q << "\" harus menemukan " << t.kode << ", dapat: " << json(kode).dump();
+  }
+}
+
+// A building-works analysis written from the water-resources "CK." analysis
+// of the same work (by inti/alat/selaraskan_ck_sda.py) must still agree with
+// it: labour by code, every other component by its unit, coefficients equal.
+TEST(DataPustaka, CkSelarasDenganSalinanDiSda) {
+  PERLU_DOKUMEN(teks_ck, berkas_data::PUSTAKA_CK);
+  PERLU_DOKUMEN(teks_sda, berkas_data::PUSTAKA_SDA);
+  const json ck = urai(teks_ck), sda = urai(teks_sda);
+  std::map<std::string, const json*> per_kode_sda;
+  for (const json& r : sda["ahsp"]) per_kode_sda[r[0]] = &r;
+  const std::string penanda = "selaras dengan ";
+  std::size_t jumlah = 0;
+  for (const json& r : ck["ahsp"]) {
+    const std::string catatan = r[4];
+    if (!catatan.starts_with(penanda)) continue;
+    ++jumlah;
+    const std::string kode_sda = catatan.substr(penanda.size(), catatan.find(' ', penanda.size()) - penanda.size());
+    ASSERT_TRUE(per_kode_sda.count(kode_sda)) << r[0] << ": " << kode_sda << " tidak ada di pustaka SDA";
+    const json& s = *per_kode_sda[kode_sda];
+    ASSERT_EQ(r[5].size(), s[5].size()) << r[0] << " vs " << kode_sda;
+    for (std::size_t i = 0; i < r[5].size(); ++i) {
+      const json& a = ck["sd"][r[5][i][0].get<std::size_t>()];
+      const json& b = sda["sd"][s[5][i][0].get<std::size_t>()];
+      if (jenis_dari_kode(a[0].get<std::string>()) == "A") {
+        EXPECT_EQ(a[0], b[0]) << r[0] << " komponen " << i;
+      }
+      EXPECT_EQ(kunci_satuan(a[2].get<std::string>()), kunci_satuan(b[2].get<std::string>())) << r[0] << " komponen " << i;
+      EXPECT_DOUBLE_EQ(r[5][i][1].get<double>(), s[5][i][1].get<double>()) << r[0] << " komponen " << i;
+    }
+  }
+  EXPECT_GT(jumlah, 0u) << "tidak ada analisa CK yang diturunkan dari pustaka SDA";
+}
 
 // The water-resources library with its review notes and annex IV document.
 TEST(DataSda, TinjauanDanLampiranCocokDenganPustaka) {
@@ -153,20 +308,40 @@ TEST(DataSda, HargaA4UntukSumberDayaPustaka) {
   for (const json& e : d.value("tidak_diisi", json::array())) EXPECT_FALSE(h.count(e.value("kode", ""))) << e;
 }
 
-void periksa_tabel_ikk(const std::vector<ProvinsiIkk>& tabel) {
+// Outside this band an index is a typing slip, not a place: the dearest
+// highland regencies of Papua stand near 360.
+constexpr double IKK_TERENDAH = 50, IKK_TERTINGGI = 400;
+
+// `dok` is the building-works document: it lists the provinces whose places
+// are still missing ("ikk_kosong") and may name the index's base city.
+void periksa_tabel_ikk(const std::vector<ProvinsiIkk>& tabel, const json& dok) {
   EXPECT_EQ(tabel.size(), 38u);
+  std::set<std::string> kosong;
+  for (const json& e : dok.value("ikk_kosong", json::array())) {
+    EXPECT_FALSE(e.value("alasan", "").empty()) << e;
+    kosong.insert(e.value("provinsi", ""));
+  }
   std::set<std::string> provinsi, lokasi;
   for (const auto& p : tabel) {
     EXPECT_FALSE(p.provinsi.empty());
     EXPECT_TRUE(provinsi.insert(p.provinsi).second) << "provinsi ganda: " << p.provinsi;
+    // A province with no place leaves its projects without automatic prices.
+    EXPECT_EQ(p.lokasi.empty(), kosong.erase(p.provinsi) > 0)
+        << p.provinsi << (p.lokasi.empty() ? ": tanpa lokasi dan tidak tercatat di ikk_kosong"
+                                           : ": sudah berisi, hapus dari ikk_kosong");
     for (const auto& l : p.lokasi) {
       EXPECT_FALSE(l.nama.empty()) << p.provinsi;
       EXPECT_TRUE(lokasi.insert(l.nama).second) << "lokasi ganda: " << l.nama;
-      EXPECT_TRUE(std::isfinite(l.ikk) && l.ikk > 0) << l.nama;
+      EXPECT_TRUE(l.ikk >= IKK_TERENDAH && l.ikk <= IKK_TERTINGGI) << l.nama << " " << l.ikk;
     }
   }
+  for (const auto& p : kosong) ADD_FAILURE() << "ikk_kosong menyebut provinsi yang tidak ada: " << p;
   // The water-resources prices are scaled against this location.
-  EXPECT_TRUE(cari_ikk(tabel, LOKASI_DASAR_A4)) << "Kota Bandung tidak ada di tabel IKK";
+  EXPECT_EQ(cari_ikk(tabel, LOKASI_DASAR_A4), 119.75) << "Kota Bandung";
+  if (dok.contains("ikk_kota_acuan")) {
+    const std::string acuan = dok.value("ikk_kota_acuan", "");
+    EXPECT_EQ(cari_ikk(tabel, acuan), 100.0) << "kota acuan IKK " << acuan;
+  }
 }
 
 TEST(DataAcuan, AcuanCk) {
@@ -178,7 +353,7 @@ TEST(DataAcuan, AcuanCk) {
     EXPECT_FALSE(b.kunci.empty()) << b.nama;
     EXPECT_TRUE(std::isfinite(b.harga) && b.harga > 0) << b.nama;
   }
-  periksa_tabel_ikk(a.ikk);
+  periksa_tabel_ikk(a.ikk, urai(teks));
   EXPECT_EQ(muat_acuan_ck().acuan.size(), a.acuan.size());
 }
 
@@ -202,6 +377,116 @@ TEST(DataAcuan, AcuanBmKodeAdaDiPustaka) {
     for (const auto& k : b.kode) {
       EXPECT_TRUE(sd.count(k)) << "kode acuan BM tidak ada di pustaka: " << k;
       EXPECT_TRUE(dipakai.insert(k).second) << "kode acuan BM ganda: " << k;
+    }
+  }
+}
+
+// Every resource of a field's library gets a reference price, or is listed
+// in the field's price document as deliberately unpriced with a reason; a
+// listed resource that has since gained a price must leave the list.
+struct AcuanSektor {
+  const char* sektor;
+  std::string_view berkas_harga;  // the document holding "tidak_diisi"
+};
+
+constexpr AcuanSektor ACUAN_SEKTOR[] = {
+    {"ck", berkas_data::ACUAN_CK},
+    {"bm", berkas_data::ACUAN_BM},
+    {"sda", berkas_data::HARGA_A4},
+};
+
+void PrintTo(const AcuanSektor& a, std::ostream* os) { *os << a.sektor; }
+
+class DataAcuanSektor : public ::testing::TestWithParam<AcuanSektor> {};
+
+TEST_P(DataAcuanSektor, SetiapSumberDayaBerhargaAtauTercatat) {
+  const AcuanSektor a = GetParam();
+  PERLU_DOKUMEN(teks, a.berkas_harga);
+  if (!dokumen_bawaan(berkas_data::ACUAN_CK)) GTEST_SKIP() << "tabel IKK belum ada di dalam bangunan";
+  const Pustaka* p = pustaka_sektor(a.sektor);
+  if (!p) GTEST_SKIP() << "pustaka " << a.sektor << " belum ada di dalam bangunan";
+
+  std::map<std::string, std::string> tercatat;  // code → reason
+  for (const json& e : urai(teks).value("tidak_diisi", json::array())) {
+    const std::string kode = e.value("kode", "");
+    EXPECT_FALSE(e.value("alasan", "").empty()) << "tanpa alasan: " << e;
+    EXPECT_TRUE(tercatat.emplace(kode, e.value("alasan", "")).second) << "tercatat ganda: " << kode;
+  }
+  // Index 100 with no listed place: the reference price itself.
+  const KepalaProyek k{"p", a.sektor, "", 100.0};
+  json tanpa_harga = json::array();
+  for (const auto& sd : p->sd) {
+    const bool berharga = harga_acuan_lokasi(k, sd.kode, sd.nama, sd.satuan).has_value();
+    const bool dicatat = tercatat.erase(sd.kode) > 0;
+    if (berharga) {
+      EXPECT_FALSE(dicatat) << "sudah berharga, hapus dari tidak_diisi: " << sd.kode;
+    }
+    if (!berharga && !dicatat) tanpa_harga.push_back({{"kode", sd.kode}, {"nama", sd.nama}, {"satuan", sd.satuan}});
+  }
+  EXPECT_TRUE(tanpa_harga.empty()) << "tanpa harga acuan dan tidak tercatat: " << tanpa_harga.dump();
+  for (const auto& [kode, alasan] : tercatat) ADD_FAILURE() << "tercatat tetapi tidak ada di pustaka: " << kode;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sektor, DataAcuanSektor, ::testing::ValuesIn(ACUAN_SEKTOR),
+                         [](const auto& info) { return std::string(info.param.sektor); });
+
+// Where a building-works resource is the same material as an A.4 entry, a
+// project in Kota Bandung gets the same price in both fields.
+TEST(DataAcuan, HargaCkSamaDenganA4DiKotaBandung) {
+  if (!dokumen_bawaan(berkas_data::ACUAN_CK) || !dokumen_bawaan(berkas_data::HARGA_A4))
+    GTEST_SKIP() << "dokumen harga acuan belum ada di dalam bangunan";
+  const Pustaka* ck = pustaka_sektor("ck");
+  const Pustaka* sda = pustaka_sektor("sda");
+  if (!ck || !sda) GTEST_SKIP() << "pustaka CK atau SDA belum ada di dalam bangunan";
+  const auto sumber_daya = [](const Pustaka& p, std::string_view kode) -> const SumberDaya* {
+    for (const auto& sd : p.sd)
+      if (sd.kode == kode) return &sd;
+    return nullptr;
+  };
+  const auto harga = [](const char* sektor, const SumberDaya& sd) {
+    const auto u = harga_acuan_lokasi({"p", sektor, std::string(LOKASI_DASAR_A4), std::nullopt}, sd.kode, sd.nama,
+                                      sd.satuan);
+    return u ? u->harga : -1;
+  };
+  const std::pair<const char*, const char*> sama[] = {
+      {"L.01", "L.01"},  {"L.02", "L.02"},     {"L.03", "L.03"},   {"L.04", "L.04"},    {"M.6", "M.05.b.3"},
+      {"M.14", "M.02.a.3"}, {"M.22", "M.141.b"}, {"M.11", "M.07.2"}, {"M.168", "M.28.f"},
+  };
+  for (const auto& [kode_ck, kode_sda] : sama) {
+    const SumberDaya* a = sumber_daya(*ck, kode_ck);
+    const SumberDaya* b = sumber_daya(*sda, kode_sda);
+    if (!a || !b) {
+      ADD_FAILURE() << "sumber daya tidak ada: " << kode_ck << " / " << kode_sda;
+      continue;
+    }
+    const double h_sda = harga("sda", *b);
+    EXPECT_GT(h_sda, 0) << kode_sda;
+    EXPECT_EQ(harga("ck", *a), h_sda) << a->nama << " (" << kode_ck << ") dan " << b->nama << " (" << kode_sda << ")";
+  }
+}
+
+// Every template project, created in a place on each of five islands, is
+// fully priced automatically, apart from resources listed as unpriced.
+TEST(DataAcuan, ContohProyekBerhargaDiLimaPulau) {
+  if (!dokumen_bawaan(berkas_data::ACUAN_CK)) GTEST_SKIP() << "tabel IKK belum ada di dalam bangunan";
+  const char* lokasi[] = {"Kota Jambi", "Kota Surabaya", "Kota Pontianak", "Kota Makassar", "Kota Sorong"};
+  std::map<std::string, std::set<std::string>> tidak_diisi;  // field → codes
+  for (const auto& a : ACUAN_SEKTOR)
+    if (auto t = dokumen_bawaan(a.berkas_harga))
+      for (const json& e : urai(*t).value("tidak_diisi", json::array())) tidak_diisi[a.sektor].insert(e.value("kode", ""));
+
+  for (const auto& c : muat_contoh_proyek()) {
+    if (!pustaka_sektor(c.sektor)) continue;
+    for (const char* l : lokasi) {
+      Db db = uji::db_memori();
+      ASSERT_FALSE(siapkan_skema(db));
+      auto b = jalankan_operasi(db, "proyek.buat", {{"nama", "Contoh"}, {"sektor", c.sektor}, {"lokasi", l}, {"contoh", c.kunci}});
+      ASSERT_TRUE(b.ok()) << c.kunci << " " << l << ": " << b.pesan();
+      auto h = harga_otomatis(db, {{"proyek_id", (*b)["id"]}, {"timpa", true}});
+      ASSERT_TRUE(h.ok()) << c.kunci << " " << l << ": " << h.pesan();
+      EXPECT_GT((*h)["diterapkan"].get<int64_t>(), 0) << c.kunci << " " << l;
+      for (Kueri q(db, "SELECT kode FROM harga WHERE otomatis = 0"); q.baris();)
+        EXPECT_TRUE(tidak_diisi[c.sektor].count(q.teks(0))) << c.kunci << " di " << l << ": tanpa harga " << q.teks(0);
     }
   }
 }

@@ -1,0 +1,126 @@
+// The schedule operations on a 2,000-item building project through the
+// session, the way the schedule screen calls them.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "dasar/edisi.h"
+#include "pustaka/pustaka.h"
+#include "rab/rab.h"
+#include "sesi/sesi.h"
+
+using namespace inti;
+
+namespace {
+
+constexpr int BAGIAN = 25;
+constexpr int ITEM_PER_BAGIAN = 80;  // 2,000 items
+constexpr int ULANGAN = 9;
+constexpr int MINGGU_KONTRAK = 40;
+
+json wajib(Keadaan& k, std::string_view nama, const json& args) {
+  auto h = jalankan_terkunci(k, nama, args);
+  if (!h) throw std::runtime_error(std::string(nama) + ": " + h.pesan());
+  return std::move(*h);
+}
+
+struct ProyekJadwalBesar {
+  std::filesystem::path folder;
+  std::unique_ptr<Keadaan> keadaan;
+  ~ProyekJadwalBesar() {
+    keadaan.reset();
+    std::error_code ec;
+    if (!folder.empty()) std::filesystem::remove_all(folder, ec);
+  }
+};
+
+// Sections of building works, each cycling through a stretch of the library.
+void isi_pekerjaan(const Db& db, const std::string& pid) {
+  const Pustaka* ck = pustaka_sektor("ck");
+  if (!ck || ck->ahsp.empty()) throw std::runtime_error("pustaka ck tidak tersedia");
+  auto kepala = muat_proyek(db, pid);
+  if (!kepala) throw std::runtime_error(kepala.pesan());
+  auto h = dalam_tx(db, [&]() -> HasilOperasi {
+    std::size_t n = 0;
+    for (int b = 0; b < BAGIAN; ++b) {
+      auto bagian = tambah_bagian(db, pid, "Pekerjaan Blok " + angka_romawi(static_cast<uint64_t>(b + 1)));
+      if (!bagian) return bagian.galat();
+      for (int i = 0; i < ITEM_PER_BAGIAN; ++i, ++n) {
+        const AhspPustaka& a = ck->ahsp[(n * 11) % ck->ahsp.size()];
+        auto id = tambah_item_ahsp(db, *kepala, *bagian, a.kode, 2.0 + static_cast<double>(n % 41), std::nullopt);
+        if (!id) return id.galat();
+      }
+    }
+    return json();
+  });
+  if (!h) throw std::runtime_error(h.pesan());
+}
+
+Keadaan& siapkan() {
+  static ProyekJadwalBesar p;
+  static const bool siap = [] {
+    std::string pola = (std::filesystem::temp_directory_path() / "poltevra-bench-jadwal-XXXXXX").string();
+    if (!mkdtemp(pola.data())) throw std::runtime_error("mkdtemp gagal");
+    p.folder = pola;
+    auto k = buat_keadaan(*edisi_dari_kode("ck"), p.folder, std::nullopt);
+    if (!k) throw std::runtime_error(k.pesan());
+    p.keadaan = std::move(*k);
+    wajib(*p.keadaan, "berkas.baru",
+          {{"nama", "Gedung Pelayanan Terpadu Satu Pintu"}, {"lokasi", "Kota Semarang"}, {"paksa", true}});
+    {
+      std::lock_guard kunci(p.keadaan->sesi.kunci);
+      const ProyekTerbuka& t = *p.keadaan->sesi.isi.proyek;
+      isi_pekerjaan(t.koneksi, t.proyek_id);
+    }
+    wajib(*p.keadaan, "jadwal.tanggal", {{"tanggal", "2027-01-04"}});
+    wajib(*p.keadaan, "jadwal.otomatis", {{"minggu", MINGGU_KONTRAK}});
+    return true;
+  }();
+  (void)siap;
+  return *p.keadaan;
+}
+
+void BM_jadwal(benchmark::State& state) {
+  Keadaan& k = siapkan();
+  for (auto _ : state) benchmark::DoNotOptimize(wajib(k, "jadwal", json::object()));
+}
+BENCHMARK(BM_jadwal)->Unit(benchmark::kMillisecond)->Repetitions(ULANGAN)->ReportAggregatesOnly(true);
+
+// Includes the undo snapshot the write wrapper takes before every write.
+void BM_jadwal_otomatis(benchmark::State& state) {
+  Keadaan& k = siapkan();
+  for (auto _ : state) benchmark::DoNotOptimize(wajib(k, "jadwal.otomatis", {{"minggu", MINGGU_KONTRAK}}));
+}
+BENCHMARK(BM_jadwal_otomatis)->Unit(benchmark::kMillisecond)->Repetitions(ULANGAN)->ReportAggregatesOnly(true);
+
+// Durations, the critical-path pass and the weeks through the calendar,
+// written into every item; the undo snapshot included.
+void BM_jadwal_hitung(benchmark::State& state) {
+  Keadaan& k = siapkan();
+  for (auto _ : state) benchmark::DoNotOptimize(wajib(k, "jadwal.hitung", json::object()));
+}
+BENCHMARK(BM_jadwal_hitung)->Unit(benchmark::kMillisecond)->Repetitions(ULANGAN)->ReportAggregatesOnly(true);
+
+// Fitting into a contract shorter than the plain schedule: crews are added one
+// at a time, each trial recomputing the whole schedule. Every run starts from
+// the same settings (cleared untimed).
+void BM_jadwal_hitung_sesuaikan(benchmark::State& state) {
+  Keadaan& k = siapkan();
+  const int64_t minggu = static_cast<int64_t>(state.range(0));
+  int64_t ditambah = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    wajib(k, "jadwal.hitung", {{"ulang", true}, {"minggu", minggu}});
+    state.ResumeTiming();
+    json r = wajib(k, "jadwal.hitung", {{"sesuaikan", true}});
+    ditambah = r["regu_ditambah"].get<int64_t>();
+  }
+  state.counters["regu_ditambah"] = static_cast<double>(ditambah);
+}
+BENCHMARK(BM_jadwal_hitung_sesuaikan)->Arg(30)->Unit(benchmark::kMillisecond)->Repetitions(1)->Iterations(1)->ReportAggregatesOnly(true)->UseRealTime();
+
+}  // namespace

@@ -1,0 +1,174 @@
+// Workbook writing: our writer alone on 200,000 cells (numbers, shared texts
+// and formulas with cached results), beside libxlsxwriter writing the same
+// cells when it is installed, and the tender BoQ export of a 2,000-item
+// project through the session as the window runs it.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "dasar/edisi.h"
+#include "laporan/excel_tulis.h"
+#include "pustaka/pustaka.h"
+#include "rab/rab.h"
+#include "sesi/sesi.h"
+
+#ifdef POLTEVRA_BENCH_XLSXWRITER
+#include <xlsxwriter.h>
+#endif
+
+using namespace inti;
+
+namespace {
+
+constexpr uint32_t BARIS_SEL = 20'000;
+constexpr uint16_t KOLOM_SEL = 10;  // 200,000 cells
+constexpr int JUMLAH_TEKS_BEDA = 1'000;
+constexpr int JUMLAH_BAGIAN = 20;
+constexpr int ITEM_PER_BAGIAN = 100;  // 2,000 items
+constexpr int ULANGAN = 5;
+
+std::filesystem::path folder_sementara() {
+  std::string pola = (std::filesystem::temp_directory_path() / "poltevra-bench-XXXXXX").string();
+  if (!mkdtemp(pola.data())) throw std::runtime_error("mkdtemp gagal");
+  return pola;
+}
+
+// Per row: four texts, three numbers, three formulas over the row's numbers.
+struct IsiSel {
+  std::vector<std::string> teks;
+  std::vector<std::string> rumus;
+  IsiSel() {
+    for (int i = 0; i < JUMLAH_TEKS_BEDA; ++i) teks.push_back("Pekerjaan pasangan bata merah 1:4 tipe " + std::to_string(i));
+    for (uint32_t b = 0; b < BARIS_SEL; ++b) {
+      const std::string n = std::to_string(b + 1);
+      rumus.push_back("=E" + n + "*F" + n);
+      rumus.push_back("=G" + n + "+H" + n);
+      rumus.push_back("=SUM(E" + n + ":G" + n + ")");
+    }
+  }
+  double angka(uint32_t b, int k) const { return 1.25 * b + k; }
+  double cache(uint32_t b, int j) const {
+    const double e = angka(b, 0), f = angka(b, 1), g = angka(b, 2);
+    return j == 0 ? e * f : j == 1 ? g + e * f : e + f + g;
+  }
+};
+
+const IsiSel& isi_sel() {
+  static const IsiSel s;
+  return s;
+}
+
+void BM_penulis_sendiri_200rb_sel(benchmark::State& state) {
+  const IsiSel& s = isi_sel();
+  std::size_t ukuran = 0;
+  for (auto _ : state) {
+    xlsx::BukuKerja buku;
+    xlsx::FormatSel f;
+    f.garis_tipis = true;
+    f.format_angka = "#,##0.00";
+    const xlsx::Gaya angka = buku.tambah_gaya(f);
+    xlsx::Lembar& l = **buku.tambah_lembar("Data");
+    for (uint32_t b = 0; b < BARIS_SEL; ++b) {
+      for (uint16_t k = 0; k < 4; ++k) (void)l.tulis_teks(b, k, s.teks[(b * 4 + k) % JUMLAH_TEKS_BEDA]);
+      for (uint16_t k = 0; k < 3; ++k) (void)l.tulis_angka(b, static_cast<uint16_t>(4 + k), s.angka(b, k), angka);
+      for (uint16_t j = 0; j < 3; ++j)
+        (void)l.tulis_rumus(b, static_cast<uint16_t>(7 + j), s.rumus[b * 3 + j], s.cache(b, j), angka);
+    }
+    auto h = buku.simpan_memori();
+    if (!h) throw std::runtime_error(h.pesan());
+    ukuran = h->size();
+    benchmark::DoNotOptimize(h->data());
+  }
+  state.counters["bita"] = static_cast<double>(ukuran);
+}
+BENCHMARK(BM_penulis_sendiri_200rb_sel)->Unit(benchmark::kMillisecond)->Repetitions(ULANGAN)->ReportAggregatesOnly(true);
+
+#ifdef POLTEVRA_BENCH_XLSXWRITER
+// libxlsxwriter 1.1.4 writes only to a file; ours is timed into memory.
+void BM_libxlsxwriter_200rb_sel(benchmark::State& state) {
+  const IsiSel& s = isi_sel();
+  const auto folder = folder_sementara();
+  const std::string jalur = (folder / "pembanding.xlsx").string();
+  for (auto _ : state) {
+    lxw_workbook* wb = workbook_new(jalur.c_str());
+    lxw_format* angka = workbook_add_format(wb);
+    format_set_border(angka, LXW_BORDER_THIN);
+    format_set_num_format(angka, "#,##0.00");
+    lxw_worksheet* ws = workbook_add_worksheet(wb, "Data");
+    for (uint32_t b = 0; b < BARIS_SEL; ++b) {
+      for (uint16_t k = 0; k < 4; ++k) worksheet_write_string(ws, b, k, s.teks[(b * 4 + k) % JUMLAH_TEKS_BEDA].c_str(), nullptr);
+      for (uint16_t k = 0; k < 3; ++k) worksheet_write_number(ws, b, static_cast<lxw_col_t>(4 + k), s.angka(b, k), angka);
+      for (uint16_t j = 0; j < 3; ++j)
+        worksheet_write_formula_num(ws, b, static_cast<lxw_col_t>(7 + j), s.rumus[b * 3 + j].c_str(), angka,
+                                    s.cache(b, j));
+    }
+    if (workbook_close(wb) != LXW_NO_ERROR) throw std::runtime_error("libxlsxwriter gagal menyimpan");
+  }
+  std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_libxlsxwriter_200rb_sel)->Unit(benchmark::kMillisecond)->Repetitions(ULANGAN)->ReportAggregatesOnly(true);
+#endif
+
+struct ProyekBoq {
+  std::filesystem::path folder;
+  std::unique_ptr<Keadaan> keadaan;
+  ~ProyekBoq() {
+    keadaan.reset();
+    std::error_code ec;
+    if (!folder.empty()) std::filesystem::remove_all(folder, ec);
+  }
+};
+
+json wajib(Keadaan& k, std::string_view nama, const json& args) {
+  auto h = jalankan_terkunci(k, nama, args);
+  if (!h) throw std::runtime_error(std::string(nama) + ": " + h.pesan());
+  return std::move(*h);
+}
+
+ProyekBoq& proyek_boq() {
+  static ProyekBoq p;
+  static const bool siap = [] {
+    p.folder = folder_sementara();
+    auto k = buat_keadaan(*edisi_dari_kode("ck"), p.folder, std::nullopt);
+    if (!k) throw std::runtime_error(k.pesan());
+    p.keadaan = std::move(*k);
+    wajib(*p.keadaan, "berkas.baru", {{"nama", "Gedung Kantor Dinas PUPR"}, {"lokasi", "Kota Bandung"}, {"paksa", true}});
+    std::lock_guard kunci(p.keadaan->sesi.kunci);
+    const ProyekTerbuka& t = *p.keadaan->sesi.isi.proyek;
+    const Pustaka* ck = pustaka_sektor("ck");
+    if (!ck || ck->ahsp.empty()) throw std::runtime_error("pustaka ck tidak tersedia");
+    auto kepala = muat_proyek(t.koneksi, t.proyek_id);
+    if (!kepala) throw std::runtime_error(kepala.pesan());
+    auto h = dalam_tx(t.koneksi, [&]() -> HasilOperasi {
+      std::size_t n = 0;
+      for (int b = 0; b < JUMLAH_BAGIAN; ++b) {
+        auto bagian = tambah_bagian(t.koneksi, t.proyek_id, "Bagian " + angka_romawi(static_cast<uint64_t>(b + 1)));
+        if (!bagian) return bagian.galat();
+        for (int i = 0; i < ITEM_PER_BAGIAN; ++i, ++n) {
+          const AhspPustaka& a = ck->ahsp[(n * 7) % ck->ahsp.size()];
+          auto id = tambah_item_ahsp(t.koneksi, *kepala, *bagian, a.kode, 1.0 + static_cast<double>(n % 37), std::nullopt);
+          if (!id) return id.galat();
+        }
+      }
+      return json();
+    });
+    if (!h) throw std::runtime_error(h.pesan());
+    return true;
+  }();
+  (void)siap;
+  return p;
+}
+
+void BM_ekspor_boq_2000_item(benchmark::State& state) {
+  ProyekBoq& p = proyek_boq();
+  const std::string jalur = (p.folder / "BoQ.xlsx").string();
+  for (auto _ : state) benchmark::DoNotOptimize(wajib(*p.keadaan, "berkas.ekspor", {{"jenis", "boq"}, {"jalur", jalur}}));
+}
+BENCHMARK(BM_ekspor_boq_2000_item)->Unit(benchmark::kMillisecond)->Repetitions(ULANGAN)->ReportAggregatesOnly(true);
+
+}  // namespace

@@ -1,0 +1,417 @@
+#include "jadwal/durasi.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <unordered_map>
+
+#include "berkas/proyek_op.h"
+#include "jadwal/kategori.h"
+#include "jadwal/pengaturan.h"
+#include "rab/rab.h"
+
+namespace inti {
+
+namespace {
+
+constexpr double EPS_SERI = 1e-12;
+constexpr double PORSI_BANTUAN = 0.1;  // below this share of the largest, a trade only helps
+constexpr double PER_REGU_MAKS = 10;
+constexpr double REGU_MAKS = 50;
+constexpr size_t NOMOR_LINGKARAN = 6;
+
+bool sepanjang(const TugasJadwal& t) { return t.cara == "sepanjang"; }
+
+double lebih_besar(double a, double b) { return std::isnan(b) || a >= b ? a : b; }
+double lebih_kecil(double a, double b) { return std::isnan(b) || a <= b ? a : b; }
+
+double durasi_awal(const TugasJadwal& t) {
+  if (t.cara == "isi") return t.hari_isi ? std::max(1.0, std::ceil(*t.hari_isi - EPS_JADWAL)) : 1.0;
+  if (t.cara == "hitung") {
+    const double d = std::ceil(t.hari_hitung.value_or(1.0) / t.regu - EPS_JADWAL);
+    return std::isnan(d) ? 1.0 : std::max(1.0, d);
+  }
+  return 0;
+}
+
+// A value beyond the bound would let one typed number push every week list
+// and date of the schedule decades out.
+bool di_luar_batas(double x) { return !std::isfinite(x) || std::fabs(x) > BATAS_HARI_JADWAL; }
+
+HasilKosong periksa_batas(const std::vector<TugasJadwal>& tugas) {
+  for (const TugasJadwal& t : tugas) {
+    bool salah = (t.mulai_min && di_luar_batas(*t.mulai_min)) || (t.cara == "isi" && t.hari_isi && di_luar_batas(*t.hari_isi));
+    if (t.pend)
+      for (const PendahuluTugas& p : *t.pend) salah = salah || di_luar_batas(p.lag);
+    if (salah)
+      return gagal("Jeda, mulai paling awal, atau durasi pekerjaan " + t.no +
+                   " di luar batas (paling banyak 36.500 hari kerja).");
+  }
+  return berhasil();
+}
+
+struct Jaringan {
+  std::vector<std::vector<TautanTugas>> tautan;
+  std::vector<std::string> alasan;
+  std::vector<size_t> urutan;
+};
+
+Jaringan susun_jaringan(const std::vector<TugasJadwal>& tugas, const std::unordered_map<std::string, size_t>& indeks,
+                        const IndeksTugas& cari, bool aturan_aktif) {
+  const size_t n = tugas.size();
+  Jaringan j;
+  j.tautan.resize(n);
+  j.alasan.resize(n);
+  for (size_t i = 0; i < n; ++i) {
+    const TugasJadwal& t = tugas[i];
+    if (sepanjang(t)) continue;
+    if (t.pend) {
+      for (const PendahuluTugas& p : *t.pend) {
+        auto it = indeks.find(p.id);
+        if (it == indeks.end() || it->second == i || sepanjang(tugas[it->second])) continue;
+        j.tautan[i].push_back({baca_hubungan(p.j), it->second, p.lag});
+      }
+    } else {
+      auto [tautan, alasan] = cari_pendahulu_bawaan(tugas, cari, i, aturan_aktif);
+      j.tautan[i] = std::move(tautan);
+      j.alasan[i] = std::move(alasan);
+    }
+  }
+  std::vector<size_t> hitung(n, 0);
+  std::vector<std::vector<size_t>> penerus(n);
+  for (size_t i = 0; i < n; ++i)
+    for (const TautanTugas& l : j.tautan[i]) {
+      ++hitung[i];
+      penerus[l.indeks].push_back(i);
+    }
+  std::vector<size_t> tumpukan;
+  for (size_t i = 0; i < n; ++i)
+    if (hitung[i] == 0) tumpukan.push_back(i);
+  while (!tumpukan.empty()) {
+    const size_t i = tumpukan.back();
+    tumpukan.pop_back();
+    j.urutan.push_back(i);
+    for (size_t s : penerus[i])
+      if (--hitung[s] == 0) tumpukan.push_back(s);
+  }
+  return j;
+}
+
+}  // namespace
+
+double hari_proyek(const std::vector<TugasJadwal>& tugas) {
+  double akhir = 0;
+  for (const TugasJadwal& t : tugas)
+    if (!sepanjang(t)) akhir = lebih_besar(akhir, t.ef);
+  return akhir;
+}
+
+HasilKosong jadwalkan_tugas(std::vector<TugasJadwal>& tugas) {
+  if (auto h = periksa_batas(tugas); !h) return h;
+  const size_t n = tugas.size();
+  for (TugasJadwal& t : tugas) t.durasi = durasi_awal(t);
+  std::unordered_map<std::string, size_t> indeks;
+  for (size_t i = 0; i < n; ++i) indeks[tugas[i].id] = i;
+
+  const IndeksTugas cari = indeks_tugas(tugas);
+  Jaringan j = susun_jaringan(tugas, indeks, cari, true);
+  if (j.urutan.size() < n) j = susun_jaringan(tugas, indeks, cari, false);
+
+  for (size_t i = 0; i < n; ++i) {
+    TugasJadwal& t = tugas[i];
+    t.pendahulu_bawaan.clear();
+    if (!t.pend && !sepanjang(t)) t.pendahulu_bawaan.reserve(j.tautan[i].size());
+    if (!t.pend && !sepanjang(t))
+      for (const TautanTugas& l : j.tautan[i])
+        t.pendahulu_bawaan.push_back({tugas[l.indeks].id, std::string(teks_hubungan(l.j)), l.lag});
+    t.bawaan_alasan = j.alasan[i];
+  }
+  if (j.urutan.size() < n) {
+    std::vector<bool> terurut(n, false);
+    for (size_t i : j.urutan) terurut[i] = true;
+    std::string daftar;
+    size_t k = 0;
+    for (size_t i = 0; i < n && k < NOMOR_LINGKARAN; ++i)
+      if (!terurut[i]) daftar += (k++ ? ", " : "") + tugas[i].no;
+    return gagal("Pendahulu membentuk lingkaran (pekerjaan saling menunggu): " + daftar);
+  }
+
+  for (size_t i : j.urutan) {
+    TugasJadwal& t = tugas[i];
+    if (sepanjang(t)) continue;
+    const auto& tautan = j.tautan[i];
+    if (t.cara == "ikut") {
+      if (tautan.empty()) {
+        t.cara = "sepanjang";
+        continue;
+      }
+      double es = std::numeric_limits<double>::quiet_NaN(), ef = 0;
+      for (const TautanTugas& l : tautan) {
+        const TugasJadwal& p = tugas[l.indeks];
+        es = std::isnan(es) ? p.es : lebih_kecil(es, p.es);
+        ef = lebih_besar(ef, p.ef);
+      }
+      t.es = es;
+      t.ef = ef;
+      t.durasi = lebih_besar(1.0, ef - es);
+      continue;
+    }
+    double es = 0;
+    if (t.mulai_min) es = lebih_besar(es, std::max(0.0, *t.mulai_min));
+    for (const TautanTugas& l : tautan) {
+      const TugasJadwal& p = tugas[l.indeks];
+      double batas;
+      if (l.j == Hubungan::SS)
+        batas = p.es + l.lag;
+      else if (l.j == Hubungan::FF)
+        batas = p.ef + l.lag - t.durasi;
+      else
+        batas = p.ef + l.lag;
+      es = lebih_besar(es, batas);
+    }
+    t.es = es;
+    t.ef = es + t.durasi;
+  }
+
+  const double akhir = hari_proyek(tugas);
+  std::vector<std::vector<std::pair<size_t, const TautanTugas*>>> penerus(n);
+  for (size_t i = 0; i < n; ++i)
+    for (const TautanTugas& l : j.tautan[i]) penerus[l.indeks].push_back({i, &l});
+  for (auto it = j.urutan.rbegin(); it != j.urutan.rend(); ++it) {
+    TugasJadwal& t = tugas[*it];
+    if (sepanjang(t)) continue;
+    double lf = akhir;
+    for (const auto& [s, l] : penerus[*it]) {
+      const TugasJadwal& u = tugas[s];
+      double batas;
+      if (l->j == Hubungan::SS)
+        batas = u.ls - l->lag + t.durasi;
+      else if (l->j == Hubungan::FF)
+        batas = u.lf - l->lag;
+      else
+        batas = u.ls - l->lag;
+      lf = lebih_kecil(lf, batas);
+    }
+    t.lf = lf;
+    t.ls = lf - t.durasi;
+    t.kritis = t.ls - t.es < 0.5;
+  }
+  for (TugasJadwal& t : tugas)
+    if (sepanjang(t)) {
+      t.es = 0;
+      t.ls = 0;
+      t.durasi = t.ef = t.lf = std::max(1.0, akhir);
+    }
+  return berhasil();
+}
+
+bool tenaga_pengawas(std::string_view nama) {
+  const std::string s = huruf_kecil(nama);
+  return s.find("mandor") != std::string::npos || s.find("kepala") != std::string::npos;
+}
+
+std::optional<std::pair<double, std::string>> hari_alat_terbesar(const std::vector<AlatTugas>& alat) {
+  std::optional<std::pair<double, std::string>> terbaik;
+  for (const AlatTugas& a : alat) {
+    if (!a.dihitung || !(a.unit > 0)) continue;
+    const double hari = a.jumlah / (a.unit * JAM_PER_HARI);
+    if (hari > 0 && (!terbaik || hari > terbaik->first + EPS_SERI)) terbaik = {{hari, a.nama}};
+  }
+  return terbaik;
+}
+
+namespace {
+
+bool sama_ascii(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           auto kecil = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+           return kecil(x) == kecil(y);
+         });
+}
+
+struct KomponenItem {
+  std::vector<TenagaTugas> tenaga;
+  std::vector<AlatTugas> alat;
+};
+
+Hasil<std::unordered_map<std::string, KomponenItem>> baca_komponen(const Db& db, std::string_view pid) {
+  Kueri q(db,
+          // CROSS JOIN fixes the order item → component → price: left to itself the
+          // planner scans every item of the project once per component.
+          "SELECT i.id, h.jenis, coalesce(k.nama_alt, h.nama), h.satuan, k.koef * i.volume FROM item i\n"
+          "CROSS JOIN ahsp_komp k ON k.proyek_id = i.proyek_id AND k.ahsp_kode = i.ahsp_kode\n"
+          "CROSS JOIN harga h ON h.proyek_id = k.proyek_id AND h.kode = k.kode\n"
+          "WHERE i.proyek_id = ?1 AND i.hs_manual IS NULL AND h.jenis IN ('A', 'C') ORDER BY i.id, k.urut");
+  q.ikat(1, pid);
+  std::unordered_map<std::string, KomponenItem> peta;
+  while (q.baris()) {
+    KomponenItem& k = peta[q.teks(0)];
+    const std::string nama = q.teks(2);
+    const std::string satuan = q.teks(3);
+    const double nilai = q.angka(4);
+    const std::string kunci = potong_spasi(nama);
+    if (q.teks(1) == "A") {
+      const double x = huruf_kecil(satuan).find("jam") != std::string::npos ? nilai / JAM_PER_HARI : nilai;
+      if (!(x > 0)) continue;
+      auto it = std::find_if(k.tenaga.begin(), k.tenaga.end(),
+                             [&](const TenagaTugas& t) { return sama_ascii(potong_spasi(t.nama), kunci); });
+      if (it != k.tenaga.end())
+        it->oh += x;
+      else
+        k.tenaga.push_back({nama, 0, x, 0, false});
+    } else {
+      if (!(nilai > 0)) continue;
+      auto it = std::find_if(k.alat.begin(), k.alat.end(), [&](const AlatTugas& a) {
+        return sama_ascii(potong_spasi(a.nama), kunci) && sama_ascii(a.satuan, satuan);
+      });
+      if (it != k.alat.end())
+        it->jumlah += nilai;
+      else
+        k.alat.push_back({nama, satuan, 0, nilai, 1, sama_ascii(potong_spasi(satuan), "jam")});
+    }
+  }
+  if (!q.ok()) return galat_db(q.galat());
+  return peta;
+}
+
+// Crew make-up and the labour basis in days (none when no trade sets the pace).
+std::optional<std::pair<double, std::string>> dasar_tenaga(std::vector<TenagaTugas>& tenaga, double volume) {
+  for (TenagaTugas& t : tenaga) t.koef = volume > 0 ? t.oh / volume : 0;
+  bool ada_calon = false;
+  for (const TenagaTugas& t : tenaga) ada_calon = ada_calon || (t.koef > 0 && !tenaga_pengawas(t.nama));
+  for (TenagaTugas& t : tenaga) t.inti = ada_calon ? t.koef > 0 && !tenaga_pengawas(t.nama) : t.koef > 0;
+  double m = 0;
+  for (const TenagaTugas& t : tenaga)
+    if (t.inti) m = std::max(m, t.koef);
+  for (TenagaTugas& t : tenaga)
+    if (t.inti && t.koef < PORSI_BANTUAN * m) t.inti = false;
+  std::optional<double> k;
+  for (const TenagaTugas& t : tenaga)
+    if (t.inti) k = k ? std::min(*k, t.koef) : t.koef;
+  if (!k) return std::nullopt;
+  double terbaik = 0;
+  std::optional<std::string> penentu;
+  for (TenagaTugas& t : tenaga) {
+    if (!t.inti) continue;
+    t.per_regu = std::clamp(std::round(t.koef / *k), 1.0, PER_REGU_MAKS);
+    const double hari = t.oh / t.per_regu;
+    if (hari > terbaik + EPS_SERI) {
+      terbaik = hari;
+      penentu = t.nama;
+    }
+  }
+  if (!penentu) return std::nullopt;
+  return {{terbaik, *penentu}};
+}
+
+const json& anggota(const json& obj, const char* kunci) {
+  static const json kosong;
+  if (!obj.is_object()) return kosong;
+  auto it = obj.find(kunci);
+  return it == obj.end() ? kosong : *it;
+}
+
+std::string teks_atau_kosong(const json& v) { return v.is_string() ? v.get<std::string>() : std::string(); }
+
+constexpr std::string_view LAPISAN_BM[] = {"bm.badan", "bm.lpb",  "bm.lpa",  "bm.bahu", "bm.prime",
+                                           "bm.acbase", "bm.antara", "bm.tack", "bm.aus",  "bm.marka",
+                                           "bm.lean",  "bm.rigid", "bm.sambungan"};
+
+}  // namespace
+
+Hasil<DaftarTugas> hitung_durasi(const Db& db, std::string_view pid) {
+  auto hk = baca_hari_kerja(db);
+  if (!hk) return hk.galat();
+  auto rab = hitung_rab(db, pid);
+  if (!rab) return rab.galat();
+  auto rinci = baca_jadwal_rinci(db);
+  if (!rinci) return rinci.galat();
+  auto regu_bawaan = baca_regu_bawaan(db);
+  if (!regu_bawaan) return regu_bawaan.galat();
+  auto kepala = muat_proyek(db, pid);
+  if (!kepala) return kepala.galat();
+  const std::string sektor = kepala->sektor;
+  double tumpang_bm = 0;
+  if (sektor == "bm") {
+    auto t = baca_tumpang_bm(db);
+    if (!t) return t.galat();
+    tumpang_bm = *t;
+  }
+  auto komponen = baca_komponen(db, pid);
+  if (!komponen) return komponen.galat();
+
+  DaftarTugas hasil;
+  hasil.hari_kerja = *hk;
+  hasil.rinci = rinci_sebagai_objek(std::move(*rinci));
+  const bool ada_hasil = hasil.rinci.contains("hasil");
+
+  size_t posisi_bagian = 0;
+  for (const json& b : anggota(*rab, "bagian")) {
+    const std::string nama_bagian = teks_atau_kosong(anggota(b, "nama"));
+    for (const json& it : anggota(b, "item")) {
+      TugasJadwal t;
+      t.id = teks_atau_kosong(anggota(it, "id"));
+      t.no = teks_atau_kosong(anggota(it, "no"));
+      t.uraian = teks_atau_kosong(anggota(it, "uraian"));
+      t.bagian_nama = nama_bagian;
+      t.bagian = posisi_bagian;
+      t.volume = anggota(it, "volume").is_number() ? anggota(it, "volume").get<double>() : 0;
+      if (anggota(it, "mulai").is_number_integer()) t.mulai = anggota(it, "mulai").get<int64_t>();
+      if (anggota(it, "durasi").is_number_integer()) t.durasi_minggu = anggota(it, "durasi").get<int64_t>();
+      if (auto k = komponen->find(t.id); k != komponen->end()) {
+        t.tenaga = std::move(k->second.tenaga);
+        t.alat = std::move(k->second.alat);
+      }
+      const json& atur = atur_item(hasil.rinci, t.id);
+
+      auto tenaga = dasar_tenaga(t.tenaga, t.volume);
+      if (tenaga) t.hari_tenaga = tenaga->first;
+      for (AlatTugas& a : t.alat) {
+        a.koef = t.volume > 0 ? a.jumlah / t.volume : 0;
+        a.unit = atur_unit_alat(atur, a.nama);
+      }
+      auto alat = hari_alat_terbesar(t.alat);
+      if (alat) t.hari_alat = alat->first;
+      if (alat && (!tenaga || alat->first > tenaga->first + EPS_JADWAL)) {
+        t.hari_hitung = alat->first;
+        t.penentu = "alat: " + alat->second;
+      } else if (tenaga) {
+        t.hari_hitung = tenaga->first;
+        t.penentu = "tenaga: " + tenaga->second;
+      }
+
+      auto cara = atur_cara(atur);
+      t.cara = cara ? *cara : (t.hari_hitung ? "hitung" : "isi");
+      t.hari_isi = atur_hari(atur);
+      if (t.cara == "hitung" && !t.hari_hitung) t.cara = "isi";
+      if (t.cara == "isi" && !t.hari_isi) {
+        if (!ada_hasil && t.durasi_minggu && *t.durasi_minggu > 0)
+          t.hari_isi = static_cast<double>(*t.durasi_minggu) * hasil.hari_kerja;
+        else
+          t.cara = "sepanjang";
+      }
+      const std::string kode = teks_atau_kosong(anggota(it, "kode"));
+      const auto kat_bm = sektor == "bm" ? kategori_bm(kode) : std::nullopt;
+      const json& cara_tersimpan = anggota(atur, "cara");
+      if (sektor == "bm" && t.cara == "sepanjang" && cara_tersimpan.is_null() && kat_bm == "bm.aspal") t.cara = "ikut";
+
+      t.pend = atur_pendahulu(atur);
+      t.regu = std::min(atur_regu(atur).value_or(*regu_bawaan), REGU_MAKS);
+      t.mulai_min = atur_mulai_min(atur);
+      if (sektor == "ck")
+        t.kategori = kategori_ck(t.uraian, nama_bagian);
+      else if (sektor == "bm")
+        t.kategori = kat_bm;
+      else if (sektor == "sda")
+        t.kategori = kategori_sda(kode);
+      if (kat_bm && std::find(std::begin(LAPISAN_BM), std::end(LAPISAN_BM), *kat_bm) != std::end(LAPISAN_BM))
+        t.tumpang = tumpang_bm;
+      hasil.tugas.push_back(std::move(t));
+    }
+    ++posisi_bagian;
+  }
+  if (auto h = jadwalkan_tugas(hasil.tugas); !h) return h.galat();
+  return hasil;
+}
+
+}  // namespace inti

@@ -1,0 +1,102 @@
+// Tasks of the schedule: one per work item with its duration basis from the
+// labour and equipment of its analysis, its crews and links; the default
+// predecessors by work category; and the critical-path pass over them.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "dasar/db.h"
+#include "dasar/lib.h"
+#include "jadwal/rinci.h"
+
+namespace inti {
+
+// Past this many working days a lag, an earliest start or a typed duration is
+// refused: such a value comes from a damaged or hostile file, not from planning.
+inline constexpr double BATAS_HARI_JADWAL = 36500;
+
+struct TenagaTugas {
+  std::string nama;
+  double koef = 0;
+  double oh = 0;
+  double per_regu = 0;
+  bool inti = false;
+};
+
+struct AlatTugas {
+  std::string nama;
+  std::string satuan;
+  double koef = 0;
+  double jumlah = 0;
+  double unit = 1;
+  bool dihitung = false;
+};
+
+// The pass knows three relations; any other text of an explicit link acts as FS.
+enum class Hubungan : unsigned char { FS, SS, FF };
+Hubungan baca_hubungan(std::string_view j);
+std::string_view teks_hubungan(Hubungan h);
+
+struct TautanTugas {
+  Hubungan j = Hubungan::FS;
+  size_t indeks = 0;
+  double lag = 0;
+};
+
+struct TugasJadwal {
+  std::string id, no, uraian, bagian_nama;
+  size_t bagian = 0;
+  double volume = 0;
+  std::string cara;
+  std::optional<double> hari_isi, hari_hitung, hari_tenaga, hari_alat;
+  std::optional<std::string> penentu;
+  std::vector<TenagaTugas> tenaga;
+  std::vector<AlatTugas> alat;
+  double regu = 1;
+  std::optional<double> mulai_min;
+  std::optional<int64_t> mulai, durasi_minggu;
+  std::optional<std::vector<PendahuluTugas>> pend;
+  std::optional<std::string> kategori;
+  double tumpang = 0;
+  std::vector<PendahuluTugas> pendahulu_bawaan;
+  std::string bawaan_alasan;
+  double durasi = 0, es = 0, ef = 0, ls = 0, lf = 0;
+  bool kritis = false;
+};
+
+struct DaftarTugas {
+  std::vector<TugasJadwal> tugas;
+  double hari_kerja = 6;
+  json rinci = json::object();
+};
+
+// Where the default links look: the tasks that do not span the project, by
+// category and by section, each in list order. Built once per pass.
+struct IndeksTugas {
+  std::unordered_map<std::string, std::vector<size_t>> kategori;
+  std::vector<std::vector<size_t>> bagian;
+};
+// The default links of task `i` and their reason.
+IndeksTugas indeks_tugas(const std::vector<TugasJadwal>& tugas);
+std::pair<std::vector<TautanTugas>, std::string> cari_pendahulu_bawaan(const std::vector<TugasJadwal>& tugas,
+                                                                       const IndeksTugas& indeks, size_t i,
+                                                                       bool aturan_aktif);
+std::pair<std::vector<TautanTugas>, std::string> cari_pendahulu_bawaan(const std::vector<TugasJadwal>& tugas, size_t i,
+                                                                       bool aturan_aktif);
+// The critical-path pass, in place; fails only on tasks waiting for each other
+// (or on a lag, earliest start or typed duration beyond BATAS_HARI_JADWAL).
+HasilKosong jadwalkan_tugas(std::vector<TugasJadwal>& tugas);
+
+bool tenaga_pengawas(std::string_view nama);
+std::optional<std::pair<double, std::string>> hari_alat_terbesar(const std::vector<AlatTugas>& alat);
+Hasil<DaftarTugas> hitung_durasi(const Db& db, std::string_view proyek_id);
+
+// The largest early finish of the tasks that do not span the project.
+double hari_proyek(const std::vector<TugasJadwal>& tugas);
+
+}  // namespace inti

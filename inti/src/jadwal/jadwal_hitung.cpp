@@ -1,0 +1,250 @@
+// Computing the schedule: applying it to the items, fitting it into the
+// contract weeks by adding crews, and re-applying it after calendar changes.
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+#include "jadwal/jadwal_op.h"
+#include "jadwal/pengaturan.h"
+#include "jadwal/tenaga.h"
+#include "sesi/operasi.h"
+
+namespace inti {
+
+namespace {
+constexpr int64_t MINGGU_MAKS_ISIAN = 520;
+constexpr int PERCOBAAN_REGU_MAKS = 400;
+}  // namespace
+
+int64_t hari_awal_minggu(const KalenderKerja& k, int64_t minggu) {
+  if (minggu <= 0) return 0;
+  // A contract length from a damaged file must not push the search past the day range.
+  minggu = std::min<int64_t>(minggu, 1'000'000'000'000LL);
+  auto cukup = [&](int64_t n) { return kurang_jenuh(hari_kerja_ke(k, n), k.mulai) / 7 >= minggu; };
+  int64_t atas = 1;
+  while (!cukup(atas)) atas = tambah_jenuh(atas, atas);
+  int64_t bawah = 0;  // cukup(bawah) is false unless the answer is 0
+  if (cukup(0)) return 0;
+  while (atas - bawah > 1) {
+    const int64_t tengah = bawah + (atas - bawah) / 2;
+    (cukup(tengah) ? atas : bawah) = tengah;
+  }
+  return atas;
+}
+
+double hari_kontrak(const KalenderKerja* k, double minggu, double hk) {
+  if (!k) return minggu * hk;
+  return static_cast<double>(hari_awal_minggu(*k, bulatkan(minggu)));
+}
+
+Hasil<JadwalTerapan> terapkan_jadwal(const Db& db, std::string_view pid, json& rinci) {
+  auto daftar = hitung_durasi(db, pid);
+  if (!daftar) return daftar.galat();
+  auto kal = muat_kalender(db);
+  if (!kal) return kal.galat();
+  const KalenderKerja* k = *kal ? &**kal : nullptr;
+  if (!rinci.is_object()) rinci = json::object();
+  auto h = dalam_tx<JadwalTerapan>(db, [&]() -> Hasil<JadwalTerapan> {
+    Kueri q(db, "UPDATE item SET mulai = ?2, durasi = ?3 WHERE id = ?1");
+    json hasil = json::object();
+    for (const TugasJadwal& t : daftar->tugas) {
+      const auto [m, w] = rentang_minggu(t.es, t.durasi, daftar->hari_kerja, k);
+      q.ulang();
+      q.ikat(1, t.id).ikat(2, m).ikat(3, w);
+      if (!q.jalankan()) return galat_db(q.galat());
+      hasil[t.id] = json{{"es", angka_json(t.es)}, {"d", angka_json(t.durasi)}, {"m", m}, {"w", w}};
+    }
+    rinci["hasil"] = std::move(hasil);
+    rinci["hk"] = angka_json(daftar->hari_kerja);
+    if (!rinci.contains("item") || !rinci["item"].is_object()) rinci["item"] = json::object();
+    if (auto s = simpan_jadwal_rinci(db, rinci); !s) return s.galat();
+    return JadwalTerapan{std::move(daftar->tugas), daftar->hari_kerja};
+  });
+  return h;
+}
+
+HasilKosong segarkan_jadwal(const Db& db, std::string_view pid) {
+  auto dok = baca_jadwal_rinci(db);
+  if (!dok) return dok.galat();
+  if (!rinci_ada_hasil(*dok)) return berhasil();
+  json rinci = **dok;
+  if (auto h = terapkan_jadwal(db, pid, rinci); !h) return h.galat();
+  return berhasil();
+}
+
+namespace {
+
+bool benar(const json& args, const char* kunci) { return ambil_bool(args, kunci) == true; }
+
+json& item_rinci(json& rinci) {
+  if (!rinci.contains("item") || !rinci["item"].is_object()) rinci["item"] = json::object();
+  return rinci["item"];
+}
+
+json daftar_kritis(const std::vector<TugasJadwal>& tugas) {
+  json r = json::array();
+  for (const TugasJadwal& t : tugas) {
+    if (!t.kritis || t.cara == "sepanjang") continue;
+    double orang = 0;
+    for (const TenagaTugas& g : t.tenaga)
+      if (g.inti) orang += g.per_regu;
+    r.push_back(json{{"no", t.no}, {"uraian", t.uraian}, {"cara", t.cara}, {"regu", angka_json(t.regu)},
+                     {"hari", angka_json(t.durasi)}, {"orang_per_regu", orang}});
+  }
+  return r;
+}
+
+std::vector<const TugasJadwal*> calon_tambah_regu(const std::vector<TugasJadwal>& tugas,
+                                                  const std::set<std::string>& ditolak) {
+  std::vector<const TugasJadwal*> c;
+  for (const TugasJadwal& t : tugas)
+    if (t.kritis && t.cara == "hitung" && t.durasi > 1 && !ditolak.count(t.id)) c.push_back(&t);
+  std::stable_sort(c.begin(), c.end(), [](const TugasJadwal* a, const TugasJadwal* b) { return a->durasi > b->durasi; });
+  return c;
+}
+
+struct HasilSesuai {
+  int64_t regu_ditambah = 0;
+  json tidak_muat = nullptr;
+};
+
+double puncak_tenaga(const json& t) { return angka_json(t.contains("puncak") ? t["puncak"] : json()); }
+
+Hasil<HasilSesuai> sesuaikan_regu(const Db& db, const std::string& pid, json& rinci) {
+  auto waktu = baca_waktu_minggu(db, pid);
+  if (!waktu) return waktu.galat();
+  if (!*waktu) return gagal("Isi waktu pelaksanaan (minggu) dulu.");
+  auto batas = baca_batas_orang(db);
+  if (!batas) return batas.galat();
+  auto maks = baca_maks_regu(db);
+  if (!maks) return maks.galat();
+  auto kal = muat_kalender(db);
+  if (!kal) return kal.galat();
+  auto hk = baca_hari_kerja(db);
+  if (!hk) return hk.galat();
+  const double target = hari_kontrak(*kal ? &**kal : nullptr, static_cast<double>(**waktu), *hk);
+  if (auto h = terapkan_jadwal(db, pid, rinci); !h) return h.galat();
+
+  HasilSesuai hasil;
+  std::set<std::string> ditolak;
+  std::string sebab;
+  for (int percobaan = 0;; ) {
+    if (percobaan >= PERCOBAAN_REGU_MAKS) return hasil;
+    auto daftar = hitung_durasi(db, pid);
+    if (!daftar) return daftar.galat();
+    if (hari_proyek(daftar->tugas) <= target + EPS_JADWAL) return hasil;
+    auto calon = calon_tambah_regu(daftar->tugas, ditolak);
+    ++percobaan;
+    auto pilih = std::find_if(calon.begin(), calon.end(),
+                              [&](const TugasJadwal* t) { return t->regu + 1 <= *maks + EPS_JADWAL; });
+    if (pilih == calon.end()) {
+      sebab = !calon.empty() ? "maks_regu" : !ditolak.empty() ? "batas_orang" : "isi";
+      break;
+    }
+    const TugasJadwal& t = **pilih;
+    json& item = item_rinci(rinci);
+    std::optional<json> lama;
+    if (item.contains(t.id)) lama = item[t.id];
+    json& entri = item[t.id];
+    if (!entri.is_object()) entri = json::object();
+    entri["regu"] = t.regu + 1;
+    const std::string id = t.id;
+    if (auto s = simpan_jadwal_rinci(db, rinci); !s) return s.galat();
+    if (auto h = terapkan_jadwal(db, pid, rinci); !h) return h.galat();
+    if (*batas) {
+      auto tenaga = hitung_tenaga_mingguan(db, pid);
+      if (!tenaga) return tenaga.galat();
+      if (puncak_tenaga(*tenaga) > **batas + EPS_JADWAL) {
+        json& it = item_rinci(rinci);
+        if (lama)
+          it[id] = *lama;
+        else
+          it.erase(id);
+        if (auto s = simpan_jadwal_rinci(db, rinci); !s) return s.galat();
+        if (auto h = terapkan_jadwal(db, pid, rinci); !h) return h.galat();
+        ditolak.insert(id);
+        continue;
+      }
+    }
+    ++hasil.regu_ditambah;
+  }
+
+  auto daftar = hitung_durasi(db, pid);
+  if (!daftar) return daftar.galat();
+  auto tenaga = hitung_tenaga_mingguan(db, pid);
+  if (!tenaga) return tenaga.galat();
+  hasil.tidak_muat = json{{"sebab", sebab},
+                          {"batas_orang", *batas ? json(**batas) : json(nullptr)},
+                          {"maks_regu", *maks},
+                          {"lebih_hari", angka_json(hari_proyek(daftar->tugas) - target)},
+                          {"puncak_orang", tenaga->contains("puncak") ? (*tenaga)["puncak"] : json(nullptr)},
+                          {"kritis", daftar_kritis(daftar->tugas)}};
+  return hasil;
+}
+
+HasilOperasi jadwal_hitung(const Db& db, const json& args) {
+  auto pid = wajib_teks(args, "proyek_id", "Proyek");
+  if (!pid) return pid.galat();
+  if (auto minggu = ambil_angka(args, "minggu")) {
+    const int64_t w = bulatkan(*minggu);
+    if (w < 1 || w > MINGGU_MAKS_ISIAN) return gagal("Waktu pelaksanaan 1–520 minggu.");
+    if (auto g = jalankan_sql(db, "UPDATE proyek SET waktu_minggu = ?2 WHERE id = ?1", *pid, w)) return galat_db(*g);
+  }
+  auto dok = baca_jadwal_rinci(db);
+  if (!dok) return dok.galat();
+  json rinci = *dok ? **dok : json{{"v", 1}, {"item", json::object()}};
+  if (!rinci.is_object()) rinci = json::object();
+  if (benar(args, "ulang")) rinci["item"] = json::object();
+  if (!rinci.contains("hasil")) {
+    json& item = item_rinci(rinci);
+    Kueri q(db, "SELECT id FROM item WHERE proyek_id = ?1");
+    q.ikat(1, *pid);
+    while (q.baris())
+      if (!item.contains(q.teks(0))) item[q.teks(0)] = json::object();
+    if (!q.ok()) return galat_db(q.galat());
+    if (auto g = jalankan_sql(db, "UPDATE item SET mulai = NULL, durasi = NULL WHERE proyek_id = ?1", *pid))
+      return galat_db(*g);
+  }
+  if (auto s = simpan_jadwal_rinci(db, rinci); !s) return s.galat();
+
+  HasilSesuai sesuai;
+  if (benar(args, "sesuaikan")) {
+    auto h = sesuaikan_regu(db, *pid, rinci);
+    if (!h) return h.galat();
+    sesuai = std::move(*h);
+  }
+  auto terapan = terapkan_jadwal(db, *pid, rinci);
+  if (!terapan) return terapan.galat();
+  const double hari = hari_proyek(terapan->tugas);
+  if (auto g = tandai_diubah(db, *pid)) return galat_db(*g);
+  auto kal = muat_kalender(db);
+  if (!kal) return kal.galat();
+  return json{{"ok", true},
+              {"hari", angka_json(hari)},
+              {"minggu", angka_json(minggu_dari_hari(*kal ? &**kal : nullptr, hari, terapan->hari_kerja))},
+              {"regu_ditambah", sesuai.regu_ditambah},
+              {"tidak_muat", std::move(sesuai.tidak_muat)}};
+}
+DAFTARKAN_OPERASI("jadwal.hitung", jadwal_hitung);
+
+HasilOperasi jadwal_tanggal(const Db& db, const json& args) {
+  auto pid = wajib_teks(args, "proyek_id", "Proyek");
+  if (!pid) return pid.galat();
+  const std::string tanggal = potong_spasi(ambil_teks(args, "tanggal").value_or(""));
+  if (tanggal.empty()) {
+    if (auto g = jalankan_sql(db, "DELETE FROM meta WHERE k = 'jadwal.mulai'")) return galat_db(*g);
+  } else {
+    if (!baca_tanggal(tanggal)) return gagal("Tanggal mulai tidak valid (format TTTT-BB-HH).");
+    if (auto g = jalankan_sql(
+            db, "INSERT INTO meta(k, v) VALUES ('jadwal.mulai', ?1) ON CONFLICT(k) DO UPDATE SET v = excluded.v", tanggal))
+      return galat_db(*g);
+  }
+  if (auto h = segarkan_jadwal(db, *pid); !h) return h.galat();
+  if (auto g = tandai_diubah(db, *pid)) return galat_db(*g);
+  return jawab_ok();
+}
+DAFTARKAN_OPERASI("jadwal.tanggal", jadwal_tanggal);
+
+}  // namespace
+
+}  // namespace inti

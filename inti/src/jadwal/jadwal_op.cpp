@@ -1,0 +1,264 @@
+#include "jadwal/jadwal_op.h"
+
+#include <algorithm>
+#include <string>
+
+#include "jadwal/kalender.h"
+#include "jadwal/pengaturan.h"
+#include "rab/rab.h"
+#include "sesi/operasi.h"
+
+namespace inti {
+
+namespace {
+
+constexpr double BOBOT_MIN = 1e-12;
+constexpr int64_t MINGGU_MAKS_ISIAN = 520;
+constexpr int PERCOBAAN_MAKS = 50;
+
+const json& anggota(const json& obj, const char* kunci) {
+  static const json kosong;
+  if (!obj.is_object()) return kosong;
+  auto it = obj.find(kunci);
+  return it == obj.end() ? kosong : *it;
+}
+
+std::optional<int64_t> bulat_json(const json& v) {
+  if (v.is_number_integer()) return v.get<int64_t>();
+  return std::nullopt;
+}
+
+json daftar_angka(const std::vector<double>& v) {
+  json r = json::array();
+  r.get_ref<json::array_t&>().reserve(v.size());
+  for (double x : v) r.push_back(angka_json(x));
+  return r;
+}
+
+// One estimate item on its way into the document.
+struct BarisJadwal {
+  json obj;
+  double jumlah = 0;
+  double bobot = 0;
+  std::optional<int64_t> mulai, durasi;
+  bool terjadwal = false;
+  std::vector<double> z;
+};
+
+}  // namespace
+
+Hasil<std::optional<int64_t>> baca_waktu_minggu(const Db& db, std::string_view pid) {
+  Kueri q(db, "SELECT waktu_minggu FROM proyek WHERE id = ?1");
+  q.ikat(1, pid);
+  if (!q.baris()) {
+    if (!q.ok()) return galat_db(q.galat());
+    return galat_db(GalatDb{"proyek tidak ditemukan"});
+  }
+  if (q.jenis(0) != SQLITE_INTEGER) return std::optional<int64_t>();
+  return std::optional<int64_t>(q.bulat(0));
+}
+
+json tanggal_minggu(int64_t mulai, int64_t n) {
+  json r = json::array();
+  for (int64_t i = 0; i < n; ++i)
+    r.push_back(json::array({tulis_tanggal(mulai + 7 * i), tulis_tanggal(mulai + 7 * i + 6)}));
+  return r;
+}
+
+std::vector<double> minggu_berbobot(const std::vector<double>& minggu) {
+  std::vector<double> r;
+  for (double x : minggu)
+    if (x > BOBOT_MIN) r.push_back(x);
+  return r;
+}
+
+HasilOperasi dokumen_jadwal(const Db& db, std::string_view pid) {
+  auto rab = hitung_rab(db, pid);
+  if (!rab) return rab.galat();
+  auto waktu = baca_waktu_minggu(db, pid);
+  if (!waktu) return waktu.galat();
+  const double sub = angka_json(anggota(*rab, "sub"));
+
+  int64_t n = *waktu && **waktu > 1 ? std::min(**waktu, BATAS_MINGGU_DOKUMEN) : 1;
+  std::vector<BarisJadwal> baris;
+  for (const json& b : anggota(*rab, "bagian")) {
+    const json& nama = anggota(b, "nama");
+    for (const json& it : anggota(b, "item")) {
+      BarisJadwal r;
+      const json& jumlah = anggota(it, "jumlah");
+      r.jumlah = angka_json(jumlah);
+      r.bobot = sub > 0 ? (r.jumlah / sub) * 100 : 0;
+      r.mulai = bulat_json(anggota(it, "mulai"));
+      r.durasi = bulat_json(anggota(it, "durasi"));
+      if (r.mulai && r.durasi) {
+        const int64_t akhir = kurang_jenuh(tambah_jenuh(*r.mulai, *r.durasi), 1);
+        if (akhir <= BATAS_MINGGU_DOKUMEN) {
+          n = std::max(n, akhir);
+          r.terjadwal = *r.mulai >= 1 && *r.durasi >= 1;
+        }
+      }
+      r.obj = json{{"id", anggota(it, "id")},       {"no", anggota(it, "no")},
+                   {"uraian", anggota(it, "uraian")}, {"bagian", nama},
+                   {"jumlah", jumlah},               {"bobot", angka_json(r.bobot)},
+                   {"mulai", r.mulai ? json(*r.mulai) : json(nullptr)},
+                   {"durasi", r.durasi ? json(*r.durasi) : json(nullptr)},
+                   {"volume", anggota(it, "volume")}, {"satuan", anggota(it, "satuan")}};
+      baris.push_back(std::move(r));
+    }
+  }
+
+  const size_t N = static_cast<size_t>(n);
+  std::vector<double> minggu(N, 0.0);
+  int64_t belum = 0;
+  for (BarisJadwal& r : baris) {
+    if (!r.terjadwal) {
+      ++belum;
+      r.obj["per_minggu"] = nullptr;
+      continue;
+    }
+    r.z.assign(N, 0.0);
+    const double per = r.bobot / static_cast<double>(*r.durasi);
+    for (int64_t w = *r.mulai; w <= *r.mulai + *r.durasi - 1; ++w) r.z[static_cast<size_t>(w - 1)] += per;
+    for (size_t j = 0; j < N; ++j) minggu[j] += r.z[j];
+    auto berbobot = minggu_berbobot(r.z);
+    r.obj["per_minggu"] = berbobot.empty() ? json(nullptr) : angka_json(berbobot.front());
+    r.obj["bobot_minggu"] = daftar_angka(r.z);
+  }
+  std::vector<double> kumulatif(N, 0.0);
+  double jalan = 0;
+  for (size_t j = 0; j < N; ++j) kumulatif[j] = jalan += minggu[j];
+
+  // Runs of consecutive items sharing a section name.
+  json bagian = json::array();
+  struct Run {
+    json nama;
+    double jumlah = 0, bobot = 0;
+    std::optional<int64_t> mulai, akhir;
+    std::vector<double> minggu;
+    int64_t item = 0;
+  };
+  std::vector<Run> runs;
+  for (const BarisJadwal& r : baris) {
+    const json& nama = r.obj["bagian"];
+    if (runs.empty() || runs.back().nama != nama) runs.push_back(Run{nama, 0, 0, {}, {}, std::vector<double>(N, 0.0), 0});
+    Run& u = runs.back();
+    u.jumlah += r.jumlah;
+    u.bobot += r.bobot;
+    ++u.item;
+    if (!r.terjadwal) continue;
+    if (!u.mulai || *u.mulai > *r.mulai) u.mulai = r.mulai;
+    const int64_t akhir = *r.mulai + *r.durasi - 1;
+    if (!u.akhir || *u.akhir < akhir) u.akhir = akhir;
+    for (size_t j = 0; j < N; ++j)
+      if (r.z[j] != 0) u.minggu[j] += r.z[j];
+  }
+  for (Run& u : runs)
+    bagian.push_back(json{{"nama", std::move(u.nama)},
+                          {"jumlah", angka_json(u.jumlah)},
+                          {"bobot", angka_json(u.bobot)},
+                          {"mulai", u.mulai ? json(*u.mulai) : json(nullptr)},
+                          {"akhir", u.akhir ? json(*u.akhir) : json(nullptr)},
+                          {"minggu", daftar_angka(u.minggu)},
+                          {"item", u.item}});
+
+  auto teks_mulai = baca_tanggal_mulai(db);
+  if (!teks_mulai) return teks_mulai.galat();
+  std::optional<int64_t> hari_mulai;
+  if (*teks_mulai) hari_mulai = baca_tanggal(**teks_mulai);
+
+  json item = json::array();
+  item.get_ref<json::array_t&>().reserve(baris.size());
+  for (BarisJadwal& r : baris) item.push_back(std::move(r.obj));
+  return json{{"item", std::move(item)},
+              {"bagian", std::move(bagian)},
+              {"minggu", daftar_angka(minggu)},
+              {"kumulatif", daftar_angka(kumulatif)},
+              {"jumlah_minggu", n},
+              {"waktu_minggu", *waktu ? json(**waktu) : json(nullptr)},
+              {"belum_dijadwal", belum},
+              {"sub", angka_json(sub)},
+              {"tanggal_mulai", hari_mulai ? json(**teks_mulai) : json(nullptr)},
+              {"minggu_tanggal", hari_mulai ? tanggal_minggu(*hari_mulai, n) : json::array()}};
+}
+
+namespace {
+
+HasilOperasi jadwal(const Db& db, const json& args) {
+  auto pid = wajib_teks(args, "proyek_id", "Proyek");
+  if (!pid) return pid.galat();
+  return dokumen_jadwal(db, *pid);
+}
+DAFTARKAN_OPERASI("jadwal", jadwal);
+
+// A section block of the layout: its share and the ids of its items.
+struct Blok {
+  double jumlah = 0;
+  std::vector<std::string> item;
+  double porsi = 0;
+  int64_t mulai = 1, minggu = 1;
+};
+
+// Lays the blocks out with scale M; answers the running end E.
+int64_t tata_blok(std::vector<Blok>& blok, double M, int64_t W) {
+  int64_t mulai = 1, E = 0;
+  for (Blok& b : blok) {
+    b.mulai = mulai;
+    const int64_t U = std::max<int64_t>(bulatkan(b.porsi * M), 1);
+    b.minggu = std::min(U, W);
+    E = std::max(E, tambah_jenuh(mulai - 1, U));
+    mulai = std::max<int64_t>(bulatkan(static_cast<double>(mulai) + std::max(static_cast<double>(U) * 0.5, 1.0)), 1);
+  }
+  return E;
+}
+
+HasilOperasi jadwal_otomatis(const Db& db, const json& args) {
+  auto pid = wajib_teks(args, "proyek_id", "Proyek");
+  if (!pid) return pid.galat();
+  auto minggu = ambil_angka(args, "minggu");
+  const int64_t W = minggu ? bulatkan(*minggu) : 0;
+  if (W < 1 || W > MINGGU_MAKS_ISIAN) return gagal("Isi waktu pelaksanaan dalam minggu (1–520).");
+  auto rab = hitung_rab(db, *pid);
+  if (!rab) return rab.galat();
+
+  std::vector<Blok> blok;
+  for (const json& b : anggota(*rab, "bagian")) {
+    const json& items = anggota(b, "item");
+    if (!items.is_array() || items.empty()) continue;
+    Blok k;
+    // An amount the estimate could not compute (null) counts as nothing.
+    k.jumlah = angka_json(anggota(b, "jumlah"));
+    for (const json& it : items) k.item.push_back(anggota(it, "id").is_string() ? anggota(it, "id").get<std::string>() : "");
+    blok.push_back(std::move(k));
+  }
+  if (blok.empty()) return gagal("RAB masih kosong.");
+  const double S = angka_json(anggota(*rab, "sub"));
+  for (Blok& b : blok) b.porsi = S > 0 ? b.jumlah / S : 1.0 / static_cast<double>(blok.size());
+
+  return dalam_tx(db, [&]() -> HasilOperasi {
+    double M = static_cast<double>(W);
+    for (int i = 0; i < PERCOBAAN_MAKS; ++i) {
+      const int64_t E = tata_blok(blok, M, W);
+      if (E == W || i + 1 == PERCOBAAN_MAKS) break;
+      M = M * static_cast<double>(W) / static_cast<double>(E);
+    }
+    Kueri q(db, "UPDATE item SET mulai = ?2, durasi = ?3 WHERE id = ?1");
+    for (const Blok& b : blok) {
+      const int64_t m = std::min(b.mulai, W);
+      const int64_t d = std::max<int64_t>(std::min(b.minggu, W + 1 - m), 1);
+      for (const std::string& id : b.item) {
+        q.ulang();
+        q.ikat(1, id).ikat(2, m).ikat(3, d);
+        if (!q.jalankan()) return galat_db(q.galat());
+      }
+    }
+    if (auto g = jalankan_sql(db, "UPDATE proyek SET waktu_minggu = ?2, diubah = ?3 WHERE id = ?1", *pid, W,
+                              waktu_sekarang()))
+      return galat_db(*g);
+    return jawab_ok();
+  });
+}
+DAFTARKAN_OPERASI("jadwal.otomatis", jadwal_otomatis);
+
+}  // namespace
+
+}  // namespace inti

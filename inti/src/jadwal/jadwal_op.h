@@ -1,0 +1,51 @@
+// The schedule operations: the schedule document with its S-curve and the
+// layout of all items by the sections' shares of the amount.
+#pragma once
+
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "dasar/db.h"
+#include "dasar/lib.h"
+#include "jadwal/durasi.h"
+#include "jadwal/kalender.h"
+
+namespace inti {
+
+// Documents never span more weeks than this (30 years, the calendar's
+// horizon): a stored week far beyond it would otherwise make every weekly
+// list of the document that long.
+inline constexpr int64_t BATAS_MINGGU_DOKUMEN = 1565;
+
+// The schedule document (DokumenJadwal) of one project.
+HasilOperasi dokumen_jadwal(const Db& db, std::string_view proyek_id);
+// For each week i, the pair of its first and last calendar date texts.
+json tanggal_minggu(int64_t mulai, int64_t n);
+// The entries of a weekly list that exceed 1e-12, in week order.
+std::vector<double> minggu_berbobot(const std::vector<double>& minggu);
+
+// The contract weeks of a project: none for NULL; no row is a database error.
+Hasil<std::optional<int64_t>> baca_waktu_minggu(const Db& db, std::string_view proyek_id);
+
+struct JadwalTerapan {
+  std::vector<TugasJadwal> tugas;
+  double hari_kerja = 6;
+};
+// Computes the schedule from the stored settings, writes every item's start
+// week and number of weeks, and stores the record with its new results.
+Hasil<JadwalTerapan> terapkan_jadwal(const Db& db, std::string_view proyek_id, json& rinci);
+// Re-applies a computed schedule after a calendar change; nothing without one.
+HasilKosong segarkan_jadwal(const Db& db, std::string_view proyek_id);
+// Working days inside the contract weeks.
+double hari_kontrak(const KalenderKerja* k, double minggu, double hari_kerja);
+// The first working day that falls in calendar week `minggu` (0-based) or later.
+int64_t hari_awal_minggu(const KalenderKerja& k, int64_t minggu);
+
+// Upper-case item number → item id, the later of equal numbers winning.
+std::unordered_map<std::string, std::string> indeks_nomor_item(const std::vector<TugasJadwal>& tugas);
+// The predecessor text as typed, such as "II.3; II.4 SS+2; III.1 FF-1".
+Hasil<std::vector<PendahuluTugas>> urai_pendahulu(std::string_view teks,
+                                                  const std::unordered_map<std::string, std::string>& indeks);
+
+}  // namespace inti

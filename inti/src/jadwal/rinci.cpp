@@ -1,0 +1,107 @@
+#include "jadwal/rinci.h"
+
+#include <algorithm>
+
+namespace inti {
+
+namespace {
+constexpr double REGU_MIN = 0.5;
+constexpr double REGU_MAKS = 50;
+constexpr double UNIT_ALAT_MAKS = 20;
+
+const json& kosong() {
+  static const json k = json::object();
+  return k;
+}
+
+std::optional<double> angka_anggota(const json& obj, const char* kunci) {
+  if (!obj.is_object()) return std::nullopt;
+  auto it = obj.find(kunci);
+  if (it == obj.end() || !it->is_number()) return std::nullopt;
+  return it->get<double>();
+}
+}  // namespace
+
+Hasil<std::optional<json>> baca_jadwal_rinci(const Db& db) {
+  Kueri q(db, "SELECT v FROM meta WHERE k = 'jadwal.rinci'");
+  if (!q.baris()) {
+    if (!q.ok()) return galat_db(q.galat());
+    return std::optional<json>();
+  }
+  int jenis = q.jenis(0);
+  if (jenis != SQLITE_TEXT && jenis != SQLITE_NULL) return galat_db(GalatDb{"kolom v jadwal.rinci bukan teks"});
+  json v = json::parse(q.teks(0), nullptr, false);
+  if (v.is_discarded()) return std::optional<json>();
+  return std::optional<json>(std::move(v));
+}
+
+HasilKosong simpan_jadwal_rinci(const Db& db, const json& dok) {
+  if (auto g = simpan_meta(db, "jadwal.rinci", dok.is_object() ? dok : json::object())) return galat_db(*g);
+  return berhasil();
+}
+
+json rinci_sebagai_objek(std::optional<json> dok) {
+  if (dok && dok->is_object()) return std::move(*dok);
+  return json::object();
+}
+
+bool rinci_ada_hasil(const std::optional<json>& dok) { return dok && dok->is_object() && dok->contains("hasil"); }
+
+const json& atur_item(const json& dok, const std::string& item_id) {
+  if (!dok.is_object()) return kosong();
+  auto it = dok.find("item");
+  if (it == dok.end() || !it->is_object()) return kosong();
+  auto a = it->find(item_id);
+  if (a == it->end() || !a->is_object()) return kosong();
+  return *a;
+}
+
+std::optional<std::string> atur_cara(const json& atur) {
+  if (!atur.is_object()) return std::nullopt;
+  auto it = atur.find("cara");
+  if (it == atur.end() || !it->is_string()) return std::nullopt;
+  return it->get<std::string>();
+}
+
+std::optional<double> atur_hari(const json& atur) {
+  auto v = angka_anggota(atur, "hari");
+  if (v && *v > 0) return v;
+  return std::nullopt;
+}
+
+std::optional<double> atur_regu(const json& atur) {
+  auto v = angka_anggota(atur, "regu");
+  if (v && *v >= REGU_MIN) return std::min(*v, REGU_MAKS);
+  return std::nullopt;
+}
+
+double atur_unit_alat(const json& atur, const std::string& nama) {
+  if (!atur.is_object()) return 1;
+  auto it = atur.find("unit_alat");
+  if (it == atur.end()) return 1;
+  auto v = angka_anggota(*it, nama.c_str());
+  if (v && *v >= 1) return std::min(*v, UNIT_ALAT_MAKS);
+  return 1;
+}
+
+std::optional<double> atur_mulai_min(const json& atur) { return angka_anggota(atur, "mulai_min"); }
+
+std::optional<std::vector<PendahuluTugas>> atur_pendahulu(const json& atur) {
+  if (!atur.is_object()) return std::nullopt;
+  auto it = atur.find("pend");
+  if (it == atur.end() || !it->is_array()) return std::nullopt;
+  std::vector<PendahuluTugas> r;
+  for (const json& e : *it) {
+    if (!e.is_object()) continue;
+    auto id = e.find("id");
+    if (id == e.end() || !id->is_string()) continue;
+    PendahuluTugas p;
+    p.id = id->get<std::string>();
+    if (auto j = e.find("j"); j != e.end() && j->is_string()) p.j = j->get<std::string>();
+    if (auto lag = angka_anggota(e, "lag")) p.lag = *lag;
+    r.push_back(std::move(p));
+  }
+  return r;
+}
+
+}  // namespace inti

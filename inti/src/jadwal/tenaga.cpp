@@ -1,0 +1,192 @@
+#include "jadwal/tenaga.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+#include <vector>
+
+#include "berkas/proyek_op.h"
+#include "jadwal/jadwal_op.h"
+#include "jadwal/pengaturan.h"
+#include "sesi/operasi.h"
+
+namespace inti {
+
+namespace {
+
+struct BarisTenaga {
+  std::optional<int64_t> mulai, durasi;
+  double volume = 0, koef = 0;
+  std::string kode, nama, satuan;
+};
+
+struct JenisTenaga {
+  std::string kunci, nama, satuan;
+  double oh = 0;
+  std::vector<double> oh_minggu;
+};
+
+GalatDb galat_jenis(const char* kolom) { return GalatDb{std::string("jenis nilai kolom ") + kolom + " tidak sesuai"}; }
+
+Hasil<BarisTenaga> baca_baris_tenaga(const Kueri& q) {
+  BarisTenaga b;
+  for (int k : {0, 1})
+    if (q.jenis(k) != SQLITE_NULL && q.jenis(k) != SQLITE_INTEGER) return galat_db(galat_jenis(k ? "durasi" : "mulai"));
+  for (int k : {2, 6})
+    if (q.jenis(k) != SQLITE_INTEGER && q.jenis(k) != SQLITE_FLOAT) return galat_db(galat_jenis(k == 2 ? "volume" : "koef"));
+  for (int k : {3, 4, 5})
+    if (q.jenis(k) != SQLITE_TEXT) return galat_db(galat_jenis("teks"));
+  b.mulai = q.bulat_opt(0);
+  b.durasi = q.bulat_opt(1);
+  b.volume = q.angka(2);
+  b.kode = q.teks(3);
+  b.nama = q.teks(4);
+  b.satuan = q.teks(5);
+  b.koef = q.angka(6);
+  return b;
+}
+
+// Only weeks the schedule document can show count; a start or length beyond
+// that (a damaged file) leaves the row unscheduled instead of stretching every list.
+bool terjadwal(const BarisTenaga& b) {
+  return b.mulai && b.durasi && *b.mulai > 0 && *b.durasi > 0 &&
+         tambah_jenuh(*b.mulai, *b.durasi) - 1 <= BATAS_MINGGU_DOKUMEN;
+}
+
+json daftar_angka(const std::vector<double>& v) {
+  json r = json::array();
+  for (double x : v) r.push_back(angka_json(x));
+  return r;
+}
+
+}  // namespace
+
+HasilOperasi hitung_tenaga_mingguan(const Db& db, std::string_view pid) {
+  if (auto k = muat_proyek(db, pid); !k) return k.galat();
+  auto hk = baca_hari_kerja(db);
+  if (!hk) return hk.galat();
+  int64_t minggu = 0;
+  {
+    Kueri q(db, "SELECT waktu_minggu FROM proyek WHERE id = ?1");
+    q.ikat(1, pid);
+    if (!q.baris()) return galat_db(q.ok() ? GalatDb{"proyek tidak ditemukan"} : q.galat());
+    if (q.jenis(0) == SQLITE_INTEGER) minggu = std::min(q.bulat(0), BATAS_MINGGU_DOKUMEN);
+  }
+  std::vector<BarisTenaga> baris;
+  {
+    Kueri q(db,
+            "SELECT i.mulai, i.durasi, i.volume, k.kode, coalesce(k.nama_alt, h.nama), h.satuan, k.koef FROM item i "
+            "JOIN ahsp_komp k ON k.proyek_id = i.proyek_id AND k.ahsp_kode = i.ahsp_kode "
+            "JOIN harga h ON h.proyek_id = k.proyek_id AND h.kode = k.kode "
+            "JOIN bagian b ON b.id = i.bagian_id "
+            "WHERE i.proyek_id = ?1 AND i.hs_manual IS NULL AND h.jenis = 'A' ORDER BY b.urut, i.urut, k.urut");
+    q.ikat(1, pid);
+    while (q.baris()) {
+      auto b = baca_baris_tenaga(q);
+      if (!b) return b.galat();
+      baris.push_back(std::move(*b));
+    }
+    if (!q.ok()) return galat_db(q.galat());
+  }
+  for (const BarisTenaga& b : baris)
+    if (terjadwal(b)) minggu = std::max(minggu, *b.mulai + *b.durasi - 1);
+  minggu = std::max<int64_t>(minggu, 0);
+  const size_t N = static_cast<size_t>(minggu);
+
+  std::unordered_map<std::string, size_t> letak;
+  std::vector<JenisTenaga> jenis;
+  double belum = 0;
+  for (const BarisTenaga& b : baris) {
+    double oh = b.volume * b.koef;
+    if (huruf_kecil(b.satuan).find("jam") != std::string::npos) oh /= JAM_PER_HARI;
+    if (!(oh > 0)) continue;
+    std::string kunci = b.kode + "|" + huruf_kecil(potong_spasi(b.nama));
+    auto [it, baru] = letak.try_emplace(kunci, jenis.size());
+    if (baru) jenis.push_back({kunci, b.nama, b.satuan, 0, std::vector<double>(N, 0.0)});
+    JenisTenaga& j = jenis[it->second];
+    j.oh += oh;
+    if (terjadwal(b)) {
+      const double per = oh / static_cast<double>(*b.durasi);
+      for (int64_t w = *b.mulai; w <= *b.mulai + *b.durasi - 1; ++w) j.oh_minggu[static_cast<size_t>(w - 1)] += per;
+    } else {
+      belum += oh;
+    }
+  }
+
+  std::vector<double> total(N, 0.0);
+  double oh_total = 0;
+  json daftar = json::array();
+  for (JenisTenaga& j : jenis) {
+    oh_total += j.oh;
+    std::vector<double> orang(N, 0.0);
+    double puncak = 0;
+    for (size_t w = 0; w < N; ++w) {
+      const double x = j.oh_minggu[w] / *hk;
+      orang[w] = x > EPS_JADWAL ? std::ceil(x - EPS_JADWAL) : 0;
+      total[w] += orang[w];
+      puncak = std::max(puncak, orang[w]);
+    }
+    daftar.push_back(json{{"kode", j.kunci.substr(0, j.kunci.find('|'))},
+                          {"nama", j.nama},
+                          {"satuan", j.satuan},
+                          {"oh", angka_json(j.oh)},
+                          {"oh_minggu", daftar_angka(j.oh_minggu)},
+                          {"orang", daftar_angka(orang)},
+                          {"puncak", angka_json(puncak)}});
+  }
+  double puncak = 0, jumlah = 0;
+  int64_t minggu_puncak = 0;
+  for (size_t w = 0; w < N; ++w) {
+    jumlah += total[w];
+    if (total[w] > puncak) {
+      puncak = total[w];
+      minggu_puncak = static_cast<int64_t>(w) + 1;
+    }
+  }
+  auto batas = baca_batas_orang(db);
+  if (!batas) return batas.galat();
+  json lewat = json::array();
+  if (*batas)
+    for (size_t w = 0; w < N; ++w)
+      if (total[w] > **batas + EPS_JADWAL) lewat.push_back(static_cast<int64_t>(w) + 1);
+  auto maks = baca_maks_regu(db);
+  if (!maks) return maks.galat();
+  auto regu = baca_regu_bawaan(db);
+  if (!regu) return regu.galat();
+  auto tumpang = baca_tumpang_bm(db);
+  if (!tumpang) return tumpang.galat();
+  return json{{"minggu", minggu},
+              {"bulan", std::ceil(7.0 * static_cast<double>(minggu) / 30.0)},
+              {"hari_kerja", *hk},
+              {"tenaga", std::move(daftar)},
+              {"total", daftar_angka(total)},
+              {"puncak", angka_json(puncak)},
+              {"minggu_puncak", minggu_puncak},
+              {"rata", minggu >= 1 ? angka_json(jumlah / static_cast<double>(minggu)) : json(0.0)},
+              {"oh_total", angka_json(oh_total)},
+              {"oh_belum_dijadwal", angka_json(belum)},
+              {"oh_dijadwal", angka_json(oh_total - belum)},
+              {"batas_orang", *batas ? json(**batas) : json(nullptr)},
+              {"minggu_lewat_batas", std::move(lewat)},
+              {"maks_regu", *maks},
+              {"regu_bawaan", *regu},
+              {"tumpang_bm", *tumpang}};
+}
+
+HasilOperasi ringkas_tenaga(const Db& db, std::string_view pid) {
+  auto t = hitung_tenaga_mingguan(db, pid);
+  if (!t) return t;
+  auto salin = [&](const char* k) { return t->contains(k) ? (*t)[k] : json(nullptr); };
+  return json{{"minggu", salin("minggu")}, {"bulan", salin("bulan")}, {"puncak", salin("puncak")}};
+}
+
+namespace {
+HasilOperasi tenaga_mingguan(const Db& db, const json& args) {
+  auto pid = wajib_teks(args, "proyek_id", "Proyek");
+  if (!pid) return pid.galat();
+  return hitung_tenaga_mingguan(db, *pid);
+}
+DAFTARKAN_OPERASI("tenaga.mingguan", tenaga_mingguan);
+}  // namespace
+
+}  // namespace inti

@@ -1,0 +1,45 @@
+// Shared pieces of every workbook the engine writes: the eight cell styles,
+// the sheet title block, formula cells with cached results and the texts and
+// references formulas are built from.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dasar/lib.h"
+#include "laporan/excel_tulis.h"
+
+namespace inti {
+
+struct GayaSel {
+  xlsx::Gaya judul, kepala, teks, bagian, angka, total, koefisien, persen;
+};
+
+// The formats of the eight styles; `buat_gaya_sel` registers them in a workbook.
+struct FormatGayaSel {
+  xlsx::FormatSel judul, kepala, teks, bagian, angka, total, koefisien, persen;
+};
+FormatGayaSel format_gaya_sel();
+GayaSel buat_gaya_sel(xlsx::BukuKerja& buku);
+
+// "Gagal membuat Excel: " followed by the writer's text.
+Galat galat_excel(const Galat& g);
+
+// Title block in rows 0..3 of column A; gives the first content row (5).
+Hasil<uint32_t> tulis_kepala_lembar(xlsx::Lembar& lembar, xlsx::Gaya judul, std::string_view teks_judul,
+                                    const json& data);
+// Formula cell whose cached result is `nilai` as `angka_rumus` writes it.
+HasilKosong tulis_rumus(xlsx::Lembar& lembar, uint32_t baris, uint16_t kolom, std::string_view rumus, double nilai,
+                        xlsx::Gaya gaya);
+// Shortest plain decimal text of a finite number, else "0".
+std::string angka_rumus(double x);
+// "=" and the cells of those rows in one column joined with "+", or "=0".
+std::string rumus_jumlah_sel(const std::vector<uint32_t>& baris, uint32_t kolom);
+// The text of a bundle value: a string as it is, null or missing as empty, else compact JSON.
+std::string teks_nilai(const json& v);
+// The member `kunci` of an object, or null.
+const json& anggota(const json& v, std::string_view kunci);
+
+}  // namespace inti

@@ -1,0 +1,793 @@
+#include "laporan/excel_tulis.h"
+
+#include <zip.h>
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <set>
+
+#include "berkas/ekspor.h"
+
+namespace inti::xlsx {
+
+namespace {
+
+constexpr std::string_view NS_UTAMA = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+constexpr std::string_view NS_REL = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+constexpr std::string_view NS_PAKET_REL = "http://schemas.openxmlformats.org/package/2006/relationships";
+constexpr std::string_view JENIS_REL = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+constexpr std::string_view KEPALA_XML = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
+// Custom number formats are numbered from here; lower ids are built in.
+constexpr uint32_t ID_FORMAT_PERTAMA = 164;
+// Excel's default margins (inches) when a sheet sets only some of them.
+constexpr double MARGIN_SISI = 0.7, MARGIN_ATAS_BAWAH = 0.75, MARGIN_KEPALA_KAKI = 0.3;
+constexpr zip_uint32_t NIVEL_KOMPRESI = 6;
+constexpr double LEBAR_KOLOM_MAKS = 255.0;
+constexpr double TINGGI_BARIS_MAKS = 409.0;
+
+void tambah_angka(std::string& s, double x) {
+  std::array<char, 400> buf{};
+  auto r = std::to_chars(buf.data(), buf.data() + buf.size(), x, std::chars_format::fixed);
+  std::string_view t(buf.data(), static_cast<std::size_t>(r.ptr - buf.data()));
+  if (t == "-0") t = "0";
+  s += t;
+}
+
+void tambah_bulat(std::string& s, uint64_t n) {
+  std::array<char, 24> buf{};
+  auto r = std::to_chars(buf.data(), buf.data() + buf.size(), n);
+  s.append(buf.data(), r.ptr);
+}
+
+// Column letters of a zero-based column into `buf` (at least 4 bytes); gives their count.
+std::size_t tulis_huruf_kolom(char* buf, uint32_t kolom) {
+  char balik[8];
+  std::size_t n = 0;
+  for (uint64_t k = uint64_t{kolom} + 1; k > 0 && n < sizeof balik; k = (k - 1) / 26)
+    balik[n++] = static_cast<char>('A' + (k - 1) % 26);
+  for (std::size_t i = 0; i < n; ++i) buf[i] = balik[n - 1 - i];
+  return n;
+}
+
+void tambah_a1(std::string& s, uint32_t baris, uint32_t kolom) {
+  char buf[8];
+  s.append(buf, tulis_huruf_kolom(buf, kolom));
+  tambah_bulat(s, uint64_t{baris} + 1);
+}
+
+bool perlu_jaga_spasi(std::string_view t) {
+  if (t.empty()) return false;
+  auto spasi = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+  return spasi(t.front()) || spasi(t.back()) || t.find('\n') != std::string_view::npos;
+}
+
+bool heks(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+
+// Number of code points of valid UTF-8 text, or none for invalid text.
+std::optional<std::size_t> panjang_utf8(std::string_view s) {
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < s.size(); ++n) {
+    auto c = static_cast<unsigned char>(s[i]);
+    std::size_t lanjut = c < 0x80 ? 0 : (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xE ? 2 : (c >> 3) == 0x1E ? 3 : 9;
+    if (lanjut == 9 || i + lanjut >= s.size()) return std::nullopt;
+    for (std::size_t j = 1; j <= lanjut; ++j)
+      if ((static_cast<unsigned char>(s[i + j]) & 0xC0) != 0x80) return std::nullopt;
+    i += lanjut + 1;
+  }
+  return n;
+}
+
+Galat galat_teks(std::string_view teks) {
+  if (!panjang_utf8(teks)) return gagal("teks bukan UTF-8 yang sah");
+  return gagal("teks sel lebih dari 32767 karakter");
+}
+
+bool teks_sah(std::string_view teks) {
+  auto n = panjang_utf8(teks);
+  return n && *n <= PANJANG_TEKS_SEL_MAKS;
+}
+
+std::string kunci_gaya(const FormatSel& f) {
+  std::string k;
+  k += f.tebal ? '1' : '0';
+  k += f.garis_tipis ? '1' : '0';
+  k += f.bungkus ? '1' : '0';
+  k += f.terkunci ? '1' : '0';
+  k += static_cast<char>('0' + static_cast<int>(f.rata_h));
+  k += static_cast<char>('0' + static_cast<int>(f.rata_v));
+  for (const auto* t : {&f.ukuran_huruf, &f.warna_isi, &f.format_angka}) {
+    k += '\x1f';
+    k += *t;
+  }
+  return k;
+}
+
+// Index of `v` in an ordered list of distinct values, appended when new.
+template <class T>
+uint32_t indeks_unik(std::vector<T>& daftar, const T& v) {
+  auto it = std::find(daftar.begin(), daftar.end(), v);
+  if (it != daftar.end()) return static_cast<uint32_t>(it - daftar.begin());
+  daftar.push_back(v);
+  return static_cast<uint32_t>(daftar.size() - 1);
+}
+
+std::string_view teks_rata_h(RataH r) {
+  switch (r) {
+    case RataH::kiri: return "left";
+    case RataH::tengah: return "center";
+    case RataH::kanan: return "right";
+    default: return "";
+  }
+}
+
+std::string_view teks_rata_v(RataV r) {
+  switch (r) {
+    case RataV::atas: return "top";
+    case RataV::tengah: return "center";
+    case RataV::bawah: return "bottom";
+    default: return "";
+  }
+}
+
+// "#RRGGBB" → "FFRRGGBB" as the format stores colours.
+std::string argb(std::string_view rgb) {
+  std::string s = "FF";
+  for (char c : rgb.substr(1)) s += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+bool warna_sah(std::string_view w) {
+  return w.size() == 7 && w[0] == '#' && std::all_of(w.begin() + 1, w.end(), heks);
+}
+
+// Sheet names the format refuses: empty, too long, reserved characters, or a
+// leading or trailing apostrophe.
+std::optional<std::string> salah_nama_lembar(std::string_view nama) {
+  auto n = panjang_utf8(nama);
+  if (!n) return "nama lembar bukan UTF-8 yang sah";
+  if (*n == 0) return "nama lembar kosong";
+  if (*n > PANJANG_NAMA_LEMBAR_MAKS) return "nama lembar lebih dari 31 karakter: " + std::string(nama);
+  if (nama.find_first_of("[]:*?/\\") != std::string_view::npos)
+    return "nama lembar memuat karakter terlarang: " + std::string(nama);
+  if (nama.front() == '\'' || nama.back() == '\'') return "nama lembar diawali atau diakhiri petik: " + std::string(nama);
+  return std::nullopt;
+}
+
+// Appends one part to the archive; the archive borrows the text until it is closed.
+bool tambah_bagian(zip_t* z, const std::string& nama, const std::string& isi) {
+  zip_source_t* s = zip_source_buffer(z, isi.data(), isi.size(), 0);
+  if (!s) return false;
+  zip_int64_t i = zip_file_add(z, nama.c_str(), s, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
+  if (i < 0) {
+    zip_source_free(s);
+    return false;
+  }
+  // A fixed time keeps the bytes of equal workbooks equal (1980-01-01).
+  zip_file_set_dostime(z, static_cast<zip_uint64_t>(i), 0, 0x21, 0);
+  // libzip's default level spends several times longer for a few per cent.
+  zip_set_file_compression(z, static_cast<zip_uint64_t>(i), ZIP_CM_DEFLATE, NIVEL_KOMPRESI);
+  return true;
+}
+
+struct Bagian {
+  std::string nama;
+  std::string jenis;  // content type
+  std::string isi;
+};
+
+Hasil<std::string> bungkus_zip(const std::vector<Bagian>& bagian) {
+  zip_error_t ze;
+  zip_error_init(&ze);
+  zip_source_t* sumber = zip_source_buffer_create(nullptr, 0, 0, &ze);
+  if (!sumber) return gagal("arsip dalam memori tidak bisa dibuat");
+  zip_source_keep(sumber);
+  zip_t* z = zip_open_from_source(sumber, ZIP_TRUNCATE, &ze);
+  auto selesai_gagal = [&](std::string pesan) -> Hasil<std::string> {
+    zip_error_fini(&ze);
+    zip_source_free(sumber);
+    return gagal(std::move(pesan));
+  };
+  if (!z) return selesai_gagal("arsip dalam memori tidak bisa dibuka");
+  for (const auto& b : bagian)
+    if (!tambah_bagian(z, b.nama, b.isi)) {
+      std::string pesan = std::string("bagian arsip gagal ditambahkan: ") + zip_strerror(z);
+      zip_discard(z);
+      return selesai_gagal(pesan);
+    }
+  if (zip_close(z) != 0) {
+    std::string pesan = std::string("arsip gagal ditutup: ") + zip_strerror(z);
+    zip_discard(z);
+    return selesai_gagal(pesan);
+  }
+  std::string hasil;
+  if (zip_source_open(sumber) != 0) return selesai_gagal("arsip dalam memori tidak bisa dibaca");
+  zip_source_seek(sumber, 0, SEEK_END);
+  zip_int64_t ukuran = zip_source_tell(sumber);
+  zip_source_seek(sumber, 0, SEEK_SET);
+  if (ukuran < 0) {
+    zip_source_close(sumber);
+    return selesai_gagal("ukuran arsip tidak terbaca");
+  }
+  hasil.resize(static_cast<std::size_t>(ukuran));
+  zip_int64_t dibaca = zip_source_read(sumber, hasil.data(), static_cast<zip_uint64_t>(ukuran));
+  zip_source_close(sumber);
+  if (dibaca != ukuran) return selesai_gagal("arsip dalam memori terbaca sebagian");
+  zip_error_fini(&ze);
+  zip_source_free(sumber);
+  return hasil;
+}
+
+void tambah_rel(std::string& s, int id, std::string_view jenis, std::string_view target) {
+  s += "<Relationship Id=\"rId";
+  tambah_bulat(s, static_cast<uint64_t>(id));
+  s += "\" Type=\"";
+  s += JENIS_REL;
+  s += jenis;
+  s += "\" Target=\"";
+  tambah_xml(s, target);
+  s += "\"/>";
+}
+
+}  // namespace
+
+std::string huruf_kolom(uint32_t kolom) {
+  char buf[8];
+  return std::string(buf, tulis_huruf_kolom(buf, kolom));
+}
+
+std::string sel_a1(uint32_t baris, uint32_t kolom) {
+  std::string s;
+  tambah_a1(s, baris, kolom);
+  return s;
+}
+
+void tambah_xml(std::string& keluar, std::string_view teks) {
+  for (std::size_t i = 0; i < teks.size(); ++i) {
+    char c = teks[i];
+    switch (c) {
+      case '&': keluar += "&amp;"; break;
+      case '<': keluar += "&lt;"; break;
+      case '>': keluar += "&gt;"; break;
+      case '"': keluar += "&quot;"; break;
+      case '_':
+        // "_xHHHH_" is the format's escape for characters XML cannot carry; a
+        // literal one is kept by escaping its underscore.
+        if (i + 6 < teks.size() && teks[i + 1] == 'x' && heks(teks[i + 2]) && heks(teks[i + 3]) &&
+            heks(teks[i + 4]) && heks(teks[i + 5]) && teks[i + 6] == '_')
+          keluar += "_x005F_";
+        else
+          keluar += c;
+        break;
+      default:
+        if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r') {
+          char buf[8];
+          std::snprintf(buf, sizeof buf, "_x%04X_", static_cast<unsigned>(c));
+          keluar += buf;
+        } else {
+          keluar += c;
+        }
+    }
+  }
+}
+
+// ---- Lembar ----
+
+HasilKosong Lembar::periksa(uint32_t baris, uint16_t kolom, Gaya gaya) const {
+  if (baris >= BARIS_MAKS || kolom >= KOLOM_MAKS) return gagal("sel di luar batas lembar: " + sel_a1(baris, kolom));
+  if (gaya >= buku_->gaya_.size()) return gagal("gaya sel tidak dikenal");
+  return berhasil();
+}
+
+HasilKosong Lembar::tulis_teks(uint32_t baris, uint16_t kolom, std::string_view teks, Gaya gaya) {
+  if (auto h = periksa(baris, kolom, gaya); !h) return h;
+  if (!teks_sah(teks)) return galat_teks(teks);
+  tambah({baris, kolom, Jenis::teks, gaya, 0.0, buku_->indeks_teks(teks)});
+  return berhasil();
+}
+
+HasilKosong Lembar::tulis_angka(uint32_t baris, uint16_t kolom, double nilai, Gaya gaya) {
+  if (auto h = periksa(baris, kolom, gaya); !h) return h;
+  if (!std::isfinite(nilai)) return gagal("angka tidak terhingga di sel " + sel_a1(baris, kolom));
+  tambah({baris, kolom, Jenis::angka, gaya, nilai, 0});
+  return berhasil();
+}
+
+HasilKosong Lembar::tulis_rumus(uint32_t baris, uint16_t kolom, std::string_view rumus, const NilaiCache& cache,
+                                Gaya gaya) {
+  if (auto h = periksa(baris, kolom, gaya); !h) return h;
+  if (rumus.size() < 2 || rumus.front() != '=') return gagal("rumus harus diawali \"=\": " + std::string(rumus));
+  if (!teks_sah(rumus)) return galat_teks(rumus);
+  if (const auto* t = std::get_if<std::string>(&cache); t && !teks_sah(*t)) return galat_teks(*t);
+  const auto* x = std::get_if<double>(&cache);
+  Rumus r{std::string(rumus.substr(1)), cache};
+  if (x && !std::isfinite(*x)) r.cache = 0.0;
+  rumus_.push_back(std::move(r));
+  tambah({baris, kolom, Jenis::rumus, gaya, 0.0, static_cast<uint32_t>(rumus_.size() - 1)});
+  return berhasil();
+}
+
+HasilKosong Lembar::tulis_kosong(uint32_t baris, uint16_t kolom, Gaya gaya) {
+  if (auto h = periksa(baris, kolom, gaya); !h) return h;
+  tambah({baris, kolom, Jenis::kosong, gaya, 0.0, 0});
+  return berhasil();
+}
+
+HasilKosong Lembar::gabung(uint32_t b1, uint16_t k1, uint32_t b2, uint16_t k2, std::string_view teks, Gaya gaya) {
+  if (b2 < b1 || k2 < k1) return gagal("rentang gabungan terbalik");
+  if (b1 == b2 && k1 == k2) return gagal("rentang gabungan hanya satu sel: " + sel_a1(b1, k1));
+  if (auto h = periksa(b2, k2, gaya); !h) return h;
+  for (const auto& g : gabungan_)
+    if (b1 <= g.b2 && g.b1 <= b2 && k1 <= g.k2 && g.k1 <= k2)
+      return gagal("rentang gabungan bertumpuk di " + sel_a1(b1, k1));
+  if (auto h = tulis_teks(b1, k1, teks, gaya); !h) return h;
+  for (uint32_t b = b1; b <= b2; ++b)
+    for (uint32_t k = k1; k <= k2; ++k)
+      if (b != b1 || k != k1) tambah({b, static_cast<uint16_t>(k), Jenis::kosong, gaya, 0.0, 0});
+  gabungan_.push_back({b1, b2, k1, k2});
+  return berhasil();
+}
+
+HasilKosong Lembar::lebar_kolom(uint16_t k1, uint16_t k2, double lebar) {
+  if (k2 < k1 || k2 >= KOLOM_MAKS) return gagal("kolom di luar batas lembar");
+  if (!(lebar >= 0.0 && lebar <= LEBAR_KOLOM_MAKS)) return gagal("lebar kolom di luar 0 sampai 255");
+  kolom_.push_back({k1, k2, lebar});
+  return berhasil();
+}
+
+HasilKosong Lembar::tinggi_baris(uint32_t baris, double tinggi) {
+  if (baris >= BARIS_MAKS) return gagal("baris di luar batas lembar");
+  if (!(tinggi >= 0.0 && tinggi <= TINGGI_BARIS_MAKS)) return gagal("tinggi baris di luar 0 sampai 409");
+  tinggi_.emplace_back(baris, tinggi);
+  return berhasil();
+}
+
+HasilKosong Lembar::atur_halaman(const AturHalaman& atur) {
+  for (const auto& m : {atur.kiri, atur.kanan, atur.atas, atur.bawah, atur.kepala, atur.kaki})
+    if (m && !(*m >= 0.0 && *m <= 49.0)) return gagal("margin halaman di luar 0 sampai 49 inci");
+  if (atur.kertas < 0 || atur.kertas > 118) return gagal("ukuran kertas tidak dikenal");
+  if (atur.baris_judul && (atur.baris_judul->second < atur.baris_judul->first || atur.baris_judul->second >= BARIS_MAKS))
+    return gagal("baris judul cetak tidak sah");
+  for (const auto* t : {&atur.teks_kepala, &atur.teks_kaki})
+    if (!panjang_utf8(*t) || *panjang_utf8(*t) > 255) return gagal("teks kepala/kaki halaman lebih dari 255 karakter");
+  halaman_ = atur;
+  return berhasil();
+}
+
+std::string Lembar::xml() {
+  // Later writes to a cell replace earlier ones.
+  auto sebelum = [](const Sel& a, const Sel& b) { return a.baris != b.baris ? a.baris < b.baris : a.kolom < b.kolom; };
+  if (!std::is_sorted(sel_.begin(), sel_.end(), sebelum)) std::stable_sort(sel_.begin(), sel_.end(), sebelum);
+  std::map<uint32_t, double> tinggi;
+  for (const auto& [b, t] : tinggi_) tinggi[b] = t;
+
+  std::string s;
+  // About what one cell takes, so that the text is not copied as it grows.
+  constexpr std::size_t BITA_PER_SEL = 64;
+  s.reserve(sel_.size() * BITA_PER_SEL + gabungan_.size() * 32 + 4096);
+  s += KEPALA_XML;
+  s += "<worksheet xmlns=\"";
+  s += NS_UTAMA;
+  s += "\" xmlns:r=\"";
+  s += NS_REL;
+  s += "\">";
+  const bool muat = halaman_.muat_lebar || halaman_.muat_tinggi;
+  if (muat) s += "<sheetPr><pageSetUpPr fitToPage=\"1\"/></sheetPr>";
+  if (!sel_.empty()) {
+    uint16_t kmin = KOLOM_MAKS, kmaks = 0;
+    for (const auto& c : sel_) kmin = std::min(kmin, c.kolom), kmaks = std::max(kmaks, c.kolom);
+    s += "<dimension ref=\"";
+    tambah_a1(s, sel_.front().baris, kmin);
+    s += ':';
+    tambah_a1(s, sel_.back().baris, kmaks);
+    s += "\"/>";
+  }
+  s += "<sheetViews><sheetView workbookViewId=\"0\"/></sheetViews><sheetFormatPr defaultRowHeight=\"15\"/>";
+  if (!kolom_.empty()) {
+    s += "<cols>";
+    // Later widths win over earlier ones for the same columns.
+    std::map<uint16_t, double> lebar;
+    for (const auto& k : kolom_)
+      for (uint32_t i = k.k1; i <= k.k2; ++i) lebar[static_cast<uint16_t>(i)] = k.lebar;
+    for (auto it = lebar.begin(); it != lebar.end();) {
+      auto akhir = it;
+      while (std::next(akhir) != lebar.end() && std::next(akhir)->first == akhir->first + 1 &&
+             std::next(akhir)->second == it->second)
+        ++akhir;
+      s += "<col min=\"";
+      tambah_bulat(s, it->first + 1u);
+      s += "\" max=\"";
+      tambah_bulat(s, akhir->first + 1u);
+      s += "\" width=\"";
+      tambah_angka(s, it->second);
+      s += "\" customWidth=\"1\"/>";
+      it = std::next(akhir);
+    }
+    s += "</cols>";
+  }
+  s += "<sheetData>";
+  auto buka_baris = [&](uint32_t b) {
+    s += "<row r=\"";
+    tambah_bulat(s, uint64_t{b} + 1);
+    if (auto t = tinggi.find(b); t != tinggi.end()) {
+      s += "\" ht=\"";
+      tambah_angka(s, t->second);
+      s += "\" customHeight=\"1";
+      tinggi.erase(t);
+    }
+    s += "\">";
+  };
+  auto baris_tinggi_sebelum = [&](uint32_t b) {
+    while (!tinggi.empty() && tinggi.begin()->first < b) {
+      buka_baris(tinggi.begin()->first);
+      s += "</row>";
+    }
+  };
+  for (std::size_t i = 0; i < sel_.size(); ++i) {
+    const Sel& c = sel_[i];
+    if (i + 1 < sel_.size() && sel_[i + 1].baris == c.baris && sel_[i + 1].kolom == c.kolom) continue;
+    if (i == 0 || sel_[i - 1].baris != c.baris) {
+      if (i > 0) s += "</row>";
+      baris_tinggi_sebelum(c.baris);
+      buka_baris(c.baris);
+    }
+    s += "<c r=\"";
+    tambah_a1(s, c.baris, c.kolom);
+    s += '"';
+    if (c.gaya != GAYA_BAWAAN) {
+      s += " s=\"";
+      tambah_bulat(s, c.gaya);
+      s += '"';
+    }
+    switch (c.jenis) {
+      case Jenis::kosong: s += "/>"; break;
+      case Jenis::angka:
+        s += "><v>";
+        tambah_angka(s, c.angka);
+        s += "</v></c>";
+        break;
+      case Jenis::teks:
+        s += " t=\"s\"><v>";
+        tambah_bulat(s, c.indeks);
+        s += "</v></c>";
+        break;
+      case Jenis::rumus: {
+        const Rumus& r = rumus_[c.indeks];
+        if (std::holds_alternative<std::string>(r.cache)) s += " t=\"str\"";
+        s += "><f>";
+        tambah_xml(s, r.teks);
+        s += "</f>";
+        if (const auto* x = std::get_if<double>(&r.cache)) {
+          s += "<v>";
+          tambah_angka(s, *x);
+          s += "</v>";
+        } else if (const auto* t = std::get_if<std::string>(&r.cache)) {
+          s += "<v>";
+          tambah_xml(s, *t);
+          s += "</v>";
+        }
+        s += "</c>";
+        break;
+      }
+    }
+  }
+  if (!sel_.empty()) s += "</row>";
+  baris_tinggi_sebelum(BARIS_MAKS);
+  s += "</sheetData>";
+  if (!gabungan_.empty()) {
+    s += "<mergeCells count=\"";
+    tambah_bulat(s, gabungan_.size());
+    s += "\">";
+    for (const auto& g : gabungan_) {
+      s += "<mergeCell ref=\"";
+      tambah_a1(s, g.b1, g.k1);
+      s += ':';
+      tambah_a1(s, g.b2, g.k2);
+      s += "\"/>";
+    }
+    s += "</mergeCells>";
+  }
+  const auto& h = halaman_;
+  s += "<pageMargins left=\"";
+  tambah_angka(s, h.kiri.value_or(MARGIN_SISI));
+  s += "\" right=\"";
+  tambah_angka(s, h.kanan.value_or(MARGIN_SISI));
+  s += "\" top=\"";
+  tambah_angka(s, h.atas.value_or(MARGIN_ATAS_BAWAH));
+  s += "\" bottom=\"";
+  tambah_angka(s, h.bawah.value_or(MARGIN_ATAS_BAWAH));
+  s += "\" header=\"";
+  tambah_angka(s, h.kepala.value_or(MARGIN_KEPALA_KAKI));
+  s += "\" footer=\"";
+  tambah_angka(s, h.kaki.value_or(MARGIN_KEPALA_KAKI));
+  s += "\"/>";
+  if (h.kertas || h.orientasi != Orientasi::bawaan || muat) {
+    s += "<pageSetup";
+    if (h.kertas) {
+      s += " paperSize=\"";
+      tambah_bulat(s, static_cast<uint64_t>(h.kertas));
+      s += '"';
+    }
+    if (muat) {
+      s += " fitToWidth=\"";
+      tambah_bulat(s, h.muat_lebar.value_or(0));
+      s += "\" fitToHeight=\"";
+      tambah_bulat(s, h.muat_tinggi.value_or(0));
+      s += '"';
+    }
+    if (h.orientasi != Orientasi::bawaan) s += h.orientasi == Orientasi::mendatar ? " orientation=\"landscape\"" : " orientation=\"portrait\"";
+    s += "/>";
+  }
+  if (!h.teks_kepala.empty() || !h.teks_kaki.empty()) {
+    s += "<headerFooter>";
+    if (!h.teks_kepala.empty()) {
+      s += "<oddHeader>";
+      tambah_xml(s, h.teks_kepala);
+      s += "</oddHeader>";
+    }
+    if (!h.teks_kaki.empty()) {
+      s += "<oddFooter>";
+      tambah_xml(s, h.teks_kaki);
+      s += "</oddFooter>";
+    }
+    s += "</headerFooter>";
+  }
+  s += "</worksheet>";
+  return s;
+}
+
+// ---- BukuKerja ----
+
+BukuKerja::BukuKerja() { tambah_gaya(FormatSel{}); }
+
+Gaya BukuKerja::tambah_gaya(const FormatSel& f) {
+  std::string k = kunci_gaya(f);
+  if (auto it = indeks_gaya_.find(k); it != indeks_gaya_.end()) return it->second;
+  gaya_.push_back(f);
+  // A colour the format cannot carry is dropped rather than written broken.
+  if (!warna_sah(gaya_.back().warna_isi)) gaya_.back().warna_isi.clear();
+  auto g = static_cast<Gaya>(gaya_.size() - 1);
+  indeks_gaya_.emplace(std::move(k), g);
+  return g;
+}
+
+uint32_t BukuKerja::indeks_teks(std::string_view s) {
+  ++jumlah_rujukan_teks_;
+  if (auto it = indeks_teks_.find(s); it != indeks_teks_.end()) return it->second;
+  const auto i = static_cast<uint32_t>(teks_.size());
+  teks_.emplace_back(s);
+  indeks_teks_.emplace(teks_.back(), i);
+  return i;
+}
+
+Hasil<Lembar*> BukuKerja::tambah_lembar(std::string_view nama) {
+  if (auto salah = salah_nama_lembar(nama)) return gagal(*salah);
+  const std::string kecil = huruf_kecil(nama);
+  for (const auto& l : lembar_)
+    if (huruf_kecil(l->nama()) == kecil) return gagal("nama lembar sudah dipakai: " + std::string(nama));
+  lembar_.push_back(std::unique_ptr<Lembar>(new Lembar(this, std::string(nama))));
+  return lembar_.back().get();
+}
+
+HasilKosong BukuKerja::tambah_nama(std::string_view nama, std::string_view rujukan) {
+  if (nama.empty() || !(std::isalpha(static_cast<unsigned char>(nama[0])) || nama[0] == '_') ||
+      !std::all_of(nama.begin(), nama.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.';
+      }))
+    return gagal("nama rujukan tidak sah: " + std::string(nama));
+  if (rujukan.empty() || !teks_sah(rujukan)) return gagal("rujukan nama kosong atau tidak sah");
+  for (const auto& [n, r] : nama_)
+    if (huruf_kecil(n) == huruf_kecil(nama)) return gagal("nama rujukan sudah dipakai: " + std::string(nama));
+  std::string r(rujukan);
+  if (!r.empty() && r.front() == '=') r.erase(0, 1);
+  nama_.emplace_back(std::string(nama), std::move(r));
+  return berhasil();
+}
+
+std::string BukuKerja::xml_gaya() const {
+  std::vector<std::string> format, isi;
+  std::vector<std::pair<bool, std::string>> huruf{{false, ""}};
+  struct Xf {
+    uint32_t format, huruf, isi, garis;
+  };
+  std::vector<Xf> xf;
+  for (const auto& g : gaya_) {
+    Xf x{0, indeks_unik(huruf, std::make_pair(g.tebal, g.ukuran_huruf)), 0, g.garis_tipis ? 1u : 0u};
+    if (!g.format_angka.empty()) x.format = ID_FORMAT_PERTAMA + indeks_unik(format, g.format_angka);
+    if (!g.warna_isi.empty()) x.isi = 2 + indeks_unik(isi, g.warna_isi);
+    xf.push_back(x);
+  }
+  std::string s;
+  s += KEPALA_XML;
+  s += "<styleSheet xmlns=\"";
+  s += NS_UTAMA;
+  s += "\">";
+  if (!format.empty()) {
+    s += "<numFmts count=\"";
+    tambah_bulat(s, format.size());
+    s += "\">";
+    for (std::size_t i = 0; i < format.size(); ++i) {
+      s += "<numFmt numFmtId=\"";
+      tambah_bulat(s, ID_FORMAT_PERTAMA + i);
+      s += "\" formatCode=\"";
+      tambah_xml(s, format[i]);
+      s += "\"/>";
+    }
+    s += "</numFmts>";
+  }
+  s += "<fonts count=\"";
+  tambah_bulat(s, huruf.size());
+  s += "\">";
+  for (const auto& [tebal, ukuran] : huruf) {
+    s += "<font>";
+    if (tebal) s += "<b/>";
+    s += "<sz val=\"";
+    tambah_xml(s, ukuran.empty() ? "11" : ukuran);
+    s += "\"/><color theme=\"1\"/><name val=\"Calibri\"/><family val=\"2\"/><scheme val=\"minor\"/></font>";
+  }
+  s += "</fonts><fills count=\"";
+  tambah_bulat(s, isi.size() + 2);
+  s += "\"><fill><patternFill patternType=\"none\"/></fill><fill><patternFill patternType=\"gray125\"/></fill>";
+  for (const auto& w : isi) {
+    s += "<fill><patternFill patternType=\"solid\"><fgColor rgb=\"";
+    s += argb(w);
+    s += "\"/><bgColor indexed=\"64\"/></patternFill></fill>";
+  }
+  s += "</fills><borders count=\"2\"><border><left/><right/><top/><bottom/><diagonal/></border>"
+       "<border><left style=\"thin\"><color auto=\"1\"/></left><right style=\"thin\"><color auto=\"1\"/></right>"
+       "<top style=\"thin\"><color auto=\"1\"/></top><bottom style=\"thin\"><color auto=\"1\"/></bottom><diagonal/>"
+       "</border></borders>"
+       "<cellStyleXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\"/></cellStyleXfs>"
+       "<cellXfs count=\"";
+  tambah_bulat(s, xf.size());
+  s += "\">";
+  for (std::size_t i = 0; i < xf.size(); ++i) {
+    const FormatSel& g = gaya_[i];
+    const Xf& x = xf[i];
+    s += "<xf numFmtId=\"";
+    tambah_bulat(s, x.format);
+    s += "\" fontId=\"";
+    tambah_bulat(s, x.huruf);
+    s += "\" fillId=\"";
+    tambah_bulat(s, x.isi);
+    s += "\" borderId=\"";
+    tambah_bulat(s, x.garis);
+    s += "\" xfId=\"0\"";
+    if (x.format) s += " applyNumberFormat=\"1\"";
+    if (x.huruf) s += " applyFont=\"1\"";
+    if (x.isi) s += " applyFill=\"1\"";
+    if (x.garis) s += " applyBorder=\"1\"";
+    const bool rata = g.rata_h != RataH::umum || g.rata_v != RataV::umum || g.bungkus;
+    if (rata) s += " applyAlignment=\"1\"";
+    if (!g.terkunci) s += " applyProtection=\"1\"";
+    if (!rata && g.terkunci) {
+      s += "/>";
+      continue;
+    }
+    s += '>';
+    if (rata) {
+      s += "<alignment";
+      if (g.rata_h != RataH::umum) (s += " horizontal=\"") += teks_rata_h(g.rata_h), s += '"';
+      if (g.rata_v != RataV::umum) (s += " vertical=\"") += teks_rata_v(g.rata_v), s += '"';
+      if (g.bungkus) s += " wrapText=\"1\"";
+      s += "/>";
+    }
+    if (!g.terkunci) s += "<protection locked=\"0\"/>";
+    s += "</xf>";
+  }
+  s += "</cellXfs><cellStyles count=\"1\"><cellStyle name=\"Normal\" xfId=\"0\" builtinId=\"0\"/></cellStyles>"
+       "</styleSheet>";
+  return s;
+}
+
+std::string BukuKerja::xml_teks() const {
+  std::string s;
+  s.reserve(teks_.size() * 24 + 256);
+  s += KEPALA_XML;
+  s += "<sst xmlns=\"";
+  s += NS_UTAMA;
+  s += "\" count=\"";
+  tambah_bulat(s, jumlah_rujukan_teks_);
+  s += "\" uniqueCount=\"";
+  tambah_bulat(s, teks_.size());
+  s += "\">";
+  for (const auto& t : teks_) {
+    s += perlu_jaga_spasi(t) ? "<si><t xml:space=\"preserve\">" : "<si><t>";
+    tambah_xml(s, t);
+    s += "</t></si>";
+  }
+  s += "</sst>";
+  return s;
+}
+
+std::string BukuKerja::xml_buku() const {
+  std::string s;
+  s += KEPALA_XML;
+  s += "<workbook xmlns=\"";
+  s += NS_UTAMA;
+  s += "\" xmlns:r=\"";
+  s += NS_REL;
+  s += "\"><workbookPr/><bookViews><workbookView/></bookViews><sheets>";
+  for (std::size_t i = 0; i < lembar_.size(); ++i) {
+    s += "<sheet name=\"";
+    tambah_xml(s, lembar_[i]->nama());
+    s += "\" sheetId=\"";
+    tambah_bulat(s, i + 1);
+    s += "\" r:id=\"rId";
+    tambah_bulat(s, i + 1);
+    s += "\"/>";
+  }
+  s += "</sheets>";
+  std::string nama;
+  for (std::size_t i = 0; i < lembar_.size(); ++i) {
+    const auto& j = lembar_[i]->halaman_.baris_judul;
+    if (!j) continue;
+    nama += "<definedName name=\"_xlnm.Print_Titles\" localSheetId=\"";
+    tambah_bulat(nama, i);
+    nama += "\">";
+    std::string r = "'";
+    for (char c : lembar_[i]->nama()) r += c == '\'' ? std::string("''") : std::string(1, c);
+    r += "'!$";
+    tambah_bulat(r, uint64_t{j->first} + 1);
+    r += ":$";
+    tambah_bulat(r, uint64_t{j->second} + 1);
+    tambah_xml(nama, r);
+    nama += "</definedName>";
+  }
+  for (const auto& [n, r] : nama_) {
+    nama += "<definedName name=\"";
+    tambah_xml(nama, n);
+    nama += "\">";
+    tambah_xml(nama, r);
+    nama += "</definedName>";
+  }
+  if (!nama.empty()) s += "<definedNames>" + nama + "</definedNames>";
+  // Cached results are kept, but spreadsheet programs still recompute on opening.
+  s += "<calcPr calcId=\"0\" fullCalcOnLoad=\"1\"/></workbook>";
+  return s;
+}
+
+Hasil<std::string> BukuKerja::simpan_memori() {
+  if (lembar_.empty()) return gagal("buku kerja tanpa lembar");
+  std::vector<Bagian> bagian;
+  const std::string jenis_oxml = "application/vnd.openxmlformats-officedocument.spreadsheetml.";
+  bagian.push_back({"xl/workbook.xml", jenis_oxml + "sheet.main+xml", xml_buku()});
+  std::string rel_buku = std::string(KEPALA_XML) + "<Relationships xmlns=\"" + std::string(NS_PAKET_REL) + "\">";
+  int id = 0;
+  for (std::size_t i = 0; i < lembar_.size(); ++i) {
+    std::string nama = "worksheets/sheet" + std::to_string(i + 1) + ".xml";
+    tambah_rel(rel_buku, ++id, "worksheet", nama);
+    bagian.push_back({"xl/" + nama, jenis_oxml + "worksheet+xml", lembar_[i]->xml()});
+  }
+  tambah_rel(rel_buku, ++id, "styles", "styles.xml");
+  bagian.push_back({"xl/styles.xml", jenis_oxml + "styles+xml", xml_gaya()});
+  tambah_rel(rel_buku, ++id, "sharedStrings", "sharedStrings.xml");
+  bagian.push_back({"xl/sharedStrings.xml", jenis_oxml + "sharedStrings+xml", xml_teks()});
+  rel_buku += "</Relationships>";
+
+  std::string jenis = std::string(KEPALA_XML) +
+                      "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+                      "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+                      "<Default Extension=\"xml\" ContentType=\"application/xml\"/>";
+  for (const auto& b : bagian) jenis += "<Override PartName=\"/" + b.nama + "\" ContentType=\"" + b.jenis + "\"/>";
+  jenis += "</Types>";
+  std::string rel_akar = std::string(KEPALA_XML) + "<Relationships xmlns=\"" + std::string(NS_PAKET_REL) + "\">";
+  tambah_rel(rel_akar, 1, "officeDocument", "xl/workbook.xml");
+  rel_akar += "</Relationships>";
+
+  bagian.insert(bagian.begin(), {{"[Content_Types].xml", "", std::move(jenis)}, {"_rels/.rels", "", std::move(rel_akar)}});
+  bagian.push_back({"xl/_rels/workbook.xml.rels", "", std::move(rel_buku)});
+  return bungkus_zip(bagian);
+}
+
+HasilKosong BukuKerja::simpan_berkas(const std::filesystem::path& jalur) {
+  auto isi = simpan_memori();
+  if (!isi) return isi.galat();
+  if (auto g = tulis_atomik(jalur, *isi)) return gagal(*g);
+  return berhasil();
+}
+
+}  // namespace inti::xlsx

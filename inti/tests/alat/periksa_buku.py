@@ -1,0 +1,265 @@
+#!/usr/bin/env python3
+"""Checks the workbooks the engine tests write.
+
+1. Package validity: every part has a content type, every content-type
+   override and relationship target exists, every style, font, fill, border,
+   number-format and shared-string index a cell or format uses exists.
+2. Recalculation: headless LibreOffice opens every workbook with
+   recalculation forced, saves it as flat ODS, and every formula cell's
+   recalculated value must equal the cached value the writer stored. A copy
+   with one cached value altered must be caught, which proves the
+   recalculation really happened.
+
+Usage: periksa_buku.py UJI_INTI   (runs the workbook tests into a temp folder)
+Exit 77 (skipped) only when LibreOffice is absent; the package check still runs.
+"""
+import os
+import posixpath
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import xml.etree.ElementTree as ET
+import zipfile
+
+SARING_UJI = "ExcelTulis*:BoqTender*"
+TOLERANSI = 1e-9
+BATAS_WAKTU_LO = 120
+
+NS = {
+    "m": "http://schemas.openxmlformats.org/spreadsheetml/2006/main",
+    "ct": "http://schemas.openxmlformats.org/package/2006/content-types",
+    "pr": "http://schemas.openxmlformats.org/package/2006/relationships",
+    "r": "http://schemas.openxmlformats.org/officeDocument/2006/relationships",
+    "table": "urn:oasis:names:tc:opendocument:xmlns:table:1.0",
+    "office": "urn:oasis:names:tc:opendocument:xmlns:office:1.0",
+    "text": "urn:oasis:names:tc:opendocument:xmlns:text:1.0",
+}
+PROFIL_HITUNG_ULANG = """<?xml version="1.0" encoding="UTF-8"?>
+<oor:items xmlns:oor="http://openoffice.org/2001/registry" xmlns:xs="http://www.w3.org/2001/XMLSchema">
+<item oor:path="/org.openoffice.Office.Calc/Formula/Load"><prop oor:name="OOXMLRecalcMode" oor:op="fuse"><value>0</value></prop></item>
+<item oor:path="/org.openoffice.Office.Calc/Formula/Load"><prop oor:name="ODFRecalcMode" oor:op="fuse"><value>0</value></prop></item>
+</oor:items>
+"""
+
+
+def q(ns, tag):
+    return "{%s}%s" % (NS[ns], tag)
+
+
+def kolom_baris(ref):
+    m = re.fullmatch(r"([A-Z]+)([0-9]+)", ref)
+    k = 0
+    for c in m.group(1):
+        k = k * 26 + ord(c) - 64
+    return int(m.group(2)) - 1, k - 1
+
+
+def lembar_buku(z):
+    """(name, part path) of every sheet, in tab order."""
+    buku = ET.fromstring(z.read("xl/workbook.xml"))
+    rels = ET.fromstring(z.read("xl/_rels/workbook.xml.rels"))
+    target = {r.get("Id"): r.get("Target") for r in rels}
+    return [(s.get("name"), posixpath.normpath("xl/" + target[s.get(q("r", "id"))]))
+            for s in buku.find(q("m", "sheets"))]
+
+
+def periksa_paket(jalur):
+    salah = []
+    with zipfile.ZipFile(jalur) as z:
+        nama = set(z.namelist())
+        jenis = ET.fromstring(z.read("[Content_Types].xml"))
+        ekstensi = {d.get("Extension").lower() for d in jenis.findall(q("ct", "Default"))}
+        override = {o.get("PartName").lstrip("/") for o in jenis.findall(q("ct", "Override"))}
+        for o in override - nama:
+            salah.append("content type untuk bagian yang tidak ada: " + o)
+        for n in nama - {"[Content_Types].xml"}:
+            if n not in override and n.rsplit(".", 1)[-1].lower() not in ekstensi:
+                salah.append("bagian tanpa content type: " + n)
+        for n in nama:
+            if not n.endswith(".rels"):
+                continue
+            dasar = posixpath.dirname(posixpath.dirname(n))
+            for r in ET.fromstring(z.read(n)):
+                if r.get("TargetMode") == "External":
+                    continue
+                t = r.get("Target")
+                t = t.lstrip("/") if t.startswith("/") else posixpath.normpath(posixpath.join(dasar, t))
+                if t not in nama:
+                    salah.append("relasi %s di %s menunjuk bagian yang tidak ada: %s" % (r.get("Id"), n, t))
+        gaya = ET.fromstring(z.read("xl/styles.xml"))
+        hitung = lambda tag, anak: len(gaya.find(q("m", tag)).findall(q("m", anak)))
+        n_xf, n_font, n_fill, n_border = hitung("cellXfs", "xf"), hitung("fonts", "font"), hitung("fills", "fill"), hitung("borders", "border")
+        for tag, anak in (("cellXfs", "xf"), ("fonts", "font"), ("fills", "fill"), ("borders", "border")):
+            el = gaya.find(q("m", tag))
+            if el.get("count") is not None and int(el.get("count")) != len(el.findall(q("m", anak))):
+                salah.append("jumlah %s tidak cocok dengan atribut count" % tag)
+        format_ada = {int(f.get("numFmtId")) for f in gaya.iter(q("m", "numFmt"))}
+        for xf in gaya.find(q("m", "cellXfs")):
+            nf = int(xf.get("numFmtId", "0"))
+            if nf >= 164 and nf not in format_ada:
+                salah.append("format angka %d tidak didefinisikan" % nf)
+            if int(xf.get("fontId", "0")) >= n_font or int(xf.get("fillId", "0")) >= n_fill \
+                    or int(xf.get("borderId", "0")) >= n_border:
+                salah.append("format sel merujuk huruf/isian/garis yang tidak ada")
+        n_teks = 0
+        if "xl/sharedStrings.xml" in nama:
+            sst = ET.fromstring(z.read("xl/sharedStrings.xml"))
+            n_teks = len(sst.findall(q("m", "si")))
+            if int(sst.get("uniqueCount", n_teks)) != n_teks:
+                salah.append("uniqueCount teks bersama tidak cocok")
+        for _, bagian in lembar_buku(z):
+            for c in ET.fromstring(z.read(bagian)).iter(q("m", "c")):
+                if int(c.get("s", "0")) >= n_xf:
+                    salah.append("sel %s memakai gaya %s yang tidak ada" % (c.get("r"), c.get("s")))
+                if c.get("t") == "s" and int(c.find(q("m", "v")).text) >= n_teks:
+                    salah.append("sel %s merujuk teks bersama yang tidak ada" % c.get("r"))
+    return salah
+
+
+def rumus_tersimpan(jalur):
+    """{sheet name: {(row, col): (kind, cached)}} of formula cells with a cached value."""
+    hasil = {}
+    with zipfile.ZipFile(jalur) as z:
+        for nama, bagian in lembar_buku(z):
+            sel = {}
+            for c in ET.fromstring(z.read(bagian)).iter(q("m", "c")):
+                f, v = c.find(q("m", "f")), c.find(q("m", "v"))
+                if f is None or v is None:
+                    continue
+                sel[kolom_baris(c.get("r"))] = ("teks" if c.get("t") == "str" else "angka", v.text or "")
+            hasil[nama] = sel
+    return hasil
+
+
+def nilai_ods(jalur):
+    """{sheet name: {(row, col): (kind, value)}} of every non-empty cell of a flat ODS file."""
+    hasil = {}
+    for tabel in ET.parse(jalur).getroot().iter(q("table", "table")):
+        sel, b = {}, 0
+        for baris in tabel.iter(q("table", "table-row")):
+            ulang_b = int(baris.get(q("table", "number-rows-repeated"), "1"))
+            k = 0
+            for c in baris:
+                ulang_k = int(c.get(q("table", "number-columns-repeated"), "1"))
+                jenis = c.get(q("office", "value-type"))
+                if jenis in ("float", "percentage", "currency"):
+                    nilai = ("angka", c.get(q("office", "value")))
+                elif jenis == "string":
+                    nilai = ("teks", c.get(q("office", "string-value")) or
+                             "\n".join("".join(p.itertext()) for p in c.findall(q("text", "p"))))
+                elif jenis == "boolean":
+                    nilai = ("angka", "1" if c.get(q("office", "boolean-value")) == "true" else "0")
+                else:
+                    nilai = None
+                if nilai is not None and ulang_b * ulang_k <= 1000:
+                    for i in range(ulang_b):
+                        for j in range(ulang_k):
+                            sel[(b + i, k + j)] = nilai
+                k += ulang_k
+            b += ulang_b
+        hasil[tabel.get(q("table", "name"))] = sel
+    return hasil
+
+
+def beda(tersimpan, hitung_ulang):
+    salah = []
+    for lembar, sel in tersimpan.items():
+        ulang = hitung_ulang.get(lembar, {})
+        for (b, k), (jenis, cache) in sorted(sel.items()):
+            ref = "%s!R%dC%d" % (lembar, b + 1, k + 1)
+            baru = ulang.get((b, k), ("teks", ""))
+            if jenis == "angka":
+                try:
+                    a, x = float(cache), float(baru[1]) if baru[0] == "angka" else None
+                except (TypeError, ValueError):
+                    x = None
+                if x is None or abs(a - x) > TOLERANSI * max(1.0, abs(a)):
+                    salah.append("%s: cache %s, dihitung ulang %s" % (ref, cache, baru[1]))
+            elif baru[1] != cache:
+                salah.append("%s: cache %r, dihitung ulang %r" % (ref, cache, baru[1]))
+    return salah
+
+
+def buat_kontrol(sumber, tujuan):
+    """A copy with the first non-text cached result raised by 1; None when there is none."""
+    with zipfile.ZipFile(sumber) as zin:
+        bagian = {n: zin.read(n) for n in zin.namelist()}
+    for nama, isi in bagian.items():
+        if not nama.startswith("xl/worksheets/"):
+            continue
+        teks = isi.decode()
+        m = re.search(r'(<c r="[A-Z]+[0-9]+"(?: s="[0-9]+")?><f>[^<]*</f><v>)([^<]*)(</v>)', teks)
+        if m:
+            teks = teks[:m.start(2)] + repr(float(m.group(2)) + 1) + teks[m.end(2):]
+            bagian[nama] = teks.encode()
+            with zipfile.ZipFile(tujuan, "w", zipfile.ZIP_DEFLATED) as zout:
+                for n, isi_n in bagian.items():
+                    zout.writestr(n, isi_n)
+            return tujuan
+    return None
+
+
+def main():
+    if len(sys.argv) != 2:
+        print(__doc__)
+        return 2
+    with tempfile.TemporaryDirectory(prefix="poltevra-buku-") as tmp:
+        keluar = os.path.join(tmp, "buku")
+        env = dict(os.environ, POLTEVRA_BUKU_KELUAR=keluar)
+        r = subprocess.run([sys.argv[1], "--gtest_filter=" + SARING_UJI], env=env, capture_output=True, text=True)
+        if r.returncode != 0:
+            print(r.stdout[-4000:], r.stderr[-2000:])
+            print("GAGAL: uji penulis buku kerja tidak lulus")
+            return 1
+        buku = sorted(os.path.join(keluar, n) for n in os.listdir(keluar) if n.endswith(".xlsx"))
+        if not buku:
+            print("GAGAL: uji tidak menulis buku kerja apa pun")
+            return 1
+        salah = []
+        for b in buku:
+            salah += ["%s: %s" % (os.path.basename(b), s) for s in periksa_paket(b)]
+        print("paket OOXML diperiksa: %d buku kerja" % len(buku))
+
+        soffice = shutil.which("soffice") or shutil.which("libreoffice")
+        if not soffice:
+            for s in salah:
+                print("SALAH", s)
+            if salah:
+                return 1
+            print("LEWATI: LibreOffice (soffice) tidak terpasang; jalankan alat/siapkan untuk memasang libreoffice-calc")
+            return 77
+        kontrol = buat_kontrol(buku[0], os.path.join(tmp, "kontrol_cache_salah.xlsx"))
+        profil = os.path.join(tmp, "profil")
+        os.makedirs(os.path.join(profil, "user"))
+        with open(os.path.join(profil, "user", "registrymodifications.xcu"), "w") as f:
+            f.write(PROFIL_HITUNG_ULANG)
+        ods = os.path.join(tmp, "ods")
+        masuk = buku + ([kontrol] if kontrol else [])
+        r = subprocess.run([soffice, "--headless", "--norestore", "--nologo",
+                            "-env:UserInstallation=file://" + profil, "--convert-to", "fods", "--outdir", ods] + masuk,
+                           capture_output=True, text=True, timeout=BATAS_WAKTU_LO)
+        n_rumus = 0
+        for b in masuk:
+            hasil = os.path.join(ods, os.path.splitext(os.path.basename(b))[0] + ".fods")
+            if not os.path.exists(hasil):
+                salah.append("%s: LibreOffice tidak menghasilkan %s (%s)" % (os.path.basename(b), hasil, r.stderr.strip()))
+                continue
+            tersimpan = rumus_tersimpan(b)
+            d = beda(tersimpan, nilai_ods(hasil))
+            if b == kontrol:
+                if len(d) != 1:
+                    salah.append("kontrol: cache yang diubah tidak terdeteksi tepat satu kali (%d beda); "
+                                 "LibreOffice tidak menghitung ulang?" % len(d))
+                continue
+            n_rumus += sum(len(s) for s in tersimpan.values())
+            salah += ["%s: %s" % (os.path.basename(b), s) for s in d]
+        for s in salah:
+            print("SALAH", s)
+        print("rumus dibandingkan dengan hasil hitung ulang LibreOffice: %d" % n_rumus)
+        return 1 if salah else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,107 @@
+// A small priced project on an in-memory database for the schedule tests,
+// driven through the dispatcher as the write wrapper hands requests on.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "bantu.h"
+#include "dasar/skema.h"
+#include "sesi/operasi.h"
+
+namespace uji {
+
+class ProyekJadwal : public ::testing::Test {
+ protected:
+  inti::Db db = db_memori();
+  std::string pid;
+
+  void SetUp() override {
+    ASSERT_FALSE(inti::siapkan_skema(db));
+    auto h = inti::jalankan_operasi(db, "proyek.buat", {{"nama", "Rehabilitasi Gedung SD Negeri 3 Sleman"},
+                                                         {"lokasi", "Kabupaten Sleman"}});
+    ASSERT_TRUE(h.ok()) << h.pesan();
+    pid = (*h)["id"];
+  }
+  inti::HasilOperasi op(std::string_view nama, inti::json args = inti::json::object()) {
+    args["proyek_id"] = pid;
+    return inti::jalankan_operasi(db, nama, args);
+  }
+  inti::json ok(std::string_view nama, const inti::json& args = inti::json::object()) {
+    auto h = op(nama, args);
+    EXPECT_TRUE(h.ok()) << nama << " " << args.dump() << ": " << (h.ok() ? "" : h.pesan());
+    return h.ok() ? *h : inti::json();
+  }
+  std::string pesan(std::string_view nama, const inti::json& args = inti::json::object()) {
+    auto h = op(nama, args);
+    EXPECT_FALSE(h.ok()) << nama << " " << args.dump() << " berhasil";
+    return h.ok() ? std::string() : h.pesan();
+  }
+  std::string bagian(const std::string& nama) { return ok("bagian.tambah", {{"nama", nama}})["id"]; }
+  // A free item of the given amount (volume 1 × price).
+  std::string item(const std::string& bagian_id, const std::string& uraian, double jumlah) {
+    return ok("item.tambah", {{"bagian_id", bagian_id}, {"uraian", uraian}, {"satuan", "ls"}, {"volume", 1},
+                              {"hs_manual", jumlah}})["id"];
+  }
+  void minggu_item(const std::string& id, inti::json mulai, inti::json durasi) {
+    ASSERT_FALSE(inti::jalankan_sql(db, "UPDATE item SET mulai = ?2, durasi = ?3 WHERE id = ?1", id,
+                                    mulai.is_null() ? std::optional<double>() : mulai.get<double>(),
+                                    durasi.is_null() ? std::optional<double>() : durasi.get<double>()));
+  }
+  void meta(const char* k, const std::string& v) {
+    ASSERT_FALSE(inti::jalankan_sql(
+        db, "INSERT INTO meta(k, v) VALUES (?1, ?2) ON CONFLICT(k) DO UPDATE SET v = excluded.v", k, v));
+  }
+  std::string teks(const std::string& sql) {
+    inti::Kueri q(db, sql);
+    if (!q.baris()) return "(tidak ada)";
+    std::string t;
+    for (int i = 0; i < q.kolom(); ++i) t += (i ? "|" : "") + (q.null(i) ? std::string("NULL") : q.teks(i));
+    return t;
+  }
+};
+
+}  // namespace uji
+
+namespace uji {
+
+// One component of an own analysis: price code, name, unit, kind, coefficient, replacement name.
+struct Komp {
+  const char* kode;
+  const char* nama;
+  const char* satuan;
+  const char* jenis;
+  double koef;
+  const char* nama_alt = nullptr;
+};
+
+inline void analisa(const inti::Db& db, const std::string& pid, const std::string& kode, const std::string& uraian,
+                    const std::vector<Komp>& komp) {
+  ASSERT_FALSE(inti::jalankan_sql(db, "INSERT INTO ahsp(proyek_id, kode, uraian, satuan, sumber) VALUES (?1, ?2, ?3, 'm2', 'proyek')",
+                                  pid, kode, uraian));
+  int urut = 0;
+  for (const Komp& k : komp) {
+    ASSERT_FALSE(inti::jalankan_sql(db,
+                                    "INSERT INTO harga(proyek_id, kode, nama, satuan, jenis, harga, diubah) VALUES "
+                                    "(?1, ?2, ?3, ?4, ?5, 150000, '0') ON CONFLICT DO NOTHING",
+                                    pid, k.kode, k.nama, k.satuan, k.jenis));
+    ASSERT_FALSE(inti::jalankan_sql(db, "INSERT INTO ahsp_komp(proyek_id, ahsp_kode, urut, kode, koef, nama_alt) VALUES (?1, ?2, ?3, ?4, ?5, ?6)",
+                                    pid, kode, ++urut, k.kode, k.koef,
+                                    k.nama_alt ? std::optional<std::string>(k.nama_alt) : std::nullopt));
+  }
+}
+
+// An item priced by an analysis of the project, appended to its section.
+inline std::string item_ahsp(const inti::Db& db, const std::string& pid, const std::string& bagian_id,
+                             const std::string& kode, const std::string& uraian, double volume) {
+  const std::string id = inti::uuid_baru();
+  EXPECT_FALSE(inti::jalankan_sql(db,
+                                  "INSERT INTO item(id, proyek_id, bagian_id, urut, ahsp_kode, uraian, satuan, volume, dibuat, diubah) "
+                                  "VALUES (?1, ?2, ?3, (SELECT count(*) FROM item), ?4, ?5, 'm2', ?6, '0', '0')",
+                                  id, pid, bagian_id, kode, uraian, volume));
+  return id;
+}
+
+}  // namespace uji

@@ -1,0 +1,251 @@
+#include "bantu_jadwal.h"
+#include "jadwal/jadwal_op.h"
+#include "jadwal/rinci.h"
+#include "pustaka/pustaka.h"
+
+using namespace inti;
+
+namespace {
+
+// Brickwork of 10 working days and plastering of 20 that waits for it by rule.
+class HitungJadwal : public uji::ProyekJadwal {
+ protected:
+  std::string b, bata, plester;
+  void SetUp() override {
+    uji::ProyekJadwal::SetUp();
+    b = bagian("Pekerjaan Dinding");
+    uji::analisa(db, pid, "AP.B", "Pasangan bata merah 1PC:4PP",
+                 {{"L.01", "Pekerja", "OH", "A", 0.3}, {"L.02", "Tukang batu", "OH", "A", 0.1}});
+    uji::analisa(db, pid, "AP.P", "Plesteran 1PC:4PP tebal 15 mm",
+                 {{"L.01", "Pekerja", "OH", "A", 0.2}, {"L.02", "Tukang batu", "OH", "A", 0.1}});
+    bata = uji::item_ahsp(db, pid, b, "AP.B", "Pasangan dinding bata merah", 100);
+    plester = uji::item_ahsp(db, pid, b, "AP.P", "Plesteran dinding", 200);
+  }
+  std::string minggu(const std::string& id) { return teks("SELECT mulai, durasi FROM item WHERE id = '" + id + "'"); }
+  json rinci() { return json::parse(teks("SELECT v FROM meta WHERE k = 'jadwal.rinci'")); }
+};
+
+TEST_F(HitungJadwal, HitungMenulisMingguDanHasil) {
+  minggu_item(bata, 7, 7);
+  json r = ok("jadwal.hitung");
+  EXPECT_EQ(r, (json{{"ok", true}, {"hari", 30.0}, {"minggu", 5.0}, {"regu_ditambah", 0}, {"tidak_muat", nullptr}}));
+  EXPECT_EQ(minggu(bata), "1|2");
+  EXPECT_EQ(minggu(plester), "2|4");
+  json d = rinci();
+  EXPECT_EQ(d["hasil"][plester], (json{{"es", 10.0}, {"d", 20.0}, {"m", 2}, {"w", 4}}));
+  EXPECT_EQ(d["hk"], 6.0);
+  EXPECT_EQ(d["v"], 1);
+  EXPECT_EQ(d["item"][bata], json::object());
+  // The schedule document now shows the computed weeks, complete to 100 %.
+  json dok = ok("jadwal");
+  EXPECT_NEAR(dok["kumulatif"].back().get<double>(), 100, 1e-9);
+
+  // Without a start date the weeks follow the working days; with one they follow the calendar.
+  // From Monday 16 March 2026: Nyepi, Idulfitri and their leave days (18–24 March) and
+  // Good Friday leave working day 10 on Saturday 4 April (week 3) and day 29 on 27 April (week 7).
+  ok("jadwal.tanggal", {{"tanggal", "2026-03-16"}});
+  EXPECT_EQ(minggu(plester), "3|5");
+  EXPECT_EQ(pesan("jadwal.tanggal", {{"tanggal", "2026-02-30"}}), "Tanggal mulai tidak valid (format TTTT-BB-HH).");
+  ok("jadwal.tanggal", {{"tanggal", "  "}});
+  EXPECT_EQ(teks("SELECT count(*) FROM meta WHERE k = 'jadwal.mulai'"), "0");
+  EXPECT_EQ(minggu(plester), "2|4");
+}
+
+TEST_F(HitungJadwal, IsianYangDiabaikanDanWaktu) {
+  EXPECT_EQ(pesan("jadwal.hitung", {{"minggu", 520.5}}), "Waktu pelaksanaan 1–520 minggu.");
+  EXPECT_EQ(pesan("jadwal.hitung", {{"minggu", 0}}), "Waktu pelaksanaan 1–520 minggu.");
+  ok("jadwal.hitung", {{"minggu", "12"}, {"sesuaikan", "true"}, {"ulang", 1}});
+  EXPECT_EQ(teks("SELECT waktu_minggu FROM proyek"), "12");
+  ok("jadwal.durasi", {{"id", bata}, {"regu", 2}});
+  ok("jadwal.hitung", {{"ulang", true}});
+  EXPECT_EQ(rinci()["item"], json::object());
+}
+
+TEST_F(HitungJadwal, SesuaikanMenambahReguSampaiMuat) {
+  ok("jadwal.hitung", {{"minggu", 3}});
+  json r = ok("jadwal.hitung", {{"sesuaikan", true}});
+  EXPECT_EQ(r["regu_ditambah"], 2);
+  EXPECT_EQ(r["hari"], 15.0);
+  EXPECT_EQ(r["tidak_muat"], nullptr);
+  json d = rinci();
+  EXPECT_EQ(d["item"][plester]["regu"], 2.0);
+  EXPECT_EQ(d["item"][bata]["regu"], 2.0);
+}
+
+TEST_F(HitungJadwal, SesuaikanMenyerahDenganSebabnya) {
+  EXPECT_EQ(pesan("jadwal.hitung", {{"sesuaikan", true}}), "Isi waktu pelaksanaan (minggu) dulu.");
+  ok("jadwal.hitung", {{"minggu", 3}});
+
+  meta("jadwal.maks_regu", "1");
+  json r = ok("jadwal.hitung", {{"sesuaikan", true}});
+  EXPECT_EQ(r["tidak_muat"]["sebab"], "maks_regu");
+  EXPECT_EQ(r["tidak_muat"]["lebih_hari"], 12.0);
+  ASSERT_EQ(r["tidak_muat"]["kritis"].size(), 2u);
+  EXPECT_EQ(r["tidak_muat"]["kritis"][1], (json{{"no", "I.2"}, {"uraian", "Plesteran dinding"}, {"cara", "hitung"},
+                                                {"regu", 1.0}, {"hari", 20.0}, {"orang_per_regu", 3.0}}));
+
+  // A limit every raise would break: each candidate is tried, undone and set aside.
+  meta("jadwal.maks_regu", "5");
+  meta("jadwal.batas_orang", "1");
+  const std::string sebelum = teks("SELECT v FROM meta WHERE k = 'jadwal.rinci'");
+  r = ok("jadwal.hitung", {{"sesuaikan", true}});
+  EXPECT_EQ(r["regu_ditambah"], 0);
+  EXPECT_EQ(r["tidak_muat"]["sebab"], "batas_orang");
+  EXPECT_EQ(r["tidak_muat"]["batas_orang"], 1.0);
+  EXPECT_EQ(r["tidak_muat"]["puncak_orang"], 7.0);
+  EXPECT_EQ(teks("SELECT v FROM meta WHERE k = 'jadwal.rinci'"), sebelum);
+
+  uji::exec(db, "DELETE FROM meta WHERE k = 'jadwal.batas_orang'");
+  ok("jadwal.durasi", {{"id", bata}, {"hari", 12}});
+  ok("jadwal.durasi", {{"id", plester}, {"cara", "isi"}});
+  r = ok("jadwal.hitung", {{"sesuaikan", true}});
+  EXPECT_EQ(r["tidak_muat"]["sebab"], "isi");
+}
+
+TEST_F(HitungJadwal, TenagaMingguan) {
+  ok("jadwal.hitung");
+  json t = ok("tenaga.mingguan");
+  EXPECT_EQ(t["minggu"], 5);
+  EXPECT_EQ(t["bulan"], 2.0);
+  ASSERT_EQ(t["tenaga"].size(), 2u);
+  EXPECT_EQ(t["tenaga"][0]["orang"], json::parse("[3.0,5.0,2.0,2.0,2.0]"));
+  EXPECT_EQ(t["tenaga"][1]["orang"], json::parse("[1.0,2.0,1.0,1.0,1.0]"));
+  EXPECT_EQ(t["total"], json::parse("[4.0,7.0,3.0,3.0,3.0]"));
+  EXPECT_EQ(t["puncak"], 7.0);
+  EXPECT_EQ(t["minggu_puncak"], 2);
+  EXPECT_EQ(t["oh_total"], 100.0);
+  EXPECT_EQ(t["oh_belum_dijadwal"], 0.0);
+  meta("jadwal.batas_orang", "3");
+  EXPECT_EQ(ok("tenaga.mingguan")["minggu_lewat_batas"], json::parse("[1,2]"));
+  // An absurd stored week leaves the row unscheduled instead of a list of billions.
+  uji::exec(db, "UPDATE item SET mulai = 4000000000000 WHERE uraian = 'Plesteran dinding'");
+  t = ok("tenaga.mingguan");
+  EXPECT_EQ(t["minggu"], 2);
+  EXPECT_EQ(t["oh_belum_dijadwal"], 60.0);
+}
+
+TEST_F(HitungJadwal, UbahDurasiPerItem) {
+  ok("jadwal.hitung");
+  ok("jadwal.durasi", {{"id", plester}, {"mulai", 4}});
+  EXPECT_EQ(rinci()["item"][plester]["mulai_min"], 18.0);
+  EXPECT_EQ(minggu(plester), "4|4");
+  ok("jadwal.durasi", {{"id", plester}, {"mulai", 3}, {"mulai_min", nullptr}, {"minggu", 2.5}});
+  EXPECT_FALSE(rinci()["item"][plester].contains("mulai_min"));
+  EXPECT_EQ(rinci()["item"][plester]["hari"], 18.0);
+  EXPECT_EQ(rinci()["item"][plester]["cara"], "isi");
+  ok("jadwal.durasi", {{"id", plester}, {"cara", "isi"}, {"regu", 3}});
+  EXPECT_EQ(rinci()["item"][plester]["cara"], "hitung");
+  ok("jadwal.durasi", {{"id", bata}, {"pendahulu", "i.2 ss+2h"}});
+  EXPECT_EQ(rinci()["item"][bata]["pend"], (json::parse(R"([{"id":")" + plester + R"(","j":"SS","lag":2.0}])")));
+
+  struct Salah {
+    json args;
+    const char* pesan;
+  };
+  const Salah salah[] = {
+      {{{"cara", "cepat"}}, "Cara durasi: hitung, isi, sepanjang, atau ikut."},
+      {{{"regu", 0.4}}, "Jumlah regu 0,5–50."},
+      {{{"alat", "Molen"}}, "Alat \"Molen\" tidak ada di AHSP pekerjaan ini."},
+      {{{"hari", 3650.5}}, "Durasi 1–3.650 hari kerja."},
+      {{{"minggu", 0.9}}, "Durasi 1–520 minggu."},
+      {{{"mulai", 0.7}}, "Minggu mulai 1–520."},
+      {{{"pendahulu", "I.1 SS+x"}}, "Jeda tidak dikenal pada \"I.1 SS+x\". Contoh: II.3 SS+2"},
+      {{{"pendahulu", "IX.9"}}, "Pekerjaan nomor IX.9 tidak ada di RAB (\"IX.9\")."},
+      {{{"pendahulu", "I.2"}}, "Pekerjaan tidak bisa menjadi pendahulunya sendiri."},
+      {{{"pendahulu", "I.1 FS+1e12"}},
+       "Jeda, mulai paling awal, atau durasi pekerjaan I.2 di luar batas (paling banyak 36.500 hari kerja)."},
+      {{{"pendahulu", "I.1"}}, "Pendahulu membentuk lingkaran (pekerjaan saling menunggu): I.1, I.2"},
+  };
+  const std::string rekaman = teks("SELECT v FROM meta WHERE k = 'jadwal.rinci'");
+  const std::string mingguan = minggu(bata) + minggu(plester);
+  for (const Salah& s : salah) {
+    json args = s.args;
+    args["id"] = plester;
+    EXPECT_EQ(pesan("jadwal.durasi", args), s.pesan) << s.args;
+    EXPECT_EQ(teks("SELECT v FROM meta WHERE k = 'jadwal.rinci'"), rekaman) << s.args;
+    EXPECT_EQ(minggu(bata) + minggu(plester), mingguan);
+  }
+  EXPECT_EQ(pesan("jadwal.durasi", {{"id", "tidak-ada"}}), "Pekerjaan tidak ditemukan.");
+}
+
+TEST_F(HitungJadwal, UbahMingguTanpaDanDenganJadwalTerhitung) {
+  ok("jadwal.ubah", {{"id", bata}, {"mulai", 500}, {"durasi", 100}});
+  EXPECT_EQ(minggu(bata), "500|100");
+  ok("jadwal.ubah", {{"id", bata}, {"mulai", 0.7}});
+  EXPECT_EQ(minggu(bata), "1|100");
+  EXPECT_EQ(pesan("jadwal.ubah", {{"id", bata}, {"durasi", 521}}), "Jadwal maksimal 520 minggu.");
+  EXPECT_EQ(pesan("jadwal.ubah", {{"id", bata}, {"mulai", 0.4}}), "Minggu mulai dan durasi minimal 1.");
+  EXPECT_EQ(teks("SELECT count(*) FROM meta WHERE k = 'jadwal.rinci'"), "0");
+
+  ok("jadwal.hitung");
+  ok("jadwal.ubah", {{"id", bata}, {"mulai", 2}, {"durasi", 3}});
+  EXPECT_EQ(rinci()["item"][bata]["mulai_min"], 6.0);
+  EXPECT_EQ(rinci()["item"][bata]["hari"], 18.0);
+  EXPECT_EQ(minggu(bata), "2|3");
+  EXPECT_EQ(pesan("jadwal.ubah", {{"id", bata}, {"mulai", 0.7}}), "Minggu mulai 1–520.");
+}
+
+TEST_F(HitungJadwal, HariLibur) {
+  json l = ok("jadwal.libur", {{"pakai", false}});
+  EXPECT_EQ(l["pakai"], true);
+  EXPECT_EQ(l["bawaan"]["2027"].size(), 26u);
+  EXPECT_EQ(l["dasar"]["2026"]["dasar"],
+            "SKB Menteri Agama, Menteri Ketenagakerjaan, dan Menteri PANRB Nomor 1497 Tahun 2025, Nomor 2 Tahun 2025, "
+            "Nomor 5 Tahun 2025 (19 September 2025)");
+  EXPECT_EQ(teks("SELECT count(*) FROM meta WHERE k = 'jadwal.libur'"), "0");
+
+  ok("jadwal.libur_atur", {{"tambah", {{"t", "2026-1-5"}, {"nama", "  "}}}});
+  ok("jadwal.libur_atur", {{"tambah", {{"t", "2026-05-15"}, {"nama", "Hari Jadi Kabupaten Sleman"}}}});
+  ok("jadwal.libur_atur", {{"hapus", "2026-01-01"}});
+  ok("jadwal.libur_atur", {{"hapus", "2026-01-01"}});
+  l = ok("jadwal.libur_atur", {{"hapus", "2026-01-05"}});
+  EXPECT_EQ(teks("SELECT v FROM meta WHERE k = 'jadwal.libur'"),
+            R"({"hapus":["2026-01-01","2026-01-05"],"tambah":[{"nama":"Hari Jadi Kabupaten Sleman","t":"2026-05-15"},)"
+            R"({"nama":"Libur","t":"2026-1-5"}]})");
+  l = ok("jadwal.libur_atur", {{"tambah", {{"t", "2026-01-01"}, {"nama", "Tahun Baru"}}}});
+  EXPECT_EQ(l["hapus"], json::parse(R"(["2026-01-05"])"));
+  EXPECT_EQ(pesan("jadwal.libur_atur", {{"tambah", {{"t", "2026-13-01"}}}}), "Tanggal libur tidak valid (format TTTT-BB-HH).");
+  EXPECT_EQ(pesan("jadwal.libur_atur", {{"tambah", "2026-01-02"}}), "Tanggal libur tidak valid (format TTTT-BB-HH).");
+  l = ok("jadwal.libur_atur", {{"pakai", false}, {"kembalikan", true}});
+  EXPECT_EQ(l["pakai"], true);
+  EXPECT_EQ(l["hapus"], nullptr);
+  EXPECT_EQ(teks("SELECT v FROM meta WHERE k = 'jadwal.libur'"), "{}");
+
+  // With a computed schedule the item weeks follow the calendar at once.
+  ok("jadwal.hitung");
+  ok("jadwal.tanggal", {{"tanggal", "2026-03-16"}});
+  EXPECT_EQ(minggu(plester), "3|5");
+  ok("jadwal.libur_atur", {{"pakai", false}});
+  EXPECT_EQ(minggu(plester), "2|4");
+}
+
+TEST(JadwalSesi, UbahDurasiDiurungkan) {
+  uji::FolderSementara folder;
+  auto k = uji::keadaan("ck", folder.path());
+  uji::panggil(*k, "berkas.baru", {{"nama", "Puskesmas Kecamatan Mlati"}, {"paksa", true}});
+  std::string bid = uji::panggil(*k, "bagian.tambah", {{"nama", "Pekerjaan Dinding"}})["id"];
+  const Pustaka* ck = pustaka_sektor("ck");
+  ASSERT_TRUE(ck);
+  std::string kode;
+  for (const auto& a : ck->ahsp)
+    if (a.uraian.find("bata merah") != std::string::npos) {
+      kode = a.kode;
+      break;
+    }
+  ASSERT_FALSE(kode.empty());
+  std::string id = uji::panggil(*k, "item.tambah", {{"bagian_id", bid}, {"kode", kode}, {"volume", 120}})["id"];
+  uji::panggil(*k, "jadwal.hitung");
+  auto mulai = [&] {
+    std::lock_guard kunci(k->sesi.kunci);
+    Kueri q(k->sesi.isi.proyek->koneksi, "SELECT v FROM meta WHERE k = 'jadwal.rinci'");
+    return q.baris() ? q.teks(0) : std::string();
+  };
+  const std::string sebelum = mulai();
+  uji::panggil(*k, "jadwal.durasi", {{"id", id}, {"regu", 3}});
+  EXPECT_NE(mulai(), sebelum);
+  EXPECT_EQ(uji::panggil(*k, "urungkan")["label"], "Ubah durasi pekerjaan");
+  EXPECT_EQ(mulai(), sebelum);
+  EXPECT_EQ(uji::panggil(*k, "urungkan")["label"], "Hitung durasi & jadwal");
+}
+
+}  // namespace

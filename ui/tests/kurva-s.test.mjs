@@ -1,0 +1,91 @@
+// The time schedule with its S-curve, drawn from schedule documents (no browser needed).
+import { test } from "node:test";
+import assert from "node:assert/strict";
+import { periode, svgKurvaS, f2, tglPendek, tglPanjang } from "../js/kurva-s.js";
+
+const banyak = (re, s) => (s.match(re) || []).length;
+const BATANG = /<rect [^>]*rx="2" fill="#9db8de">/g;
+
+function dokumen(lain = {}) {
+  return { jumlah_minggu: 0, minggu: [], kumulatif: [], minggu_tanggal: [], bagian: [], belum_dijadwal: 0, ...lain };
+}
+
+test("number and date texts", () => {
+  assert.equal(f2(0), "");
+  assert.equal(f2(null), "");
+  assert.equal(f2(1234.5), "1.234,50");
+  assert.equal(tglPendek("2027-01-04"), "4 Jan");
+  assert.equal(tglPendek("2027-08-17", true), "17 Agu 2027");
+  assert.equal(tglPendek(null), "");
+  assert.equal(tglPanjang("2026-12-29"), "29 Desember 2026");
+});
+
+test("monthly periods of four weeks take the cumulative value at their last week", () => {
+  const dok = dokumen({ jumlah_minggu: 10, minggu: Array(10).fill(10), kumulatif: [10, 20, 30, 40, 50, 60, 70, 80, 90, 100] });
+  const p = periode(dok, true);
+  assert.deepEqual(p.kolom.map((k) => [k.label, k.dari, k.sampai, k.sub]),
+    [["Bln 1", 0, 3, "M1–4"], ["Bln 2", 4, 7, "M5–8"], ["Bln 3", 8, 9, "M9–10"]]);
+  assert.deepEqual(p.kumulatif, [40, 80, 100]);
+  assert.deepEqual(p.jumlah(dok.minggu), [40, 40, 20]);
+  assert.deepEqual(p.grup, []);
+  const { svg } = svgKurvaS(dok, { bulanan: true });
+  assert.ok(svg.includes("Rencana per bulan (%)"));
+  assert.ok(svg.includes(">100,0</text>"), "the last point is labelled with the full 100 %");
+});
+
+test("a section with weight in weeks 2–3 and 6 gets two bars; weekly groups without dates", () => {
+  const dok = dokumen({
+    jumlah_minggu: 6,
+    minggu: [0, 30, 30, 0, 0, 40],
+    kumulatif: [0, 30, 60, 60, 60, 100],
+    bagian: [{ nama: "Pekerjaan Struktur <beton>", bobot: 100, minggu: [0, 30, 30, 0, 0, 40] }],
+  });
+  const p = periode(dok);
+  assert.deepEqual(p.grup, [{ label: "Bulan ke-1", span: 4 }, { label: "Bulan ke-2", span: 2 }]);
+  const { svg } = svgKurvaS(dok);
+  assert.equal(banyak(BATANG, svg), 2);
+  assert.ok(svg.includes("Pekerjaan Struktur &lt;beton&gt;: M2–M3, bobot 100,00%"));
+  assert.ok(!svg.includes("<beton>"));
+  // The curve passes through the end of every period: 6 points plus the origin.
+  const titik = /<polyline points="([^"]+)"/.exec(svg)[1].split(" ");
+  assert.equal(titik.length, 7);
+});
+
+test("dates make month groups; a schedule from 29 December spans two months", () => {
+  const dok = dokumen({
+    jumlah_minggu: 4,
+    minggu: [25, 25, 25, 25],
+    kumulatif: [25, 50, 75, 100],
+    minggu_tanggal: [["2026-12-29", "2027-01-04"], ["2027-01-05", "2027-01-11"], ["2027-01-12", "2027-01-18"],
+      ["2027-01-19", "2027-01-25"]],
+  });
+  const p = periode(dok);
+  assert.deepEqual(p.grup, [{ label: "Desember 2026", span: 1 }, { label: "Januari 2027", span: 3 }]);
+  assert.equal(p.kolom[0].sub, "29 Des");
+  assert.equal(p.kolom[0].judul, "Minggu ke-1: 29 Des 2026 – 4 Jan 2027");
+  // Narrow columns: the one-column December box is too small for its full name.
+  const { svg } = svgKurvaS(dok, { lebarMin: 400 });
+  assert.ok(svg.includes(">Des 2026</text>"));
+  assert.ok(svg.includes(">Januari 2027</text>"));
+});
+
+test("values above 100 stay on the 100 % line; unscheduled work is flagged", () => {
+  const dok = dokumen({ jumlah_minggu: 2, minggu: [60, 70], kumulatif: [60, 130], belum_dijadwal: 3,
+    bagian: [{ nama: "A", bobot: 130, minggu: [60, 70] }] });
+  const { svg } = svgKurvaS(dok);
+  const y100 = Number(/<text [^>]*>100%<\/text>/.exec(svg)[0].match(/y="([\d.]+)"/)[1]) - 11 * 0.35;
+  const akhir = /<polyline points="([^"]+)"/.exec(svg)[1].split(" ").pop().split(",").map(Number);
+  assert.ok(Math.abs(akhir[1] - y100) < 0.02, `${akhir[1]} vs ${y100}`);
+  assert.ok(svg.includes("3 pekerjaan belum dijadwal: kumulatif belum 100%"));
+});
+
+test("no sections draws the frame; no weeks draws no curve", () => {
+  const kosong = svgKurvaS(dokumen({ jumlah_minggu: 3, minggu: [0, 0, 0], kumulatif: [0, 0, 0] }));
+  assert.equal(banyak(BATANG, kosong.svg), 0);
+  assert.ok(kosong.svg.includes("<polyline"));
+  assert.ok(kosong.svg.includes("Rencana kumulatif (%)"));
+  assert.ok(kosong.svg.includes('role="img" aria-label="Kurva S rencana"'));
+  const nol = svgKurvaS(dokumen());
+  assert.ok(!nol.svg.includes("<polyline"));
+  assert.equal(nol.W, 230 + 58 + 46);
+});
