@@ -128,6 +128,9 @@ int main(int argc, char** argv) {
   pthread_sigmask(SIG_BLOCK, &henti, nullptr);
 
   httplib::Server svr;
+  // Answers go out at once: with Nagle's delay a reply written in two parts
+  // waits for the browser's delayed acknowledgement, about 40 ms a call.
+  svr.set_tcp_nodelay(true);
   const int port = svr.bind_to_any_port(ALAMAT);
   if (port <= 0) {
     std::cerr << "Port loopback tidak bisa dibuka.\n";

@@ -398,20 +398,31 @@ function tombolRibbon(x) {
   );
 }
 
+// Sets a part of the frame only when its markup changed. The frame is drawn
+// again after every change; rebuilding the unchanged ribbon and navigator
+// each time costs a layout of the whole page on a large estimate.
+const markahTerakhir = new WeakMap();
+function isiBila(el, html) {
+  if (markahTerakhir.get(el) === html) return;
+  markahTerakhir.set(el, html);
+  el.innerHTML = html;
+}
+
 function gambarTab() {
   if (!RIBBON.some((t) => t.id === app.tab)) app.tab = RIBBON[0].id;
-  $("#rtabs").innerHTML = RIBBON.map(
+  const html = RIBBON.map(
     (t) =>
       `<button type="button" role="tab" class="rt${t.id === app.tab ? " on" : ""}" data-tab="${t.id}" id="tab-${t.id}"` +
       ` aria-selected="${t.id === app.tab}" aria-controls="ribbon">${esc(t.label)}</button>`,
   ).join("");
+  isiBila($("#rtabs"), html);
 }
 
 function gambarRibbon() {
   const tab = RIBBON.find((t) => t.id === app.tab) ?? RIBBON[0];
   const el = $("#ribbon");
   el.setAttribute("aria-labelledby", "tab-" + tab.id);
-  el.innerHTML = tab.grup
+  const html = tab.grup
     .map((g) => {
       const isi = [];
       let kolom = [];
@@ -432,6 +443,7 @@ function gambarRibbon() {
       return `<div class="rg" role="group" aria-label="${esc(g.label)}"><div class="rg-isi">${isi.join("")}</div><div class="rg-label">${esc(g.label)}</div></div>`;
     })
     .join("");
+  isiBila(el, html);
 }
 
 function gambarQat() {
@@ -440,15 +452,17 @@ function gambarQat() {
     `<button type="button" class="qb" data-cmd="${cmd}" title="${esc(teks)}" aria-label="${esc(teks)}"${mati ? " disabled" : ""}>${ikon(ik, 16)}</button>`;
   const urung = "Urungkan (Ctrl+Z)" + (s?.urung_label ? ": " + s.urung_label : "");
   const ulang = "Ulangi (Ctrl+Y)" + (s?.ulang_label ? ": " + s.ulang_label : "");
-  $("#qat").innerHTML =
-    satu("simpan", "save", "Simpan (Ctrl+S)", !s) + satu("urungkan", "undo", urung, !s?.bisa_urung) + satu("ulangi", "redo", ulang, !s?.bisa_ulang);
+  isiBila(
+    $("#qat"),
+    satu("simpan", "save", "Simpan (Ctrl+S)", !s) + satu("urungkan", "undo", urung, !s?.bisa_urung) + satu("ulangi", "redo", ulang, !s?.bisa_ulang),
+  );
 }
 
 const grupTertutup = new Set();
 
 function gambarNav() {
   const aktif = app.layar?.id;
-  $("#ntree").innerHTML = NAV.map(([g, isi]) => {
+  const html = NAV.map(([g, isi]) => {
     const tutup = grupTertutup.has(g);
     return (
       `<div class="ng${tutup ? " tutup" : ""}"><button type="button" class="ng-h" data-grup="${esc(g)}" aria-expanded="${!tutup}">` +
@@ -462,6 +476,7 @@ function gambarNav() {
       `</div></div>`
     );
   }).join("");
+  isiBila($("#ntree"), html);
   gambarKartu();
 }
 
@@ -469,15 +484,17 @@ function gambarKartu() {
   const s = app.status;
   const el = $("#nproj");
   if (!s) {
-    el.innerHTML = "";
+    isiBila(el, "");
     return;
   }
   const p = s.proyek ?? {};
   let lokasi = p.lokasi ? esc(p.lokasi) : "Lokasi belum dipilih";
   if (s.ikk_efektif !== null && s.ikk_efektif !== undefined) lokasi += " · IKK " + esc(angTetap(s.ikk_efektif, 2));
-  el.innerHTML =
+  isiBila(
+    el,
     `<div class="np-nama" title="${esc(p.nama)}">${esc(p.nama)}</div>` +
-    `<div class="np-lok">${lokasi}</div><div class="np-total">${esc(rp(s.total))}</div>`;
+      `<div class="np-lok">${lokasi}</div><div class="np-total">${esc(rp(s.total))}</div>`,
+  );
 }
 
 function teksKeadaan(s) {
@@ -492,9 +509,11 @@ function gambarStatus() {
   const e = app.info.edisi;
   const el = $("#status");
   if (!s) {
-    el.innerHTML =
+    isiBila(
+      el,
       `<span>${esc(e.nama)} ${esc(app.info.versi)}</span><span class="sb-renggang"></span>` +
-      `<span>Pustaka AHSP ${esc(app.info.pustaka ?? "")}</span>`;
+        `<span>Pustaka AHSP ${esc(app.info.pustaka ?? "")}</span>`,
+    );
     return;
   }
   const bagian = [
@@ -517,7 +536,7 @@ function gambarStatus() {
   bagian.push(`<span>${esc((s.jumlah_item ?? 0) + " pekerjaan")}</span>`);
   bagian.push(`<span>Total <b>${esc(rp(s.total))}</b></span>`);
   bagian.push(`<span>${esc(e.nama + " · AHSP " + (s.proyek?.pustaka || app.info.pustaka || ""))}</span>`);
-  el.innerHTML = bagian.join("");
+  isiBila(el, bagian.join(""));
 }
 
 function gambarJudul() {
@@ -723,7 +742,11 @@ async function riwayat(op) {
   }
   toast((op === "urungkan" ? "Diurungkan" : "Diulangi") + ": " + (r?.label ?? ""));
   await perbaruiStatus();
-  await muatUlang();
+  // A screen that can redraw itself in place does so; building it anew costs
+  // a whole table on a large estimate.
+  const m = app.layar?.modul;
+  if (typeof m?.segarkan === "function") await m.segarkan(app);
+  else await muatUlang();
 }
 
 function temaGelap() {

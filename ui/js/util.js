@@ -284,6 +284,8 @@ export function pasangIsian(wadah, sel, simpan) {
       e.stopPropagation();
       el.blur();
     } else if (e.key === "Enter" && el.tagName !== "TEXTAREA") {
+      // A number field holding something no number has stays open for mending.
+      if (isianAsing(el)) return;
       el.dataset.enter = "1";
       el.blur();
     }
@@ -293,7 +295,7 @@ export function pasangIsian(wadah, sel, simpan) {
     if (!(el instanceof HTMLElement) || !el.matches(sel)) return;
     const enter = el.dataset.enter === "1";
     delete el.dataset.enter;
-    if (!el.isConnected || el.value === el.defaultValue) return;
+    if (!el.isConnected || el.value === el.defaultValue || isianAsing(el)) return;
     simpan(el, el.value, enter);
   });
 }
@@ -330,6 +332,39 @@ function rapikan(el) {
   if (bawaan) el.defaultValue = baru;
 }
 
+// A number field may hold digits, points, commas, blanks and one leading
+// minus. Anything else ("2*3,5+1", "=10*2", "10 x 2", "12,5 m3") is a sum or
+// a unit; dropping it would leave another number, so such a text is marked
+// and never saved, and such a paste is refused.
+const POLA_ASING = /[^\d.,\s-]|\S\s*-/;
+const PESAN_ASING =
+  "Isian angka hanya berisi angka, titik ribuan, koma desimal, dan tanda minus di depan; rumus, huruf, dan satuan tidak dihitung. Isian ini tidak disimpan.";
+const PESAN_TEMPEL_ASING = "Teks yang ditempel berisi huruf atau tanda hitung, jadi tidak ditempel. Salin angkanya saja.";
+
+// Marks a number field whose text is no number (class "bad", aria-invalid,
+// the reason as its tooltip) or clears the mark; true while it is marked.
+function periksaAsing(el) {
+  const asing = POLA_ASING.test(el.value);
+  if (asing === (el.dataset.asing !== undefined)) return asing;
+  if (asing) {
+    el.dataset.asing = el.title;
+    el.title = PESAN_ASING;
+    el.setAttribute("aria-invalid", "true");
+    el.classList.add("bad");
+  } else {
+    el.title = el.dataset.asing;
+    delete el.dataset.asing;
+    el.removeAttribute("aria-invalid");
+    el.classList.remove("bad");
+  }
+  return asing;
+}
+
+// True while a number field holds a text that is not saved.
+export function isianAsing(el) {
+  return isianAngka(el) && periksaAsing(el);
+}
+
 function sapu(node) {
   if (!(node instanceof Element)) return;
   if (node.tagName === "INPUT") rapikan(node);
@@ -354,7 +389,7 @@ function letakkanKursor(el, hitung) {
 
 function saatInput(e) {
   const el = e.target;
-  if (!isianAngka(el)) return;
+  if (!isianAngka(el) || periksaAsing(el)) return;
   const v = el.value;
   const baru = formatKetik(v);
   if (baru === v) return;
@@ -407,7 +442,13 @@ function saatTombol(e) {
 function saatTempel(e) {
   const el = e.target;
   if (!isianAngka(el)) return;
-  const teks = (e.clipboardData?.getData("text") ?? "").replace(/[^\d.,-]/g, "");
+  const asli = e.clipboardData?.getData("text") ?? "";
+  if (POLA_ASING.test(asli.trim())) {
+    e.preventDefault();
+    toast(PESAN_TEMPEL_ASING, "err");
+    return;
+  }
+  const teks = asli.replace(/[^\d.,-]/g, "");
   const n = angkaId(teks);
   if (n === null) return;
   e.preventDefault();
@@ -417,7 +458,14 @@ function saatTempel(e) {
 }
 
 function saatLepas(e) {
-  if (isianAngka(e.target)) lepasKomaRibuan(e.target);
+  const el = e.target;
+  if (!isianAngka(el)) return;
+  // Nothing a screen would save may leave a field that holds no number.
+  if (periksaAsing(el)) {
+    if (e.type === "change") e.stopImmediatePropagation();
+    return;
+  }
+  lepasKomaRibuan(el);
 }
 
 let sudahPasang = false;

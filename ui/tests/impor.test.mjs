@@ -176,7 +176,7 @@ test("the wizard guesses the columns, checks the proposals and adds the lines", 
   const opsiGalian = await page.$$eval(".imp-periksa tbody tr:nth-child(5) select option", (o) => o.map((x) => x.textContent));
   assert.deepEqual(opsiGalian, [
     "— tanpa AHSP (item bebas) —",
-    ...galian.usulan.map((u) => `${u.kode} · ${u.uraian} (${u.satuan}, ${u.cocok}%)`),
+    ...galian.usulan.map((u) => `[${u.satuan}] ${u.kode} · ${u.uraian} (${u.cocok}%)`),
   ]);
   await page.selectOption(".imp-periksa tbody tr:nth-child(2) select", "");
   await page.selectOption(".imp-periksa tbody tr:nth-child(3) select", "");

@@ -79,7 +79,7 @@ test("pasting keeps only the number", async () => {
   await page.evaluate(() => {
     const el = document.getElementById("uji");
     const dt = new DataTransfer();
-    dt.setData("text", "Rp 1.250.000,50");
+    dt.setData("text", " 1.250.000,50\n");
     el.dispatchEvent(new ClipboardEvent("paste", { clipboardData: dt, bubbles: true, cancelable: true }));
   });
   assert.equal(await page.inputValue("#uji"), "1.250.000,5");

@@ -29,10 +29,10 @@ constexpr std::string_view PESAN_TANPA_PEKERJAAN =
 constexpr std::string_view PESAN_TANPA_BARIS = "Tidak ada baris untuk dimasukkan.";
 constexpr uint64_t BARIS_MULAI_BAWAAN = 1;
 
-// A proposal is taken outright from this match on, and from the lower bound
-// only when its unit agrees with the line's.
-constexpr uint32_t COCOK_PASTI = 60;
-constexpr uint32_t COCOK_SATUAN_SAMA = 45;
+// The least match at which a proposal is taken without asking; its unit must
+// agree with the line's whatever the match, since an analysis priced per buah
+// or per m' on a line measured in m2 or m3 gives a plainly wrong amount.
+constexpr uint32_t COCOK_DIPILIH = 45;
 
 // ---------------------------------------------------------------- column map
 
@@ -79,8 +79,13 @@ UsulanBaris usulkan_untuk_baris(const Pustaka& pustaka, const std::vector<double
   }
   UsulanBaris hasil;
   for (const auto& u : usulan) hasil.daftar.push_back(usulan_json(u));
-  if (!usulan.empty() && usulan_dipilih(usulan.front().cocok, usulan.front().satuan, satuan))
-    hasil.pilih = usulan.front().kode;
+  // The best proposal of the line's own unit; one of another unit stays in the
+  // list for the user to choose knowingly.
+  for (const auto& u : usulan)
+    if (usulan_dipilih(u.cocok, u.satuan, satuan)) {
+      hasil.pilih = u.kode;
+      break;
+    }
   return hasil;
 }
 
@@ -183,8 +188,7 @@ bool baris_rekap(std::string_view uraian) {
 }
 
 bool usulan_dipilih(uint32_t cocok, std::string_view satuan_usulan, std::string_view satuan_baris) {
-  if (cocok >= COCOK_PASTI) return true;
-  return cocok >= COCOK_SATUAN_SAMA && satuan_sama(satuan_usulan, satuan_baris);
+  return cocok >= COCOK_DIPILIH && satuan_sama(satuan_usulan, satuan_baris);
 }
 
 HasilOperasi rab_impor_baca(const Db& koneksi, const json& args) {

@@ -49,7 +49,7 @@ HasilOperasi rab_impor_terapkan(const Db& koneksi, const json& args);
 std::string teks_sel(const std::vector<std::string>& baris, bool dipetakan, std::size_t kolom);
 // Whether a description is a summary line (numbering before its first letter ignored).
 bool baris_rekap(std::string_view uraian);
-// Whether the best proposal is taken for the line without asking.
+// Whether a proposal may be taken for the line without asking.
 bool usulan_dipilih(uint32_t cocok, std::string_view satuan_usulan, std::string_view satuan_baris);
 
 }  // namespace inti

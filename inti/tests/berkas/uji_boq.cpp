@@ -167,7 +167,7 @@ TEST(UsulanDipilih, AmbangDanSatuan) {
     const char* satuan_baris;
     bool dipilih;
   } kasus[] = {
-      {60, "m3", "m2", true},  {100, "m2", "", true},   {59, "m3", "m3", true},   {50, "m3", "m3", true},
+      {60, "m3", "m2", false}, {100, "m2", "", false},   {59, "m3", "m3", true},   {50, "m3", "m3", true},
       {50, "m3", "m2", false}, {45, "M3", "m³", true},  {45, "m", "m'", true},    {45, "", "", false},
       {44, "m3", "m3", false}, {0, "m3", "m3", false},  {50, "bh", "unit", true},
   };
@@ -424,10 +424,14 @@ TEST_F(ImporBoq, UsulanDariPustakaBawaan) {
         EXPECT_GE(u[i - 1]["cocok"], u[i]["cocok"]);
       }
     }
-    const bool dipilih = !u.empty() && usulan_dipilih(u[0]["cocok"].get<uint32_t>(), u[0]["satuan"].get<std::string>(),
-                                                      r["satuan"].get<std::string>());
-    EXPECT_EQ(r["pilih"], dipilih ? u[0]["kode"] : json(nullptr)) << r;
-    berpilih += dipilih;
+    json dipilih = nullptr;
+    for (const auto& x : u)
+      if (usulan_dipilih(x["cocok"].get<uint32_t>(), x["satuan"].get<std::string>(), r["satuan"].get<std::string>())) {
+        dipilih = x["kode"];
+        break;
+      }
+    EXPECT_EQ(r["pilih"], dipilih) << r;
+    berpilih += !dipilih.is_null();
   }
   EXPECT_EQ(p["berusulan"], berpilih);
   const std::pair<const char*, json> pilihan[] = {
@@ -440,6 +444,31 @@ TEST_F(ImporBoq, UsulanDariPustakaBawaan) {
   };
   for (const auto& [uraian, kode] : pilihan) EXPECT_EQ(per_uraian[uraian]["pilih"], kode) << uraian;
   EXPECT_EQ(per_uraian["Pekerjaan lain-lain"]["usulan"], json::array());
+}
+
+// A well-scored analysis of another unit would price a line measured in m2 or
+// m3 per buah or per m'. It stays among the proposals but is not taken; the
+// best one of the line's own unit is.
+TEST_F(ImporBoq, UsulanSatuanLainTidakDipilih) {
+  const Baris b = {
+      {"No", "Uraian", "Satuan", "Volume"},
+      {"1", "Pasang keramik 40x40", "m2", "#120"},
+      {"2", "Beton sloof 15/20 K-225", "m3", "#4.5"},
+  };
+  json p = periksa(berkas_xlsx(b), {{"kol_no", 0}, {"kol_uraian", 1}, {"kol_satuan", 2}, {"kol_volume", 3}, {"baris_mulai", 1}});
+  ASSERT_EQ(p["baris"].size(), 2u) << p;
+  const json& keramik = p["baris"][0];
+  const json& sloof = p["baris"][1];
+  // The library's best words for both lines belong to analyses of other units.
+  EXPECT_EQ(keramik["usulan"][0]["kode"], "6.2.1") << keramik;
+  EXPECT_EQ(keramik["usulan"][0]["satuan"], "buah");
+  EXPECT_GE(keramik["usulan"][0]["cocok"], 60);
+  EXPECT_EQ(keramik["pilih"], "3.9.8.14") << keramik;  // 1 m2 lantai keramik 40 x 40 cm
+  EXPECT_EQ(sloof["usulan"][0]["kode"], "2.2.1.10.5") << sloof;
+  EXPECT_GE(sloof["usulan"][0]["cocok"], 60);
+  for (const auto& u : sloof["usulan"]) EXPECT_NE(u["satuan"], "m3") << u;
+  EXPECT_EQ(sloof["pilih"], nullptr);
+  EXPECT_EQ(p["berusulan"], 1);
 }
 
 // ---------------------------------------------------------------- inserting

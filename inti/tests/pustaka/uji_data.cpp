@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cmath>
 #include <map>
+#include <regex>
 #include <set>
 #include <vector>
 
@@ -534,6 +535,18 @@ TEST_P(DataContoh, KodeAdaDiPustakaSektornya) {
       }
     }
   }
+}
+
+// The estimate numbers its sections itself; a name that carries its own
+// numeral ("I Pekerjaan Persiapan", "II. Revetmen") would be shown twice.
+TEST_P(DataContoh, NamaBagianTanpaNomorSendiri) {
+  const Contoh c = GetParam();
+  PERLU_DOKUMEN(teks, c.berkas);
+  const std::regex bernomor(R"(^\s*([IVXLCDM]+|[0-9]+)[.)]?\s)");
+  const json d = urai(teks);
+  for (const auto& [kunci, isi] : d.items())
+    for (const auto& b : urai_contoh_proyek(kunci, isi).bag)
+      EXPECT_FALSE(std::regex_search(b.nama, bernomor)) << kunci << ": " << b.nama;
 }
 
 INSTANTIATE_TEST_SUITE_P(Sektor, DataContoh, ::testing::ValuesIn(CONTOH),

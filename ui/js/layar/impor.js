@@ -319,7 +319,9 @@ function opsiAhsp(b) {
     `<option value="">— tanpa AHSP (item bebas) —</option>` +
     (b.usulan ?? [])
       .map((u) => {
-        const label = u.kode + " · " + potong(u.uraian, PANJANG_URAIAN_AHSP) + " (" + u.satuan + ", " + u.cocok + "%)";
+        // The unit leads, so that it shows in the closed list too: an analysis
+        // of another unit prices the line per that unit.
+        const label = "[" + u.satuan + "] " + u.kode + " · " + potong(u.uraian, PANJANG_URAIAN_AHSP) + " (" + u.cocok + "%)";
         return `<option value="${esc(u.kode)}"${u.kode === b.pilih ? " selected" : ""}>${esc(label)}</option>`;
       })
       .join("")

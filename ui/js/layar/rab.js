@@ -204,15 +204,79 @@ function htmlBagian(b) {
   );
 }
 
-function htmlBadan() {
-  const baris = barisTampil();
-  if (!baris.length) {
-    const isi = daftarBagian().length
-      ? "Tidak ada pekerjaan yang cocok."
-      : `RAB masih kosong. Mulai dengan <b>Bagian</b> (mis. \u201cPekerjaan Persiapan\u201d), lalu <b>Pekerjaan dari AHSP</b>.`;
-    return `<tr class="kosong-rab"><td colspan="7" class="hint">${isi}</td></tr>`;
+// Every row of the estimate by key ("bagian:id", "item:id"), with the markup
+// it was made from, and their order. A redraw replaces only the rows whose
+// markup changed and the filter only takes rows out or puts them back:
+// rebuilding thousands of rows after every edit or keystroke costs far more
+// than the edit itself.
+let barisDigambar = new Map();
+let urutanDigambar = [];
+
+const kunciBaris = (jenis, id) => jenis + ":" + id;
+
+function semuaBaris() {
+  const hasil = [];
+  for (const b of daftarBagian()) {
+    hasil.push({ kunci: kunciBaris("bagian", b.id), html: htmlBagian(b) });
+    for (const it of daftarItem(b)) hasil.push({ kunci: kunciBaris("item", it.id), html: htmlItem(it, b) });
   }
-  return baris.map((x) => (x.jenis === "bagian" ? htmlBagian(x.bagian) : htmlItem(x.item, x.bagian))).join("");
+  return hasil;
+}
+
+function barisDariHtml(html) {
+  const t = document.createElement("template");
+  t.innerHTML = html;
+  return t.content.firstElementChild;
+}
+
+function perbaruiBadan() {
+  const badan = $("#rabBadan", wadah);
+  const baris = semuaBaris();
+  const samaUrut = baris.length === urutanDigambar.length && baris.every((x, i) => x.kunci === urutanDigambar[i]);
+  if (!samaUrut) {
+    badan.innerHTML = baris.map((x) => x.html).join("");
+    const tr = badan.children;
+    barisDigambar = new Map(baris.map((x, i) => [x.kunci, { tr: tr[i], html: x.html }]));
+    urutanDigambar = baris.map((x) => x.kunci);
+    return;
+  }
+  for (const x of baris) {
+    const d = barisDigambar.get(x.kunci);
+    if (d.html === x.html) continue;
+    const tr = barisDariHtml(x.html);
+    d.tr.replaceWith(tr);
+    d.tr = tr;
+    d.html = x.html;
+  }
+}
+
+// Puts in the table the rows the filter keeps, in order, or a line saying
+// why none is shown; rows left out stay ready for the next keystroke.
+function saringBadan() {
+  const badan = $("#rabBadan", wadah);
+  const mau = barisTampil().map((x) => barisDigambar.get(kunciBaris(x.jenis, x.id))?.tr).filter(Boolean);
+  if (!mau.length) mau.push(barisKosong());
+  let kini = badan.firstElementChild;
+  for (const tr of mau) {
+    if (kini === tr) kini = kini.nextElementSibling;
+    else badan.insertBefore(tr, kini);
+  }
+  while (kini) {
+    const berikut = kini.nextElementSibling;
+    kini.remove();
+    kini = berikut;
+  }
+}
+
+function barisKosong() {
+  const isi = daftarBagian().length
+    ? "Tidak ada pekerjaan yang cocok."
+    : `RAB masih kosong. Mulai dengan <b>Bagian</b> (mis. \u201cPekerjaan Persiapan\u201d), lalu <b>Pekerjaan dari AHSP</b>.`;
+  return barisDariHtml(`<tr class="kosong-rab"><td colspan="7" class="hint">${isi}</td></tr>`);
+}
+
+function barisDiHalaman(jenis, id) {
+  return barisDigambar.get(kunciBaris(jenis, id))?.tr ?? null;
 }
 
 function htmlTotal() {
@@ -264,16 +328,18 @@ function perbaruiAlat() {
   tombol.title = bisa ? (bebas ? "Pasang" : "Ganti") + " AHSP: " + x.item.uraian : "Pilih satu pekerjaan di tabel, lalu klik Ganti AHSP";
 }
 
+// The row marked as selected, also while the filter leaves it out.
+let barisBertanda = null;
+
 function tandaiPilihan() {
-  for (const tr of $$("tr[data-id]", wadah)) {
-    const on = pilihan && tr.dataset.id === pilihan.id && tr.dataset.jenis === pilihan.jenis;
-    tr.classList.toggle("on", Boolean(on));
-  }
+  const tr = barisPilihan();
+  if (barisBertanda !== tr) barisBertanda?.classList.remove("on");
+  tr?.classList.add("on");
+  barisBertanda = tr;
 }
 
 function barisPilihan() {
-  if (!pilihan) return null;
-  return $$("tr[data-id]", wadah).find((tr) => tr.dataset.id === pilihan.id && tr.dataset.jenis === pilihan.jenis) ?? null;
+  return pilihan ? barisDiHalaman(pilihan.jenis, pilihan.id) : null;
 }
 
 function pilih(jenis, id, app = appKini) {
@@ -295,14 +361,17 @@ function gambar(app, { saringSaja = false } = {}) {
     const tr = aktif.closest("tr[data-id]");
     fokusLagi = { id: tr?.dataset.id, kolom: aktif.dataset.kolom };
   }
-  $("#rabRingkas", wadah).textContent = teksRingkas();
-  $("#rabBadan", wadah).innerHTML = htmlBadan();
-  $("#rabTotal", wadah).innerHTML = htmlTotal();
+  if (!saringSaja) {
+    $("#rabRingkas", wadah).textContent = teksRingkas();
+    perbaruiBadan();
+    $("#rabTotal", wadah).innerHTML = htmlTotal();
+  }
+  saringBadan();
   if (pilihan && !(pilihan.jenis === "item" ? cariItem(pilihan.id) : cariBagian(pilihan.id))) pilihan = null;
   tandaiPilihan();
   perbaruiAlat();
   if (!saringSaja) isiPanel(app);
-  if (fokusLagi) {
+  if (fokusLagi && !aktif.isConnected) {
     const el = $(`tr[data-id="${CSS.escape(fokusLagi.id ?? "")}"] input[data-kolom="${fokusLagi.kolom}"]`, wadah);
     if (el) el.focus();
   }
@@ -322,6 +391,11 @@ async function periksaDivisi(app) {
 
 function tandaiDivisi(salah) {
   const wadahPeringatan = $("#rabPeringatan", wadah);
+  // Rows kept from the last drawing may carry an old mark.
+  for (const sel of $$(".sel-kode.salah-divisi", wadah)) {
+    sel.classList.remove("salah-divisi");
+    sel.removeAttribute("title");
+  }
   for (const s of salah) {
     const sel = $(`tr[data-id="${CSS.escape(String(s.item_id ?? ""))}"] .sel-kode`, wadah);
     if (!sel) continue;
@@ -517,6 +591,9 @@ function pasangPanel(app, akar, { bagian, item }) {
 export async function tampil(area, app, opsi = {}) {
   wadah = area;
   appKini = app;
+  barisDigambar = new Map();
+  urutanDigambar = [];
+  barisBertanda = null;
   if (opsi?.pilih?.id) pilihan = { jenis: opsi.pilih.jenis === "bagian" ? "bagian" : "item", id: opsi.pilih.id };
   area.innerHTML =
     `<div class="layar-isi layar-rab">` +
@@ -601,14 +678,15 @@ async function simpanIsian(app, el, nilai, enter) {
   const { id, jenis } = tr.dataset;
   const kolom = el.dataset.kolom;
   try {
-    if (jenis === "bagian") await app.ubah("bagian.ubah", { id, nama: nilai });
-    else await app.ubah("item.ubah", { id, [kolom]: nilai });
+    if (jenis === "bagian") await app.baca("bagian.ubah", { id, nama: nilai });
+    else await app.baca("item.ubah", { id, [kolom]: nilai });
   } catch {
     el.classList.add("bad");
     if (el.isConnected) el.focus();
     return;
   }
-  await segarkan(app);
+  // The status after a change and the new estimate are asked for together.
+  await Promise.all([app.perbaruiStatus(), segarkan(app)]);
   if (enter) fokusBerikut(id, kolom);
 }
 

@@ -42,7 +42,8 @@ export async function tampil(area, app) {
   const pilih = (tr) => app.buka("rab", { pilih: { jenis: "bagian", id: tr.dataset.bagian } });
   area.addEventListener("click", (e) => {
     const tr = e.target instanceof Element ? e.target.closest("tr[data-bagian]") : null;
-    if (tr) pilih(tr);
+    // A drag that selected a figure to copy is no request to open the section.
+    if (tr && !String(getSelection() ?? "")) pilih(tr);
   });
   area.addEventListener("keydown", (e) => {
     const tr = e.target instanceof Element ? e.target.closest("tr[data-bagian]") : null;
