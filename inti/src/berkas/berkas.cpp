@@ -17,6 +17,7 @@ namespace {
 
 constexpr std::string_view NAMA_APLIKASI_UMUM = "Poltevra";
 constexpr std::string_view EDISI_BAWAAN = "ck";
+constexpr std::string_view PESAN_BUKAN_PROYEK_V3 = "Ini bukan berkas proyek Poltevra.";
 
 // Looked at before anything reads the file's tables: a view named like one of
 // ours would run the maker's query (a recursive one never ends).
@@ -122,9 +123,10 @@ Hasil<ProyekTerbuka> berkas_baru(const Edisi& edisi, const json& args) {
 }
 
 Hasil<ProyekTerbuka> berkas_buka(const Edisi& edisi, const std::string& jalur) {
+  if (!berkas_biasa(jalur)) return gagal(std::string(PESAN_BUKAN_PROYEK_V3));
   if (berkas_berkode_asing(jalur)) return gagal(std::string(PESAN_SKEMA_ASING));
   JenisBerkas jenis = kenali_berkas(jalur);
-  if (std::holds_alternative<BukanProyek>(jenis)) return gagal("Ini bukan berkas proyek Poltevra.");
+  if (std::holds_alternative<BukanProyek>(jenis)) return gagal(std::string(PESAN_BUKAN_PROYEK_V3));
   if (auto* lama = std::get_if<BerkasVersi2>(&jenis)) {
     const Edisi* e = edisi_dari_kunci_lama(lama->format);
     if (e && e->kode != edisi.kode) return gagal(pesan_edisi_lain(*e));
@@ -138,18 +140,20 @@ Hasil<ProyekTerbuka> berkas_buka(const Edisi& edisi, const std::string& jalur) {
 }
 
 HasilKosong berkas_simpan(ProyekTerbuka& proyek, const std::string& tujuan) {
+  // Looked at before SQLite opens the target: a FIFO would block the engine.
+  if (!boleh_ditulis(tujuan)) return gagal("Gagal menyimpan: " + teks_galat_sistem(GALAT_BUKAN_BERKAS_BIASA));
   // A file holding foreign code is none of ours and is not read before it is replaced.
   if (!berkas_berkode_asing(tujuan) && std::holds_alternative<BerkasVersi2>(kenali_berkas(tujuan)))
     return gagal(
         "Berkas tujuan adalah berkas Poltevra versi 2.x. Simpan dengan nama lain agar berkas lama tetap utuh.");
   const std::string sementara = tujuan + std::string(AKHIRAN_SEMENTARA);
-  ::unlink(sementara.c_str());
-  if (auto g = jalankan_sql(proyek.koneksi, "VACUUM INTO ?1", sementara)) return galat_db(*g);
-
   auto gagal_bersihkan = [&](Galat g) -> HasilKosong {
     ::unlink(sementara.c_str());
     return g;
   };
+  ::unlink(sementara.c_str());
+  // A copy cut short (a full disk) is removed like any other failure's.
+  if (auto g = jalankan_sql(proyek.koneksi, "VACUUM INTO ?1", sementara)) return gagal_bersihkan(galat_db(*g));
   // Without an estimate the copy keeps whatever summary came with the project.
   if (auto rab = hitung_rab(proyek.koneksi, proyek.proyek_id)) {
     auto ringkas = buat_ringkas(proyek.koneksi, *rab);
