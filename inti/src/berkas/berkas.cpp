@@ -147,23 +147,27 @@ HasilKosong berkas_simpan(ProyekTerbuka& proyek, const std::string& tujuan) {
     return gagal(
         "Berkas tujuan adalah berkas Poltevra versi 2.x. Simpan dengan nama lain agar berkas lama tetap utuh.");
   const std::string sementara = tujuan + std::string(AKHIRAN_SEMENTARA);
-  auto gagal_bersihkan = [&](Galat g) -> HasilKosong {
-    ::unlink(sementara.c_str());
-    return g;
-  };
   ::unlink(sementara.c_str());
-  // A copy cut short (a full disk) is removed like any other failure's.
-  if (auto g = jalankan_sql(proyek.koneksi, "VACUUM INTO ?1", sementara)) return gagal_bersihkan(galat_db(*g));
+  // Every way out before the rename removes the copy: one cut short by a
+  // full disk, a failed step, an exception.
+  struct HapusSementara {
+    const std::string& jalur;
+    bool dipindah = false;
+    ~HapusSementara() {
+      if (!dipindah) ::unlink(jalur.c_str());
+    }
+  } hapus{sementara};
+  if (auto g = jalankan_sql(proyek.koneksi, "VACUUM INTO ?1", sementara)) return galat_db(*g);
   // Without an estimate the copy keeps whatever summary came with the project.
   if (auto rab = hitung_rab(proyek.koneksi, proyek.proyek_id)) {
     auto ringkas = buat_ringkas(proyek.koneksi, *rab);
-    if (!ringkas) return gagal_bersihkan(ringkas.galat());
-    if (auto h = tulis_ringkas(sementara, *ringkas); !h) return gagal_bersihkan(h.galat());
+    if (!ringkas) return ringkas.galat();
+    if (auto h = tulis_ringkas(sementara, *ringkas); !h) return h.galat();
   }
   // The rename must not make visible a file whose contents are still in the cache.
-  if (auto g = sinkronkan_berkas(sementara)) return gagal_bersihkan(gagal("Gagal menyimpan: " + *g));
-  if (std::rename(sementara.c_str(), tujuan.c_str()) != 0)
-    return gagal_bersihkan(gagal("Gagal menyimpan: " + teks_galat_sistem(errno)));
+  if (auto g = sinkronkan_berkas(sementara)) return gagal("Gagal menyimpan: " + *g);
+  if (std::rename(sementara.c_str(), tujuan.c_str()) != 0) return gagal("Gagal menyimpan: " + teks_galat_sistem(errno));
+  hapus.dipindah = true;
   proyek.asal = AsalVersi3{tujuan};
   return berhasil();
 }
