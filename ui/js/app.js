@@ -237,6 +237,7 @@ const app = {
   panggil: (nama, args) => J.panggil(nama, args),
   ubah,
   baca,
+  latar,
   buka: (id, opsi) => buka(id, opsi),
   props,
   muatUlang,
@@ -249,6 +250,23 @@ async function baca(nama, args) {
     return await J.panggil(nama, args);
   } catch (e) {
     toast(pesanGalat(e), "err");
+    throw e;
+  }
+}
+
+// A read the user did not ask for (a refresh, a side panel, a check after an
+// edit): its failure is never a notice; it is logged once per operation and
+// message, and the caller leaves out what it would have shown.
+const latarGagal = new Set();
+async function latar(nama, args) {
+  try {
+    return await J.panggil(nama, args);
+  } catch (e) {
+    const pesan = pesanGalat(e);
+    if (!latarGagal.has(nama + "\n" + pesan)) {
+      latarGagal.add(nama + "\n" + pesan);
+      console.warn(`${nama}: ${pesan}`);
+    }
     throw e;
   }
 }

@@ -3,7 +3,7 @@
 // analysis of the item selected in the estimate.
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
-import { siapkan, teksToast } from "./bantu.mjs";
+import { siapkan, teksToast, sadap } from "./bantu.mjs";
 import { mesin, kiriman, proyekContoh, bukaLayar } from "./bantu-rab.mjs";
 
 let r;
@@ -90,10 +90,8 @@ test("the preview shows the components; adding it to a project without sections 
   assert.equal(await page.textContent("#caLihat .tag.dipakai"), "sudah dipakai di proyek");
   assert.deepEqual(await page.$$eval("#caBagian option", (o) => o.map((x) => x.textContent)), ["I. Pekerjaan"]);
 
-  // A code the library does not hold: the message stays in the pane.
-  await page.evaluate(() => {
-    window.__palsu.tolak["ahsp.lihat"] = "Kode AHSP 3.7.3 tidak ada di pustaka SE47-2026-r5.";
-  });
+  // A refused preview (a library changed under a listed code): the message stays in the pane.
+  await sadap(page, "ahsp.lihat", { tolak: "Kode AHSP 3.7.3 tidak ada di pustaka SE47-2026-r5." });
   await page.click('#caHasil .hasil[data-kode="3.7.3"]');
   await page.waitForSelector("#caLihat .galat-teks >> text=Kode AHSP 3.7.3 tidak ada di pustaka SE47-2026-r5.");
   await page.context().close();

@@ -3,7 +3,7 @@
 // analysis, the component dialog, storing in the user library, deleting.
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
-import { siapkan, teksToast } from "./bantu.mjs";
+import { siapkan, teksToast, tungguKiriman } from "./bantu.mjs";
 import { mesin, kiriman, proyekContoh, bukaLayar } from "./bantu-rab.mjs";
 
 let r;
@@ -39,7 +39,8 @@ test("the list puts own analyses first, filters by code start or words, and a li
   await page.click('#anDaftar .hasil[data-kode="2.2.1.4.6"]');
   await page.waitForFunction(() => document.querySelector("#anRinci .tag.kode")?.textContent === "2.2.1.4.6");
   assert.equal(await page.$$eval("#anRinci input, #anRinci textarea, #anRinci .btn-x", (i) => i.length), 0);
-  assert.match(await page.textContent("#anRinci .baris-tag"), /^2\.2\.1\.4\.6 AHSP PUPR · 2026\.1\s+dipakai 1 pekerjaan$/);
+  const versi = (await mesin(page, "sesi.info")).pustaka;
+  assert.match(await page.textContent("#anRinci .baris-tag"), new RegExp(`^2\\.2\\.1\\.4\\.6 AHSP PUPR · ${versi}\\s+dipakai 1 pekerjaan$`));
   assert.deepEqual(await page.$$eval("#anRinci .btn", (b) => b.map((x) => x.textContent)), ["Salin jadi analisa sendiri (untuk mengubah koefisien)"]);
   const d = await mesin(page, "ahsp.rinci", { kode: "2.2.1.4.6" });
   assert.equal(
@@ -95,7 +96,7 @@ test("an own analysis: coefficients, components and texts are sent whole; a refu
   await page.press('[data-f-analisa="uraian"]', "Enter");
   await page.fill('[data-f-analisa="catatan"]', "Koefisien pekerja dinaikkan: semak rapat, hasil pengamatan 2 hari.");
   await page.click('[data-f-analisa="uraian"]');
-  await page.waitForFunction(() => window.__palsu.log.filter((x) => x.nama === "analisa.ubah").length === 5);
+  await tungguKiriman(page, "analisa.ubah", 5);
   const kirim = await kiriman(page, "analisa.ubah");
   assert.deepEqual(kirim.slice(-2), [
     { kode: baru, uraian: "Pembersihan lapangan dengan semak belukar" },
@@ -122,7 +123,10 @@ test("the component dialog: a found component or a new one, always with a coeffi
   assert.equal(await page.getAttribute("#tkCari", "placeholder"), "mis. pekerja, semen, molen");
   await page.type("#tkCari", "pekerja");
   // Typing sends a search per pause; wait for the one with the whole word.
-  await page.waitForFunction(() => window.__palsu.log.some((x) => x.nama === "komponen.cari" && x.args.q === "pekerja"));
+  for (let i = 0; !(await kiriman(page, "komponen.cari")).some((a) => a.q === "pekerja"); i++) {
+    assert.ok(i < 500, "komponen.cari pekerja tidak terkirim");
+    await page.waitForTimeout(20);
+  }
   await page.waitForSelector('#tkHasil .hasil[data-kode="L.01"]');
   assert.deepEqual((await kiriman(page, "komponen.cari")).pop(), { q: "pekerja", jenis: "", batas: 80 });
   assert.match(await page.textContent('#tkHasil .hasil[data-kode="L.01"] .h-ket'), /^Upah · harga proyek$/);

@@ -1,17 +1,13 @@
 // Set-up shared by the estimate, search, analysis and library screen tests:
 // a project in Kota Bandung with two sections, a lump-sum item and three
-// items priced by building-works analyses.
+// items priced by building-works analyses, made through the engine.
+//   proyekContoh(page, { kosong }) → ids { persiapan, beton, mob, bersih, k250, kolom }
+//   bukaLayar(page, id, opsi)      opens a screen after a frame refresh
+//   isiTabel(page, sel)            the table's cells as texts
 
-import { proyekBaru, kosongkanLog } from "./bantu.mjs";
+import { proyekBaru, kosongkanLog, mesin, kiriman } from "./bantu.mjs";
 
-// Calls the stand-in bridge directly, as the engine would be called.
-export function mesin(page, nama, args = {}) {
-  return page.evaluate(([n, a]) => import("/js/host.js").then((h) => h.panggil(n, a)), [nama, args]);
-}
-
-export function kiriman(page, nama) {
-  return page.evaluate((n) => window.__palsu.log.filter((x) => x.nama === n).map((x) => x.args), nama);
-}
+export { mesin, kiriman };
 
 export async function bukaLayar(page, id, opsi = {}) {
   await page.evaluate(async ([i, o]) => {

@@ -1,9 +1,14 @@
 // The frame: start screen, new project, status bar and navigator, undo and
 // redo with their labels, edition filtering, unsaved-changes questions,
-// keys, recent files, theme.
+// keys, recent files, theme, 2.x files.
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
-import { siapkan, panggilan, kosongkanLog, proyekBaru, teksToast } from "./bantu.mjs";
+import { execFileSync } from "node:child_process";
+import { rm } from "node:fs/promises";
+import path from "node:path";
+import {
+  siapkan, panggilan, kosongkanLog, kiriman, mesin, proyekBaru, teksToast, jawabDialog, mintaTutup, sadap, tungguKiriman,
+} from "./bantu.mjs";
 
 let r;
 before(async () => {
@@ -13,10 +18,13 @@ after(async () => {
   await r.tutup();
 });
 
+const rpn = (n) => new Intl.NumberFormat("id-ID", { maximumFractionDigits: 0 }).format(Math.round(n));
+
 test("a new project from the start screen opens with its status bar and navigator card", async () => {
   const page = await r.halaman("ck");
+  const info = await mesin(page, "sesi.info");
   assert.ok(await page.isVisible("#start .kartu[data-cmd=baru]"));
-  assert.equal(await page.textContent("#status"), "Poltevra Cipta Karya 3.2.0Pustaka AHSP 2026.1");
+  assert.equal(await page.textContent("#status"), `Poltevra Cipta Karya 3.2.0Pustaka AHSP ${info.pustaka}`);
 
   await page.click("#start .kartu[data-cmd=baru]");
   await page.waitForSelector(".modal #pbNama");
@@ -31,15 +39,14 @@ test("a new project from the start screen opens with its status bar and navigato
   await page.click(".modal .btn.utama");
   await page.waitForSelector("#layar[data-layar=proyek]");
 
-  const baru = await page.evaluate(() => window.__palsu.log.find((x) => x.nama === "berkas.baru").args);
-  assert.deepEqual(baru, { nama: "Gedung Kantor Desa Cibeureum", lokasi: "Kota Bandung", contoh: "", paksa: true });
+  assert.deepEqual(await kiriman(page, "berkas.baru"), [{ nama: "Gedung Kantor Desa Cibeureum", lokasi: "Kota Bandung", contoh: "", paksa: true }]);
   assert.equal(await page.textContent("#nproj .np-nama"), "Gedung Kantor Desa Cibeureum");
   assert.equal(await page.textContent("#nproj .np-lok"), "Kota Bandung · IKK 119,75");
   const status = await page.textContent("#status");
   assert.match(status, /Belum disimpan/);
   assert.match(status, /0 pekerjaan/);
   assert.match(status, /Total Rp 0/);
-  assert.match(status, /Poltevra Cipta Karya · AHSP 2026\.1/);
+  assert.ok(status.endsWith(`Poltevra Cipta Karya · AHSP ${info.pustaka}`), status);
   assert.ok(await page.isHidden("#start"));
   assert.equal(await page.getAttribute(".ne.on", "data-go"), "proyek");
   assert.deepEqual(page.galat, []);
@@ -48,14 +55,16 @@ test("a new project from the start screen opens with its status bar and navigato
 
 test("a template opens the estimate screen; an unbuilt screen shows its notice", async () => {
   const page = await r.halaman("ck");
+  const [contoh] = (await mesin(page, "sesi.info")).contoh;
   await page.click("#start .kartu[data-cmd=contoh]");
   await page.waitForSelector(".modal #pbNama");
-  assert.equal(await page.inputValue("#pbNama"), "Rumah tinggal tipe 36");
+  assert.equal(await page.inputValue("#pbNama"), contoh.nama);
   await page.click(".modal .btn.utama");
-  await page.waitForSelector("#layar[data-layar=rab] .tabel-rab");
+  await page.waitForSelector("#layar[data-layar=rab] #rabBadan tr");
   assert.equal(await page.getAttribute(".rt.on", "data-tab"), "p3");
+  assert.equal(await page.$$eval("#rabBadan tr[data-id]:not(.baris-bagian)", (t) => t.length), contoh.item);
   // A template makes the project dirty at once: the title carries the mark.
-  assert.match(await page.evaluate(() => window.__palsu.judul), /^• Proyek baru — Poltevra Cipta Karya$/);
+  assert.equal(await page.title(), "• Proyek baru — Poltevra Cipta Karya");
   await page.click("[data-go=jadwal]");
   await page.waitForSelector("#layar[data-layar=jadwal] .kosong");
   assert.match(await page.textContent("#layar"), /belum tersedia/);
@@ -71,8 +80,7 @@ test("undo and redo carry the labels of the changes", async () => {
   await page.press("input[data-k=pemilik]", "Enter");
   await page.waitForSelector("#qat [data-cmd=urungkan]:not([disabled])");
   assert.equal(await page.getAttribute("#qat [data-cmd=urungkan]", "title"), "Urungkan (Ctrl+Z): Ubah data proyek");
-  const kirim = await page.evaluate(() => window.__palsu.log.filter((x) => x.nama === "proyek.ubah").map((x) => x.args));
-  assert.deepEqual(kirim, [{ pemilik: "Dinas PUPR Kota Bandung" }]);
+  assert.deepEqual(await kiriman(page, "proyek.ubah"), [{ pemilik: "Dinas PUPR Kota Bandung" }]);
 
   await page.click("#layar h1");
   await page.keyboard.press("Control+Z");
@@ -80,13 +88,14 @@ test("undo and redo carry the labels of the changes", async () => {
   assert.ok((await teksToast(page)).includes("Diurungkan: Ubah data proyek"));
   assert.equal(await page.getAttribute("#qat [data-cmd=ulangi]", "title"), "Ulangi (Ctrl+Y): Ubah data proyek");
   // The screen was reopened in place with the undone value.
-  assert.equal(await page.inputValue("input[data-k=pemilik]"), "");
+  await page.waitForFunction(() => document.querySelector("input[data-k=pemilik]")?.value === "");
 
   await page.click('.rt[data-tab="beranda"]');
   assert.equal(await page.getAttribute("#ribbon [data-cmd=ulangi]", "title"), "Ulangi (Ctrl+Y) : Ubah data proyek");
   await page.click("#ribbon [data-cmd=ulangi]");
   await page.waitForSelector("#qat [data-cmd=ulangi][disabled]");
-  assert.equal(await page.inputValue("input[data-k=pemilik]"), "Dinas PUPR Kota Bandung");
+  await page.waitForFunction(() => document.querySelector("input[data-k=pemilik]")?.value === "Dinas PUPR Kota Bandung");
+  assert.equal((await mesin(page, "berkas.status")).proyek.pemilik, "Dinas PUPR Kota Bandung");
   await page.context().close();
 });
 
@@ -106,6 +115,7 @@ test("Ctrl+Z in a field with typed changes stays the field's own undo", async ()
   await page.keyboard.press("Control+Z");
   await page.waitForSelector("#qat [data-cmd=ulangi]:not([disabled])");
   assert.ok((await panggilan(page)).includes("urungkan"));
+  assert.equal((await mesin(page, "berkas.status")).proyek.pemilik, "");
   await page.context().close();
 });
 
@@ -134,6 +144,7 @@ test("each edition shows only its own modules and logo", async () => {
     const p4 = await page.$$eval("#ribbon .rg-label", (g) => g.map((x) => x.textContent));
     assert.equal(p4.includes("Bina Marga"), edisi === "bm");
     assert.equal(p4.includes("Alat"), edisi === "sda");
+    assert.deepEqual(page.galat, [], edisi);
     await page.context().close();
   }
 });
@@ -156,12 +167,8 @@ test("buttons that need a project are disabled and their shortcuts do nothing wi
 
 test("unsaved changes are asked about before open, close and the window's close request", async () => {
   const page = await r.halaman("ck");
-  await proyekBaru(page, { contoh: "ck-rumah-36" });
+  await proyekBaru(page, { contoh: "r1" });
   await page.waitForSelector("#rabBadan tr"); // the estimate screen has finished its own calls
-  await page.evaluate(() => {
-    window.__palsu.simpanBerkas("/home/ana/Proyek/Puskesmas Sukaresmi.poltevra", "Puskesmas Pembantu Sukaresmi");
-    window.__palsu.jalurBuka = "/home/ana/Proyek/Puskesmas Sukaresmi.poltevra";
-  });
 
   // Ctrl+O → Batal: nothing is sent and nothing changes.
   await kosongkanLog(page);
@@ -174,33 +181,48 @@ test("unsaved changes are asked about before open, close and the window's close 
   assert.deepEqual(await panggilan(page), []);
 
   // The window's close request: Batal keeps the window, Simpan saves and then quits.
-  await page.evaluate(() => window.__palsu.mintaTutup());
+  await mintaTutup(page);
   await page.waitForSelector(".modal");
   await page.keyboard.press("Escape");
   await page.waitForSelector(".modal", { state: "detached" });
-  assert.equal(await page.evaluate(() => window.__palsu.keluar), false);
+  assert.ok(!(await panggilan(page)).includes("aplikasi.keluar"));
 
-  await page.evaluate(() => window.__palsu.mintaTutup());
+  await mintaTutup(page);
   await page.waitForSelector(".modal");
+  const jalur = path.join(page.h.folder, "Rumah Tipe 45 Cibeureum.poltevra");
+  const dialog = jawabDialog(page, jalur);
   await page.click(".modal .btn.utama");
-  await page.waitForFunction(() => window.__palsu.keluar === true);
-  const urutan = (await panggilan(page)).filter((n) => n.startsWith("berkas.simpan") || n === "aplikasi.keluar");
+  await tungguKiriman(page, "aplikasi.keluar");
+  const urutan = (await panggilan(page)).filter((n) => n === "berkas.simpan" || n === "aplikasi.keluar");
   assert.deepEqual(urutan, ["berkas.simpan", "berkas.simpan", "aplikasi.keluar"]);
-  assert.equal(await page.evaluate(() => window.__palsu.usulanSimpan), "Gedung Kantor Desa Cibeureum.poltevra");
+  assert.deepEqual(await dialog, { pesan: "Simpan: Proyek Poltevra Cipta Karya (*.poltevra)", usulan: "Gedung Kantor Desa Cibeureum.poltevra" });
+  const st = await mesin(page, "berkas.status");
+  assert.deepEqual([st.jalur, st.kotor], [jalur, false]);
   await page.context().close();
 });
 
 test("saving clears the unsaved mark; the recent list reopens files and drops missing ones", async () => {
   const page = await r.halaman("ck");
-  await proyekBaru(page, { contoh: "ck-rumah-36" });
+  // A project saved on a removable disk that is no longer there.
+  const h = page.h;
+  const hilang = path.join(h.folder, "usb", "Pasar Rakyat Leuwiliang.poltevra");
+  await h.perintah("berkas.baru", { nama: "Pasar Rakyat Leuwiliang", lokasi: "Kab. Bogor", paksa: true });
+  execFileSync("mkdir", ["-p", path.dirname(hilang)]);
+  await h.perintah("berkas.simpan", { jalur: hilang });
+  await h.perintah("berkas.tutup", { paksa: true });
+  await rm(hilang);
+
+  await proyekBaru(page, { contoh: "r1" });
   assert.match(await page.textContent("#docTitle"), /^Proyek baru • — /);
+  const simpanDi = path.join(h.folder, "Gedung Kantor Desa Cibeureum.poltevra");
+  const dialog = jawabDialog(page, simpanDi);
   await page.keyboard.press("Control+S");
   await page.waitForSelector("#toasts .toast >> text=Tersimpan: Gedung Kantor Desa Cibeureum.poltevra");
+  assert.equal((await dialog).usulan, "Gedung Kantor Desa Cibeureum.poltevra");
   assert.doesNotMatch(await page.textContent("#docTitle"), /•/);
-  assert.equal(await page.evaluate(() => window.__palsu.judul), "Gedung Kantor Desa Cibeureum.poltevra — Poltevra Cipta Karya");
+  assert.equal(await page.title(), "Gedung Kantor Desa Cibeureum.poltevra — Poltevra Cipta Karya");
   assert.match(await page.textContent("#status"), /Tersimpan/);
 
-  await page.evaluate(() => window.__palsu.tambahTerakhir("/media/usb/Pasar Rakyat Leuwiliang.poltevra", "Pasar Rakyat Leuwiliang", false));
   await page.keyboard.press("Control+W");
   await page.waitForSelector("body.no-project #start .rr");
   const baris = await page.$$eval("#start .rr", (b) => b.map((x) => x.textContent));
@@ -208,14 +230,16 @@ test("saving clears the unsaved mark; the recent list reopens files and drops mi
   assert.match(baris[0], /Gedung Kantor Desa Cibeureum/);
   assert.match(baris[1], /berkas tidak ditemukan/);
 
+  await kosongkanLog(page);
   await page.click("#start .rr.hilang");
   await page.waitForFunction(() => document.querySelectorAll("#start .rr").length === 1);
-  assert.ok((await panggilan(page)).includes("berkas.terakhir_hapus"));
-  assert.ok(!(await panggilan(page)).slice(-3).includes("berkas.buka"));
+  assert.deepEqual(await kiriman(page, "berkas.terakhir_hapus"), [{ jalur: hilang }]);
+  assert.deepEqual(await kiriman(page, "berkas.buka"), []);
 
   await page.click("#start .rr");
   await page.waitForSelector("body:not(.no-project) #layar[data-layar=rab]");
   assert.equal(await page.textContent("#nproj .np-nama"), "Gedung Kantor Desa Cibeureum");
+  assert.deepEqual(await kiriman(page, "berkas.buka"), [{ jalur: simpanDi, paksa: true }]);
   await page.context().close();
 });
 
@@ -236,64 +260,106 @@ test("the theme choice persists; without one the page follows the system", async
 
 test("the about dialog names edition, version, library and extension", async () => {
   const page = await r.halaman("sda");
+  const info = await mesin(page, "sesi.info");
   await page.click("#ribbon [data-cmd=tentang]");
   await page.waitForSelector(".modal .tabel-info");
   const isi = await page.textContent(".modal .tabel-info");
   assert.equal(
     isi,
-    "AplikasiPoltevra Sumber Daya AirVersi3.2.0Pustaka AHSP2026.1 (SE Dirjen Bina Konstruksi No. 47/SE/Dk/2026)Berkas proyek.poltevrasda",
+    `AplikasiPoltevra Sumber Daya AirVersi3.2.0Pustaka AHSP${info.pustaka} (SE Dirjen Bina Konstruksi No. 47/SE/Dk/2026)Berkas proyek.poltevrasda`,
   );
   await page.keyboard.press("Escape");
   await page.waitForSelector(".modal", { state: "detached" });
   await page.context().close();
 });
 
+// A 2.x project file as the old program wrote it: meta(key, value) and the
+// old screens' storage kv(ns, key, value).
+function tulisBerkasLama(jalur, { versi, dokumen, tercatat }) {
+  const meta = { format: "poltevra-project", format_version: "1", ...(versi ? { app_version: versi } : {}) };
+  const daftar = [{ id: dokumen.pid, ...(tercatat === undefined ? {} : { tot: tercatat }) }];
+  const skrip = `
+import json, sqlite3, sys
+jalur, meta, dok, daftar = sys.argv[1], json.loads(sys.argv[2]), sys.argv[3], sys.argv[4]
+db = sqlite3.connect(jalur)
+db.executescript("CREATE TABLE meta(key TEXT PRIMARY KEY, value); CREATE TABLE kv(ns TEXT, key TEXT, value TEXT);")
+db.executemany("INSERT INTO meta VALUES (?, ?)", meta.items())
+db.executemany("INSERT INTO kv VALUES ('legacy.ls', ?, ?)", [("rab-ahsp-v1", dok), ("rab-ahsp-plist", daftar)])
+db.commit()
+`;
+  execFileSync("python3", ["-c", skrip, jalur, JSON.stringify(meta), JSON.stringify(dokumen), JSON.stringify(daftar)]);
+}
+
 test("a 2.x file reports its recorded total and its conversion warnings", async () => {
   const page = await r.halaman("ck");
-  const kasus = [
-    [{ versi_app: "2.4.1", total_tercatat: null, peringatan: [] }, "Total Rp 69.161.325. Simpan untuk membuat berkas versi 3."],
-    [{ versi_app: "2.4.1", total_tercatat: 69161325.004, peringatan: [] }, "Total Rp 69.161.325, sama dengan yang tercatat di Poltevra 2.4.1. Simpan untuk membuat berkas versi 3."],
-    [{ versi_app: null, total_tercatat: 69000000, peringatan: [] }, "Total Rp 69.161.325; Poltevra 2.x mencatat Rp 69.000.000. Simpan untuk membuat berkas versi 3."],
-  ];
+  const info = await mesin(page, "sesi.info");
+  const dokumen = {
+    pid: "p2",
+    dbv: info.pustaka,
+    set: { proyek: "Rehab Kantor Camat Sukasari", client: "Kecamatan Sukasari", ta: "2025", loc: "Kota Bandung", oh: 10, ppn: "11", rhs: 0 },
+    // Old files carry their own prices of the components used.
+    hsd: [
+      { k: "L.01", n: "Pekerja", s: "OH", t: "A", h: 120000 },
+      { k: "L.04", n: "Mandor", s: "OH", t: "A", h: "175.000" },
+    ],
+    bag: [{ id: "b1", n: "Pekerjaan Persiapan" }],
+    rab: [{ a: "1.1.3.1", b: "b1", v: 240, u: "" }],
+  };
   let i = 0;
-  for (const [catatan, harap] of kasus) {
-    const jalur = `/home/ana/Lama/rab-${++i}.db`;
-    await page.evaluate(([j, c]) => {
-      window.__palsu.berkasLama(j, { nama: "Rehab Kantor Camat", ...c });
-      window.__palsu.jalurBuka = j;
-    }, [jalur, catatan]);
+  const buka = async (catatan) => {
+    const jalur = path.join(page.h.folder, `rab-${++i}.db`);
+    tulisBerkasLama(jalur, catatan);
+    const dialog = jawabDialog(page, jalur);
     await page.keyboard.press("Control+O");
+    await dialog;
+    await page.waitForFunction((j) => window.poltevra.status?.jalur === j, jalur);
+    return mesin(page, "berkas.status");
+  };
+  const pertama = await buka({ versi: "2.4.1", dokumen });
+  const total = rpn(pertama.total);
+  await page.waitForSelector(`#toasts .toast >> text=Total Rp ${total}. Simpan untuk membuat berkas versi 3.`);
+  assert.match(await page.textContent("#status"), /Dari Poltevra 2\.4\.1 — simpan sebagai berkas versi 3/);
+
+  const kasus = [
+    [{ versi: "2.4.1", dokumen, tercatat: pertama.total + 0.004 }, `Total Rp ${total}, sama dengan yang tercatat di Poltevra 2.4.1. Simpan untuk membuat berkas versi 3.`, "2.4.1"],
+    [{ dokumen, tercatat: 69000000 }, `Total Rp ${total}; Poltevra 2.x mencatat Rp 69.000.000. Simpan untuk membuat berkas versi 3.`, "2.x"],
+  ];
+  for (const [catatan, harap, versi] of kasus) {
+    await buka(catatan);
     await page.waitForSelector(`#toasts .toast >> text=${harap}`);
-    assert.match(await page.textContent("#status"), new RegExp("Dari Poltevra " + (catatan.versi_app ?? "2.x").replace(/\./g, "\\.") + " — simpan sebagai berkas versi 3"));
+    assert.match(await page.textContent("#status"), new RegExp("Dari Poltevra " + versi.replace(/\./g, "\\.") + " — simpan sebagai berkas versi 3"));
   }
-  await page.evaluate(() => {
-    window.__palsu.berkasLama("/home/ana/Lama/rab-4.db", { nama: "Rehab Kantor Camat", versi_app: "2.3", total_tercatat: null, peringatan: ["Analisa B.12 tanpa komponen; dimasukkan sebagai item bebas."] });
-    window.__palsu.jalurBuka = "/home/ana/Lama/rab-4.db";
-  });
-  await page.keyboard.press("Control+O");
+  // A code the library does not hold comes in as a free item, with a warning.
+  const st = await buka({ versi: "2.3", dokumen: { ...dokumen, rab: [...dokumen.rab, { a: "X.99", b: "b1", v: 2 }] } });
+  assert.ok(st.peringatan.length > 0);
   await page.waitForSelector(".modal .daftar-peringatan li");
   assert.equal(await page.textContent(".modal-judul"), "Berkas Poltevra 2.x dibuka");
-  assert.equal(await page.textContent(".modal .daftar-peringatan"), "Analisa B.12 tanpa komponen; dimasukkan sebagai item bebas.");
+  assert.deepEqual(await page.$$eval(".modal .daftar-peringatan li", (l) => l.map((x) => x.textContent)), st.peringatan);
   await page.context().close();
 });
 
 test("the status bar shows open notes, the budget ceiling and the last revision as links", async () => {
   const page = await r.halaman("ck");
+  // Review notes, budget ceilings and revisions come from screens still to
+  // be built: their counts are laid over the engine's real status.
+  let tambahan = {};
+  await sadap(page, "berkas.status", { ubah: (st) => (st ? { ...st, ...tambahan } : st) });
+  await sadap(page, "berkas.baru", { ubah: (st) => (st ? { ...st, ...tambahan } : st) });
   const kasus = [
     [{ koreksi_terbuka: 3, pagu: { pagu: 80000000, persen: 86.45, sisa: 10838675, status: "aman" }, revisi: { label: "Revisi 2", sama: true } }, ["3 koreksi terbuka", "pagu 86,5%", "Revisi 2"]],
     [{ koreksi_terbuka: 0, pagu: { pagu: 60000000, persen: 115.3, sisa: -9161325, status: "melebihi" }, revisi: { label: null } }, ["melebihi pagu Rp 9.161.325"]],
   ];
-  for (const [tambahan, harap] of kasus) {
-    await page.evaluate((t) => (window.__palsu.statusTambahan = t), tambahan);
-    if (!(await page.$("body:not(.no-project)"))) await proyekBaru(page, { contoh: "ck-rumah-36" });
+  for (const [t, harap] of kasus) {
+    tambahan = t;
+    if (await page.$("body.no-project")) await proyekBaru(page, { contoh: "r1" });
     else await page.evaluate(() => window.poltevra.perbaruiStatus());
-    const tombol = await page.$$eval("#status .sb-btn:not(.warn)", (b) => b.map((x) => [x.textContent, x.dataset.go]));
-    assert.deepEqual(tombol.map((x) => x[0]), harap);
+    const tombol = await page.$$eval("#status .sb-btn:not(.warn)", (b) => b.map((x) => x.textContent));
+    assert.deepEqual(tombol, harap);
   }
   await page.click("#status .sb-btn.bad");
   await page.waitForSelector("#layar[data-layar=revisi]");
   await page.click('.rt[data-tab="p6"]');
-  await page.evaluate(() => (window.__palsu.statusTambahan = { revisi: { label: "Revisi 2", sama: true } }));
+  tambahan = { revisi: { label: "Revisi 2", sama: true } };
   await page.evaluate(() => window.poltevra.perbaruiStatus());
   await page.click("#ribbon [data-cmd='rev:baru']");
   await page.waitForSelector("#toasts .toast >> text=RAB belum berubah sejak revisi terakhir.");

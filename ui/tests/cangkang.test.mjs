@@ -1,29 +1,22 @@
 // Screens against the loopback harness in Debian's Chromium: the page and
 // host.js, "perintah" answers and refusals, the harness's guard, links.
-// Run by alat/uji-layar, which starts the harness and passes its address.
+// Starts its own harness with a start-up file.
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { readFile } from 'node:fs/promises';
+import { readFile, rm, writeFile } from 'node:fs/promises';
 import http from 'node:http';
-import { chromium } from 'playwright-core';
+import os from 'node:os';
+import path from 'node:path';
+import { mulaiHarness } from './harness.mjs';
+import { bukaChromium } from './bantu.mjs';
 
-const URL_LAYAN = process.env.POLTEVRA_URL;
-const BERKAS_AWAL = process.env.POLTEVRA_BERKAS_AWAL;
-const CATATAN_TAUTAN = process.env.POLTEVRA_TAUTAN_DIBUKA;
-if (!URL_LAYAN) throw new Error('POLTEVRA_URL tidak diisi; jalankan lewat alat/uji-layar');
-const alamat = new URL(URL_LAYAN);
-const TOKEN = alamat.searchParams.get('token');
-
-// A fresh profile comes with every launch; the flags keep Chromium off the
-// closed network.
-const BENDERA_CHROMIUM = [
-  '--no-sandbox',
-  '--disable-gpu',
-  '--disable-background-networking',
-  '--disable-component-update',
-  '--disable-sync',
-  '--no-first-run',
-];
+// An empty file as the start-up argument: handed over, never opened here.
+const BERKAS_AWAL = path.join(os.tmpdir(), `gedung-kantor-kecamatan-${process.pid}.poltevra`);
+await writeFile(BERKAS_AWAL, '');
+const h = await mulaiHarness({ edisi: 'ck', berkas: BERKAS_AWAL });
+const alamat = new URL(h.url);
+const TOKEN = h.token;
+const CATATAN_TAUTAN = h.tautan;
 
 let browser;
 let page;
@@ -61,13 +54,15 @@ function minta({ jalur = '/perintah', metode = 'POST', header = {}, isi = '{"nam
 }
 
 before(async () => {
-  browser = await chromium.launch({ executablePath: '/usr/bin/chromium', headless: true, args: BENDERA_CHROMIUM });
+  browser = await bukaChromium();
   page = await (await browser.newContext()).newPage();
-  await page.goto(URL_LAYAN);
+  await page.goto(h.url);
 });
 
 after(async () => {
   await browser?.close();
+  await h.henti();
+  await rm(BERKAS_AWAL, { force: true });
 });
 
 describe('halaman dan host.js', () => {

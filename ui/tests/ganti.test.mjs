@@ -3,7 +3,7 @@
 // stale previews, and what keeps the dialog open.
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
-import { siapkan, teksToast } from "./bantu.mjs";
+import { siapkan, teksToast, sadap } from "./bantu.mjs";
 import { mesin, kiriman, proyekContoh } from "./bantu-rab.mjs";
 
 let r;
@@ -43,12 +43,12 @@ test("the preview compares before and after; the ticked description goes along w
   // The search starts from the item's description.
   assert.equal(await page.inputValue("#gaCari"), lama.uraian);
   assert.deepEqual((await kiriman(page, "ahsp.cari"))[0], { q: lama.uraian, batas: 60 });
-  await cari(page, "beton mutu K-300");
+  await cari(page, "beton 26,4 MPa");
   await page.click(`#gaHasil .hasil[data-kode="${K300}"]`);
   await page.waitForSelector("#gaPratinjau table");
   const p = (await kiriman(page, "item.ganti_pratinjau"))[0];
   assert.deepEqual(p, { id: id.k250, kode: K300 });
-  const sesudah = await page.evaluate((a) => import("/js/host.js").then((h) => h.panggil("item.ganti_pratinjau", a)), p);
+  const sesudah = await mesin(page, "item.ganti_pratinjau", p);
   const b = await tabel(page);
   assert.deepEqual(b[0], ["Kode AHSP", "2.2.1.4.6", K300, true]);
   assert.deepEqual(b[2], ["Uraian di RAB", lama.uraian, sesudah.baru.uraian_ahsp, true]);
@@ -82,7 +82,7 @@ test("attaching an analysis to a free item: unit warning, untouched description"
   await page.waitForSelector(".modal #gaCari");
   assert.equal(await page.textContent(".modal-judul"), "Pasang AHSP pada item bebas");
   assert.deepEqual(await page.$$eval(".modal-kaki .btn", (b) => b.map((x) => x.textContent)), ["Batal", "Pasang AHSP"]);
-  await cari(page, "beton mutu K-300");
+  await cari(page, "beton 26,4 MPa");
   await page.click(`#gaHasil .hasil[data-kode="${K300}"]`);
   await page.waitForSelector("#gaPratinjau table");
   assert.deepEqual((await tabel(page))[0], ["Kode AHSP", "— (item bebas)", K300, true]);
@@ -107,9 +107,7 @@ test("only the latest preview counts; the dialog stays open without a usable cho
   assert.equal(await page.textContent("#gaPratinjau"), "Pilih AHSP pengganti dulu.");
 
   // A slow reply to an earlier choice does not replace the newer preview.
-  await page.evaluate(() => {
-    window.__palsu.tunda["item.ganti_pratinjau"] = (a) => (a.kode === "2.2.1.4.8" ? 700 : 0);
-  });
+  await sadap(page, "item.ganti_pratinjau", { tunda: (a) => (a.kode === "2.2.1.4.8" ? 700 : 0) });
   await cari(page, "beton mutu");
   await page.click('#gaHasil .hasil[data-kode="2.2.1.4.8"]');
   assert.equal(await page.textContent("#gaPratinjau"), "Menghitung…");
@@ -132,9 +130,7 @@ test("only the latest preview counts; the dialog stays open without a usable cho
   await page.waitForSelector("#toasts .toast >> text=Uraian baru masih kosong.");
 
   // A refused preview shows its message in place.
-  await page.evaluate(() => {
-    window.__palsu.tolak["item.ganti_pratinjau"] = "Kode AHSP 2.2.1.4.10 tidak ada di pustaka SE47-2026-r5.";
-  });
+  await sadap(page, "item.ganti_pratinjau", { tolak: "Kode AHSP 2.2.1.4.10 tidak ada di pustaka SE47-2026-r5." });
   await page.click('#gaHasil .hasil[data-kode="2.2.1.4.10"]');
   await page.waitForSelector("#gaPratinjau .galat-teks >> text=Kode AHSP 2.2.1.4.10 tidak ada di pustaka SE47-2026-r5.");
   await page.keyboard.press("Escape");

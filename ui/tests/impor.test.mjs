@@ -1,9 +1,10 @@
 // The bill-of-quantities import wizard: column guessing (no browser needed)
-// and one walk through its three steps with the stand-in bridge.
+// and walks through its three steps with the engine's own reading and checking.
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import { tebakKolom, mulaiDariTeks, hurufKolom } from "../js/layar/impor.js";
-import { siapkan, proyekBaru, kosongkanLog, teksToast } from "./bantu.mjs";
+import { execFileSync } from "node:child_process";
+import { siapkan, proyekBaru, kosongkanLog, kiriman, mesin, teksToast } from "./bantu.mjs";
 
 const HEADER = ["No.", "Uraian Pekerjaan", "Satuan", "Volume", "Harga Satuan (Rp)", "Jumlah Harga (Rp)"];
 
@@ -64,7 +65,34 @@ after(async () => {
   await r.tutup();
 });
 
-const kiriman = (page, nama) => page.evaluate((n) => window.__palsu.log.filter((x) => x.nama === n).map((x) => x.args), nama);
+// A small workbook written as a spreadsheet program writes it: sheets of
+// inline-text cells.
+function bukuKerja(lembar) {
+  const skrip = `
+import io, json, sys, zipfile
+from xml.sax.saxutils import escape
+lembar = json.loads(sys.argv[1])
+NS = 'xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"'
+def kol(i):
+    t = ""
+    i += 1
+    while i:
+        i, s = divmod(i - 1, 26)
+        t = chr(65 + s) + t
+    return t
+b = io.BytesIO()
+with zipfile.ZipFile(b, "w") as z:
+    z.writestr("[Content_Types].xml", '<?xml version="1.0" encoding="UTF-8"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types"><Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/><Default Extension="xml" ContentType="application/xml"/><Override PartName="/xl/workbook.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"/>' + "".join(f'<Override PartName="/xl/worksheets/sheet{i+1}.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml"/>' for i in range(len(lembar))) + '</Types>')
+    z.writestr("_rels/.rels", '<?xml version="1.0" encoding="UTF-8"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="xl/workbook.xml"/></Relationships>')
+    z.writestr("xl/workbook.xml", f'<?xml version="1.0" encoding="UTF-8"?><workbook {NS}><sheets>' + "".join(f'<sheet name="{escape(l[0])}" sheetId="{i+1}" r:id="rId{i+1}"/>' for i, l in enumerate(lembar)) + '</sheets></workbook>')
+    z.writestr("xl/_rels/workbook.xml.rels", '<?xml version="1.0" encoding="UTF-8"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">' + "".join(f'<Relationship Id="rId{i+1}" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="worksheets/sheet{i+1}.xml"/>' for i in range(len(lembar))) + '</Relationships>')
+    for i, (_, baris) in enumerate(lembar):
+        isi = "".join(f'<row r="{r+1}">' + "".join(f'<c r="{kol(c)}{r+1}" t="inlineStr"><is><t>{escape(v)}</t></is></c>' for c, v in enumerate(sel) if v != "") + '</row>' for r, sel in enumerate(baris))
+        z.writestr(f"xl/worksheets/sheet{i+1}.xml", f'<?xml version="1.0" encoding="UTF-8"?><worksheet {NS}><sheetData>{isi}</sheetData></worksheet>')
+sys.stdout.buffer.write(b.getvalue())
+`;
+  return execFileSync("python3", ["-c", skrip, JSON.stringify(lembar)]);
+}
 
 async function bukaWizard(page) {
   await page.click('.rt[data-tab="p3"]');
@@ -122,25 +150,37 @@ test("the wizard guesses the columns, checks the proposals and adds the lines", 
     lembar: "CSV",
     peta: { kol_no: 0, kol_uraian: 1, kol_satuan: 2, kol_volume: 3, baris_mulai: 4 },
   });
-  assert.match(await page.textContent(".modal.impor .modal-isi p"), /^4 pekerjaan dalam 2 bagian; 2 langsung diberi AHSP \(pustaka 2026\.1\)\. Uraian, satuan, dan volume tetap seperti di BoQ/);
+  const periksa = await mesin(page, "rab.impor_periksa", (await kiriman(page, "rab.impor_periksa"))[0]);
+  assert.match(
+    await page.textContent(".modal.impor .modal-isi p"),
+    new RegExp(`^4 pekerjaan dalam 2 bagian; ${periksa.berusulan} langsung diberi AHSP \\(pustaka ${periksa.pustaka}\\)\\. Uraian, satuan, dan volume tetap seperti di BoQ`),
+  );
+  const angkaId = (v) => new Intl.NumberFormat("id-ID", { maximumFractionDigits: 4 }).format(v);
   const baris = await page.$$eval(".imp-periksa tbody tr", (t) =>
     t.map((tr) => [...tr.cells].map((c) => (c.querySelector("select") ? "pilih:" + c.querySelector("select").value : c.textContent))),
   );
-  assert.deepEqual(baris, [
-    ["5", "I. PEKERJAAN PERSIAPAN"],
-    ["6", "Pembersihan lapangan dan perataan", "m2", "240", "pilih:1.1.3.1"],
-    ["7", "Pengukuran dan pemasangan bouwplank", "m'", "68,5", "pilih:"],
-    ["9", "II. PEKERJAAN TANAH"],
-    ["10", "Galian tanah biasa sedalam 1 m", "m3", "32,4", "pilih:1.2.1.1.1"],
-    ["11", "Urugan pasir bawah pondasi", "m3", "1.250,5", "pilih:"],
+  assert.deepEqual(
+    baris,
+    periksa.baris.map((b) =>
+      b.jenis === "bagian"
+        ? [String(b.baris), `${b.no}. ${b.uraian}`]
+        : [String(b.baris), b.uraian, b.satuan, angkaId(b.volume), "pilih:" + (b.pilih ?? "")],
+    ),
+  );
+  assert.deepEqual(baris.map((x) => x[1]), [
+    "I. PEKERJAAN PERSIAPAN", "Pembersihan lapangan dan perataan", "Pengukuran dan pemasangan bouwplank",
+    "II. PEKERJAAN TANAH", "Galian tanah biasa sedalam 1 m", "Urugan pasir bawah pondasi",
   ]);
+  const galian = periksa.baris[4];
+  assert.ok(galian.usulan.length > 1);
   const opsiGalian = await page.$$eval(".imp-periksa tbody tr:nth-child(5) select option", (o) => o.map((x) => x.textContent));
   assert.deepEqual(opsiGalian, [
     "— tanpa AHSP (item bebas) —",
-    "1.2.1.1.1 · Galian 1 m3 tanah biasa sedalam s.d. 1 m (m3, 86%)",
-    "1.2.1.1.2 · Galian 1 m3 tanah biasa sedalam s.d. 2 m (m3, 71%)",
+    ...galian.usulan.map((u) => `${u.kode} · ${u.uraian} (${u.satuan}, ${u.cocok}%)`),
   ]);
   await page.selectOption(".imp-periksa tbody tr:nth-child(2) select", "");
+  await page.selectOption(".imp-periksa tbody tr:nth-child(3) select", "");
+  await page.selectOption(".imp-periksa tbody tr:nth-child(5) select", galian.usulan[1].kode);
   await page.selectOption(".imp-periksa tbody tr:nth-child(6) select", "1.3.1.2");
 
   await page.click(".modal.impor .modal-kaki .btn.utama");
@@ -152,7 +192,7 @@ test("the wizard guesses the columns, checks the proposals and adds the lines", 
         { jenis: "pekerjaan", uraian: "Pembersihan lapangan dan perataan", satuan: "m2", volume: 240, kode: null },
         { jenis: "pekerjaan", uraian: "Pengukuran dan pemasangan bouwplank", satuan: "m'", volume: 68.5, kode: null },
         { jenis: "bagian", uraian: "PEKERJAAN TANAH" },
-        { jenis: "pekerjaan", uraian: "Galian tanah biasa sedalam 1 m", satuan: "m3", volume: 32.4, kode: "1.2.1.1.1" },
+        { jenis: "pekerjaan", uraian: "Galian tanah biasa sedalam 1 m", satuan: "m3", volume: 32.4, kode: galian.usulan[1].kode },
         { jenis: "pekerjaan", uraian: "Urugan pasir bawah pondasi", satuan: "m3", volume: 1250.5, kode: "1.3.1.2" },
       ],
     },
@@ -165,8 +205,10 @@ test("the wizard guesses the columns, checks the proposals and adds the lines", 
   await page.click(".modal.impor .modal-kaki .btn.utama");
   await page.waitForSelector(".modal.impor", { state: "detached" });
   await page.waitForSelector('#layar[data-layar="rab"]');
-  assert.ok((await page.evaluate(() => window.__palsu.log.map((x) => x.nama))).includes("berkas.status"));
-  assert.equal(await page.evaluate(() => window.__palsu.keadaan.urungan.at(-1).label), "Impor daftar kuantitas");
+  assert.ok((await kiriman(page, "berkas.status")).length > 0);
+  const st = await mesin(page, "berkas.status");
+  assert.equal(st.urung_label, "Impor daftar kuantitas");
+  assert.equal(st.jumlah_item, 4);
   assert.deepEqual(page.galat, []);
   await page.context().close();
 });
@@ -184,13 +226,11 @@ test("the wizard asks for the required columns, clears an unreadable file and go
   assert.equal(await lanjut.isDisabled(), true);
 
   // Two sheets: the first with more than three rows is chosen; the choice guesses anew.
-  await page.evaluate((h) => {
-    window.__palsu.lembarImpor = [
-      { nama: "Rekap", jumlah_baris: 2, baris: [["REKAPITULASI"], ["Total", "0"]] },
-      { nama: "Daftar", jumlah_baris: 5, baris: [h, ["1", "Galian tanah", "m3", "12"], ["2", "Urugan pasir", "m3", "4"], [], ["3", "Bouwplank", "m'", "2"]] },
-    ];
-  }, ["No", "Uraian", "Sat", "Qty"]);
-  await pilihBerkas(page, "boq.xlsx", "PK");
+  const xlsx = bukuKerja([
+    ["Rekap", [["REKAPITULASI"], ["Total", "0"]]],
+    ["Daftar", [["No", "Uraian", "Sat", "Qty"], ["1", "Galian tanah", "m3", "12"], ["2", "Urugan pasir", "m3", "4"], [], ["3", "Bouwplank", "m'", "2"]]],
+  ]);
+  await pilihBerkas(page, "boq.xlsx", xlsx);
   await page.waitForSelector('.modal.impor select[data-peran="lembar"]');
   assert.deepEqual(
     await page.$$eval('.modal.impor select[data-peran="lembar"] option', (o) => o.map((x) => [x.textContent, x.selected])),
@@ -206,7 +246,7 @@ test("the wizard asks for the required columns, clears an unreadable file and go
   await lanjut.click();
   assert.ok((await teksToast(page)).includes("Pilih kolom: Kolom volume."));
   await page.selectOption('.modal.impor select[data-kol="kol_volume"]', "1");
-  // The stand-in finds no work line in the recap sheet: back to an empty first step.
+  // The engine finds no work line in the recap sheet: back to an empty first step.
   await lanjut.click();
   await page.waitForFunction(() => [...document.querySelectorAll("#toasts .toast")].some((t) => t.textContent.startsWith("Tidak ada baris pekerjaan")));
   await page.waitForSelector('.imp-langkah li.kini[data-i="0"]');
@@ -220,15 +260,5 @@ test("the wizard asks for the required columns, clears an unreadable file and go
   assert.equal(await page.getAttribute("#layar", "data-layar"), layar);
   assert.deepEqual(await kiriman(page, "rab.impor_terapkan"), []);
   assert.deepEqual(page.galat, []);
-  await page.context().close();
-});
-
-test("the price-list import is not in this version yet", async () => {
-  const page = await r.halaman("ck");
-  await proyekBaru(page);
-  await page.click('.rt[data-tab="p1"]');
-  await page.click('#ribbon [data-cmd="harga:ssh"]');
-  await page.waitForFunction(() => [...document.querySelectorAll("#toasts .toast")].some((t) => t.textContent === "Impor belum tersedia di versi ini."));
-  assert.equal(await page.$(".modal"), null);
   await page.context().close();
 });

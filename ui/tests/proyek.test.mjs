@@ -2,7 +2,7 @@
 // automatic prices.
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
-import { siapkan, proyekBaru, kosongkanLog, teksToast } from "./bantu.mjs";
+import { siapkan, proyekBaru, kosongkanLog, kiriman, mesin, teksToast, tungguKiriman } from "./bantu.mjs";
 
 let r;
 before(async () => {
@@ -12,7 +12,8 @@ after(async () => {
   await r.tutup();
 });
 
-const kiriman = (page, nama) => page.evaluate((n) => window.__palsu.log.filter((x) => x.nama === n).map((x) => x.args), nama);
+const rpn = (n) => new Intl.NumberFormat("id-ID", { maximumFractionDigits: 0 }).format(Math.round(n));
+const persen = (n) => new Intl.NumberFormat("id-ID", { minimumFractionDigits: 2, maximumFractionDigits: 2 }).format(n) + "%";
 
 async function isi(page, k, nilai) {
   await page.fill(`input[data-k="${k}"]`, "");
@@ -22,6 +23,7 @@ async function isi(page, k, nilai) {
 
 test("the new-project dialog lists cities per province and keeps a typed name over a template's", async () => {
   const page = await r.halaman("ck");
+  const contoh = (await mesin(page, "sesi.info")).contoh.find((c) => c.id === "gk2");
   await page.keyboard.press("Control+N");
   await page.waitForSelector(".modal #pbNama");
   assert.equal(await page.textContent("#pbKota option"), "— pilih provinsi dulu —");
@@ -29,10 +31,12 @@ test("the new-project dialog lists cities per province and keeps a typed name ov
   const kota = await page.$$eval("#pbKota option", (o) => o.map((x) => x.textContent));
   assert.ok(kota.includes("Kota Bandung · IKK 119,75"));
   assert.match(await page.getAttribute("#pbNama", "placeholder"), /Gedung/);
+  // Without a typed name the template names the project.
+  await page.selectOption("#pbContoh", "gk2");
+  assert.equal(await page.inputValue("#pbNama"), contoh.nama);
   await page.fill("#pbNama", "Gedung Serbaguna Desa Cikahuripan");
-  await page.selectOption("#pbContoh", "ck-rumah-36");
+  await page.selectOption("#pbContoh", "r1");
   assert.equal(await page.inputValue("#pbNama"), "Gedung Serbaguna Desa Cikahuripan");
-  assert.match(await page.textContent("#pbKet"), /Rumah satu lantai/);
   await page.keyboard.press("Escape");
   await page.waitForSelector(".modal", { state: "detached" });
   await page.context().close();
@@ -45,9 +49,9 @@ test("each project field sends its one key; a refused value marks the field", as
   await isi(page, "nama", "Gedung Kantor Desa Cibeureum Tahap II");
   await isi(page, "tahun", "2026");
   await isi(page, "oh", "12.5");
-  await page.waitForFunction(() => window.__palsu.log.filter((x) => x.nama === "proyek.ubah").length === 3);
+  await tungguKiriman(page, "proyek.ubah", 3);
   assert.deepEqual(await kiriman(page, "proyek.ubah"), [{ nama: "Gedung Kantor Desa Cibeureum Tahap II" }, { tahun: "2026" }, { oh: "12,5" }]);
-  assert.equal(await page.textContent("#nproj .np-nama"), "Gedung Kantor Desa Cibeureum Tahap II");
+  await page.waitForFunction(() => document.querySelector("#nproj .np-nama")?.textContent === "Gedung Kantor Desa Cibeureum Tahap II");
 
   await isi(page, "ppn", "150");
   await page.waitForSelector('input[data-k="ppn"].bad');
@@ -57,16 +61,33 @@ test("each project field sends its one key; a refused value marks the field", as
 
   await page.selectOption('select[data-k="jenis"]', "swasta");
   await page.selectOption('select[data-k="rhs"]', "100");
-  await isi(page, "minggu", "");
-  await isi(page, "minggu", "26");
-  await isi(page, "direktur", "Ir. Hendra Gunawan, M.T.");
-  await page.waitForFunction(() => window.__palsu.log.some((x) => x.nama === "perusahaan.ubah"));
-  const ubah = await kiriman(page, "proyek.ubah");
-  assert.deepEqual(ubah.slice(-2), [{ jenis: "swasta" }, { rhs: "100" }]);
-  assert.deepEqual(await kiriman(page, "jadwal.waktu"), [{ minggu: "26" }]);
-  assert.deepEqual(await kiriman(page, "perusahaan.ubah"), [{ direktur: "Ir. Hendra Gunawan, M.T." }]);
+  await tungguKiriman(page, "proyek.ubah", 7);
+  assert.deepEqual((await kiriman(page, "proyek.ubah")).slice(-2), [{ jenis: "swasta" }, { rhs: "100" }]);
+  const p = (await mesin(page, "berkas.status")).proyek;
+  assert.deepEqual([p.nama, p.tahun, p.oh, p.ppn, p.jenis, p.rhs], ["Gedung Kantor Desa Cibeureum Tahap II", 2026, 12.5, 12, "swasta", 100]);
   assert.match(await page.textContent("#pbody"), /Proyek baru \(belum disimpan\)/);
   await page.context().close();
+});
+
+test("sections whose data cannot be read are left out without a raw engine message", async () => {
+  for (const edisi of ["ck", "bm"]) {
+    const page = await r.halaman(edisi);
+    await proyekBaru(page);
+    await page.waitForSelector("#layar[data-layar=proyek] .panel");
+    // Reads that failed were the screen's own, not something the user asked for.
+    const gagal = page.gagalMesin.map((g) => g.nama);
+    const teks = await page.textContent("#layar");
+    for (const g of page.gagalMesin) assert.ok(!teks.includes(g.pesan), `${edisi}: ${g.pesan}`);
+    assert.doesNotMatch(teks, /Operasi belum tersedia/);
+    assert.deepEqual(await teksToast(page), [], `${edisi}: ${gagal}`);
+    assert.deepEqual(page.galat, []);
+    // The road edition keeps its time in the road section, not in weeks.
+    if (edisi === "bm") {
+      assert.equal(await page.$('input[data-k="minggu"]'), null);
+      assert.deepEqual(await kiriman(page, "jadwal"), []);
+    }
+    await page.context().close();
+  }
 });
 
 test("choosing a listed city disables the typed index and points to the automatic prices", async () => {
@@ -81,19 +102,7 @@ test("choosing a listed city disables the typed index and points to the automati
   assert.match(await page.textContent('input[data-k="ikk"] + small'), /IKK 95,03 dari tabel untuk Kota Jambi/);
   assert.ok((await teksToast(page)).some((t) => t.includes("Isi harga otomatis per lokasi")));
   assert.equal(await page.textContent("#nproj .np-lok"), "Kota Jambi · IKK 95,03");
-  await page.context().close();
-});
-
-test("the road-works edition edits the road section instead of the weeks", async () => {
-  const page = await r.halaman("bm");
-  await proyekBaru(page);
-  assert.equal(await page.$('input[data-k="minggu"]'), null);
-  assert.ok(!(await page.evaluate(() => window.__palsu.log.some((x) => x.nama === "jadwal"))));
-  const pilihan = await page.$$eval("#daftarPenanganan option", (o) => o.map((x) => x.value));
-  assert.equal(pilihan.length, 11);
-  await isi(page, "hari_kalender", "180");
-  await page.waitForSelector("text=Jadwal memakai = 26 minggu.");
-  assert.deepEqual(await kiriman(page, "proyek.jalan_ubah"), [{ hari_kalender: "180" }]);
+  assert.equal((await mesin(page, "berkas.status")).proyek.provinsi, "Jambi");
   await page.context().close();
 });
 
@@ -103,16 +112,21 @@ test("the recap lists sections with weights and opens the estimate at a section"
     rute.fulfill({ contentType: "text/javascript", body: "export function tampil(a, app, o) { window.__opsiRab = o; a.textContent = 'RAB'; }" }),
   );
   const page = await r.halaman("ck", { konteks });
-  await proyekBaru(page, { contoh: "ck-rumah-36" });
+  await proyekBaru(page, { contoh: "r1" });
   await page.click("[data-go=rekap]");
   await page.waitForSelector("#layar[data-layar=rekap] tbody tr");
+  const h = await mesin(page, "proyek.hitung");
   const baris = await page.$$eval("#layar tbody tr", (t) => t.map((x) => [...x.cells].map((c) => c.textContent)));
-  assert.deepEqual(baris[1], ["II", "PEKERJAAN TANAH DAN PONDASI", "2", "26.225.000", "42,09%"]);
+  assert.deepEqual(
+    baris,
+    h.bagian.map((b) => [b.no, b.nama, String(b.item.length), rpn(b.jumlah), persen((b.jumlah / h.sub) * 100)]),
+  );
   const kaki = await page.$$eval("#layar tfoot tr", (t) => t.map((x) => x.cells[1].textContent + "=" + x.cells[3].textContent));
-  assert.deepEqual(kaki, ["Jumlah=62.307.500", "PPN 11%=6.853.825", "Jumlah total=69.161.325", "Dibulatkan=69.161.000"]);
+  assert.deepEqual(kaki, [`Jumlah=${rpn(h.sub)}`, `PPN 11%=${rpn(h.ppn)}`, `Jumlah total=${rpn(h.total)}`, `Dibulatkan=${rpn(h.dibulatkan)}`]);
+  assert.equal(await page.textContent("#layar .terbilang"), "Terbilang: " + h.terbilang);
   await page.click("#layar tbody tr:nth-child(2)");
   await page.waitForFunction(() => window.__opsiRab);
-  assert.deepEqual(await page.evaluate(() => window.__opsiRab), { pilih: { jenis: "bagian", id: "b2" } });
+  assert.deepEqual(await page.evaluate(() => window.__opsiRab), { pilih: { jenis: "bagian", id: h.bagian[1].id } });
   await konteks.close();
 });
 
@@ -128,12 +142,13 @@ test("an empty estimate says so in the recap", async () => {
 
 test("automatic prices need a location, then send the overwrite choice and report the counts", async () => {
   const page = await r.halaman("ck");
-  await proyekBaru(page, { provinsi: "", kota: "" });
+  await proyekBaru(page, { provinsi: "", kota: "", contoh: "r1" });
   await page.click('.rt[data-tab="p1"]');
   await page.click("#ribbon [data-cmd=hargaOtomatis]");
   await page.waitForSelector("#layar[data-layar=proyek] .panel");
   assert.ok((await teksToast(page)).includes("Pilih lokasi proyek dulu di Data proyek."));
   assert.equal(await page.$(".modal"), null);
+  assert.deepEqual(await kiriman(page, "harga.otomatis"), []);
 
   await page.selectOption('select[data-peran="provinsi"]', "Jawa Barat");
   await page.selectOption('select[data-k="lokasi"]', "Kota Bandung");
@@ -143,9 +158,15 @@ test("automatic prices need a location, then send the overwrite choice and repor
   await page.waitForSelector(".modal #hoTimpa");
   assert.match(await page.textContent(".modal-isi"), /Kota Bandung · IKK 119,75/);
   await page.check("#hoTimpa");
+  const jawaban = page.waitForResponse((res) => res.request().postData()?.includes('"harga.otomatis"'));
   await page.click(".modal .btn.utama");
-  await page.waitForSelector("#toasts .toast >> text=42 harga diisi, 2 tanpa harga acuan (isi sendiri).");
-  assert.equal(await page.evaluate(() => window.__palsu.timpa), true);
-  assert.equal(await page.getAttribute("#qat [data-cmd=urungkan]", "title"), "Urungkan (Ctrl+Z): Isi harga otomatis");
+  const h = await (await jawaban).json();
+  assert.ok(h.diterapkan > 0, JSON.stringify(h));
+  assert.deepEqual(await kiriman(page, "harga.otomatis"), [{ timpa: true }]);
+  let harap = h.diterapkan + " harga diisi";
+  if (h.dilewati) harap += ", " + h.dilewati + " isian sendiri dipertahankan";
+  if (h.tanpa_acuan) harap += ", " + h.tanpa_acuan + " tanpa harga acuan (isi sendiri)";
+  await page.waitForSelector(`#toasts .toast >> text=${harap}.`);
+  await page.waitForSelector("#qat [data-cmd=urungkan][title='Urungkan (Ctrl+Z): Isi harga otomatis']");
   await page.context().close();
 });

@@ -2,7 +2,9 @@
 // renaming and deleting, export and merging another library file.
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
-import { siapkan } from "./bantu.mjs";
+import path from "node:path";
+import { readFile } from "node:fs/promises";
+import { siapkan, jawabDialog, tungguGagal } from "./bantu.mjs";
 import { mesin, kiriman, proyekContoh, bukaLayar } from "./bantu-rab.mjs";
 
 let r;
@@ -12,6 +14,13 @@ before(async () => {
 after(async () => {
   await r.tutup();
 });
+
+// The user library lives in the harness's data folder and outlives a page:
+// each test starts from an empty one.
+async function kosongkanPustaka(page) {
+  for (const a of await mesin(page, "pustaka.daftar")) await mesin(page, "pustaka.hapus", { kode: a.kode });
+  for (const k of await mesin(page, "pustaka.komponen")) await mesin(page, "pustaka.hapus", { kode: k.kode });
+}
 
 // An own analysis with a component typed for the project, stored in the library.
 async function isiPustaka(page) {
@@ -40,18 +49,20 @@ test("an empty library says how it fills; the panel says how to move it", async 
     await page.textContent("#layar tbody"),
     "Belum ada komponen sendiri di pustaka. Komponen baru (upah/bahan/alat yang tidak ada di AHSP) bisa disimpan ke pustaka saat dibuat di layar Analisa.",
   );
-  assert.match(await page.textContent(".catatan-pustaka"), /^Berkas pustaka: \/home\/ana\/\.local\/share\/poltevra\/pustaka-pengguna-ck\.sqlite\. Analisa dari pustaka/);
+  const jalur = path.join(page.h.data, "pustaka-pengguna-ck.sqlite");
+  assert.ok((await page.textContent(".catatan-pustaka")).startsWith(`Berkas pustaka: ${jalur}. Analisa dari pustaka`));
   await page.context().close();
 });
 
 test("the tables, the side panel, renaming and deleting", async () => {
   const page = await r.halaman("ck");
   await proyekContoh(page, { kosong: true });
+  await kosongkanPustaka(page);
   await isiPustaka(page);
   await bukaLayar(page, "pustaka");
   assert.deepEqual(await page.$$eval('[data-tab-pustaka]', (t) => t.map((x) => x.textContent)), ["Analisa (1)", "Komponen (1)"]);
   const baris = () => page.$$eval("#layar tbody tr", (t) => t.map((x) => [...x.cells].slice(0, -1).map((c) => c.textContent)));
-  assert.deepEqual(await baris(), [["AP.001", "Pemasangan rumput gajah mini", "m2", "3", "AS.001"]]);
+  assert.deepEqual(await baris(), [["AP.001", "Pemasangan rumput gajah mini", "m2", "3", "—"]]);
 
   await page.click("#layar tbody tr td:nth-child(2)");
   await page.waitForSelector("#pbody .daftar-komp-panel");
@@ -107,41 +118,37 @@ test("the tables, the side panel, renaming and deleting", async () => {
 test("export goes to the chosen path; merging reads the file and reports the counts", async () => {
   const page = await r.halaman("ck");
   await proyekContoh(page, { kosong: true });
+  await kosongkanPustaka(page);
+  await isiPustaka(page);
   await bukaLayar(page, "pustaka");
-  await page.evaluate(() => {
-    window.__palsu.pustakaImpor = {
-      analisa: [
-        {
-          kode: "AP.001",
-          uraian: "Pemasangan paving block segi enam tebal 6 cm (abu-abu)",
-          satuan: "m2",
-          asal: "AS.004",
-          catatan: "",
-          diubah: "1767225600000",
-          komp: [
-            { kode: "L.01", nama: "Pekerja", satuan: "OH", jenis: "A", koef: 0.25 },
-            { kode: "L.04", nama: "Mandor", satuan: "OH", jenis: "A", koef: 0.025 },
-          ],
-        },
-      ],
-      komponen: [{ kode: "KU.001", nama: "Paving block segi enam K-300 tebal 6 cm", satuan: "m2", jenis: "B", harga: 98000, diubah: "1767225600000" }],
-    };
-  });
-  await page.setInputFiles("#puImpor", { name: "Pustaka kantor.sqlite", mimeType: "application/vnd.sqlite3", buffer: Buffer.from("SQLite format 3\u0000") });
-  await page.waitForSelector("#toasts .toast >> text=1 analisa dan 1 komponen digabungkan (kode yang bentrok diberi nomor baru).");
-  assert.deepEqual(await kiriman(page, "pustaka.impor"), [{ isi: Buffer.from("SQLite format 3\u0000").toString("base64") }]);
   await page.waitForSelector('[data-tab-pustaka="analisa"] >> text=Analisa (1)');
 
   // A cancelled save dialog writes nothing.
+  const batal = jawabDialog(page, null);
   await page.click('[data-aksi="ekspor"]');
-  await page.waitForFunction(() => window.__palsu.dialogBerkas);
-  assert.deepEqual(await page.evaluate(() => window.__palsu.dialogBerkas), { usulan: "Pustaka Poltevra.sqlite", namaJenis: "Pustaka Poltevra", ekstensi: "sqlite" });
+  assert.deepEqual(await batal, { pesan: "Simpan: Pustaka Poltevra (*.sqlite)", usulan: "Pustaka Poltevra.sqlite" });
+  await page.waitForTimeout(50);
   assert.deepEqual(await kiriman(page, "pustaka.ekspor"), []);
-  await page.evaluate(() => {
-    window.__palsu.jalurBerkas = "/home/ana/Dokumen/Pustaka Poltevra.sqlite";
-  });
+  const jalur = path.join(page.h.folder, "Pustaka kantor.sqlite");
+  const simpan = jawabDialog(page, jalur);
   await page.click('[data-aksi="ekspor"]');
-  await page.waitForSelector("#toasts .toast >> text=Pustaka disimpan: /home/ana/Dokumen/Pustaka Poltevra.sqlite");
-  assert.deepEqual(await kiriman(page, "pustaka.ekspor"), [{ jalur: "/home/ana/Dokumen/Pustaka Poltevra.sqlite" }]);
+  await simpan;
+  await page.waitForSelector(`#toasts .toast >> text=Pustaka disimpan: ${jalur}`);
+  assert.deepEqual(await kiriman(page, "pustaka.ekspor"), [{ jalur }]);
+
+  // The exported file, merged into an emptied library, brings both back.
+  await kosongkanPustaka(page);
+  await bukaLayar(page, "pustaka");
+  await page.waitForSelector('[data-tab-pustaka="analisa"] >> text=Analisa (0)');
+  const isi = await readFile(jalur);
+  await page.setInputFiles("#puImpor", { name: "Pustaka kantor.sqlite", mimeType: "application/vnd.sqlite3", buffer: isi });
+  await page.waitForSelector("#toasts .toast >> text=1 analisa dan 1 komponen digabungkan (kode yang bentrok diberi nomor baru).");
+  assert.deepEqual(await kiriman(page, "pustaka.impor"), [{ isi: isi.toString("base64") }]);
+  await page.waitForSelector('[data-tab-pustaka="analisa"] >> text=Analisa (1)');
+
+  // A file that is no library is refused with the engine's message.
+  await page.setInputFiles("#puImpor", { name: "catatan.sqlite", mimeType: "application/vnd.sqlite3", buffer: Buffer.from("bukan pustaka") });
+  const { pesan } = await tungguGagal(page, "pustaka.impor");
+  await page.waitForSelector(`#toasts .toast.err >> text=${pesan}`);
   await page.context().close();
 });

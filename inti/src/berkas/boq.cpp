@@ -34,36 +34,7 @@ constexpr uint64_t BARIS_MULAI_BAWAAN = 1;
 constexpr uint32_t COCOK_PASTI = 60;
 constexpr uint32_t COCOK_SATUAN_SAMA = 45;
 
-// ---------------------------------------------------------------- reading the file
-
-struct BerkasImpor {
-  KepalaProyek kepala;
-  std::vector<Lembar> lembar;
-};
-
-Hasil<BerkasImpor> baca_berkas_impor(const Db& koneksi, const json& args) {
-  auto id = wajib_teks(args, "proyek_id", "Proyek");
-  if (!id) return id.galat();
-  auto kepala = muat_proyek(koneksi, *id);
-  if (!kepala) return kepala.galat();
-  auto isi = wajib_teks(args, "isi", "Isi file");
-  if (!isi) return isi.galat();
-  auto bita = base64_urai(*isi);
-  if (!bita) return gagal(std::string(PESAN_ISI_TIDAK_VALID));
-  std::string nama = ambil_teks(args, "nama_file").value_or(std::string(NAMA_BERKAS_BAWAAN));
-  auto lembar = baca_lembar_kerja(*bita, nama);
-  if (!lembar) return lembar.galat();
-  return BerkasImpor{std::move(*kepala), std::move(*lembar)};
-}
-
 // ---------------------------------------------------------------- column map
-
-// A JSON integer that is zero or more; anything else (2.0 included) is none.
-std::optional<uint64_t> bulat_tak_negatif(const json& v) {
-  if (v.is_number_unsigned()) return v.get<uint64_t>();
-  if (v.is_number_integer() && v.get<int64_t>() >= 0) return static_cast<uint64_t>(v.get<int64_t>());
-  return std::nullopt;
-}
 
 struct PetaKolom {
   std::optional<uint64_t> no, uraian, satuan, volume;
@@ -83,13 +54,6 @@ PetaKolom baca_peta(const json& args) {
 
 std::string sel(const std::vector<std::string>& baris, const std::optional<uint64_t>& kolom) {
   return teks_sel(baris, kolom.has_value(), static_cast<std::size_t>(kolom.value_or(0)));
-}
-
-const Lembar& pilih_lembar(const std::vector<Lembar>& daftar, const std::optional<std::string>& nama) {
-  if (nama)
-    for (const auto& l : daftar)
-      if (l.nama == *nama) return l;
-  return daftar.front();
 }
 
 // ---------------------------------------------------------------- proposals
@@ -163,6 +127,36 @@ HasilKosong masukkan_pekerjaan(const Db& koneksi, const KepalaProyek& kepala, co
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------- shared with the price-list import
+
+Hasil<BerkasImpor> baca_berkas_impor(const Db& koneksi, const json& args) {
+  auto id = wajib_teks(args, "proyek_id", "Proyek");
+  if (!id) return id.galat();
+  auto kepala = muat_proyek(koneksi, *id);
+  if (!kepala) return kepala.galat();
+  auto isi = wajib_teks(args, "isi", "Isi file");
+  if (!isi) return isi.galat();
+  auto bita = base64_urai(*isi);
+  if (!bita) return gagal(std::string(PESAN_ISI_TIDAK_VALID));
+  std::string nama = ambil_teks(args, "nama_file").value_or(std::string(NAMA_BERKAS_BAWAAN));
+  auto lembar = baca_lembar_kerja(*bita, nama);
+  if (!lembar) return lembar.galat();
+  return BerkasImpor{std::move(*kepala), std::move(*lembar)};
+}
+
+std::optional<uint64_t> bulat_tak_negatif(const json& v) {
+  if (v.is_number_unsigned()) return v.get<uint64_t>();
+  if (v.is_number_integer() && v.get<int64_t>() >= 0) return static_cast<uint64_t>(v.get<int64_t>());
+  return std::nullopt;
+}
+
+const Lembar& pilih_lembar(const std::vector<Lembar>& daftar, const std::optional<std::string>& nama) {
+  if (nama)
+    for (const auto& l : daftar)
+      if (l.nama == *nama) return l;
+  return daftar.front();
+}
 
 std::string teks_sel(const std::vector<std::string>& baris, bool dipetakan, std::size_t kolom) {
   if (!dipetakan || kolom >= baris.size()) return {};

@@ -11,6 +11,10 @@
 #include <string_view>
 #include <vector>
 
+#include <optional>
+
+#include "berkas/lembar.h"
+#include "berkas/proyek_op.h"
 #include "dasar/db.h"
 #include "dasar/lib.h"
 
@@ -22,6 +26,17 @@ inline constexpr std::size_t MAKS_BARIS_PRATINJAU = 400;
 // Lower-case words that open the summary lines of a BoQ, tried as prefixes.
 inline constexpr std::array<std::string_view, 10> AWALAN_REKAP = {
     "jumlah", "total", "sub total", "subtotal", "ppn", "pajak", "dibulatkan", "pembulatan", "terbilang", "rekapitulasi"};
+
+// The open project and the sheets of the file sent as Base64 under "isi".
+struct BerkasImpor {
+  KepalaProyek kepala;
+  std::vector<Lembar> lembar;
+};
+Hasil<BerkasImpor> baca_berkas_impor(const Db& koneksi, const json& args);
+// A JSON integer that is zero or more; anything else (2.0 included) is none.
+std::optional<uint64_t> bulat_tak_negatif(const json& v);
+// The first sheet of that name, else the first sheet.
+const Lembar& pilih_lembar(const std::vector<Lembar>& daftar, const std::optional<std::string>& nama);
 
 // "rab.impor_baca" and "harga.impor_baca": every sheet, rows cut for the preview.
 HasilOperasi rab_impor_baca(const Db& koneksi, const json& args);

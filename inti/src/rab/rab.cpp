@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <limits>
 #include <sstream>
 #include <vector>
 
@@ -391,6 +392,15 @@ Hasil<std::string> tambah_item_bebas(const Db& db, std::string_view proyek_id, s
                             id, proyek_id, bagian_id, *urut, uraian, satuan, volume, harga, jenis, waktu_sekarang()))
     return galat_db(*g);
   return id;
+}
+
+int64_t baca_arah(const json& args) {
+  constexpr int64_t ARAH_BAWAAN = 1;
+  auto a = ambil_angka(args, "arah");
+  if (!a || std::isnan(*a)) return ARAH_BAWAAN;
+  if (*a >= 9223372036854775807.0) return std::numeric_limits<int64_t>::max();
+  if (*a <= -9223372036854775808.0) return std::numeric_limits<int64_t>::min();
+  return static_cast<int64_t>(*a);
 }
 
 HasilKosong pindah_urutan(const Db& db, std::string_view tabel, std::string_view kolom_induk, std::string_view id,

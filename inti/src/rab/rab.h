@@ -62,6 +62,9 @@ Hasil<std::string> tambah_item_bebas(const Db& db, std::string_view proyek_id, s
 bool jenis_biaya_dikenal(std::string_view jenis);
 // Moves a row one place up (arah < 0) or down within its parent by swapping `urut`
 // with the nearest neighbour. Table and column names are fixed by the callers.
+// The direction argument "arah" of a move: its sign is what counts, so it is cut
+// toward zero and held inside the 64-bit range; absent or not a number moves down.
+int64_t baca_arah(const json& args);
 HasilKosong pindah_urutan(const Db& db, std::string_view tabel, std::string_view kolom_induk, std::string_view id,
                           int64_t arah);
 

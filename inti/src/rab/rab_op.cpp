@@ -21,21 +21,10 @@ constexpr std::string_view PESAN_VOLUME_BACKUP =
     "Volume pekerjaan ini dihitung dari back-up volume. Ubah lewat tombol Back-up volume, atau hapus back-up-nya "
     "dulu.";
 constexpr std::string_view AWALAN_PERUSAHAAN = "AP.";
-constexpr int64_t ARAH_BAWAAN = 1;
 
 bool ada_kunci(const json& args, const char* kunci) { return args.is_object() && args.contains(kunci); }
 
 GalatDb galat_tanpa_baris() { return GalatDb{"Query returned no rows", SQLITE_DONE}; }
-
-// A direction sent as any number: its sign is what counts, so it is cut toward
-// zero and held inside the 64-bit range; absent or not a number moves down.
-int64_t baca_arah(const json& args) {
-  auto a = ambil_angka(args, "arah");
-  if (!a || std::isnan(*a)) return ARAH_BAWAAN;
-  if (*a >= 9223372036854775807.0) return std::numeric_limits<int64_t>::max();
-  if (*a <= -9223372036854775808.0) return std::numeric_limits<int64_t>::min();
-  return static_cast<int64_t>(*a);
-}
 
 // The unit of an analysis of the project; none when the project has no such analysis.
 Hasil<std::optional<std::string>> satuan_analisa(const Db& koneksi, std::string_view proyek_id,

@@ -3,7 +3,8 @@
 #include <cmath>
 
 #include "sesi/operasi.h"
-#include "revisi/sementara_revisi.h"
+#include "revisi/pagu.h"
+#include "revisi/revisi.h"
 
 namespace inti {
 
@@ -59,7 +60,7 @@ HasilOperasi berkas_status(const Sesi& sesi) {
 
   auto pagu = pagu_posisi(p.koneksi, p.proyek_id, &rab);
   if (!pagu) return pagu;
-  auto revisi = status_revisi_terakhir(p.koneksi, p.proyek_id);
+  auto revisi = status_revisi_terakhir(p.koneksi, p.proyek_id, &rab);
   if (!revisi) return revisi;
   Kueri q(p.koneksi, "SELECT count(*) FROM koreksi WHERE proyek_id = ?1 AND status = 'terbuka'");
   q.ikat(1, p.proyek_id);

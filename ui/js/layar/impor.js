@@ -3,7 +3,7 @@
 // proposed analyses, and the result. The file step, the column guess and the
 // wizard window are shared with the price-list import.
 
-import { esc, ang, toast, pesanGalat } from "../util.js";
+import { esc, ang, rp, toast, pesanGalat } from "../util.js";
 
 const TERIMA_BERKAS = ".xlsx,.xls,.ods,.csv,.txt";
 const BARIS_PRATINJAU = 60;
@@ -14,8 +14,6 @@ const PANJANG_URAIAN_AHSP = 70;
 const BARIS_TEBAK = 40;
 const MIN_SEL_NOMOR_KOLOM = 3;
 const MIN_BARIS_LEMBAR = 3;
-
-const PESAN_BELUM = "Impor belum tersedia di versi ini.";
 
 // ---------------------------------------------------------------- shared parts
 
@@ -431,9 +429,200 @@ export async function imporBoq(app) {
   return hasil ?? diimpor;
 }
 
-// The price-list wizard belongs to the base-price screens, which are not in
-// this version yet.
-export async function imporSsh() {
-  toast(PESAN_BELUM, "err");
-  return null;
+// ---------------------------------------------------------------- regional price lists
+
+const LANGKAH_SSH = ["Berkas & kolom", "Cocokkan komponen", "Selesai"];
+const PANJANG_URAIAN_SSH = 60;
+
+const PERAN_SSH = [
+  { kunci: "kol_kode", label: "Kolom kode", kata: ["kode"] },
+  { kunci: "kol_uraian", label: "Kolom uraian / nama barang", wajib: true, kata: ["uraian", "nama barang", "nama", "jenis", "spesifikasi"] },
+  { kunci: "kol_satuan", label: "Kolom satuan", kata: ["satuan", "sat"] },
+  { kunci: "kol_harga", label: "Kolom harga", wajib: true, kata: ["harga"] },
+];
+
+// The kinds a price document may be; the shop survey belongs to the sources dialog.
+const JENIS_DOKUMEN = [
+  ["ssh", "SSH"],
+  ["hspk", "HSPK"],
+  ["jurnal", "Jurnal harga"],
+  ["pasar", "Harga pasar setempat"],
+  ["lain", "Lainnya"],
+];
+
+function labelUsulan(u) {
+  return (
+    potong(u.uraian, PANJANG_URAIAN_SSH) +
+    " · " +
+    (u.satuan || "—") +
+    " · " +
+    rp(u.harga_proyek) +
+    (u.konversi ? " (per kg)" : "") +
+    (u.satuan_sama === false ? " ⚠ satuan beda" : "") +
+    " · " +
+    u.cocok +
+    "%"
+  );
+}
+
+function tabelUsulanSsh(komponen, pilihan) {
+  if (!komponen.length) return `<p class="hint">Tidak ada komponen harga untuk dicocokkan.</p>`;
+  return (
+    `<div class="imp-pratinjau"><table class="tabel imp-periksa"><thead><tr><th>Kode</th><th>Komponen</th><th>Satuan</th>` +
+    `<th class="angka">Harga sekarang</th><th>Harga dari daftar</th></tr></thead><tbody>` +
+    komponen
+      .map((c, i) => {
+        const usulan = Array.isArray(c.usulan) ? c.usulan : [];
+        const opsi =
+          `<option value="">— tidak diganti —</option>` +
+          usulan.map((u, k) => `<option value="${k}"${pilihan[i] === k ? " selected" : ""}>${esc(labelUsulan(u))}</option>`).join("");
+        return (
+          `<tr><td class="sel-kode">${esc(c.kode)}</td><td>${esc(c.nama)}</td><td>${esc(c.satuan)}</td>` +
+          `<td class="angka">${esc(rp(c.harga_lama))}</td>` +
+          `<td><select data-i="${i}" aria-label="${esc("Harga dari daftar untuk " + c.nama)}"${usulan.length ? "" : " disabled"}>${opsi}</select></td></tr>`
+        );
+      })
+      .join("") +
+    `</tbody></table></div>`
+  );
+}
+
+// Step 2: the proposals per component and the document they come from.
+// Resolves with the answer of the apply, "kembali", or null.
+function langkahCocok(j, app, permintaan) {
+  const dokumen = {
+    nama: permintaan.nama_file.replace(/\.[^.]*$/, ""),
+    jenis: "ssh",
+    tanggal: "",
+  };
+  let semua = false;
+  let komponen = [];
+  let pilihan = []; // per component: the chosen proposal's index, or null
+  const pilihanKode = new Map(); // the user's choices survive a new run by component code
+
+  // The body is reused by the other steps: its listeners end with this step.
+  const henti = new AbortController();
+  return new Promise((akhiri) => {
+    const selesai = (nilai) => {
+      henti.abort();
+      akhiri(nilai);
+    };
+    j.hasil.then(() => selesai(null));
+    const [kembali, terapkan] = j.tombol([
+      { label: "Kembali", aksi: () => selesai("kembali") },
+      { label: "Terapkan harga", utama: true, aksi: kirim },
+    ]);
+    let sibuk = false;
+
+    async function periksa() {
+      terapkan.disabled = true;
+      j.isi.innerHTML = `<p class="hint">Membaca daftar harga dan mencocokkan komponen…</p>`;
+      let h;
+      try {
+        h = await app.baca("harga.impor_periksa", { ...permintaan, cakupan: semua ? "semua" : "dipakai" });
+      } catch {
+        selesai("kembali"); // the notice is already shown
+        return;
+      }
+      if (!j.isi.isConnected || henti.signal.aborted) return;
+      komponen = Array.isArray(h?.komponen) ? h.komponen : [];
+      pilihan = komponen.map((c) => (pilihanKode.has(c.kode) ? pilihanKode.get(c.kode) : Number.isInteger(c.pilih) ? c.pilih : null));
+      gambar(h ?? {});
+      terapkan.disabled = false;
+    }
+
+    function gambar(h) {
+      j.isi.innerHTML =
+        `<div class="imp-peta"><label class="isian"><span>Nama dokumen sumber *</span><input type="text" data-peran="dokumen"></label>` +
+        `<label class="isian"><span>Jenis</span><select data-peran="jenis">` +
+        JENIS_DOKUMEN.map(([v, t]) => `<option value="${v}"${v === dokumen.jenis ? " selected" : ""}>${esc(t)}</option>`).join("") +
+        `</select></label><label class="isian"><span>Tanggal / periode</span><input type="text" data-peran="tanggal"></label></div>` +
+        `<p>${esc(h.baris_ssh)} baris berharga di daftar; ${esc(h.jumlah)} komponen dicocokkan, <b>${esc(h.berusulan)}</b> langsung dipilih. ` +
+        `Periksa setiap pilihan: harga terpilih menggantikan harga dasar dan dicatat sebagai bukti harga.</p>` +
+        `<label class="centang"><input type="checkbox" data-peran="semua"${semua ? " checked" : ""}>Termasuk komponen yang belum dipakai</label>` +
+        tabelUsulanSsh(komponen, pilihan);
+      // Typed texts go in as values, not as markup.
+      j.isi.querySelector('[data-peran="dokumen"]').value = dokumen.nama;
+      j.isi.querySelector('[data-peran="tanggal"]').value = dokumen.tanggal;
+    }
+
+    j.isi.addEventListener("input", (e) => {
+      const el = e.target;
+      if (el.dataset?.peran === "dokumen") dokumen.nama = el.value;
+      else if (el.dataset?.peran === "tanggal") dokumen.tanggal = el.value;
+    }, { signal: henti.signal });
+    j.isi.addEventListener("change", (e) => {
+      const el = e.target;
+      if (el.dataset?.peran === "jenis") dokumen.jenis = el.value;
+      else if (el.dataset?.peran === "semua") {
+        semua = el.checked;
+        periksa();
+      } else if (el instanceof HTMLSelectElement && el.dataset.i !== undefined) {
+        const i = Number(el.dataset.i);
+        pilihan[i] = el.value === "" ? null : Number(el.value);
+        pilihanKode.set(komponen[i].kode, pilihan[i]);
+      }
+    }, { signal: henti.signal });
+
+    async function kirim() {
+      if (sibuk) return;
+      const nama = dokumen.nama.trim();
+      if (!nama) {
+        toast("Isi nama dokumen sumber (dicetak sebagai bukti harga).", "err");
+        j.isi.querySelector('[data-peran="dokumen"]')?.focus();
+        return;
+      }
+      const baris = [];
+      komponen.forEach((c, i) => {
+        const u = pilihan[i] === null ? null : c.usulan?.[pilihan[i]];
+        if (u) baris.push({ kode: c.kode, harga: u.harga_proyek, uraian: u.uraian, satuan: u.satuan, baris: u.baris, konversi: u.konversi ?? null });
+      });
+      if (!baris.length) {
+        toast("Belum ada baris SSH yang dipilih.", "err");
+        return;
+      }
+      sibuk = true;
+      terapkan.disabled = kembali.disabled = true;
+      try {
+        const h = await app.ubah("harga.impor_terapkan", { dokumen: nama, jenis: dokumen.jenis, tanggal: dokumen.tanggal.trim(), baris });
+        selesai({ ...h, dokumen: nama });
+      } catch {
+        sibuk = false;
+        terapkan.disabled = kembali.disabled = false;
+      }
+    }
+
+    periksa();
+  });
+}
+
+// The regional price-list wizard. Resolves with the apply's answer once
+// prices were replaced (the frame then shows the base prices), else null.
+export async function imporSsh(app) {
+  const j = jendela({ judul: "Impor harga SSH / HSPK dari Excel", langkah: LANGKAH_SSH });
+  const opsiBerkas = {
+    operasi: "harga.impor_baca",
+    bantuan: "Standar Satuan Harga / HSPK pemerintah daerah dalam Excel atau CSV.",
+    peran: PERAN_SSH,
+    app,
+  };
+  let diterapkan = null;
+  for (;;) {
+    j.langkah(0);
+    const permintaan = await langkahBerkas(j, opsiBerkas);
+    if (!permintaan) break;
+    j.langkah(1);
+    const h = await langkahCocok(j, app, permintaan);
+    if (h === "kembali") continue;
+    if (h) {
+      diterapkan = h;
+      j.langkah(2);
+      j.isi.innerHTML = `<p><b>${esc(h.diterapkan)}</b> harga dasar diganti dari ${esc(h.dokumen)}; dokumen ini tercatat sebagai sumber dan bukti harganya.</p>`;
+      const [tutup] = j.tombol([{ label: "Selesai", utama: true, aksi: () => j.tutup(h) }]);
+      tutup.focus();
+    }
+    break;
+  }
+  const hasil = await j.hasil;
+  return hasil ?? diterapkan;
 }

@@ -3,7 +3,7 @@
 // edition, the road section), and the preparer's company profile. Every
 // field saves itself when it is left; the engine parses what was typed.
 
-import { $, esc, rp, ang, isian, toast, pasangIsian, pesanGalat, ikon, angTetap } from "../util.js";
+import { $, esc, rp, ang, isian, toast, pasangIsian, ikon, angTetap } from "../util.js";
 import { daftarLokasi, provinsiDari, opsiProvinsi, opsiKota } from "./proyek-baru.js";
 
 const JENIS = [
@@ -56,10 +56,6 @@ function panel(ik, judul, isi) {
   return `<section class="panel"><h2>${ikon(ik, 18)}${esc(judul)}</h2><div class="kisi">${isi}</div></section>`;
 }
 
-function panelGagal(ik, judul, alasan) {
-  return `<section class="panel"><h2>${ikon(ik, 18)}${esc(judul)}</h2><p class="panel-galat">${esc(pesanGalat(alasan))}</p></section>`;
-}
-
 function adaDiDaftar(daftar, nama) {
   return Boolean(nama) && daftar.some((p) => (p.lokasi ?? []).some((l) => l.nama === nama));
 }
@@ -87,9 +83,9 @@ export async function tampil(area, app) {
   const bm = app.info?.edisi?.id === "bm";
   const [lok, per, jad, jal] = await Promise.allSettled([
     daftarLokasi(app),
-    app.panggil("perusahaan.baca"),
-    bm ? null : app.panggil("jadwal"),
-    bm ? app.panggil("proyek.jalan") : null,
+    app.latar("perusahaan.baca"),
+    bm ? null : app.latar("jadwal"),
+    bm ? app.latar("proyek.jalan") : null,
   ]);
   if (lok.status === "rejected") throw lok.reason;
   const daftar = lok.value;
@@ -126,7 +122,8 @@ export async function tampil(area, app) {
 
   let waktu;
   if (bm) {
-    if (jal.status === "rejected") waktu = panelGagal("truck", "Data ruas jalan", jal.reason);
+    // A section whose data could not be read is left out; the frame logged why.
+    if (jal.status === "rejected") waktu = "";
     else {
       const j = jal.value ?? {};
       const pilihanPenanganan = Array.isArray(j.penanganan_pilihan) ? j.penanganan_pilihan : [];
@@ -149,7 +146,7 @@ export async function tampil(area, app) {
       );
     }
   } else if (jad.status === "rejected") {
-    waktu = panelGagal("clock", "Waktu pelaksanaan", jad.reason);
+    waktu = "";
   } else {
     const w = jad.value?.waktu_minggu;
     waktu = panel(
@@ -166,7 +163,7 @@ export async function tampil(area, app) {
   }
 
   let penyusun;
-  if (per.status === "rejected") penyusun = panelGagal("briefcase", "Penyusun dokumen", per.reason);
+  if (per.status === "rejected") penyusun = "";
   else {
     const c = per.value ?? {};
     penyusun = panel(

@@ -314,7 +314,7 @@ function gambar(app, { saringSaja = false } = {}) {
 let salahDivisi = [];
 
 async function periksaDivisi(app) {
-  const r = await app.baca("rab.periksa_divisi");
+  const r = await app.latar("rab.periksa_divisi");
   if (!layarTerbuka()) return;
   salahDivisi = Array.isArray(r?.salah) ? r.salah : [];
   tandaiDivisi(salahDivisi);
@@ -457,7 +457,7 @@ function isiPanel(app) {
         if (masih()) $("#pRingkas", akar).textContent = pesanGalat(e);
       });
   app
-    .panggil("koreksi.daftar", {})
+    .latar("koreksi.daftar", {})
     .then((r) => {
       if (!masih()) return;
       const daftar = (Array.isArray(r?.koreksi) ? r.koreksi : []).filter((k) => k.item_id === it.id);

@@ -1,0 +1,461 @@
+#include "harga/impor_ssh.h"
+
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string_view>
+#include <unordered_map>
+
+#include "berkas/boq.h"
+#include "dasar/normal.h"
+#include "dasar/satuan.h"
+#include "harga/sumber.h"
+#include "sesi/operasi.h"
+
+namespace inti {
+
+namespace {
+
+// Scoring: a row must carry a third of the component's keyword weight; the
+// name bonus rewards rows without words foreign to the component; a unit
+// that cannot be reconciled lowers the row.
+constexpr double AMBANG_BAGIAN = 0.34;
+constexpr double BOBOT_BAGIAN = 0.85;
+constexpr double BONUS_NAMA = 0.15;
+constexpr double DENDA_SATUAN = 0.75;
+constexpr double BOBOT_MIN = 0.1;
+// A proposal is taken without asking only when it is good and clearly ahead.
+constexpr double SKOR_PILIH = 0.6;
+constexpr double SELISIH_PILIH = 0.03;
+constexpr std::size_t MAKS_USULAN = 4;
+constexpr double PERSEN = 100;
+
+constexpr uint64_t BARIS_MULAI_BAWAAN = 1;
+constexpr std::string_view CAKUPAN_DIPAKAI = "dipakai";
+constexpr std::string_view SATUAN_KG = "kg";
+constexpr std::string_view SATUAN_ZAK = "zak";
+constexpr std::string_view JENIS_BAWAAN = "ssh";
+
+constexpr const char* KUERI_KOMPONEN =
+    "SELECT h.kode, h.nama, h.satuan, h.jenis, h.harga, (SELECT count(DISTINCT i.id) FROM item i JOIN ahsp_komp k "
+    "ON k.proyek_id = i.proyek_id AND k.ahsp_kode = i.ahsp_kode WHERE i.proyek_id = h.proyek_id AND k.kode = h.kode) "
+    "FROM harga h WHERE h.proyek_id = ?1 ORDER BY h.jenis, h.kode";
+
+bool ada_huruf(std::string_view kata) {
+  const auto* p = reinterpret_cast<const uint8_t*>(kata.data());
+  const auto n = static_cast<int32_t>(kata.size());
+  for (int32_t i = 0; i < n;) {
+    UChar32 c;
+    U8_NEXT(p, i, n, c);
+    if (c >= 0 && u_isUAlphabetic(c)) return true;
+  }
+  return false;
+}
+
+std::vector<std::string_view> pecah_kata_spasi(std::string_view teks) {
+  std::vector<std::string_view> kata;
+  PemecahKata p(teks);
+  while (auto k = p.berikutnya()) kata.push_back(*k);
+  return kata;
+}
+
+// The words of the whole list, numbered once per call so that each
+// component's pass over the rows compares numbers, not texts.
+struct KamusSsh {
+  std::unordered_map<std::string_view, uint32_t> nomor;
+  std::vector<std::string_view> kata;
+  std::vector<uint32_t> frek;          // rows that hold the word
+  std::vector<bool> berhuruf;          // the word has a letter
+  std::vector<uint32_t> urut_abjad;    // word numbers in byte order of the words
+  std::vector<std::vector<uint32_t>> baris;  // each row's words, repeats kept
+  std::vector<uint32_t> jumlah_berhuruf;     // each row's words that have a letter
+  std::vector<std::string> satuan;           // each row's unit form
+  std::vector<std::optional<double>> kg;     // the package weight of a row sold by the bag
+
+  std::optional<uint32_t> cari(std::string_view k) const {
+    auto it = nomor.find(k);
+    if (it == nomor.end()) return std::nullopt;
+    return it->second;
+  }
+  uint32_t frekuensi(std::string_view k) const {
+    auto n = cari(k);
+    return n ? frek[*n] : 0;
+  }
+  // Calls `f` with every word that begins with `awalan`.
+  template <class F>
+  void dengan_awalan(std::string_view awalan, F&& f) const {
+    auto it = std::lower_bound(urut_abjad.begin(), urut_abjad.end(), awalan,
+                               [&](uint32_t n, std::string_view a) { return kata[n] < a; });
+    for (; it != urut_abjad.end() && kata[*it].starts_with(awalan); ++it) f(*it);
+  }
+};
+
+KamusSsh susun_kamus(const std::vector<BarisSsh>& daftar) {
+  KamusSsh k;
+  k.baris.reserve(daftar.size());
+  std::vector<std::size_t> terakhir;  // the last row that counted the word
+  for (std::size_t r = 0; r < daftar.size(); ++r) {
+    std::vector<uint32_t> isi;
+    uint32_t berhuruf = 0;
+    for (std::string_view w : pecah_kata_spasi(daftar[r].teks)) {
+      auto [it, baru] = k.nomor.try_emplace(w, static_cast<uint32_t>(k.kata.size()));
+      if (baru) {
+        k.kata.push_back(w);
+        k.frek.push_back(0);
+        k.berhuruf.push_back(ada_huruf(w));
+        terakhir.push_back(std::numeric_limits<std::size_t>::max());
+      }
+      const uint32_t n = it->second;
+      if (terakhir[n] != r) {
+        terakhir[n] = r;
+        ++k.frek[n];
+      }
+      if (k.berhuruf[n]) ++berhuruf;
+      isi.push_back(n);
+    }
+    k.baris.push_back(std::move(isi));
+    k.jumlah_berhuruf.push_back(berhuruf);
+    k.satuan.push_back(normalkan_satuan(daftar[r].satuan));
+    k.kg.push_back(k.satuan.back() == SATUAN_ZAK ? berat_kemasan_kg(daftar[r].uraian) : std::nullopt);
+  }
+  k.urut_abjad.resize(k.kata.size());
+  for (uint32_t i = 0; i < k.urut_abjad.size(); ++i) k.urut_abjad[i] = i;
+  std::sort(k.urut_abjad.begin(), k.urut_abjad.end(), [&](uint32_t a, uint32_t b) { return k.kata[a] < k.kata[b]; });
+  return k;
+}
+
+struct KandidatUsulan {
+  std::size_t posisi = 0;
+  double skor = 0;
+  bool satuan_sama = true;
+  bool konversi = false;
+  double kg = 0;
+};
+
+bool lebih_dulu(const KandidatUsulan& a, const KandidatUsulan& b) {
+  if (a.skor != b.skor) return a.skor > b.skor;
+  if (a.satuan_sama != b.satuan_sama) return a.satuan_sama;
+  return a.posisi < b.posisi;
+}
+
+// The keywords of one component with their weights, and which list words
+// find each keyword or are covered by the component's name.
+class PencocokKomponen {
+ public:
+  explicit PencocokKomponen(const KamusSsh& kamus)
+      : kamus_(kamus), kunci_kata_(kamus.kata.size()), tercakup_(kamus.kata.size(), 0) {}
+
+  // False when the name gives no keyword.
+  bool siapkan(const KomponenSsh& komponen, std::size_t jumlah_baris) {
+    for (uint32_t n : disentuh_) kunci_kata_[n].clear();
+    disentuh_.clear();
+    ++putaran_;
+    const std::string nama = normalkan_uraian(komponen.nama);
+    const auto kunci = daftar_kata_kunci(nama);
+    if (kunci.empty()) return false;
+    bobot_.clear();
+    total_bobot_ = 0;
+    const double n = static_cast<double>(jumlah_baris);
+    auto f = [&](std::string_view x) { return std::log((n + 1) / (kamus_.frekuensi(x) + 1.0)) + BOBOT_MIN; };
+    for (uint32_t i = 0; i < kunci.size(); ++i) {
+      double b = f(kunci[i].kata);
+      for (const auto& v : kunci[i].varian) b = std::min(b, f(v));
+      bobot_.push_back(b);
+      total_bobot_ += b;
+      auto tandai = [&](uint32_t kata) {
+        auto& d = kunci_kata_[kata];
+        if (!d.empty() && d.back() == i) return;
+        if (d.empty()) disentuh_.push_back(kata);
+        d.push_back(i);
+      };
+      if (auto k = kamus_.cari(kunci[i].kata)) tandai(*k);
+      for (const auto& v : kunci[i].varian) kamus_.dengan_awalan(v, tandai);
+    }
+    // A row word is covered when it equals, extends or begins a name word.
+    for (std::string_view k : pecah_kata_spasi(nama)) {
+      kamus_.dengan_awalan(k, [&](uint32_t w) { tercakup_[w] = putaran_; });
+      for (std::size_t p = 1; p < k.size(); ++p)
+        if (auto w = kamus_.cari(k.substr(0, p))) tercakup_[*w] = putaran_;
+    }
+    temu_.assign(bobot_.size(), 0);
+    satuan_ = normalkan_satuan(komponen.satuan);
+    return true;
+  }
+
+  std::optional<KandidatUsulan> nilai_baris(const BarisSsh& baris, std::size_t posisi) {
+    ++cap_;
+    for (uint32_t w : kamus_.baris[posisi])
+      for (uint32_t i : kunci_kata_[w]) temu_[i] = cap_;
+    double jumlah = 0;
+    for (std::size_t i = 0; i < bobot_.size(); ++i)
+      if (temu_[i] == cap_) jumlah += bobot_[i];
+    const double bagian = jumlah / total_bobot_;
+    if (bagian < AMBANG_BAGIAN) return std::nullopt;
+    double bonus = BONUS_NAMA;
+    if (const uint32_t n = kamus_.jumlah_berhuruf[posisi]; n > 0) {
+      uint32_t tercakup = 0;
+      for (uint32_t w : kamus_.baris[posisi])
+        if (kamus_.berhuruf[w] && tercakup_[w] == putaran_) ++tercakup;
+      bonus = BONUS_NAMA * tercakup / n;
+    }
+    KandidatUsulan k{posisi, bagian * BOBOT_BAGIAN + bonus};
+    const std::string& satuan_baris = kamus_.satuan[posisi];
+    if (baris.satuan.empty() || satuan_baris == satuan_) return k;
+    if (satuan_ == SATUAN_KG && satuan_baris == SATUAN_ZAK && kamus_.kg[posisi]) {
+      k.konversi = true;
+      k.kg = *kamus_.kg[posisi];
+      return k;
+    }
+    k.skor *= DENDA_SATUAN;
+    k.satuan_sama = false;
+    return k;
+  }
+
+ private:
+  const KamusSsh& kamus_;
+  std::vector<std::vector<uint32_t>> kunci_kata_;  // keywords each list word finds
+  std::vector<uint32_t> disentuh_;
+  std::vector<uint32_t> tercakup_;  // == putaran_: covered by the current name
+  uint32_t putaran_ = 0;
+  std::vector<uint64_t> temu_;  // == cap_: keyword found in the current row
+  uint64_t cap_ = 0;
+  std::vector<double> bobot_;
+  double total_bobot_ = 0;
+  std::string satuan_;
+};
+
+// Digits grouped in threes with "." ("65.000").
+std::string rupiah_bulat(double x) { return format_jumlah(std::round(x)); }
+
+uint32_t persen_cocok(double skor) {
+  const double p = std::round(skor * PERSEN);
+  if (!(p > 0)) return 0;
+  if (p >= static_cast<double>(std::numeric_limits<uint32_t>::max())) return std::numeric_limits<uint32_t>::max();
+  return static_cast<uint32_t>(p);
+}
+
+json usulan_baris(const KandidatUsulan& k, const BarisSsh& b) {
+  const double harga_proyek = k.konversi ? std::round(b.harga / k.kg * PERSEN) / PERSEN : b.harga;
+  json konversi = k.konversi ? json("Rp " + rupiah_bulat(b.harga) + " per " + b.satuan + " ÷ " + angka_koma(k.kg) + " kg")
+                             : json(nullptr);
+  return json{{"baris", b.baris},
+              {"cocok", persen_cocok(k.skor)},
+              {"harga", angka_json(b.harga)},
+              {"harga_proyek", angka_json(harga_proyek)},
+              {"kode", b.kode},
+              {"konversi", std::move(konversi)},
+              {"satuan", b.satuan},
+              {"satuan_sama", k.satuan_sama},
+              {"uraian", b.uraian}};
+}
+
+bool dipilih_otomatis(const std::vector<KandidatUsulan>& k) {
+  if (k.empty() || !k[0].satuan_sama || !(k[0].skor >= SKOR_PILIH)) return false;
+  return k.size() == 1 || k[0].skor - k[1].skor >= SELISIH_PILIH;
+}
+
+json usulan_komponen(PencocokKomponen& p, const KomponenSsh& komponen, const std::vector<BarisSsh>& baris) {
+  json usulan = json::array();
+  json pilih = nullptr;
+  if (p.siapkan(komponen, baris.size())) {
+    std::vector<KandidatUsulan> kandidat;
+    for (std::size_t i = 0; i < baris.size(); ++i)
+      if (auto k = p.nilai_baris(baris[i], i)) kandidat.push_back(*k);
+    const std::size_t n = std::min(kandidat.size(), MAKS_USULAN);
+    std::partial_sort(kandidat.begin(), kandidat.begin() + static_cast<std::ptrdiff_t>(n), kandidat.end(), lebih_dulu);
+    if (dipilih_otomatis(kandidat)) pilih = 0;
+    for (std::size_t i = 0; i < n; ++i) usulan.push_back(usulan_baris(kandidat[i], baris[kandidat[i].posisi]));
+  }
+  return json{{"dipakai", komponen.dipakai}, {"harga_lama", angka_json(komponen.harga)},
+              {"jenis", komponen.jenis},     {"kode", komponen.kode},
+              {"nama", komponen.nama},       {"pilih", std::move(pilih)},
+              {"satuan", komponen.satuan},   {"usulan", std::move(usulan)}};
+}
+
+PetaSsh baca_peta_ssh(const json& args) {
+  const json& peta = ambil_nilai(args, "peta");
+  PetaSsh p;
+  p.kode = bulat_tak_negatif(ambil_nilai(peta, "kol_kode"));
+  p.uraian = bulat_tak_negatif(ambil_nilai(peta, "kol_uraian"));
+  p.satuan = bulat_tak_negatif(ambil_nilai(peta, "kol_satuan"));
+  p.harga = bulat_tak_negatif(ambil_nilai(peta, "kol_harga"));
+  p.baris_mulai = bulat_tak_negatif(ambil_nilai(peta, "baris_mulai")).value_or(BARIS_MULAI_BAWAAN);
+  return p;
+}
+
+std::string sel_ssh(const std::vector<std::string>& baris, const std::optional<uint64_t>& kolom) {
+  return teks_sel(baris, kolom.has_value(), static_cast<std::size_t>(kolom.value_or(0)));
+}
+
+Hasil<std::vector<KomponenSsh>> baca_komponen_ssh(const Db& db, std::string_view proyek_id) {
+  std::vector<KomponenSsh> daftar;
+  Kueri q(db, KUERI_KOMPONEN);
+  q.ikat(1, proyek_id);
+  while (q.baris()) daftar.push_back({q.teks(0), q.teks(1), q.teks(2), q.teks(3), q.angka(4), q.bulat(5)});
+  if (!q.ok()) return galat_db(q.galat());
+  return daftar;
+}
+
+void hapus_semua(std::string& s, std::string_view t) {
+  for (auto p = s.find(t); p != std::string::npos; p = s.find(t, p)) s.erase(p, t.size());
+}
+
+// ---------------------------------------------------------------- applying
+
+// "baris 12: Semen Portland 50 kg (Zak); Rp 65.000 per Zak ÷ 50 kg"
+std::string susun_bukti(const json& entri) {
+  std::string bukti;
+  if (auto n = bulat_tak_negatif(ambil_nilai(entri, "baris"))) bukti = "baris " + std::to_string(*n) + ": ";
+  bukti += ambil_teks(entri, "uraian").value_or("");
+  bukti += " (" + ambil_teks(entri, "satuan").value_or("") + ")";
+  if (auto k = ambil_teks(entri, "konversi")) bukti += "; " + *k;
+  return bukti;
+}
+
+struct DokumenSsh {
+  std::string proyek_id;
+  std::string nama;
+  std::string jenis;
+  std::string tanggal;
+  std::string sumber;  // the base price's origin text
+  std::string waktu;
+};
+
+Hasil<std::string> id_sumber_dokumen(const Db& db, const DokumenSsh& d, const std::string& kode, double harga,
+                                     const std::string& bukti) {
+  Kueri q(db, "SELECT id FROM harga_sumber WHERE proyek_id = ?1 AND kode = ?2 AND jenis = ?3 AND nama = ?4");
+  q.ikat(1, d.proyek_id).ikat(2, kode).ikat(3, d.jenis).ikat(4, d.nama);
+  if (q.baris()) {
+    std::string id = q.teks(0);
+    if (auto g = jalankan_sql(db, "UPDATE harga_sumber SET harga = ?2, tanggal = ?3, bukti = ?4, dipakai = 1 WHERE id = ?1",
+                              id, harga, d.tanggal, bukti))
+      return galat_db(*g);
+    return id;
+  }
+  if (!q.ok()) return galat_db(q.galat());
+  auto urut = urut_sumber_berikut(db, d.proyek_id, kode);
+  if (!urut) return urut.galat();
+  std::string id = uuid_baru();
+  if (auto g = jalankan_sql(db,
+                            "INSERT INTO harga_sumber(id, proyek_id, kode, urut, jenis, nama, harga, tanggal, bukti, "
+                            "gambar, dipakai) VALUES (?1,?2,?3,?4,?5,?6,?7,?8,?9,NULL,1)",
+                            id, d.proyek_id, kode, *urut, d.jenis, d.nama, harga, d.tanggal, bukti))
+    return galat_db(*g);
+  return id;
+}
+
+HasilKosong terapkan_entri(const Db& db, const DokumenSsh& d, const json& entri) {
+  const std::string kode = ambil_teks(entri, "kode").value_or("");
+  const json& h = ambil_nilai(entri, "harga");
+  if (!h.is_number() || !(h.get<double>() > 0)) return gagal("Harga " + kode + " tidak valid.");
+  const double harga = h.get<double>();
+  if (auto k = baca_komponen_harga(db, d.proyek_id, kode); !k) return k.galat();
+  auto id = id_sumber_dokumen(db, d, kode, harga, susun_bukti(entri));
+  if (!id) return id.galat();
+  if (auto g = jalankan_sql(db,
+                            "INSERT INTO harga_sumber_atur(proyek_id, kode, cara, pilih_id) VALUES (?1,?2,'pilih',?3) "
+                            "ON CONFLICT(proyek_id, kode) DO UPDATE SET cara = 'pilih', pilih_id = excluded.pilih_id",
+                            d.proyek_id, kode, *id))
+    return galat_db(*g);
+  if (auto g = jalankan_sql(db,
+                            "UPDATE harga SET harga = ?3, otomatis = 0, sumber = ?4, diubah = ?5 "
+                            "WHERE proyek_id = ?1 AND kode = ?2",
+                            d.proyek_id, kode, harga, d.sumber, d.waktu))
+    return galat_db(*g);
+  return berhasil();
+}
+
+}  // namespace
+
+std::optional<double> baca_harga_sel(std::string_view sel) {
+  std::string t = potong_spasi(sel);
+  hapus_semua(t, "Rp");
+  hapus_semua(t, "rp");
+  t = potong_spasi(t);
+  // "65.000,-": the dash stands for no cents.
+  if (t.ends_with(",-") || t.ends_with(".-")) t.resize(t.size() - 2);
+  return baca_angka(t);
+}
+
+std::vector<BarisSsh> kumpulkan_baris_ssh(const Lembar& lembar, const PetaSsh& peta) {
+  std::vector<BarisSsh> hasil;
+  for (std::size_t r = 0; r < lembar.baris.size(); ++r) {
+    if (r < peta.baris_mulai) continue;
+    const auto& sel = lembar.baris[r];
+    std::string uraian = sel_ssh(sel, peta.uraian);
+    auto harga = baca_harga_sel(sel_ssh(sel, peta.harga));
+    if (!harga || !(*harga > 0) || !std::isfinite(*harga) || uraian.empty()) continue;
+    BarisSsh b;
+    b.kode = sel_ssh(sel, peta.kode);
+    b.satuan = sel_ssh(sel, peta.satuan);
+    b.teks = normalkan_uraian(uraian);
+    b.uraian = std::move(uraian);
+    b.baris = r + 1;
+    b.harga = *harga;
+    hasil.push_back(std::move(b));
+  }
+  return hasil;
+}
+
+json cocokkan_ssh(const std::vector<BarisSsh>& baris, const std::vector<KomponenSsh>& komponen, bool semua) {
+  const KamusSsh kamus = susun_kamus(baris);
+  PencocokKomponen pencocok(kamus);
+  json daftar = json::array();
+  int64_t berusulan = 0;
+  for (const auto& k : komponen) {
+    if (!semua && k.dipakai == 0) continue;
+    json u = usulan_komponen(pencocok, k, baris);
+    if (u["pilih"] == 0) ++berusulan;
+    daftar.push_back(std::move(u));
+  }
+  const auto jumlah = daftar.size();
+  return json{{"baris_ssh", baris.size()}, {"berusulan", berusulan}, {"jumlah", jumlah}, {"komponen", std::move(daftar)}};
+}
+
+HasilOperasi harga_impor_periksa(const Db& db, const json& args) {
+  auto berkas = baca_berkas_impor(db, args);
+  if (!berkas) return berkas.galat();
+  const Lembar& lembar = pilih_lembar(berkas->lembar, ambil_teks(args, "lembar"));
+  const PetaSsh peta = baca_peta_ssh(args);
+  if (!peta.uraian || !peta.harga) return gagal("Pilih kolom uraian dan kolom harga.");
+  const auto baris = kumpulkan_baris_ssh(lembar, peta);
+  if (baris.empty())
+    return gagal("Tidak ada baris berharga dengan pemetaan kolom ini. Periksa kolom harga dan baris judul.");
+  auto komponen = baca_komponen_ssh(db, berkas->kepala.id);
+  if (!komponen) return komponen.galat();
+  const auto cakupan = ambil_teks(args, "cakupan");
+  return cocokkan_ssh(baris, *komponen, cakupan && *cakupan != CAKUPAN_DIPAKAI);
+}
+
+HasilOperasi harga_impor_terapkan(const Db& db, const json& args) {
+  auto proyek_id = wajib_teks(args, "proyek_id", "Proyek");
+  if (!proyek_id) return proyek_id.galat();
+  auto dokumen = wajib_teks(args, "dokumen", "Nama dokumen (mis. SSH Kab. Banyumas 2026)");
+  if (!dokumen) return dokumen.galat();
+  const std::string jenis = ambil_teks(args, "jenis").value_or(std::string(JENIS_BAWAAN));
+  if (!jenis_sumber_dikenal(jenis)) return gagal("Jenis sumber tidak dikenal.");
+  const json& baris = ambil_nilai(args, "baris");
+  if (!baris.is_array()) return gagal("Tidak ada harga yang diterapkan.");
+  DokumenSsh d{*proyek_id, *dokumen, jenis, potong_spasi(ambil_teks(args, "tanggal").value_or("")),
+               std::string(label_jenis_sumber(jenis)) + ": " + *dokumen, ""};
+  return dalam_tx(db, [&]() -> HasilOperasi {
+    d.waktu = waktu_sekarang();
+    int64_t diterapkan = 0;
+    for (const json& entri : baris) {
+      if (auto h = terapkan_entri(db, d, entri); !h) return h.galat();
+      ++diterapkan;
+    }
+    if (auto g = tandai_diubah(db, d.proyek_id)) return galat_db(*g);
+    return json{{"diterapkan", diterapkan}};
+  });
+}
+
+namespace {
+DAFTARKAN_OPERASI("harga.impor_periksa", harga_impor_periksa);
+DAFTARKAN_OPERASI("harga.impor_terapkan", harga_impor_terapkan);
+}  // namespace
+
+}  // namespace inti

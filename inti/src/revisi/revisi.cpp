@@ -1,0 +1,412 @@
+#include "revisi/revisi.h"
+
+#include <cmath>
+#include <limits>
+#include <unordered_map>
+
+#include "berkas/impor.h"
+#include "rab/rab.h"
+#include "revisi/bersama.h"
+
+namespace inti {
+
+namespace {
+
+using Objek = json::object_t;
+
+constexpr double AMBANG_VOLUME = 1e-9;
+constexpr double AMBANG_HARGA = 0.005;
+// Rounded totals that differ by less than half a rupiah still count as equal.
+constexpr double AMBANG_TOTAL_SAMA = 0.5;
+constexpr const char* KUNCI_TOTAL[] = {"dibulatkan", "ppn", "ppn_persen", "sub", "total"};
+
+// A value read as a number: any JSON number, everything else 0.
+double baca_angka_json(const json& v) { return v.is_number() ? v.get<double>() : 0.0; }
+double angka_kolom(const json& baris, const char* kunci) { return baca_angka_json(ambil_nilai(baris, kunci)); }
+// ke − dari of one field, both read as numbers.
+double selisih_kolom(const json& dari, const json& ke, const char* kunci) {
+  return angka_kolom(ke, kunci) - angka_kolom(dari, kunci);
+}
+
+json salin(const json& baris, const char* kunci) { return ambil_nilai(baris, kunci); }
+
+// Integers of either sign are one kind; a real is another, even a whole one.
+json::value_t kelas_json(const json& v) {
+  return v.is_number_integer() ? json::value_t::number_integer : v.type();
+}
+
+// Equal JSON values: same kind and same content, 1 and 1.0 apart.
+bool sama_json(const json& a, const json& b) {
+  if (kelas_json(a) != kelas_json(b)) return false;
+  if (a.is_array()) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+      if (!sama_json(a[i], b[i])) return false;
+    return true;
+  }
+  if (a.is_object()) {
+    if (a.size() != b.size()) return false;
+    for (auto ia = a.begin(), ib = b.begin(); ia != a.end(); ++ia, ++ib)
+      if (ia.key() != ib.key() || !sama_json(ia.value(), ib.value())) return false;
+    return true;
+  }
+  return a == b;
+}
+
+bool sama_kolom(const json& a, const json& b, const char* kunci) {
+  return sama_json(ambil_nilai(a, kunci), ambil_nilai(b, kunci));
+}
+
+// The first row of a list with a given `id`, found by hashing text ids; the
+// rare other ids (null, numbers) are scanned in list order, so the answer is
+// the one a scan from the start would give.
+class IndeksId {
+ public:
+  explicit IndeksId(const json& daftar) : daftar_(daftar) {
+    for (std::size_t i = 0; i < daftar.size(); ++i) {
+      const json& id = ambil_nilai(daftar[i], "id");
+      if (id.is_string())
+        teks_.emplace(id.get_ref<const std::string&>(), i);
+      else
+        lain_.push_back(i);
+    }
+  }
+  std::optional<std::size_t> cari(const json& id) const {
+    if (id.is_string()) {
+      auto it = teks_.find(id.get_ref<const std::string&>());
+      if (it == teks_.end()) return std::nullopt;
+      return it->second;
+    }
+    for (std::size_t i : lain_)
+      if (sama_json(ambil_nilai(daftar_[i], "id"), id)) return i;
+    return std::nullopt;
+  }
+
+ private:
+  const json& daftar_;
+  std::unordered_map<std::string_view, std::size_t> teks_;
+  std::vector<std::size_t> lain_;
+};
+
+std::vector<std::string> sebab_ubah(const json& dari, const json& ke) {
+  std::vector<std::string> sebab;
+  if (std::fabs(selisih_kolom(dari, ke, "volume")) > AMBANG_VOLUME)
+    sebab.emplace_back("volume");
+  if (!sama_kolom(dari, ke, "kode")) sebab.emplace_back("AHSP");
+  if (std::fabs(selisih_kolom(dari, ke, "hs")) > AMBANG_HARGA)
+    sebab.emplace_back("harga satuan");
+  if (!sama_kolom(dari, ke, "uraian")) sebab.emplace_back("uraian");
+  if (!sama_kolom(dari, ke, "bagian_id")) sebab.emplace_back("pindah bagian");
+  return sebab;
+}
+
+// One item row. A side that lacks the item gives null for its volume and
+// unit price and 0 for its total; a new item's difference is its total as
+// stored, the others' are computed.
+json baris_item(const json* dari, const json* ke) {
+  std::vector<std::string> sebab;
+  const char* status = "hapus";
+  if (dari && ke) {
+    sebab = sebab_ubah(*dari, *ke);
+    status = sebab.empty() ? "sama" : "ubah";
+  } else if (ke) {
+    status = "tambah";
+  }
+  const json& sumber = ke ? *ke : *dari;
+  Objek o;
+  o["status"] = status;
+  for (const char* k : {"bagian", "no", "uraian", "satuan"}) o[k] = salin(sumber, k);
+  if (dari && ke) o["uraian_dari"] = salin(*dari, "uraian");
+  if (dari) o["kode_dari"] = salin(*dari, "kode");
+  if (ke) o["kode_ke"] = salin(*ke, "kode");
+  o["vol_dari"] = dari ? salin(*dari, "volume") : json(nullptr);
+  o["vol_ke"] = ke ? salin(*ke, "volume") : json(nullptr);
+  o["hs_dari"] = dari ? salin(*dari, "hs") : json(nullptr);
+  o["hs_ke"] = ke ? salin(*ke, "hs") : json(nullptr);
+  o["j_dari"] = dari ? salin(*dari, "jumlah") : json(0);
+  o["j_ke"] = ke ? salin(*ke, "jumlah") : json(0);
+  if (!dari) {
+    o["selisih"] = salin(*ke, "jumlah");
+    o["sebab"] = json::array({"pekerjaan baru"});
+  } else if (!ke) {
+    // 0 − x rather than −x: a removed item worth 0 differs by 0, not by −0.
+    o["selisih"] = angka_json(0.0 - angka_kolom(*dari, "jumlah"));
+    o["sebab"] = json::array({"dihapus"});
+  } else {
+    o["selisih"] = angka_json(selisih_kolom(*dari, *ke, "jumlah"));
+    o["sebab"] = std::move(sebab);
+  }
+  return o;
+}
+
+struct RingkasItem {
+  int64_t tambah = 0, ubah = 0, hapus = 0;
+};
+
+json banding_item(const json& dari, const json& ke, RingkasItem& ringkas) {
+  json hasil = json::array();
+  const IndeksId indeks_dari(dari), indeks_ke(ke);
+  for (const json& k : ke) {
+    auto i = indeks_dari.cari(ambil_nilai(k, "id"));
+    json baris = baris_item(i ? &dari[*i] : nullptr, &k);
+    if (!i)
+      ++ringkas.tambah;
+    else if (baris["status"] == "ubah")
+      ++ringkas.ubah;
+    hasil.push_back(std::move(baris));
+  }
+  for (const json& d : dari) {
+    if (indeks_ke.cari(ambil_nilai(d, "id"))) continue;
+    hasil.push_back(baris_item(&d, nullptr));
+    ++ringkas.hapus;
+  }
+  return hasil;
+}
+
+json banding_bagian(const json& dari, const json& ke) {
+  json hasil = json::array();
+  const IndeksId indeks_dari(dari), indeks_ke(ke);
+  for (const json& k : ke) {
+    auto i = indeks_dari.cari(ambil_nilai(k, "id"));
+    const double jumlah_dari = i ? angka_kolom(dari[*i], "jumlah") : 0.0;
+    hasil.push_back(Objek{{"dari", i ? json(jumlah_dari) : json(nullptr)},
+                          {"ke", salin(k, "jumlah")},
+                          {"nama", salin(k, "nama")},
+                          {"no", salin(k, "no")},
+                          {"selisih", angka_json(angka_kolom(k, "jumlah") - jumlah_dari)}});
+  }
+  for (const json& d : dari) {
+    if (indeks_ke.cari(ambil_nilai(d, "id"))) continue;
+    hasil.push_back(Objek{{"dari", salin(d, "jumlah")},
+                          {"ke", nullptr},
+                          {"nama", salin(d, "nama")},
+                          {"no", nullptr},
+                          {"selisih", angka_json(0.0 - angka_kolom(d, "jumlah"))}});
+  }
+  return hasil;
+}
+
+const std::string& kunci_harga(const json& baris) {
+  static const std::string kosong;
+  const json& kode = ambil_nilai(baris, "kode");
+  return kode.is_string() ? kode.get_ref<const std::string&>() : kosong;
+}
+
+json banding_harga(const json& dari, const json& ke) {
+  std::unordered_map<std::string_view, const json*> peta;
+  for (const json& d : dari) peta[kunci_harga(d)] = &d;  // the last row of a code wins
+  json hasil = json::array();
+  for (const json& k : ke) {
+    auto it = peta.find(kunci_harga(k));
+    if (it == peta.end()) continue;
+    const json& d = *it->second;
+    const double selisih = selisih_kolom(d, k, "harga");
+    if (!(std::fabs(selisih) > AMBANG_HARGA)) continue;
+    hasil.push_back(Objek{{"dari", salin(d, "harga")},
+                          {"jenis", salin(k, "jenis")},
+                          {"ke", salin(k, "harga")},
+                          {"kode", salin(k, "kode")},
+                          {"nama", salin(k, "nama")},
+                          {"satuan", salin(k, "satuan")},
+                          {"selisih", angka_json(selisih)}});
+  }
+  return hasil;
+}
+
+json ringkas_sisi(const SisiBanding& s) {
+  return Objek{{"dibulatkan", salin(s.cuplikan, "dibulatkan")},
+               {"label", s.label},
+               {"ppn", salin(s.cuplikan, "ppn")},
+               {"sub", salin(s.cuplikan, "sub")},
+               {"total", salin(s.cuplikan, "total")}};
+}
+
+bool cuplikan_utuh(const json& c) {
+  if (!c.is_object()) return false;
+  for (const char* k : {"item", "bagian", "harga"}) {
+    auto it = c.find(k);
+    if (it == c.end() || !it->is_array()) return false;
+  }
+  return true;
+}
+
+// The number after `nomor` as text, also past the largest 64-bit integer.
+std::string teks_nomor_berikut(int64_t nomor) {
+  if (nomor == std::numeric_limits<int64_t>::max()) return std::to_string(static_cast<uint64_t>(nomor) + 1);
+  return std::to_string(nomor + 1);
+}
+
+HasilOperasi cuplikan_dari_rab(const Db& koneksi, std::string_view proyek_id, const json& rab) {
+  Objek c;
+  for (const char* k : KUNCI_TOTAL) c[k] = salin(rab, k);
+  json bagian = json::array(), item = json::array();
+  const json& daftar_bagian = ambil_nilai(rab, "bagian");
+  if (daftar_bagian.is_array()) {
+    for (const json& b : daftar_bagian) {
+      bagian.push_back(Objek{{"id", salin(b, "id")},
+                             {"jumlah", salin(b, "jumlah")},
+                             {"nama", salin(b, "nama")},
+                             {"no", salin(b, "no")}});
+      const json& daftar_item = ambil_nilai(b, "item");
+      if (!daftar_item.is_array()) continue;
+      for (const json& i : daftar_item) {
+        Objek e{{"bagian", salin(b, "nama")}, {"bagian_id", salin(b, "id")}};
+        for (const char* k : {"hs", "id", "jumlah", "kode", "no", "satuan", "uraian", "volume"}) e[k] = salin(i, k);
+        item.push_back(std::move(e));
+      }
+    }
+  }
+  json harga = json::array();
+  Kueri q(koneksi, "SELECT kode, nama, satuan, jenis, harga FROM harga WHERE proyek_id = ?1 ORDER BY jenis, kode");
+  q.ikat(1, proyek_id);
+  while (q.baris()) {
+    using enum JenisKolom;
+    if (auto g = periksa_kolom(q, {teks, teks, teks, teks, angka})) return *g;
+    harga.push_back(Objek{{"harga", angka_json(q.angka(4))},
+                          {"jenis", q.teks(3)},
+                          {"kode", q.teks(0)},
+                          {"nama", q.teks(1)},
+                          {"satuan", q.teks(2)}});
+  }
+  if (!q.ok()) return galat_db(q.galat());
+  c["bagian"] = std::move(bagian);
+  c["item"] = std::move(item);
+  c["harga"] = std::move(harga);
+  return json(std::move(c));
+}
+
+}  // namespace
+
+std::string label_revisi(int64_t nomor) { return "Rev. " + std::to_string(nomor); }
+
+std::string nama_revisi_bawaan(int64_t nomor) {
+  return nomor == 0 ? std::string("Usulan awal") : "Perbaikan ke-" + std::to_string(nomor);
+}
+
+HasilOperasi buat_cuplikan_rab(const Db& koneksi, std::string_view proyek_id, const json* rab) {
+  if (rab) return cuplikan_dari_rab(koneksi, proyek_id, *rab);
+  auto dihitung = hitung_rab(koneksi, proyek_id);
+  if (!dihitung) return dihitung;
+  return cuplikan_dari_rab(koneksi, proyek_id, *dihitung);
+}
+
+Hasil<RevisiTersimpan> muat_revisi(const Db& koneksi, std::string_view proyek_id, std::string_view revisi_id) {
+  Kueri q(koneksi, "SELECT nomor, nama, tanggal, data FROM revisi WHERE proyek_id = ?1 AND id = ?2");
+  q.ikat(1, proyek_id).ikat(2, revisi_id);
+  if (!q.baris()) {
+    if (!q.ok()) return galat_db(q.galat());
+    return gagal(std::string(PESAN_REVISI_TIDAK_ADA));
+  }
+  using enum JenisKolom;
+  if (auto g = periksa_kolom(q, {bulat, teks, teks, teks})) return *g;
+  // Stored text from a file of outside origin: size and depth are capped
+  // before it becomes values whose copying and writing recurse.
+  auto data = urai_json_lama(q.teks(3));
+  if (!data) return gagal(std::string(PESAN_DATA_REVISI_RUSAK));
+  return RevisiTersimpan{q.bulat(0), q.teks(1), q.teks(2), std::move(*data)};
+}
+
+Hasil<SisiBanding> muat_sisi_banding(const Db& koneksi, std::string_view proyek_id, std::string_view rujukan,
+                                     bool sertakan_status) {
+  if (rujukan.empty() || rujukan == RUJUKAN_KINI) {
+    std::string label(LABEL_RAB_KINI);
+    if (sertakan_status) {
+      auto status = status_revisi_terakhir(koneksi, proyek_id);
+      if (!status) return status.galat();
+      if ((*status)["ada_revisi"] == true) {
+        const json& l = (*status)["label"];
+        label += " (" + (l.is_string() ? l.get<std::string>() : std::string()) + ")";
+      }
+    }
+    auto cuplikan = buat_cuplikan_rab(koneksi, proyek_id);
+    if (!cuplikan) return cuplikan.galat();
+    return SisiBanding{std::move(label), std::move(*cuplikan)};
+  }
+  auto rev = muat_revisi(koneksi, proyek_id, rujukan);
+  if (!rev) return rev.galat();
+  std::string label = label_revisi(rev->nomor);
+  if (!rev->nama.empty()) label += " \u2014 " + rev->nama;
+  if (!rev->tanggal.empty()) label += " (" + rev->tanggal + ")";
+  return SisiBanding{std::move(label), std::move(rev->data)};
+}
+
+Hasil<std::optional<RevisiTerakhir>> revisi_terakhir(const Db& koneksi, std::string_view proyek_id) {
+  Kueri q(koneksi, "SELECT id, nomor FROM revisi WHERE proyek_id = ?1 ORDER BY nomor DESC LIMIT 1");
+  q.ikat(1, proyek_id);
+  if (!q.baris()) {
+    if (!q.ok()) return galat_db(q.galat());
+    return std::optional<RevisiTerakhir>();
+  }
+  using enum JenisKolom;
+  if (auto g = periksa_kolom(q, {teks, bulat})) return *g;
+  return std::optional<RevisiTerakhir>(RevisiTerakhir{q.teks(0), q.bulat(1)});
+}
+
+HasilOperasi banding_cuplikan(const SisiBanding& dari, const SisiBanding& ke) {
+  if (!cuplikan_utuh(dari.cuplikan) || !cuplikan_utuh(ke.cuplikan))
+    return gagal(std::string(PESAN_DATA_REVISI_RUSAK));
+  const json &d = dari.cuplikan, &k = ke.cuplikan;
+  RingkasItem r;
+  json item = banding_item(d["item"], k["item"], r);
+  const double dib_dari = angka_kolom(d, "dibulatkan");
+  const double dib_ke = angka_kolom(k, "dibulatkan");
+  const double persen = dib_dari > 0 ? (dib_ke - dib_dari) / dib_dari * 100 : 0.0;
+  // Members are moved in one by one: a braced list would copy every row.
+  Objek h;
+  h.emplace("bagian", banding_bagian(d["bagian"], k["bagian"]));
+  h.emplace("dari", ringkas_sisi(dari));
+  h.emplace("harga", banding_harga(d["harga"], k["harga"]));
+  h.emplace("item", std::move(item));
+  h.emplace("ke", ringkas_sisi(ke));
+  h.emplace("persen", angka_json(persen));
+  h.emplace("ringkas", Objek{{"berubah", r.tambah + r.ubah + r.hapus},
+                             {"hapus", r.hapus},
+                             {"tambah", r.tambah},
+                             {"ubah", r.ubah}});
+  h.emplace("selisih", angka_json(dib_ke - dib_dari));
+  h.emplace("selisih_sub", angka_json(selisih_kolom(d, k, "sub")));
+  return json(std::move(h));
+}
+
+HasilOperasi banding_revisi(const Db& koneksi, std::string_view proyek_id, std::string_view dari,
+                            std::string_view ke, bool sertakan_status) {
+  auto sisi_dari = muat_sisi_banding(koneksi, proyek_id, dari, sertakan_status);
+  if (!sisi_dari) return sisi_dari.galat();
+  auto sisi_ke = muat_sisi_banding(koneksi, proyek_id, ke, sertakan_status);
+  if (!sisi_ke) return sisi_ke.galat();
+  return banding_cuplikan(*sisi_dari, *sisi_ke);
+}
+
+HasilOperasi status_revisi_terakhir(const Db& koneksi, std::string_view proyek_id, const json* rab) {
+  auto terakhir = revisi_terakhir(koneksi, proyek_id);
+  if (!terakhir) return terakhir.galat();
+  if (!*terakhir) return json{{"ada_revisi", false}, {"label", nullptr}, {"nomor", nullptr}, {"sama", false}};
+  const RevisiTerakhir& r = **terakhir;
+
+  // The comparison from the newest revision to the current estimate, its
+  // sides loaded in the same order as `banding_revisi` loads them.
+  auto dari = muat_sisi_banding(koneksi, proyek_id, r.id, false);
+  if (!dari) return dari.galat();
+  auto kini = buat_cuplikan_rab(koneksi, proyek_id, rab);
+  if (!kini) return kini;
+  auto banding = banding_cuplikan(*dari, SisiBanding{std::string(LABEL_RAB_KINI), std::move(*kini)});
+  if (!banding) return banding;
+
+  const json& selisih = (*banding)["selisih"];
+  const bool sama = (*banding)["ringkas"]["berubah"] == 0 && (*banding)["harga"].empty() && selisih.is_number() &&
+                    std::fabs(selisih.get<double>()) < AMBANG_TOTAL_SAMA;
+  return json{{"ada_revisi", true},
+              {"label", sama ? label_revisi(r.nomor) : "Rev. " + teks_nomor_berikut(r.nomor) + " (draft)"},
+              {"nomor", r.nomor},
+              {"revisi_id", r.id},
+              {"sama", sama}};
+}
+
+bool cocok_rujukan_kini(const std::vector<std::string>& revisi_ids, std::string_view rujukan) {
+  if (rujukan == RUJUKAN_KINI) return true;
+  for (const std::string& id : revisi_ids)
+    if (id == rujukan) return true;
+  return false;
+}
+
+}  // namespace inti

@@ -1,0 +1,316 @@
+#include <gtest/gtest.h>
+
+#include "bantu.h"
+#include "dasar/base64.h"
+#include "dasar/skema.h"
+#include "harga/impor_ssh.h"
+#include "sesi/operasi.h"
+
+using namespace inti;
+
+namespace {
+
+TEST(HargaSel, TeksHargaDaftar) {
+  const std::pair<const char*, std::optional<double>> kasus[] = {
+      {"Rp 12.500", 12500}, {"rp12500", 12500},     {"RP 12.500", std::nullopt}, {"Rp 65.000,-", 65000},
+      {"65.000,00", 65000}, {"1.250.000", 1250000}, {" 950 ", 950},            {"", std::nullopt},
+      {"-", std::nullopt},  {"Rp", std::nullopt},   {"harga", std::nullopt},   {"12,5", 12.5},
+  };
+  for (const auto& [teks, harap] : kasus) EXPECT_EQ(baca_harga_sel(teks), harap) << teks;
+}
+
+TEST(BarisSsh, BarisTanpaUraianAtauHargaDilewati) {
+  Lembar l{"SSH",
+           {{"Kode", "Uraian", "Satuan", "Harga"},
+            {"1.1", "Semen Portland 50 kg", "Zak", "Rp 65.000"},
+            {"1.2", "", "m3", "250000"},
+            {"1.3", "Pasir pasang", "m3"},
+            {"1.4", "Kayu kelas II", "m3", "0"},
+            {"1.5", "Paku 5 cm", "kg", "-20000"},
+            {},
+            {"", " Bata merah ", "", "850"}}};
+  PetaSsh p;
+  p.kode = 0;
+  p.uraian = 1;
+  p.satuan = 2;
+  p.harga = 3;
+  auto b = kumpulkan_baris_ssh(l, p);
+  ASSERT_EQ(b.size(), 2u);
+  EXPECT_EQ(b[0].baris, 2u);
+  EXPECT_EQ(b[0].kode, "1.1");
+  EXPECT_EQ(b[1].baris, 8u);
+  EXPECT_EQ(b[1].uraian, "Bata merah");
+  EXPECT_EQ(b[1].satuan, "");
+  EXPECT_EQ(b[1].harga, 850);
+  // Starting at the heading: a heading without a price still drops out.
+  p.baris_mulai = 0;
+  EXPECT_EQ(kumpulkan_baris_ssh(l, p).size(), 2u);
+  p.baris_mulai = 8;
+  EXPECT_TRUE(kumpulkan_baris_ssh(l, p).empty());
+}
+
+Lembar lembar_ssh(std::vector<std::vector<std::string>> baris) {
+  baris.insert(baris.begin(), {"Kode", "Uraian", "Satuan", "Harga"});
+  return Lembar{"SSH", std::move(baris)};
+}
+
+PetaSsh peta_ssh() {
+  PetaSsh p;
+  p.kode = 0;
+  p.uraian = 1;
+  p.satuan = 2;
+  p.harga = 3;
+  return p;
+}
+
+json cocokkan(std::vector<std::vector<std::string>> baris, std::vector<KomponenSsh> komponen, bool semua = true) {
+  return cocokkan_ssh(kumpulkan_baris_ssh(lembar_ssh(std::move(baris)), peta_ssh()), komponen, semua);
+}
+
+const KomponenSsh SEMEN{"M.1", "Semen Portland", "kg", "B", 1800, 2};
+const KomponenSsh PASIR{"M.6", "Pasir pasang", "m3", "B", 0, 1};
+
+TEST(CocokSsh, HargaPerZakMenjadiHargaPerKg) {
+  json h = cocokkan({{"1.1.7.01.01.01.001", "Semen Portland 50 kg", "Zak", "Rp 65.000,-"},
+                     {"1.1.7.01.01.01.002", "Semen Portland", "Zak", "64000"},
+                     {"1.1.7.01.01.02.001", "Pasir pasang", "M3", "250.000"},
+                     {"1.1.7.01.03.01.001", "Besi beton polos", "Kg", "14.500"},
+                     {"1.1.7.01.01.01.003", "Semen putih 40 kg", "Zak", "95.000"}},
+                    {SEMEN, PASIR, {"M.99", "Besi beton ulir", "kg", "B", 0, 0}}, false);
+  EXPECT_EQ(h["baris_ssh"], 5);
+  EXPECT_EQ(h["jumlah"], 2);  // the unused component is left out
+  EXPECT_EQ(h["berusulan"], 2);
+  const json& semen = h["komponen"][0];
+  EXPECT_EQ(semen["pilih"], 0);
+  EXPECT_EQ(semen["harga_lama"], 1800.0);
+  ASSERT_EQ(semen["usulan"].size(), 3u);
+  // Both keywords found (share 1), two of three lettered words covered: 0.85 + 0.1.
+  EXPECT_EQ(semen["usulan"][0], (json{{"baris", 2}, {"cocok", 95}, {"harga", 65000.0}, {"harga_proyek", 1300.0},
+                                      {"kode", "1.1.7.01.01.01.001"}, {"konversi", "Rp 65.000 per Zak ÷ 50 kg"},
+                                      {"satuan", "Zak"}, {"satuan_sama", true}, {"uraian", "Semen Portland 50 kg"}}));
+  // A bag without a stated weight cannot be reconciled with kg: 1.0 × 0.75.
+  EXPECT_EQ(semen["usulan"][1]["cocok"], 75);
+  EXPECT_EQ(semen["usulan"][1]["satuan_sama"], false);
+  EXPECT_EQ(semen["usulan"][1]["konversi"], nullptr);
+  EXPECT_EQ(semen["usulan"][1]["harga_proyek"], 64000.0);
+  // Only the rarer keyword "semen" found: ln(6/4)+0.1 of 1.2986 × 0.85 + 0.15/3.
+  EXPECT_EQ(semen["usulan"][2]["cocok"], 38);
+  EXPECT_EQ(semen["usulan"][2]["harga_proyek"], 2375.0);
+  EXPECT_EQ(h["komponen"][1]["usulan"][0]["cocok"], 100);
+
+}
+
+TEST(CocokSsh, UrutanPilihanOtomatisDanBatasEmpat) {
+  struct Kasus {
+    const char* nama;
+    std::vector<std::vector<std::string>> baris;
+    KomponenSsh komponen;
+    std::vector<uint64_t> urut_baris;
+    json pilih;
+  };
+  const Kasus kasus[] = {
+      {"satuan beda tidak pernah dipilih", {{"", "Semen Portland", "Zak", "64000"}}, SEMEN, {2}, nullptr},
+      {"berat kemasan di luar 0..100 kg tidak mengubah satuan",
+       {{"", "Semen Portland 150 kg", "Zak", "64000"}, {"", "Semen Portland 0 kg", "Zak", "64000"}}, SEMEN, {2, 3},
+       nullptr},
+      {"skor sama: baris lebih atas dulu, selisih 0 tidak dipilih",
+       {{"", "Pasir pasang", "m3", "250000"}, {"", "Pasir pasang", "", "240000"}}, PASIR, {2, 3}, nullptr},
+      {"satuan yang cocok (kg) di atas zak tanpa berat; sak dan Zak sama, baris atas dulu",
+       {{"", "Semen Portland", "sak", "64000"}, {"", "Semen Portland", "Zak", "64000"}, {"", "Semen Portland", "kg", "1300"}},
+       SEMEN, {4, 2, 3}, 0},
+      {"paling banyak empat usulan",
+       {{"", "Pasir pasang a", "m3", "1"}, {"", "Pasir pasang b", "m3", "2"}, {"", "Pasir pasang c", "m3", "3"},
+        {"", "Pasir pasang", "m3", "4"}, {"", "Pasir pasang d", "m3", "5"}, {"", "Pasir urug", "m3", "6"}},
+       PASIR, {5, 2, 3, 4}, 0},
+      {"nama tanpa kata kunci", {{"", "Pasir pasang", "m3", "250000"}}, {"X.1", "-", "m3", "B", 0, 1}, {}, nullptr},
+  };
+  for (const auto& k : kasus) {
+    json h = cocokkan(k.baris, {k.komponen});
+    const json& c = h["komponen"][0];
+    std::vector<uint64_t> urut;
+    for (const json& u : c["usulan"]) urut.push_back(u["baris"]);
+    EXPECT_EQ(urut, k.urut_baris) << k.nama;
+    EXPECT_EQ(c["pilih"], k.pilih) << k.nama;
+    EXPECT_EQ(h["jumlah"], 1) << k.nama;
+  }
+}
+
+class ImporSsh : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(siapkan_skema(db));
+    uji::exec(db, R"sql(
+      INSERT INTO proyek(id, nama, sektor, lokasi, dibuat, diubah) VALUES ('p', 'Puskesmas Pembantu', 'ck', 'Kab. Banyumas', '1', '1');
+      INSERT INTO harga(proyek_id, kode, nama, satuan, jenis, harga, otomatis, sumber, diubah) VALUES
+        ('p', 'M.1', 'Semen Portland', 'kg', 'B', 1800, 1, 'Harga acuan × IKK', '1'),
+        ('p', 'M.6', 'Pasir pasang', 'm3', 'B', 0, 0, '', '1'),
+        ('p', 'L.01', 'Pekerja', 'OH', 'A', 110000, 1, 'Harga acuan × IKK', '1');
+      INSERT INTO ahsp(proyek_id, kode, uraian, satuan) VALUES ('p', 'A.4.4.1.9', 'Pasangan bata merah 1:4', 'm2');
+      INSERT INTO ahsp_komp VALUES ('p', 'A.4.4.1.9', 0, 'M.1', 11.5, NULL), ('p', 'A.4.4.1.9', 1, 'M.6', 0.043, NULL);
+      INSERT INTO bagian VALUES ('b', 'p', 1, 'Pekerjaan Pasangan', '1', '1');
+      INSERT INTO item(id, proyek_id, bagian_id, urut, ahsp_kode, uraian, dibuat, diubah) VALUES
+        ('i1', 'p', 'b', 1, 'A.4.4.1.9', 'Dinding', '1', '1');
+    )sql");
+  }
+  HasilOperasi op(std::string_view nama, json args) {
+    args["proyek_id"] = "p";
+    return jalankan_operasi(db, nama, args);
+  }
+  std::string kueri(const char* sql) {
+    Kueri q(db, sql);
+    if (!q.baris()) return "(tidak ada)";
+    std::string t;
+    for (int i = 0; i < q.kolom(); ++i) t += (i ? "|" : "") + (q.null(i) ? std::string("NULL") : q.teks(i));
+    return t;
+  }
+  Db db = uji::db_memori();
+};
+
+const std::string CSV_SSH =
+    "STANDAR SATUAN HARGA KABUPATEN BANYUMAS TAHUN 2026;;;\n"
+    "Kode Barang;Uraian;Satuan;Harga Satuan\n"
+    "1.1.7.01.01.01.001;Semen Portland 50 kg;Zak;Rp 65.000,-\n"
+    "1.1.7.01.01.02.001;Pasir pasang;M3;Rp 250.000\n"
+    "1.1.7.01.01.02.002;Pasir urug;M3;RP 150.000\n";
+
+json periksa_args(json peta) {
+  return {{"isi", base64_kode(CSV_SSH)}, {"nama_file", "ssh-banyumas-2026.csv"}, {"peta", std::move(peta)}};
+}
+
+const json PETA = {{"kol_kode", 0}, {"kol_uraian", 1}, {"kol_satuan", 2}, {"kol_harga", 3}, {"baris_mulai", 2}};
+
+TEST_F(ImporSsh, PeriksaDariBerkasDanPesannya) {
+  auto h = op("harga.impor_periksa", periksa_args(PETA));
+  ASSERT_TRUE(h.ok()) << h.pesan();
+  EXPECT_EQ((*h)["baris_ssh"], 2);  // "RP" is not read as a currency mark
+  EXPECT_EQ((*h)["jumlah"], 2);
+  EXPECT_EQ((*h)["komponen"][0]["kode"], "M.1");
+  EXPECT_EQ((*h)["komponen"][0]["dipakai"], 1);
+  EXPECT_EQ((*h)["komponen"][0]["usulan"][0]["baris"], 3);
+  json semua = periksa_args(PETA);
+  semua["cakupan"] = "semua";
+  semua["lembar"] = "tidak ada";
+  EXPECT_EQ((*op("harga.impor_periksa", semua))["jumlah"], 3);
+
+  auto tanpa = [&](const char* kunci, json nilai) {
+    json peta = PETA;
+    peta[kunci] = std::move(nilai);
+    auto r = op("harga.impor_periksa", periksa_args(peta));
+    return r.ok() ? "ok" : r.pesan();
+  };
+  EXPECT_EQ(tanpa("kol_harga", "3"), "Pilih kolom uraian dan kolom harga.");
+  EXPECT_EQ(tanpa("kol_harga", 3.0), "Pilih kolom uraian dan kolom harga.");
+  EXPECT_EQ(tanpa("kol_uraian", -1), "Pilih kolom uraian dan kolom harga.");
+  EXPECT_EQ(tanpa("baris_mulai", 40),
+            "Tidak ada baris berharga dengan pemetaan kolom ini. Periksa kolom harga dan baris judul.");
+  EXPECT_EQ(tanpa("kol_harga", 2),
+            "Tidak ada baris berharga dengan pemetaan kolom ini. Periksa kolom harga dan baris judul.");
+  json rusak = periksa_args(PETA);
+  rusak["isi"] = "UEsDB===";
+  EXPECT_EQ(op("harga.impor_periksa", rusak).pesan(), "Isi file tidak valid.");
+  rusak["isi"] = base64_kode("bukan buku kerja");
+  rusak["nama_file"] = "ssh.xlsx";
+  EXPECT_EQ(op("harga.impor_periksa", rusak).pesan(), "File Excel tidak bisa dibaca (gunakan .xlsx, .xls, .ods, atau .csv).");
+  rusak = periksa_args(PETA);
+  rusak["proyek_id"] = "lain";
+  EXPECT_EQ(jalankan_operasi(db, "harga.impor_periksa", rusak).pesan(), "Proyek tidak ditemukan.");
+}
+
+json entri(const char* kode, json harga, json tambah = json::object()) {
+  json e = {{"kode", kode}, {"harga", std::move(harga)}, {"uraian", "Semen Portland 50 kg"}, {"satuan", "Zak"}};
+  e.update(tambah);
+  return e;
+}
+
+TEST_F(ImporSsh, TerapkanMenambahAtauMemperbaruiSumber) {
+  uji::exec(db, "INSERT INTO harga_sumber(id, proyek_id, kode, urut, jenis, nama, harga, gambar, dipakai) VALUES "
+                "('s0', 'p', 'M.1', 0, 'survei', 'TB Sinar', 1750, NULL, 1), "
+                "('s1', 'p', 'M.1', 1, 'ssh', 'SSH Kab. Banyumas 2026', 1200, 'data:image/png;base64,iVBORw0K', 0)");
+  json args = {{"dokumen", " SSH Kab. Banyumas 2026 "},
+               {"tanggal", " Januari 2026 "},
+               {"baris", json::array({entri("M.1", 1300, {{"baris", 12}, {"konversi", "Rp 65.000 per Zak ÷ 50 kg"}}),
+                                      entri("M.6", 250000, {{"uraian", "Pasir pasang"}, {"satuan", ""}})})}};
+  auto h = op("harga.impor_terapkan", args);
+  ASSERT_TRUE(h.ok()) << h.pesan();
+  EXPECT_EQ(*h, (json{{"diterapkan", 2}}));
+  // The existing source of the same kind and document keeps its id, place and photo.
+  EXPECT_EQ(kueri("SELECT id, urut, harga, tanggal, bukti, gambar, dipakai FROM harga_sumber WHERE kode = 'M.1' AND urut = 1"),
+            "s1|1|1300.0|Januari 2026|baris 12: Semen Portland 50 kg (Zak); Rp 65.000 per Zak ÷ 50 kg|"
+            "data:image/png;base64,iVBORw0K|1");
+  EXPECT_EQ(kueri("SELECT count(*) FROM harga_sumber WHERE kode = 'M.1'"), "2");
+  EXPECT_EQ(kueri("SELECT cara, pilih_id FROM harga_sumber_atur WHERE kode = 'M.1'"), "pilih|s1");
+  EXPECT_EQ(kueri("SELECT harga, otomatis, sumber FROM harga WHERE kode = 'M.1'"),
+            "1300.0|0|SSH: SSH Kab. Banyumas 2026");
+  // A component without sources gets its first one.
+  EXPECT_EQ(kueri("SELECT urut, jenis, nama, bukti, gambar FROM harga_sumber WHERE kode = 'M6' OR kode = 'M.6'"),
+            "0|ssh|SSH Kab. Banyumas 2026|Pasir pasang ()|NULL");
+  EXPECT_EQ(kueri("SELECT count(DISTINCT diubah) FROM harga WHERE kode IN ('M.1', 'M.6')"), "1");
+
+  // The kind names the source; the same component twice: the later entry wins.
+  args = {{"dokumen", "HSPK Kota Purwokerto"}, {"jenis", "hspk"},
+          {"baris", json::array({entri("M.6", 240000), entri("M.6", 245000)})}};
+  ASSERT_TRUE(op("harga.impor_terapkan", args).ok());
+  EXPECT_EQ(kueri("SELECT harga, sumber FROM harga WHERE kode = 'M.6'"), "245000.0|HSPK: HSPK Kota Purwokerto");
+  EXPECT_EQ(kueri("SELECT count(*), max(urut) FROM harga_sumber WHERE kode = 'M.6'"), "2|1");
+}
+
+TEST_F(ImporSsh, TerapkanGagalTidakMeninggalkanApaPun) {
+  const std::string sebelum = uji::isi_db(db);
+  const std::pair<json, std::string> kasus[] = {
+      {{{"baris", json::array()}}, "Nama dokumen (mis. SSH Kab. Banyumas 2026) wajib diisi."},
+      {{{"dokumen", "SSH"}, {"jenis", "SSH"}, {"baris", json::array()}}, "Jenis sumber tidak dikenal."},
+      {{{"dokumen", "SSH"}, {"baris", json::object()}}, "Tidak ada harga yang diterapkan."},
+      {{{"dokumen", "SSH"}, {"baris", json::array({entri("M.1", "65000")})}}, "Harga M.1 tidak valid."},
+      {{{"dokumen", "SSH"}, {"baris", json::array({entri("M.1", 1300), json{{"harga", 0}}})}}, "Harga  tidak valid."},
+      {{{"dokumen", "SSH"}, {"baris", json::array({entri("M.1", 1300), entri("M.6", 250000), entri("M.404", 1)})}},
+       "Komponen harga tidak ditemukan."},
+  };
+  for (const auto& [args, harap] : kasus) {
+    auto h = op("harga.impor_terapkan", args);
+    EXPECT_EQ(h.ok() ? "ok" : h.pesan(), harap) << args.dump();
+  }
+  EXPECT_EQ(uji::isi_db(db), sebelum);
+  // An empty list is no failure, and still marks the project changed.
+  auto h = op("harga.impor_terapkan", {{"dokumen", "SSH"}, {"jenis", "survei"}, {"baris", json::array()}});
+  EXPECT_EQ(*h, (json{{"diterapkan", 0}}));
+  EXPECT_NE(kueri("SELECT diubah FROM proyek"), "1");
+}
+
+// Reading, matching and applying through the session, then one undo.
+TEST(ImporSshSesi, TerapkanSatuLangkahUrung) {
+  uji::FolderSementara folder;
+  auto k = uji::keadaan("ck", folder.path());
+  uji::panggil(*k, "berkas.baru", {{"nama", "Puskesmas Pembantu Desa Karangsari"}, {"paksa", true}});
+  const std::string bagian = uji::panggil(*k, "bagian.tambah", {{"nama", "PEKERJAAN BETON"}})["id"];
+  uji::panggil(*k, "item.tambah", {{"bagian_id", bagian}, {"kode", "2.2.1.4.6"}, {"volume", 12.5}});
+  const json sebelum = uji::panggil(*k, "harga.daftar")["harga"];
+
+  json periksa = periksa_args(PETA);
+  const json usulan = uji::panggil(*k, "harga.impor_periksa", periksa);
+  json baris = json::array();
+  for (const json& c : usulan["komponen"]) {
+    if (c["pilih"] != 0) continue;
+      const json& u = c["usulan"][0];
+      baris.push_back({{"kode", c["kode"]}, {"harga", u["harga_proyek"]}, {"uraian", u["uraian"]},
+                       {"satuan", u["satuan"]}, {"baris", u["baris"]}, {"konversi", u["konversi"]}});
+  }
+  ASSERT_FALSE(baris.empty()) << usulan.dump(1);
+  EXPECT_EQ(uji::panggil(*k, "berkas.status")["urung_label"], "Tambah pekerjaan");  // matching leaves no step
+
+  const json h = uji::panggil(*k, "harga.impor_terapkan", {{"dokumen", "SSH Kab. Banyumas 2026"}, {"baris", baris}});
+  EXPECT_EQ(h["diterapkan"], baris.size());
+  EXPECT_EQ(uji::panggil(*k, "berkas.status")["urung_label"], "Impor harga SSH/HSPK");
+  const json sesudah = uji::panggil(*k, "harga.daftar")["harga"];
+  EXPECT_NE(sesudah, sebelum);
+  for (const json& r : sesudah) {
+    if (r["kode"] == baris[0]["kode"]) {
+      EXPECT_EQ(r["sumber"], "SSH: SSH Kab. Banyumas 2026");
+    }
+  }
+
+  uji::panggil(*k, "urungkan");
+  EXPECT_EQ(uji::panggil(*k, "harga.daftar")["harga"], sebelum);
+  EXPECT_EQ(uji::panggil(*k, "harga.sumber_semua"), json::array());
+}
+
+}  // namespace

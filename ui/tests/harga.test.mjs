@@ -1,0 +1,254 @@
+// The base-price screen against the real engine: the loopback harness of
+// the building-works edition, a project priced by one concrete analysis, the
+// price table, the sources dialog with a photo, and the regional price-list
+// wizard from a workbook made by the fixture generator, then one undo.
+import { after, before, describe, it } from 'node:test';
+import assert from 'node:assert/strict';
+import { spawn, execFileSync } from 'node:child_process';
+import { mkdtemp, rm } from 'node:fs/promises';
+import { createInterface } from 'node:readline';
+import os from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { chromium } from 'playwright-core';
+
+const AKAR = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..', '..');
+const LAYAN = path.join(AKAR, 'build', 'poltevra-layan');
+const PEMBUAT_LEMBAR = path.join(AKAR, 'inti', 'tests', 'alat');
+
+const BENDERA_CHROMIUM = [
+  '--no-sandbox',
+  '--disable-gpu',
+  '--disable-background-networking',
+  '--disable-component-update',
+  '--disable-sync',
+  '--no-first-run',
+];
+
+// A 1 × 1 PNG, as a shop receipt photo stands in the dialog.
+const PNG_KECIL = Buffer.from(
+  'iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg==',
+  'base64',
+);
+
+// The price list as a regional government publishes it: title, heading, a
+// row of column numbers, then the goods.
+const SEL_SSH = [
+  ['A1', 's', 'STANDAR SATUAN HARGA (SSH) KABUPATEN BREBES TAHUN ANGGARAN 2026'],
+  ['A3', 's', 'No'], ['B3', 's', 'Kode Barang'], ['C3', 's', 'Uraian Barang'], ['D3', 's', 'Satuan'], ['E3', 's', 'Harga Satuan (Rp)'],
+  ['A4', 'n', 1], ['B4', 'n', 2], ['C4', 'n', 3], ['D4', 'n', 4], ['E4', 'n', 5],
+  ['A5', 'n', 1], ['B5', 's', '1.1.7.01.01.01.001'], ['C5', 's', 'Semen Portland 50 kg'], ['D5', 's', 'Zak'], ['E5', 'n', 65000],
+  ['A6', 'n', 2], ['B6', 's', '1.1.7.01.01.02.003'], ['C6', 's', 'Pasir beton'], ['D6', 's', 'M3'], ['E6', 's', 'Rp 285.000,-'],
+  ['A7', 'n', 3], ['B7', 's', '1.1.7.01.01.03.002'], ['C7', 's', 'Batu pecah mesin 2/3'], ['D7', 's', 'M3'], ['E7', 'n', 310000],
+  ['A8', 'n', 4], ['B8', 's', '5.1.02.02.01.003'], ['C8', 's', 'Pekerja'], ['D8', 's', 'OH'], ['E8', 'n', 110000],
+  ['A9', 'n', 5], ['B9', 's', '5.1.02.02.01.004'], ['C9', 's', 'Mandor'], ['D9', 's', 'OH'], ['E9', 'n', 160000],
+];
+
+let layan;
+let folder;
+let browser;
+let page;
+
+function mulaiLayan(dataFolder) {
+  return new Promise((selesai, gagal) => {
+    layan = spawn(LAYAN, ['--edisi', 'ck', '--data', dataFolder], { stdio: ['ignore', 'pipe', 'inherit'] });
+    layan.once('error', gagal);
+    layan.once('exit', (kode) => gagal(new Error('Harness berhenti: ' + kode)));
+    createInterface({ input: layan.stdout }).once('line', (alamat) => selesai(alamat.trim()));
+  });
+}
+
+function buatXlsx(jalur, nama, sel) {
+  const skrip =
+    'import json, sys\n' +
+    `sys.path.insert(0, ${JSON.stringify(PEMBUAT_LEMBAR)})\n` +
+    'import buat_contoh_lembar as b\n' +
+    'nama, sel, jalur = json.loads(sys.stdin.read())\n' +
+    'b.LEMBAR = [(nama, [tuple(s) for s in sel])]\n' +
+    'b.tulis_xlsx(jalur)\n';
+  execFileSync('python3', ['-c', skrip], { input: JSON.stringify([nama, sel, jalur]) });
+}
+
+function mesin(nama, args = {}) {
+  return page.evaluate(([n, a]) => import('/js/host.js').then((h) => h.panggil(n, a)), [nama, args]);
+}
+
+async function hargaDasar(kode) {
+  const d = await mesin('harga.daftar');
+  return d.harga.find((h) => h.kode === kode);
+}
+
+function barisTabel(kode) {
+  return page.locator(`#layar[data-layar=harga] tr[data-kode="${kode}"]`);
+}
+
+async function teksToast() {
+  return page.$$eval('#toasts .toast', (t) => t.map((x) => x.textContent));
+}
+
+before(async () => {
+  folder = await mkdtemp(path.join(os.tmpdir(), 'poltevra-harga-'));
+  const alamat = await mulaiLayan(folder);
+  browser = await chromium.launch({ executablePath: '/usr/bin/chromium', headless: true, args: BENDERA_CHROMIUM });
+  page = await (await browser.newContext({ viewport: { width: 1440, height: 900 } })).newPage();
+  page.galat = [];
+  page.on('pageerror', (e) => page.galat.push(e.message));
+  await page.goto(alamat);
+  await page.waitForSelector('body[data-siap]');
+  await mesin('berkas.baru', { nama: 'Puskesmas Pembantu Desa Kaligangsa', paksa: true });
+  await mesin('proyek.ubah', { provinsi: 'Jawa Tengah', lokasi: 'Kab. Brebes' });
+  const bagian = await mesin('bagian.tambah', { nama: 'PEKERJAAN BETON' });
+  await mesin('item.tambah', { bagian_id: bagian.id, kode: '2.2.1.4.6', volume: 12.5 });
+  await page.evaluate(async () => {
+    await window.poltevra.perbaruiStatus();
+    await window.poltevra.buka('harga');
+  });
+  await page.waitForSelector('#layar[data-layar=harga] .tabel-harga');
+});
+
+after(async () => {
+  await browser?.close();
+  if (layan && layan.exitCode === null) {
+    layan.removeAllListeners('exit');
+    layan.kill();
+  }
+  if (folder) await rm(folder, { recursive: true, force: true });
+});
+
+describe('layar harga dasar', () => {
+  it('mengelompokkan komponen per jenis, menyaring, dan mengubah harga di tabel', async () => {
+    const grup = await page.$$eval('.tabel-harga tr.grup', (t) => t.map((x) => x.textContent));
+    assert.deepEqual(grup.map((g) => g.replace(/ \(\d+\)$/, '')), ['Tenaga kerja', 'Bahan']);
+    await page.fill('#hgCari', 'semen');
+    assert.deepEqual(await page.$$eval('.tabel-harga tr[data-kode]', (t) => t.map((x) => x.dataset.kode)), ['M.1']);
+    await page.fill('#hgCari', '');
+
+    const isian = barisTabel('L.04').locator('input.isian-harga');
+    await isian.fill('160.000');
+    await isian.press('Enter');
+    await page.waitForFunction(() => document.querySelector('tr[data-kode="L.04"] .tag')?.textContent === 'diisi sendiri');
+    const mandor = await hargaDasar('L.04');
+    assert.equal(mandor.harga, 160000);
+    assert.equal(mandor.sumber, 'Diisi pengguna');
+  });
+
+  it('dialog sumber menyimpan rata-rata dengan foto bukti dan memperbarui harga', async () => {
+    await barisTabel('M.1').locator('[data-aksi="bukti"]').click();
+    await page.waitForSelector('.modal #sbBadan tr');
+    assert.equal(await page.locator('#sbBadan tr').count(), 3);
+    const baris = page.locator('#sbBadan tr');
+    await baris.nth(0).locator('[data-f="nama"]').fill('TB Sinar Jaya, Brebes');
+    await baris.nth(0).locator('[data-f="harga"]').fill('1.750');
+    await baris.nth(1).locator('[data-f="nama"]').fill('TB Makmur Abadi, Bulakamba');
+    await baris.nth(1).locator('[data-f="harga"]').fill('1.801');
+    await baris.nth(0).locator('input[data-f="foto"]').setInputFiles({ name: 'nota.png', mimeType: 'image/png', buffer: PNG_KECIL });
+    await page.waitForSelector('#sbBadan tr:first-child .foto-kecil img');
+    assert.match(await page.getAttribute('#sbBadan tr:first-child .foto-kecil img', 'src'), /^data:image\/jpeg;base64,/);
+    assert.equal(await page.textContent('#sbPratinjau'), 'Perkiraan harga: Rp 1.776');
+    await page.click('.modal .btn.utama');
+    await page.waitForSelector('.modal', { state: 'detached' });
+    assert.ok((await teksToast()).includes('Harga Semen Portland = Rp 1.776 dari 2 sumber.'));
+
+    await page.waitForFunction(() => document.querySelector('tr[data-kode="M.1"] [data-aksi="bukti"]')?.textContent === '2 bukti');
+    assert.equal(await barisTabel('M.1').locator('.tag').textContent(), 'survei');
+    const sumber = await mesin('harga.sumber', { kode: 'M.1' });
+    assert.equal(sumber.hasil, 1776);
+    assert.equal(sumber.keterangan, 'Rata-rata survei 2 toko');
+    assert.match(sumber.baris[0].gambar, /^data:image\/jpeg;base64,[A-Za-z0-9+/]+=*$/);
+    assert.equal(sumber.baris[1].gambar, null);
+
+    // Reopened, the stored photo shows and is kept without being sent again.
+    await barisTabel('M.1').locator('[data-aksi="bukti"]').click();
+    await page.waitForSelector('#sbBadan tr:first-child .foto-kecil img');
+    await page.selectOption('#sbCara', 'terendah');
+    await page.click('.modal .btn.utama');
+    await page.waitForSelector('.modal', { state: 'detached' });
+    const lagi = await mesin('harga.sumber', { kode: 'M.1' });
+    assert.equal(lagi.baris[0].gambar, sumber.baris[0].gambar);
+    assert.equal((await hargaDasar('M.1')).harga, 1750);
+  });
+
+  it('hanya data URL gambar yang sah yang masuk ke halaman', async () => {
+    const hasil = await page.evaluate(async () => {
+      const { fotoAman } = await import('/js/layar/sumber.js');
+      return [
+        'data:image/jpeg;base64,/9j/4AAQ',
+        'data:image/png;base64,iVBORw0KGgo=',
+        'data:image/gif;base64,R0lGODlh',
+        'data:image/svg+xml;base64,PHN2Zz4=',
+        'data:image/jpeg;base64,/9j/4A',
+        'data:image/jpeg;base64,"><img src=x onerror=alert(1)>',
+        'javascript:alert(1)',
+        'data:image/jpeg;base64,',
+        null,
+      ].map(fotoAman);
+    });
+    assert.deepEqual(hasil, [
+      'data:image/jpeg;base64,/9j/4AAQ',
+      'data:image/png;base64,iVBORw0KGgo=',
+      null, null, null, null, null, null, null,
+    ]);
+  });
+
+  it('wizard impor SSH: berkas, kolom tebakan, usulan, terapkan, lalu urungkan', async () => {
+    const xlsx = path.join(folder, 'SSH Kab Brebes 2026.xlsx');
+    buatXlsx(xlsx, 'SSH 2026', SEL_SSH);
+    const sebelum = await mesin('harga.daftar');
+
+    await page.click('#rtabs [data-tab="p1"]');
+    await page.click('#ribbon [data-cmd="harga:ssh"]');
+    await page.waitForSelector('.modal.impor');
+    await page.setInputFiles('.modal.impor .imp-berkas input[type=file]', xlsx);
+    await page.waitForSelector('.modal.impor select[data-kol="kol_harga"]');
+    const peta = await page.$$eval('.modal.impor select[data-kol]', (s) => Object.fromEntries(s.map((x) => [x.dataset.kol, x.value])));
+    assert.deepEqual(peta, { kol_kode: '1', kol_uraian: '2', kol_satuan: '3', kol_harga: '4' });
+    assert.equal(await page.inputValue('.modal.impor [data-peran="mulai"]'), '5');
+    await page.click('.modal.impor .modal-kaki .btn.utama');
+
+    await page.waitForSelector('.modal.impor select[data-i]');
+    assert.equal(await page.inputValue('.modal.impor [data-peran="dokumen"]'), 'SSH Kab Brebes 2026');
+    const pilihan = await page.$$eval('.modal.impor tbody tr', (tr) =>
+      tr.map((r) => ({ kode: r.cells[0].textContent, pilih: r.querySelector('select').selectedOptions[0]?.textContent })),
+    );
+    const semen = pilihan.find((p) => p.kode === 'M.1');
+    assert.equal(semen.pilih, 'Semen Portland 50 kg · Zak · Rp 1.300 (per kg) · 95%');
+    assert.equal(pilihan.find((p) => p.kode === 'L.01').pilih.startsWith('Pekerja · OH · Rp 110.000'), true);
+    // Sand priced per m3 against a requirement in kg is offered, not chosen.
+    const pasir = pilihan.find((p) => p.kode === 'M.4');
+    assert.equal(pasir.pilih, '— tidak diganti —');
+    const opsiPasir = await page.$$eval('.modal.impor tbody tr', (tr) =>
+      [...tr.find((r) => r.cells[0].textContent === 'M.4').querySelectorAll('option')].map((o) => o.textContent));
+    assert.ok(opsiPasir.some((t) => t.includes('⚠ satuan beda')), opsiPasir.join('\n'));
+
+    // Without a document name nothing is sent.
+    await page.fill('.modal.impor [data-peran="dokumen"]', '  ');
+    await page.click('.modal.impor .modal-kaki .btn.utama');
+    assert.ok((await teksToast()).includes('Isi nama dokumen sumber (dicetak sebagai bukti harga).'));
+    await page.fill('.modal.impor [data-peran="dokumen"]', 'SSH Kab. Brebes 2026');
+    await page.fill('.modal.impor [data-peran="tanggal"]', 'Januari 2026');
+    await page.click('.modal.impor .modal-kaki .btn.utama');
+
+    await page.waitForSelector('.modal.impor .modal-kaki .btn.utama:text("Selesai")');
+    assert.match(await page.textContent('.modal.impor .modal-isi'), /^\d+ harga dasar diganti dari SSH Kab\. Brebes 2026;/);
+    await page.click('.modal.impor .modal-kaki .btn.utama');
+    await page.waitForSelector('.modal.impor', { state: 'detached' });
+    await page.waitForFunction(() => document.querySelector('tr[data-kode="M.1"] .tag')?.textContent === 'SSH');
+
+    const semenBaru = await hargaDasar('M.1');
+    assert.equal(semenBaru.harga, 1300);
+    assert.equal(semenBaru.sumber, 'SSH: SSH Kab. Brebes 2026');
+    const bukti = await mesin('harga.sumber', { kode: 'M.1' });
+    assert.equal(bukti.cara, 'pilih');
+    assert.equal(bukti.baris.at(-1).bukti, 'baris 5: Semen Portland 50 kg (Zak); Rp 65.000 per Zak ÷ 50 kg');
+    assert.equal(bukti.baris.at(-1).tanggal, 'Januari 2026');
+
+    // The whole import is one undo step.
+    await page.click('#rtabs [data-tab="beranda"]');
+    const urung = page.locator('#ribbon [data-cmd="urungkan"]');
+    assert.match(await urung.getAttribute('title'), /Impor harga SSH\/HSPK$/);
+    await urung.click();
+    await page.waitForFunction(() => document.querySelector('tr[data-kode="M.1"] .tag')?.textContent === 'survei');
+    assert.deepEqual(await mesin('harga.daftar'), sebelum);
+    assert.deepEqual(page.galat, []);
+  });
+});
