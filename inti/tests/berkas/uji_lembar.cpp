@@ -1038,7 +1038,9 @@ TEST(Xls, PanjangTeksRaksasaTidakDibacaMelewatiRekaman) {
   xls[0x2041] = '\xFF';
   xls[0x2042] = '\x7F';
   auto h = baca(xls, "x.xls");
-  if (!h) EXPECT_EQ(h.pesan(), PESAN_TIDAK_TERBACA);
+  if (!h) {
+    EXPECT_EQ(h.pesan(), PESAN_TIDAK_TERBACA);
+  }
 }
 
 // ---------------------------------------------------------------- failures
