@@ -1277,7 +1277,8 @@ TEST(BatasLembar, TerlaluBanyakLembar) {
 // One part listed again and again: the parts of one read inflate within one budget.
 TEST(BatasLembar, IsiTeruraiSeluruhBacaanDibatasi) {
   const std::string bagian(300'000, ' ');
-  auto arsip = lembar_dalam::Arsip::buka(buat_zip({{"a.xml", bagian}}), 1'000'000);
+  const std::string zip = buat_zip({{"a.xml", bagian}});  // the archive reads these bytes in place
+  auto arsip = lembar_dalam::Arsip::buka(zip, 1'000'000);
   ASSERT_TRUE(arsip);
   for (int i = 0; i < 3; ++i) {
     auto isi = arsip->baca("a.xml");
