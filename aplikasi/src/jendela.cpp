@@ -159,7 +159,8 @@ void jawab_dialog(GtkNativeDialog* d, gint respons, gpointer data) {
 // {"jenis": "buka"|"simpan", "filter": {"nama", "ekstensi"}, "usulan"}
 gboolean terima_dialog(WebKitUserContentManager*, JSCValue* nilai, WebKitScriptMessageReply* balas, gpointer data) {
   auto* app = static_cast<Aplikasi*>(data);
-  const inti::json arg = inti::json::parse(json_dari_jsc(nilai), nullptr, false);
+  const inti::json arg = inti::urai_json_terbatas(json_dari_jsc(nilai), inti::KEDALAMAN_MAKS_PERMINTAAN)
+                            .value_or(inti::json::object());
   const bool simpan = inti::ambil_teks(arg, "jenis") == "simpan";
   const inti::json& filter = inti::ambil_nilai(arg, "filter");
   const std::string nama_filter = inti::ambil_teks(filter, "nama").value_or("");

@@ -10,8 +10,10 @@ constexpr std::string_view PESAN_TANPA_NAMA = "Permintaan tidak sah: nama operas
 }  // namespace
 
 inti::Hasil<PermintaanOperasi> baca_permintaan(std::string_view teks) {
-  const json isi = json::parse(teks, nullptr, /*allow_exceptions=*/false);
-  if (isi.is_discarded()) return inti::gagal(std::string(PESAN_BUKAN_JSON));
+  bool terlalu_dalam = false;
+  const auto urai = inti::urai_json_terbatas(teks, inti::KEDALAMAN_MAKS_PERMINTAAN, &terlalu_dalam);
+  if (!urai) return inti::gagal(terlalu_dalam ? inti::pesan_permintaan_terlalu_dalam() : std::string(PESAN_BUKAN_JSON));
+  const json& isi = *urai;
   if (!isi.is_object()) return inti::gagal(std::string(PESAN_TANPA_NAMA));
   const auto nama = isi.find("nama");
   if (nama == isi.end() || !nama->is_string()) return inti::gagal(std::string(PESAN_TANPA_NAMA));

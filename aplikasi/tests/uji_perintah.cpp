@@ -200,6 +200,27 @@ TEST(Permintaan, TidakBisaDibaca) {
   }
 }
 
+// Arguments nested `tingkat` levels deep in all (the request object is the first).
+std::string permintaan_bersarang(int tingkat) {
+  return R"({"nama":"sesi.info","args":)" + std::string(static_cast<std::size_t>(tingkat - 1), '[') +
+         std::string(static_cast<std::size_t>(tingkat - 1), ']') + "}";
+}
+
+TEST(Permintaan, SarangTerlaluDalamDitolak) {
+  auto k = keadaan();
+  AksiRekam r;
+  const std::string pesan = "Permintaan tidak sah: susunan JSON lebih dalam dari 256 tingkat.";
+  EXPECT_TRUE(aplikasi::baca_permintaan(permintaan_bersarang(inti::KEDALAMAN_MAKS_PERMINTAAN)).ok());
+  for (int tingkat : {inti::KEDALAMAN_MAKS_PERMINTAAN + 1, 100'000}) {
+    const auto h = aplikasi::layani_teks(*k, permintaan_bersarang(tingkat), r.aksi());
+    ASSERT_FALSE(h.ok()) << tingkat;
+    EXPECT_EQ(h.pesan(), pesan) << tingkat;
+  }
+  // Broken JSON stays "not JSON" even when it starts deep.
+  EXPECT_EQ(aplikasi::baca_permintaan(std::string(10, '[')).pesan(), "Permintaan tidak sah: isinya bukan JSON.");
+  EXPECT_FALSE(k->sesi.rusak);
+}
+
 TEST(OperasiCangkang, BerkasAwalSekaliLaluNull) {
   auto k = keadaan("/data/proyek/gedung-sekolah.poltevra");
   AksiRekam r;

@@ -61,7 +61,13 @@ int main(int argc, char** argv) {
   std::string baris;
   while (std::getline(std::cin, baris)) {
     if (baris.find_first_not_of(" \t\r") == std::string::npos) continue;
-    json permintaan = json::parse(baris, nullptr, false);
+    bool terlalu_dalam = false;
+    json permintaan = inti::urai_json_terbatas(baris, inti::KEDALAMAN_MAKS_PERMINTAAN, &terlalu_dalam)
+                          .value_or(json(json::value_t::discarded));
+    if (terlalu_dalam) {
+      tulis(json{{"gagal", inti::pesan_permintaan_terlalu_dalam()}});
+      continue;
+    }
     if (permintaan.is_discarded() || !permintaan.is_object() || !permintaan.contains("nama") ||
         !permintaan["nama"].is_string()) {
       tulis(json{{"gagal", "Permintaan harus objek JSON dengan \"nama\" berupa teks."}});

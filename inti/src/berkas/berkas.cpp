@@ -17,6 +17,7 @@ namespace {
 
 constexpr std::string_view NAMA_APLIKASI_UMUM = "Poltevra";
 constexpr std::string_view EDISI_BAWAAN = "ck";
+constexpr std::string_view PESAN_BUKAN_PROYEK_V3 = "Ini bukan berkas proyek Poltevra.";
 
 // Looked at before anything reads the file's tables: a view named like one of
 // ours would run the maker's query (a recursive one never ends).
@@ -122,9 +123,10 @@ Hasil<ProyekTerbuka> berkas_baru(const Edisi& edisi, const json& args) {
 }
 
 Hasil<ProyekTerbuka> berkas_buka(const Edisi& edisi, const std::string& jalur) {
+  if (!berkas_biasa(jalur)) return gagal(std::string(PESAN_BUKAN_PROYEK_V3));
   if (berkas_berkode_asing(jalur)) return gagal(std::string(PESAN_SKEMA_ASING));
   JenisBerkas jenis = kenali_berkas(jalur);
-  if (std::holds_alternative<BukanProyek>(jenis)) return gagal("Ini bukan berkas proyek Poltevra.");
+  if (std::holds_alternative<BukanProyek>(jenis)) return gagal(std::string(PESAN_BUKAN_PROYEK_V3));
   if (auto* lama = std::get_if<BerkasVersi2>(&jenis)) {
     const Edisi* e = edisi_dari_kunci_lama(lama->format);
     if (e && e->kode != edisi.kode) return gagal(pesan_edisi_lain(*e));
@@ -138,28 +140,34 @@ Hasil<ProyekTerbuka> berkas_buka(const Edisi& edisi, const std::string& jalur) {
 }
 
 HasilKosong berkas_simpan(ProyekTerbuka& proyek, const std::string& tujuan) {
+  // Looked at before SQLite opens the target: a FIFO would block the engine.
+  if (!boleh_ditulis(tujuan)) return gagal("Gagal menyimpan: " + teks_galat_sistem(GALAT_BUKAN_BERKAS_BIASA));
   // A file holding foreign code is none of ours and is not read before it is replaced.
   if (!berkas_berkode_asing(tujuan) && std::holds_alternative<BerkasVersi2>(kenali_berkas(tujuan)))
     return gagal(
         "Berkas tujuan adalah berkas Poltevra versi 2.x. Simpan dengan nama lain agar berkas lama tetap utuh.");
   const std::string sementara = tujuan + std::string(AKHIRAN_SEMENTARA);
   ::unlink(sementara.c_str());
+  // Every way out before the rename removes the copy: one cut short by a
+  // full disk, a failed step, an exception.
+  struct HapusSementara {
+    const std::string& jalur;
+    bool dipindah = false;
+    ~HapusSementara() {
+      if (!dipindah) ::unlink(jalur.c_str());
+    }
+  } hapus{sementara};
   if (auto g = jalankan_sql(proyek.koneksi, "VACUUM INTO ?1", sementara)) return galat_db(*g);
-
-  auto gagal_bersihkan = [&](Galat g) -> HasilKosong {
-    ::unlink(sementara.c_str());
-    return g;
-  };
   // Without an estimate the copy keeps whatever summary came with the project.
   if (auto rab = hitung_rab(proyek.koneksi, proyek.proyek_id)) {
     auto ringkas = buat_ringkas(proyek.koneksi, *rab);
-    if (!ringkas) return gagal_bersihkan(ringkas.galat());
-    if (auto h = tulis_ringkas(sementara, *ringkas); !h) return gagal_bersihkan(h.galat());
+    if (!ringkas) return ringkas.galat();
+    if (auto h = tulis_ringkas(sementara, *ringkas); !h) return h.galat();
   }
   // The rename must not make visible a file whose contents are still in the cache.
-  if (auto g = sinkronkan_berkas(sementara)) return gagal_bersihkan(gagal("Gagal menyimpan: " + *g));
-  if (std::rename(sementara.c_str(), tujuan.c_str()) != 0)
-    return gagal_bersihkan(gagal("Gagal menyimpan: " + teks_galat_sistem(errno)));
+  if (auto g = sinkronkan_berkas(sementara)) return gagal("Gagal menyimpan: " + *g);
+  if (std::rename(sementara.c_str(), tujuan.c_str()) != 0) return gagal("Gagal menyimpan: " + teks_galat_sistem(errno));
+  hapus.dipindah = true;
   proyek.asal = AsalVersi3{tujuan};
   return berhasil();
 }

@@ -1,6 +1,7 @@
 #include "berkas/ekspor.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <unicode/utf8.h>
 
@@ -43,12 +44,34 @@ std::optional<std::string_view> kenali_gambar(std::string_view b) {
 
 }  // namespace
 
-std::string teks_galat_sistem(int kode) { return std::strerror(kode); }
+bool berkas_biasa(const std::string& jalur) {
+  struct stat st;
+  return ::stat(jalur.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool boleh_ditulis(const std::string& jalur) {
+  struct stat st;
+  if (::stat(jalur.c_str(), &st) == 0) return S_ISREG(st.st_mode);
+  return errno == ENOENT;
+}
+
+std::string teks_galat_sistem(int kode) {
+  if (kode == GALAT_BUKAN_BERKAS_BIASA) return "bukan berkas biasa";
+  return std::strerror(kode);
+}
 
 std::optional<std::string> baca_terbatas(const std::string& jalur, std::size_t batas, int& galat) {
-  int fd = ::open(jalur.c_str(), O_RDONLY | O_CLOEXEC);
+  // Opening a FIFO for reading waits for a writer; without blocking, the
+  // descriptor tells what the path is before anything is read.
+  int fd = ::open(jalur.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     galat = errno;
+    return std::nullopt;
+  }
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    galat = GALAT_BUKAN_BERKAS_BIASA;
+    ::close(fd);
     return std::nullopt;
   }
   std::string isi;
@@ -126,7 +149,9 @@ std::optional<std::string> tulis_atomik(const std::filesystem::path& tujuan, std
     ::unlink(sementara.c_str());
     return std::optional<std::string>(std::move(galat));
   };
-  int fd = ::open(sementara.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  // Whatever lies at the temporary name (a FIFO would block the open) goes first.
+  ::unlink(sementara.c_str());
+  int fd = ::open(sementara.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (fd < 0) return gagal_bersihkan(teks_galat_sistem(errno));
   auto g = tulis_semua(fd, isi);
   if (!g && ::fsync(fd) != 0) g = teks_galat_sistem(errno);

@@ -34,11 +34,19 @@ std::optional<std::string> sinkronkan_berkas(const std::filesystem::path& jalur)
 // from the content, never from the name.
 Hasil<std::string> baca_gambar(const std::string& jalur);
 
+// Whether `jalur` names a regular file (links followed). Looked at before a
+// path from the user is opened: a FIFO or a device would block the engine.
+bool berkas_biasa(const std::string& jalur);
+// Whether a file may be written at `jalur`: a regular file or nothing yet.
+bool boleh_ditulis(const std::string& jalur);
+
+// Stands for "not a regular file" where an errno value is expected.
+inline constexpr int GALAT_BUKAN_BERKAS_BIASA = -1;
 // The text of errno, for the messages that quote the system's error.
 std::string teks_galat_sistem(int kode);
 // Reads at most `batas` bytes; a file longer than that comes back with
 // `batas` + 1 bytes, so the caller can tell it is too big without holding it all.
-// None on failure, with errno in `galat`.
+// None on failure, with errno (or GALAT_BUKAN_BERKAS_BIASA) in `galat`.
 std::optional<std::string> baca_terbatas(const std::string& jalur, std::size_t batas, int& galat);
 // Writes all of `isi` to an open descriptor; the system's error text on failure.
 std::optional<std::string> tulis_semua(int fd, std::string_view isi);

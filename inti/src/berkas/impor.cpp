@@ -149,27 +149,6 @@ Hasil<BerkasLama> baca_db_lama(const Db& db) {
   return b;
 }
 
-// Refuses nesting beyond the old documents' depth without building anything.
-class PemeriksaKedalaman : public nlohmann::json_sax<json> {
- public:
-  bool null() override { return true; }
-  bool boolean(bool) override { return true; }
-  bool number_integer(number_integer_t) override { return true; }
-  bool number_unsigned(number_unsigned_t) override { return true; }
-  bool number_float(number_float_t, const string_t&) override { return true; }
-  bool string(string_t&) override { return true; }
-  bool binary(binary_t&) override { return true; }
-  bool start_object(std::size_t) override { return ++kedalaman_ <= KEDALAMAN_MAKS_DOKUMEN_LAMA; }
-  bool key(string_t&) override { return true; }
-  bool end_object() override { return --kedalaman_, true; }
-  bool start_array(std::size_t) override { return ++kedalaman_ <= KEDALAMAN_MAKS_DOKUMEN_LAMA; }
-  bool end_array() override { return --kedalaman_, true; }
-  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
-
- private:
-  int kedalaman_ = 0;
-};
-
 // ---------------------------------------------------------------- converting
 
 constexpr std::string_view NAMA_PROYEK_BAWAAN = "Proyek dari Poltevra";
@@ -632,11 +611,7 @@ std::vector<std::string> daftar_teks_json(const json& v) {
 
 std::optional<json> urai_json_lama(std::string_view teks) {
   if (teks.size() > UKURAN_MAKS_DOKUMEN_LAMA) return std::nullopt;
-  PemeriksaKedalaman periksa;
-  if (!json::sax_parse(teks, &periksa, json::input_format_t::json, true, false)) return std::nullopt;
-  json v = json::parse(teks, nullptr, false);
-  if (v.is_discarded()) return std::nullopt;
-  return v;
+  return urai_json_terbatas(teks, KEDALAMAN_MAKS_DOKUMEN_LAMA);
 }
 
 Hasil<BerkasLama> baca_berkas_lama(std::string_view isi) { return baca_berkas_lama(isi, folder_sementara_sistem()); }

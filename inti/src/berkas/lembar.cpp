@@ -16,6 +16,21 @@ std::string pesan_terlalu_besar(std::string_view nama_lembar) {
          format_angka(static_cast<double>(MAKS_SEL_BACAAN)) + " sel.";
 }
 
+std::string pesan_teks_terlalu_besar(std::string_view nama_lembar) {
+  return "Lembar \"" + std::string(nama_lembar) + "\" terlalu besar untuk dibaca: teks selnya melebihi " +
+         std::to_string(MAKS_BYTE_TEKS_BACAAN >> 20) + " MB.";
+}
+
+std::string pesan_isi_terlalu_besar() {
+  return "File Excel terlalu besar untuk dibaca: isinya melebihi " + std::to_string(MAKS_ISI_BACAAN >> 20) +
+         " MB setelah diurai.";
+}
+
+std::string pesan_lembar_terlalu_banyak() {
+  return "File Excel terlalu besar untuk dibaca: lebih dari " +
+         format_angka(static_cast<double>(MAKS_LEMBAR_BACAAN)) + " lembar.";
+}
+
 // ---------------------------------------------------------------- cell texts
 
 namespace {
@@ -60,10 +75,24 @@ std::string sel_ke_teks(const NilaiSel& nilai) { return std::visit(TulisSel{}, n
 
 namespace lembar_dalam {
 
-void Penyusun::mulai(std::string nama) {
+bool Penyusun::mulai(std::string nama) {
+  if (penuh()) return false;
   nama_ = std::move(nama);
   sel_.clear();
+  if (++jumlah_lembar_ > MAKS_LEMBAR_BACAAN) {
+    jadi_penuh(Alasan::lembar);
+    return false;
+  }
   aktif_ = true;
+  return true;
+}
+
+std::string Penyusun::pesan_penuh() const {
+  switch (alasan_) {
+    case Alasan::teks: return pesan_teks_terlalu_besar(nama_penuh_);
+    case Alasan::lembar: return pesan_lembar_terlalu_banyak();
+    default: return pesan_terlalu_besar(nama_penuh_);
+  }
 }
 
 namespace {
@@ -79,7 +108,8 @@ uint64_t biaya_persegi(uint64_t baris_min, uint64_t baris_maks, uint64_t kolom_m
 
 uint64_t Penyusun::biaya() const { return biaya_persegi(baris_min_, baris_maks_, kolom_maks_); }
 
-bool Penyusun::muat(uint64_t baris_awal, uint64_t baris_akhir, uint64_t kolom_akhir, uint64_t jumlah) {
+bool Penyusun::muat(uint64_t baris_awal, uint64_t baris_akhir, uint64_t kolom_akhir, uint64_t jumlah,
+                    uint64_t byte_teks) {
   if (!aktif_) return false;
   uint64_t bmin = baris_awal, bmaks = baris_akhir, kmaks = kolom_akhir;
   if (!sel_.empty()) {
@@ -88,13 +118,21 @@ bool Penyusun::muat(uint64_t baris_awal, uint64_t baris_akhir, uint64_t kolom_ak
     kmaks = std::max(kmaks, kolom_maks_);
   }
   if (jumlah > sisa_ - std::min<uint64_t>(sel_.size(), sisa_) || biaya_persegi(bmin, bmaks, kmaks) > sisa_) {
-    jadi_penuh();
+    jadi_penuh(Alasan::sel);
     return false;
   }
-  return true;
+  return muat_teks(byte_teks);
 }
 
-void Penyusun::jadi_penuh() {
+bool Penyusun::muat_teks(uint64_t panjang) {
+  if (!aktif_) return false;
+  if (panjang <= sisa_teks_) return true;
+  jadi_penuh(Alasan::teks);
+  return false;
+}
+
+void Penyusun::jadi_penuh(Alasan alasan) {
+  alasan_ = alasan;
   nama_penuh_ = nama_;
   aktif_ = false;
   sel_.clear();
@@ -115,16 +153,19 @@ bool Penyusun::tambah(uint64_t baris, uint64_t kolom, const NilaiSel& nilai) {
   // The rectangle only grows, so an early refusal is final. The count check
   // catches a crafted file naming the same cell over and over.
   if (sel_.size() >= sisa_ || biaya() > sisa_) {
-    jadi_penuh();
+    jadi_penuh(Alasan::sel);
     return false;
   }
-  sel_.push_back({static_cast<uint32_t>(baris), static_cast<uint32_t>(kolom), sel_ke_teks(nilai)});
+  std::string teks = sel_ke_teks(nilai);
+  if (!muat_teks(teks.size())) return false;
+  sisa_teks_ -= teks.size();
+  sel_.push_back({static_cast<uint32_t>(baris), static_cast<uint32_t>(kolom), std::move(teks)});
   return true;
 }
 
 void Penyusun::tandai_penuh(std::string nama) {
   nama_ = std::move(nama);
-  jadi_penuh();
+  jadi_penuh(Alasan::sel);
 }
 
 void Penyusun::tolak() {
@@ -320,9 +361,11 @@ Hasil<std::vector<Lembar>> baca_buku(std::string_view isi) {
       dikenali = lembar_dalam::baca_xlsb(*arsip, buku, penyusun);
     else
       dikenali = lembar_dalam::baca_xlsx(*arsip, buku, penyusun);
+    // Parts cut off by the read's inflate budget only look damaged.
+    if (arsip->melewati_batas()) return gagal(pesan_isi_terlalu_besar());
   }
   if (penyusun.sedang_membaca()) penyusun.tolak();
-  if (penyusun.penuh()) return gagal(pesan_terlalu_besar(penyusun.nama_penuh()));
+  if (penyusun.penuh()) return gagal(penyusun.pesan_penuh());
   if (!dikenali) return gagal(std::string(PESAN_TIDAK_TERBACA));
   auto hasil = penyusun.ambil();
   if (hasil.empty()) return gagal(std::string(PESAN_TANPA_LEMBAR));

@@ -55,14 +55,28 @@ using NilaiSel = std::variant<SelKosong, SelBulat, SelPecahan, SelTeks, SelBoole
 // Cells a single read may hold, all sheets together. A used range reaching
 // far corners of a sheet must not take the machine's memory.
 inline constexpr uint64_t MAKS_SEL_BACAAN = 2'000'000;
+// Bytes of cell text a single read may produce. A shared or repeated text
+// counts at every cell that shows it: a few kilobytes of file can name one
+// long text millions of times.
+inline constexpr uint64_t MAKS_BYTE_TEKS_BACAAN = 32ull << 20;
 // Largest inflated size of one part of a workbook archive.
-inline constexpr uint64_t MAKS_ISI_BAGIAN = 256ull * 1024 * 1024;
+inline constexpr uint64_t MAKS_ISI_BAGIAN = 256ull << 20;
+// Inflated bytes of all parts a single read takes together: a workbook may
+// list one huge part many times.
+inline constexpr uint64_t MAKS_ISI_BACAAN = 512ull << 20;
+// Sheets a single read takes.
+inline constexpr uint64_t MAKS_LEMBAR_BACAAN = 1000;
 
 inline constexpr std::string_view PESAN_TIDAK_TERBACA =
     "File Excel tidak bisa dibaca (gunakan .xlsx, .xls, .ods, atau .csv).";
 inline constexpr std::string_view PESAN_TANPA_LEMBAR = "File Excel tidak berisi lembar yang bisa dibaca.";
 // The message of a read that would hold more than MAKS_SEL_BACAAN cells.
 std::string pesan_terlalu_besar(std::string_view nama_lembar);
+// More than MAKS_BYTE_TEKS_BACAAN bytes of cell text.
+std::string pesan_teks_terlalu_besar(std::string_view nama_lembar);
+// More than MAKS_ISI_BACAAN inflated bytes, or more than MAKS_LEMBAR_BACAAN sheets.
+std::string pesan_isi_terlalu_besar();
+std::string pesan_lembar_terlalu_banyak();
 
 // Reads a spreadsheet file held in memory. Only the name's ending is used:
 // ".csv" or ".txt" (any case) is read as CSV, anything else as a workbook.

@@ -23,7 +23,7 @@ constexpr std::size_t POTONGAN_BACA = 64 * 1024;
 
 }  // namespace
 
-std::unique_ptr<Arsip> Arsip::buka(std::string_view isi) {
+std::unique_ptr<Arsip> Arsip::buka(std::string_view isi, uint64_t batas_isi) {
   if (isi.size() < UKURAN_ZIP_MINIMUM) return nullptr;
   zip_error_t galat;
   zip_error_init(&galat);
@@ -38,7 +38,7 @@ std::unique_ptr<Arsip> Arsip::buka(std::string_view isi) {
     zip_source_free(sumber);
     return nullptr;
   }
-  return std::unique_ptr<Arsip>(new Arsip(z));
+  return std::unique_ptr<Arsip>(new Arsip(z, batas_isi));
 }
 
 Arsip::~Arsip() { zip_discard(z_); }
@@ -53,7 +53,7 @@ bool Arsip::alirkan(const std::string& nama, const std::function<bool(std::strin
   if (zip_stat_index(z_, static_cast<zip_uint64_t>(indeks), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) return false;
   // The size the archive claims bounds the inflate, and so does our own cap.
   const uint64_t batas = std::min<uint64_t>(st.size, MAKS_ISI_BAGIAN);
-  if (st.size > MAKS_ISI_BAGIAN) return false;
+  if (st.size > MAKS_ISI_BAGIAN || melewati_batas()) return false;
   zip_file_t* f = zip_fopen_index(z_, static_cast<zip_uint64_t>(indeks), 0);
   if (!f) return false;
   std::array<char, POTONGAN_BACA> buf;
@@ -67,7 +67,9 @@ bool Arsip::alirkan(const std::string& nama, const std::function<bool(std::strin
     }
     if (n == 0) break;
     total += static_cast<uint64_t>(n);
-    if (total > batas || !terima(std::string_view(buf.data(), static_cast<std::size_t>(n)))) {
+    terurai_ += static_cast<uint64_t>(n);
+    if (total > batas || melewati_batas() ||
+        !terima(std::string_view(buf.data(), static_cast<std::size_t>(n)))) {
       ok = false;
       break;
     }

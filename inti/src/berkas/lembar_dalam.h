@@ -23,19 +23,26 @@ inline constexpr uint64_t MAKS_BARIS_LEMBAR = 1'048'576;
 inline constexpr uint64_t MAKS_KOLOM_LEMBAR = 16'384;
 
 // Builds `Lembar`s from the cells the readers hand over, sheet by sheet,
-// and keeps every read within MAKS_SEL_BACAAN cells. A reader calls
-// `mulai`, then `tambah` per cell, then `selesai` or `tolak`.
+// and keeps every read within MAKS_SEL_BACAAN cells, MAKS_BYTE_TEKS_BACAAN
+// bytes of text and MAKS_LEMBAR_BACAAN sheets. A reader calls `mulai`, then
+// `tambah` per cell, then `selesai` or `tolak`.
 class Penyusun {
  public:
-  explicit Penyusun(uint64_t batas = MAKS_SEL_BACAAN) : sisa_(batas) {}
+  explicit Penyusun(uint64_t batas = MAKS_SEL_BACAAN, uint64_t batas_teks = MAKS_BYTE_TEKS_BACAAN)
+      : sisa_(batas), sisa_teks_(batas_teks) {}
 
-  void mulai(std::string nama);
-  // False once the read holds more cells than allowed: stop reading.
+  // False once the read is full (the sheet count included): stop reading.
+  bool mulai(std::string nama);
+  // False once the read holds more cells or text than allowed: stop reading.
   bool tambah(uint64_t baris, uint64_t kolom, const NilaiSel& nilai);
   // Whether `jumlah` more cells spanning rows `baris_awal` to `baris_akhir`
-  // and columns up to `kolom_akhir` would still fit; false marks the read
-  // full. Lets a reader refuse a huge repetition before expanding it.
-  bool muat(uint64_t baris_awal, uint64_t baris_akhir, uint64_t kolom_akhir, uint64_t jumlah);
+  // and columns up to `kolom_akhir`, with `byte_teks` bytes of text, would
+  // still fit; false marks the read full. Lets a reader refuse a huge
+  // repetition before expanding it.
+  bool muat(uint64_t baris_awal, uint64_t baris_akhir, uint64_t kolom_akhir, uint64_t jumlah, uint64_t byte_teks = 0);
+  // Whether one cell text of `panjang` bytes would still fit; false marks
+  // the read full. For a reader that builds a text from expanding pieces.
+  bool muat_teks(uint64_t panjang);
   // The current sheet failed to read and is left out.
   void tolak();
   // The current sheet is complete; false when it does not fit.
@@ -47,11 +54,14 @@ class Penyusun {
   void tandai_penuh(std::string nama);
 
   bool sedang_membaca() const { return aktif_; }
-  bool penuh() const { return !nama_penuh_.empty(); }
+  bool penuh() const { return alasan_ != Alasan::tidak; }
   const std::string& nama_penuh() const { return nama_penuh_; }
+  // The reader's answer to a full read.
+  std::string pesan_penuh() const;
   std::vector<Lembar> ambil() { return std::move(hasil_); }
 
  private:
+  enum class Alasan { tidak, sel, teks, lembar };
   struct Sel {
     uint32_t baris;
     uint32_t kolom;
@@ -60,13 +70,16 @@ class Penyusun {
   // Texts the current sheet's rectangle needs, leading empty rows included;
   // meaningful once the sheet holds a cell.
   uint64_t biaya() const;
-  void jadi_penuh();
+  void jadi_penuh(Alasan alasan);
 
   uint64_t sisa_;
+  uint64_t sisa_teks_;
+  uint64_t jumlah_lembar_ = 0;
   bool aktif_ = false;
   std::string nama_;
   std::vector<Sel> sel_;
   uint64_t baris_min_ = 0, baris_maks_ = 0, kolom_maks_ = 0;
+  Alasan alasan_ = Alasan::tidak;
   std::string nama_penuh_;
   std::vector<Lembar> hasil_;
 };
@@ -74,8 +87,9 @@ class Penyusun {
 // A zip archive read from memory. Every part is inflated under a cap.
 class Arsip {
  public:
-  // Nothing when the bytes are no zip archive.
-  static std::unique_ptr<Arsip> buka(std::string_view isi);
+  // Nothing when the bytes are no zip archive. All parts read together
+  // inflate to at most `batas_isi` bytes.
+  static std::unique_ptr<Arsip> buka(std::string_view isi, uint64_t batas_isi = MAKS_ISI_BACAAN);
   ~Arsip();
   Arsip(const Arsip&) = delete;
   Arsip& operator=(const Arsip&) = delete;
@@ -86,10 +100,15 @@ class Arsip {
   // Hands the part over piece by piece; false when it is missing, damaged,
   // over the cap, or `terima` answered false.
   bool alirkan(const std::string& nama, const std::function<bool(std::string_view)>& terima) const;
+  // Whether the parts read so far took more than the budget; every read
+  // after that fails.
+  bool melewati_batas() const { return terurai_ > batas_isi_; }
 
  private:
-  explicit Arsip(zip_t* z) : z_(z) {}
+  Arsip(zip_t* z, uint64_t batas_isi) : z_(z), batas_isi_(batas_isi) {}
   zip_t* z_;
+  uint64_t batas_isi_;
+  mutable uint64_t terurai_ = 0;
 };
 
 // Attributes of one XML element, names as "namespace\x01local" or "local".

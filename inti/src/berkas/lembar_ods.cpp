@@ -19,6 +19,11 @@ uint64_t tambah_jenuh(uint64_t a, uint64_t b) {
   return (a >= POSISI_JENUH || b >= POSISI_JENUH - a) ? POSISI_JENUH : a + b;
 }
 
+uint64_t kali_jenuh(uint64_t a, uint64_t b) {
+  const unsigned __int128 h = static_cast<unsigned __int128>(a) * b;
+  return h > POSISI_JENUH ? POSISI_JENUH : static_cast<uint64_t>(h);
+}
+
 uint64_t ulangan(const AtributXml& a, std::string_view nama) {
   const char* t = a.cari(nama, NS_TABLE);
   if (!t) return 1;
@@ -51,7 +56,7 @@ class PendengarOds : public PendengarXml {
       return true;
     }
     if (ns.ends_with(NS_TABLE)) return awal_tabel(lokal, a);
-    if (ns.ends_with(NS_TEXT) && di_sel_) awal_teks(lokal, a);
+    if (ns.ends_with(NS_TEXT) && di_sel_) return awal_teks(lokal, a);
     return true;
   }
 
@@ -75,7 +80,7 @@ class PendengarOds : public PendengarXml {
   }
 
   bool teks(std::string_view s) override {
-    if (di_sel_ && paragraf_ > 0 && anotasi_ == 0) teks_sel_.append(s);
+    if (di_sel_ && paragraf_ > 0 && anotasi_ == 0) return tambah_teks(s.size(), [&] { teks_sel_.append(s); });
     return true;
   }
 
@@ -86,9 +91,8 @@ class PendengarOds : public PendengarXml {
       // A table inside a cell belongs to that cell, not to the workbook.
       if (kedalaman_tabel_++ > 0) return true;
       const char* nama = a.cari("name", NS_TABLE);
-      penyusun_.mulai(nama ? nama : "");
       baris_ = 0;
-      return true;
+      return penyusun_.mulai(nama ? nama : "");
     }
     if (kedalaman_tabel_ != 1) return true;
     if (lokal == "table-row") {
@@ -102,24 +106,33 @@ class PendengarOds : public PendengarXml {
     return true;
   }
 
-  void awal_teks(std::string_view lokal, const AtributXml& a) {
+  // Grows the cell's text by `n` bytes through `tambah`, within the read's
+  // text budget; false stops the parse.
+  template <class F>
+  bool tambah_teks(uint64_t n, F&& tambah) {
+    if (!penyusun_.muat_teks(teks_sel_.size() + n)) return false;
+    tambah();
+    return true;
+  }
+
+  bool awal_teks(std::string_view lokal, const AtributXml& a) {
     if (lokal == "p" || lokal == "h") {
-      if (paragraf_ == 0 && ada_paragraf_) teks_sel_.push_back('\n');
+      const bool baris_baru = paragraf_ == 0 && ada_paragraf_;
       ++paragraf_;
       ada_paragraf_ = true;
-      return;
+      return !baris_baru || tambah_teks(1, [&] { teks_sel_.push_back('\n'); });
     }
-    if (paragraf_ == 0) return;
+    if (paragraf_ == 0) return true;
     if (lokal == "s") {
       uint64_t n = 1;
       if (const char* c = a.cari("c", NS_TEXT)) n = baca_cacah(c).value_or(1);
-      // A crafted count cannot make a cell text larger than its XML part.
-      teks_sel_.append(static_cast<std::size_t>(std::min<uint64_t>(n, MAKS_KOLOM_LEMBAR)), ' ');
-    } else if (lokal == "tab") {
-      teks_sel_.push_back('\t');
-    } else if (lokal == "line-break") {
-      teks_sel_.push_back('\n');
+      // A few bytes of XML ask for thousands of blanks: counted before they are made.
+      n = std::min<uint64_t>(n, MAKS_KOLOM_LEMBAR);
+      return tambah_teks(n, [&] { teks_sel_.append(static_cast<std::size_t>(n), ' '); });
     }
+    if (lokal == "tab") return tambah_teks(1, [&] { teks_sel_.push_back('\t'); });
+    if (lokal == "line-break") return tambah_teks(1, [&] { teks_sel_.push_back('\n'); });
+    return true;
   }
 
   void mulai_sel(const AtributXml& a) {
@@ -173,12 +186,14 @@ class PendengarOds : public PendengarXml {
   bool akhir_baris() {
     di_baris_ = false;
     if (!deret_.empty()) {
-      uint64_t per_baris = 0;
-      for (const auto& d : deret_) per_baris = tambah_jenuh(per_baris, d.jumlah);
-      const unsigned __int128 jumlah = static_cast<unsigned __int128>(per_baris) * ulang_baris_;
+      uint64_t per_baris = 0, teks_per_baris = 0;
+      for (const auto& d : deret_) {
+        per_baris = tambah_jenuh(per_baris, d.jumlah);
+        teks_per_baris = tambah_jenuh(teks_per_baris, kali_jenuh(d.jumlah, sel_ke_teks(d.nilai).size()));
+      }
       const uint64_t kolom_akhir = tambah_jenuh(deret_.back().kolom, deret_.back().jumlah - 1);
       if (!penyusun_.muat(baris_, tambah_jenuh(baris_, ulang_baris_ - 1), kolom_akhir,
-                          jumlah > POSISI_JENUH ? POSISI_JENUH : static_cast<uint64_t>(jumlah)))
+                          kali_jenuh(per_baris, ulang_baris_), kali_jenuh(teks_per_baris, ulang_baris_)))
         return false;
       for (uint64_t r = 0; r < ulang_baris_; ++r) {
         const uint64_t baris = tambah_jenuh(baris_, r);

@@ -1,79 +1,15 @@
-// Excel 97-2003 workbooks (xls) through freexl, which reads only from a
-// path: the bytes go to a private temporary file that is removed again.
-//
-// freexl leaves holes that a scan of our own fills before it runs: it sizes
-// every sheet's cell table from the sheet's own DIMENSIONS record at open (a
-// 9 KB file can claim a gigabyte), it hands formula results, booleans and
-// errors over as empty cells, and dates only as texts. The scan reads the
-// compound file and the BIFF records for just those.
-#include <fcntl.h>
-#include <freexl.h>
-#include <unistd.h>
-
+// Excel 97-2003 workbooks (xls): the BIFF8 records of the compound file's
+// "Workbook" stream, read from memory. Every length and offset in the file
+// is checked against the bytes that are there before it is used.
+#include <algorithm>
 #include <bit>
-#include <charconv>
-#include <cstdio>
-#include <filesystem>
-#include <set>
+#include <cctype>
 
 #include "berkas/lembar_dalam.h"
 
 namespace inti::lembar_dalam {
 
 namespace {
-
-class BerkasSementara {
- public:
-  explicit BerkasSementara(std::string_view isi) {
-    std::error_code ec;
-    auto folder = std::filesystem::temp_directory_path(ec);
-    if (ec) return;
-    std::string pola = (folder / "poltevra-xls-XXXXXX").string();
-    int fd = mkstemp(pola.data());
-    if (fd < 0) return;
-    jalur_ = pola;
-    bool ok = true;
-    for (std::size_t tulis = 0; tulis < isi.size();) {
-      ssize_t n = ::write(fd, isi.data() + tulis, isi.size() - tulis);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) {
-        ok = false;
-        break;
-      }
-      tulis += static_cast<std::size_t>(n);
-    }
-    ok = ::close(fd) == 0 && ok;
-    siap_ = ok;
-  }
-  ~BerkasSementara() {
-    if (!jalur_.empty()) std::remove(jalur_.c_str());
-  }
-  BerkasSementara(const BerkasSementara&) = delete;
-  BerkasSementara& operator=(const BerkasSementara&) = delete;
-
-  bool siap() const { return siap_; }
-  const std::string& jalur() const { return jalur_; }
-
- private:
-  std::string jalur_;
-  bool siap_ = false;
-};
-
-class BukuFreexl {
- public:
-  explicit BukuFreexl(const std::string& jalur) : ok_(freexl_open(jalur.c_str(), &h_) == FREEXL_OK) {}
-  // The library wants its handle closed even after a failed open.
-  ~BukuFreexl() {
-    if (h_) freexl_close(h_);
-  }
-  BukuFreexl(const BukuFreexl&) = delete;
-  BukuFreexl& operator=(const BukuFreexl&) = delete;
-  const void* h() const { return ok_ ? h_ : nullptr; }
-
- private:
-  const void* h_ = nullptr;
-  bool ok_;
-};
 
 // ---------------------------------------------------------------- compound file
 
@@ -218,20 +154,37 @@ class BerkasMajemuk {
 enum : uint32_t {
   BIFF_FORMULA = 0x0006,
   BIFF_EOF = 0x000A,
+  BIFF_FILEPASS = 0x002F,
   BIFF_CONTINUE = 0x003C,
   BIFF_BOUNDSHEET = 0x0085,
-  BIFF_XF = 0x00E0,
-  BIFF_DIMENSIONS = 0x0200,
   BIFF_MULRK = 0x00BD,
+  BIFF_RSTRING = 0x00D6,
+  BIFF_XF = 0x00E0,
+  BIFF_SST = 0x00FC,
+  BIFF_LABELSST = 0x00FD,
   BIFF_NUMBER = 0x0203,
+  BIFF_LABEL = 0x0204,
   BIFF_BOOLERR = 0x0205,
-  BIFF_RK = 0x027E,
   BIFF_STRING = 0x0207,
+  BIFF_RK = 0x027E,
   BIFF_FORMAT = 0x041E,
   BIFF_BOF = 0x0809,
+  BIFF_ARRAY = 0x0221,
+  BIFF_TABLE = 0x0236,
+  BIFF_SHRFMLA = 0x04BC,
 };
+// BIFF8 sheets have 256 columns; a cell record past them is damage.
+constexpr uint32_t MAKS_KOLOM_XLS = 256;
 constexpr uint32_t VERSI_BIFF8 = 0x0600;
-constexpr std::size_t UKURAN_DIMENSIONS_BIFF8 = 14;
+constexpr uint32_t JENIS_BOF_LEMBAR = 0x0010;
+constexpr uint8_t JENIS_LEMBAR_KERJA = 0x00;  // BOUNDSHEET: worksheet or dialog sheet
+// Bits of a string's flags byte.
+constexpr uint8_t TEKS_GANDA = 0x01;
+constexpr uint8_t TEKS_FONETIK = 0x04;
+constexpr uint8_t TEKS_KAYA = 0x08;
+constexpr std::size_t UKURAN_RUN_KAYA = 4;
+// A sheet substream may hold chart substreams, each between its own BOF and EOF.
+constexpr int KEDALAMAN_MAKS_SUBSTREAM = 16;
 
 struct Rekaman {
   uint32_t jenis;
@@ -240,37 +193,92 @@ struct Rekaman {
 };
 
 std::optional<Rekaman> rekaman_di(std::string_view aliran, std::size_t p) {
-  if (p + 4 > aliran.size()) return std::nullopt;
+  if (p > aliran.size() || aliran.size() - p < 4) return std::nullopt;
   const uint32_t panjang = u16_di(aliran, p + 2);
-  if (p + 4 + panjang > aliran.size()) return std::nullopt;
+  if (aliran.size() - p - 4 < panjang) return std::nullopt;
   return Rekaman{u16_di(aliran, p), aliran.substr(p + 4, panjang), p + 4 + panjang};
 }
 
-// A BIFF8 string whose characters may run on into CONTINUE records, each
-// of which starts with a fresh flags byte.
-std::optional<std::string> teks_biff8(std::string_view aliran, const Rekaman& r, std::size_t awal, bool panjang_16) {
-  std::string_view isi = r.isi.substr(std::min(awal, r.isi.size()));
-  const std::size_t lebar_panjang = panjang_16 ? 2 : 1;
-  if (isi.size() < lebar_panjang + 1) return std::nullopt;
-  uint32_t sisa = panjang_16 ? u16_di(isi, 0) : static_cast<unsigned char>(isi[0]);
-  bool ganda = static_cast<unsigned char>(isi[lebar_panjang]) & 1;
-  isi.remove_prefix(lebar_panjang + 1);
-  std::u16string unit;
-  std::size_t berikut = r.berikut;
-  while (sisa > 0) {
-    const std::size_t lebar = ganda ? 2 : 1;
-    const std::size_t muat = std::min<std::size_t>(sisa, isi.size() / lebar);
-    for (std::size_t i = 0; i < muat; ++i)
-      unit.push_back(static_cast<char16_t>(ganda ? u16_di(isi, i * 2) : static_cast<unsigned char>(isi[i])));
-    sisa -= static_cast<uint32_t>(muat);
-    if (sisa == 0) break;
-    auto lanjut = rekaman_di(aliran, berikut);
-    if (!lanjut || lanjut->jenis != BIFF_CONTINUE || lanjut->isi.empty()) return std::nullopt;
-    ganda = static_cast<unsigned char>(lanjut->isi[0]) & 1;
-    isi = lanjut->isi.substr(1);
-    berikut = lanjut->berikut;
+// The body of a record from `awal` on, then the bodies of the CONTINUE
+// records that follow it, read as one. Characters of a string that cross
+// into the next body start there again with a fresh flags byte; anything
+// else just runs on.
+class AlurBersambung {
+ public:
+  AlurBersambung(std::string_view aliran, const Rekaman& r, std::size_t awal) {
+    bagian_.push_back(r.isi.substr(std::min(awal, r.isi.size())));
+    for (auto lanjut = rekaman_di(aliran, r.berikut); lanjut && lanjut->jenis == BIFF_CONTINUE;
+         lanjut = rekaman_di(aliran, lanjut->berikut))
+      bagian_.push_back(lanjut->isi);
   }
+
+  bool u8(uint32_t& v) {
+    if (!maju_bila_habis()) return false;
+    v = static_cast<unsigned char>(bagian_[i_][p_++]);
+    return true;
+  }
+  bool u16(uint32_t& v) {
+    uint32_t a, b;
+    if (!u8(a) || !u8(b)) return false;
+    v = a | (b << 8);
+    return true;
+  }
+  bool u32(uint32_t& v) {
+    uint32_t a, b;
+    if (!u16(a) || !u16(b)) return false;
+    v = a | (b << 16);
+    return true;
+  }
+  bool lewati(uint64_t n) {
+    while (n > 0) {
+      if (!maju_bila_habis()) return false;
+      const uint64_t ambil = std::min<uint64_t>(n, bagian_[i_].size() - p_);
+      p_ += static_cast<std::size_t>(ambil);
+      n -= ambil;
+    }
+    return true;
+  }
+  // `n` characters, one or two bytes each as `ganda` says, into UTF-16 units.
+  bool karakter(uint32_t n, bool ganda, std::u16string& out) {
+    while (n > 0) {
+      if (p_ == bagian_[i_].size()) {
+        if (i_ + 1 >= bagian_.size()) return false;
+        ++i_;
+        p_ = 0;
+        uint32_t bendera;
+        if (!u8(bendera)) return false;
+        ganda = bendera & TEKS_GANDA;
+      }
+      const std::string_view d = bagian_[i_];
+      const std::size_t lebar = ganda ? 2 : 1;
+      const std::size_t muat = std::min<std::size_t>(n, (d.size() - p_) / lebar);
+      if (muat == 0) return false;  // half a character before the break
+      for (std::size_t k = 0; k < muat; ++k)
+        out.push_back(static_cast<char16_t>(ganda ? u16_di(d, p_ + k * 2) : static_cast<unsigned char>(d[p_ + k])));
+      p_ += muat * lebar;
+      n -= static_cast<uint32_t>(muat);
+    }
+    return true;
+  }
+
+ private:
+  // Moves into the next body when the current one is used up.
+  bool maju_bila_habis() {
+    while (p_ == bagian_[i_].size()) {
+      if (i_ + 1 >= bagian_.size()) return false;
+      ++i_;
+      p_ = 0;
+    }
+    return true;
+  }
+
+  std::vector<std::string_view> bagian_;
+  std::size_t i_ = 0, p_ = 0;
+};
+
+std::string utf8_dari_utf16(const std::u16string& unit) {
   std::string out;
+  out.reserve(unit.size());
   for (std::size_t i = 0; i < unit.size(); ++i) {
     uint32_t c = unit[i];
     if (c >= 0xD800 && c <= 0xDBFF && i + 1 < unit.size() && unit[i + 1] >= 0xDC00 && unit[i + 1] <= 0xDFFF) {
@@ -284,288 +292,219 @@ std::optional<std::string> teks_biff8(std::string_view aliran, const Rekaman& r,
   return out;
 }
 
-struct SelTambahan {
-  uint32_t baris;
-  uint32_t kolom;
-  NilaiSel nilai;
-};
+// A BIFF8 string: its length (one or two bytes), a flags byte, and with
+// `kaya` the counts of formatting runs and phonetic data that follow the
+// characters and are skipped.
+std::optional<std::string> baca_teks(AlurBersambung& a, bool panjang_16, bool kaya) {
+  uint32_t panjang, bendera, jumlah_run = 0, ukuran_fonetik = 0;
+  if (!(panjang_16 ? a.u16(panjang) : a.u8(panjang)) || !a.u8(bendera)) return std::nullopt;
+  if (kaya && (bendera & TEKS_KAYA) && !a.u16(jumlah_run)) return std::nullopt;
+  if (kaya && (bendera & TEKS_FONETIK) && !a.u32(ukuran_fonetik)) return std::nullopt;
+  std::u16string unit;
+  if (!a.karakter(panjang, bendera & TEKS_GANDA, unit)) return std::nullopt;
+  if (!a.lewati(uint64_t{jumlah_run} * UKURAN_RUN_KAYA + ukuran_fonetik)) return std::nullopt;
+  return utf8_dari_utf16(unit);
+}
 
-struct LembarBiff {
+std::optional<std::string> teks_rekaman(std::string_view aliran, const Rekaman& r, std::size_t awal, bool panjang_16) {
+  AlurBersambung a(aliran, r, awal);
+  return baca_teks(a, panjang_16, false);
+}
+
+// The shared strings: a total and a unique count, then the strings, which
+// run on through CONTINUE records. The counts are not trusted; the strings
+// there are, are.
+std::optional<std::vector<std::string>> baca_sst(std::string_view aliran, const Rekaman& r) {
+  uint32_t total, unik;
+  AlurBersambung a(aliran, r, 0);
+  if (!a.u32(total) || !a.u32(unik)) return std::nullopt;
+  std::vector<std::string> daftar;
+  for (uint32_t i = 0; i < unik; ++i) {
+    auto t = baca_teks(a, true, true);
+    if (!t) break;  // fewer strings than claimed: the cells say whether that matters
+    daftar.push_back(std::move(*t));
+  }
+  return daftar;
+}
+
+struct EntriLembar {
   std::string nama;
   uint32_t posisi;  // offset of the sheet's substream
-  std::vector<SelTambahan> tambahan;
 };
 
-struct PindaiBiff {
-  std::vector<LembarBiff> lembar;
-  // The sheet whose DIMENSIONS record took the claimed cells past the cap.
-  std::optional<std::string> terlalu_besar;
-};
-
-// freexl allocates rows x columns for every DIMENSIONS record it meets,
-// wherever it stands in the stream; all of them are added up here. The
-// name is that of the sheet whose substream holds the record.
-std::optional<std::string> klaim_berlebih(std::string_view aliran, bool biff8, const std::vector<LembarBiff>& lembar) {
-  uint64_t total = 0;
-  std::size_t berikut = 0;
-  while (auto r = rekaman_di(aliran, berikut)) {
-    const std::size_t p = berikut;
-    berikut = r->berikut;
-    if (r->jenis != BIFF_DIMENSIONS) continue;
-    const std::string_view d = r->isi;
-    const bool lebar = biff8 && d.size() >= UKURAN_DIMENSIONS_BIFF8;
-    total += static_cast<uint64_t>(lebar ? u32_di(d, 4) : u16_di(d, 2)) * (lebar ? u16_di(d, 10) : u16_di(d, 6));
-    if (total <= MAKS_SEL_BACAAN) continue;
-    std::string nama;
-    uint32_t terdekat = 0;
-    for (const auto& l : lembar)
-      if (l.posisi <= p && l.posisi >= terdekat) {
-        terdekat = l.posisi;
-        nama = l.nama;
-      }
-    return nama;
-  }
-  return std::nullopt;
-}
-
-SelTanggal tanggal_rk(uint32_t rk) {
-  const NilaiSel v = nilai_rk(rk);
-  if (const auto* n = std::get_if<SelBulat>(&v)) return {static_cast<double>(n->nilai)};
-  return {std::get<SelPecahan>(v).nilai};
-}
-
-// Formula results, booleans and errors of one sheet substream, and the
-// exact serials of date cells (freexl gives those as texts, to the second
-// and without the time when the format shows none).
-bool pindai_lembar(std::string_view aliran, std::size_t awal, bool biff8, const GayaAngka& gaya, LembarBiff& l) {
-  auto bof = rekaman_di(aliran, awal);
-  if (!bof || bof->jenis != BIFF_BOF) return false;
-  std::size_t p = bof->berikut;
-  bool teks_tertunda = false;
-  uint32_t baris_tertunda = 0, kolom_tertunda = 0;
-  while (auto r = rekaman_di(aliran, p)) {
-    p = r->berikut;
-    const std::string_view d = r->isi;
-    if (r->jenis == BIFF_EOF) return true;
-    if (r->jenis == BIFF_FORMULA && d.size() >= 14) {
-      const uint32_t baris = u16_di(d, 0), kolom = u16_di(d, 2), xf = u16_di(d, 4);
-      teks_tertunda = false;
-      if (u16_di(d, 12) != 0xFFFF) {
-        const double x = double_di(d, 6);
-        l.tambahan.push_back({baris, kolom, gaya.tanggal(xf) ? NilaiSel{SelTanggal{x}} : NilaiSel{SelPecahan{x}}});
-        continue;
-      }
-      switch (static_cast<unsigned char>(d[6])) {
-        case 0:  // the text follows in a STRING record
-          teks_tertunda = true;
-          baris_tertunda = baris;
-          kolom_tertunda = kolom;
-          break;
-        case 1: l.tambahan.push_back({baris, kolom, SelBoolean{d[8] != 0}}); break;
-        case 2: {
-          auto g = galat_dari_kode(static_cast<uint8_t>(d[8]));
-          l.tambahan.push_back({baris, kolom, SelGalat{g.value_or(JenisGalatSel::nilai)}});
-          break;
-        }
-        default: break;  // an empty text
-      }
-    } else if (r->jenis == BIFF_STRING && teks_tertunda) {
-      teks_tertunda = false;
-      if (!biff8) continue;  // older texts are in a code page freexl knows, we do not
-      auto t = teks_biff8(aliran, *r, 0, true);
-      if (!t) return false;
-      l.tambahan.push_back({baris_tertunda, kolom_tertunda, SelTeks{std::move(*t)}});
-    } else if (r->jenis == BIFF_NUMBER && d.size() >= 14 && gaya.tanggal(u16_di(d, 4))) {
-      l.tambahan.push_back({u16_di(d, 0), u16_di(d, 2), SelTanggal{double_di(d, 6)}});
-    } else if (r->jenis == BIFF_RK && d.size() >= 10 && gaya.tanggal(u16_di(d, 4))) {
-      l.tambahan.push_back({u16_di(d, 0), u16_di(d, 2), tanggal_rk(u32_di(d, 6))});
-    } else if (r->jenis == BIFF_MULRK && d.size() >= 6) {
-      // Row, first column, then a format and a number per column.
-      const uint32_t baris = u16_di(d, 0), kolom = u16_di(d, 2);
-      for (std::size_t i = 0; 4 + i * 6 + 6 <= d.size() - 2; ++i)
-        if (gaya.tanggal(u16_di(d, 4 + i * 6)))
-          l.tambahan.push_back({baris, static_cast<uint32_t>(kolom + i), tanggal_rk(u32_di(d, 4 + i * 6 + 2))});
-    } else if (r->jenis == BIFF_BOOLERR && d.size() >= 8) {
-      const uint32_t baris = u16_di(d, 0), kolom = u16_di(d, 2);
-      if (d[7] == 0) {
-        l.tambahan.push_back({baris, kolom, SelBoolean{d[6] != 0}});
-      } else {
-        auto g = galat_dari_kode(static_cast<uint8_t>(d[6]));
-        l.tambahan.push_back({baris, kolom, SelGalat{g.value_or(JenisGalatSel::nilai)}});
-      }
-    }
-    if (l.tambahan.size() > MAKS_SEL_BACAAN) return false;
-  }
-  return false;  // no EOF: the substream is cut short
-}
-
-std::optional<PindaiBiff> pindai_biff(std::string_view isi) {
-  auto aliran_ada = BerkasMajemuk(isi).aliran_buku();
-  if (!aliran_ada) return std::nullopt;
-  const std::string_view aliran = *aliran_ada;
-  auto bof = rekaman_di(aliran, 0);
-  if (!bof || bof->jenis != BIFF_BOF || bof->isi.size() < 2) return std::nullopt;
-  const bool biff8 = u16_di(bof->isi, 0) == VERSI_BIFF8;
-
-  PindaiBiff hasil;
+struct BukuBiff {
+  std::vector<EntriLembar> lembar;
+  std::vector<std::string> sst;
   GayaAngka gaya;
+};
+
+// The workbook globals: from the first BOF to its EOF.
+std::optional<BukuBiff> baca_global(std::string_view aliran) {
+  auto bof = rekaman_di(aliran, 0);
+  if (!bof || bof->jenis != BIFF_BOF || bof->isi.size() < 2 || u16_di(bof->isi, 0) != VERSI_BIFF8)
+    return std::nullopt;  // older versions store texts in code pages and are not read
+  BukuBiff buku;
   std::size_t p = bof->berikut;
   while (true) {
     auto r = rekaman_di(aliran, p);
     if (!r) return std::nullopt;
     p = r->berikut;
-    if (r->jenis == BIFF_EOF) break;
     const std::string_view d = r->isi;
-    if (r->jenis == BIFF_BOUNDSHEET && d.size() >= 8) {
-      std::optional<std::string> nama;
-      if (biff8) {
-        nama = teks_biff8(aliran, *r, 6, false);
-      } else {
-        const std::size_t n = static_cast<unsigned char>(d[6]);
-        if (7 + n <= d.size()) nama = std::string(d.substr(7, n));
+    switch (r->jenis) {
+      case BIFF_EOF: return buku;
+      case BIFF_FILEPASS: return std::nullopt;  // encrypted
+      case BIFF_BOUNDSHEET: {
+        if (d.size() < 8) return std::nullopt;
+        auto nama = teks_rekaman(aliran, *r, 6, false);
+        if (!nama) return std::nullopt;
+        if (static_cast<uint8_t>(d[5]) == JENIS_LEMBAR_KERJA) buku.lembar.push_back({std::move(*nama), u32_di(d, 0)});
+        break;
       }
-      if (!nama) return std::nullopt;
-      hasil.lembar.push_back({std::move(*nama), u32_di(d, 0), {}});
-    } else if (r->jenis == BIFF_XF && d.size() >= 4) {
-      gaya.format_sel.push_back(u16_di(d, 2));
-    } else if (r->jenis == BIFF_FORMAT && biff8 && d.size() >= 2) {
-      if (auto kode = teks_biff8(aliran, *r, 2, true)) gaya.format_kustom[u16_di(d, 0)] = std::move(*kode);
+      case BIFF_SST: {
+        auto sst = baca_sst(aliran, *r);
+        if (!sst) return std::nullopt;
+        buku.sst = std::move(*sst);
+        break;
+      }
+      case BIFF_XF:
+        if (d.size() >= 4) buku.gaya.format_sel.push_back(u16_di(d, 2));
+        break;
+      case BIFF_FORMAT:
+        if (d.size() >= 2)
+          if (auto kode = teks_rekaman(aliran, *r, 2, true)) buku.gaya.format_kustom[u16_di(d, 0)] = std::move(*kode);
+        break;
+      default: break;
     }
   }
-  hasil.terlalu_besar = klaim_berlebih(aliran, biff8, hasil.lembar);
-  if (hasil.terlalu_besar) return hasil;
-  for (auto& l : hasil.lembar) {
-    // A sheet the scan cannot follow gets nothing extra; freexl decides
-    // whether it is readable at all.
-    if (!pindai_lembar(aliran, l.posisi, biff8, gaya, l)) l.tambahan.clear();
+}
+
+bool rekaman_sel(uint32_t jenis) {
+  switch (jenis) {
+    case BIFF_LABELSST: case BIFF_LABEL: case BIFF_RSTRING: case BIFF_NUMBER:
+    case BIFF_RK: case BIFF_MULRK: case BIFF_BOOLERR: case BIFF_FORMULA:
+      return true;
+    default:
+      return false;
   }
-  return hasil;
 }
 
-// Days from 1970-01-01 of a proleptic Gregorian date.
-int64_t hari_sipil(int64_t y, unsigned m, unsigned d) {
-  y -= m <= 2;
-  const int64_t era = (y >= 0 ? y : y - 399) / 400;
-  const auto yoe = static_cast<unsigned>(y - era * 400);
-  const unsigned doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
-  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + static_cast<int64_t>(doe) - 719468;
+NilaiSel nilai_angka(double x, uint32_t xf, const GayaAngka& gaya) {
+  if (gaya.tanggal(xf)) return SelTanggal{x};
+  return SelPecahan{x};
 }
 
-bool ambil_angka(std::string_view& s, std::size_t panjang, unsigned& v) {
-  if (s.size() < panjang) return false;
-  auto r = std::from_chars(s.data(), s.data() + panjang, v);
-  if (r.ec != std::errc() || r.ptr != s.data() + panjang) return false;
-  s.remove_prefix(panjang);
-  return true;
+NilaiSel nilai_rk_bergaya(uint32_t rk, uint32_t xf, const GayaAngka& gaya) {
+  const NilaiSel v = nilai_rk(rk);
+  if (!gaya.tanggal(xf)) return v;
+  if (const auto* n = std::get_if<SelBulat>(&v)) return SelTanggal{static_cast<double>(n->nilai)};
+  return SelTanggal{std::get<SelPecahan>(v).nilai};
 }
 
-bool lewati(std::string_view& s, char c) {
-  if (s.empty() || s[0] != c) return false;
-  s.remove_prefix(1);
-  return true;
-}
+NilaiSel nilai_galat(uint8_t kode) { return SelGalat{galat_dari_kode(kode).value_or(JenisGalatSel::nilai)}; }
 
-// freexl hands dates over as texts; the workbook stored a serial number.
-// "YYYY-MM-DD", "YYYY-MM-DD HH:MM:SS" or "HH:MM:SS" back to that serial.
-std::optional<double> serial_dari_teks(std::string_view s, bool sistem_1904) {
-  double hari = 0;
-  unsigned y, m, d, jam, menit, detik;
-  if (s.size() >= 10 && s[4] == '-') {
-    if (!ambil_angka(s, 4, y) || !lewati(s, '-') || !ambil_angka(s, 2, m) || !lewati(s, '-') || !ambil_angka(s, 2, d) ||
-        m < 1 || m > 12 || d < 1 || d > 31)
-      return std::nullopt;
-    const int64_t h = hari_sipil(y, m, d);
-    int64_t dasar;
-    if (sistem_1904)
-      dasar = hari_sipil(1904, 1, 1);
-    else  // the 1900 system counts a 29 February 1900 that never was
-      dasar = h >= hari_sipil(1900, 3, 1) ? hari_sipil(1899, 12, 30) : hari_sipil(1899, 12, 31);
-    hari = static_cast<double>(h - dasar);
-    if (s.empty()) return hari;
-    if (!lewati(s, ' ')) return std::nullopt;
-  }
-  if (!ambil_angka(s, 2, jam) || !lewati(s, ':') || !ambil_angka(s, 2, menit) || !lewati(s, ':') ||
-      !ambil_angka(s, 2, detik) || !s.empty())
-    return std::nullopt;
-  return hari + static_cast<double>(jam * 3600 + menit * 60 + detik) / 86400.0;
-}
-
-std::optional<NilaiSel> nilai_freexl(const FreeXL_CellValue& c, bool sistem_1904) {
-  switch (c.type) {
-    case FREEXL_CELL_NULL: return SelKosong{};
-    case FREEXL_CELL_INT: return SelBulat{c.value.int_value};
-    case FREEXL_CELL_DOUBLE: return SelPecahan{c.value.double_value};
-    case FREEXL_CELL_TEXT:
-    case FREEXL_CELL_SST_TEXT: return SelTeks{c.value.text_value ? c.value.text_value : ""};
-    case FREEXL_CELL_DATE:
-    case FREEXL_CELL_DATETIME:
-    case FREEXL_CELL_TIME: {
-      if (!c.value.text_value) return std::nullopt;
-      auto x = serial_dari_teks(c.value.text_value, sistem_1904);
-      if (!x) return std::nullopt;
-      return SelTanggal{*x};
+// Reads the cells of one worksheet substream into the builder. False when
+// the substream is damaged or the builder is full.
+bool baca_lembar(std::string_view aliran, std::size_t awal, const BukuBiff& buku, Penyusun& penyusun) {
+  auto bof = rekaman_di(aliran, awal);
+  if (!bof || bof->jenis != BIFF_BOF || bof->isi.size() < 4 || u16_di(bof->isi, 2) != JENIS_BOF_LEMBAR) return false;
+  const GayaAngka& gaya = buku.gaya;
+  std::size_t p = bof->berikut;
+  int kedalaman = 1;
+  std::optional<std::pair<uint32_t, uint32_t>> rumus_teks;  // the cell whose text a STRING record brings
+  while (auto r = rekaman_di(aliran, p)) {
+    p = r->berikut;
+    const std::string_view d = r->isi;
+    if (r->jenis == BIFF_BOF) {
+      if (++kedalaman > KEDALAMAN_MAKS_SUBSTREAM) return false;
+      continue;
     }
-    default: return std::nullopt;
-  }
-}
-
-// False when the sheet cannot be read or the budget ran out.
-bool baca_lembar_aktif(const void* h, bool sistem_1904, const std::vector<SelTambahan>& tambahan, Penyusun& penyusun) {
-  unsigned int baris = 0;
-  unsigned short kolom = 0;
-  if (freexl_worksheet_dimensions(h, &baris, &kolom) != FREEXL_OK) return false;
-  for (unsigned int r = 0; r < baris; ++r) {
-    for (unsigned short c = 0; c < kolom; ++c) {
-      FreeXL_CellValue sel;
-      if (freexl_get_cell_value(h, r, c, &sel) != FREEXL_OK) return false;
-      auto v = nilai_freexl(sel, sistem_1904);
-      if (!v) return false;
-      if (!penyusun.tambah(r, c, *v)) return false;
+    if (r->jenis == BIFF_EOF) {
+      if (--kedalaman == 0) return true;
+      continue;
     }
+    if (kedalaman != 1) continue;  // an embedded chart
+    if (r->jenis == BIFF_STRING) {
+      if (!rumus_teks) continue;
+      auto t = teks_rekaman(aliran, *r, 0, true);
+      if (!t || !penyusun.tambah(rumus_teks->first, rumus_teks->second, SelTeks{std::move(*t)})) return false;
+      rumus_teks.reset();
+      continue;
+    }
+    // Between a formula and its text only these may stand.
+    if (r->jenis == BIFF_SHRFMLA || r->jenis == BIFF_ARRAY || r->jenis == BIFF_TABLE || r->jenis == BIFF_CONTINUE)
+      continue;
+    rumus_teks.reset();
+    // Every cell record starts with its row, column and cell format.
+    if (d.size() < 6) continue;
+    const uint32_t baris = u16_di(d, 0), kolom = u16_di(d, 2), xf = u16_di(d, 4);
+    std::optional<NilaiSel> nilai;
+    if (rekaman_sel(r->jenis) && kolom >= MAKS_KOLOM_XLS) return false;
+    switch (r->jenis) {
+      case BIFF_LABELSST: {
+        if (d.size() < 10) return false;
+        const uint32_t i = u32_di(d, 6);
+        if (i >= buku.sst.size()) return false;
+        nilai = SelTeks{buku.sst[i]};
+        break;
+      }
+      case BIFF_LABEL:
+      case BIFF_RSTRING: {
+        auto t = teks_rekaman(aliran, *r, 6, true);
+        if (!t) return false;
+        nilai = SelTeks{std::move(*t)};
+        break;
+      }
+      case BIFF_NUMBER:
+        if (d.size() < 14) return false;
+        nilai = nilai_angka(double_di(d, 6), xf, gaya);
+        break;
+      case BIFF_RK:
+        if (d.size() < 10) return false;
+        nilai = nilai_rk_bergaya(u32_di(d, 6), xf, gaya);
+        break;
+      case BIFF_MULRK: {
+        // A format and a number per column, then the last column.
+        if (d.size() < 6 || (d.size() - 6) % 6 != 0) return false;
+        for (std::size_t k = 0; 4 + k * 6 + 6 <= d.size() - 2; ++k)
+          if (!penyusun.tambah(baris, kolom + k, nilai_rk_bergaya(u32_di(d, 4 + k * 6 + 2), u16_di(d, 4 + k * 6), gaya)))
+            return false;
+        break;
+      }
+      case BIFF_BOOLERR:
+        if (d.size() < 8) return false;
+        nilai = d[7] == 0 ? NilaiSel{SelBoolean{d[6] != 0}} : nilai_galat(static_cast<uint8_t>(d[6]));
+        break;
+      case BIFF_FORMULA:
+        if (d.size() < 14) return false;
+        // The cached result: a number, or a kind in its first byte when the last two are FFFF.
+        if (u16_di(d, 12) != 0xFFFF) {
+          nilai = nilai_angka(double_di(d, 6), xf, gaya);
+          break;
+        }
+        switch (static_cast<unsigned char>(d[6])) {
+          case 0: rumus_teks.emplace(baris, kolom); break;  // the text follows in a STRING record
+          case 1: nilai = SelBoolean{d[8] != 0}; break;
+          case 2: nilai = nilai_galat(static_cast<uint8_t>(d[8])); break;
+          default: break;  // an empty text
+        }
+        break;
+      default: break;
+    }
+    if (nilai && !penyusun.tambah(baris, kolom, *nilai)) return false;
   }
-  // freexl left these cells empty.
-  for (const auto& t : tambahan)
-    if (!penyusun.tambah(t.baris, t.kolom, t.nilai)) return false;
-  return true;
+  return false;  // no EOF: the substream is cut short
 }
 
 }  // namespace
 
 bool baca_xls(std::string_view isi, Penyusun& penyusun) {
-  auto pindai = pindai_biff(isi);
-  if (!pindai) return false;
-  if (pindai->terlalu_besar) {
-    penyusun.tandai_penuh(*pindai->terlalu_besar);
-    return true;
-  }
-  BerkasSementara berkas(isi);
-  if (!berkas.siap()) return false;
-  BukuFreexl buku(berkas.jalur());
-  const void* h = buku.h();
-  if (!h) return false;
-  unsigned int jumlah = 0, mode_tanggal = FREEXL_BIFF_DATEMODE_1900;
-  if (freexl_get_info(h, FREEXL_BIFF_SHEET_COUNT, &jumlah) != FREEXL_OK) return false;
-  freexl_get_info(h, FREEXL_BIFF_DATEMODE, &mode_tanggal);
-  const bool sistem_1904 = mode_tanggal == FREEXL_BIFF_DATEMODE_1904;
-  std::set<std::size_t> terpakai;
-  static const std::vector<SelTambahan> tanpa_tambahan;
-  for (unsigned int i = 0; i < jumlah && i <= UINT16_MAX; ++i) {
-    const auto indeks = static_cast<unsigned short>(i);
-    const char* nama = nullptr;
-    if (freexl_get_worksheet_name(h, indeks, &nama) != FREEXL_OK) continue;
-    penyusun.mulai(nama ? nama : "");
-    // Our scan and freexl agree on sheets by name.
-    const std::vector<SelTambahan>* tambahan = &tanpa_tambahan;
-    for (std::size_t j = 0; j < pindai->lembar.size(); ++j)
-      if (!terpakai.count(j) && pindai->lembar[j].nama == (nama ? nama : "")) {
-        terpakai.insert(j);
-        tambahan = &pindai->lembar[j].tambahan;
-        break;
-      }
-    const bool ok = freexl_select_active_worksheet(h, indeks) == FREEXL_OK &&
-                    baca_lembar_aktif(h, sistem_1904, *tambahan, penyusun);
-    if (penyusun.akhiri(ok)) return true;
+  auto aliran = BerkasMajemuk(isi).aliran_buku();
+  if (!aliran) return false;
+  auto buku = baca_global(*aliran);
+  if (!buku) return false;
+  for (const auto& l : buku->lembar) {
+    if (!penyusun.mulai(l.nama)) return true;
+    if (penyusun.akhiri(baca_lembar(*aliran, l.posisi, *buku, penyusun))) return true;
   }
   return true;
 }

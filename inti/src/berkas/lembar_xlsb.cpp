@@ -305,7 +305,7 @@ bool baca_xlsb(const Arsip& arsip, const std::string& bagian_buku, Penyusun& pen
   }
 
   for (const auto& e : *daftar) {
-    penyusun.mulai(e.nama);
+    if (!penyusun.mulai(e.nama)) return true;
     auto it = relasi->find(e.id_relasi);
     std::optional<std::string> d;
     if (it != relasi->end() && relasi_jenis(it->second, "worksheet")) d = arsip.baca(it->second.target);

@@ -297,7 +297,7 @@ bool baca_xlsx(const Arsip& arsip, const std::string& bagian_buku, Penyusun& pen
   }
 
   for (const auto& e : buku.lembar) {
-    penyusun.mulai(e.nama);
+    if (!penyusun.mulai(e.nama)) return true;
     auto it = relasi->find(e.id_relasi);
     if (it == relasi->end() || !relasi_jenis(it->second, "worksheet")) {
       penyusun.tolak();

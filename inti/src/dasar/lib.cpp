@@ -165,6 +165,27 @@ std::optional<GalatDb> tandai_diubah(const Db& db, std::string_view proyek_id) {
 
 std::string json_ringkas(const json& v) { return v.dump(-1, ' ', false, json::error_handler_t::replace); }
 
+std::optional<json> urai_json_terbatas(std::string_view teks, int kedalaman_maks, bool* terlalu_dalam) {
+  bool dalam = false;
+  // The parser keeps its own stack on the heap; the callback sees the depth
+  // of every opening bracket and drops what lies too deep.
+  auto periksa = [&](int kedalaman, json::parse_event_t e, json&) {
+    if ((e == json::parse_event_t::object_start || e == json::parse_event_t::array_start) &&
+        kedalaman >= kedalaman_maks)
+      dalam = true;
+    return !dalam;
+  };
+  json v = json::parse(teks, periksa, /*allow_exceptions=*/false);
+  if (terlalu_dalam) *terlalu_dalam = dalam;
+  if (dalam || v.is_discarded()) return std::nullopt;
+  return v;
+}
+
+std::string pesan_permintaan_terlalu_dalam() {
+  return "Permintaan tidak sah: susunan JSON lebih dalam dari " + std::to_string(KEDALAMAN_MAKS_PERMINTAAN) +
+         " tingkat.";
+}
+
 std::optional<GalatDb> simpan_meta(const Db& db, std::string_view kunci, const json& nilai) {
   return jalankan_sql(db, "INSERT INTO meta(k, v) VALUES (?1, ?2) ON CONFLICT(k) DO UPDATE SET v = excluded.v",
                       kunci, json_ringkas(nilai));

@@ -91,6 +91,17 @@ std::optional<GalatDb> simpan_meta(const Db& db, std::string_view kunci, const j
 // Compact JSON text with keys in ascending order; non-finite numbers as null.
 std::string json_ringkas(const json& v);
 
+// Arrays and objects a request from the screens may nest. Copying, comparing
+// and writing a value recurse once per level; far deeper text from outside
+// would overflow the stack.
+inline constexpr int KEDALAMAN_MAKS_PERMINTAAN = 256;
+// Parses JSON text whose arrays and objects nest at most `kedalaman_maks`
+// levels; deeper text is refused without building it, and `terlalu_dalam`
+// (when given) tells that refusal from text that is no JSON.
+std::optional<json> urai_json_terbatas(std::string_view teks, int kedalaman_maks, bool* terlalu_dalam = nullptr);
+// The answer to a request nested deeper than KEDALAMAN_MAKS_PERMINTAAN.
+std::string pesan_permintaan_terlalu_dalam();
+
 // Savepoint guard: left behind unfinished, it rolls the savepoint back.
 struct PenjagaTx {
   sqlite3* db;

@@ -1,5 +1,7 @@
 #include "sesi/riwayat.h"
 
+#include <new>
+
 #include "sesi/operasi.h"
 #include "pustaka/pustaka_pengguna.h"
 
@@ -56,17 +58,27 @@ HasilOperasi jalankan_proyek(Sesi& sesi, std::string_view nama, const json& args
 
   auto cuplikan = ambil_cuplikan(koneksi);
   if (!cuplikan) return cuplikan.galat();
-  HasilOperasi hasil = jalankan_operasi(koneksi, nama, a);
-  if (!hasil) {
+  auto kembalikan = [&] {
     koneksi = std::move(*cuplikan);
     pasang_pustaka_pengguna(sesi);  // a failure here is not the user's concern: the write already failed
-    return hasil;
+  };
+  std::optional<HasilOperasi> hasil;
+  try {
+    hasil.emplace(jalankan_operasi(koneksi, nama, a));
+  } catch (const std::bad_alloc&) {
+    // The write may have stopped half-way; the session goes on from the snapshot.
+    kembalikan();
+    throw;
+  }
+  if (!*hasil) {
+    kembalikan();
+    return std::move(*hasil);
   }
   sesi.urungan.push_back(EntriRiwayat{std::string(label_urung(nama)), std::move(*cuplikan)});
   if (sesi.urungan.size() > BATAS_URUNGAN) sesi.urungan.erase(sesi.urungan.begin());
   sesi.ulangan.clear();
   sesi.kotor = true;
-  return hasil;
+  return std::move(*hasil);
 }
 
 HasilOperasi urungkan(Sesi& sesi, const json&) { return tukar_riwayat(sesi, true); }

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 
 #include "berkas/berkas.h"
 #include "berkas/ekspor.h"
@@ -204,6 +205,8 @@ HasilOperasi jalankan_terkunci(Keadaan& k, std::string_view nama, const json& ar
   if (k.sesi.rusak) return gagal(std::string(PESAN_STATUS_RUSAK));
   try {
     return jalankan_perintah(k.sesi.isi, nama, args.is_null() ? json::object() : args);
+  } catch (const std::bad_alloc&) {
+    return gagal(std::string(PESAN_MEMORI_HABIS));
   } catch (...) {
     k.sesi.rusak = true;
     return gagal(std::string(PESAN_STATUS_RUSAK));

@@ -20,6 +20,8 @@ namespace inti {
 inline constexpr std::string_view VERSI_APLIKASI = "3.2.0";
 inline constexpr std::string_view PESAN_STATUS_RUSAK = "Status aplikasi rusak, mulai ulang aplikasi.";
 inline constexpr std::string_view PESAN_BELUM_ADA_PROYEK = "Belum ada proyek yang dibuka.";
+inline constexpr std::string_view PESAN_MEMORI_HABIS =
+    "Memori tidak cukup untuk menyelesaikan permintaan ini.";
 
 // Module ids every edition offers, in the order the screens list them; the
 // edition's own ids (`Edisi::fitur`) follow them.
@@ -97,7 +99,8 @@ json contoh_sektor(const json& contoh, std::string_view edisi_id);
 std::string nama_berkas(std::string_view jalur);
 
 // Takes the session lock, runs `jalankan_perintah`, and marks the lock broken
-// when an operation ends abnormally (an exception).
+// when an operation ends abnormally (an exception). A failed allocation only
+// fails its request: the write wrapper has put the project back as it was.
 HasilOperasi jalankan_terkunci(Keadaan& k, std::string_view nama, const json& args);
 // "aplikasi.berkas_awal": hands the start-up path out once.
 HasilOperasi ambil_berkas_awal(Keadaan& k);

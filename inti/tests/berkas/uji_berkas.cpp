@@ -1,6 +1,15 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <condition_variable>
+#include <csignal>
+#include <cstring>
 #include <fstream>
+#include <mutex>
+#include <thread>
 #include <functional>
 #include <sstream>
 
@@ -488,3 +497,94 @@ TEST(Base64, KodeDanUraiKetat) {
 }
 
 }  // namespace
+
+// ---- paths that are no regular file, and failed copies
+
+namespace {
+
+// Runs `kerja` with a FIFO at `fifo`. A reader or writer still blocked on it
+// after a few seconds is let go by opening the other end; the answer is
+// whether that was needed.
+bool terhalang_fifo(const std::string& fifo, const std::function<void()>& kerja) {
+  if (::mkfifo(fifo.c_str(), 0600) != 0) {
+    ADD_FAILURE() << "mkfifo: " << std::strerror(errno);
+    return false;
+  }
+  std::mutex m;
+  std::condition_variable cv;
+  bool selesai = false, terhalang = false;
+  std::thread penjaga([&] {
+    std::unique_lock<std::mutex> kunci(m);
+    if (cv.wait_for(kunci, std::chrono::seconds(3), [&] { return selesai; })) return;
+    terhalang = true;
+    kunci.unlock();
+    // Read-write never blocks on Linux and releases either side.
+    int fd = ::open(fifo.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd >= 0) ::close(fd);
+  });
+  kerja();
+  {
+    std::lock_guard<std::mutex> kunci(m);
+    selesai = true;
+  }
+  cv.notify_all();
+  penjaga.join();
+  return terhalang;
+}
+
+}  // namespace
+
+TEST_F(BerkasUji, FifoDitolakTanpaMenunggu) {
+  baru("Gedung Fifo");
+  panggil("proyek.ubah", {{"nama", "Belum Disimpan"}});
+  const std::string fifo = jalur("antrian.poltevra");
+  std::string buka, simpan, gambar;
+  EXPECT_FALSE(terhalang_fifo(fifo, [&] {
+    buka = gagal_("berkas.buka", {{"jalur", fifo}, {"paksa", true}});
+    simpan = gagal_("berkas.simpan", {{"jalur", fifo}});
+    gambar = gagal_("cetak.gambar_berkas", {{"jalur", fifo}});
+  }));
+  EXPECT_EQ(buka, "Ini bukan berkas proyek Poltevra.");
+  EXPECT_EQ(simpan, "Gagal menyimpan: bukan berkas biasa");
+  EXPECT_EQ(gambar, "Gambar tidak bisa dibaca: bukan berkas biasa");
+  EXPECT_TRUE(fs::is_fifo(fifo));
+  EXPECT_TRUE(sesi().kotor);
+  // A FIFO left at the temporary name does not hold a save up either.
+  const std::string berkas = jalur("gedung.poltevra");
+  EXPECT_FALSE(terhalang_fifo(berkas + ".menyimpan", [&] { panggil("berkas.simpan", {{"jalur", berkas}}); }));
+  EXPECT_FALSE(sesi().kotor);
+  EXPECT_FALSE(fs::exists(berkas + ".menyimpan"));
+  const std::string xlsx = jalur("rab.xlsx");
+  std::optional<std::string> galat_tulis = "belum ditulis";
+  EXPECT_FALSE(terhalang_fifo(xlsx + ".menyimpan", [&] { galat_tulis = tulis_atomik(xlsx, "isi"); }));
+  EXPECT_EQ(galat_tulis, std::nullopt);
+  EXPECT_EQ(baca_berkas(xlsx), "isi");
+}
+
+// A disk that fills during the copy: the partial temporary file goes too.
+TEST_F(BerkasUji, DiskPenuhTidakMeninggalkanSalinan) {
+  baru("Gedung Penuh");
+  const std::string berkas = jalur("penuh.poltevra");
+  panggil("berkas.simpan", {{"jalur", berkas}});
+  const std::string isi_lama = baca_berkas(berkas);
+  ASSERT_GT(isi_lama.size(), 16384u);
+  panggil("proyek.ubah", {{"nama", "Diubah"}});
+
+  // Writing past the file-size limit fails with EFBIG, as a full disk fails with ENOSPC.
+  struct rlimit lama;
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &lama), 0);
+  auto sinyal_lama = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit kecil = lama;
+  kecil.rlim_cur = 16384;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &kecil), 0);
+  const std::string pesan = gagal_("berkas.simpan");
+  ::setrlimit(RLIMIT_FSIZE, &lama);
+  std::signal(SIGXFSZ, sinyal_lama);
+
+  EXPECT_EQ(pesan.rfind("Galat database: ", 0), 0u) << pesan;
+  EXPECT_FALSE(fs::exists(berkas + ".menyimpan"));
+  EXPECT_EQ(baca_berkas(berkas), isi_lama);
+  EXPECT_TRUE(sesi().kotor);
+  panggil("berkas.simpan");
+  EXPECT_EQ(meta_berkas(berkas, "format"), "poltevra-rab-3");
+}

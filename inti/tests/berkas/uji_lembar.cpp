@@ -877,6 +877,172 @@ TEST(Ods, KerusakanMemotongDaftarLembar) {
   EXPECT_EQ((*h)[1].nama, "Dua");
 }
 
+// ---- xls details ----
+
+// BIFF8 records, little-endian.
+struct Biff {
+  std::string b;
+  Biff& u8(uint32_t v) {
+    b.push_back(static_cast<char>(v & 0xFF));
+    return *this;
+  }
+  Biff& u16(uint32_t v) { return u8(v).u8(v >> 8); }
+  Biff& u32(uint32_t v) { return u16(v).u16(v >> 16); }
+  Biff& f64(double x) {
+    uint64_t v;
+    std::memcpy(&v, &x, sizeof v);
+    return u32(static_cast<uint32_t>(v)).u32(static_cast<uint32_t>(v >> 32));
+  }
+  Biff& teks(std::string_view s) {
+    b.append(s);
+    return *this;
+  }
+  // An XLUnicodeString of ASCII text, one byte per character.
+  Biff& teks_pendek(std::string_view s, bool panjang_16 = true) {
+    if (panjang_16)
+      u16(static_cast<uint32_t>(s.size()));
+    else
+      u8(static_cast<uint32_t>(s.size()));
+    return u8(0).teks(s);
+  }
+};
+
+std::string rek(uint32_t jenis, const Biff& isi) {
+  Biff r;
+  r.u16(jenis).u16(static_cast<uint32_t>(isi.b.size()));
+  return r.b + isi.b;
+}
+
+Biff bof(uint32_t jenis) { return std::move(Biff().u16(0x0600).u16(jenis).u32(0).u32(0).u32(0)); }
+Biff sel_biff(uint32_t baris, uint32_t kolom) { return std::move(Biff().u16(baris).u16(kolom).u16(0)); }
+
+// A workbook stream: globals (`global` between BOF and BOUNDSHEETs), then
+// one substream per sheet.
+std::string aliran_xls(const std::string& global, const std::vector<std::pair<std::string, std::string>>& lembar) {
+  std::string kepala = rek(0x0809, bof(0x0005)) + global;
+  std::size_t panjang_boundsheet = 0;
+  for (const auto& [nama, isi] : lembar) panjang_boundsheet += 4 + 6 + 2 + nama.size();
+  std::size_t posisi = kepala.size() + panjang_boundsheet + 4;  // after the globals' EOF
+  std::string daftar, sub;
+  for (const auto& [nama, isi] : lembar) {
+    daftar += rek(0x0085, Biff().u32(static_cast<uint32_t>(posisi)).u8(0).u8(0).teks_pendek(nama, false));
+    const std::string s = rek(0x0809, bof(0x0010)) + isi + rek(0x000A, {});
+    sub += s;
+    posisi += s.size();
+  }
+  return kepala + daftar + rek(0x000A, {}) + sub;
+}
+
+// A compound file of 512-byte sectors: the FAT in sector 0, the directory in
+// sector 1, the stream after them (padded past the mini-stream size).
+std::string berkas_majemuk(std::string aliran) {
+  constexpr std::size_t SEKTOR = 512;
+  const std::size_t ukuran = std::max<std::size_t>(aliran.size(), 4096);
+  aliran.resize((ukuran + SEKTOR - 1) / SEKTOR * SEKTOR, '\0');
+  const uint32_t n = static_cast<uint32_t>(aliran.size() / SEKTOR);
+  Biff kepala;
+  kepala.teks(std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8)).teks(std::string(16, '\0'));
+  kepala.u16(0x3E).u16(3).u16(0xFFFE).u16(9).u16(6).teks(std::string(6, '\0'));
+  kepala.u32(0).u32(1).u32(1).u32(0).u32(4096).u32(0xFFFFFFFE).u32(0).u32(0xFFFFFFFE).u32(0);
+  kepala.u32(0);
+  for (int i = 1; i < 109; ++i) kepala.u32(0xFFFFFFFF);
+  Biff fat;
+  fat.u32(0xFFFFFFFD).u32(0xFFFFFFFE);
+  for (uint32_t i = 0; i < n; ++i) fat.u32(i + 1 < n ? i + 3 : 0xFFFFFFFE);
+  while (fat.b.size() < SEKTOR) fat.u32(0xFFFFFFFF);
+  auto entri = [](std::string_view nama, uint8_t jenis, uint32_t awal, uint32_t ukuran_aliran, uint32_t anak) {
+    Biff e;
+    for (char c : nama) e.u16(static_cast<unsigned char>(c));
+    e.teks(std::string(64 - nama.size() * 2, '\0'));
+    e.u16(static_cast<uint32_t>(nama.size() * 2 + 2)).u8(jenis).u8(1);
+    e.u32(0xFFFFFFFF).u32(0xFFFFFFFF).u32(anak).teks(std::string(16 + 4 + 16, '\0'));
+    e.u32(awal).u32(ukuran_aliran).u32(0);
+    return e.b;
+  };
+  std::string direktori = entri("Root Entry", 5, 0xFFFFFFFE, 0, 1) +
+                          entri("Workbook", 2, 2, static_cast<uint32_t>(ukuran), 0xFFFFFFFF);
+  direktori.resize(SEKTOR, '\0');
+  return kepala.b + fat.b + direktori + aliran;
+}
+
+TEST(Xls, RekamanSelDanTeksBersama) {
+  // Shared strings: one plain, one with formatting runs and phonetic data,
+  // one whose characters run on into a CONTINUE record there stored two bytes each.
+  Biff sst;
+  sst.u32(3).u32(3);
+  sst.u16(5).u8(0).teks("Beton");
+  sst.u16(4).u8(0x0C).u16(1).u32(6).teks("Besi").u32(0x00010000).teks("FONETK");
+  sst.u16(9).u8(0).teks("Pasir");
+  Biff lanjut;
+  lanjut.u8(1).u16(' ').u16(0x0101).u16('k').u16('u');  // " āku"
+  const std::string global = rek(0x00FC, sst) + rek(0x003C, lanjut);
+
+  std::string isi;
+  isi += rek(0x00FD, sel_biff(0, 0).u32(0));
+  isi += rek(0x00FD, sel_biff(0, 1).u32(1));
+  isi += rek(0x00FD, sel_biff(0, 2).u32(2));
+  isi += rek(0x0204, sel_biff(1, 0).teks_pendek("label"));
+  isi += rek(0x0203, sel_biff(1, 1).f64(12.5));
+  isi += rek(0x027E, sel_biff(1, 2).u32((1500u << 2) | 2));
+  isi += rek(0x00BD, Biff().u16(2).u16(1).u16(0).u32((7u << 2) | 2).u16(0).u32((1234u << 2) | 3).u16(2));
+  isi += rek(0x0205, sel_biff(3, 0).u8(1).u8(0));
+  isi += rek(0x0205, sel_biff(3, 1).u8(0x07).u8(1));
+  // A formula whose text result follows after a shared-formula record.
+  isi += rek(0x0006, sel_biff(3, 2).u8(0).u8(0).u8(0).u8(0).u8(0).u8(0).u16(0xFFFF).u16(0).u32(0).u16(0));
+  isi += rek(0x04BC, Biff().u32(0).u16(0));
+  isi += rek(0x0207, Biff().teks_pendek("m3"));
+  // An embedded chart's substream: its records are no cells of the sheet.
+  isi += rek(0x0809, bof(0x0020)) + rek(0x0203, sel_biff(9, 9).f64(99)) + rek(0x000A, {});
+  isi += rek(0x0203, sel_biff(4, 0).f64(-0.125));
+  auto h = baca(berkas_majemuk(aliran_xls(global, {{"Biff", isi}})), "x.xls");
+  ASSERT_TRUE(h) << h.pesan();
+  ASSERT_EQ(h->size(), 1u);
+  EXPECT_EQ((*h)[0].nama, "Biff");
+  EXPECT_EQ((*h)[0].baris, (Baris{{"Beton", "Besi", "Pasir \xC4\x81ku"},
+                                  {"label", "12,5", "1500"},
+                                  {"", "7", "12,34"},
+                                  {"true", "#DIV/0!", "m3"},
+                                  {"-0,125", "", ""}}));
+}
+
+TEST(Xls, RekamanRusakHanyaMenolakLembarnya) {
+  const std::string baik = rek(0x0203, sel_biff(0, 0).f64(1));
+  const std::string rusak[] = {
+      rek(0x00FD, sel_biff(0, 0).u32(5)),           // a shared string that is not there
+      rek(0x0203, sel_biff(0, 0).u32(1)),           // a number cut short
+      rek(0x0204, sel_biff(0, 0).u16(50).u8(0)),    // a text longer than its record
+      rek(0x0203, sel_biff(0, 300).f64(1)),         // past the last column
+      rek(0x00BD, Biff().u16(0).u16(0).u16(0).u8(1)),  // a run of numbers cut short
+  };
+  for (const auto& r : rusak) {
+    auto h = baca(berkas_majemuk(aliran_xls("", {{"Satu", baik}, {"Dua", r}, {"Tiga", baik}})), "x.xls");
+    ASSERT_TRUE(h) << h.pesan();
+    ASSERT_EQ(h->size(), 2u);
+    EXPECT_EQ((*h)[0].nama, "Satu");
+    EXPECT_EQ((*h)[1].nama, "Tiga");
+  }
+  // Older versions, and encrypted workbooks, are not read.
+  EXPECT_EQ(baca(berkas_majemuk(rek(0x0809, Biff().u16(0x0500).u16(5).u32(0)) + rek(0x000A, {})), "x.xls").pesan(),
+            PESAN_TIDAK_TERBACA);
+  EXPECT_EQ(baca(berkas_majemuk(aliran_xls(rek(0x002F, Biff().u16(1).teks(std::string(52, 'x'))), {{"Satu", baik}})),
+                 "x.xls")
+                .pesan(),
+            PESAN_TIDAK_TERBACA);
+}
+
+// A length field in the committed workbook's stream turned huge: read
+// bounds-checked, never past the record.
+TEST(Xls, PanjangTeksRaksasaTidakDibacaMelewatiRekaman) {
+  std::string xls = baca_berkas("contoh.xls");
+  ASSERT_GT(xls.size(), 0x2043u);
+  xls[0x2041] = '\xFF';
+  xls[0x2042] = '\x7F';
+  auto h = baca(xls, "x.xls");
+  if (!h) {
+    EXPECT_EQ(h.pesan(), PESAN_TIDAK_TERBACA);
+  }
+}
+
 // ---------------------------------------------------------------- failures
 
 // The compound file's directory chain made to point at itself.
@@ -1019,10 +1185,12 @@ TEST(BatasSel, PenyusunMenghitungSelDanPersegi) {
   EXPECT_EQ(persegi.nama_penuh(), "C");
 }
 
-// A DIMENSIONS record may claim any size; freexl would allocate it for
-// every sheet before reading a cell.
-TEST(BatasSel, XlsDimensiPalsuDitolakSebelumDibaca) {
+// A DIMENSIONS record may claim any size (a sheet formatted down to its last
+// row claims it honestly); nothing is sized from it.
+TEST(BatasSel, XlsDimensiTidakDipercaya) {
   std::string xls = baca_berkas("contoh.xls");
+  const auto asli = baca(xls, "x.xls");
+  ASSERT_TRUE(asli) << asli.pesan();
   const std::string tanda("\x00\x02\x0e\x00", 4);
   std::size_t ditemukan = 0;
   for (std::size_t p = xls.find(tanda); p != std::string::npos; p = xls.find(tanda, p + 4)) {
@@ -1033,8 +1201,95 @@ TEST(BatasSel, XlsDimensiPalsuDitolakSebelumDibaca) {
   }
   ASSERT_EQ(ditemukan, 4u);
   auto h = baca(xls, "x.xls");
+  ASSERT_TRUE(h) << h.pesan();
+  ASSERT_EQ(h->size(), asli->size());
+  for (std::size_t i = 0; i < h->size(); ++i) EXPECT_EQ((*h)[i].baris, (*asli)[i].baris) << (*h)[i].nama;
+}
+
+// A few kilobytes of file that name one long text over and over.
+TEST(BatasTeks, TeksBerulangDihitungPenuh) {
+  const std::string panjang(10u << 20, 'A');
+  std::string sel;
+  for (int r = 1; r <= 200; ++r) sel += "<row r=\"" + std::to_string(r) + "\"><c r=\"A" + std::to_string(r) + "\" t=\"s\"><v>0</v></c></row>";
+  const std::string lembar = lembar_xlsx(sel);
+  // The same sheet listed many times in the workbook.
+  Bagian berulang = paket_xlsx({{"Ulang", lembar_xlsx("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>")}},
+                               {"<t>" + panjang + "</t>"});
+  for (auto& [nama, isi] : berulang)
+    if (nama == "xl/workbook.xml") {
+      std::string daftar;
+      for (int i = 0; i < 100; ++i) daftar += "<sheet name=\"Ulang\" sheetId=\"1\" r:id=\"rId1\"/>";
+      const auto a = isi.find("<sheets>") + 8, b = isi.find("</sheets>");
+      isi.replace(a, b - a, daftar);
+    }
+  const std::string ods_sel = "<table:table table:name=\"Kolom\"><table:table-row><table:table-cell "
+                              "table:number-columns-repeated=\"200\" office:value-type=\"string\"><text:p>" +
+                              std::string(1u << 20, 'B') + "</text:p></table:table-cell></table:table-row></table:table>";
+  std::string spasi;
+  for (int i = 0; i < 3000; ++i) spasi += "<text:s text:c=\"16384\"/>";
+  const std::string ods_spasi = "<table:table table:name=\"Spasi\"><table:table-row><table:table-cell "
+                                "office:value-type=\"string\"><text:p>a" + spasi +
+                                "</text:p></table:table-cell></table:table-row></table:table>";
+  struct Kasus {
+    const char* nama;
+    std::string isi;
+    std::string pesan;
+  };
+  const Kasus kasus[] = {
+      {"xlsx teks bersama di 200 sel", buat_zip(paket_xlsx({{"Bersama", lembar}}, {"<t>" + panjang + "</t>"})),
+       pesan_teks_terlalu_besar("Bersama")},
+      {"xlsx lembar yang sama 100 kali", buat_zip(berulang), pesan_teks_terlalu_besar("Ulang")},
+      {"ods kolom berulang", zip_ods(ods_sel), pesan_teks_terlalu_besar("Kolom")},
+      {"ods spasi berulang", zip_ods(ods_spasi), pesan_teks_terlalu_besar("Spasi")},
+  };
+  for (const auto& k : kasus) {
+    EXPECT_LT(k.isi.size(), 200'000u) << k.nama;
+    auto h = baca(k.isi);
+    ASSERT_FALSE(h) << k.nama;
+    EXPECT_EQ(h.pesan(), k.pesan) << k.nama;
+  }
+  EXPECT_EQ(pesan_teks_terlalu_besar("RAB"), "Lembar \"RAB\" terlalu besar untuk dibaca: teks selnya melebihi 32 MB.");
+}
+
+TEST(BatasTeks, TeksDiBawahBatasTetapTerbaca) {
+  // 30 cells of 1 MB each: 30 MB, under the budget.
+  std::string sel;
+  for (int r = 1; r <= 30; ++r) sel += "<row r=\"" + std::to_string(r) + "\"><c r=\"A" + std::to_string(r) + "\" t=\"s\"><v>0</v></c></row>";
+  auto h = baca(buat_zip(paket_xlsx({{"Muat", lembar_xlsx(sel)}}, {"<t>" + std::string(1u << 20, 'C') + "</t>"})));
+  ASSERT_TRUE(h) << h.pesan();
+  ASSERT_EQ((*h)[0].baris.size(), 30u);
+  EXPECT_EQ((*h)[0].baris[29][0].size(), 1u << 20);
+}
+
+TEST(BatasLembar, TerlaluBanyakLembar) {
+  const std::string kecil = lembar_xlsx("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>");
+  std::vector<std::pair<std::string, std::string>> lembar;
+  for (uint64_t i = 0; i <= MAKS_LEMBAR_BACAAN; ++i) lembar.push_back({"L" + std::to_string(i), kecil});
+  auto h = baca(buat_zip(paket_xlsx(lembar, {})));
   ASSERT_FALSE(h);
-  EXPECT_EQ(h.pesan(), pesan_terlalu_besar("RAB"));
+  EXPECT_EQ(h.pesan(), "File Excel terlalu besar untuk dibaca: lebih dari 1.000 lembar.");
+  lembar.pop_back();
+  auto pas = baca(buat_zip(paket_xlsx(lembar, {})));
+  ASSERT_TRUE(pas) << pas.pesan();
+  EXPECT_EQ(pas->size(), MAKS_LEMBAR_BACAAN);
+}
+
+// One part listed again and again: the parts of one read inflate within one budget.
+TEST(BatasLembar, IsiTeruraiSeluruhBacaanDibatasi) {
+  const std::string bagian(300'000, ' ');
+  const std::string zip = buat_zip({{"a.xml", bagian}});  // the archive reads these bytes in place
+  auto arsip = lembar_dalam::Arsip::buka(zip, 1'000'000);
+  ASSERT_TRUE(arsip);
+  for (int i = 0; i < 3; ++i) {
+    auto isi = arsip->baca("a.xml");
+    ASSERT_TRUE(isi) << i;
+    EXPECT_EQ(isi->size(), bagian.size());
+  }
+  EXPECT_FALSE(arsip->melewati_batas());
+  EXPECT_FALSE(arsip->baca("a.xml"));
+  EXPECT_TRUE(arsip->melewati_batas());
+  EXPECT_FALSE(arsip->baca("a.xml"));
+  EXPECT_EQ(pesan_isi_terlalu_besar(), "File Excel terlalu besar untuk dibaca: isinya melebihi 512 MB setelah diurai.");
 }
 
 // An entry that inflates past the size the archive claims for it is cut off.

@@ -257,7 +257,9 @@ TEST_F(CariAhsp, HargaSatuan) {
   json tanpa_lokasi = cari({{"proyek_id", "p2"}, {"q", "pembongkaran"}});
   EXPECT_EQ(tanpa_lokasi["hasil"][0]["hs"], 0.0);
   // Without a project every price is null.
-  for (const auto& h : cari({})["hasil"]) EXPECT_EQ(h["hs"], nullptr) << h["kode"];
+  const json tanpa_proyek = cari({});
+  ASSERT_FALSE(tanpa_proyek["hasil"].empty());
+  for (const auto& h : tanpa_proyek["hasil"]) EXPECT_EQ(h["hs"], nullptr) << h["kode"];
 }
 
 TEST_F(CariAhsp, StatusLampiranHanyaSda) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <new>
 #include <stdexcept>
 
 #include "bantu.h"
@@ -285,6 +286,39 @@ TEST_F(SesiUji, PengecualianMerusakSesi) {
   EXPECT_TRUE(k->sesi.rusak);
   EXPECT_EQ(gagal_("sesi.info"), "Status aplikasi rusak, mulai ulang aplikasi.");
   EXPECT_FALSE(ada_perubahan_belum_disimpan(*k));
+}
+
+// Half a write, then an allocation that fails.
+HasilOperasi tulis_lalu_habis(const Db& db, const json&) {
+  uji::exec(db, "UPDATE proyek SET nama = 'Setengah Jalan'");
+  throw std::bad_alloc();
+}
+HasilOperasi baca_lalu_habis(const Db&, const json&) { throw std::bad_alloc(); }
+
+TEST_F(SesiUji, MemoriHabisHanyaMenggagalkanPermintaannya) {
+  buka_baru("Gedung Asal");
+  ubah_nama("Belum Disimpan");
+  ASSERT_TRUE(sesi().kotor);
+  const std::size_t urungan = sesi().urungan.size();
+  {
+    PenanganPengganti tulis("tkdn.atur", tulis_lalu_habis);
+    PenanganPengganti baca("rab.impor_baca", baca_lalu_habis);
+    EXPECT_EQ(gagal_("tkdn.atur"), PESAN_MEMORI_HABIS);
+    EXPECT_EQ(gagal_("rab.impor_baca"), PESAN_MEMORI_HABIS);
+  }
+  EXPECT_FALSE(k->sesi.rusak);
+  // The half-done write was put back and left no undo entry.
+  EXPECT_EQ(nama_proyek(), "Belum Disimpan");
+  EXPECT_EQ(sesi().urungan.size(), urungan);
+  EXPECT_TRUE(ada_perubahan_belum_disimpan(*k));
+
+  // The unsaved work can still be saved, and it is what the file holds.
+  const std::string berkas = folder.berkas("asal.poltevra");
+  EXPECT_EQ(panggil("berkas.simpan", {{"jalur", berkas}})["asal"], "versi3");
+  EXPECT_FALSE(sesi().kotor);
+  panggil("berkas.tutup");
+  panggil("berkas.buka", {{"jalur", berkas}});
+  EXPECT_EQ(nama_proyek(), "Belum Disimpan");
 }
 
 TEST_F(SesiUji, PerubahanBelumDisimpanUntukPenjagaTutup) {
