@@ -63,7 +63,13 @@ test("each project field sends its one key; a refused value marks the field", as
   await page.selectOption('select[data-k="rhs"]', "100");
   await tungguKiriman(page, "proyek.ubah", 7);
   assert.deepEqual((await kiriman(page, "proyek.ubah")).slice(-2), [{ jenis: "swasta" }, { rhs: "100" }]);
-  const p = (await mesin(page, "berkas.status")).proyek;
+  // The request has been sent, not necessarily served: read until the last change is in.
+  let p;
+  for (let i = 0; i < 50; i++) {
+    p = (await mesin(page, "berkas.status")).proyek;
+    if (p.rhs === 100) break;
+    await page.waitForTimeout(100);
+  }
   assert.deepEqual([p.nama, p.tahun, p.oh, p.ppn, p.jenis, p.rhs], ["Gedung Kantor Desa Cibeureum Tahap II", 2026, 12.5, 12, "swasta", 100]);
   assert.match(await page.textContent("#pbody"), /Proyek baru \(belum disimpan\)/);
   await page.context().close();
