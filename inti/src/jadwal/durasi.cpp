@@ -304,15 +304,6 @@ std::optional<std::pair<double, std::string>> dasar_tenaga(std::vector<TenagaTug
   return {{terbaik, *penentu}};
 }
 
-const json& anggota(const json& obj, const char* kunci) {
-  static const json kosong;
-  if (!obj.is_object()) return kosong;
-  auto it = obj.find(kunci);
-  return it == obj.end() ? kosong : *it;
-}
-
-std::string teks_atau_kosong(const json& v) { return v.is_string() ? v.get<std::string>() : std::string(); }
-
 constexpr std::string_view LAPISAN_BM[] = {"bm.badan", "bm.lpb",  "bm.lpa",  "bm.bahu", "bm.prime",
                                            "bm.acbase", "bm.antara", "bm.tack", "bm.aus",  "bm.marka",
                                            "bm.lean",  "bm.rigid", "bm.sambungan"};
@@ -346,18 +337,18 @@ Hasil<DaftarTugas> hitung_durasi(const Db& db, std::string_view pid) {
   const bool ada_hasil = hasil.rinci.contains("hasil");
 
   size_t posisi_bagian = 0;
-  for (const json& b : anggota(*rab, "bagian")) {
-    const std::string nama_bagian = teks_atau_kosong(anggota(b, "nama"));
-    for (const json& it : anggota(b, "item")) {
+  for (const json& b : ambil_nilai(*rab, "bagian")) {
+    const std::string nama_bagian = ambil_teks(b, "nama").value_or("");
+    for (const json& it : ambil_nilai(b, "item")) {
       TugasJadwal t;
-      t.id = teks_atau_kosong(anggota(it, "id"));
-      t.no = teks_atau_kosong(anggota(it, "no"));
-      t.uraian = teks_atau_kosong(anggota(it, "uraian"));
+      t.id = ambil_teks(it, "id").value_or("");
+      t.no = ambil_teks(it, "no").value_or("");
+      t.uraian = ambil_teks(it, "uraian").value_or("");
       t.bagian_nama = nama_bagian;
       t.bagian = posisi_bagian;
-      t.volume = anggota(it, "volume").is_number() ? anggota(it, "volume").get<double>() : 0;
-      if (anggota(it, "mulai").is_number_integer()) t.mulai = anggota(it, "mulai").get<int64_t>();
-      if (anggota(it, "durasi").is_number_integer()) t.durasi_minggu = anggota(it, "durasi").get<int64_t>();
+      t.volume = ambil_nilai(it, "volume").is_number() ? ambil_nilai(it, "volume").get<double>() : 0;
+      if (ambil_nilai(it, "mulai").is_number_integer()) t.mulai = ambil_nilai(it, "mulai").get<int64_t>();
+      if (ambil_nilai(it, "durasi").is_number_integer()) t.durasi_minggu = ambil_nilai(it, "durasi").get<int64_t>();
       if (auto k = komponen->find(t.id); k != komponen->end()) {
         t.tenaga = std::move(k->second.tenaga);
         t.alat = std::move(k->second.alat);
@@ -390,9 +381,9 @@ Hasil<DaftarTugas> hitung_durasi(const Db& db, std::string_view pid) {
         else
           t.cara = "sepanjang";
       }
-      const std::string kode = teks_atau_kosong(anggota(it, "kode"));
+      const std::string kode = ambil_teks(it, "kode").value_or("");
       const auto kat_bm = sektor == "bm" ? kategori_bm(kode) : std::nullopt;
-      const json& cara_tersimpan = anggota(atur, "cara");
+      const json& cara_tersimpan = ambil_nilai(atur, "cara");
       if (sektor == "bm" && t.cara == "sepanjang" && cara_tersimpan.is_null() && kat_bm == "bm.aspal") t.cara = "ikut";
 
       t.pend = atur_pendahulu(atur);

@@ -12,7 +12,6 @@
 namespace inti {
 
 namespace {
-constexpr int64_t MINGGU_MAKS_ISIAN = 520;
 constexpr int PERCOBAAN_REGU_MAKS = 400;
 }  // namespace
 
@@ -106,10 +105,13 @@ std::vector<const TugasJadwal*> calon_tambah_regu(const std::vector<TugasJadwal>
 struct HasilSesuai {
   int64_t regu_ditambah = 0;
   json tidak_muat = nullptr;
+  JadwalTerapan terapan;  // the schedule as last applied
 };
 
 double puncak_tenaga(const json& t) { return angka_json(t.contains("puncak") ? t["puncak"] : json()); }
 
+// Each trial applies the schedule once and decides from what it applied: a
+// second computation of the same unchanged settings would give the same tasks.
 Hasil<HasilSesuai> sesuaikan_regu(const Db& db, const std::string& pid, json& rinci) {
   auto waktu = baca_waktu_minggu(db, pid);
   if (!waktu) return waktu.galat();
@@ -123,17 +125,20 @@ Hasil<HasilSesuai> sesuaikan_regu(const Db& db, const std::string& pid, json& ri
   auto hk = baca_hari_kerja(db);
   if (!hk) return hk.galat();
   const double target = hari_kontrak(*kal ? &**kal : nullptr, static_cast<double>(**waktu), *hk);
-  if (auto h = terapkan_jadwal(db, pid, rinci); !h) return h.galat();
+  auto terapan = terapkan_jadwal(db, pid, rinci);
+  if (!terapan) return terapan.galat();
 
   HasilSesuai hasil;
+  auto selesai = [&]() -> Hasil<HasilSesuai> {
+    hasil.terapan = std::move(*terapan);
+    return std::move(hasil);
+  };
   std::set<std::string> ditolak;
   std::string sebab;
   for (int percobaan = 0;; ) {
-    if (percobaan >= PERCOBAAN_REGU_MAKS) return hasil;
-    auto daftar = hitung_durasi(db, pid);
-    if (!daftar) return daftar.galat();
-    if (hari_proyek(daftar->tugas) <= target + EPS_JADWAL) return hasil;
-    auto calon = calon_tambah_regu(daftar->tugas, ditolak);
+    if (percobaan >= PERCOBAAN_REGU_MAKS) return selesai();
+    if (hari_proyek(terapan->tugas) <= target + EPS_JADWAL) return selesai();
+    auto calon = calon_tambah_regu(terapan->tugas, ditolak);
     ++percobaan;
     auto pilih = std::find_if(calon.begin(), calon.end(),
                               [&](const TugasJadwal* t) { return t->regu + 1 <= *maks + EPS_JADWAL; });
@@ -141,16 +146,17 @@ Hasil<HasilSesuai> sesuaikan_regu(const Db& db, const std::string& pid, json& ri
       sebab = !calon.empty() ? "maks_regu" : !ditolak.empty() ? "batas_orang" : "isi";
       break;
     }
-    const TugasJadwal& t = **pilih;
+    const std::string id = (*pilih)->id;
+    const double regu = (*pilih)->regu;
     json& item = item_rinci(rinci);
     std::optional<json> lama;
-    if (item.contains(t.id)) lama = item[t.id];
-    json& entri = item[t.id];
+    if (item.contains(id)) lama = item[id];
+    json& entri = item[id];
     if (!entri.is_object()) entri = json::object();
-    entri["regu"] = t.regu + 1;
-    const std::string id = t.id;
+    entri["regu"] = regu + 1;
     if (auto s = simpan_jadwal_rinci(db, rinci); !s) return s.galat();
-    if (auto h = terapkan_jadwal(db, pid, rinci); !h) return h.galat();
+    terapan = terapkan_jadwal(db, pid, rinci);
+    if (!terapan) return terapan.galat();
     if (*batas) {
       auto tenaga = hitung_tenaga_mingguan(db, pid);
       if (!tenaga) return tenaga.galat();
@@ -161,7 +167,8 @@ Hasil<HasilSesuai> sesuaikan_regu(const Db& db, const std::string& pid, json& ri
         else
           it.erase(id);
         if (auto s = simpan_jadwal_rinci(db, rinci); !s) return s.galat();
-        if (auto h = terapkan_jadwal(db, pid, rinci); !h) return h.galat();
+        terapan = terapkan_jadwal(db, pid, rinci);
+        if (!terapan) return terapan.galat();
         ditolak.insert(id);
         continue;
       }
@@ -169,17 +176,15 @@ Hasil<HasilSesuai> sesuaikan_regu(const Db& db, const std::string& pid, json& ri
     ++hasil.regu_ditambah;
   }
 
-  auto daftar = hitung_durasi(db, pid);
-  if (!daftar) return daftar.galat();
   auto tenaga = hitung_tenaga_mingguan(db, pid);
   if (!tenaga) return tenaga.galat();
   hasil.tidak_muat = json{{"sebab", sebab},
                           {"batas_orang", *batas ? json(**batas) : json(nullptr)},
                           {"maks_regu", *maks},
-                          {"lebih_hari", angka_json(hari_proyek(daftar->tugas) - target)},
+                          {"lebih_hari", angka_json(hari_proyek(terapan->tugas) - target)},
                           {"puncak_orang", tenaga->contains("puncak") ? (*tenaga)["puncak"] : json(nullptr)},
-                          {"kritis", daftar_kritis(daftar->tugas)}};
-  return hasil;
+                          {"kritis", daftar_kritis(terapan->tugas)}};
+  return selesai();
 }
 
 HasilOperasi jadwal_hitung(const Db& db, const json& args) {
@@ -212,9 +217,12 @@ HasilOperasi jadwal_hitung(const Db& db, const json& args) {
     auto h = sesuaikan_regu(db, *pid, rinci);
     if (!h) return h.galat();
     sesuai = std::move(*h);
+  } else {
+    auto terapan = terapkan_jadwal(db, *pid, rinci);
+    if (!terapan) return terapan.galat();
+    sesuai.terapan = std::move(*terapan);
   }
-  auto terapan = terapkan_jadwal(db, *pid, rinci);
-  if (!terapan) return terapan.galat();
+  const JadwalTerapan* terapan = &sesuai.terapan;
   const double hari = hari_proyek(terapan->tugas);
   if (auto g = tandai_diubah(db, *pid)) return galat_db(*g);
   auto kal = muat_kalender(db);
@@ -231,14 +239,9 @@ HasilOperasi jadwal_tanggal(const Db& db, const json& args) {
   auto pid = wajib_teks(args, "proyek_id", "Proyek");
   if (!pid) return pid.galat();
   const std::string tanggal = potong_spasi(ambil_teks(args, "tanggal").value_or(""));
-  if (tanggal.empty()) {
-    if (auto g = jalankan_sql(db, "DELETE FROM meta WHERE k = 'jadwal.mulai'")) return galat_db(*g);
-  } else {
-    if (!baca_tanggal(tanggal)) return gagal("Tanggal mulai tidak valid (format TTTT-BB-HH).");
-    if (auto g = jalankan_sql(
-            db, "INSERT INTO meta(k, v) VALUES ('jadwal.mulai', ?1) ON CONFLICT(k) DO UPDATE SET v = excluded.v", tanggal))
-      return galat_db(*g);
-  }
+  if (!tanggal.empty() && !baca_tanggal(tanggal)) return gagal("Tanggal mulai tidak valid (format TTTT-BB-HH).");
+  if (auto h = atur_meta(db, "jadwal.mulai", tanggal.empty() ? std::nullopt : std::optional(tanggal)); !h)
+    return h.galat();
   if (auto h = segarkan_jadwal(db, *pid); !h) return h.galat();
   if (auto g = tandai_diubah(db, *pid)) return galat_db(*g);
   return jawab_ok();

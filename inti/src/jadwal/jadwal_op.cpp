@@ -10,29 +10,21 @@
 
 namespace inti {
 
-namespace {
-
-constexpr double BOBOT_MIN = 1e-12;
-constexpr int64_t MINGGU_MAKS_ISIAN = 520;
-constexpr int PERCOBAAN_MAKS = 50;
-
-const json& anggota(const json& obj, const char* kunci) {
-  static const json kosong;
-  if (!obj.is_object()) return kosong;
-  auto it = obj.find(kunci);
-  return it == obj.end() ? kosong : *it;
-}
-
-std::optional<int64_t> bulat_json(const json& v) {
-  if (v.is_number_integer()) return v.get<int64_t>();
-  return std::nullopt;
-}
-
 json daftar_angka(const std::vector<double>& v) {
   json r = json::array();
   r.get_ref<json::array_t&>().reserve(v.size());
   for (double x : v) r.push_back(angka_json(x));
   return r;
+}
+
+namespace {
+
+constexpr double BOBOT_MIN = 1e-12;
+constexpr int PERCOBAAN_MAKS = 50;
+
+std::optional<int64_t> bulat_json(const json& v) {
+  if (v.is_number_integer()) return v.get<int64_t>();
+  return std::nullopt;
 }
 
 // One estimate item on its way into the document.
@@ -77,19 +69,19 @@ HasilOperasi dokumen_jadwal(const Db& db, std::string_view pid) {
   if (!rab) return rab.galat();
   auto waktu = baca_waktu_minggu(db, pid);
   if (!waktu) return waktu.galat();
-  const double sub = angka_json(anggota(*rab, "sub"));
+  const double sub = angka_json(ambil_nilai(*rab, "sub"));
 
   int64_t n = *waktu && **waktu > 1 ? std::min(**waktu, BATAS_MINGGU_DOKUMEN) : 1;
   std::vector<BarisJadwal> baris;
-  for (const json& b : anggota(*rab, "bagian")) {
-    const json& nama = anggota(b, "nama");
-    for (const json& it : anggota(b, "item")) {
+  for (const json& b : ambil_nilai(*rab, "bagian")) {
+    const json& nama = ambil_nilai(b, "nama");
+    for (const json& it : ambil_nilai(b, "item")) {
       BarisJadwal r;
-      const json& jumlah = anggota(it, "jumlah");
+      const json& jumlah = ambil_nilai(it, "jumlah");
       r.jumlah = angka_json(jumlah);
       r.bobot = sub > 0 ? (r.jumlah / sub) * 100 : 0;
-      r.mulai = bulat_json(anggota(it, "mulai"));
-      r.durasi = bulat_json(anggota(it, "durasi"));
+      r.mulai = bulat_json(ambil_nilai(it, "mulai"));
+      r.durasi = bulat_json(ambil_nilai(it, "durasi"));
       if (r.mulai && r.durasi) {
         const int64_t akhir = kurang_jenuh(tambah_jenuh(*r.mulai, *r.durasi), 1);
         if (akhir <= BATAS_MINGGU_DOKUMEN) {
@@ -97,12 +89,12 @@ HasilOperasi dokumen_jadwal(const Db& db, std::string_view pid) {
           r.terjadwal = *r.mulai >= 1 && *r.durasi >= 1;
         }
       }
-      r.obj = json{{"id", anggota(it, "id")},       {"no", anggota(it, "no")},
-                   {"uraian", anggota(it, "uraian")}, {"bagian", nama},
+      r.obj = json{{"id", ambil_nilai(it, "id")},       {"no", ambil_nilai(it, "no")},
+                   {"uraian", ambil_nilai(it, "uraian")}, {"bagian", nama},
                    {"jumlah", jumlah},               {"bobot", angka_json(r.bobot)},
                    {"mulai", r.mulai ? json(*r.mulai) : json(nullptr)},
                    {"durasi", r.durasi ? json(*r.durasi) : json(nullptr)},
-                   {"volume", anggota(it, "volume")}, {"satuan", anggota(it, "satuan")}};
+                   {"volume", ambil_nilai(it, "volume")}, {"satuan", ambil_nilai(it, "satuan")}};
       baris.push_back(std::move(r));
     }
   }
@@ -221,17 +213,17 @@ HasilOperasi jadwal_otomatis(const Db& db, const json& args) {
   if (!rab) return rab.galat();
 
   std::vector<Blok> blok;
-  for (const json& b : anggota(*rab, "bagian")) {
-    const json& items = anggota(b, "item");
+  for (const json& b : ambil_nilai(*rab, "bagian")) {
+    const json& items = ambil_nilai(b, "item");
     if (!items.is_array() || items.empty()) continue;
     Blok k;
     // An amount the estimate could not compute (null) counts as nothing.
-    k.jumlah = angka_json(anggota(b, "jumlah"));
-    for (const json& it : items) k.item.push_back(anggota(it, "id").is_string() ? anggota(it, "id").get<std::string>() : "");
+    k.jumlah = angka_json(ambil_nilai(b, "jumlah"));
+    for (const json& it : items) k.item.push_back(ambil_teks(it, "id").value_or(""));
     blok.push_back(std::move(k));
   }
   if (blok.empty()) return gagal("RAB masih kosong.");
-  const double S = angka_json(anggota(*rab, "sub"));
+  const double S = angka_json(ambil_nilai(*rab, "sub"));
   for (Blok& b : blok) b.porsi = S > 0 ? b.jumlah / S : 1.0 / static_cast<double>(blok.size());
 
   return dalam_tx(db, [&]() -> HasilOperasi {

@@ -17,6 +17,11 @@ namespace inti {
 // horizon): a stored week far beyond it would otherwise make every weekly
 // list of the document that long.
 inline constexpr int64_t BATAS_MINGGU_DOKUMEN = 1565;
+// The most contract weeks a user may type.
+inline constexpr int64_t MINGGU_MAKS_ISIAN = 520;
+
+// A weekly list as JSON; a value that is no finite number becomes null.
+json daftar_angka(const std::vector<double>& v);
 
 // The schedule document (DokumenJadwal) of one project.
 HasilOperasi dokumen_jadwal(const Db& db, std::string_view proyek_id);

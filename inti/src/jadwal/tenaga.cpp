@@ -53,12 +53,6 @@ bool terjadwal(const BarisTenaga& b) {
          tambah_jenuh(*b.mulai, *b.durasi) - 1 <= BATAS_MINGGU_DOKUMEN;
 }
 
-json daftar_angka(const std::vector<double>& v) {
-  json r = json::array();
-  for (double x : v) r.push_back(angka_json(x));
-  return r;
-}
-
 }  // namespace
 
 HasilOperasi hitung_tenaga_mingguan(const Db& db, std::string_view pid) {
@@ -149,28 +143,22 @@ HasilOperasi hitung_tenaga_mingguan(const Db& db, std::string_view pid) {
   if (*batas)
     for (size_t w = 0; w < N; ++w)
       if (total[w] > **batas + EPS_JADWAL) lewat.push_back(static_cast<int64_t>(w) + 1);
-  auto maks = baca_maks_regu(db);
-  if (!maks) return maks.galat();
-  auto regu = baca_regu_bawaan(db);
-  if (!regu) return regu.galat();
-  auto tumpang = baca_tumpang_bm(db);
-  if (!tumpang) return tumpang.galat();
-  return json{{"minggu", minggu},
-              {"bulan", std::ceil(7.0 * static_cast<double>(minggu) / 30.0)},
-              {"hari_kerja", *hk},
-              {"tenaga", std::move(daftar)},
-              {"total", daftar_angka(total)},
-              {"puncak", angka_json(puncak)},
-              {"minggu_puncak", minggu_puncak},
-              {"rata", minggu >= 1 ? angka_json(jumlah / static_cast<double>(minggu)) : json(0.0)},
-              {"oh_total", angka_json(oh_total)},
-              {"oh_belum_dijadwal", angka_json(belum)},
-              {"oh_dijadwal", angka_json(oh_total - belum)},
-              {"batas_orang", *batas ? json(**batas) : json(nullptr)},
-              {"minggu_lewat_batas", std::move(lewat)},
-              {"maks_regu", *maks},
-              {"regu_bawaan", *regu},
-              {"tumpang_bm", *tumpang}};
+  auto pengaturan = baca_pengaturan_jadwal(db);
+  if (!pengaturan) return pengaturan;
+  json r{{"minggu", minggu},
+         {"bulan", std::ceil(7.0 * static_cast<double>(minggu) / 30.0)},
+         {"tenaga", std::move(daftar)},
+         {"total", daftar_angka(total)},
+         {"puncak", angka_json(puncak)},
+         {"minggu_puncak", minggu_puncak},
+         {"rata", minggu >= 1 ? angka_json(jumlah / static_cast<double>(minggu)) : json(0.0)},
+         {"oh_total", angka_json(oh_total)},
+         {"oh_belum_dijadwal", angka_json(belum)},
+         {"oh_dijadwal", angka_json(oh_total - belum)},
+         {"minggu_lewat_batas", std::move(lewat)}};
+  // The settings ride along so the screen needs no second request.
+  r.update(*pengaturan);
+  return r;
 }
 
 HasilOperasi ringkas_tenaga(const Db& db, std::string_view pid) {
