@@ -167,15 +167,17 @@ HasilOperasi jadwal_durasi(const Db& db, const json& args) {
   auto lama = baca_jadwal_rinci(db);
   if (!lama) return lama.galat();
   if (auto s = simpan_jadwal_rinci(db, D); !s) return s.galat();
-  if (auto uji = hitung_durasi(db, *pid); !uji) {
+  // Applying computes the schedule before it writes anything, so it is the
+  // test of the new settings too: a schedule that no longer computes puts the
+  // old record back.
+  if (auto h = terapkan_jadwal(db, *pid, D); !h) {
     if (*lama) {
       if (auto g = simpan_meta(db, "jadwal.rinci", **lama)) return galat_db(*g);
     } else if (auto g = jalankan_sql(db, "DELETE FROM meta WHERE k = 'jadwal.rinci'")) {
       return galat_db(*g);
     }
-    return uji.galat();
+    return h.galat();
   }
-  if (auto h = terapkan_jadwal(db, *pid, D); !h) return h.galat();
   if (auto g = tandai_diubah(db, *pid)) return galat_db(*g);
   return jawab_ok();
 }
