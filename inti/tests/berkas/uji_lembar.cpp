@@ -6,10 +6,8 @@
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <functional>
 #include <random>
-#include <sstream>
 
 #include "berkas/lembar.h"
 #include "berkas/lembar_dalam.h"
@@ -21,10 +19,7 @@ namespace {
 using Baris = std::vector<std::vector<std::string>>;
 
 std::string baca_berkas(const std::string& nama) {
-  std::ifstream f(std::string(POLTEVRA_UJI_DATA) + "/lembar/" + nama, std::ios::binary);
-  std::stringstream ss;
-  ss << f.rdbuf();
-  return ss.str();
+  return uji::baca_berkas(std::string(POLTEVRA_UJI_DATA) + "/lembar/" + nama);
 }
 
 // ---------------------------------------------------------------- archives
