@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { siapkan, teksToast } from './bantu.mjs';
+import { siapkan, teksToast, mesin as mesinUji } from './bantu.mjs';
 import { bukaLayar } from './bantu-rab.mjs';
 
 const AKAR = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..', '..');
@@ -46,9 +46,7 @@ function buatXlsx(jalur, nama, sel) {
   execFileSync('python3', ['-c', skrip], { input: JSON.stringify([nama, sel, jalur]) });
 }
 
-function mesin(nama, args = {}) {
-  return page.evaluate(([n, a]) => import('/js/host.js').then((h) => h.panggil(n, a)), [nama, args]);
-}
+const mesin = (nama, args) => mesinUji(page, nama, args);
 
 async function hargaDasar(kode) {
   const d = await mesin('harga.daftar');

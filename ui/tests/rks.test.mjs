@@ -9,7 +9,7 @@ import { readFile } from 'node:fs/promises';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { uraiNaskah, htmlNaskah } from '../js/layar/rks.js';
-import { siapkan, teksToast } from './bantu.mjs';
+import { siapkan, teksToast, mesin as mesinUji } from './bantu.mjs';
 import { bukaLayar } from './bantu-rab.mjs';
 
 const DI_SINI = path.dirname(fileURLToPath(import.meta.url));
@@ -19,9 +19,7 @@ const NASKAH_CK = JSON.parse(await readFile(path.join(AKAR, 'inti', 'data', 'rks
 let uji;
 let page;
 
-function mesin(nama, args = {}) {
-  return page.evaluate(([n, a]) => import('/js/host.js').then((h) => h.panggil(n, a)), [nama, args]);
-}
+const mesin = (nama, args) => mesinUji(page, nama, args);
 
 async function bukaRks() {
   await bukaLayar(page, 'rks');
