@@ -11,23 +11,13 @@
 // Needs a built harness (ninja -C build poltevra-layan); --harness names
 // another build of it, to compare two versions of the screens.
 
-import { spawn } from "node:child_process";
-import { mkdtemp, rm } from "node:fs/promises";
-import os from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
-import { chromium } from "playwright-core";
+import { mulaiHarness } from "../ui/tests/harness.mjs";
+import { bukaChromium } from "../ui/tests/bantu.mjs";
 
 const AKAR = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "..");
 const HARNESS_BAWAAN = path.join(AKAR, "build", "poltevra-layan");
-const BENDERA_CHROMIUM = [
-  "--no-sandbox",
-  "--disable-gpu",
-  "--disable-background-networking",
-  "--disable-component-update",
-  "--disable-sync",
-  "--no-first-run",
-];
 const ITEM_PER_BAGIAN = 50;
 // Ten sections of a building estimate, repeated in order for larger projects.
 const NAMA_BAGIAN = [
@@ -56,28 +46,6 @@ function pilihan() {
     ulang: Math.max(1, Number(nilai("--ulang", "20")) || 20),
     harness: path.resolve(nilai("--harness", HARNESS_BAWAAN)),
   };
-}
-
-async function mulaiHarness(harness, data) {
-  const proses = spawn(harness, ["--edisi", "ck", "--data", data], { stdio: ["ignore", "pipe", "inherit"] });
-  const alamat = await new Promise((selesai, gagal) => {
-    let teks = "";
-    proses.stdout.on("data", (d) => {
-      teks += d;
-      if (teks.includes("\n")) selesai(teks.split("\n")[0].trim());
-    });
-    proses.on("error", gagal);
-    proses.on("exit", (kode) => gagal(new Error("Harness berhenti (" + kode + ").")));
-  });
-  const url = new URL(alamat);
-  const token = url.searchParams.get("token");
-  async function panggil(nama, args = {}) {
-    const r = await fetch(`${url.origin}/perintah?token=${token}`, { method: "POST", body: JSON.stringify({ nama, args }) });
-    const isi = await r.json();
-    if (!r.ok) throw new Error(nama + ": " + isi);
-    return isi;
-  }
-  return { alamat, panggil, proses };
 }
 
 // An estimate of `n` items, sections of fifty, analyses taken in turn from the library.
@@ -207,13 +175,12 @@ async function ukurUrung(page, cdp, ulang) {
 }
 
 async function ukur(n, ulang, harness, browser) {
-  const data = await mkdtemp(path.join(os.tmpdir(), "poltevra-ukur-"));
-  const h = await mulaiHarness(harness, data);
+  const h = await mulaiHarness({ program: harness });
   try {
-    await buatProyek(h.panggil, n);
+    await buatProyek(h.perintah, n);
     const page = await (await browser.newContext({ viewport: { width: 1440, height: 900 } })).newPage();
     await page.addInitScript(pasangPengamat);
-    await page.goto(h.alamat);
+    await page.goto(h.url);
     await page.waitForSelector('body[data-siap] #rabBadan input[data-kolom="volume"]');
     const cdp = await page.context().newCDPSession(page);
     await cdp.send("Performance.enable");
@@ -223,13 +190,12 @@ async function ukur(n, ulang, harness, browser) {
     await page.context().close();
     return { n, volume, saring, urung };
   } finally {
-    h.proses.kill("SIGTERM");
-    await rm(data, { recursive: true, force: true });
+    await h.henti();
   }
 }
 
 const { ukuran, ulang, harness } = pilihan();
-const browser = await chromium.launch({ executablePath: "/usr/bin/chromium", headless: true, args: BENDERA_CHROMIUM });
+const browser = await bukaChromium();
 try {
   console.log("Median of " + ulang + " runs, ms: wall time until drawn and every call answered / of it the page busy");
   console.log(" item       ubah volume        ketik saring    urungkan/ulangi");

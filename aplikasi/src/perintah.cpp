@@ -10,9 +10,8 @@ constexpr std::string_view PESAN_TANPA_NAMA = "Permintaan tidak sah: nama operas
 }  // namespace
 
 inti::Hasil<PermintaanOperasi> baca_permintaan(std::string_view teks) {
-  bool terlalu_dalam = false;
-  const auto urai = inti::urai_json_terbatas(teks, inti::KEDALAMAN_MAKS_PERMINTAAN, &terlalu_dalam);
-  if (!urai) return inti::gagal(terlalu_dalam ? inti::pesan_permintaan_terlalu_dalam() : std::string(PESAN_BUKAN_JSON));
+  const auto urai = inti::urai_permintaan(teks, PESAN_BUKAN_JSON);
+  if (!urai) return urai.galat();
   const json& isi = *urai;
   if (!isi.is_object()) return inti::gagal(std::string(PESAN_TANPA_NAMA));
   const auto nama = isi.find("nama");

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <iostream>
 #include <string>
+#include <string_view>
 
 #include "dasar/edisi.h"
 #include "sesi/sesi.h"
@@ -16,6 +17,7 @@ namespace {
 using inti::json;
 
 constexpr int KELUAR_SALAH_PEMAKAIAN = 2;
+constexpr std::string_view PESAN_BENTUK = "Permintaan harus objek JSON dengan \"nama\" berupa teks.";
 
 void tulis(const json& jawaban) {
   std::cout << jawaban.dump(-1, ' ', false, json::error_handler_t::replace) << '\n' << std::flush;
@@ -61,16 +63,14 @@ int main(int argc, char** argv) {
   std::string baris;
   while (std::getline(std::cin, baris)) {
     if (baris.find_first_not_of(" \t\r") == std::string::npos) continue;
-    bool terlalu_dalam = false;
-    json permintaan = inti::urai_json_terbatas(baris, inti::KEDALAMAN_MAKS_PERMINTAAN, &terlalu_dalam)
-                          .value_or(json(json::value_t::discarded));
-    if (terlalu_dalam) {
-      tulis(json{{"gagal", inti::pesan_permintaan_terlalu_dalam()}});
+    auto urai = inti::urai_permintaan(baris, PESAN_BENTUK);
+    if (!urai) {
+      tulis(json{{"gagal", urai.pesan()}});
       continue;
     }
-    if (permintaan.is_discarded() || !permintaan.is_object() || !permintaan.contains("nama") ||
-        !permintaan["nama"].is_string()) {
-      tulis(json{{"gagal", "Permintaan harus objek JSON dengan \"nama\" berupa teks."}});
+    json& permintaan = *urai;
+    if (!permintaan.is_object() || !permintaan.contains("nama") || !permintaan["nama"].is_string()) {
+      tulis(json{{"gagal", std::string(PESAN_BENTUK)}});
       continue;
     }
     const std::string nama = permintaan["nama"].get<std::string>();

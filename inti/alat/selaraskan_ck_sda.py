@@ -53,13 +53,8 @@ def cari_baris(baris, kode):
 def urai_baris(teks):
     """The analysis row of one document line and what follows it on the line."""
     isi = teks.rstrip()
-    ekor = ""
-    while True:
-        try:
-            return json.loads(isi), ekor
-        except json.JSONDecodeError:
-            ekor = isi[-1] + ekor
-            isi = isi[:-1]
+    row, akhir = json.JSONDecoder().raw_decode(isi)
+    return row, isi[akhir:]
 
 
 def komponen_ck(row_sda, sd_sda, sd_ck):

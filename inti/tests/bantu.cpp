@@ -5,6 +5,8 @@
 #include <zip.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
 
 #include "dasar/edisi.h"
@@ -21,6 +23,13 @@ FolderSementara::FolderSementara() {
 FolderSementara::~FolderSementara() {
   std::error_code ec;
   std::filesystem::remove_all(p_, ec);
+}
+
+std::string baca_berkas(const std::filesystem::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  std::ostringstream s;
+  s << f.rdbuf();
+  return s.str();
 }
 
 inti::Db db_memori() {

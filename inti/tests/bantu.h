@@ -27,6 +27,8 @@ class FolderSementara {
 inti::Db db_memori();
 inti::Db db_berkas(const std::string& path);
 void exec(const inti::Db& db, const char* sql);
+// The whole content of a file ("" when it cannot be read).
+std::string baca_berkas(const std::filesystem::path& p);
 // A zip archive in memory with the given (name, contents) entries, for workbook fixtures.
 std::string buat_zip(const std::vector<std::pair<std::string, std::string>>& bagian);
 

@@ -263,8 +263,9 @@ async function latar(nama, args) {
     return await J.panggil(nama, args);
   } catch (e) {
     const pesan = pesanGalat(e);
-    if (!latarGagal.has(nama + "\n" + pesan)) {
-      latarGagal.add(nama + "\n" + pesan);
+    const kunci = nama + "\n" + pesan;
+    if (!latarGagal.has(kunci)) {
+      latarGagal.add(kunci);
       console.warn(`${nama}: ${pesan}`);
     }
     throw e;

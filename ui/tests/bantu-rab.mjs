@@ -2,6 +2,9 @@
 // a project in Kota Bandung with two sections, a lump-sum item and three
 // items priced by building-works analyses, made through the engine.
 //   proyekContoh(page, { kosong }) → ids { persiapan, beton, mob, bersih, k250, kolom }
+//   proyekDengan(page, pekerjaan, bagian) a project of one section and the given
+//                                  lines, made through the engine; the RAB is
+//                                  shown and the estimate given
 //   bukaLayar(page, id, opsi)      opens a screen after a frame refresh
 //   isiTabel(page, sel)            the table's cells as texts
 
@@ -33,6 +36,18 @@ export async function proyekContoh(page, { kosong = false } = {}) {
   await page.waitForSelector("#rabBadan tr");
   await kosongkanLog(page);
   return id;
+}
+
+// A new project priced for Kota Bandung with one section and the given lines
+// ({uraian, satuan, volume, kode}), as a bill of quantities brings them.
+export async function proyekDengan(page, pekerjaan, bagian = "Pekerjaan Tanah") {
+  await mesin(page, "berkas.baru", { nama: "Gedung Kantor Desa Cibeureum", lokasi: "Kota Bandung", paksa: true });
+  await mesin(page, "rab.impor_terapkan", {
+    baris: [{ jenis: "bagian", uraian: bagian }, ...pekerjaan.map((p) => ({ jenis: "pekerjaan", ...p }))],
+  });
+  const r = await mesin(page, "proyek.hitung");
+  await bukaLayar(page, "rab");
+  return r;
 }
 
 // The cells of the table rows as texts; entry fields give their value.

@@ -4,26 +4,14 @@
 // wizard from a workbook made by the fixture generator, then one undo.
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { spawn, execFileSync } from 'node:child_process';
-import { mkdtemp, rm } from 'node:fs/promises';
-import { createInterface } from 'node:readline';
-import os from 'node:os';
+import { execFileSync } from 'node:child_process';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { chromium } from 'playwright-core';
+import { siapkan, teksToast, mesin as mesinUji } from './bantu.mjs';
+import { bukaLayar } from './bantu-rab.mjs';
 
 const AKAR = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..', '..');
-const LAYAN = path.join(AKAR, 'build', 'poltevra-layan');
 const PEMBUAT_LEMBAR = path.join(AKAR, 'inti', 'tests', 'alat');
-
-const BENDERA_CHROMIUM = [
-  '--no-sandbox',
-  '--disable-gpu',
-  '--disable-background-networking',
-  '--disable-component-update',
-  '--disable-sync',
-  '--no-first-run',
-];
 
 // A 1 × 1 PNG, as a shop receipt photo stands in the dialog.
 const PNG_KECIL = Buffer.from(
@@ -44,19 +32,8 @@ const SEL_SSH = [
   ['A9', 'n', 5], ['B9', 's', '5.1.02.02.01.004'], ['C9', 's', 'Mandor'], ['D9', 's', 'OH'], ['E9', 'n', 160000],
 ];
 
-let layan;
-let folder;
-let browser;
+let uji;
 let page;
-
-function mulaiLayan(dataFolder) {
-  return new Promise((selesai, gagal) => {
-    layan = spawn(LAYAN, ['--edisi', 'ck', '--data', dataFolder], { stdio: ['ignore', 'pipe', 'inherit'] });
-    layan.once('error', gagal);
-    layan.once('exit', (kode) => gagal(new Error('Harness berhenti: ' + kode)));
-    createInterface({ input: layan.stdout }).once('line', (alamat) => selesai(alamat.trim()));
-  });
-}
 
 function buatXlsx(jalur, nama, sel) {
   const skrip =
@@ -69,9 +46,7 @@ function buatXlsx(jalur, nama, sel) {
   execFileSync('python3', ['-c', skrip], { input: JSON.stringify([nama, sel, jalur]) });
 }
 
-function mesin(nama, args = {}) {
-  return page.evaluate(([n, a]) => import('/js/host.js').then((h) => h.panggil(n, a)), [nama, args]);
-}
+const mesin = (nama, args) => mesinUji(page, nama, args);
 
 async function hargaDasar(kode) {
   const d = await mesin('harga.daftar');
@@ -82,37 +57,19 @@ function barisTabel(kode) {
   return page.locator(`#layar[data-layar=harga] tr[data-kode="${kode}"]`);
 }
 
-async function teksToast() {
-  return page.$$eval('#toasts .toast', (t) => t.map((x) => x.textContent));
-}
-
 before(async () => {
-  folder = await mkdtemp(path.join(os.tmpdir(), 'poltevra-harga-'));
-  const alamat = await mulaiLayan(folder);
-  browser = await chromium.launch({ executablePath: '/usr/bin/chromium', headless: true, args: BENDERA_CHROMIUM });
-  page = await (await browser.newContext({ viewport: { width: 1440, height: 900 } })).newPage();
-  page.galat = [];
-  page.on('pageerror', (e) => page.galat.push(e.message));
-  await page.goto(alamat);
-  await page.waitForSelector('body[data-siap]');
+  uji = await siapkan();
+  page = await uji.halaman('ck');
   await mesin('berkas.baru', { nama: 'Puskesmas Pembantu Desa Kaligangsa', paksa: true });
   await mesin('proyek.ubah', { provinsi: 'Jawa Tengah', lokasi: 'Kab. Brebes' });
   const bagian = await mesin('bagian.tambah', { nama: 'PEKERJAAN BETON' });
   await mesin('item.tambah', { bagian_id: bagian.id, kode: '2.2.1.4.6', volume: 12.5 });
-  await page.evaluate(async () => {
-    await window.poltevra.perbaruiStatus();
-    await window.poltevra.buka('harga');
-  });
+  await bukaLayar(page, 'harga');
   await page.waitForSelector('#layar[data-layar=harga] .tabel-harga');
 });
 
 after(async () => {
-  await browser?.close();
-  if (layan && layan.exitCode === null) {
-    layan.removeAllListeners('exit');
-    layan.kill();
-  }
-  if (folder) await rm(folder, { recursive: true, force: true });
+  await uji?.tutup();
 });
 
 describe('layar harga dasar', () => {
@@ -147,7 +104,7 @@ describe('layar harga dasar', () => {
     assert.equal(await page.textContent('#sbPratinjau'), 'Perkiraan harga: Rp 1.776');
     await page.click('.modal .btn.utama');
     await page.waitForSelector('.modal', { state: 'detached' });
-    assert.ok((await teksToast()).includes('Harga Semen Portland = Rp 1.776 dari 2 sumber.'));
+    assert.ok((await teksToast(page)).includes('Harga Semen Portland = Rp 1.776 dari 2 sumber.'));
 
     await page.waitForFunction(() => document.querySelector('tr[data-kode="M.1"] [data-aksi="bukti"]')?.textContent === '2 bukti');
     assert.equal(await barisTabel('M.1').locator('.tag').textContent(), 'survei');
@@ -191,7 +148,7 @@ describe('layar harga dasar', () => {
   });
 
   it('wizard impor SSH: berkas, kolom tebakan, usulan, terapkan, lalu urungkan', async () => {
-    const xlsx = path.join(folder, 'SSH Kab Brebes 2026.xlsx');
+    const xlsx = path.join(page.h.folder, 'SSH Kab Brebes 2026.xlsx');
     buatXlsx(xlsx, 'SSH 2026', SEL_SSH);
     const sebelum = await mesin('harga.daftar');
 
@@ -223,7 +180,7 @@ describe('layar harga dasar', () => {
     // Without a document name nothing is sent.
     await page.fill('.modal.impor [data-peran="dokumen"]', '  ');
     await page.click('.modal.impor .modal-kaki .btn.utama');
-    assert.ok((await teksToast()).includes('Isi nama dokumen sumber (dicetak sebagai bukti harga).'));
+    assert.ok((await teksToast(page)).includes('Isi nama dokumen sumber (dicetak sebagai bukti harga).'));
     await page.fill('.modal.impor [data-peran="dokumen"]', 'SSH Kab. Brebes 2026');
     await page.fill('.modal.impor [data-peran="tanggal"]', 'Januari 2026');
     await page.click('.modal.impor .modal-kaki .btn.utama');

@@ -4,6 +4,7 @@
 // Screen tests use it through bantu.mjs; cangkang.test.mjs uses it directly.
 //
 //   const h = await mulaiHarness({ edisi: "bm", berkas: "/…/awal.poltevrabm" });
+//   (program: another build of the harness, to compare two versions)
 //   h.url        page address with the token ("http://127.0.0.1:PORT/?token=…")
 //   h.asal       "http://127.0.0.1:PORT";  h.port, h.token
 //   h.folder     a temporary folder of its own (data/ inside is the data folder;
@@ -24,7 +25,7 @@ const AKAR = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "..", ".
 const PROGRAM = process.env.POLTEVRA_LAYAN || path.join(AKAR, "build", "poltevra-layan");
 const BATAS_SIAP_MS = 15_000;
 
-export async function mulaiHarness({ edisi = "ck", berkas } = {}) {
+export async function mulaiHarness({ edisi = "ck", berkas, program = PROGRAM } = {}) {
   const folder = await mkdtemp(path.join(os.tmpdir(), "poltevra-layar-"));
   const data = path.join(folder, "data");
   const bin = path.join(folder, "bin");
@@ -39,7 +40,7 @@ export async function mulaiHarness({ edisi = "ck", berkas } = {}) {
 
   const argumen = ["--edisi", edisi, "--data", data];
   if (berkas) argumen.push("--berkas", berkas);
-  const anak = spawn(PROGRAM, argumen, {
+  const anak = spawn(program, argumen, {
     env: { ...process.env, PATH: `${bin}:${process.env.PATH}` },
     stdio: ["ignore", "pipe", "inherit"],
   });

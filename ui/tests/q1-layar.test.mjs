@@ -4,24 +4,29 @@
 // out of the tables, and the description column's width.
 import { after, before, describe, it } from "node:test";
 import assert from "node:assert/strict";
-import { mulaiHarness, bukaChromium, bukaHalaman, proyekDengan } from "./q1-bantu.mjs";
+import { siapkan, mesin } from "./bantu.mjs";
+import { proyekDengan } from "./bantu-rab.mjs";
 
-let h;
-let browser;
+let uji;
 before(async () => {
-  h = await mulaiHarness("ck");
-  browser = await bukaChromium();
+  uji = await siapkan();
 });
 after(async () => {
-  await browser?.close();
-  await h?.tutup();
+  await uji?.tutup();
 });
+
+// A fresh page on a project of the given lines, its RAB shown; gives the
+// page and the estimate.
+async function halamanDengan(pekerjaan) {
+  const page = await uji.halaman("ck");
+  return { page, hitung: await proyekDengan(page, pekerjaan) };
+}
 
 const GALIAN = { uraian: "Galian tanah biasa sedalam 1 m", satuan: "m3", volume: 10, kode: "1.2.1.1.1" };
 
-async function volumeDiMesin(id) {
-  const r = await h.panggil("proyek.hitung");
-  for (const b of r.bagian) for (const it of b.item) if (it.id === id) return it.volume;
+async function volumeDiMesin(page, id) {
+  const h = await mesin(page, "proyek.hitung");
+  for (const b of h.bagian) for (const it of b.item) if (it.id === id) return it.volume;
   return undefined;
 }
 
@@ -51,9 +56,8 @@ function tempel(page, sel, teks) {
 
 describe("isian angka", () => {
   it("rumus, satuan, dan tanda hitung ditandai dan tidak disimpan; angka biasa tetap seperti dulu", async () => {
-    const r = await proyekDengan(h, [GALIAN]);
-    const id = r.bagian[0].item[0].id;
-    const page = await bukaHalaman(browser, h.alamat);
+    const { page, hitung } = await halamanDengan([GALIAN]);
+    const id = hitung.bagian[0].item[0].id;
     const vol = `tr[data-id="${id}"] input[data-kolom=volume]`;
     await page.waitForSelector(vol);
 
@@ -69,7 +73,7 @@ describe("isian angka", () => {
       assert.equal(await page.evaluate((s) => document.activeElement?.matches(s), vol), true, teks);
       await page.keyboard.press("Tab");
       await page.waitForTimeout(150);
-      assert.equal(await volumeDiMesin(id), 10, teks);
+      assert.equal(await volumeDiMesin(page, id), 10, teks);
     }
     // Mending the text clears the mark and saves it.
     await ketik(page, vol, "7");
@@ -110,8 +114,8 @@ describe("isian angka", () => {
 
 // Waits until the engine holds the volume and the table shows it again.
 async function tungguVolume(page, id, harap) {
-  for (let i = 0; i < 50 && (await volumeDiMesin(id)) !== harap; i++) await new Promise((s) => setTimeout(s, 50));
-  assert.equal(await volumeDiMesin(id), harap);
+  for (let i = 0; i < 50 && (await volumeDiMesin(page, id)) !== harap; i++) await new Promise((s) => setTimeout(s, 50));
+  assert.equal(await volumeDiMesin(page, id), harap);
   const teks = new Intl.NumberFormat("id-ID", { maximumFractionDigits: 6 }).format(harap);
   await page.waitForFunction(
     ([id, teks]) => document.querySelector(`tr[data-id="${id}"] input[data-kolom=volume]`)?.defaultValue === teks,
@@ -121,8 +125,7 @@ async function tungguVolume(page, id, harap) {
 
 describe("impor BoQ", () => {
   it("usulan bersatuan lain tidak dipilih sendiri; satuannya terlihat di daftar", async () => {
-    await proyekDengan(h, [GALIAN]);
-    const page = await bukaHalaman(browser, h.alamat);
+    const { page } = await halamanDengan([GALIAN]);
     await page.click('[data-cmd="rab:impor"]');
     const csv = [
       "No;Uraian;Satuan;Volume",
@@ -156,7 +159,7 @@ describe("impor BoQ", () => {
 
     await page.click(".modal.impor .modal-kaki .btn.utama");
     await page.waitForSelector(".imp-langkah li.kini[data-i='2']");
-    const r = await h.panggil("proyek.hitung");
+    const r = await mesin(page, "proyek.hitung");
     const item = r.bagian.flatMap((b) => b.item).map((it) => [it.uraian, it.satuan, it.kode ?? null]);
     assert.deepEqual(item.slice(1), [
       ["Pasang keramik 40x40", "m2", "3.9.8.14"],
@@ -181,9 +184,8 @@ async function seret(page, sel) {
 
 describe("teks tabel", () => {
   it("angka RAB dan Rekap bisa dipilih dan disalin; tombol dan ribbon tidak", async () => {
-    const r = await proyekDengan(h, [GALIAN]);
-    const it0 = r.bagian[0].item[0];
-    const page = await bukaHalaman(browser, h.alamat);
+    const { page, hitung } = await halamanDengan([GALIAN]);
+    const it0 = hitung.bagian[0].item[0];
     const jumlah = `#rabBadan tr[data-id="${it0.id}"] td:last-child`;
     await page.waitForSelector(jumlah);
     const teksJumlah = (await page.textContent(jumlah)).trim();
@@ -210,8 +212,7 @@ describe("teks tabel", () => {
   });
 
   it("kolom uraian RAB mengambil lebar yang tersisa", async () => {
-    await proyekDengan(h, [GALIAN]);
-    const page = await bukaHalaman(browser, h.alamat);
+    const { page } = await halamanDengan([GALIAN]);
     await page.waitForSelector("#rabBadan input[data-kolom=uraian]");
     const ukur = await page.$eval(".tabel-rab", (t) => {
       const th = [...t.tHead.rows[0].cells].map((c) => c.getBoundingClientRect().width);

@@ -5,58 +5,24 @@
 // Starts its own loopback harness, so that its project is its own.
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
-import { mkdtemp, readFile, rm } from 'node:fs/promises';
-import { tmpdir } from 'node:os';
+import { readFile } from 'node:fs/promises';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { chromium } from 'playwright-core';
 import { uraiNaskah, htmlNaskah } from '../js/layar/rks.js';
+import { siapkan, teksToast, mesin as mesinUji } from './bantu.mjs';
+import { bukaLayar } from './bantu-rab.mjs';
 
 const DI_SINI = path.dirname(fileURLToPath(import.meta.url));
 const AKAR = path.resolve(DI_SINI, '..', '..');
-const LAYAN = path.join(AKAR, 'build', 'poltevra-layan');
 const NASKAH_CK = JSON.parse(await readFile(path.join(AKAR, 'inti', 'data', 'rks-ck.json'), 'utf8'));
 
-const BENDERA_CHROMIUM = [
-  '--no-sandbox',
-  '--disable-gpu',
-  '--disable-background-networking',
-  '--disable-component-update',
-  '--disable-sync',
-  '--no-first-run',
-];
-
-let layan;
-let folder;
-let browser;
+let uji;
 let page;
-const galatHalaman = [];
 
-// Starts the harness on a fresh data folder; resolves with the address it prints.
-function mulaiLayan(data) {
-  return new Promise((selesai, gagal) => {
-    layan = spawn(LAYAN, ['--edisi', 'ck', '--data', data], { stdio: ['ignore', 'pipe', 'inherit'] });
-    let keluar = '';
-    layan.stdout.on('data', (b) => {
-      keluar += b;
-      const baris = keluar.split('\n');
-      if (baris.length > 1) selesai(baris[0].trim());
-    });
-    layan.on('error', gagal);
-    layan.on('exit', (kode) => gagal(new Error('harness berhenti: ' + kode)));
-  });
-}
-
-function mesin(nama, args = {}) {
-  return page.evaluate(([n, a]) => import('/js/host.js').then((h) => h.panggil(n, a)), [nama, args]);
-}
+const mesin = (nama, args) => mesinUji(page, nama, args);
 
 async function bukaRks() {
-  await page.evaluate(async () => {
-    await window.poltevra.perbaruiStatus();
-    await window.poltevra.buka('rks');
-  });
+  await bukaLayar(page, 'rks');
   await page.waitForSelector('#layar[data-layar=rks] .layar-rks');
 }
 
@@ -85,14 +51,9 @@ async function konfirmasiDialog() {
 }
 
 before(async () => {
-  folder = await mkdtemp(path.join(tmpdir(), 'poltevra-rks-'));
-  const alamat = await mulaiLayan(folder);
-  browser = await chromium.launch({ executablePath: '/usr/bin/chromium', headless: true, args: BENDERA_CHROMIUM });
-  page = await (await browser.newContext({ viewport: { width: 1440, height: 900 } })).newPage();
-  page.on('pageerror', (e) => galatHalaman.push(e.message));
+  uji = await siapkan();
+  page = await uji.halaman('ck');
   page.setDefaultTimeout(8000);
-  await page.goto(alamat);
-  await page.waitForSelector('body[data-siap]');
   await mesin('berkas.baru', { nama: 'Puskesmas Pembantu Desa Sukamaju', paksa: true });
   const persiapan = (await mesin('bagian.tambah', { nama: 'PEKERJAAN PERSIAPAN' })).id;
   const arsitektur = (await mesin('bagian.tambah', { nama: 'PEKERJAAN ARSITEKTUR' })).id;
@@ -104,12 +65,7 @@ before(async () => {
 });
 
 after(async () => {
-  await browser?.close();
-  if (layan && layan.exitCode === null) {
-    layan.removeAllListeners('exit');
-    layan.kill('SIGTERM');
-  }
-  if (folder) await rm(folder, { recursive: true, force: true });
+  await uji?.tutup();
 });
 
 describe('layar spesifikasi teknis', () => {
@@ -122,7 +78,7 @@ describe('layar spesifikasi teknis', () => {
 
     await page.click('#rksRinci [data-cmd="rks:susun"]');
     await page.waitForSelector('#rksDaftar [data-pasal]:nth-child(5)');
-    assert.ok((await page.$$eval('#toasts .toast', (t) => t.map((x) => x.textContent))).includes('5 pasal ditambahkan.'));
+    assert.ok((await teksToast(page)).includes('5 pasal ditambahkan.'));
     assert.deepEqual(await daftarTampil(), [
       'Pasal 1|Syarat umum pelaksanaan|belum ada pekerjaan · naskah bawaan',
       'Pasal 2|Pekerjaan persiapan|1 pekerjaan · naskah bawaan',
@@ -234,7 +190,7 @@ describe('layar spesifikasi teknis', () => {
     await page.waitForFunction(() => document.querySelectorAll('#rksDaftar [data-pasal]').length === 6);
     const d = await mesin('rks.daftar');
     assert.deepEqual(d.pasal.map((p) => p.judul).slice(4), ['Pekerjaan taman dan lansekap', 'Pekerjaan lain-lain']);
-    assert.deepEqual(galatHalaman, []);
+    assert.deepEqual(page.galat, []);
   });
 });
 

@@ -7,11 +7,10 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <optional>
 
 #include "berkas/lembar.h"
 #include "berkas/proyek_op.h"

@@ -389,6 +389,22 @@ void tambah_utf8(std::string& out, uint32_t c) {
   }
 }
 
+std::string utf8_dari_utf16(std::u16string_view unit) {
+  std::string out;
+  out.reserve(unit.size());
+  for (std::size_t i = 0; i < unit.size(); ++i) {
+    uint32_t c = unit[i];
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < unit.size() && unit[i + 1] >= 0xDC00 && unit[i + 1] <= 0xDFFF) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (unit[i + 1] - 0xDC00u);
+      ++i;
+    } else if (c >= 0xD800 && c <= 0xDFFF) {
+      c = PENGGANTI;
+    }
+    tambah_utf8(out, c);
+  }
+  return out;
+}
+
 std::string urai_escape_ooxml(std::string_view s) {
   if (s.find("_x") == std::string_view::npos) return std::string(s);
   std::string out;

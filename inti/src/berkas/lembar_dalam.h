@@ -167,6 +167,8 @@ bool format_bawaan_tanggal(uint32_t id);
 
 // Appends one code point as UTF-8.
 void tambah_utf8(std::string& out, uint32_t c);
+// UTF-16 code units of xls and xlsb texts as UTF-8; a lone surrogate becomes U+FFFD.
+std::string utf8_dari_utf16(std::u16string_view unit);
 
 // "_xHHHH_" escapes of Office Open XML strings decoded.
 std::string urai_escape_ooxml(std::string_view s);

@@ -276,22 +276,6 @@ class AlurBersambung {
   std::size_t i_ = 0, p_ = 0;
 };
 
-std::string utf8_dari_utf16(const std::u16string& unit) {
-  std::string out;
-  out.reserve(unit.size());
-  for (std::size_t i = 0; i < unit.size(); ++i) {
-    uint32_t c = unit[i];
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < unit.size() && unit[i + 1] >= 0xDC00 && unit[i + 1] <= 0xDFFF) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (unit[i + 1] - 0xDC00u);
-      ++i;
-    } else if (c >= 0xD800 && c <= 0xDFFF) {
-      c = 0xFFFD;
-    }
-    tambah_utf8(out, c);
-  }
-  return out;
-}
-
 // A BIFF8 string: its length (one or two bytes), a flags byte, and with
 // `kaya` the counts of formatting runs and phonetic data that follow the
 // characters and are skipped.

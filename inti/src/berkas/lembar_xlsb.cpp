@@ -71,28 +71,14 @@ class Bacaan {
       ok_ = false;
       return {};
     }
-    std::string out;
-    out.reserve(n);
-    for (uint32_t i = 0; i < n; ++i) {
-      uint32_t c = unit(i);
-      if (c >= 0xD800 && c <= 0xDBFF && i + 1 < n && unit(i + 1) >= 0xDC00 && unit(i + 1) <= 0xDFFF) {
-        c = 0x10000 + ((c - 0xD800) << 10) + (unit(i + 1) - 0xDC00);
-        ++i;
-      } else if (c >= 0xD800 && c <= 0xDFFF) {
-        c = 0xFFFD;
-      }
-      tambah_utf8(out, c);
-    }
+    std::u16string unit(n, u'\0');
+    const auto* b = reinterpret_cast<const unsigned char*>(d_.data() + p_);
+    for (uint32_t i = 0; i < n; ++i) unit[i] = static_cast<char16_t>(b[2 * i] | (b[2 * i + 1] << 8));
     p_ += std::size_t{n} * 2;
-    return out;
+    return utf8_dari_utf16(unit);
   }
 
  private:
-  uint32_t unit(uint32_t i) const {
-    const auto* b = reinterpret_cast<const unsigned char*>(d_.data() + p_ + std::size_t{i} * 2);
-    return static_cast<uint32_t>(b[0]) | (static_cast<uint32_t>(b[1]) << 8);
-  }
-
   std::string_view d_;
   std::size_t p_ = 0;
   bool ok_ = true;

@@ -165,25 +165,40 @@ std::optional<GalatDb> tandai_diubah(const Db& db, std::string_view proyek_id) {
 
 std::string json_ringkas(const json& v) { return v.dump(-1, ' ', false, json::error_handler_t::replace); }
 
-std::optional<json> urai_json_terbatas(std::string_view teks, int kedalaman_maks, bool* terlalu_dalam) {
-  bool dalam = false;
+namespace {
+
+// Nothing when the text is no JSON or nests deeper than `kedalaman_maks`;
+// `terlalu_dalam` tells the two apart.
+std::optional<json> urai_dengan_batas(std::string_view teks, int kedalaman_maks, bool& terlalu_dalam) {
+  terlalu_dalam = false;
   // The parser keeps its own stack on the heap; the callback sees the depth
   // of every opening bracket and drops what lies too deep.
   auto periksa = [&](int kedalaman, json::parse_event_t e, json&) {
     if ((e == json::parse_event_t::object_start || e == json::parse_event_t::array_start) &&
         kedalaman >= kedalaman_maks)
-      dalam = true;
-    return !dalam;
+      terlalu_dalam = true;
+    return !terlalu_dalam;
   };
   json v = json::parse(teks, periksa, /*allow_exceptions=*/false);
-  if (terlalu_dalam) *terlalu_dalam = dalam;
-  if (dalam || v.is_discarded()) return std::nullopt;
+  if (terlalu_dalam || v.is_discarded()) return std::nullopt;
   return v;
 }
 
-std::string pesan_permintaan_terlalu_dalam() {
-  return "Permintaan tidak sah: susunan JSON lebih dalam dari " + std::to_string(KEDALAMAN_MAKS_PERMINTAAN) +
-         " tingkat.";
+}  // namespace
+
+std::optional<json> urai_json_terbatas(std::string_view teks, int kedalaman_maks) {
+  bool terlalu_dalam;
+  return urai_dengan_batas(teks, kedalaman_maks, terlalu_dalam);
+}
+
+HasilOperasi urai_permintaan(std::string_view teks, std::string_view pesan_bukan_json) {
+  bool terlalu_dalam;
+  auto v = urai_dengan_batas(teks, KEDALAMAN_MAKS_PERMINTAAN, terlalu_dalam);
+  if (v) return std::move(*v);
+  if (terlalu_dalam)
+    return gagal("Permintaan tidak sah: susunan JSON lebih dalam dari " + std::to_string(KEDALAMAN_MAKS_PERMINTAAN) +
+                 " tingkat.");
+  return gagal(std::string(pesan_bukan_json));
 }
 
 std::optional<GalatDb> simpan_meta(const Db& db, std::string_view kunci, const json& nilai) {

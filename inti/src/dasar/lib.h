@@ -96,11 +96,12 @@ std::string json_ringkas(const json& v);
 // would overflow the stack.
 inline constexpr int KEDALAMAN_MAKS_PERMINTAAN = 256;
 // Parses JSON text whose arrays and objects nest at most `kedalaman_maks`
-// levels; deeper text is refused without building it, and `terlalu_dalam`
-// (when given) tells that refusal from text that is no JSON.
-std::optional<json> urai_json_terbatas(std::string_view teks, int kedalaman_maks, bool* terlalu_dalam = nullptr);
-// The answer to a request nested deeper than KEDALAMAN_MAKS_PERMINTAAN.
-std::string pesan_permintaan_terlalu_dalam();
+// levels; deeper text is refused without building it.
+std::optional<json> urai_json_terbatas(std::string_view teks, int kedalaman_maks);
+// The JSON text of a request from the screens or the driver, within
+// KEDALAMAN_MAKS_PERMINTAAN levels. Deeper text fails with its own message,
+// text that is no JSON with `pesan_bukan_json`.
+HasilOperasi urai_permintaan(std::string_view teks, std::string_view pesan_bukan_json);
 
 // Savepoint guard: left behind unfinished, it rolls the savepoint back.
 struct PenjagaTx {

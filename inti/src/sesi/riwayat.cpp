@@ -62,23 +62,24 @@ HasilOperasi jalankan_proyek(Sesi& sesi, std::string_view nama, const json& args
     koneksi = std::move(*cuplikan);
     pasang_pustaka_pengguna(sesi);  // a failure here is not the user's concern: the write already failed
   };
-  std::optional<HasilOperasi> hasil;
-  try {
-    hasil.emplace(jalankan_operasi(koneksi, nama, a));
-  } catch (const std::bad_alloc&) {
-    // The write may have stopped half-way; the session goes on from the snapshot.
+  HasilOperasi hasil = [&] {
+    try {
+      return jalankan_operasi(koneksi, nama, a);
+    } catch (const std::bad_alloc&) {
+      // The write may have stopped half-way; the session goes on from the snapshot.
+      kembalikan();
+      throw;
+    }
+  }();
+  if (!hasil) {
     kembalikan();
-    throw;
-  }
-  if (!*hasil) {
-    kembalikan();
-    return std::move(*hasil);
+    return hasil;
   }
   sesi.urungan.push_back(EntriRiwayat{std::string(label_urung(nama)), std::move(*cuplikan)});
   if (sesi.urungan.size() > BATAS_URUNGAN) sesi.urungan.erase(sesi.urungan.begin());
   sesi.ulangan.clear();
   sesi.kotor = true;
-  return std::move(*hasil);
+  return hasil;
 }
 
 HasilOperasi urungkan(Sesi& sesi, const json&) { return tukar_riwayat(sesi, true); }

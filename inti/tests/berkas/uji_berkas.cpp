@@ -11,7 +11,6 @@
 #include <mutex>
 #include <thread>
 #include <functional>
-#include <sstream>
 
 #include "dasar/base64.h"
 #include "bantu.h"
@@ -28,12 +27,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string baca_berkas(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  std::ostringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
+using uji::baca_berkas;
 
 void tulis_berkas(const fs::path& p, const std::string& isi) { std::ofstream(p, std::ios::binary) << isi; }
 

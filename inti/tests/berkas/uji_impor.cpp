@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <map>
-#include <sstream>
 
 #include "bantu.h"
 #include "dasar/base64.h"
@@ -27,12 +25,7 @@ constexpr const char* GALIAN = "1.2.1.1.1";
 
 std::string versi_ck() { return versi_pustaka_sektor("ck").value_or("?"); }
 
-std::string baca_berkas(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  std::ostringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
+using uji::baca_berkas;
 
 // A 2.x file as the old program wrote it: `meta(key, value)` and the old
 // screens' storage in `kv(ns, key, value)`. Values are stored as given; a

@@ -6,10 +6,8 @@
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <functional>
 #include <random>
-#include <sstream>
 
 #include "berkas/lembar.h"
 #include "berkas/lembar_dalam.h"
@@ -21,10 +19,7 @@ namespace {
 using Baris = std::vector<std::vector<std::string>>;
 
 std::string baca_berkas(const std::string& nama) {
-  std::ifstream f(std::string(POLTEVRA_UJI_DATA) + "/lembar/" + nama, std::ios::binary);
-  std::stringstream ss;
-  ss << f.rdbuf();
-  return ss.str();
+  return uji::baca_berkas(std::string(POLTEVRA_UJI_DATA) + "/lembar/" + nama);
 }
 
 // ---------------------------------------------------------------- archives
@@ -1206,14 +1201,20 @@ TEST(BatasSel, XlsDimensiTidakDipercaya) {
   for (std::size_t i = 0; i < h->size(); ++i) EXPECT_EQ((*h)[i].baris, (*asli)[i].baris) << (*h)[i].nama;
 }
 
+// Rows 1 to `n` of an xlsx sheet, each showing shared string 0 in column A.
+std::string baris_teks_pertama(int n) {
+  std::string sel;
+  for (int r = 1; r <= n; ++r)
+    sel += "<row r=\"" + std::to_string(r) + "\"><c r=\"A" + std::to_string(r) + "\" t=\"s\"><v>0</v></c></row>";
+  return sel;
+}
+
 // A few kilobytes of file that name one long text over and over.
 TEST(BatasTeks, TeksBerulangDihitungPenuh) {
   const std::string panjang(10u << 20, 'A');
-  std::string sel;
-  for (int r = 1; r <= 200; ++r) sel += "<row r=\"" + std::to_string(r) + "\"><c r=\"A" + std::to_string(r) + "\" t=\"s\"><v>0</v></c></row>";
-  const std::string lembar = lembar_xlsx(sel);
+  const std::string lembar = lembar_xlsx(baris_teks_pertama(200));
   // The same sheet listed many times in the workbook.
-  Bagian berulang = paket_xlsx({{"Ulang", lembar_xlsx("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>")}},
+  Bagian berulang = paket_xlsx({{"Ulang", lembar_xlsx(baris_teks_pertama(1))}},
                                {"<t>" + panjang + "</t>"});
   for (auto& [nama, isi] : berulang)
     if (nama == "xl/workbook.xml") {
@@ -1253,9 +1254,7 @@ TEST(BatasTeks, TeksBerulangDihitungPenuh) {
 
 TEST(BatasTeks, TeksDiBawahBatasTetapTerbaca) {
   // 30 cells of 1 MB each: 30 MB, under the budget.
-  std::string sel;
-  for (int r = 1; r <= 30; ++r) sel += "<row r=\"" + std::to_string(r) + "\"><c r=\"A" + std::to_string(r) + "\" t=\"s\"><v>0</v></c></row>";
-  auto h = baca(buat_zip(paket_xlsx({{"Muat", lembar_xlsx(sel)}}, {"<t>" + std::string(1u << 20, 'C') + "</t>"})));
+  auto h = baca(buat_zip(paket_xlsx({{"Muat", lembar_xlsx(baris_teks_pertama(30))}}, {"<t>" + std::string(1u << 20, 'C') + "</t>"})));
   ASSERT_TRUE(h) << h.pesan();
   ASSERT_EQ((*h)[0].baris.size(), 30u);
   EXPECT_EQ((*h)[0].baris[29][0].size(), 1u << 20);

@@ -8,7 +8,6 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <thread>
 #include <vector>
 
@@ -26,13 +25,6 @@ constexpr int JUMLAH_ITEM = 2000;
 // Saves killed at spread moments, and saves left to finish.
 constexpr int JUMLAH_PUTARAN = 56;
 constexpr int JUMLAH_UTUH = 4;
-
-std::string isi_berkas(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  std::ostringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
 
 // Items named `awalan` + their number; the project named `awalan` too.
 void isi_proyek(const Db& db, const std::string& pid, const std::string& awalan) {
@@ -103,7 +95,7 @@ TEST(SimpanTahan, DibunuhKapanPunBerkasLamaAtauBaru) {
   const std::string asal = folder.berkas("asal.poltevra");
   uji::panggil(*k, "berkas.simpan", {{"jalur", asal}});
   ASSERT_EQ(periksa_berkas(asal), "lama");
-  const std::string lama = isi_berkas(asal);
+  const std::string lama = uji::baca_berkas(asal);
   isi_proyek(db, s.proyek->proyek_id, "baru");
 
   // How long one whole save takes here; the kills spread over more than

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <map>
 #include <regex>
@@ -54,11 +53,6 @@ constexpr Lib PUSTAKA[] = {
     {berkas_data::PUSTAKA_BM, "bm", "BM-2026.2", "L01", "L03", 0.015, 0.5},
     {berkas_data::PUSTAKA_SDA, "sda", "SDA-SE47-2026-r4", "L.01", "L.04", 0.01, 0.2},
 };
-
-std::string huruf_kecil(std::string t) {
-  std::transform(t.begin(), t.end(), t.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return t;
-}
 
 // Sum of one resource's coefficients in an analysis row.
 double jumlah_koef(const json& row, const json& sd, std::string_view kode) {

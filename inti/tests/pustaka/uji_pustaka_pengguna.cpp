@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 
 #include "bantu.h"
 #include "dasar/base64.h"
@@ -39,12 +38,7 @@ INSERT INTO pengguna.analisa_pt_komp VALUES
   ('AP.003', 3, 'KU.003', 'Pasir pasang', 'm3', 'B', 0.024);
 )sql";
 
-std::string baca_berkas(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
+using uji::baca_berkas;
 
 void tulis_berkas(const fs::path& p, std::string_view isi) {
   std::ofstream f(p, std::ios::binary);
