@@ -56,7 +56,10 @@ HasilOperasi revisi_daftar(const Db& koneksi, const json& args) {
 HasilOperasi revisi_buat(const Db& koneksi, const json& args) {
   auto proyek_id = wajib_teks(args, "proyek_id", "Proyek");
   if (!proyek_id) return proyek_id.galat();
-  auto status = status_revisi_terakhir(koneksi, *proyek_id);
+  // One computation of the estimate serves the status and the snapshot.
+  auto rab = hitung_rab(koneksi, *proyek_id);
+  if (!rab) return rab;
+  auto status = status_revisi_terakhir(koneksi, *proyek_id, &*rab);
   if (!status) return status;
   if ((*status)["sama"] == true)
     return gagal("RAB belum berubah sejak " + (*status)["label"].get<std::string>() + ". Tidak perlu revisi baru.");
@@ -69,7 +72,7 @@ HasilOperasi revisi_buat(const Db& koneksi, const json& args) {
     const int64_t n = (*terakhir)->nomor;
     nomor = n == std::numeric_limits<int64_t>::max() ? n : n + 1;
   }
-  auto cuplikan = buat_cuplikan_rab(koneksi, *proyek_id);
+  auto cuplikan = buat_cuplikan_rab(koneksi, *proyek_id, &*rab);
   if (!cuplikan) return cuplikan;
   const json& item = (*cuplikan)["item"];
   if (!item.is_array() || item.empty()) return gagal("RAB masih kosong.");
