@@ -105,6 +105,7 @@ test("the analysis of the line selected in the estimate can be replaced from the
   await page.click(`tr[data-id="${id.k250}"] td.no`);
   await bukaLayar(page, "ahsp");
   await page.type("#caQ", "beton mutu");
+  await tungguJawaban(page, "ahsp.cari", (a) => a.q === "beton mutu");
   await page.waitForSelector('#caHasil .hasil[data-kode="2.2.1.4.6"]');
   await page.click('#caHasil .hasil[data-kode="2.2.1.4.6"]');
   await page.waitForSelector("#caLihat #caGanti");
