@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "dasar/data_bawaan.h"
+#include "sesi/operasi.h"
 
 namespace inti::bm {
 
@@ -128,5 +129,117 @@ Hasil<ParameterSewaEfektif> muat_parameter_sewa(const Db& db, std::string_view k
   if (const json* e = entri_kode(*pengguna, kode)) timpa(h.param, *e);
   return h;
 }
+
+}  // namespace inti::bm
+
+// ---------------------------------------------------------------- operations
+
+namespace inti::bm {
+
+namespace {
+
+constexpr std::string_view META_SEWA = "alat.sewa";
+
+bool kunci_sewa(std::string_view k) {
+  for (std::string_view s : KUNCI_SEWA)
+    if (s == k) return true;
+  return false;
+}
+
+HasilOperasi sewa_daftar(const Db& db, const json& args) {
+  auto pid = wajib_teks(args, "proyek_id", "Proyek");
+  if (!pid) return pid.galat();
+  Kueri q(db,
+          "SELECT h.kode, h.nama, h.satuan, h.harga, h.sumber, (SELECT count(DISTINCT i.id) FROM item i JOIN ahsp_komp "
+          "k ON k.proyek_id = i.proyek_id AND k.ahsp_kode = i.ahsp_kode WHERE i.proyek_id = h.proyek_id AND k.kode = "
+          "h.kode)\n         FROM harga h WHERE h.proyek_id = ?1 AND h.jenis = 'C' AND lower(h.satuan) = 'jam' ORDER "
+          "BY h.kode");
+  q.ikat(1, *pid);
+  json alat = json::array();
+  while (q.baris()) {
+    const std::string kode = q.teks(0);
+    auto ef = muat_parameter_sewa(db, kode);
+    if (!ef) return ef.galat();
+    json hasil = biaya_sewa_json(hitung_biaya_sewa_alat(ef->param));
+    alat.push_back({{"kode", kode},
+                    {"nama", q.teks(1)},
+                    {"satuan", q.teks(2)},
+                    {"harga", angka_json(q.angka(3))},
+                    {"sumber", q.teks(4)},
+                    {"dipakai", q.bulat(5)},
+                    {"lampiran", ef->lampiran},
+                    {"param", std::move(ef->param)},
+                    {"hasil", std::move(hasil)}});
+  }
+  if (!q.ok()) return galat_db(q.galat());
+  return json{{"alat", std::move(alat)}};
+}
+DAFTARKAN_OPERASI("sewa.daftar", sewa_daftar);
+
+// Checks one submitted value and writes it into the user's entry.
+HasilKosong terapkan_parameter(json& entri, const std::string& kunci, const json& nilai) {
+  if (!kunci_sewa(kunci)) return gagal("Parameter " + kunci + " tidak dikenal.");
+  if (nilai.is_null()) {
+    entri.erase(kunci);
+    return berhasil();
+  }
+  auto x = nilai_angka(nilai);
+  if (!x) return gagal(kunci + " harus angka.");
+  if (*x < 0) return gagal(kunci + " tidak boleh negatif.");
+  if (kunci == "A" && !(*x > 0)) return gagal("Umur ekonomis harus lebih dari 0 tahun.");
+  entri[kunci] = angka_json(*x);
+  return berhasil();
+}
+
+HasilOperasi sewa_simpan(const Db& db, const json& args) {
+  auto pid = wajib_teks(args, "proyek_id", "Proyek");
+  if (!pid) return pid.galat();
+  auto kode = wajib_teks(args, "kode", "Kode alat");
+  if (!kode) return kode.galat();
+  auto tersimpan = baca_meta_json(db, META_SEWA);
+  if (!tersimpan) return tersimpan;
+  // Anything but an object here came from a hand-edited file: start clean.
+  json semua = tersimpan->is_object() ? std::move(*tersimpan) : json::object();
+  json entri = json::object();
+  if (const json* lama = entri_kode(semua, *kode); lama && lama->is_object()) entri = *lama;
+  if (const json& param = ambil_nilai(args, "param"); param.is_object()) {
+    for (const auto& [k, v] : param.items())
+      if (auto h = terapkan_parameter(entri, k, v); !h) return h.galat();
+  }
+  semua[*kode] = std::move(entri);
+  if (auto g = simpan_meta(db, META_SEWA, semua)) return galat_db(*g);
+  if (auto g = tandai_diubah(db, *pid)) return galat_db(*g);
+  auto ef = muat_parameter_sewa(db, *kode);
+  if (!ef) return ef.galat();
+  json hasil = biaya_sewa_json(hitung_biaya_sewa_alat(ef->param));
+  return json{{"hasil", std::move(hasil)}, {"param", std::move(ef->param)}};
+}
+DAFTARKAN_OPERASI("sewa.simpan", sewa_simpan);
+
+HasilOperasi sewa_pakai(const Db& db, const json& args) {
+  auto pid = wajib_teks(args, "proyek_id", "Proyek");
+  if (!pid) return pid.galat();
+  auto kode = wajib_teks(args, "kode", "Kode alat");
+  if (!kode) return kode.galat();
+  auto ef = muat_parameter_sewa(db, *kode);
+  if (!ef) return ef.galat();
+  const json& B = ef->param["B"];
+  if (!B.is_number() || !(B.get<double>() > 0)) return gagal("Isi harga alat (B) dulu.");
+  const double harga = bulat_rupiah(hitung_biaya_sewa_alat(ef->param).S);
+  // Extreme parameters can overflow the formula: such a cost is never a price.
+  if (!std::isfinite(harga))
+    return gagal("Biaya sewa alat tidak dapat dihitung dari parameter ini (hasilnya tak hingga). Periksa parameter.");
+  Kueri u(db,
+          "UPDATE harga SET harga = ?3, otomatis = 0, sumber = 'Analisa biaya sewa alat', diubah = ?4 WHERE proyek_id "
+          "= ?1 AND kode = ?2");
+  u.ikat(1, *pid).ikat(2, *kode).ikat(3, harga).ikat(4, waktu_sekarang());
+  if (!u.jalankan()) return galat_db(u.galat());
+  if (db.perubahan() == 0) return gagal("Alat tidak ada di harga dasar proyek.");
+  if (auto g = tandai_diubah(db, *pid)) return galat_db(*g);
+  return json{{"harga", harga}};
+}
+DAFTARKAN_OPERASI("sewa.pakai", sewa_pakai);
+
+}  // namespace
 
 }  // namespace inti::bm
