@@ -138,4 +138,23 @@ describe('Alat berat & mobilisasi', () => {
     assert.equal(r.tersimpan, true);
     await page.waitForFunction(() => document.querySelector('#mobLs')?.textContent === 'Harga komponen LS.1.2 sekarang: Rp 50.000.000');
   });
+
+  it('tab terakhir diingat; proyek tanpa alat bersatuan jam', async () => {
+    await bukaLayar(page, 'alatbm');
+    assert.equal(await page.getAttribute('[data-tab=mob]', 'aria-pressed'), 'true');
+    await bukaLayar(page, 'alatbm', { tab: 'lok' });
+    assert.equal(await page.getAttribute('[data-tab=lok]', 'aria-pressed'), 'true');
+    await page.waitForSelector('#lokBahan');
+
+    await mesin('berkas.baru', { nama: 'Jalan Desa Sukamaju', lokasi: 'Kabupaten Garut', paksa: true });
+    await bukaLayar(page, 'alatbm', { tab: 'sewa' });
+    await page.waitForSelector('.isi-tab .kosong-rab');
+    assert.equal(
+      await page.textContent('.isi-tab'),
+      'Belum ada alat bersatuan jam di harga dasar proyek. Tambahkan pekerjaan dari AHSP dulu.',
+    );
+    await page.click('[data-tab=prod]');
+    await page.waitForSelector('[data-aksi=buat]');
+    assert.equal(await page.isDisabled('[data-aksi=buat]'), true);
+  });
 });

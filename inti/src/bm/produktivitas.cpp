@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <optional>
 #include <cmath>
 #include <string>
 
@@ -20,6 +21,7 @@ constexpr double MANDOR_BAWAAN = 1;
 // strip more when the division lands a hair above the whole number.
 constexpr double TOLERANSI_LAJUR = 1e-9;
 constexpr double PEMBULAT_KOEF = 100000;  // coefficients are stored to 5 decimals
+constexpr std::string_view PESAN_BELUM_DIHITUNG = "Kapasitas produksi belum bisa dihitung. Periksa isian.";
 const char* const SATUAN_UM[] = {"m3", "m2", "m", "ton", "liter", "kg"};
 
 const json& katalog() {
@@ -211,13 +213,19 @@ double bulat_koef(double x) { return std::round(x * PEMBULAT_KOEF) / PEMBULAT_KO
 // A workforce that is not a finite number above 0 puts no labour in the analysis.
 bool ada_tenaga(const json& v) { return v.is_number() && v.get<double>() > 0; }
 
-json daftar_komponen(const json& h, const std::string& alat) {
+// None when a coefficient is not a finite number (a capacity so close to 0
+// that its inverse overflows): such an analysis would price nothing sensibly.
+std::optional<json> daftar_komponen(const json& h, const std::string& alat) {
   json komp = json::array();
-  if (ada_tenaga(h["P"]) && h["koef_pekerja"].is_number())
-    komp.push_back({{"kode", "L01"}, {"koef", bulat_koef(h["koef_pekerja"].get<double>())}});
-  if (ada_tenaga(h["M"]) && h["koef_mandor"].is_number())
-    komp.push_back({{"kode", "L03"}, {"koef", bulat_koef(h["koef_mandor"].get<double>())}});
-  komp.push_back({{"kode", alat}, {"koef", bulat_koef(h["koef_alat"].get<double>())}});
+  const auto tambah = [&](const std::string& kode, const json& koef) {
+    const double k = koef.is_number() ? bulat_koef(koef.get<double>()) : NAN;
+    if (!std::isfinite(k)) return false;
+    komp.push_back({{"kode", kode}, {"koef", k}});
+    return true;
+  };
+  if (ada_tenaga(h["P"]) && !tambah("L01", h["koef_pekerja"])) return std::nullopt;
+  if (ada_tenaga(h["M"]) && !tambah("L03", h["koef_mandor"])) return std::nullopt;
+  if (!tambah(alat, h["koef_alat"])) return std::nullopt;
   return komp;
 }
 
@@ -229,11 +237,13 @@ HasilOperasi produktivitas_buat_ahsp(const Db& db, const json& args) {
   auto h = produktivitas_hitung(args);
   if (!h) return h;
   const json& Q = anggota(*h, "Q");
-  if (!Q.is_number() || !(Q.get<double>() > 0)) return gagal("Kapasitas produksi belum bisa dihitung. Periksa isian.");
+  if (!Q.is_number() || !(Q.get<double>() > 0)) return gagal(std::string(PESAN_BELUM_DIHITUNG));
   auto alat = wajib_teks(args, "kode_alat", "Alat");
   if (!alat) return alat.galat();
 
-  json komponen = daftar_komponen(*h, *alat);
+  auto daftar = daftar_komponen(*h, *alat);
+  if (!daftar) return gagal(std::string(PESAN_BELUM_DIHITUNG));
+  json komponen = std::move(*daftar);
   std::string uraian = potong_spasi(ambil_teks(args, "uraian").value_or(""));
   if (uraian.empty()) {
     const json& nama = (*h)["nama"];

@@ -178,6 +178,9 @@ TEST_F(AnalisaProduktivitas, Penolakan) {
   EXPECT_EQ(pesan("produktivitas.buat_ahsp", {{"jenis", "xx"}, {"kode_alat", "E13"}}), "Jenis alat tidak dikenal.");
   EXPECT_EQ(pesan("produktivitas.buat_ahsp", {{"kode_alat", "E13"}}),
             "Kapasitas produksi belum bisa dihitung. Periksa isian.");
+  // A capacity so small that its inverse overflows makes no analysis either.
+  EXPECT_EQ(pesan("produktivitas.buat_ahsp", {{"jenis", "um"}, {"p", {{"Q", 1e-310}}}, {"kode_alat", "E41"}}),
+            "Kapasitas produksi belum bisa dihitung. Periksa isian.");
   EXPECT_EQ(teks("SELECT count(*) FROM ahsp"), "0");
   EXPECT_EQ(meta("alat.produktivitas"), "(tidak ada)");
 }
