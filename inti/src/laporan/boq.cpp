@@ -29,13 +29,7 @@ constexpr std::array<KolomBoq, 6> KOLOM = {{{"No", 7},
                                             {"Harga satuan (Rp)", 20},
                                             {"Jumlah harga (Rp)", 22}}};
 
-const json& daftar(const json& v, std::string_view kunci) {
-  static const json kosong = json::array();
-  const json& d = anggota(v, kunci);
-  return d.is_array() ? d : kosong;
-}
-
-double angka_sel(const json& v) { return v.is_number() ? v.get<double>() : 0.0; }
+const json& daftar(const json& v, std::string_view kunci) { return daftar_anggota(v, kunci); }
 
 std::string a1(uint32_t baris, uint16_t kolom) { return xlsx::sel_a1(baris, kolom); }
 
