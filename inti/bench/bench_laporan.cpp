@@ -188,4 +188,25 @@ void BM_buku_taut_2000_item(benchmark::State& state) {
 }
 BENCHMARK(BM_buku_taut_2000_item)->Unit(benchmark::kMillisecond)->Repetitions(ULANGAN)->ReportAggregatesOnly(true);
 
+// The writing alone, from a bundle gathered once.
+void BM_buku_taut_tulis_2000_item(benchmark::State& state) {
+  ProyekBoq& p = proyek_boq();
+  json data;
+  {
+    std::lock_guard kunci(p.keadaan->sesi.kunci);
+    const ProyekTerbuka& t = *p.keadaan->sesi.isi.proyek;
+    auto d = data_lembar_taut(t.koneksi, {{"proyek_id", t.proyek_id}});
+    if (!d) throw std::runtime_error(d.pesan());
+    data = std::move(*d);
+  }
+  for (auto _ : state) {
+    xlsx::BukuKerja buku;
+    if (auto h = tulis_buku_taut(buku, data, "RENCANA ANGGARAN BIAYA", ""); !h) throw std::runtime_error(h.pesan());
+    auto isi = buku.simpan_memori();
+    if (!isi) throw std::runtime_error(isi.pesan());
+    benchmark::DoNotOptimize(isi->data());
+  }
+}
+BENCHMARK(BM_buku_taut_tulis_2000_item)->Unit(benchmark::kMillisecond)->Repetitions(ULANGAN)->ReportAggregatesOnly(true);
+
 }  // namespace

@@ -212,6 +212,57 @@ TEST(BukuTautKosong, RabTanpaBagianTujuhLembar) {
     EXPECT_NE(b.buku_xml.find("<definedName name=\"" + std::string(n) + "\""), std::string::npos) << n;
 }
 
+// Labour used by 251 analyses (L.01) and by 250 (L.02), every analysis priced
+// in the estimate: past 250 cells the requirement becomes one SUMIF.
+json data_banyak_analisa() {
+  constexpr int N = 251;
+  const double oh = 10, ppn_persen = 11;
+  json analisa = json::array(), item = json::array();
+  double sub = 0, keb1 = 0, keb2 = 0;
+  for (int i = 0; i < N; ++i) {
+    json komponen = {{{"kode", "L.01"}, {"nama", "Pekerja"}, {"satuan", "OH"}, {"jenis", "A"}, {"koef", 0.5},
+                      {"harga", 100}}};
+    if (i < N - 1)
+      komponen.push_back({{"kode", "L.02"}, {"nama", "Tukang batu"}, {"satuan", "OH"}, {"jenis", "A"}, {"koef", 0.25},
+                          {"harga", 200}});
+    const double dasar = i < N - 1 ? 100.0 : 50.0, hs = dasar * (1 + oh / 100), volume = i + 1;
+    const std::string kode = "T." + std::to_string(100 + i);
+    analisa.push_back({{"kode", kode}, {"uraian", "Pasangan batu kali " + std::to_string(i + 1)}, {"satuan", "m3"},
+                       {"sumber", "proyek"}, {"dasar", dasar}, {"hs", hs}, {"komponen", komponen}});
+    item.push_back({{"id", "i" + std::to_string(i)}, {"no", "I." + std::to_string(i + 1)}, {"uraian", "Pasangan batu"},
+                    {"kode", kode}, {"volume", volume}, {"satuan", "m3"}, {"hs", hs}, {"jumlah", volume * hs},
+                    {"manual", false}});
+    sub += volume * hs;
+    keb1 += 0.5 * volume;
+    if (i < N - 1) keb2 += 0.25 * volume;
+  }
+  const double ppn = sub * ppn_persen / 100, total = sub + ppn;
+  return {{"proyek", {{"nama", "Talud Sungai Code"}, {"lokasi", "Kota Yogyakarta"}, {"oh", oh}, {"rhs", 0}}},
+          {"rab",
+           {{"bagian", {{{"no", "I"}, {"nama", "PEKERJAAN PASANGAN"}, {"jumlah", sub}, {"item", item}}}},
+            {"ppn_persen", ppn_persen}, {"sub", sub}, {"ppn", ppn}, {"total", total},
+            {"dibulatkan", std::round(total / 1000) * 1000}, {"terbilang", ""}}},
+          {"harga", {{{"kode", "L.01"}, {"nama", "Pekerja"}, {"satuan", "OH"}, {"jenis", "A"}, {"harga", 100}},
+                     {{"kode", "L.02"}, {"nama", "Tukang batu"}, {"satuan", "OH"}, {"jenis", "A"}, {"harga", 200}}}},
+          {"analisa", analisa},
+          {"kebutuhan",
+           {{"komponen",
+             {{{"kode", "L.01"}, {"nama", "Pekerja"}, {"satuan", "OH"}, {"jenis", "A"}, {"jumlah", keb1},
+               {"harga", 100}, {"nilai", keb1 * 100}},
+              {{"kode", "L.02"}, {"nama", "Tukang batu"}, {"satuan", "OH"}, {"jenis", "A"}, {"jumlah", keb2},
+               {"harga", 200}, {"nilai", keb2 * 200}}}},
+            {"upah", keb1 * 100 + keb2 * 200}, {"bahan", 0}, {"alat", 0}}}};
+}
+
+TEST(BukuTautKebutuhan, LewatDuaRatusLimaPuluhSelMenjadiSumif) {
+  const BukuBaca b = baca_buku(tulis(data_banyak_analisa(), "taut_sumif"));
+  EXPECT_EQ(b.rumus("Kebutuhan", "D7"), "SUMIF(Analisa!$A:$A,B7,Analisa!$G:$G)");
+  const std::string f = b.rumus("Kebutuhan", "D8");
+  EXPECT_EQ(std::count(f.begin(), f.end(), '+'), 249) << f.substr(0, 80);
+  EXPECT_EQ(f.rfind("'Analisa'!$G$", 0), 0u);
+  EXPECT_EQ(rentang_salah(b), std::vector<std::string>{});
+}
+
 // ---- Template projects ----
 
 struct Contoh {
