@@ -159,8 +159,14 @@ json data_kosong() {
       {"smkk",
        {{"komponen", {{{"nama", "Penyiapan dokumen penerapan SMKK"}, {"jumlah", 0}, {"baris", json::array()}}}},
         {"total", 0}}},
-      {"analisa", {{{"kode", "T.01"}, {"uraian", "Galian tanah biasa"}, {"satuan", "m3"}, {"sumber", "pupr"},
-                    {"dasar", 0}, {"hs", 0}, {"komponen", json::array()}}}},
+      {"analisa",
+       {{{"kode", "T.01"}, {"uraian", "Galian tanah biasa"}, {"satuan", "m3"}, {"sumber", "pupr"}, {"dasar", 0},
+         {"hs", 0}, {"komponen", json::array()}},
+        // Priced at 5 while "Harga dasar" says 0: the component keeps its own figure.
+        {{"kode", "T.02"}, {"uraian", "Angkutan material"}, {"satuan", "ls"}, {"sumber", "proyek"}, {"dasar", 10},
+         {"hs", 11},
+         {"komponen", {{{"kode", "M.99"}, {"nama", "Mobilisasi"}, {"satuan", "ls"}, {"jenis", "b"}, {"koef", 2},
+                        {"harga", 5}}}}}}},
       {"kebutuhan", {{"komponen", json::array()}, {"upah", 0}, {"bahan", 0}, {"alat", 0}}}};
 }
 
@@ -182,6 +188,11 @@ TEST(BukuTautKosong, DaftarKosongTanpaRentangTerbalikAtauMelingkar) {
   EXPECT_EQ(b.rumus("Analisa", "F8"), "0");
   EXPECT_EQ(b.rumus("Analisa", "F11"), "0");
   EXPECT_EQ(b.rumus("Kebutuhan", "G8"), "SUMIF($A$7:$A$7,\"Upah\",$G$7:$G$7)");
+  EXPECT_EQ(b.teks("Analisa", "A15"), "B. Bahan");
+  EXPECT_EQ(b.rumus("Analisa", "E16"), "");
+  EXPECT_EQ(b.teks("Analisa", "E16"), "5");
+  EXPECT_EQ(b.rumus("Analisa", "F18"), "F17");
+  EXPECT_EQ(b.teks("RAB", "C8"), "\u2014");
   // The lump-sum item's volume has a back-up that no longer adds up to it, and
   // SMKK prices it only as one unit of a matching component: both stay numbers.
   EXPECT_EQ(b.rumus("RAB", "D8"), "");
