@@ -114,7 +114,7 @@ HasilOperasi data_lembar_taut(const Db& koneksi, const json& args) {
   if (!smkk) return smkk.galat();
   auto volume = susun_backup_volume_proyek(koneksi, *id);
   if (!volume) return volume.galat();
-  auto revisi = status_revisi_terakhir(koneksi, *id);
+  auto revisi = status_revisi_terakhir(koneksi, *id, &anggota(*buka, "rab"));
   if (!revisi) return revisi.galat();
   return json{{"analisa", std::move(*analisa)},
               {"harga", anggota(*harga, "harga")},

@@ -26,8 +26,6 @@ constexpr std::string_view KEBUTUHAN = "Kebutuhan";
 constexpr std::string_view JUDUL_RAB = "RENCANA ANGGARAN BIAYA";
 constexpr std::string_view WARNA_ISIAN = "#FFF6D5";
 constexpr std::string_view WARNA_TEBAL = "#F3F6FB";
-constexpr std::string_view FORMAT_DUA_DESIMAL = "#,##0.00";
-constexpr std::string_view FORMAT_PERSEN_ISIAN = "0.00";
 constexpr std::string_view FORMAT_PERSEN_TANDA = "0.00\"%\"";
 constexpr double BULAT_TOTAL = 1000;
 constexpr double TOLERANSI_RELATIF = 1e-6;
@@ -65,24 +63,24 @@ struct GayaTurunan {
 };
 
 GayaTurunan buat_gaya_turunan(xlsx::BukuKerja& buku) {
-  xlsx::FormatSel isian;
-  isian.garis_tipis = true;
-  isian.warna_isi = WARNA_ISIAN;
-  isian.format_angka = FORMAT_PERSEN_ISIAN;
+  const FormatGayaSel dasar = format_gaya_sel();
   GayaTurunan g;
-  g.isian_persen = buku.tambah_gaya(isian);
-  isian.format_angka = FORMAT_DUA_DESIMAL;
-  g.isian_harga = buku.tambah_gaya(isian);
-  xlsx::FormatSel total = format_gaya_sel().total;
-  total.format_angka = FORMAT_DUA_DESIMAL;
-  g.total_desimal = buku.tambah_gaya(total);
-  xlsx::FormatSel persen;
-  persen.garis_tipis = true;
-  persen.format_angka = FORMAT_PERSEN_TANDA;
-  g.persen_tanda = buku.tambah_gaya(persen);
-  persen.tebal = true;
-  persen.warna_isi = WARNA_TEBAL;
-  g.persen_tanda_tebal = buku.tambah_gaya(persen);
+  xlsx::FormatSel f = dasar.persen;
+  f.warna_isi = WARNA_ISIAN;
+  g.isian_persen = buku.tambah_gaya(f);
+  f = dasar.angka;
+  f.warna_isi = WARNA_ISIAN;
+  g.isian_harga = buku.tambah_gaya(f);
+  f = dasar.total;
+  f.format_angka = dasar.angka.format_angka;
+  g.total_desimal = buku.tambah_gaya(f);
+  // The stored figure is already a percentage: the sign is text, not a factor of 100.
+  f = dasar.persen;
+  f.format_angka = FORMAT_PERSEN_TANDA;
+  g.persen_tanda = buku.tambah_gaya(f);
+  f.tebal = true;
+  f.warna_isi = WARNA_TEBAL;
+  g.persen_tanda_tebal = buku.tambah_gaya(f);
   return g;
 }
 
