@@ -385,7 +385,11 @@ TEST_P(BukuTautContoh, HitungUlangDanUbahHargaDasar) {
     }
   }
   EXPECT_GT(dirujuk, 0u);
-  if (std::string(GetParam().sektor) == "ck") {
+  if (std::string(GetParam().sektor) != "ck") {
+    // No breakdown, back-up or SMKK plan: the seven sheets that are always there.
+    EXPECT_EQ(b.lembar, (std::vector<std::string>{"Rekap", "RAB", "Harga satuan", "Analisa", "Harga dasar", "Kebutuhan",
+                                                  "Pengaturan"}));
+  } else {
     EXPECT_NE(std::find(b.lembar.begin(), b.lembar.end(), "SMKK"), b.lembar.end());
     EXPECT_NE(std::find(b.lembar.begin(), b.lembar.end(), "Rincian"), b.lembar.end());
     EXPECT_EQ(b.rumus("RAB", "D8").rfind("'Back-up volume'!$F$", 0), 0u) << b.rumus("RAB", "D8");
