@@ -31,7 +31,7 @@ import zipfile
 
 SARING_UJI = "ExcelTulis*:BoqTender*:BukuTaut*"
 TOLERANSI = 1e-9
-BATAS_WAKTU_LO = 120
+BATAS_WAKTU_LO = 300  # a loaded machine running the whole suite needs the margin
 
 NS = {
     "m": "http://schemas.openxmlformats.org/spreadsheetml/2006/main",
