@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "jadwal/jadwal_op.h"
 #include "jadwal/kebutuhan.h"
 #include "sesi/operasi.h"
 
@@ -61,15 +62,6 @@ std::size_t urutan(const std::string& nama) {
 
 void urutkan_kelompok_penyesuaian(std::vector<Kelompok>& k) {
   std::stable_sort(k.begin(), k.end(), [](const Kelompok& a, const Kelompok& b) { return urutan(a.nama) < urutan(b.nama); });
-}
-
-Hasil<std::optional<int64_t>> baca_waktu_minggu(const Db& db, const std::string& pid) {
-  Kueri q(db, "SELECT waktu_minggu FROM proyek WHERE id = ?1");
-  q.ikat(1, pid);
-  std::optional<int64_t> minggu;
-  if (q.baris()) minggu = q.bulat_opt(0);
-  if (!q.ok()) return galat_db(q.galat());
-  return minggu;
 }
 
 std::string rumus(std::size_t n) {
