@@ -26,11 +26,13 @@ constexpr double SUSUT_MAKS = 100;
 constexpr double DIAMETER_MIN = 6;
 constexpr double DIAMETER_MAKS = 40;
 
-// Stores one meta value and marks the project changed.
+// Stores one meta value and marks the project changed, both or neither.
 HasilOperasi simpan_dan_tandai(const Db& db, std::string_view kunci, const json& nilai, const std::string& pid) {
-  if (auto g = simpan_meta(db, kunci, nilai)) return galat_db(*g);
-  if (auto g = tandai_diubah(db, pid)) return galat_db(*g);
-  return jawab_ok();
+  return dalam_tx(db, [&]() -> HasilOperasi {
+    if (auto g = simpan_meta(db, kunci, nilai)) return galat_db(*g);
+    if (auto g = tandai_diubah(db, pid)) return galat_db(*g);
+    return jawab_ok();
+  });
 }
 
 HasilOperasi belanja_atur(const Db& db, const json& args) {
