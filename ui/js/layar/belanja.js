@@ -162,7 +162,7 @@ function htmlRekon(r) {
     ["Dikurangi: komponen lumsum (mobilisasi dll., bukan pembelian material)", r.lumsum],
     ["Dikurangi: material dari galian di lokasi (tidak dibeli)", r.dari_lokasi],
   ];
-  for (const [l, v] of kurang) if (Number(v) !== 0) baris.push([l, -v]);
+  for (const [l, v] of kurang) if (Number(v) !== 0) baris.push([l, v]);
   baris.push(["Ditambah: susut tambahan", r.susut], ["Ditambah/dikurangi: pembulatan ke satuan beli", r.pembulatan]);
   const isi =
     baris.map(([l, v]) => `<tr><td>${esc(l)}</td><td class="angka">${esc(rpn(v))}</td></tr>`).join("") +
