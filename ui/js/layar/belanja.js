@@ -107,9 +107,11 @@ function htmlBaris(b) {
       ? ` <span class="tag sendiri">pilihan khusus</span> <button type="button" class="btn kecil" data-aksi="reset">ikuti pengaturan</button>`
       : "");
   const beli = b.tidak_dibeli ? ["–", "–", "tidak dibeli"] : [ang(b.jumlah_beli), rpn(b.harga_beli), rpn(b.biaya)];
+  // The chosen option's note is already in the list; only a note of the row itself is shown here.
+  const ket = b.ket && !(b.opsi ?? []).some((o) => o.ket === b.ket) && b.pilihan !== SENDIRI ? b.ket : "";
   return (
     `<tr data-kunci="${esc(b.kunci)}">` +
-    `<td>${esc(b.nama)}${b.ket ? ` <span class="hint">${esc(b.ket)}</span>` : ""}${htmlGabungan(b)}</td>` +
+    `<td class="nama-belanja">${esc(b.nama)}${ket ? `<div class="hint">${esc(ket)}</div>` : ""}${htmlGabungan(b)}</td>` +
     `<td class="angka">${esc(ang(b.kebutuhan))} ${esc(b.satuan)}</td>` +
     `<td><input type="text" inputmode="decimal" class="isian-susut" data-f="susut" value="${esc(b.susut ? teksNilai(b.susut) : "")}" placeholder="0" aria-label="Susut tambahan (%)"></td>` +
     `<td class="satuan-beli">${htmlSatuanBeli(b)}</td>` +
@@ -124,7 +126,11 @@ function htmlGolongan(golongan) {
     `<thead><tr><th>Bahan</th><th class="angka">Kebutuhan</th><th>Susut +%</th><th>Satuan beli</th>` +
     `<th class="angka">Jumlah beli</th><th>Satuan</th><th class="angka">Harga / satuan beli</th><th class="angka">Biaya (Rp)</th></tr></thead>`;
   return golongan
-    .map((g) => `<h2>${esc(g.nama)}</h2><table class="tabel tabel-belanja">${kepala}<tbody>${g.baris.map(htmlBaris).join("")}</tbody></table>`)
+    .map(
+      (g) =>
+        `<h2>${esc(g.nama)}</h2><div class="gulir-belanja"><table class="tabel tabel-belanja">${kepala}` +
+        `<tbody>${g.baris.map(htmlBaris).join("")}</tbody></table></div>`,
+    )
     .join("");
 }
 
