@@ -60,7 +60,7 @@ function tabel(d, baris) {
   }
   return (
     `<table class="tabel tabel-komp tabel-smkk"><thead><tr><th>Uraian kegiatan</th><th class="sat">Satuan</th>` +
-    `<th class="angka">Kuantitas</th><th class="angka">Harga satuan (Rp)</th><th class="angka">Jumlah (Rp)</th><th class="aksi"></th></tr></thead>` +
+    `<th class="angka vol">Kuantitas</th><th class="angka hrg">Harga satuan (Rp)</th><th class="angka jml">Jumlah (Rp)</th><th class="aksi"></th></tr></thead>` +
     `<tbody>${badan}</tbody>` +
     `<tfoot><tr class="total"><td colspan="4">Total biaya penerapan SMKK</td><td class="angka" id="smkkTotal">${esc(rpn(d.total))}</td><td></td></tr></tfoot></table>`
   );
@@ -89,8 +89,12 @@ export async function tampil(area, app) {
 
   const gambar = () => {
     const ket =
-      "nilai pekerjaan " + rp(d.nilai_pekerjaan) + " · SMKK " + pct(d.persen) +
+      "SMKK " + rp(d.total) + " = " + pct(d.persen) + " dari nilai pekerjaan " + rp(d.nilai_pekerjaan) +
       (d.aktif ? " · sudah masuk RAB" : " · belum masuk RAB");
+    const jadwal =
+      Number(d.pekerja_puncak) > 0
+        ? "Jadwal " + ang(d.minggu, 0) + " minggu · pekerja puncak " + ang(d.pekerja_puncak, 0) + " orang"
+        : "Jadwal belum ada (usulan memakai 1 bulan, 10 pekerja)";
     area.innerHTML =
       `<div class="layar-isi layar-smkk">` +
       `<div class="layar-kepala"><div><h1>Biaya penerapan SMKK</h1><p id="smkkKet">${esc(ket)}</p></div>` +
@@ -107,10 +111,7 @@ export async function tampil(area, app) {
       (bangunan
         ? `<label><input type="checkbox" id="smkkBertingkat"${d.bertingkat ? " checked" : ""}> Bangunan bertingkat</label>`
         : "") +
-      `<span class="hint">${esc(
-        "Jadwal: " + (d.minggu ?? "–") + " minggu · pekerja puncak " + (Number(d.pekerja_puncak) > 0 ? ang(d.pekerja_puncak, 0) + " orang" : "belum ada") +
-          (d.ikk !== null && d.ikk !== undefined ? " · IKK " + ang(d.ikk, 2) : ""),
-      )}</span></div>` +
+      `<span class="hint">${esc(jadwal + (d.ikk !== null && d.ikk !== undefined ? " · IKK " + ang(d.ikk, 2) : ""))}</span></div>` +
       `<div class="wadah-komp">${tabel(d, baris)}</div>` +
       `<p class="hint">Biaya SMKK tanpa biaya umum dan keuntungan. Di RAB, setiap komponen menjadi satu pekerjaan lumsum di bagian "Biaya Penerapan SMKK".</p></div>`;
   };
