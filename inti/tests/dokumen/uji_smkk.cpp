@@ -251,6 +251,7 @@ json baris(int k, const char* uraian, json volume, json harga) {
 TEST_F(OperasiSmkk, SimpanTerapkanUbahLepas) {
   proyek("ck");
   item_sederhana();
+  ASSERT_FALSE(jalankan_sql(db, "UPDATE proyek SET waktu_minggu = 20 WHERE id = ?1", pid));
   json r = ok("smkk.simpan", {{"baris", {baris(4, "Petugas K3", "2", "3.000.000"), baris(0, "Dokumen RKK", 1, 500000)}},
                               {"risiko", "sedang"},
                               {"terapkan", true}});
@@ -275,12 +276,17 @@ TEST_F(OperasiSmkk, SimpanTerapkanUbahLepas) {
   EXPECT_EQ(d["nilai_pekerjaan"], 10000000.0);  // the SMKK section is not work value
   EXPECT_EQ(d["persen"], 65.0);
 
+  // New items run the whole project; a schedule the user gave an item survives the refresh.
+  EXPECT_EQ(teks("SELECT mulai, durasi FROM item WHERE uraian = 'Personel keselamatan konstruksi'"), "1|20");
+  ASSERT_FALSE(jalankan_sql(db, "UPDATE item SET mulai = 3, durasi = 5 WHERE uraian = 'Penyiapan dokumen penerapan SMKK'"));
+
   // Component 5 emptied: its item goes, the other is brought up to date.
   r = ok("smkk.simpan", {{"baris", {baris(0, "Dokumen RKK", 2, 500000)}}, {"terapkan", true}});
   EXPECT_EQ(r["pekerjaan"], 1);
   b = bagian_smkk();
   ASSERT_EQ(b["item"].size(), 1u);
   EXPECT_EQ(b["item"][0]["jumlah"], 1000000.0);
+  EXPECT_EQ(teks("SELECT mulai, durasi FROM item WHERE uraian = 'Penyiapan dokumen penerapan SMKK'"), "3|5");
 
   EXPECT_EQ(ok("smkk.lepas"), json({{"ok", true}}));
   EXPECT_TRUE(bagian_smkk().is_null());
