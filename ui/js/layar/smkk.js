@@ -116,13 +116,19 @@ export async function tampil(area, app) {
       `<p class="hint">Biaya SMKK tanpa biaya umum dan keuntungan. Di RAB, setiap komponen menjadi satu pekerjaan lumsum di bagian "Biaya Penerapan SMKK".</p></div>`;
   };
 
+  // Redrawn after every save: the field the user moved to keeps the focus.
   const muatUlang = async () => {
+    const aktif = document.activeElement;
+    const tr = aktif instanceof HTMLInputElement ? aktif.closest("tr[data-i]") : null;
+    const tempat = tr && area.contains(tr) ? [tr.dataset.i, aktif.dataset.f] : null;
     try {
       await muat();
     } catch {
       return;
     }
-    if (area.isConnected) gambar();
+    if (!area.isConnected) return;
+    gambar();
+    if (tempat) $(`tr[data-i="${tempat[0]}"] input[data-f="${tempat[1]}"]`, area)?.focus();
   };
 
   // Stores the whole list (plus a changed setting) and redraws from the engine.
