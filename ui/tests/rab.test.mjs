@@ -262,8 +262,7 @@ test("the property panel: a section's share, an item's price summary, review not
 test("items of the safety-cost section are read-only and point to their screen", async () => {
   const page = await r.halaman("ck");
   const id = await proyekContoh(page);
-  // The safety-cost section is made by the SMKK screen, not built yet: the
-  // section is marked as such over the engine's real estimate.
+  // The section is marked as the safety-cost one over the engine's real estimate.
   await sadap(page, "proyek.hitung", {
     ubah: (h) => {
       for (const b of h.bagian) b.smkk = b.id === id.persiapan;
@@ -280,7 +279,7 @@ test("items of the safety-cost section are read-only and point to their screen",
   await page.click("#ribbon [data-cmd='rab:ganti']");
   await page.waitForSelector("#toasts .toast >> text=Pekerjaan SMKK diatur di layar Biaya SMKK.");
   await page.click(`tr[data-id="${id.mob}"] .tag.smkk`);
-  await page.waitForSelector("#layar[data-layar=smkk] .kosong");
+  await page.waitForSelector("#layar[data-layar=smkk] .layar-smkk");
   await page.context().close();
 });
 
