@@ -4,7 +4,7 @@ import { describe, it } from "node:test";
 import assert from "node:assert/strict";
 import { metricsFrom, elementMetrics } from "../js/bim/geom.js";
 import { parseFc, unitScale, applyProps } from "../js/bim/ifc-extract.js";
-import { categoryOf, concreteCode, dimOfUnit, qValue, cleanType } from "../js/bim/aturan-gedung.js";
+import { categoryOf, concreteCode, dimOfUnit, qValue, cleanType, refine } from "../js/bim/aturan-gedung.js";
 
 // A box [0,a]×[0,b]×[0,c] (Y up), outward, 12 triangles.
 function kotak(a, b, c, x0 = 0) {
@@ -128,5 +128,28 @@ describe("aturan pekerjaan gedung", () => {
     assert.equal(qValue(dinding(false), "side_ex"), null);
     assert.equal(qValue(dinding(true), "side_ex").v, 10);
     assert.equal(cleanType("M_Concrete-Rectangular Beam:SLOOF 20/30 cm"), "SLOOF 20/30 cm");
+  });
+});
+
+describe("klasifikasi kedua", () => {
+  const el = (id, cls, name, extra = {}) => ({ id, cls, name, type: "", mat: "", pdt: "", q: [], storey: 1, ...extra });
+  const lantai = [{ id: 1, name: "Lantai 1", elev: 0 }, { id: 2, name: "Lantai 2", elev: 3.6 }];
+  it("kategori dari nama, rangka kayu pada atap, dan hasil yang sama bila dijalankan dua kali", () => {
+    const daftar = [
+      el(1, "IfcSlab", "Lantai teras", { g: { dy: 0.1 } }),
+      el(2, "IfcSlab", "Pelat lantai", { storey: 2, g: { dy: 0.12 } }),
+      el(3, "IfcMember", "Kuda-kuda", { mat: "Kayu meranti" }),
+      el(4, "IfcRoof", "Atap genteng", { g: { dy: 1 } }),
+      el(5, "IfcWall", "Dinding partisi", { ext: true }),
+      el(6, "IfcFooting", "Pondasi batu kali", { mat: "Batu belah" }),
+      el(7, "IfcBeam", "Sloof S1"),
+    ];
+    for (const e of daftar) e.kat = categoryOf(e);
+    refine(daftar, lantai);
+    const k1 = daftar.map((e) => e.kat);
+    assert.deepEqual(k1, ["Lantai dasar teras", "Pelat lantai", "Rangka atap kayu", "Atap (rangka kayu)", "Dinding", "Pondasi batu kali", "Sloof"]);
+    assert.equal(daftar[4].ext, false);
+    refine(daftar, lantai);
+    assert.deepEqual(daftar.map((e) => e.kat), k1);
   });
 });

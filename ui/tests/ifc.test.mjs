@@ -157,7 +157,40 @@ describe("pemetaan dan kirim ke RAB", () => {
     assert.ok(uraian.length >= 1);
     assert.ok(uraian.every((u) => / · /.test(u)), uraian.join("; "));
     await page.keyboard.press("Escape");
+
+    // The IFC tag of the item opens the model screen on its group.
+    await tr.locator(".tag.ifc").click();
+    await page.waitForSelector(`#layar tr.on[data-grup="${kunci}"]`);
     assert.deepEqual(page.galat, []);
+  });
+
+  it("impor ulang model yang berubah: tab Perubahan model, pemetaan tetap", async () => {
+    const kunciBalok = await page.locator("#layar tr[data-grup]", { hasText: "Balok" }).first().getAttribute("data-grup");
+    const teks = readFileSync(path.join(DATA, "kasus-gedung.ifc"), "utf8").replace("'Kolom K1 3'", "'Kolom K1 3 lama'");
+    await kosongkanLog(page);
+    await page.setInputFiles("#layar .ifc-berkas", { name: "kasus-gedung-revisi.ifc", mimeType: "application/octet-stream", buffer: Buffer.from(teks) });
+    await tungguKiriman(page, "ifc.simpan", 1, BATAS_BACA);
+    await page.waitForSelector('#layar [data-aksi="warnai"]:checked', { timeout: BATAS_BACA });
+    assert.match(await page.textContent("#layar .ifc-alat"), /Perubahan model \+0 ~1/);
+    await page.click('#layar [data-tab="diff"]');
+    const baris = await page.$$eval("#layar .ifc-ubah tbody tr", (t) => t.map((x) => x.textContent));
+    assert.equal(baris.length, 1);
+    assert.match(baris[0], /berubah.*Kolom K1 3 → Kolom K1 3 lama/);
+    assert.match(await page.textContent("#layar"), /Dibanding model sebelumnya \(kasus-gedung\.ifc\)/);
+    await page.click('#layar [data-tab="boq"]');
+    // The group keys are names, so the mapping made before still applies.
+    const peta = (await mesin(page, "ifc.baca")).atur.peta;
+    assert.ok(peta[kunciBalok]);
+    await page.waitForSelector(`#layar tr[data-grup="${kunciBalok}"] .tag.norm`);
+  });
+
+  it("hapus model: kartu kosong lagi, pekerjaan RAB tetap", async () => {
+    const sebelum = (await mesin(page, "proyek.hitung")).bagian.flatMap((b) => b.item).length;
+    await page.click('#layar [data-aksi="hapus"]');
+    await page.click(".modal .btn.bahaya");
+    await page.waitForSelector("#layar .ifc-kosong");
+    assert.equal((await mesin(page, "ifc.baca")).ada, false);
+    assert.equal((await mesin(page, "proyek.hitung")).bagian.flatMap((b) => b.item).length, sebelum);
   });
 });
 

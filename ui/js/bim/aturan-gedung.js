@@ -105,6 +105,101 @@ export function categoryOf(el) {
   }
 }
 
+const STRUKTUR = new Set(["IfcBeam", "IfcSlab", "IfcBuildingElementProxy", "IfcMember", "IfcFooting", "IfcPlate"]);
+const BATAS_TANAH = 0.3; // m above the storey nearest to 0 that still counts as ground
+const TEBAL_LANTAI_DASAR = 0.13;
+const ATAP_POLOS = new Set(["Atap", "Atap seng", "Atap metal"]);
+
+// The second classification pass, from names, types and materials; starts
+// again from the first category each time, so running it twice changes nothing.
+export function refine(elements, storeys) {
+  const st0 = storeys.reduce((a, s) => (a === null || Math.abs(s.elev) < Math.abs(a.elev) ? s : a), null);
+  const tanah = new Set(st0 ? storeys.filter((s) => s.elev <= st0.elev + BATAS_TANAH).map((s) => s.id) : []);
+  for (const el of elements) {
+    if (el.sx) continue;
+    if (el.kat0 === undefined) el.kat0 = el.kat;
+    else el.kat = el.kat0;
+    delete el.zone;
+    const k = refineSatu(el, tanah);
+    if (k) el.kat = k;
+  }
+  if (elements.some((e) => !e.sx && (e.kat === "Rangka atap kayu" || e.kat === "Gording kayu")))
+    for (const e of elements) if (!e.sx && ATAP_POLOS.has(e.kat)) e.kat += " (rangka kayu)";
+}
+
+// One element: the new category, or null to keep the one it has.
+function refineSatu(el, tanah) {
+  const c = el.cls;
+  const nm = ((el.name ?? "") + " " + (el.type ?? "")).toLowerCase();
+  const mt = (el.mat ?? "").toLowerCase();
+  const mt1 = mt.includes("/") ? "" : mt;
+  const mvNames = Object.keys(el.g?.mv ?? {}).join(" ").toLowerCase();
+  const struct = STRUKTUR.has(c);
+  const dindingKls = c.startsWith("IfcWall");
+  const nmt = nm + " " + mt;
+  if (/septi[c]?k|septic|resapan|bak kontrol/.test(nm)) el.zone = "Septic tank";
+  else if (/bak air|bak mandi|bak penampung/.test(nm)) el.zone = "Bak air";
+  else if (/pagar|\bfence/.test(nm)) el.zone = "Pagar";
+  if (/toposolid|topograf|\brpc\b|shrub|tree|pohon|tanaman|grass|rumput|planting/.test(nm)) return "Lansekap";
+  if (!el.g && !el.q?.length && ["IfcStair", "IfcRamp", "IfcRoof"].includes(c)) {
+    el.skip = true;
+    return null;
+  }
+  if (c === "IfcSpace") {
+    const rn = nm + " " + (el.lname ?? "").toLowerCase();
+    if (/\bkm\b|\bwc\b|kamar mandi|toilet|bathroom|lavatory|\btoil/.test(rn)) return "Ruang KM/WC";
+    if (/teras|carport|garasi|garage|balkon|balcony|jemur|selasar|terrace|porch/.test(rn) || el.pdt === "EXTERNAL") return "Ruang luar";
+    return null;
+  }
+  if (struct && /a+n?stamping|batu kosong/.test(nm + " " + mt1)) return "Aanstamping";
+  if (struct && /lapisan pasir|pasir urug|urugan pasir|pasir bawah|\bsand (bed|layer)|\bsand\b/.test(nm + " " + mt1)) return "Urugan pasir";
+  if (struct && /lantai kerja|lean ?concrete|blinding|beton kerja/.test(nm)) return "Lantai kerja";
+  if (c === "IfcSlab" && nmt.includes("paving")) return "Paving block";
+  if (c === "IfcSlab" && /\btaman\b|garden|rumput|tanah urug/.test(nmt)) return "Lansekap";
+  const kayu = MAT_KAYU.test(mt) || /\bkayu\b|\bwood/.test(nm);
+  if ((c === "IfcBeam" || c === "IfcMember") && kayu && /gording|gordeng|purlin/.test(nm)) return "Gording kayu";
+  if (["IfcBeam", "IfcMember", "IfcBuildingElementProxy"].includes(c) && kayu && /kuda[- ]?kuda|truss|rangka atap|jurai|\bhip\b|usuk|kaso|rafter|nok|bubungan/.test(nm))
+    return "Rangka atap kayu";
+  if (c === "IfcSlab" && (el.kat === "Atap" || el.kat === "Pelat lantai") && /\bdak\b|\bdag\b|pelat atap|plat atap/.test(nm) && !/genteng|seng|spandek|metal|zinc|galval|asbes|onduline|kaca|glass/.test(nmt))
+    return "Pelat atap (dak beton)";
+  if ((struct && /pondasi|fondasi|foundation|footing|foot ?plat|pile ?cap|poer/.test(nm)) || (dindingKls && /pondasi|fondasi/.test(nm))) {
+    if (/tapak|telapak|foot ?plat|pile ?cap|poer|setempat|cakar/.test(nm))
+      return /pile ?cap|poer/.test(nm) && !nm.includes("tapak") ? "Pile cap" : "Pondasi telapak";
+    if (MAT_BATU.test(mt) && !mt.includes("/") && !mvNames && !/bata|brick|masonry|mauerwerk/.test(nmt)) return "Pondasi batu kali";
+    if (/bata|batu|kali|belah|brick|stone|pasangan|masonry/.test(nmt + " " + mvNames)) return "Pondasi pasangan";
+    return "Pondasi menerus";
+  }
+  if (/saluran|drainase|selokan|\bgot\b|culvert|u-?ditch/.test(nm) && (struct || dindingKls)) return "Saluran";
+  if (struct && /sloof|tie ?beam|grade ?beam/.test(nm)) return "Sloof";
+  if (dindingKls && /keramik|ceramic|\btile|granit/.test(mt + " " + nm)) return "Keramik dinding";
+  if (dindingKls) {
+    if (/interior|\bdalam\b|partisi|partition|sekat/.test(nm)) el.ext = false;
+    else if (/eksterior|exterior|\bluar\b|fasad|facade|pagar|teras/.test(nm)) el.ext = true;
+  }
+  if (c === "IfcSlab" && /bondek|floor ?deck|steel ?deck|smartdek/.test(nm)) el.deck = true;
+  if (c === "IfcSlab" && /meja|dudukan|counter|table|top dapur/.test(nm)) return "Meja beton";
+  if (c === "IfcSlab" && el.kat === "Pelat lantai" && /\bdak\b|\bdag\b|pelat atap|plat atap|roof/.test(nm)) return "Pelat atap (dak beton)";
+  if ((c === "IfcWindow" || c === "IfcBuildingElementProxy") && /roster|lubang angin|louver|loster|bovenlicht beton/.test(nm)) return "Roster";
+  if (el.kat === "Atap" && /seng|zinc|galvalum|zincalume|spandek|metal/.test(nmt)) return nmt.includes("seng") ? "Atap seng" : "Atap metal";
+  if (el.kat === "Pintu" && /\bkm\b|wc|kamar mandi|toilet/.test(nm)) return "Pintu km/wc";
+  if (/lisplank|fascia|listplank/.test(nmt)) return "Lisplank";
+  if (c === "IfcBuildingElementProxy" || c === "IfcMember") {
+    if (/kuda[- ]?kuda|truss|rangka atap|reng|usuk|kaso/.test(nm)) return "Rangka atap (termasuk di atap)";
+    if (/railing|reling|handrail|balustrade|\brail\b|pegangan/.test(nm)) return "Railing";
+    if (/\bbeam\b|\bbalok\b/.test(nm) && el.g)
+      return MAT_BAJA.test(mt + " " + nm) || /\bw\d|wf\b|ipe|hea|heb|unp/i.test(nm) ? "Balok baja" : "Balok";
+    if (nm.includes("kolom")) return nm.includes("praktis") ? "Kolom praktis" : "Kolom";
+    if (/kitchen|hob|kompor|lemari|cabinet|furniture|perabot|kasur|sofa/.test(nm)) return "Perabot";
+    return null;
+  }
+  if (c === "IfcSlab" && el.kat === "Pelat lantai" && !el.zone && tanah.has(el.storey) && el.g?.dy > 0 && el.g.dy <= TEBAL_LANTAI_DASAR && !/pelat|plat\b|slab|bondek|dak/.test(nm)) {
+    if (/\bkm\b|wc|kamar mandi|toilet|toile/.test(nm)) return "Lantai dasar km/wc";
+    if (/teras|selasar|carport|garasi/.test(nm)) return "Lantai dasar teras";
+    return "Lantai dasar";
+  }
+  return null;
+}
+
 export function cleanType(t) {
   return String(t ?? "").replace(/^[^:]{1,80}:(?=.)/, "").trim();
 }

@@ -34,6 +34,9 @@ const S = {
   pilihEl: null,
   lantai: null,
   pudar: true,
+  tab: "boq",
+  banding: null,
+  warnai: false,
   viewer: null,
   viewerGagal: null,
   meshOk: false,
@@ -97,6 +100,8 @@ async function muat({ paksa = false, simpanMesh = false } = {}) {
   S.aktif = null;
   S.pilihEl = null;
   S.lantai = null;
+  S.banding = null;
+  S.warnai = false;
   const atur = r.atur ?? {};
   S.atur = { peta: atur.peta ?? {}, kategori: atur.kategori ?? {}, pilih: atur.pilih ?? {} };
   if (!r.ada) return;
@@ -105,12 +110,74 @@ async function muat({ paksa = false, simpanMesh = false } = {}) {
   S.storeys = d.storeys ?? [];
   S.elements = d.elements ?? [];
   bangunUlang();
+  S.banding = bandingkan(r.sebelum);
   await infoAhsp();
 }
 
+const BATAS_UBAH = 0.02;
+const V_MIN_BANDING = 0.0001;
+const A_MIN_BANDING = 0.001;
+const BATAS_BARIS_UBAH = 300;
+
+// Changes since the previous model, by GlobalId. Both sides are compared on
+// the extraction's own category, so the second pass and the user's choices
+// never show up as changes.
+function bandingkan(sebelum) {
+  if (!Array.isArray(sebelum?.elements)) return null;
+  const tanda = (e) => ({
+    kat: e.kat0 ?? e.kat,
+    type: e.type || e.name,
+    V: r4(e.g?.V ?? 0),
+    A: Math.round((e.g?.As || e.g?.At || 0) * 1000) / 1000,
+  });
+  const namaLama = new Map((sebelum.storeys ?? []).map((x) => [x.id, x.name]));
+  const lama = new Map(sebelum.elements.filter((e) => !e.skip && e.gid).map((e) => [e.gid, e]));
+  const kini = S.elements.filter((e) => !e.skip && e.gid);
+  const status = {};
+  const baru = [], ubah = [], hilang = [];
+  for (const e of kini) {
+    const p = lama.get(e.gid);
+    if (!p) {
+      status[e.id] = "new";
+      baru.push({ e, dV: null });
+      continue;
+    }
+    const a = tanda(e), b = tanda(p);
+    const beda =
+      a.kat !== b.kat || a.type !== b.type ||
+      (b.V > V_MIN_BANDING && Math.abs(a.V - b.V) > BATAS_UBAH * b.V) ||
+      (b.A > A_MIN_BANDING && Math.abs(a.A - b.A) > BATAS_UBAH * b.A);
+    if (beda) {
+      status[e.id] = "chg";
+      ubah.push({ e, dV: a.V - b.V, typeLama: b.type });
+    }
+  }
+  const adaKini = new Set(kini.map((e) => e.gid));
+  for (const [gid, p] of lama)
+    if (!adaKini.has(gid)) hilang.push({ kat: p.kat, type: p.type, name: p.name, storey: namaLama.get(p.storey) ?? "", V: p.g?.V ?? 0 });
+  if (!baru.length && !ubah.length && !hilang.length) return null;
+  return { file: sebelum.model?.file ?? "", status, baru, ubah, hilang };
+}
+
+function tabelUbah() {
+  const b = S.banding;
+  const v = (x) => (x === null || x === undefined ? "–" : (x > 0 ? "+" : "") + koma(x) + " m³");
+  const baris = (st, kat, tipe, lantai, dV) =>
+    `<tr><td><span class="tag ${st === "baru" ? "norm" : "info"}">${st}</span></td><td>${esc(kat)}</td><td>${esc(tipe)}</td><td>${esc(lantai)}</td><td class="angka">${esc(v(dV))}</td></tr>`;
+  const isi =
+    b.baru.slice(0, BATAS_BARIS_UBAH).map(({ e }) => baris("baru", e.kat, e.type || e.name, namaLantaiEl(e), null)).join("") +
+    b.ubah.slice(0, BATAS_BARIS_UBAH).map(({ e, dV, typeLama }) =>
+      baris("berubah", e.kat, typeLama !== (e.type || e.name) ? typeLama + " → " + (e.type || e.name) : e.type || e.name, namaLantaiEl(e), dV)).join("") +
+    b.hilang.slice(0, BATAS_BARIS_UBAH).map((h) => baris("hilang", h.kat, h.type || h.name, h.storey, -h.V)).join("");
+  return (
+    `<p><b>Dibanding model sebelumnya</b>${b.file ? " (" + esc(b.file) + ")" : ""}: ${b.baru.length} baru · ${b.ubah.length} berubah · ${b.hilang.length} hilang</p>` +
+    `<p class="hint">Centang <i>Perubahan model</i> untuk mewarnai 3D (hijau = baru, oranye = berubah). Setelah dikirim ulang ke RAB, simpan revisi baru di layar <b>Revisi &amp; pagu</b> untuk mencetak perbandingan volume &amp; biaya.</p>` +
+    `<table class="tabel ifc-ubah"><thead><tr><th>Status</th><th>Pekerjaan</th><th>Tipe / nama</th><th>Lantai</th><th class="angka">Selisih volume</th></tr></thead><tbody>${isi}</tbody></table>`
+  );
+}
+
 function bangunUlang() {
-  for (const el of S.elements) if (el.kat0 === undefined) el.kat0 = el.kat;
-  for (const el of S.elements) el.kat = el.kat0;
+  A.refine(S.elements, S.storeys);
   A.applyOverrides(S.elements, S.atur.kategori);
   S.perId = new Map(S.elements.map((e) => [e.id, e]));
   S.groups = A.buildGroups(S.elements, S.storeys);
@@ -274,13 +341,16 @@ function gambar() {
       ? `<span class="ifc-ringkas">${esc([m.file, m.schema, S.elements.length + " elemen", S.groups.length + " grup"].join(" · "))}</span>` +
         `<label>Lantai <select data-aksi="lantai"><option value="">Semua lantai</option>${opsiLantai}</select></label>` +
         `<label><input type="checkbox" data-aksi="pudar"${S.pudar ? " checked" : ""}> Pudarkan yang lain</label>` +
+        (S.banding
+          ? `<label><input type="checkbox" data-aksi="warnai"${S.warnai ? " checked" : ""}> Perubahan model <small>+${S.banding.baru.length} ~${S.banding.ubah.length}</small></label>`
+          : "") +
         `<button type="button" class="btn" data-aksi="fit">Pandangan awal</button>` +
         `<button type="button" class="btn" data-aksi="hapus" title="Hapus model dari berkas proyek (pekerjaan di RAB tetap)">Hapus</button>` +
         `<button type="button" class="btn utama" data-aksi="kirim">Kirim ke RAB</button>`
       : "") +
     `</div>` +
     `<div class="ifc-3d" id="ifc3d"><div class="ifc-progres" hidden><div class="isi"></div><span></span></div><p class="ifc-catatan"></p></div>` +
-    (S.model ? tabelBoq(grup) : "") +
+    (S.model ? tabBar() + (S.tab === "diff" && S.banding ? tabelUbah() : tabelBoq(grup)) : "") +
     `</div>` +
     inputBerkas();
   pasang();
@@ -291,6 +361,17 @@ function gambar() {
 }
 
 const inputBerkas = () => `<input type="file" class="ifc-berkas" accept=".ifc,.ifczip,.IFC" hidden>`;
+
+function tabBar() {
+  if (!S.banding) S.tab = "boq";
+  const b = S.banding;
+  const tab = (id, teks) => `<button type="button" class="btn${S.tab === id ? " utama" : ""}" data-aksi="tab" data-tab="${id}">${esc(teks)}</button>`;
+  return (
+    `<div class="ifc-tab">${tab("boq", "BOQ (" + S.groups.length + " grup)")}` +
+    (b ? tab("diff", `Perubahan model (${b.baru.length + b.ubah.length + b.hilang.length})`) : "") +
+    ` <span class="hint">${S.tab === "boq" ? "Klik baris untuk menyorot di 3D · ▸ untuk rincian AHSP" : "Klik baris untuk menunjukkan elemen di 3D"}</span></div>`
+  );
+}
 
 function tabelBoq(grup) {
   let total = 0;
@@ -328,7 +409,6 @@ function tabelBoq(grup) {
     })
     .join("");
   return (
-    `<div class="ifc-tab"><b>BOQ (${S.groups.length} grup)</b> <span class="hint">Klik baris untuk menyorot di 3D · ▸ untuk rincian AHSP</span></div>` +
     `<table class="tabel ifc-boq"><thead><tr><th><input type="checkbox" data-aksi="pilih-semua"></th><th></th><th>Lantai</th><th>Pekerjaan</th>` +
     `<th>Tipe / material</th><th class="angka">Elemen</th><th class="angka">Kuantitas</th><th>AHSP</th><th class="angka">Perkiraan</th><th>Status</th></tr></thead>` +
     `<tbody>${baris || `<tr><td colspan="10" class="hint">Tidak ada grup di lantai ini.</td></tr>`}</tbody>` +
@@ -459,6 +539,10 @@ function pasang() {
       if (aksi === "kirim") return await kirim();
       if (aksi === "hapus") return await hapusModel();
       if (aksi === "fit") return S.viewer?.fit();
+      if (aksi === "tab") {
+        S.tab = t.closest("[data-tab]").dataset.tab;
+        return gambar();
+      }
       if (aksi === "buka" && g) {
         if (S.buka.has(g.key)) S.buka.delete(g.key);
         else S.buka.add(g.key);
@@ -502,6 +586,10 @@ function pasang() {
         S.lantai = t.value === "" ? null : Number(t.value);
         S.viewer?.filterStorey(S.lantai);
         return gambar();
+      }
+      if (aksi === "warnai") {
+        S.warnai = t.checked;
+        return sorot();
       }
       if (aksi === "pudar") {
         S.pudar = t.checked;
@@ -683,6 +771,7 @@ async function impor(berkas) {
       for (const k of lepas) delete S.atur.pilih[k];
       await app.ubah("ifc.atur", { k: "pilih", v: S.atur.pilih });
     }
+    if (S.banding) S.warnai = true;
     const tanpaKat = S.elements.filter((e) => !e.skip && !A.RECIPES[e.kat] && !A.KNOWN_NO_RECIPE.includes(e.kat)).length;
     toast(
       `${nama}: ${S.elements.length} elemen, ${S.groups.length} grup` +
@@ -838,6 +927,7 @@ function pilihDi3d(id) {
 function sorot(cepat = false) {
   if (!S.viewer) return;
   const g = S.groups.find((x) => x.key === S.aktif);
+  S.viewer.paint(S.warnai && S.banding ? S.banding.status : null);
   S.viewer.highlight(g ? g.ids : [], { isolate: S.pudar });
   if (cepat && g) S.viewer.fit(g.ids);
 }
