@@ -4,7 +4,7 @@ import { describe, it } from "node:test";
 import assert from "node:assert/strict";
 import { metricsFrom, elementMetrics } from "../js/bim/geom.js";
 import { parseFc, unitScale, applyProps } from "../js/bim/ifc-extract.js";
-import { categoryOf, concreteCode, dimOfUnit, qValue, cleanType, refine } from "../js/bim/aturan-gedung.js";
+import { categoryOf, concreteCode, dimOfUnit, qValue, cleanType, refine, validate } from "../js/bim/aturan-gedung.js";
 
 // A box [0,a]×[0,b]×[0,c] (Y up), outward, 12 triangles.
 function kotak(a, b, c, x0 = 0) {
@@ -151,5 +151,32 @@ describe("klasifikasi kedua", () => {
     assert.equal(daftar[4].ext, false);
     refine(daftar, lantai);
     assert.deepEqual(daftar.map((e) => e.kat), k1);
+  });
+});
+
+describe("validasi", () => {
+  const kotakG = (x0, V = 1) => ({ V, As: 4, At: 1, Ab: 1, dx: 1, dy: 1, dz: 1, min: [x0, 0, 0], max: [x0 + 1, 1, 1] });
+  const el = (id, kat, extra = {}) => ({ id, gid: "g" + id, cls: "IfcColumn", name: "K" + id, type: "", mat: "", kat, q: [], storey: 1, ...extra });
+  const lantai = [{ id: 1, name: "Lantai 1", elev: 0 }];
+  it("kembar, tumpang tindih, tanpa lantai, tanpa geometri, geometri terbuka", () => {
+    const t = validate(
+      [
+        el(1, "Kolom", { g: kotakG(0) }),
+        el(2, "Kolom", { g: kotakG(0) }),
+        el(3, "Balok", { g: kotakG(10.5) }),
+        el(4, "Balok", { g: { ...kotakG(10), dx: 1 }, storey: null }),
+        el(5, "Kolom"),
+        el(6, "Dinding", { g: { ...kotakG(20), open: true } }),
+      ],
+      lantai,
+    );
+    const m = (id) => t.filter((x) => x.id === id).map((x) => x.m);
+    assert.match(t[0].m, /^Model tidak memiliki base quantities — kuantitas 6 elemen/);
+    assert.deepEqual(m(1), ["Elemen kembar: posisi & ukuran sama dengan Kolom “K2”"]);
+    // Equal boxes: the finding goes to the one that starts further left.
+    assert.deepEqual(m(3), []);
+    assert.deepEqual(m(4), ["Tidak terhubung ke lantai (storey)", "Tumpang tindih ±0.50 m³ dengan Balok “K3” — kemungkinan dihitung ganda"]);
+    assert.deepEqual(m(5), ["Tidak ada base quantities dan tidak ada geometri"]);
+    assert.deepEqual(m(6), ["Geometri tidak tertutup rapat — volume geometri bisa kurang akurat"]);
   });
 });

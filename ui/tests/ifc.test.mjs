@@ -69,6 +69,10 @@ describe("impor model IFC", () => {
     const baris = page.locator("#layar tr[data-grup]", { hasText: "Kolom" }).first();
     const teks = await baris.locator("td").nth(6).textContent();
     assert.ok(Math.abs(angkaId(teks.split(" ")[0]) - jumlah) < 0.001, `${teks} ≠ ${jumlah}`);
+    // The model carries no base quantities: the validation tab says so model-wide.
+    await page.click('#layar [data-tab="val"]');
+    assert.match(await page.textContent("#layar .ifc-val"), /\(seluruh model\).*Model tidak memiliki base quantities — kuantitas 11 elemen dihitung dari geometri 3D/s);
+    await page.click('#layar [data-tab="boq"]');
     assert.deepEqual(page.galat, []);
   });
 
@@ -123,6 +127,8 @@ describe("pemetaan dan kirim ke RAB", () => {
     await kosongkanLog(page);
     await page.click('#layar [data-aksi="kirim"]');
     await page.waitForSelector(".modal:has-text('Kirim model IFC ke RAB')");
+    // The model's floor slab is 19,36 m²: too small to judge the cost per m².
+    assert.match(await page.textContent(".modal"), /Luas lantai tidak terbaca dari model; periksa kewajaran nilai sendiri\..*Grup termahal:/s);
     await page.click(".modal .btn.utama");
     const [args] = await tungguKiriman(page, "ifc.kirim");
     assert.ok(args.baris.some((b) => b.kunci.startsWith(kunci + "::") && b.kode === kode));
@@ -170,7 +176,8 @@ describe("pemetaan dan kirim ke RAB", () => {
     await kosongkanLog(page);
     await page.setInputFiles("#layar .ifc-berkas", { name: "kasus-gedung-revisi.ifc", mimeType: "application/octet-stream", buffer: Buffer.from(teks) });
     await tungguKiriman(page, "ifc.simpan", 1, BATAS_BACA);
-    await page.waitForSelector('#layar [data-aksi="warnai"]:checked', { timeout: BATAS_BACA });
+    await page.waitForSelector('#layar .ifc-ringkas:has-text("kasus-gedung-revisi.ifc")', { timeout: BATAS_BACA });
+    assert.ok(await page.isChecked('#layar [data-aksi="warnai"]'));
     assert.match(await page.textContent("#layar .ifc-alat"), /Perubahan model \+0 ~1/);
     await page.click('#layar [data-tab="diff"]');
     const baris = await page.$$eval("#layar .ifc-ubah tbody tr", (t) => t.map((x) => x.textContent));

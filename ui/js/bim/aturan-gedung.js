@@ -585,3 +585,95 @@ export function rabPlan(groups) {
     },
   };
 }
+
+// ---------------------------------------------------------------- validation
+
+const SELISIH_VOLUME_RELATIF = 0.15;
+const SELISIH_VOLUME_MUTLAK = 0.05; // m³
+const TANPA_MATERIAL_MIN = 0.5; // m³
+const TANPA_MATERIAL_BAGIAN = 0.3;
+const V_MIN_KEMBAR = 0.005; // m³
+const TUMPANG_MIN_SUMBU = 0.005; // m
+const BATAS_TEMUAN_TUMPANG = 200;
+// Matched as prefixes, so "Pelat lantai", "Bordes tangga" and "Pondasi telapak" count.
+const KATEGORI_TUMPANG = ["Kolom", "Balok", "Sloof", "Ring balok", "Pelat", "Bordes", "Tangga", "Dinding beton", "Pondasi", "Pile cap", "Dinding"];
+
+const d = (x, n) => Number(x).toFixed(n);
+const qVolume = (el) => el.q?.find((q) => q.k === "V" && /^(Net|Gross)?Volume$/i.test(q.n));
+
+export function validate(elements, storeys) {
+  const lantai = new Map(storeys.map((s) => [s.id, s.name]));
+  const hasil = [];
+  const temuan = (el, lv, m, s) =>
+    hasil.push({ id: el?.id ?? null, gid: el?.gid ?? "", kat: el ? el.kat : "(seluruh model)", name: el?.name ?? "", storey: el ? lantai.get(el.storey) ?? "" : "", lv, m, s });
+  const adaQ = elements.some((e) => e.cls !== "IfcSpace" && e.q?.length);
+  if (!adaQ && elements.length) {
+    const n = elements.filter((e) => !e.skip && e.cls !== "IfcSpace").length;
+    temuan(null, "warn", "Model tidak memiliki base quantities — kuantitas " + n + " elemen dihitung dari geometri 3D",
+      "Hasil volume dari geometri akurat untuk elemen padat. Untuk luas bersih dinding/bukaan, ekspor ulang IFC dengan 'Export base quantities'.");
+  }
+  for (const el of elements) {
+    if (el.sx) continue;
+    if (el.skip) {
+      temuan(el, "info", "Rakitan: dihitung per bagian penyusunnya", "Tidak perlu tindakan.");
+      continue;
+    }
+    const g = el.g;
+    if (!g && !el.q?.length)
+      temuan(el, "bad", "Tidak ada base quantities dan tidak ada geometri", "Periksa elemen di software model; ekspor ulang dengan 'Export base quantities'.");
+    else if (!el.q?.length && adaQ && el.cls !== "IfcSpace" && (RECIPES[el.kat] ?? []).some((r) => r.q !== "cnt"))
+      temuan(el, "warn", "Tanpa base quantities — kuantitas dihitung dari geometri", "Aktifkan 'Export base quantities' saat ekspor IFC agar luas bersih/sisi tersedia.");
+    if (el.storey === null || el.storey === undefined || !lantai.has(el.storey))
+      temuan(el, "warn", "Tidak terhubung ke lantai (storey)", "Tempatkan elemen pada level/lantai di software model.");
+    const q = qVolume(el);
+    if (q && g?.V > 0) {
+      const selisih = Math.abs(q.v - g.V);
+      const rel = selisih / Math.max(q.v, g.V);
+      if (rel > SELISIH_VOLUME_RELATIF && selisih > SELISIH_VOLUME_MUTLAK)
+        temuan(el, "warn", "Volume tercatat " + d(q.v, 3) + " m³ berbeda " + d(rel * 100, 0) + "% dari geometri " + d(g.V, 3) + " m³", "Periksa elemen; volume tercatat dipakai.");
+    }
+    const x = g?.mv?.["(tanpa material)"];
+    if (x > TANPA_MATERIAL_MIN && x > TANPA_MATERIAL_BAGIAN * g.V)
+      temuan(el, "warn", "Bagian geometri tanpa material ±" + d(x, 2) + " m³ (" + Math.round((100 * x) / g.V) + "% dari volume) — kemungkinan geometri rusak; volume per material dipakai",
+        "Periksa family/elemen ini di software model.");
+    if (g && !g.mv && el.mat.includes(" / ") && el.kat.startsWith("Pondasi"))
+      temuan(el, "warn", "Elemen gabungan (" + el.mat + ") tanpa pembagian material per bagian — volume " + d(g.V, 2) + " m³ tidak bisa dipisah per material dan tidak dihitung",
+        "Periksa geometri elemen ini di software model, atau isi volumenya manual di RAB.");
+    if (g?.open)
+      temuan(el, "warn", "Geometri tidak tertutup rapat — volume geometri bisa kurang akurat", "Gunakan base quantities atau perbaiki geometri di software model.");
+    if (g?.vsrc === "bentuk" && g.Vmesh !== undefined)
+      temuan(el, "info", "Volume " + d(g.V, 3) + " m³ dihitung ulang dari bentuk di berkas IFC (mesh 3D " + d(g.Vmesh, 3) + " m³, berbeda " +
+        Math.round((100 * Math.abs(g.Vmesh - g.V)) / Math.max(g.V, g.Vmesh)) + "%)", "Tidak perlu tindakan — hitungan bentuk dipakai.");
+  }
+  tumpangTindih(elements, temuan);
+  return hasil;
+}
+
+function tumpangTindih(elements, temuan) {
+  const volKotak = (g) => g.dx * g.dy * g.dz;
+  const calon = elements
+    .filter((e) => !e.skip && !e.sx && e.cls !== "IfcSpace" && e.g?.min && e.g.V > V_MIN_KEMBAR && KATEGORI_TUMPANG.some((k) => e.kat.startsWith(k)))
+    .sort((a, b) => a.g.min[0] - b.g.min[0]);
+  let n = 0;
+  const sebut = (e) => e.kat + " “" + (e.name || e.gid) + "”";
+  for (let i = 0; i < calon.length && n < BATAS_TEMUAN_TUMPANG; i++) {
+    const a = calon[i].g;
+    for (let j = i + 1; j < calon.length && calon[j].g.min[0] < a.max[0]; j++) {
+      const b = calon[j].g;
+      const o = [0, 1, 2].map((k) => Math.min(a.max[k], b.max[k]) - Math.max(a.min[k], b.min[k]));
+      if (!o.every((x) => x > TUMPANG_MIN_SUMBU)) continue;
+      const iv = o[0] * o[1] * o[2];
+      const va = volKotak(a), vb = volKotak(b);
+      const kecil = Math.min(va, vb);
+      const [milik, lain] = vb < va ? [calon[j], calon[i]] : [calon[i], calon[j]];
+      if (Math.abs(va - vb) < 0.001 && iv > 0.98 * kecil && Math.abs(a.V - b.V) <= 0.001 * Math.max(a.V, b.V)) {
+        temuan(milik, "warn", "Elemen kembar: posisi & ukuran sama dengan " + sebut(lain), "Hapus salah satu elemen di software model.");
+        n++;
+      } else if (a.V >= 0.8 * va && b.V >= 0.8 * vb && iv >= 0.02 && iv >= 0.2 * kecil) {
+        temuan(milik, "warn", "Tumpang tindih ±" + d(iv, 2) + " m³ dengan " + sebut(lain) + " — kemungkinan dihitung ganda",
+          "Periksa pertemuan elemen di software model (gunakan join/cut) atau kurangi volumenya di RAB.");
+        n++;
+      }
+    }
+  }
+}

@@ -25,6 +25,7 @@ const S = {
   elements: [],
   perId: new Map(),
   groups: [],
+  temuan: [],
   atur: { peta: {}, kategori: {}, pilih: {} },
   info: {},
   tautan: new Map(),
@@ -181,6 +182,7 @@ function bangunUlang() {
   A.applyOverrides(S.elements, S.atur.kategori);
   S.perId = new Map(S.elements.map((e) => [e.id, e]));
   S.groups = A.buildGroups(S.elements, S.storeys);
+  S.temuan = A.validate(S.elements, S.storeys);
   S.plan = A.rabPlan(S.groups);
 }
 
@@ -350,7 +352,7 @@ function gambar() {
       : "") +
     `</div>` +
     `<div class="ifc-3d" id="ifc3d"><div class="ifc-progres" hidden><div class="isi"></div><span></span></div><p class="ifc-catatan"></p></div>` +
-    (S.model ? tabBar() + (S.tab === "diff" && S.banding ? tabelUbah() : tabelBoq(grup)) : "") +
+    (S.model ? tabBar() + (S.tab === "diff" && S.banding ? tabelUbah() : S.tab === "val" ? tabelValidasi() : tabelBoq(grup)) : "") +
     `</div>` +
     inputBerkas();
   pasang();
@@ -362,12 +364,61 @@ function gambar() {
 
 const inputBerkas = () => `<input type="file" class="ifc-berkas" accept=".ifc,.ifczip,.IFC" hidden>`;
 
+const BATAS_KATEGORI_SEHAT = 8;
+
+// How complete the model is for costing: share of elements with quantities
+// and with a known category.
+function kesehatan() {
+  const el = S.elements.filter(
+    (e) => !e.skip && !["Tulangan", "Lansekap", A.IGNORED].includes(e.kat) && !/Flow|Fitting|Controller|Distribution|Perabot|Furni/i.test(e.kat),
+  );
+  const n = el.length;
+  const dikenal = (e) => !!A.RECIPES[e.kat] || A.KNOWN_NO_RECIPE.includes(e.kat);
+  const pq = n ? el.filter((e) => e.q?.length || e.g?.V > 0 || e.ow > 0).length / n : 1;
+  const belum = el.filter((e) => !dikenal(e));
+  const pk = n ? (n - belum.length) / n : 1;
+  const rusak = S.temuan.filter((t) => t.kat !== "Tulangan" && /tanpa material|tanpa pembagian|tidak tertutup|tidak ada geometri/i.test(t.m)).length;
+  const tumpang = S.temuan.filter((t) => /Tumpang|kembar/.test(t.m)).length;
+  const skor = pq >= 0.95 && pk >= 0.8 && tumpang < 10 ? "baik" : pq >= 0.8 && pk >= 0.6 ? "cukup" : "perlu dicek";
+  const kat = [...new Set(belum.map((e) => e.kat))].slice(0, BATAS_KATEGORI_SEHAT);
+  const persen = (x) => Math.round(x * 100) + "%";
+  let teks = `Kesehatan model: ${skor} · ${n} elemen · berkuantitas ${persen(pq)} · dikenali kategorinya ${persen(pk)}`;
+  if (belum.length)
+    teks += ` · ${belum.length} belum berkategori (${kat.join(", ")}) — buka grupnya di tab BOQ lalu pilih Kategori atau Abaikan`;
+  if (rusak) teks += ` · ${rusak} geometri bermasalah`;
+  if (tumpang) teks += ` · ${tumpang} tumpang tindih`;
+  if (!S.elements.some((e) => e.cls !== "IfcSpace" && e.q?.length)) teks += " · tanpa base quantities (dihitung dari geometri)";
+  return { skor, teks, belum: belum.length };
+}
+
+const IKON_TEMUAN = { bad: "⛔", warn: "⚠", info: "ℹ" };
+
+function tabelValidasi() {
+  const sehat = kesehatan();
+  const nama = S.lantai === null ? null : S.storeys.find((s) => s.id === S.lantai)?.name;
+  const daftar = S.temuan.filter((t) => t.id === null || nama === null || nama === undefined || t.storey === nama);
+  const isi = daftar
+    .map(
+      (t) =>
+        `<tr class="bisa"${t.id !== null ? ` data-elemen="${t.id}"` : ""}><td title="${t.lv}">${IKON_TEMUAN[t.lv]}</td><td>${esc(t.kat)}</td><td>${esc(t.name)}</td>` +
+        `<td>${esc(t.storey)}</td><td>${esc(t.m)}<br><small class="hint">${esc(t.s)}</small></td><td><small>${esc(t.gid)}</small></td></tr>`,
+    )
+    .join("");
+  return (
+    `<p class="ifc-sehat">${esc(sehat.teks)}</p>` +
+    (daftar.length
+      ? `<table class="tabel ifc-val"><thead><tr><th></th><th>Pekerjaan</th><th>Elemen</th><th>Lantai</th><th>Temuan</th><th>GlobalId</th></tr></thead><tbody>${isi}</tbody></table>`
+      : `<p class="hint">Tidak ada temuan. Semua elemen punya kuantitas dan terhubung ke lantai.</p>`)
+  );
+}
+
 function tabBar() {
   if (!S.banding) S.tab = "boq";
   const b = S.banding;
   const tab = (id, teks) => `<button type="button" class="btn${S.tab === id ? " utama" : ""}" data-aksi="tab" data-tab="${id}">${esc(teks)}</button>`;
   return (
     `<div class="ifc-tab">${tab("boq", "BOQ (" + S.groups.length + " grup)")}` +
+    tab("val", "Validasi (" + S.temuan.filter((t) => t.lv !== "info").length + ")") +
     (b ? tab("diff", `Perubahan model (${b.baru.length + b.ubah.length + b.hilang.length})`) : "") +
     ` <span class="hint">${S.tab === "boq" ? "Klik baris untuk menyorot di 3D · ▸ untuk rincian AHSP" : "Klik baris untuk menunjukkan elemen di 3D"}</span></div>`
   );
@@ -408,7 +459,9 @@ function tabelBoq(grup) {
       );
     })
     .join("");
+  const sehat = kesehatan();
   return (
+    (sehat.skor !== "baik" ? `<p class="ifc-sehat">${esc(sehat.teks)}</p>` : "") +
     `<table class="tabel ifc-boq"><thead><tr><th><input type="checkbox" data-aksi="pilih-semua"></th><th></th><th>Lantai</th><th>Pekerjaan</th>` +
     `<th>Tipe / material</th><th class="angka">Elemen</th><th class="angka">Kuantitas</th><th>AHSP</th><th class="angka">Perkiraan</th><th>Status</th></tr></thead>` +
     `<tbody>${baris || `<tr><td colspan="10" class="hint">Tidak ada grup di lantai ini.</td></tr>`}</tbody>` +
@@ -558,6 +611,12 @@ function pasang() {
         return gambar();
       }
       if (aksi === "tunjukkan" && g) return S.viewer?.fit(g.ids);
+      const temuan = t?.closest("tr[data-elemen]");
+      if (temuan) {
+        const id = Number(temuan.dataset.elemen);
+        pilihDi3d(id);
+        return S.viewer?.fit([id]);
+      }
       if (aksi === "pilih" || aksi === "pilih-semua" || !g || tr.classList.contains("ifc-rinci") || t.closest("input,select,button"))
         return;
       S.aktif = S.aktif === g.key ? null : g.key;
@@ -772,10 +831,10 @@ async function impor(berkas) {
       await app.ubah("ifc.atur", { k: "pilih", v: S.atur.pilih });
     }
     if (S.banding) S.warnai = true;
-    const tanpaKat = S.elements.filter((e) => !e.skip && !A.RECIPES[e.kat] && !A.KNOWN_NO_RECIPE.includes(e.kat)).length;
+    const sehat = kesehatan();
     toast(
-      `${nama}: ${S.elements.length} elemen, ${S.groups.length} grup` +
-        (tanpaKat ? ` · ${tanpaKat} elemen belum berkategori` : "") +
+      `${nama}: ${S.elements.length} elemen, ${S.groups.length} grup · kesehatan model ${sehat.skor}` +
+        (sehat.belum ? ` · ${sehat.belum} elemen belum berkategori` : "") +
         (r?.koreksi ? ` · volume ${r.koreksi} elemen dari hitungan bentuk (mesh 3D kurang tepat)` : "") +
         ".",
     );
@@ -950,6 +1009,41 @@ function uraianAhsp(n) {
     .slice(0, 80);
 }
 
+const LUAS_MIN_WAJAR = 20; // m²
+const WAJAR_BAWAH = 2_500_000; // Rp/m² at location index 100
+const WAJAR_ATAS = 7_500_000;
+const JUMLAH_TERMAHAL = 5;
+
+// Cost per m² of floor against a plausible range for simple buildings.
+function kotakWajar(total) {
+  const nilai = (pola, kind) =>
+    S.groups.filter((g) => pola.test(g.kat) && !g.zone).reduce((s, g) => s + A.groupValue(g, S.perId, kind).v, 0);
+  const adaLantai = S.groups.some((g) => /^(Lantai dasar|Pelat lantai)/.test(g.kat) && !g.zone);
+  const luas = nilai(/^(Lantai dasar|Pelat lantai)/, "top") + (adaLantai ? 0 : nilai(/^Ruang/, "floor"));
+  if (!(luas > LUAS_MIN_WAJAR)) return `<p class="ifc-wajar">Luas lantai tidak terbaca dari model; periksa kewajaran nilai sendiri.</p>`;
+  const k = (Number(app.status?.ikk_efektif) || 100) / 100;
+  const per = total / luas;
+  const rentang = rp(WAJAR_BAWAH * k) + "–" + rp(WAJAR_ATAS * k);
+  const nilaiTeks =
+    per > WAJAR_ATAS * k ? `Di atas kisaran wajar ${rentang}/m² untuk rumah/gedung sederhana di lokasi ini — periksa grup termahal.`
+    : per < WAJAR_BAWAH * k ? `Di bawah kisaran wajar ${rentang}/m² — mungkin ada pekerjaan yang belum dipetakan.`
+    : `Dalam kisaran wajar ${rentang}/m².`;
+  const buruk = per > WAJAR_ATAS * k || per < WAJAR_BAWAH * k;
+  return `<p class="ifc-wajar${buruk ? " buruk" : ""}">${esc(`Luas lantai dari model ±${Math.round(luas)} m² → ${rp(per)}/m² sebelum PPN. ${nilaiTeks}`)}</p>`;
+}
+
+function termahal(lines, total) {
+  const per = new Map();
+  for (const l of lines) per.set(l.grup, (per.get(l.grup) ?? 0) + l.v * l.hs);
+  const urut = [...per].sort((a, b) => b[1] - a[1]).slice(0, JUMLAH_TERMAHAL);
+  if (!urut.length || !total) return "";
+  return (
+    `<p><b>Grup termahal:</b></p><ul>` +
+    urut.map(([g, j]) => `<li>${esc(subjudul(g) + " — " + rp(j) + " (" + Math.round((j / total) * 100) + "%)")}</li>`).join("") +
+    `</ul>`
+  );
+}
+
 async function kirim() {
   await infoAhsp();
   const lines = [];
@@ -973,6 +1067,7 @@ async function kirim() {
         urut: tempat.ro * 100 + li,
         v,
         hs: info.hs,
+        grup: g,
       });
     });
   }
@@ -1000,6 +1095,8 @@ async function kirim() {
       `<p>${esc(`${lines.length} pekerjaan dari ${dikirim.size} grup dikirim ke RAB`)}${diperbarui ? esc(` (${diperbarui} sudah ada dan diperbarui volumenya, tidak digandakan)`) : ""}. ` +
       `Perkiraan nilai sebelum PPN: ${esc(rp(total))}.</p>` +
       `<p class="hint">Setiap pekerjaan membawa <b>back-up volume per elemen</b> dari model (lampiran perhitungan volume). Pekerjaan disusun per bagian kerja. Rasio besi, bekisting, galian, dan urugan adalah estimasi; periksa di RAB.</p>` +
+      kotakWajar(total) +
+      termahal(lines, total) +
       (yatim.length
         ? `<p><b>${yatim.length} pekerjaan dari model sudah tidak dipakai — dihapus dari RAB</b></p>` +
           `<p class="hint">AHSP-nya dihapus/diganti, atau grupnya tidak ada lagi di model. Hapus centang untuk mempertahankan.</p>` +
