@@ -347,6 +347,7 @@ function gambar() {
           ? `<label><input type="checkbox" data-aksi="warnai"${S.warnai ? " checked" : ""}> Perubahan model <small>+${S.banding.baru.length} ~${S.banding.ubah.length}</small></label>`
           : "") +
         `<button type="button" class="btn" data-aksi="fit">Pandangan awal</button>` +
+        `<button type="button" class="btn" data-aksi="panduan">Panduan ekspor IFC</button>` +
         `<button type="button" class="btn" data-aksi="hapus" title="Hapus model dari berkas proyek (pekerjaan di RAB tetap)">Hapus</button>` +
         `<button type="button" class="btn utama" data-aksi="kirim">Kirim ke RAB</button>`
       : "") +
@@ -413,7 +414,7 @@ function tabelValidasi() {
 }
 
 function tabBar() {
-  if (!S.banding) S.tab = "boq";
+  if (!S.banding && S.tab === "diff") S.tab = "boq";
   const b = S.banding;
   const tab = (id, teks) => `<button type="button" class="btn${S.tab === id ? " utama" : ""}" data-aksi="tab" data-tab="${id}">${esc(teks)}</button>`;
   return (
@@ -592,6 +593,7 @@ function pasang() {
       if (aksi === "kirim") return await kirim();
       if (aksi === "hapus") return await hapusModel();
       if (aksi === "fit") return S.viewer?.fit();
+      if (aksi === "panduan") return await panduanEkspor();
       if (aksi === "tab") {
         S.tab = t.closest("[data-tab]").dataset.tab;
         return gambar();
@@ -989,6 +991,43 @@ function sorot(cepat = false) {
   S.viewer.paint(S.warnai && S.banding ? S.banding.status : null);
   S.viewer.highlight(g ? g.ids : [], { isolate: S.pudar });
   if (cepat && g) S.viewer.fit(g.ids);
+}
+
+// The words the rules read in type names, with the category they give.
+const KATA_TIPE = [
+  ["sloof / tie beam", "Sloof"],
+  ["ring balok / ring beam", "Ring balok"],
+  ["latei / lintel", "Balok latei"],
+  ["kolom praktis", "Kolom praktis"],
+  ["pondasi batu kali / batu belah", "Pondasi batu kali"],
+  ["pondasi telapak / foot plat", "Pondasi telapak"],
+  ["pile cap / poer", "Pile cap"],
+  ["lantai kerja / lean concrete", "Lantai kerja"],
+  ["aanstamping / batu kosong", "Aanstamping"],
+  ["urugan pasir / pasir urug", "Urugan pasir"],
+  ["dak / pelat atap", "Pelat atap (dak beton)"],
+  ["bondek / floor deck", "pelat di atas dek baja"],
+  ["roster / lubang angin", "Roster"],
+  ["lisplank / fascia", "Lisplank"],
+  ["kuda-kuda / gording (material kayu)", "Rangka atap kayu / Gording kayu"],
+  ["septic tank / bak air / pagar", "zona pekerjaan tersendiri"],
+  ["km / wc / toilet (pintu, ruang)", "Pintu km/wc, Ruang KM/WC"],
+];
+
+async function panduanEkspor() {
+  await dialog({
+    judul: "Panduan ekspor IFC agar volume terbaca benar",
+    lebar: true,
+    isi:
+      `<ul><li><b>Revit</b>: Export IFC, versi IFC 2x3 Coordination View 2.0 atau IFC4 Reference View; centang <b>Export base quantities</b>; ekspor per level agar elemen terhubung ke lantai.</li>` +
+      `<li><b>ArchiCAD</b>: Save as IFC dengan translator “General Translator”; aktifkan <b>IFC Base Quantities</b>.</li>` +
+      `<li><b>Tekla Structures</b>: Export IFC4, pilih <b>Base quantities</b> pada pengaturan property sets.</li>` +
+      `<li><b>SketchUp</b>: beri tiap komponen tipe IFC (IfcWall, IfcSlab, IfcColumn, …) sebelum ekspor; volume dihitung dari geometri.</li></ul>` +
+      `<p>Tulis kata berikut di nama tipe agar pekerjaannya dikenali:</p>` +
+      `<table class="tabel"><thead><tr><th>Kata di nama tipe</th><th>Menjadi pekerjaan</th></tr></thead><tbody>` +
+      KATA_TIPE.map(([k, v]) => `<tr><td>${esc(k)}</td><td>${esc(v)}</td></tr>`).join("") +
+      `</tbody></table><p class="hint">Mutu beton dibaca dari properti (mis. “Mutu Beton” = K-300 atau f'c 25 MPa) atau dari nama material/tipe.</p>`,
+  });
 }
 
 // ---------------------------------------------------------------- sending
