@@ -79,8 +79,6 @@ export async function tampil(a, ap, opsi = {}) {
   }
 }
 
-export function tombol() {}
-
 // ---------------------------------------------------------------- loading
 
 async function muat({ paksa = false, simpanMesh = false } = {}) {
@@ -546,11 +544,10 @@ function panel() {
   }
   const g = S.groups.find((x) => x.key === S.aktif);
   if (g) {
-    const kind = (k) => A.groupValue(g, S.perId, k);
-    const kuant = [["vol", "Volume"], ["area", "Luas"], ["len", "Panjang"], ["wt", "Berat"]]
-      .map(([k, l]) => [l, kind(k)])
+    const kuant = ["vol", "area", "len", "wt"]
+      .map((k) => [k, A.groupValue(g, S.perId, k)])
       .filter(([, v]) => v.v > 0)
-      .map(([l, v]) => [l, koma(v.v) + " " + A.KINDS[{ Volume: "vol", Luas: "area", Panjang: "len", Berat: "wt" }[l]][1]]);
+      .map(([k, v]) => [A.KINDS[k][0], koma(v.v) + " " + A.KINDS[k][1] + (v.missing ? ` (${v.missing} tanpa nilai)` : "")]);
     const diRab = [...S.tautan.values()].filter((t) => t.kunci.startsWith(g.key + "::"));
     app.props(
       `<h3>Grup BOQ</h3>` +
