@@ -7,7 +7,7 @@ import assert from "node:assert/strict";
 import { readdirSync, readFileSync } from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
-import { siapkan, proyekBaru, mesin, tungguKiriman, kosongkanLog, teksToast } from "./bantu.mjs";
+import { siapkan, proyekBaru, mesin, tungguKiriman, kosongkanLog, kiriman, teksToast } from "./bantu.mjs";
 
 const AKAR = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
 const DATA = path.join(AKAR, "inti/tests/data/ifc");
@@ -45,12 +45,10 @@ after(async () => {
 });
 
 describe("impor model IFC", () => {
-  it("kartu kosong, lalu impor lewat tombol: elemen, volume, dan lantai sama dengan model tersimpan di mesin", async () => {
+  it("kartu kosong, lalu impor: elemen, volume, dan lantai sama dengan model tersimpan di mesin", async () => {
     assert.match(await page.textContent("#layar"), /Impor model IFC menjadi volume RAB/);
-    const [pilih] = await Promise.all([page.waitForEvent("filechooser"), page.click('#layar [data-aksi="impor"]')]);
-    await pilih.setFiles(path.join(DATA, "kasus-gedung.ifc"));
-    await tungguKiriman(page, "ifc.simpan", 1, BATAS_BACA);
-    await page.waitForSelector("#layar .ifc-boq");
+    assert.equal(await page.getAttribute("#layar .ifc-berkas", "accept"), ".ifc,.ifczip,.IFC");
+    await impor("kasus-gedung.ifc");
 
     const tersimpan = await mesin(page, "ifc.baca");
     assert.equal(tersimpan.berkas, "kasus-gedung.ifc");
@@ -109,6 +107,21 @@ describe("impor model IFC", () => {
   }
 });
 
+describe("model tersimpan", () => {
+  it("setelah halaman dimuat ulang, mesh dibaca lagi dari berkas IFC yang tersimpan", async () => {
+    await impor("beam-extruded-solid.ifc");
+    await page.reload();
+    await page.waitForSelector("body[data-siap]");
+    await kosongkanLog(page);
+    await page.evaluate(() => window.poltevra.buka("ifc"));
+    await tungguKiriman(page, "ifc.berkas", 1, BATAS_BACA);
+    await page.waitForFunction(() => /1 elemen tergambar/.test(document.querySelector("#pbody")?.textContent ?? ""), null, { timeout: BATAS_BACA });
+    // Reading meshes again stores nothing.
+    assert.equal((await kiriman(page, "ifc.simpan")).length, 0);
+    assert.deepEqual(page.galat, []);
+  });
+});
+
 describe("pemetaan dan kirim ke RAB", () => {
   it("grup dipetakan dengan pemilih AHSP, dikirim, item RAB membawa back-up per elemen; kirim ulang memperbarui", async () => {
     await impor("kasus-gedung.ifc");
@@ -116,10 +129,13 @@ describe("pemetaan dan kirim ke RAB", () => {
     const kunci = await grup.getAttribute("data-grup");
     await grup.locator('[data-aksi="buka"]').click();
     await page.click('#layar [data-aksi="tambah-ahsp"]');
+    const jawab = page.waitForResponse((x) => x.url().endsWith("/perintah") && /bekisting balok/.test(x.request().postData() ?? ""));
     await page.fill(".modal .ifc-cari", "bekisting balok");
-    await page.waitForSelector(".modal .hasil[data-kode]");
-    const kode = await page.getAttribute(".modal .hasil[data-kode]", "data-kode");
-    await page.dblclick(".modal .hasil[data-kode]");
+    await jawab;
+    const hasil = page.locator(".modal .hasil[data-kode]").first();
+    const kode = await hasil.getAttribute("data-kode");
+    assert.match(await hasil.textContent(), /bekisting/i);
+    await hasil.dblclick();
     await tungguKiriman(page, "ifc.atur");
     const peta = (await mesin(page, "ifc.baca")).atur.peta[kunci];
     assert.equal(peta.at(-1).a, kode);

@@ -722,11 +722,14 @@ async function pilihAhsp(g, i) {
     siap(kotak) {
       const cari = $(".ifc-cari", kotak);
       const hasil = $(".ifc-hasil", kotak);
+      let nomor = 0;
       const jalankan = debounce(async () => {
         const q = cari.value.trim();
         if (!q) return;
+        const ini = ++nomor;
         const r = await app.baca("ahsp.cari", { q, batas: BATAS_CARI });
-        hasil.innerHTML = htmlHasil(r, terpilih, app);
+        // An earlier search that answers late does not replace a newer one.
+        if (ini === nomor) hasil.innerHTML = htmlHasil(r, terpilih, app);
       }, JEDA_CARI);
       cari.addEventListener("input", jalankan);
       jalankan();
