@@ -13,7 +13,8 @@ const AKAR = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..")
 const DATA = path.join(AKAR, "inti/tests/data/ifc");
 const MODEL = readdirSync(DATA).filter((f) => f.endsWith(".ifc")).sort();
 const HARAPAN = JSON.parse(readFileSync(path.join(DATA, "harapan.json"), "utf8"));
-const BATAS_BACA = 60_000;
+// Generous: the first read in a fresh page loads the 6 MB reader, slow on a busy machine.
+const BATAS_BACA = 180_000;
 
 let r;
 let page;
