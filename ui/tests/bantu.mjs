@@ -49,8 +49,12 @@ export const BENDERA_CHROMIUM = [
   "--no-first-run",
 ];
 
-export function bukaChromium() {
-  return chromium.launch({ executablePath: process.env.CHROMIUM || "/usr/bin/chromium", args: BENDERA_CHROMIUM });
+// WebGL without a GPU: Chromium's software rasteriser.
+export const BENDERA_WEBGL = ["--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--ignore-gpu-blocklist"];
+
+export function bukaChromium({ webgl = false } = {}) {
+  const args = webgl ? [...BENDERA_CHROMIUM.filter((b) => b !== "--disable-gpu"), ...BENDERA_WEBGL] : BENDERA_CHROMIUM;
+  return chromium.launch({ executablePath: process.env.CHROMIUM || "/usr/bin/chromium", args });
 }
 
 // The engine back to its start: no open project, an empty recent list.
@@ -88,8 +92,8 @@ function catatPerintah(page) {
   });
 }
 
-export async function siapkan() {
-  const browser = await bukaChromium();
+export async function siapkan({ webgl = false } = {}) {
+  const browser = await bukaChromium({ webgl });
   const harness = new Map();
   const ambilHarness = (edisi) => {
     if (!harness.has(edisi)) harness.set(edisi, mulaiHarness({ edisi }));
