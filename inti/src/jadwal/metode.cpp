@@ -22,8 +22,8 @@ json tanggal_hari_kerja(const KalenderKerja* k, double hari) {
   return tulis_tanggal(hari_kerja_ke(*k, lantai_eps(hari)));
 }
 
-json rinci_tugas(const TugasJadwal& t, const std::unordered_map<std::string, std::string>& nomor,
-                 const KalenderKerja* k) {
+json rinci_tugas(const TugasJadwal& t, const std::vector<TugasJadwal>& tugas,
+                 const std::unordered_map<std::string, std::string>& nomor, const KalenderKerja* k) {
   json tenaga = json::array();
   for (const TenagaTugas& g : t.tenaga)
     tenaga.push_back(json{{"nama", g.nama},
@@ -57,7 +57,7 @@ json rinci_tugas(const TugasJadwal& t, const std::unordered_map<std::string, std
               {"alat", std::move(alat)},
               {"jam_alat", angka_json(jam_alat)},
               {"pendahulu", t.pend ? json(tulis_pendahulu(*t.pend, nomor)) : json(nullptr)},
-              {"pendahulu_bawaan", bawaan ? json(tulis_pendahulu(t.pendahulu_bawaan, nomor)) : json(nullptr)},
+              {"pendahulu_bawaan", bawaan ? json(tulis_pendahulu(t.pendahulu_bawaan, tugas)) : json(nullptr)},
               {"bawaan_alasan", bawaan ? json(t.bawaan_alasan) : json(nullptr)},
               {"mulai_min", opsional(t.mulai_min)},
               {"es", angka_json(t.es)},
@@ -110,20 +110,37 @@ bool posisi_berbeda(const TugasJadwal& t, double hk, const KalenderKerja* k, con
 
 }  // namespace
 
+namespace {
+
+// One entry: the number alone for a plain FS link, else number, relation and lag.
+void tulis_satu(std::string& r, std::string_view nomor, std::string_view j, double lag) {
+  if (!r.empty()) r += "; ";
+  r += nomor;
+  std::string jeda;
+  if (std::fabs(lag) >= LAG_NOL) jeda = (lag > 0 ? "+" : "") + angka_ringkas(lag);
+  if (j == "FS" && jeda.empty()) return;
+  r += ' ';
+  r += j;
+  r += jeda;
+}
+
+}  // namespace
+
 std::string tulis_pendahulu(const std::vector<PendahuluTugas>& links,
                             const std::unordered_map<std::string, std::string>& nomor_item) {
   std::string r;
   for (const PendahuluTugas& l : links) {
-    if (!r.empty()) r += "; ";
     auto it = nomor_item.find(l.id);
-    r += it == nomor_item.end() ? "?" : it->second;
-    std::string lag;
-    if (std::fabs(l.lag) >= LAG_NOL) lag = (l.lag > 0 ? "+" : "") + angka_ringkas(l.lag);
-    if (l.j == "FS" && lag.empty()) continue;
-    r += ' ';
-    r += l.j;
-    r += lag;
+    tulis_satu(r, it == nomor_item.end() ? std::string_view("?") : std::string_view(it->second), l.j, l.lag);
   }
+  return r;
+}
+
+std::string tulis_pendahulu(const std::vector<TautanTugas>& links, const std::vector<TugasJadwal>& tugas) {
+  std::string r;
+  for (const TautanTugas& l : links)
+    tulis_satu(r, l.indeks < tugas.size() ? std::string_view(tugas[l.indeks].no) : std::string_view("?"),
+               teks_hubungan(l.j), l.lag);
   return r;
 }
 
@@ -147,7 +164,7 @@ Hasil<std::optional<json>> metode_jadwal(const Db& db, std::string_view pid) {
   bool perlu = false;
   json item = json::object();
   for (const TugasJadwal& t : daftar->tugas) {
-    item[t.id] = rinci_tugas(t, nomor, k);
+    item[t.id] = rinci_tugas(t, daftar->tugas, nomor, k);
     perlu = perlu || posisi_berbeda(t, hk, k, hasil);
   }
   return std::optional<json>(json{{"item", std::move(item)},

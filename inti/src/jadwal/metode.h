@@ -18,6 +18,8 @@ namespace inti {
 // "I.2; I.3 SS+2; ? FF-1,5": the links with their item numbers.
 std::string tulis_pendahulu(const std::vector<PendahuluTugas>& links,
                             const std::unordered_map<std::string, std::string>& nomor_item);
+// The same for default links, which point into the task list itself.
+std::string tulis_pendahulu(const std::vector<TautanTugas>& links, const std::vector<TugasJadwal>& tugas);
 
 // None before the schedule was first computed; a failing task computation
 // gives the object {"galat": message}.
