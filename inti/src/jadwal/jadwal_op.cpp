@@ -206,14 +206,8 @@ HasilOperasi dokumen_jadwal(const Db& db, std::string_view pid) {
   std::optional<int64_t> hari_mulai;
   if (*teks_mulai) hari_mulai = baca_tanggal(**teks_mulai);
 
-  auto batas = baca_batas_orang(db);
-  if (!batas) return batas.galat();
-  auto maks = baca_maks_regu(db);
-  if (!maks) return maks.galat();
-  auto regu = baca_regu_bawaan(db);
-  if (!regu) return regu.galat();
-  auto tumpang = baca_tumpang_bm(db);
-  if (!tumpang) return tumpang.galat();
+  auto pengaturan = baca_pengaturan_jadwal(db);
+  if (!pengaturan) return pengaturan.galat();
   json anjuran = nullptr;
   if (terkini) {
     auto a = cari_anjuran_regu(db, pid);
@@ -221,7 +215,7 @@ HasilOperasi dokumen_jadwal(const Db& db, std::string_view pid) {
     if (*a) anjuran = std::move(**a);
   }
   json puncak = nullptr;
-  if (*batas) {
+  if (!(*pengaturan)["batas_orang"].is_null()) {
     auto t = hitung_tenaga_mingguan(db, pid);
     if (!t) return t.galat();
     if (t->contains("puncak")) puncak = (*t)["puncak"];
@@ -234,10 +228,10 @@ HasilOperasi dokumen_jadwal(const Db& db, std::string_view pid) {
   return json{{"item", std::move(item)},
               {"hari_kerja", angka_json(*hk)},
               {"metode", ringkas ? std::move(*ringkas) : json(nullptr)},
-              {"batas_orang", *batas ? angka_json(**batas) : json(nullptr)},
-              {"maks_regu", angka_json(*maks)},
-              {"regu_bawaan", angka_json(*regu)},
-              {"tumpang_bm", angka_json(*tumpang)},
+              {"batas_orang", std::move((*pengaturan)["batas_orang"])},
+              {"maks_regu", std::move((*pengaturan)["maks_regu"])},
+              {"regu_bawaan", std::move((*pengaturan)["regu_bawaan"])},
+              {"tumpang_bm", std::move((*pengaturan)["tumpang_bm"])},
               {"anjuran_regu", std::move(anjuran)},
               {"puncak_orang", std::move(puncak)},
               {"bagian", std::move(bagian)},

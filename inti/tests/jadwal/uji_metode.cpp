@@ -21,20 +21,8 @@ TEST(TulisPendahulu, NomorJenisDanJeda) {
   for (const Kasus& k : kasus) EXPECT_EQ(tulis_pendahulu(k.links, nomor), k.harap);
 }
 
-// Brickwork of 10 working days, then plastering of 20 by the category rule.
-class MetodeJadwal : public uji::ProyekJadwal {
+class MetodeJadwal : public uji::DindingBataPlester {
  protected:
-  std::string b, bata, plester;
-  void SetUp() override {
-    uji::ProyekJadwal::SetUp();
-    b = bagian("Pekerjaan Dinding");
-    uji::analisa(db, pid, "AP.B", "Pasangan bata merah 1PC:4PP",
-                 {{"L.01", "Pekerja", "OH", "A", 0.3}, {"L.02", "Tukang batu", "OH", "A", 0.1}});
-    uji::analisa(db, pid, "AP.P", "Plesteran 1PC:4PP tebal 15 mm",
-                 {{"L.01", "Pekerja", "OH", "A", 0.2}, {"L.02", "Tukang batu", "OH", "A", 0.1}});
-    bata = uji::item_ahsp(db, pid, b, "AP.B", "Pasangan dinding bata merah", 100);
-    plester = uji::item_ahsp(db, pid, b, "AP.P", "Plesteran dinding", 200);
-  }
   static std::vector<double> angka(const json& v) { return v.get<std::vector<double>>(); }
 };
 
