@@ -4,7 +4,7 @@
 // the labour limit and the requirement filters.
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { siapkan, teksToast, mesin as mesinUji, kiriman, kosongkanLog, tungguKiriman } from './bantu.mjs';
+import { siapkan, mesin as mesinUji, kiriman, kosongkanLog, tungguKiriman } from './bantu.mjs';
 import { bukaLayar } from './bantu-rab.mjs';
 
 let uji;
@@ -42,8 +42,9 @@ describe('jadwal', () => {
     await kosongkanLog(page);
     await page.click('#jdHitung');
     if (await page.$('.modal')) await page.click('.modal .btn.utama');
+    await page.waitForFunction(() => [...document.querySelectorAll('#toasts .toast')]
+      .some((x) => /^Jadwal dihitung: .* hari kerja ≈ \d+ minggu\.$/.test(x.textContent)));
     await page.waitForSelector('#jdHitung:text("Hitung ulang jadwal")');
-    assert.ok((await teksToast(page)).some((t) => /^Jadwal dihitung: .* hari kerja ≈ \d+ minggu\.$/.test(t)));
     assert.ok(await page.$('#jdKurva svg'));
     const kolom = await page.$$eval('.jd-tabel thead tr:first-child th[rowspan]', (t) => t.map((x) => x.textContent));
     assert.deepEqual(kolom, ['No', 'Uraian pekerjaan', 'Bobot %', 'Cara', 'Regu', 'Hari', 'Mulai', 'Mg', 'Pendahulu']);
