@@ -3,7 +3,7 @@
 // property panel and the road edition's division check.
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
-import { siapkan, teksToast, sadap, kosongkanLog, tungguKiriman } from "./bantu.mjs";
+import { siapkan, teksToast, sadap, kosongkanLog, tungguKiriman, tungguJawaban } from "./bantu.mjs";
 import { mesin, kiriman, proyekContoh, isiTabel, bukaLayar } from "./bantu-rab.mjs";
 
 let r;
@@ -176,6 +176,7 @@ test("adding sections, items from an analysis and free items", async () => {
   await page.click(".modal .btn.utama");
   assert.equal(await page.textContent("#taInfo"), "Pilih AHSP dulu.");
   await page.type("#taCari", "galian tanah biasa");
+  await tungguJawaban(page, "ahsp.cari", (a) => a.q === "galian tanah biasa");
   await page.waitForSelector("#taHasil .hasil");
   await page.type("#taVolume", "84,6");
   const kode = await page.getAttribute("#taHasil .hasil >> nth=0", "data-kode");
