@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "jadwal/durasi.h"
+#include "jadwal/metode.h"
 #include "jadwal/pengaturan.h"
-#include "jadwal/rinci.h"
 
 namespace inti::bm {
 
@@ -19,22 +18,23 @@ std::optional<std::pair<std::string, std::string>> baris_pasangan_teks(Kueri& q)
 }
 
 Hasil<PuncakAlat> hitung_puncak_alat_harian(const Db& db, std::string_view proyek_id) {
-  auto rinci = baca_jadwal_rinci(db);
-  if (!rinci) return rinci.galat();
+  auto metode = metode_jadwal(db, proyek_id);
+  if (!metode) return metode.galat();
   PuncakAlat puncak;
-  if (!rinci_ada_hasil(*rinci)) return puncak;
-  // A schedule that no longer computes (tasks waiting for each other) has no
-  // method to read peaks from: that is no failure of the caller.
-  auto daftar = hitung_durasi(db, proyek_id);
-  if (!daftar) return puncak;
-  for (const TugasJadwal& t : daftar->tugas) {
-    const double hari = t.durasi;
+  // No method (never computed) or one whose tasks no longer compute (`galat`,
+  // no `item`): no peaks, which is no failure of the caller.
+  if (!*metode) return puncak;
+  const json& item = ambil_nilai(**metode, "item");
+  if (!item.is_object()) return puncak;
+  for (const auto& [id, r] : item.items()) {
+    const double hari = angka_json(ambil_nilai(r, "hari"));
     if (!std::isfinite(hari) || !(hari > 0)) continue;
-    for (const AlatTugas& a : t.alat) {
-      if (!a.dihitung) continue;
-      const double jam = std::isfinite(a.jumlah) ? a.jumlah : 0;
+    for (const json& a : ambil_nilai(r, "alat")) {
+      if (ambil_bool(a, "dihitung") != true) continue;
+      const double jumlah = angka_json(ambil_nilai(a, "jumlah"));
+      const double jam = std::isfinite(jumlah) ? jumlah : 0;
       const int64_t unit = std::max<int64_t>(1, atap_eps(jam / (hari * JAM_PER_HARI)));
-      auto [it, baru] = puncak.try_emplace(a.nama, unit);
+      auto [it, baru] = puncak.try_emplace(ambil_teks(a, "nama").value_or(""), unit);
       if (!baru) it->second = std::max(it->second, unit);
     }
   }

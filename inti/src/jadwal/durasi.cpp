@@ -120,10 +120,7 @@ HasilKosong jadwalkan_tugas(std::vector<TugasJadwal>& tugas) {
   for (size_t i = 0; i < n; ++i) {
     TugasJadwal& t = tugas[i];
     t.pendahulu_bawaan.clear();
-    if (!t.pend && !sepanjang(t)) t.pendahulu_bawaan.reserve(j.tautan[i].size());
-    if (!t.pend && !sepanjang(t))
-      for (const TautanTugas& l : j.tautan[i])
-        t.pendahulu_bawaan.push_back({tugas[l.indeks].id, std::string(teks_hubungan(l.j)), l.lag});
+    if (!t.pend && !sepanjang(t)) t.pendahulu_bawaan = j.tautan[i];
     t.bawaan_alasan = j.alasan[i];
   }
   if (j.urutan.size() < n) {

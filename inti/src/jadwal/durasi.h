@@ -63,7 +63,9 @@ struct TugasJadwal {
   std::optional<std::vector<PendahuluTugas>> pend;
   std::optional<std::string> kategori;
   double tumpang = 0;
-  std::vector<PendahuluTugas> pendahulu_bawaan;
+  // Indices into the same task list: the section fallback gives every task the
+  // whole previous section, so these stay plain values instead of id texts.
+  std::vector<TautanTugas> pendahulu_bawaan;
   std::string bawaan_alasan;
   double durasi = 0, es = 0, ef = 0, ls = 0, lf = 0;
   bool kritis = false;

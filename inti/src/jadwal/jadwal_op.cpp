@@ -1,10 +1,13 @@
 #include "jadwal/jadwal_op.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "jadwal/kalender.h"
+#include "jadwal/metode.h"
 #include "jadwal/pengaturan.h"
+#include "jadwal/tenaga.h"
 #include "rab/rab.h"
 #include "sesi/operasi.h"
 
@@ -36,6 +39,27 @@ struct BarisJadwal {
   bool terjadwal = false;
   std::vector<double> z;
 };
+
+// Spreads weight `bobot` over the weeks by the item's working days; false
+// when the method entry has no usable start and duration.
+bool sebar_hari_kerja(const json& rinci, double bobot, double hk, const KalenderKerja* k, std::vector<double>& z) {
+  const json& es = ambil_nilai(rinci, "es");
+  const json& hari = ambil_nilai(rinci, "hari");
+  if (!es.is_number() || !hari.is_number()) return false;
+  const double mulai = es.get<double>(), durasi = hari.get<double>();
+  if (!(durasi > 0) || !std::isfinite(mulai) || !std::isfinite(durasi)) return false;
+  const double akhir = mulai + durasi;
+  const int64_t N = static_cast<int64_t>(z.size());
+  for (double o = mulai; o < akhir - EPS_JADWAL;) {
+    const int64_t d = lantai_eps(o);
+    const int64_t w = k ? kurang_jenuh(hari_kerja_ke(*k, d), k->mulai) / 7 : ke_bulat(std::floor((o + EPS_JADWAL) / hk));
+    if (w >= N) break;  // later days only fall later still
+    const double l = std::min(static_cast<double>(d + 1), akhir);
+    if (w >= 0 && w < N) z[static_cast<size_t>(w)] += (l - o) * bobot / durasi;
+    o = l;
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -99,18 +123,42 @@ HasilOperasi dokumen_jadwal(const Db& db, std::string_view pid) {
     }
   }
 
+  auto metode = metode_jadwal(db, pid);
+  if (!metode) return metode.galat();
+  const bool terkini = jadwal_terkini(*metode);
+  auto hk = baca_hari_kerja(db);
+  if (!hk) return hk.galat();
+  auto kal = muat_kalender(db);
+  if (!kal) return kal.galat();
+  const KalenderKerja* k = *kal ? &**kal : nullptr;
+  const json* rinci_item = nullptr;
+  if (*metode && (*metode)->is_object()) {
+    auto it = (*metode)->find("item");
+    if (it != (*metode)->end() && it->is_object()) rinci_item = &*it;
+  }
+
   const size_t N = static_cast<size_t>(n);
   std::vector<double> minggu(N, 0.0);
   int64_t belum = 0;
   for (BarisJadwal& r : baris) {
+    const json* rinci = nullptr;
+    if (rinci_item && r.obj["id"].is_string()) {
+      auto it = rinci_item->find(r.obj["id"].get_ref<const std::string&>());
+      if (it != rinci_item->end()) {
+        rinci = &*it;
+        r.obj["durasi_rinci"] = *it;
+      }
+    }
     if (!r.terjadwal) {
       ++belum;
       r.obj["per_minggu"] = nullptr;
       continue;
     }
     r.z.assign(N, 0.0);
-    const double per = r.bobot / static_cast<double>(*r.durasi);
-    for (int64_t w = *r.mulai; w <= *r.mulai + *r.durasi - 1; ++w) r.z[static_cast<size_t>(w - 1)] += per;
+    if (!(terkini && rinci && sebar_hari_kerja(*rinci, r.bobot, *hk, k, r.z))) {
+      const double per = r.bobot / static_cast<double>(*r.durasi);
+      for (int64_t w = *r.mulai; w <= *r.mulai + *r.durasi - 1; ++w) r.z[static_cast<size_t>(w - 1)] += per;
+    }
     for (size_t j = 0; j < N; ++j) minggu[j] += r.z[j];
     auto berbobot = minggu_berbobot(r.z);
     r.obj["per_minggu"] = berbobot.empty() ? json(nullptr) : angka_json(berbobot.front());
@@ -158,10 +206,34 @@ HasilOperasi dokumen_jadwal(const Db& db, std::string_view pid) {
   std::optional<int64_t> hari_mulai;
   if (*teks_mulai) hari_mulai = baca_tanggal(**teks_mulai);
 
+  auto pengaturan = baca_pengaturan_jadwal(db);
+  if (!pengaturan) return pengaturan.galat();
+  json anjuran = nullptr;
+  if (terkini) {
+    auto a = cari_anjuran_regu(db, pid);
+    if (!a) return a.galat();
+    if (*a) anjuran = std::move(**a);
+  }
+  json puncak = nullptr;
+  if (!(*pengaturan)["batas_orang"].is_null()) {
+    auto t = hitung_tenaga_mingguan(db, pid);
+    if (!t) return t.galat();
+    if (t->contains("puncak")) puncak = (*t)["puncak"];
+  }
+  auto ringkas = ringkas_metode(*metode);
+
   json item = json::array();
   item.get_ref<json::array_t&>().reserve(baris.size());
   for (BarisJadwal& r : baris) item.push_back(std::move(r.obj));
   return json{{"item", std::move(item)},
+              {"hari_kerja", angka_json(*hk)},
+              {"metode", ringkas ? std::move(*ringkas) : json(nullptr)},
+              {"batas_orang", std::move((*pengaturan)["batas_orang"])},
+              {"maks_regu", std::move((*pengaturan)["maks_regu"])},
+              {"regu_bawaan", std::move((*pengaturan)["regu_bawaan"])},
+              {"tumpang_bm", std::move((*pengaturan)["tumpang_bm"])},
+              {"anjuran_regu", std::move(anjuran)},
+              {"puncak_orang", std::move(puncak)},
               {"bagian", std::move(bagian)},
               {"minggu", daftar_angka(minggu)},
               {"kumulatif", daftar_angka(kumulatif)},

@@ -107,8 +107,12 @@ HasilOperasi hitung_kebutuhan(const Db& db, const json& args) {
   if (!baris) return baris.galat();
   auto bebas = baca_biaya_bebas(db, *pid, bagian);
   if (!bebas) return bebas.galat();
-  // Peaks always come from the whole project's schedule, whatever section is asked for.
-  auto puncak = bm::hitung_puncak_alat_harian(db, *pid);
+  // Peaks always come from the whole project's schedule, whatever section is
+  // asked for; only equipment in hours shows one, so without such a row the
+  // schedule is not computed at all.
+  Hasil<bm::PuncakAlat> puncak = bm::PuncakAlat{};
+  if (std::any_of(baris->begin(), baris->end(), [](const BarisKebutuhan& b) { return b.jenis == "C" && satuan_jam(b.satuan); }))
+    puncak = bm::hitung_puncak_alat_harian(db, *pid);
   if (!puncak) return puncak.galat();
 
   double upah = 0, bahan = 0, alat = 0;

@@ -104,4 +104,20 @@ inline std::string item_ahsp(const inti::Db& db, const std::string& pid, const s
   return id;
 }
 
+// Brickwork of 10 working days and plastering of 20 that waits for it by rule.
+class DindingBataPlester : public ProyekJadwal {
+ protected:
+  std::string b, bata, plester;
+  void SetUp() override {
+    ProyekJadwal::SetUp();
+    b = bagian("Pekerjaan Dinding");
+    analisa(db, pid, "AP.B", "Pasangan bata merah 1PC:4PP",
+            {{"L.01", "Pekerja", "OH", "A", 0.3}, {"L.02", "Tukang batu", "OH", "A", 0.1}});
+    analisa(db, pid, "AP.P", "Plesteran 1PC:4PP tebal 15 mm",
+            {{"L.01", "Pekerja", "OH", "A", 0.2}, {"L.02", "Tukang batu", "OH", "A", 0.1}});
+    bata = item_ahsp(db, pid, b, "AP.B", "Pasangan dinding bata merah", 100);
+    plester = item_ahsp(db, pid, b, "AP.P", "Plesteran dinding", 200);
+  }
+};
+
 }  // namespace uji

@@ -7,20 +7,8 @@ using namespace inti;
 
 namespace {
 
-// Brickwork of 10 working days and plastering of 20 that waits for it by rule.
-class HitungJadwal : public uji::ProyekJadwal {
+class HitungJadwal : public uji::DindingBataPlester {
  protected:
-  std::string b, bata, plester;
-  void SetUp() override {
-    uji::ProyekJadwal::SetUp();
-    b = bagian("Pekerjaan Dinding");
-    uji::analisa(db, pid, "AP.B", "Pasangan bata merah 1PC:4PP",
-                 {{"L.01", "Pekerja", "OH", "A", 0.3}, {"L.02", "Tukang batu", "OH", "A", 0.1}});
-    uji::analisa(db, pid, "AP.P", "Plesteran 1PC:4PP tebal 15 mm",
-                 {{"L.01", "Pekerja", "OH", "A", 0.2}, {"L.02", "Tukang batu", "OH", "A", 0.1}});
-    bata = uji::item_ahsp(db, pid, b, "AP.B", "Pasangan dinding bata merah", 100);
-    plester = uji::item_ahsp(db, pid, b, "AP.P", "Plesteran dinding", 200);
-  }
   std::string minggu(const std::string& id) { return teks("SELECT mulai, durasi FROM item WHERE id = '" + id + "'"); }
   json rinci() { return json::parse(teks("SELECT v FROM meta WHERE k = 'jadwal.rinci'")); }
 };

@@ -1,0 +1,233 @@
+#include "jadwal/metode.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "jadwal/jadwal_op.h"
+#include "jadwal/kalender.h"
+#include "jadwal/pengaturan.h"
+
+namespace inti {
+
+namespace {
+
+constexpr double LAG_NOL = 1e-9;
+constexpr int64_t TRIAL_REGU_MIN = 3;
+
+json opsional(const std::optional<double>& x) { return x ? angka_json(*x) : json(nullptr); }
+json opsional(const std::optional<std::string>& s) { return s ? json(*s) : json(nullptr); }
+
+json tanggal_hari_kerja(const KalenderKerja* k, double hari) {
+  if (!k) return nullptr;
+  return tulis_tanggal(hari_kerja_ke(*k, lantai_eps(hari)));
+}
+
+json rinci_tugas(const TugasJadwal& t, const std::vector<TugasJadwal>& tugas,
+                 const std::unordered_map<std::string, std::string>& nomor, const KalenderKerja* k) {
+  json tenaga = json::array();
+  for (const TenagaTugas& g : t.tenaga)
+    tenaga.push_back(json{{"nama", g.nama},
+                          {"koef", angka_json(g.koef)},
+                          {"oh", angka_json(g.oh)},
+                          {"per_regu", angka_json(g.per_regu)},
+                          {"inti", g.inti},
+                          {"orang_hari", angka_json(t.durasi > 0 ? g.oh / t.durasi : 0)}});
+  json alat = json::array();
+  double jam_alat = 0;
+  for (const AlatTugas& a : t.alat) {
+    if (a.dihitung) jam_alat += a.jumlah;
+    alat.push_back(json{{"nama", a.nama},
+                        {"satuan", a.satuan},
+                        {"koef", angka_json(a.koef)},
+                        {"jumlah", angka_json(a.jumlah)},
+                        {"unit", angka_json(a.unit)},
+                        {"dihitung", a.dihitung},
+                        {"hari", angka_json(a.dihitung && a.unit > 0 ? a.jumlah / (JAM_PER_HARI * a.unit) : 0)}});
+  }
+  const bool bawaan = !t.pend && t.cara != "sepanjang";
+  return json{{"cara", t.cara},
+              {"regu", angka_json(t.regu)},
+              {"hari", angka_json(t.durasi)},
+              {"hari_hitung", opsional(t.hari_hitung)},
+              {"hari_tenaga", opsional(t.hari_tenaga)},
+              {"hari_alat", opsional(t.hari_alat)},
+              {"penentu", opsional(t.penentu)},
+              {"jenis", opsional(t.kategori)},
+              {"tenaga", std::move(tenaga)},
+              {"alat", std::move(alat)},
+              {"jam_alat", angka_json(jam_alat)},
+              {"pendahulu", t.pend ? json(tulis_pendahulu(*t.pend, nomor)) : json(nullptr)},
+              {"pendahulu_bawaan", bawaan ? json(tulis_pendahulu(t.pendahulu_bawaan, tugas)) : json(nullptr)},
+              {"bawaan_alasan", bawaan ? json(t.bawaan_alasan) : json(nullptr)},
+              {"mulai_min", opsional(t.mulai_min)},
+              {"es", angka_json(t.es)},
+              {"ef", angka_json(t.ef)},
+              {"float", angka_json(std::max(t.ls - t.es, 0.0))},
+              {"kritis", t.kritis && t.cara != "sepanjang"},
+              {"tgl_mulai", tanggal_hari_kerja(k, t.es)},
+              {"tgl_selesai", tanggal_hari_kerja(k, std::max(t.ef - 1, t.es))}};
+}
+
+json blok_kalender(const KalenderKerja& k, double total_hari) {
+  const int64_t akhir = hari_kerja_ke(k, std::max<int64_t>(atap_eps(total_hari) - 1, 0));
+  const int hk = static_cast<int>(bulatkan(k.hari_kerja));
+  json libur = json::array();
+  for (auto it = k.nama_libur.lower_bound(k.mulai); it != k.nama_libur.end() && it->first <= akhir; ++it)
+    if (k.hari_libur.count(it->first))
+      libur.push_back(json{{"t", tulis_tanggal(it->first)}, {"nama", it->second}, {"hari_kerja", hari_pekan(it->first) < hk}});
+  // A holiday without a name still counts as a day off.
+  if (libur.size() < k.hari_libur.size()) {
+    std::vector<int64_t> tanpa_nama;
+    for (int64_t d : k.hari_libur)
+      if (d >= k.mulai && d <= akhir && !k.nama_libur.count(d)) tanpa_nama.push_back(d);
+    if (!tanpa_nama.empty()) {
+      for (int64_t d : tanpa_nama)
+        libur.push_back(json{{"t", tulis_tanggal(d)}, {"nama", ""}, {"hari_kerja", hari_pekan(d) < hk}});
+      std::sort(libur.begin(), libur.end(),
+                [](const json& a, const json& b) { return a["t"].get_ref<const std::string&>() < b["t"].get_ref<const std::string&>(); });
+    }
+  }
+  json tanpa_data = json::array();
+  if (k.pakai)
+    for (int64_t th = tahun_dari_hari(k.mulai); th <= tahun_dari_hari(akhir); ++th)
+      if (!k.tahun_data.count(th)) tanpa_data.push_back(th);
+  json ada = json::array();
+  for (int64_t th : k.tahun_data) ada.push_back(th);
+  return json{{"pakai", k.pakai},
+              {"libur", std::move(libur)},
+              {"tahun_tanpa_data", std::move(tanpa_data)},
+              {"tahun_ada", std::move(ada)},
+              {"selesai", tulis_tanggal(akhir)}};
+}
+
+// The stored week position no longer matches the one computed now.
+bool posisi_berbeda(const TugasJadwal& t, double hk, const KalenderKerja* k, const json& hasil) {
+  if (!t.mulai || !t.durasi_minggu) return true;
+  if (!hasil.is_object() || !hasil.contains(t.id)) return true;
+  const auto [m, w] = rentang_minggu(t.es, t.durasi, hk, k);
+  return *t.mulai != m || *t.durasi_minggu != w;
+}
+
+}  // namespace
+
+namespace {
+
+// One entry: the number alone for a plain FS link, else number, relation and lag.
+void tulis_satu(std::string& r, std::string_view nomor, std::string_view j, double lag) {
+  if (!r.empty()) r += "; ";
+  r += nomor;
+  std::string jeda;
+  if (std::fabs(lag) >= LAG_NOL) jeda = (lag > 0 ? "+" : "") + angka_ringkas(lag);
+  if (j == "FS" && jeda.empty()) return;
+  r += ' ';
+  r += j;
+  r += jeda;
+}
+
+}  // namespace
+
+std::string tulis_pendahulu(const std::vector<PendahuluTugas>& links,
+                            const std::unordered_map<std::string, std::string>& nomor_item) {
+  std::string r;
+  for (const PendahuluTugas& l : links) {
+    auto it = nomor_item.find(l.id);
+    tulis_satu(r, it == nomor_item.end() ? std::string_view("?") : std::string_view(it->second), l.j, l.lag);
+  }
+  return r;
+}
+
+std::string tulis_pendahulu(const std::vector<TautanTugas>& links, const std::vector<TugasJadwal>& tugas) {
+  std::string r;
+  for (const TautanTugas& l : links)
+    tulis_satu(r, l.indeks < tugas.size() ? std::string_view(tugas[l.indeks].no) : std::string_view("?"),
+               teks_hubungan(l.j), l.lag);
+  return r;
+}
+
+Hasil<std::optional<json>> metode_jadwal(const Db& db, std::string_view pid) {
+  auto rinci = baca_jadwal_rinci(db);
+  if (!rinci) return rinci.galat();
+  if (!rinci_ada_hasil(*rinci)) return std::optional<json>();
+  auto daftar = hitung_durasi(db, pid);
+  if (!daftar) return std::optional<json>(json{{"galat", daftar.galat().pesan}});
+  auto kal = muat_kalender(db);
+  if (!kal) return kal.galat();
+  const KalenderKerja* k = *kal ? &**kal : nullptr;
+  const double hk = daftar->hari_kerja;
+
+  std::unordered_map<std::string, std::string> nomor;
+  nomor.reserve(daftar->tugas.size());
+  for (const TugasJadwal& t : daftar->tugas) nomor[t.id] = t.no;
+  const double total_hari = hari_proyek(daftar->tugas);
+
+  const json& hasil = (**rinci)["hasil"];
+  bool perlu = false;
+  json item = json::object();
+  for (const TugasJadwal& t : daftar->tugas) {
+    item[t.id] = rinci_tugas(t, daftar->tugas, nomor, k);
+    perlu = perlu || posisi_berbeda(t, hk, k, hasil);
+  }
+  return std::optional<json>(json{{"item", std::move(item)},
+                                  {"hari_kerja", angka_json(hk)},
+                                  {"total_hari", angka_json(total_hari)},
+                                  {"total_minggu", angka_json(minggu_dari_hari(k, total_hari, hk))},
+                                  {"perlu_hitung", perlu},
+                                  {"kalender", k ? blok_kalender(*k, total_hari) : json(nullptr)}});
+}
+
+bool jadwal_terkini(const std::optional<json>& m) {
+  if (!m || !m->is_object() || m->contains("galat")) return false;
+  auto it = m->find("perlu_hitung");
+  return it != m->end() && it->is_boolean() && !it->get<bool>();
+}
+
+std::optional<json> ringkas_metode(const std::optional<json>& m) {
+  if (!m) return std::nullopt;
+  json r = json::object();
+  for (const char* kunci : {"total_hari", "total_minggu", "perlu_hitung", "galat", "kalender"})
+    r[kunci] = m->is_object() && m->contains(kunci) ? (*m)[kunci] : json(nullptr);
+  return r;
+}
+
+Hasil<std::optional<json>> cari_anjuran_regu(const Db& db, std::string_view pid) {
+  auto waktu = baca_waktu_minggu(db, pid);
+  if (!waktu) return waktu.galat();
+  if (!*waktu) return std::optional<json>();
+  auto daftar = hitung_durasi(db, pid);
+  if (!daftar) return daftar.galat();
+  const auto& asal = daftar->tugas;
+  if (std::none_of(asal.begin(), asal.end(), [](const TugasJadwal& t) { return t.cara == "hitung"; }))
+    return std::optional<json>();
+  auto maks = baca_maks_regu(db);
+  if (!maks) return maks.galat();
+  auto kal = muat_kalender(db);
+  if (!kal) return kal.galat();
+  const KalenderKerja* k = *kal ? &**kal : nullptr;
+  const double hk = daftar->hari_kerja;
+  const int64_t W = **waktu;
+  const double D = hari_kontrak(k, static_cast<double>(W), hk);
+  const double tertinggi = std::max(*maks, static_cast<double>(TRIAL_REGU_MIN));
+  const int64_t P = ke_bulat(tertinggi);
+
+  json coba = json::array();
+  std::vector<TugasJadwal> salinan;
+  for (int64_t r = 1; r <= P; ++r) {
+    salinan = asal;
+    for (TugasJadwal& t : salinan)
+      if (t.cara == "hitung") t.regu = static_cast<double>(r);
+    if (auto h = jadwalkan_tugas(salinan); !h) return h.galat();
+    const double E = hari_proyek(salinan);
+    const double minggu = minggu_dari_hari(k, E, hk);
+    coba.push_back(json{{"regu", r}, {"hari", angka_json(E)}, {"minggu", angka_json(minggu)}});
+    if (D + EPS_JADWAL >= E)
+      return std::optional<json>(json{{"minggu_kontrak", W},
+                                      {"regu", r},
+                                      {"hari", angka_json(E)},
+                                      {"minggu", angka_json(minggu)},
+                                      {"coba", std::move(coba)}});
+  }
+  return std::optional<json>(
+      json{{"minggu_kontrak", W}, {"regu", nullptr}, {"maks_dicoba", angka_json(tertinggi)}, {"coba", std::move(coba)}});
+}
+
+}  // namespace inti

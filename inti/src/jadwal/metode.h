@@ -1,0 +1,38 @@
+// The method document: how each item's duration, crews, links and dates of
+// the computed schedule came about; and the crew count that would fit the
+// schedule into the contract weeks.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "dasar/db.h"
+#include "dasar/lib.h"
+#include "jadwal/durasi.h"
+
+namespace inti {
+
+// "I.2; I.3 SS+2; ? FF-1,5": the links with their item numbers.
+std::string tulis_pendahulu(const std::vector<PendahuluTugas>& links,
+                            const std::unordered_map<std::string, std::string>& nomor_item);
+// The same for default links, which point into the task list itself.
+std::string tulis_pendahulu(const std::vector<TautanTugas>& links, const std::vector<TugasJadwal>& tugas);
+
+// None before the schedule was first computed; a failing task computation
+// gives the object {"galat": message}.
+Hasil<std::optional<json>> metode_jadwal(const Db& db, std::string_view proyek_id);
+
+// Whether the computed schedule is current: a method document without `galat`
+// whose `perlu_hitung` is false.
+bool jadwal_terkini(const std::optional<json>& metode);
+// The five summary keys of the method document (none without one).
+std::optional<json> ringkas_metode(const std::optional<json>& metode);
+
+// The smallest crew count for every computed task that fits the contract;
+// none without contract weeks or without a computed task.
+Hasil<std::optional<json>> cari_anjuran_regu(const Db& db, std::string_view proyek_id);
+
+}  // namespace inti

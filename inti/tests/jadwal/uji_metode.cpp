@@ -1,0 +1,133 @@
+#include "bantu_jadwal.h"
+#include "jadwal/metode.h"
+
+using namespace inti;
+
+namespace {
+
+TEST(TulisPendahulu, NomorJenisDanJeda) {
+  const std::unordered_map<std::string, std::string> nomor{{"a", "I.2"}, {"b", "I.3"}};
+  struct Kasus {
+    std::vector<PendahuluTugas> links;
+    const char* harap;
+  };
+  const Kasus kasus[] = {
+      {{{"a", "FS", 0}, {"b", "SS", 2}, {"x", "FF", -1.5}}, "I.2; I.3 SS+2; ? FF-1,5"},
+      {{{"a", "FS", 3}}, "I.2 FS+3"},
+      {{{"a", "FS", 0.5}}, "I.2 FS+0,5"},
+      {{{"a", "FS", 1e-12}}, "I.2"},
+      {{}, ""},
+  };
+  for (const Kasus& k : kasus) EXPECT_EQ(tulis_pendahulu(k.links, nomor), k.harap);
+}
+
+class MetodeJadwal : public uji::DindingBataPlester {
+ protected:
+  static std::vector<double> angka(const json& v) { return v.get<std::vector<double>>(); }
+};
+
+TEST_F(MetodeJadwal, SebelumDihitungTidakAdaMetode) {
+  json d = ok("jadwal");
+  EXPECT_EQ(d["metode"], nullptr);
+  EXPECT_EQ(d["anjuran_regu"], nullptr);
+  EXPECT_EQ(d["puncak_orang"], nullptr);
+  EXPECT_EQ(d["batas_orang"], nullptr);
+  EXPECT_EQ(d["hari_kerja"], 6.0);
+  EXPECT_EQ(d["maks_regu"], 5.0);
+  EXPECT_EQ(d["regu_bawaan"], 1.0);
+  EXPECT_FALSE(d["item"][0].contains("durasi_rinci"));
+  auto m = metode_jadwal(db, pid);
+  ASSERT_TRUE(m.ok());
+  EXPECT_FALSE(*m);
+}
+
+TEST_F(MetodeJadwal, RinciDanBobotMenurutHariKerja) {
+  ok("jadwal.hitung");
+  json d = ok("jadwal");
+  EXPECT_EQ(d["metode"], (json{{"total_hari", 30.0}, {"total_minggu", 5.0}, {"perlu_hitung", false},
+                               {"galat", nullptr}, {"kalender", nullptr}}));
+  const json& r = d["item"][1]["durasi_rinci"];
+  EXPECT_EQ(r["cara"], "hitung");
+  EXPECT_EQ(r["es"], 10.0);
+  EXPECT_EQ(r["ef"], 30.0);
+  EXPECT_EQ(r["hari"], 20.0);
+  EXPECT_EQ(r["float"], 0.0);
+  EXPECT_EQ(r["kritis"], true);
+  EXPECT_EQ(r["pendahulu"], nullptr);
+  EXPECT_EQ(r["pendahulu_bawaan"], "I.1");
+  EXPECT_EQ(r["tgl_mulai"], nullptr);
+  EXPECT_EQ(r["tenaga"][0]["orang_hari"], 2.0);  // 40 OH over 20 days
+  // Working days 10–11 fall in week 2 and 12–29 in weeks 3–5, six a week:
+  // the weight follows the days instead of a quarter per stored week.
+  const double w = d["item"][1]["bobot"];
+  const auto z = angka(d["item"][1]["bobot_minggu"]);
+  ASSERT_EQ(z.size(), 5u);
+  const double harap[] = {0, 0.1, 0.3, 0.3, 0.3};
+  for (size_t i = 0; i < 5; ++i) EXPECT_NEAR(z[i], harap[i] * w, 1e-9) << i;
+  EXPECT_NEAR(d["kumulatif"].back().get<double>(), 100, 1e-9);
+
+  // A volume changed since: out of date, spread evenly, no recommendation.
+  ASSERT_FALSE(jalankan_sql(db, "UPDATE item SET volume = 400 WHERE id = ?1", plester));
+  ASSERT_FALSE(jalankan_sql(db, "UPDATE proyek SET waktu_minggu = 3"));
+  d = ok("jadwal");
+  EXPECT_EQ(d["metode"]["perlu_hitung"], true);
+  EXPECT_EQ(d["anjuran_regu"], nullptr);
+  EXPECT_TRUE(d["item"][1].contains("durasi_rinci"));
+  const double w2 = d["item"][1]["bobot"];
+  EXPECT_EQ(angka(d["item"][1]["bobot_minggu"]), (std::vector<double>{0, w2 / 4, w2 / 4, w2 / 4, w2 / 4}));
+}
+
+TEST_F(MetodeJadwal, AnjuranReguDanBatasOrang) {
+  ASSERT_FALSE(jalankan_sql(db, "UPDATE proyek SET waktu_minggu = 3"));
+  ok("jadwal.hitung");
+  ok("tenaga.atur", {{"batas_orang", "4"}});
+  json d = ok("jadwal");
+  // Two crews: 5 + 10 working days, inside the 18 of three weeks.
+  EXPECT_EQ(d["anjuran_regu"],
+            (json{{"minggu_kontrak", 3}, {"regu", 2}, {"hari", 15.0}, {"minggu", 3.0},
+                  {"coba", {{{"regu", 1}, {"hari", 30.0}, {"minggu", 5.0}}, {{"regu", 2}, {"hari", 15.0}, {"minggu", 3.0}}}}}));
+  EXPECT_EQ(d["batas_orang"], 4.0);
+  EXPECT_EQ(d["puncak_orang"], ok("tenaga.mingguan")["puncak"]);
+
+  // Too short even with the most crews: every trial, up to at least three.
+  ASSERT_FALSE(jalankan_sql(db, "UPDATE proyek SET waktu_minggu = 1"));
+  ok("tenaga.atur", {{"maks_regu", "1"}});
+  auto a = cari_anjuran_regu(db, pid);
+  ASSERT_TRUE(a.ok()) << a.pesan();
+  ASSERT_TRUE(*a);
+  EXPECT_EQ((**a)["regu"], nullptr);
+  EXPECT_EQ((**a)["maks_dicoba"], 3.0);
+  EXPECT_EQ((**a)["coba"].size(), 3u);
+}
+
+TEST_F(MetodeJadwal, LingkaranMenjadiGalatBukanKegagalan) {
+  ok("jadwal.hitung");
+  json rinci = json::parse(teks("SELECT v FROM meta WHERE k = 'jadwal.rinci'"));
+  rinci["item"][bata]["pend"] = json::array({{{"id", plester}}});
+  rinci["item"][plester]["pend"] = json::array({{{"id", bata}}});
+  meta("jadwal.rinci", rinci.dump());
+  json d = ok("jadwal");
+  EXPECT_EQ(d["metode"]["galat"], "Pendahulu membentuk lingkaran (pekerjaan saling menunggu): I.1, I.2");
+  EXPECT_EQ(d["metode"]["total_hari"], nullptr);
+  EXPECT_FALSE(d["item"][0].contains("durasi_rinci"));
+  EXPECT_EQ(d["anjuran_regu"], nullptr);
+}
+
+TEST_F(MetodeJadwal, KalenderDenganLiburDalamRentang) {
+  ok("jadwal.hitung");
+  // From Monday 16 March 2026 Nyepi and the Idulfitri days fall inside the schedule.
+  ok("jadwal.tanggal", {{"tanggal", "2026-03-16"}});
+  json d = ok("jadwal");
+  const json& kal = d["metode"]["kalender"];
+  ASSERT_TRUE(kal.is_object());
+  EXPECT_EQ(kal["pakai"], true);
+  EXPECT_EQ(kal["libur"][0]["t"], "2026-03-18");
+  EXPECT_EQ(kal["libur"][0]["hari_kerja"], true);
+  EXPECT_EQ(kal["tahun_tanpa_data"], json::array());
+  const json& r = d["item"][1]["durasi_rinci"];
+  EXPECT_EQ(r["tgl_mulai"], "2026-04-04");
+  EXPECT_EQ(kal["selesai"], r["tgl_selesai"]);
+  EXPECT_EQ(d["metode"]["perlu_hitung"], false);
+}
+
+}  // namespace

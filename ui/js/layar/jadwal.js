@@ -1,0 +1,653 @@
+// The schedule screen: the execution schedule with its weekly bars and the
+// planned S-curve, the schedule and crew settings, computing and fitting the
+// network schedule, each item's duration settings and the project holidays.
+// Everything shown comes from one read of "jadwal"; every change goes through
+// an operation and is followed by a fresh read and a full redraw.
+
+import { $, $$, esc, ang, pct, toast, pesanGalat, dialog, konfirmasi, pasangIsian } from "../util.js";
+import { f2, periode, svgKurvaS, tglPanjang, tglPendek } from "../kurva-s.js";
+
+const CARA = [
+  ["hitung", "Hitung"],
+  ["isi", "Isi"],
+  ["sepanjang", "Sepanjang"],
+  ["ikut", "Ikut campuran"],
+];
+const labelCara = (c) => CARA.find(([k]) => k === c)?.[1] ?? String(c ?? "");
+const HARI_KERJA = [5, 6, 7];
+const REGU = [1, 2, 3];
+const MAKS_REGU_BAWAAN = 5;
+const EPS = 1e-9;
+const WARNA_CADANGAN = [43, 108, 176];
+const TANDA = "#c0392b";
+
+// The last document and what was derived from it; kept between redraws.
+let dok = null;
+let hariKontrakJalan = null;
+let pilihId = null;
+
+const a1 = (x) => ang(x, 1);
+const a2 = (x) => ang(x, 2);
+const angka = (x) => (typeof x === "number" && Number.isFinite(x) ? x : null);
+const daftar = (x) => (Array.isArray(x) ? x : []);
+
+// ---------------------------------------------------------------- derived values
+
+function turunan(d, app) {
+  const m = d?.metode && typeof d.metode === "object" && !d.metode.galat ? d.metode : null;
+  const hk = Number(d?.hari_kerja) || 6;
+  const items = daftar(d?.item);
+  const totalMinggu = m
+    ? (angka(m.total_minggu) ?? Math.ceil((Number(m.total_hari) || 0) / hk - EPS))
+    : Number(d?.jumlah_minggu) || 0;
+  const T = daftar(d?.minggu_tanggal);
+  const adaTanggal = T.length > 0;
+  const selesai = m?.kalender?.selesai || (adaTanggal ? T[T.length - 1]?.[1] : null) || null;
+  const lewat = Boolean(m) && angka(d?.waktu_minggu) !== null && totalMinggu > d.waktu_minggu;
+  const bm = app?.info?.edisi?.id === "bm";
+  let hariKalender = null;
+  if (bm && m) {
+    if (adaTanggal && selesai && d.tanggal_mulai)
+      hariKalender = Math.round((Date.parse(selesai) - Date.parse(d.tanggal_mulai)) / 86400000) + 1;
+    else hariKalender = totalMinggu * 7;
+  }
+  return { m, hk, items, totalMinggu, adaTanggal, selesai, lewat, bm, hariKalender };
+}
+
+// ---------------------------------------------------------------- colours
+
+function keRgb(teks) {
+  const t = String(teks ?? "").trim();
+  let r = /^#([0-9a-f]{6})$/i.exec(t);
+  if (r) return [0, 2, 4].map((i) => parseInt(r[1].slice(i, i + 2), 16));
+  r = /^#([0-9a-f]{3})$/i.exec(t);
+  if (r) return [...r[1]].map((c) => parseInt(c + c, 16));
+  r = /^rgba?\(\s*(\d+)[,\s]+(\d+)[,\s]+(\d+)/i.exec(t);
+  if (r) return [Number(r[1]), Number(r[2]), Number(r[3])];
+  return WARNA_CADANGAN;
+}
+const keHex = (c) => "#" + c.map((x) => Math.max(0, Math.min(255, Math.round(x))).toString(16).padStart(2, "0")).join("");
+const campur = (a, b, p) => keHex(a.map((x, i) => x * p + b[i] * (1 - p)));
+
+function warnaTema(el) {
+  const gaya = getComputedStyle(el);
+  const v = (n) => keRgb(gaya.getPropertyValue(n));
+  const aksen = v("--accent");
+  const permukaan = v("--surface");
+  return {
+    garis: keHex(aksen),
+    batang: campur(aksen, permukaan, 0.34),
+    teks: keHex(v("--fg")),
+    grid: keHex(v("--line")),
+    kuat: keHex(v("--line-2")),
+    latar: keHex(v("--surface-2")),
+    putih: keHex(permukaan),
+    tanda: TANDA,
+  };
+}
+
+// ---------------------------------------------------------------- drawing
+
+function pilihan(nilai, daftarNilai, label) {
+  return daftarNilai
+    .map((x) => `<option value="${esc(String(x))}"${Number(nilai) === x ? " selected" : ""}>${esc(label(x))}</option>`)
+    .join("");
+}
+
+function kepala(d, t) {
+  let sub = `${t.items.length} pekerjaan · `;
+  if (t.m) sub += `${a1(t.m.total_hari)} hari kerja ≈ ${t.totalMinggu} minggu`;
+  let html = esc(sub);
+  if (t.bm && t.m && t.hariKalender !== null) {
+    const lebih = hariKontrakJalan !== null && t.hariKalender > hariKontrakJalan;
+    const teks = ` · ${t.adaTanggal ? "" : "≈ "}${t.hariKalender} hari kalender` +
+      (hariKontrakJalan !== null ? ` (kontrak ${hariKontrakJalan})` : "");
+    html += lebih ? `<span class="galat-teks">${esc(teks)}</span>` : esc(teks);
+  }
+  if (t.adaTanggal) html += esc(` · ${tglPanjang(d.tanggal_mulai)} s.d. ${tglPanjang(t.selesai)}`);
+  if (Number(d.belum_dijadwal)) html += ` · <span class="galat-teks">${esc(d.belum_dijadwal + " belum dijadwal")}</span>`;
+  return `<div class="layar-kepala"><div><h1>Jadwal pelaksanaan &amp; kurva S</h1><p id="jdSub">${html}</p></div></div>`;
+}
+
+function barisAlat(d, t) {
+  const judulHitung = "Durasi tiap pekerjaan dari volume × koefisien tenaga AHSP ÷ regu, lalu urutan jaringan (pendahulu)";
+  let h = `<div class="baris-tombol jd-alat">`;
+  h += `<label>Waktu kontrak <input id="jdWaktu" class="jd-pendek" type="text" inputmode="numeric" placeholder="(kosong)" value="${esc(d.waktu_minggu ?? "")}"> minggu</label>`;
+  h += `<label>Tanggal mulai (SPMK) <input id="jdTanggal" type="date" value="${esc(d.tanggal_mulai ?? "")}">` +
+    (d.tanggal_mulai ? `<button type="button" class="btn-x" id="jdTanggalX" title="Kosongkan tanggal mulai">×</button>` : "") + `</label>`;
+  h += `<label>Hari kerja <select id="jdHk">${pilihan(t.hk, HARI_KERJA, (x) => x + " hari/minggu")}</select></label>`;
+  h += `<button type="button" class="btn utama" id="jdHitung" title="${esc(judulHitung)}">${t.m ? "Hitung ulang jadwal" : "Hitung durasi &amp; jadwal"}</button>`;
+  h += `<label title="Jumlah regu untuk pekerjaan yang regunya tidak diisi sendiri.">Regu bawaan <select id="jdRegu">${pilihan(d.regu_bawaan ?? 1, REGU, String)}</select></label>`;
+  if (t.bm)
+    h += `<label title="Lapisan perkerasan dikerjakan per segmen: lapis berikutnya mulai sekian hari kerja setelah lapis di bawahnya mulai (SS) dan selesai paling cepat sekian hari setelahnya (FF). Isi sesuai panjang segmen kerja yang direncanakan; kosong = selesai-mulai penuh. Tidak ada angka bawaan karena bergantung metode kerja.">Tumpang tindih lapisan <input id="jdTumpang" class="jd-pendek" type="text" inputmode="decimal" placeholder="—" value="${esc(Number(d.tumpang_bm) ? ang(d.tumpang_bm, 2) : "")}"> hari</label>`;
+  h += `<label title="Kapasitas lapangan (luas lahan, los kerja, fasilitas). Sesuaikan tidak akan melewatinya. Kosong = tanpa batas.">Batas orang/hari <input id="jdBatas" class="jd-pendek" type="text" inputmode="numeric" placeholder="tanpa" value="${esc(d.batas_orang ?? "")}"></label>`;
+  h += `<label title="Regu terbanyak per pekerjaan yang boleh ditambahkan oleh Sesuaikan. Bawaan 5 adalah anggapan perencanaan, bukan standar; sesuaikan dengan ruang kerja di lapangan.">Maks. regu/pekerjaan <input id="jdMaks" class="jd-pendek" type="text" inputmode="numeric" value="${esc(d.maks_regu ?? MAKS_REGU_BAWAAN)}"></label>`;
+  if (t.lewat)
+    h += `<button type="button" class="btn" id="jdSesuai" title="Tambah regu pada pekerjaan kritis sampai selesai dalam waktu kontrak">${esc("Sesuaikan ke " + d.waktu_minggu + " minggu")}</button>`;
+  return h + `</div>`;
+}
+
+function pemberitahuan(d, t) {
+  const p = [];
+  const warn = (html) => p.push(`<p class="peringatan">${html}</p>`);
+  if (angka(d.batas_orang) !== null && angka(d.puncak_orang) !== null && d.puncak_orang > d.batas_orang)
+    warn(esc(`Puncak tenaga ${d.puncak_orang} orang per hari melebihi batas lapangan ${d.batas_orang} orang. Lihat `) +
+      `<button type="button" class="tautan" data-buka="tenaga">Tenaga per minggu</button>` +
+      esc("; kurangi regu atau geser pekerjaan berkelonggaran (isi Mulai)."));
+  const kal = t.m?.kalender;
+  if (t.m && kal) {
+    let h = `<div class="baris-tombol jd-libur"><label><input type="checkbox" id="jdPakaiLibur"${kal.pakai ? " checked" : ""}> Lewati libur nasional &amp; cuti bersama</label>` +
+      `<button type="button" class="btn kecil" id="jdDaftarLibur">${esc(`Daftar libur (${daftar(kal.libur).length} hari dalam jadwal)`)}</button>`;
+    if (kal.selesai) h += `<span>${esc("Selesai " + tglPanjang(kal.selesai))}</span>`;
+    p.push(h + `</div>`);
+    if (daftar(kal.tahun_tanpa_data).length)
+      warn(esc(`Libur nasional tahun ${kal.tahun_tanpa_data.join(", ")} belum ada di aplikasi (SKB belum terbit atau belum dicatat): di tahun itu hanya libur mingguan yang dilewati. Tambahkan sendiri di Daftar libur bila SKB sudah terbit.`));
+  }
+  const a = d.anjuran_regu;
+  if (t.m && a) {
+    if (a.regu !== null && a.regu !== undefined)
+      p.push(`<p class="hint jd-anjuran">${esc(`Anjuran: untuk selesai dalam ${a.minggu_kontrak} minggu diperlukan ±`)}<b>${esc(a.regu + " regu")}</b>` +
+        esc(` per pekerjaan rata-rata (bila semua pekerjaan cara Hitung memakai ${a.regu} regu: ${a1(a.hari)} hari kerja ≈ ${a.minggu} minggu). Bukan otomatis — ubah `) +
+        `<i>Regu bawaan</i>${esc(", regu per pekerjaan, atau klik Sesuaikan.")}</p>`);
+    else {
+      const akhir = daftar(a.coba)[daftar(a.coba).length - 1];
+      p.push(`<p class="hint jd-anjuran">${esc(`Dengan ${a.maks_dicoba} regu per pekerjaan pun jadwal belum muat ${a.minggu_kontrak} minggu (${akhir?.minggu ?? "–"} minggu): urutan pekerjaan (pendahulu) atau durasi isian yang menentukan.`)}</p>`);
+    }
+  }
+  if (t.m && t.m.perlu_hitung)
+    warn(esc("Volume, AHSP, atau hari kerja berubah sejak jadwal dihitung. Klik ") + `<b>Hitung ulang jadwal</b>`);
+  if (d.metode?.galat) warn(esc(d.metode.galat));
+  if (t.lewat)
+    warn(esc(`Jadwal hasil hitungan ${t.totalMinggu} minggu, lebih panjang dari waktu kontrak ${d.waktu_minggu} minggu. Tambah regu pada pekerjaan kritis (tanda merah), ubah pendahulu, atau klik `) + `<b>Sesuaikan</b>`);
+  if (!t.m)
+    p.push(`<p class="hint">Klik <b>Hitung durasi &amp; jadwal</b>${esc(": durasi tiap pekerjaan dihitung dari volume × koefisien tenaga AHSP ÷ jumlah regu (bisa diubah per pekerjaan), lalu pekerjaan diurutkan per bagian. Mulai & durasi juga bisa diketik langsung.")}</p>`);
+  return `<div id="jdPesan">${p.join("")}</div>`;
+}
+
+function selPendahulu(it, r) {
+  const sendiri = r.pendahulu ?? "";
+  const dikenal = r.pendahulu_bawaan !== null && r.pendahulu_bawaan !== undefined;
+  const ph = dikenal ? "bawaan: " + (r.pendahulu_bawaan || "–") : "bawaan";
+  const judul = dikenal && !sendiri
+    ? `Bawaan: ${r.pendahulu_bawaan || "mulai di awal"} (${r.bawaan_alasan ?? ""}). Ketik untuk mengganti.`
+    : "";
+  return `<td><input type="text" data-f="pendahulu" class="jd-pend${sendiri ? "" : " bawaan"}" value="${esc(sendiri)}" placeholder="${esc(ph)}"${judul ? ` title="${esc(judul)}"` : ""} aria-label="Pendahulu"></td>`;
+}
+
+function selItem(it, t) {
+  const isi = (f, v, label, ph = "") =>
+    `<td><input type="text" inputmode="decimal" data-f="${f}" class="jd-pendek" value="${esc(v)}"${ph ? ` placeholder="${esc(ph)}"` : ""} aria-label="${esc(label)}"></td>`;
+  const bobot = `<td class="angka">${esc(f2(it.bobot))}</td>`;
+  if (!t.m) return bobot + isi("mulai", it.mulai ?? "", "Minggu mulai") + isi("durasi", it.durasi ?? "", "Durasi minggu");
+  const r = it.durasi_rinci ?? {};
+  const adaHitung = angka(r.hari_hitung) !== null;
+  const cara = `<td><select data-f="cara" aria-label="Cara">${CARA.map(([k, l]) =>
+    `<option value="${k}"${r.cara === k ? " selected" : ""}${k === "hitung" && !adaHitung ? " disabled" : ""}>${esc(l)}</option>`).join("")}</select></td>`;
+  const regu = r.cara === "hitung"
+    ? isi("regu", adaHitung ? a2(r.regu ?? 1) : "", "Regu", adaHitung ? "" : "–")
+    : `<td></td>`;
+  const hari = r.cara === "sepanjang" ? isi("hari", "", "Hari", "semua") : isi("hari", a1(r.hari), "Hari");
+  return bobot + cara + regu + hari + isi("mulai", it.mulai ?? "", "Mulai") + isi("minggu", it.durasi ?? "", "Mg") + selPendahulu(it, r);
+}
+
+function selMinggu(it, P, kritis) {
+  const mulai = angka(it.mulai);
+  const durasi = angka(it.durasi);
+  const bm = Array.isArray(it.bobot_minggu) ? it.bobot_minggu : null;
+  return P.kolom.map((k, i) => {
+    const w = i + 1;
+    const on = mulai !== null && durasi !== null && bm !== null && mulai <= w && w < mulai + durasi;
+    if (!on) return `<td class="jd-w"></td>`;
+    const v = bm ? bm[i] : it.per_minggu;
+    const kelas = "jd-w on" + (w === mulai ? " awal" : "") + (w === mulai + durasi - 1 ? " akhir" : "") + (kritis ? " kritis" : "");
+    return `<td class="${kelas}" title="${esc(k.judul + ": " + f2(v) + "%")}">${esc(Number(v) > EPS ? f2(v) : "")}</td>`;
+  }).join("");
+}
+
+function tabel(d, t) {
+  const P = periode(d);
+  const kolomItem = t.m ? ["Bobot %", "Cara", "Regu", "Hari", "Mulai", "Mg", "Pendahulu"] : ["Bobot %", "Mulai", "Durasi"];
+  const nKol = 2 + kolomItem.length;
+  let h = `<div class="jd-wadah" id="jdWadah"><table class="tabel jd-tabel"><thead><tr>` +
+    `<th rowspan="2" class="jd-no">No</th><th rowspan="2" class="jd-uraian">Uraian pekerjaan</th>` +
+    kolomItem.map((k) => `<th rowspan="2">${esc(k)}</th>`).join("") +
+    P.grup.map((g) => `<th colspan="${g.span}" class="jd-bulan">${esc(g.span === 1 ? g.label.slice(0, 3) : g.label)}</th>`).join("") +
+    `</tr><tr>` +
+    P.kolom.map((k) => `<th class="jd-mg" title="${esc(k.judul)}">${esc(k.label)}${t.adaTanggal ? `<small>${esc(k.sub)}</small>` : ""}</th>`).join("") +
+    `</tr></thead><tbody>`;
+  const ringkas = new Map(daftar(d.bagian).map((b) => [b.nama, b]));
+  let grupKini;
+  let no = 0;
+  for (const it of t.items) {
+    if (it.bagian !== grupKini) {
+      grupKini = it.bagian;
+      let s = 0;
+      for (const x of t.items) if (x.bagian === grupKini) s += Number(x.bobot) || 0;
+      const b = ringkas.get(grupKini);
+      h += `<tr class="jd-bagian"><td class="jd-no"></td><td class="jd-uraian">${esc(grupKini ?? "")}</td><td class="angka">${esc(f2(s))}</td>` +
+        `<td></td>`.repeat(kolomItem.length - 1) +
+        P.kolom.map((k, i) => {
+          const v = b ? daftar(b.minggu)[i] : 0;
+          return Number(v) > EPS ? `<td class="jd-w isi">${esc(f2(v))}</td>` : `<td class="jd-w"></td>`;
+        }).join("") + `</tr>`;
+    }
+    no++;
+    const kritis = Boolean(t.m && it.durasi_rinci?.kritis);
+    h += `<tr class="jd-item${kritis ? " kritis" : ""}${it.id === pilihId ? " on" : ""}" data-id="${esc(it.id)}">` +
+      `<td class="jd-no">${esc(it.no ?? String(no))}</td><td class="jd-uraian" title="${esc(it.uraian)}">${esc(it.uraian)}</td>` +
+      selItem(it, t) + selMinggu(it, P, kritis) + `</tr>`;
+  }
+  const minggu = daftar(d.minggu);
+  const kum = daftar(d.kumulatif);
+  h += `</tbody><tfoot>` +
+    `<tr><td class="jd-no"></td><td class="jd-uraian" colspan="${nKol - 1}">Rencana per minggu (%)</td>` +
+    P.kolom.map((k, i) => `<td class="jd-w">${esc(f2(minggu[i]))}</td>`).join("") + `</tr>` +
+    `<tr><td class="jd-no"></td><td class="jd-uraian" colspan="${nKol - 1}">Rencana kumulatif (%)</td>` +
+    P.kolom.map((k, i) => `<td class="jd-w">${esc(f2(kum[i]))}</td>`).join("") + `</tr>` +
+    `</tfoot></table></div>`;
+  return h;
+}
+
+export function gambarKurva(el) {
+  const kotak = el.querySelector("#jdKurva");
+  if (!kotak || !dok) return;
+  const lebar = Math.max(640, kotak.clientWidth - 2);
+  kotak.innerHTML = svgKurvaS(dok, { lebarMin: lebar, huruf: 11.5, warna: warnaTema(kotak) }).svg;
+}
+
+function gambar(area, app) {
+  const d = dok;
+  const t = turunan(d, app);
+  let h = `<div class="layar-isi layar-jadwal">` + kepala(d, t) + barisAlat(d, t) + pemberitahuan(d, t);
+  if (!t.items.length) h += `<p class="hint kosong-rab">RAB masih kosong.</p>`;
+  else
+    h += tabel(d, t) +
+      `<section class="panel jd-kotak-kurva"><h2>Kurva S rencana per bagian pekerjaan</h2>` +
+      `<p class="hint">Batang = rentang pelaksanaan tiap bagian; garis = bobot rencana kumulatif (sumbu kanan 0–100%).</p>` +
+      `<div id="jdKurva"></div></section>`;
+  area.innerHTML = h + `</div>`;
+  gambarKurva(area);
+}
+
+// ---------------------------------------------------------------- property panel
+
+function bagianJadwal(d, t) {
+  const kum = daftar(d.kumulatif);
+  const akhir = Number(kum[kum.length - 1]) || 0;
+  let h = `<h3>Jadwal</h3><p>`;
+  if (t.m)
+    h += esc(`${a1(t.m.total_hari)} hari kerja ≈ ${t.totalMinggu} minggu (${t.hk} hari kerja/minggu${t.m.kalender?.pakai ? ", melewati libur nasional" : ""}) · `);
+  else h += esc(`${d.jumlah_minggu} minggu · `);
+  h += esc("kumulatif akhir " + pct(akhir)) + `</p>`;
+  if (t.bm && t.hariKalender !== null) {
+    const lebih = hariKontrakJalan !== null && t.hariKalender > hariKontrakJalan;
+    const teks = `Dalam hari kalender: ${t.adaTanggal ? "" : "± "}${t.hariKalender} hari` +
+      (t.adaTanggal ? " (dari tanggal mulai s.d. selesai)" : " (minggu × 7; isi tanggal mulai untuk hitungan tepat)") +
+      (hariKontrakJalan !== null ? `; waktu pelaksanaan kontrak ${hariKontrakJalan} hari kalender` + (lebih ? " — jadwal melebihi waktu kontrak" : "") : "");
+    h += `<p class="${lebih ? "galat-teks" : ""}">${esc(teks)}</p>`;
+  }
+  if (t.items.length && Math.abs(akhir - 100) > 0.01)
+    h += `<p class="galat-teks">${esc(`Kumulatif belum 100%: ${d.belum_dijadwal} pekerjaan belum dijadwal.`)}</p>`;
+  return h;
+}
+
+function penjelasan(app, t) {
+  const edisi = app?.info?.edisi?.id;
+  const urutan = edisi === "ck" ? "urutan jenis pekerjaan (mis. plesteran setelah pasangan bata, atap setelah ring balk), lalu"
+    : edisi === "bm" ? "urutan mata pembayaran dan lapisan perkerasan (mis. LPA setelah LPB), lalu" : "";
+  return `<p class="hint">${esc(t.m ? "Klik baris pekerjaan untuk melihat perhitungan durasinya." : "Ketik minggu mulai dan durasi langsung di tabel, atau klik Hitung durasi & jadwal.")}</p>` +
+    `<p class="hint"><b>Hitung</b>: durasi dari volume × koefisien tenaga/alat AHSP ÷ regu. <b>Isi</b>: durasi hari kerja diketik sendiri. <b>Sepanjang</b>: berlangsung selama proyek.</p>` +
+    `<p class="hint">${esc(`Pendahulu: nomor pekerjaan yang harus selesai dulu, mis. "V.1", atau "V.1 SS+2" (mulai dua hari setelah V.1 mulai), atau "V.1 FF" (selesai bersamaan). Kosong = bawaan: ${urutan ? urutan + " " : ""}semua pekerjaan bagian sebelumnya.`)}</p>`;
+}
+
+function tabelKecil(kepalaKolom, baris) {
+  return `<table class="tabel-info"><thead><tr>${kepalaKolom.map((k) => `<th>${esc(k)}</th>`).join("")}</tr></thead><tbody>` +
+    baris.map((b) => `<tr${b.kelas ? ` class="${b.kelas}"` : ""}>${b.sel.map((s) => `<td>${s}</td>`).join("")}</tr>`).join("") + `</tbody></table>`;
+}
+
+function rinciHitung(it, r) {
+  let h = "";
+  const inti = daftar(r.tenaga).filter((g) => g.inti);
+  if (inti.length) {
+    h += tabelKecil(["Tenaga", "Koef", "OH", "Org/regu", "Hari"], inti.map((g) => ({
+      sel: [esc(g.nama), esc(ang(g.koef, 4)), esc(a2(g.oh)), esc(a2(g.per_regu)), esc(a1(g.per_regu > 0 ? g.oh / g.per_regu : 0))],
+    })));
+    const volume = inti[0].koef ? inti[0].oh / inti[0].koef : 0;
+    h += `<p class="hint">${esc(`OH = volume ${a2(volume)} × koefisien. Hari tenaga per regu = OH ÷ orang per regu, diambil yang terbesar: `)}<b>${esc(a1(r.hari_tenaga) + " hari")}</b></p>`;
+  }
+  const alat = daftar(r.alat);
+  if (alat.length) {
+    h += tabelKecil(["Alat", "Jumlah", "Unit/regu", "Hari"], alat.map((a) => ({
+      kelas: a.dihitung ? "" : "redup",
+      sel: [esc(a.nama), esc(a2(a.jumlah) + " " + (a.satuan ?? "")),
+        a.dihitung && r.cara === "hitung"
+          ? `<input type="text" inputmode="numeric" class="jd-pendek" data-alat="${esc(a.nama)}" value="${esc(a2(a.unit))}" aria-label="${esc("Unit " + a.nama)}">`
+          : "–",
+        esc(a.dihitung ? a1(a.hari) : "tidak dihitung")],
+    })));
+    if (alat.some((a) => !a.dihitung))
+      h += `<p class="hint">Alat bersatuan selain jam (hari, buah, m', sewa) tidak ikut menentukan durasi: koefisiennya bukan jam kerja alat.</p>`;
+  }
+  let n = "";
+  if (angka(r.hari_alat) !== null) n += `Hari alat per regu = jam alat ÷ (7 jam × unit per regu), terbesar: ${a1(r.hari_alat)}. `;
+  if (angka(r.hari_alat) !== null && angka(r.hari_tenaga) !== null)
+    n += `Hari per regu = maks(${a1(r.hari_tenaga)}; ${a1(r.hari_alat)}) = ${a1(r.hari_hitung)}. `;
+  n += `Dengan ${a2(r.regu)} regu: ${a1(r.hari_hitung)} ÷ ${a2(r.regu)} = ${a1(r.hari)} hari kerja (dibulatkan ke atas).`;
+  if (r.penentu) n += ` Ditentukan oleh: ${r.penentu}`;
+  return h + `<p class="hint">${esc(n)}</p>`;
+}
+
+function rinciCara(it, r) {
+  if (r.cara === "hitung") return rinciHitung(it, r);
+  if (r.cara === "isi") {
+    const tenaga = daftar(r.tenaga);
+    return `<p>${esc(`Durasi diisi: ${a1(r.hari)} hari kerja. Kebutuhan orang per hari agar selesai dalam waktu itu:`)}</p>` +
+      (tenaga.length
+        ? tabelKecil(["Tenaga", "OH", "Orang/hari"], tenaga.map((g) => ({ sel: [esc(g.nama), esc(a2(g.oh)), esc(a2(g.orang_hari))] })))
+        : `<p class="hint">Pekerjaan ini tidak punya koefisien tenaga AHSP.</p>`);
+  }
+  if (r.cara === "ikut")
+    return `<p>${esc(`Bahan yang dibayar per kg/ton tanpa tenaga dan alat sendiri: mengikuti rentang pekerjaan campuran beraspal (pendahulu), hari ke-${a1(r.es)} sampai ${a1(r.ef)}, supaya bobotnya jatuh saat campuran diproduksi.`)}</p>`;
+  if (r.cara === "sepanjang") return `<p>${esc(`Sepanjang proyek: hari ke-0 sampai ${a1(r.hari)}`)}</p>`;
+  return "";
+}
+
+export function rinci(el, app, id) {
+  const d = dok;
+  if (!d) return;
+  const t = turunan(d, app);
+  let h = `<div class="panel-rab">` + bagianJadwal(d, t);
+  const it = id ? t.items.find((x) => x.id === id) : null;
+  const r = it?.durasi_rinci;
+  if (!it || !t.m || !r) {
+    app.props(h + penjelasan(app, t) + `</div>`);
+    return;
+  }
+  h += `<h3>${esc(`${it.no ?? ""} ${it.uraian ?? ""}`.trim())}</h3>`;
+  const baris = [["Cara", esc(labelCara(r.cara))]];
+  h += `<dl class="dl">${baris.map(([k, v]) => `<dt>${esc(k)}</dt><dd>${v}</dd>`).join("")}</dl>`;
+  h += rinciCara(it, r);
+  const dl = [
+    ["Mulai", `hari ke-${a1(r.es)} → minggu ${it.mulai ?? "–"}` + (r.tgl_mulai ? ` (${tglPanjang(r.tgl_mulai)})` : "")],
+    ["Selesai", `hari ke-${a1(r.ef)} (${it.durasi ?? "–"} minggu)` + (r.tgl_selesai ? `, ${tglPanjang(r.tgl_selesai)}` : "")],
+  ];
+  let isiDl = dl.map(([k, v]) => `<dt>${esc(k)}</dt><dd>${esc(v)}</dd>`).join("");
+  if (r.cara !== "sepanjang")
+    isiDl += `<dt>Kelonggaran (float)</dt><dd>${esc(a1(r.float) + " hari")}${r.kritis ? ` · <span class="galat-teks">kritis</span>` : ""}</dd>`;
+  isiDl += `<dt>Pendahulu</dt><dd>${r.pendahulu
+    ? esc(r.pendahulu)
+    : esc(`bawaan: ${r.pendahulu_bawaan || "mulai di awal"} (FS)`) + `<br><small>${esc(r.bawaan_alasan ?? "")}</small>`}</dd>`;
+  if (angka(r.mulai_min) !== null) isiDl += `<dt>Mulai paling cepat</dt><dd>${esc("hari ke-" + a1(r.mulai_min))}</dd>`;
+  h += `<dl class="dl">${isiDl}</dl></div>`;
+  const panel = app.props(h);
+  for (const inp of $$("input[data-alat]", panel)) {
+    inp.addEventListener("change", async () => {
+      try {
+        await app.ubah("jadwal.durasi", { id, alat: inp.dataset.alat, unit: inp.value });
+      } catch {
+        inp.classList.add("bad");
+        return;
+      }
+      await segarkan(el, app, id);
+    });
+  }
+}
+
+// ---------------------------------------------------------------- actions
+
+async function muat(app) {
+  dok = await app.baca("jadwal");
+  if (app?.info?.edisi?.id === "bm") {
+    const j = await app.baca("proyek.jalan");
+    const hk = Number(j?.hari_kalender);
+    hariKontrakJalan = Number.isFinite(hk) && hk > 0 ? hk : null;
+  } else hariKontrakJalan = null;
+}
+
+// Reads and redraws, keeping the table's scroll position.
+async function segarkan(area, app, idPanel = null) {
+  const w = $("#jdWadah", area);
+  const gulir = w ? [w.scrollLeft, w.scrollTop] : null;
+  await muat(app);
+  pilihId = idPanel;
+  gambar(area, app);
+  const w2 = $("#jdWadah", area);
+  if (w2 && gulir) [w2.scrollLeft, w2.scrollTop] = gulir;
+  rinci(area, app, idPanel);
+}
+
+async function ubahLalu(area, app, nama, args, idPanel = null) {
+  try {
+    await app.ubah(nama, args);
+  } catch {
+    return false;
+  }
+  await segarkan(area, app, idPanel);
+  return true;
+}
+
+// Settings that change durations recompute a computed schedule at once.
+async function aturPengaturan(area, app, args) {
+  try {
+    await app.ubah("tenaga.atur", args);
+    if (turunan(dok, app).m) await app.ubah("jadwal.hitung", {});
+  } catch {
+    return;
+  }
+  await segarkan(area, app);
+}
+
+async function hitung(area, app) {
+  const t = turunan(dok, app);
+  if (!t.m && t.items.some((x) => angka(x.mulai) !== null)) {
+    const edisi = app?.info?.edisi?.id;
+    const urutan = edisi === "ck" ? "jenis pekerjaan (mis. plesteran setelah pasangan bata, atap setelah ring balk)"
+      : edisi === "bm" ? "lapisan perkerasan dan nomor mata pembayaran (mis. LPA setelah LPB, AC-WC setelah lapis perekat)"
+        : "urutan bagian pekerjaan di RAB";
+    const ya = await konfirmasi("Hitung durasi & jadwal",
+      "Jadwal yang sudah ada diganti hasil hitungan: durasi dari volume × koefisien tenaga/alat AHSP dengan 1 regu per pekerjaan, urutan bawaan menurut " +
+      urutan + "; pekerjaan lain mulai setelah bagian sebelumnya selesai. Setelah itu regu, durasi, mulai, dan pendahulu bisa diubah per pekerjaan. Bisa diurungkan (Ctrl+Z).",
+      "Hitung");
+    if (!ya) return;
+  }
+  let r;
+  try {
+    r = await app.ubah("jadwal.hitung", {});
+  } catch {
+    return;
+  }
+  toast(`Jadwal dihitung: ${a1(r.hari)} hari kerja ≈ ${r.minggu} minggu.`);
+  await segarkan(area, app);
+}
+
+function sebabTidakMuat(tm) {
+  if (tm.sebab === "batas_orang") return `menambah regu lagi membuat tenaga di lapangan melebihi batas ${tm.batas_orang} orang per hari`;
+  if (tm.sebab === "maks_regu") return `pekerjaan kritis sudah ${tm.maks_regu} regu (batas regu per pekerjaan)`;
+  if (tm.sebab === "isi") return "pekerjaan kritis yang tersisa berdurasi isian atau 1 hari";
+  return "regu tidak bisa ditambah lagi";
+}
+
+async function sesuaikan(area, app) {
+  const W = dok.waktu_minggu;
+  let r;
+  try {
+    r = await app.ubah("jadwal.hitung", { sesuaikan: true });
+  } catch {
+    return;
+  }
+  await segarkan(area, app);
+  if (Number(r.minggu) <= W) {
+    toast(`Selesai dalam ${r.minggu} minggu; ${r.regu_ditambah} regu ditambahkan pada pekerjaan kritis.`);
+    return;
+  }
+  const tm = r.tidak_muat ?? {};
+  const kritis = daftar(tm.kritis);
+  await dialog({
+    judul: "Tidak muat dalam waktu kontrak",
+    isi: `<p>${esc(`Setelah ${r.regu_ditambah} regu ditambahkan, jadwal masih `)}<b>${esc(r.minggu + " minggu")}</b>` +
+      esc(` (${a1(tm.lebih_hari ?? 0)} hari kerja lebih panjang dari ${W} minggu): ${sebabTidakMuat(tm)}. Aplikasi tidak memaksa.`) + `</p>` +
+      `<p>Pekerjaan kritis:</p>` +
+      tabelKecil(["No", "Uraian", "Cara", "Regu", "Orang/regu", "Hari"], kritis.map((k) => ({
+        sel: [esc(k.no), esc(k.uraian), esc(labelCara(k.cara)), esc(k.cara === "hitung" ? a2(k.regu) : "–"),
+          esc(Number(k.orang_per_regu) ? a2(k.orang_per_regu) : "–"), esc(a1(k.hari))],
+      }))) +
+      `<p class="hint">Pilihan: naikkan batas regu atau batas orang bila lapangan memungkinkan, ubah pendahulu (mis. SS agar berjalan bersamaan), atau ajukan waktu pelaksanaan yang lebih panjang.</p>`,
+    tombol: [{ label: "Tutup", nilai: null, utama: true }],
+  });
+}
+
+// What a table cell sends.
+function argsSel(el, id, nilai, mode) {
+  const f = el.dataset.f;
+  if (!mode) return ["jadwal.ubah", { id, [f]: nilai }];
+  if (f === "mulai") return ["jadwal.durasi", String(nilai).trim() === "" ? { id, mulai_min: null } : { id, mulai: nilai }];
+  return ["jadwal.durasi", { id, [f]: nilai }];
+}
+
+async function simpanSel(area, app, el, nilai, enter) {
+  const tr = el.closest("tr[data-id]");
+  if (!tr) return;
+  const id = tr.dataset.id;
+  const f = el.dataset.f;
+  const [nama, args] = argsSel(el, id, nilai, Boolean(turunan(dok, app).m));
+  try {
+    await app.ubah(nama, args);
+  } catch {
+    el.classList.add("bad");
+    return;
+  }
+  await segarkan(area, app, id);
+  if (enter) {
+    const baru = $(`tr[data-id="${CSS.escape(id)}"]`, area);
+    let lanjut = baru?.nextElementSibling;
+    while (lanjut && !lanjut.matches("tr[data-id]")) lanjut = lanjut.nextElementSibling;
+    const sasaran = lanjut?.querySelector(`[data-f="${f}"]`);
+    if (sasaran) {
+      sasaran.focus();
+      sasaran.select?.();
+    }
+  }
+}
+
+export async function dialogLibur(area, app) {
+  let berubah = false;
+  const isiDialog = async () => {
+    const [l, d] = await Promise.all([app.baca("jadwal.libur"), app.baca("jadwal")]);
+    const kal = d?.metode?.kalender;
+    const dalam = daftar(kal?.libur);
+    const bawaan = l?.bawaan && typeof l.bawaan === "object" ? Object.keys(l.bawaan) : [];
+    const dasar = l?.dasar && typeof l.dasar === "object" ? l.dasar : {};
+    const tautan = bawaan.map((th) => `<button type="button" class="tautan" data-sumber="${esc(dasar[th]?.sumber ?? "")}">${esc("SKB " + th)}</button>`).join(", ");
+    const dasarTeks = bawaan.map((th) => dasar[th]?.dasar).filter(Boolean).join("; ");
+    let h = `<p>Bawaan: hari libur nasional &amp; cuti bersama menurut ${tautan}${dasarTeks ? esc(" (" + dasarTeks + ")") : ""}. Tahun lain belum ada — tambahkan sendiri bila SKB sudah terbit. Libur daerah/hari raya setempat juga bisa ditambahkan.</p>`;
+    h += `<h3>${esc(`Dalam rentang jadwal (${dalam.length})`)}</h3>`;
+    h += dalam.length
+      ? `<table class="tabel-info jd-tabel-libur"><tbody>` + dalam.map((x) =>
+        `<tr><td>${esc(tglPanjang(x.t))}</td><td>${esc(x.nama)}${x.hari_kerja ? "" : ` <span class="hint">(jatuh di hari libur mingguan)</span>`}</td>` +
+        `<td><button type="button" class="btn kecil" data-hapus="${esc(x.t)}" title="Bukan hari libur untuk proyek ini">Hapus</button></td></tr>`).join("") + `</tbody></table>`
+      : `<p class="hint">Tidak ada.</p>`;
+    const dihapus = daftar(l?.hapus);
+    if (dihapus.length) h += `<p>${esc("Dihapus dari bawaan: " + dihapus.map((t) => tglPanjang(t) || t).join(", "))}</p>`;
+    h += `<h3>Tambah hari libur</h3><div class="baris-tombol"><input type="date" id="jlTgl"><input type="text" id="jlNama" placeholder="keterangan (mis. hari jadi kabupaten)">` +
+      `<button type="button" class="btn" id="jlTambah">Tambah</button></div>` +
+      `<button type="button" class="btn" id="jlKembali">Kembalikan ke daftar SKB</button>`;
+    return h;
+  };
+  let kotak = null;
+  const isiUlang = async () => {
+    const isi = await isiDialog();
+    if (kotak) kotak.querySelector(".modal-isi").innerHTML = isi;
+  };
+  const atur = async (args) => {
+    try {
+      await app.ubah("jadwal.libur_atur", args);
+    } catch {
+      return;
+    }
+    berubah = true;
+    await isiUlang();
+  };
+  let awal;
+  try {
+    awal = await isiDialog();
+  } catch {
+    return;
+  }
+  await dialog({
+    judul: "Hari libur proyek",
+    lebar: true,
+    isi: awal,
+    tombol: [{ label: "Selesai", nilai: null, utama: true }],
+    siap(k) {
+      kotak = k;
+      k.querySelector(".modal-isi").addEventListener("click", async (e) => {
+        const b = e.target instanceof Element ? e.target.closest("button") : null;
+        if (!b) return;
+        if (b.dataset.hapus) await atur({ hapus: b.dataset.hapus });
+        else if (b.dataset.sumber) app.panggil("aplikasi.buka_tautan", { url: b.dataset.sumber }).catch((err) => toast(pesanGalat(err), "err"));
+        else if (b.id === "jlTambah") {
+          const tgl = $("#jlTgl", k).value;
+          if (!tgl) return;
+          await atur({ tambah: { t: tgl, nama: $("#jlNama", k).value } });
+        } else if (b.id === "jlKembali") await atur({ kembalikan: true });
+      });
+    },
+  });
+  if (berubah) await segarkan(area, app);
+}
+
+function pasang(area, app) {
+  area.addEventListener("change", async (e) => {
+    const el = e.target;
+    if (!(el instanceof HTMLElement)) return;
+    const teksAtauNull = (v) => (String(v).trim() === "" ? null : String(v).trim());
+    switch (el.id) {
+      case "jdWaktu":
+        return ubahLalu(area, app, "jadwal.waktu", { minggu: el.value === "" ? null : el.value });
+      case "jdTanggal":
+        return ubahLalu(area, app, "jadwal.tanggal", { tanggal: el.value });
+      case "jdHk":
+        return aturPengaturan(area, app, { hari_kerja: el.value });
+      case "jdRegu":
+        return aturPengaturan(area, app, { regu_bawaan: el.value });
+      case "jdTumpang":
+        return aturPengaturan(area, app, { tumpang_bm: teksAtauNull(el.value) });
+      case "jdBatas":
+        return ubahLalu(area, app, "tenaga.atur", { batas_orang: teksAtauNull(el.value) });
+      case "jdMaks":
+        return ubahLalu(area, app, "tenaga.atur", { maks_regu: el.value });
+      case "jdPakaiLibur":
+        return ubahLalu(area, app, "jadwal.libur_atur", { pakai: el.checked });
+    }
+    if (el.matches("select[data-f=cara]")) {
+      const id = el.closest("tr[data-id]")?.dataset.id;
+      if (!(await ubahLalu(area, app, "jadwal.durasi", { id, cara: el.value }, id))) el.classList.add("bad");
+    }
+  });
+  pasangIsian(area, "input[data-f]", (el, nilai, enter) => simpanSel(area, app, el, nilai, enter));
+  area.addEventListener("click", async (e) => {
+    const el = e.target instanceof Element ? e.target : null;
+    if (!el) return;
+    const b = el.closest("button");
+    if (b?.id === "jdHitung") return hitung(area, app);
+    if (b?.id === "jdSesuai") return sesuaikan(area, app);
+    if (b?.id === "jdTanggalX") return ubahLalu(area, app, "jadwal.tanggal", { tanggal: "" });
+    if (b?.id === "jdDaftarLibur") return dialogLibur(area, app);
+    if (b?.dataset.buka) return app.buka(b.dataset.buka);
+    const tr = el.closest("tr[data-id]");
+    if (tr) {
+      for (const x of $$("tr.on", area)) x.classList.remove("on");
+      tr.classList.add("on");
+      pilihId = tr.dataset.id;
+      rinci(area, app, pilihId);
+    }
+  });
+}
+
+export async function tampil(area, app) {
+  await muat(app);
+  pilihId = null;
+  gambar(area, app);
+  rinci(area, app, null);
+  pasang(area, app);
+}

@@ -1,0 +1,165 @@
+// The schedule, weekly labour and requirements screens against the real
+// engine: computing the schedule of a template project, editing an item's
+// duration and seeing the weeks and the S-curve follow, the holiday dialog,
+// the labour limit and the requirement filters.
+import { after, before, describe, it } from 'node:test';
+import assert from 'node:assert/strict';
+import { siapkan, mesin as mesinUji, kiriman, kosongkanLog, tungguKiriman } from './bantu.mjs';
+import { bukaLayar } from './bantu-rab.mjs';
+
+let uji;
+let page;
+const mesin = (nama, args) => mesinUji(page, nama, args);
+
+async function bukaJadwal() {
+  await bukaLayar(page, 'jadwal');
+  await page.waitForSelector('#layar[data-layar=jadwal] .layar-jadwal');
+}
+
+// Weeks of one item row that carry a bar, and the cumulative row as shown.
+const mingguOn = (id) => page.$$eval(`tr[data-id="${id}"] td.jd-w.on`, (t) => t.length);
+const kumulatifAkhir = () => page.$eval('.jd-tabel tfoot tr:last-child td:last-child', (td) => td.textContent);
+
+// Marks the drawn table so that a wait can see the redraw that replaces it.
+const tandaiTabel = () => page.$eval('#jdWadah', (w) => { w.dataset.lama = '1'; });
+
+before(async () => {
+  uji = await siapkan();
+  page = await uji.halaman('ck');
+  page.setDefaultTimeout(10000);
+  const [contoh] = (await mesin('sesi.info')).contoh;
+  await mesin('berkas.baru', { nama: contoh.nama, lokasi: 'Kota Bandung', contoh: contoh.id, paksa: true });
+  await mesin('harga.otomatis', { timpa: true });
+});
+
+after(() => uji?.tutup());
+
+describe('jadwal', () => {
+  it('computes the template schedule, then a typed duration moves the bars and the curve', async () => {
+    await bukaJadwal();
+    assert.match(await page.textContent('#jdHitung'), /Hitung durasi & jadwal/);
+    assert.equal(await page.$$eval('.jd-tabel thead th', (t) => t.some((x) => x.textContent === 'Cara')), false);
+    await kosongkanLog(page);
+    await page.click('#jdHitung');
+    if (await page.$('.modal')) await page.click('.modal .btn.utama');
+    await page.waitForFunction(() => [...document.querySelectorAll('#toasts .toast')]
+      .some((x) => /^Jadwal dihitung: .* hari kerja ≈ \d+ minggu\.$/.test(x.textContent)));
+    await page.waitForSelector('#jdHitung:text("Hitung ulang jadwal")');
+    assert.ok(await page.$('#jdKurva svg'));
+    const kolom = await page.$$eval('.jd-tabel thead tr:first-child th[rowspan]', (t) => t.map((x) => x.textContent));
+    assert.deepEqual(kolom, ['No', 'Uraian pekerjaan', 'Bobot %', 'Cara', 'Regu', 'Hari', 'Mulai', 'Mg', 'Pendahulu']);
+    assert.equal(await kumulatifAkhir(), '100,00');
+
+    // The first item computed from its analysis gets a long typed duration.
+    const id = await page.$eval('tr.jd-item:has(select[data-f=cara] option[value=hitung]:checked)', (tr) => tr.dataset.id);
+    const sebelum = await mingguOn(id);
+    const kurvaSebelum = await page.$eval('#jdKurva svg', (s) => s.outerHTML);
+    await page.selectOption(`tr[data-id="${id}"] select[data-f=cara]`, 'isi');
+    await page.waitForFunction((i) => document.querySelector(`tr[data-id="${i}"] select[data-f=cara]`)?.value === 'isi', id);
+    await kosongkanLog(page);
+    await page.fill(`tr[data-id="${id}"] input[data-f=hari]`, '60');
+    await page.press(`tr[data-id="${id}"] input[data-f=hari]`, 'Enter');
+    assert.deepEqual(await tungguKiriman(page, 'jadwal.durasi'), [{ id, hari: '60' }]);
+    await page.waitForFunction(([i, n]) => document.querySelectorAll(`tr[data-id="${i}"] td.jd-w.on`).length > n, [id, sebelum]);
+    const dok = await mesin('jadwal', {});
+    const item = dok.item.find((x) => x.id === id);
+    assert.equal(item.durasi_rinci.hari, 60);
+    assert.equal(await mingguOn(id), item.durasi);
+    assert.notEqual(await page.$eval('#jdKurva svg', (s) => s.outerHTML), kurvaSebelum);
+    // The panel explains the chosen item.
+    assert.match(await page.textContent('#pbody'), /Durasi diisi: 60 hari kerja/);
+  });
+
+  it('sends mulai_min null when a start cell is emptied, and marks a refused cell', async () => {
+    if (!(await mesin('jadwal', {})).metode) await mesin('jadwal.hitung', {});
+    await bukaJadwal();
+    const id = await page.$eval('tr.jd-item', (tr) => tr.dataset.id);
+    await tandaiTabel();
+    await page.fill(`tr[data-id="${id}"] input[data-f=mulai]`, '3');
+    await page.press(`tr[data-id="${id}"] input[data-f=mulai]`, 'Tab');
+    await page.waitForSelector('#jdWadah:not([data-lama])');
+    assert.equal(await page.inputValue(`tr[data-id="${id}"] input[data-f=mulai]`), '3');
+    assert.ok((await mesin('jadwal', {})).item.find((x) => x.id === id).durasi_rinci.mulai_min > 0);
+    await kosongkanLog(page);
+    await tandaiTabel();
+    await page.fill(`tr[data-id="${id}"] input[data-f=mulai]`, '');
+    await page.press(`tr[data-id="${id}"] input[data-f=mulai]`, 'Tab');
+    assert.deepEqual(await tungguKiriman(page, 'jadwal.durasi'), [{ id, mulai_min: null }]);
+    await page.waitForSelector('#jdWadah:not([data-lama])');
+    assert.equal((await mesin('jadwal', {})).item.find((x) => x.id === id).durasi_rinci.mulai_min, null);
+    await kosongkanLog(page);
+    await page.fill(`tr[data-id="${id}"] input[data-f=pendahulu]`, 'ZZ.99');
+    await page.press(`tr[data-id="${id}"] input[data-f=pendahulu]`, 'Tab');
+    await page.waitForSelector(`tr[data-id="${id}"] input[data-f=pendahulu].bad`);
+  });
+
+  it('adds a holiday in the dialog and the screen follows on closing', async () => {
+    await bukaJadwal();
+    await page.fill('#jdTanggal', '2027-01-04');
+    await page.dispatchEvent('#jdTanggal', 'change');
+    await page.waitForSelector('#jdDaftarLibur');
+    await page.click('#jdDaftarLibur');
+    await page.waitForSelector('.modal #jlTgl');
+    await page.fill('#jlTgl', '2027-01-06');
+    await page.fill('#jlNama', 'Hari jadi Kabupaten Sleman');
+    await page.click('#jlTambah');
+    await page.waitForSelector('.modal td:text("Hari jadi Kabupaten Sleman")');
+    await page.click('.modal .btn.utama');
+    await page.waitForSelector('.modal', { state: 'detached' });
+    assert.match(await page.textContent('#jdDaftarLibur'), /Daftar libur \(\d+ hari dalam jadwal\)/);
+    const dok = await mesin('jadwal', {});
+    assert.ok(dok.metode.kalender.libur.some((l) => l.t === '2027-01-06'));
+  });
+});
+
+describe('tenaga', () => {
+  it('shows the peak and keeps a refused limit in its field', async () => {
+    await bukaLayar(page, 'tenaga');
+    await page.waitForSelector('.layar-tenaga .ringkas');
+    const t = await mesin('tenaga.mingguan', {});
+    assert.match(await page.textContent('.ringkas .utama b'), new RegExp(`^${t.puncak} orang / hari$`));
+    assert.equal(await page.$$eval('.jd-grafik rect.bar', (r) => r.length), t.minggu);
+    await page.fill('#tnBatas', '0');
+    await page.dispatchEvent('#tnBatas', 'change');
+    await page.waitForFunction(() => [...document.querySelectorAll('#toasts .toast')].some((x) => /Batas orang per hari/.test(x.textContent)));
+    assert.equal(await page.inputValue('#tnBatas'), '0');
+    const batas = Math.max(1, t.puncak - 1);
+    await page.fill('#tnBatas', String(batas));
+    await page.dispatchEvent('#tnBatas', 'change');
+    await page.waitForSelector('#tnLewat');
+    assert.ok(await page.$('.jd-grafik line.batas'));
+    await page.fill('#tnBatas', '');
+    await page.dispatchEvent('#tnBatas', 'change');
+    await page.waitForFunction(() => !document.querySelector('#tnLewat'));
+    assert.equal(await page.getAttribute('#tnBatas', 'placeholder'), 'tanpa batas');
+    assert.equal((await kiriman(page, 'tenaga.atur')).at(-1).batas_orang, null);
+  });
+});
+
+describe('kebutuhan', () => {
+  it('filters by kind and section', async () => {
+    await bukaLayar(page, 'kebutuhan');
+    await page.waitForSelector('.layar-kebutuhan .kb-tabel');
+    assert.deepEqual(await page.$$eval('.kb-tabel tr.grup', (t) => t.map((x) => x.textContent)), ['Tenaga kerja']);
+    assert.equal(await page.$('#kbBelanja'), null);
+    await page.click('.kb-alat [data-jenis=B]');
+    await page.waitForSelector('#kbBelanja');
+    await page.click('.kb-alat [data-jenis="*"]');
+    const semua = await mesin('kebutuhan', { bagian_id: '' });
+    const harap = [['A', 'tenaga kerja'], ['B', 'bahan'], ['C', 'peralatan']]
+      .filter(([j]) => semua.komponen.some((k) => k.jenis === j)).map(([, n]) => 'Jumlah ' + n);
+    assert.ok(harap.length >= 2);
+    await page.waitForFunction((n) => document.querySelectorAll('.kb-tabel tr.subjumlah').length === n, harap.length);
+    assert.deepEqual(await page.$$eval('.kb-tabel tr.subjumlah td:first-child', (t) => t.map((x) => x.textContent)), harap);
+    const rab = await mesin('proyek.hitung', {});
+    const b = rab.bagian[1];
+    await kosongkanLog(page);
+    await page.selectOption('#kbBagian', b.id);
+    await tungguKiriman(page, 'kebutuhan');
+    assert.deepEqual(await kiriman(page, 'kebutuhan'), [{ bagian_id: b.id }]);
+    await page.waitForSelector('.ringkas .utama span:text("Jumlah bagian")');
+    const k = await mesin('kebutuhan', { bagian_id: b.id });
+    assert.equal(await page.textContent('.ringkas .utama b'), 'Rp ' + Math.round(k.jumlah).toLocaleString('id-ID'));
+    await page.selectOption('#kbBagian', '');
+  });
+});
