@@ -1,0 +1,89 @@
+// A road project on an in-memory database, driven through the dispatcher the
+// way the write wrapper hands requests on, with small helpers for price rows.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "bantu.h"
+#include "dasar/skema.h"
+#include "sesi/operasi.h"
+
+namespace uji {
+
+class ProyekBm : public ::testing::Test {
+ protected:
+  inti::Db db = db_memori();
+  std::string pid;
+
+  void SetUp() override {
+    ASSERT_FALSE(inti::siapkan_skema(db));
+    auto h = inti::jalankan_operasi(db, "proyek.buat", {{"nama", "Peningkatan Jalan Cibeber - Sukanagara"},
+                                                         {"lokasi", "Kabupaten Cianjur"},
+                                                         {"sektor", "bm"}});
+    ASSERT_TRUE(h.ok()) << h.pesan();
+    pid = (*h)["id"];
+  }
+  inti::HasilOperasi op(std::string_view nama, inti::json args = inti::json::object()) {
+    args["proyek_id"] = pid;
+    return inti::jalankan_operasi(db, nama, args);
+  }
+  inti::json ok(std::string_view nama, const inti::json& args = inti::json::object()) {
+    auto h = op(nama, args);
+    EXPECT_TRUE(h.ok()) << nama << " " << args.dump() << ": " << (h.ok() ? "" : h.pesan());
+    return h.ok() ? *h : inti::json();
+  }
+  std::string pesan(std::string_view nama, const inti::json& args = inti::json::object()) {
+    auto h = op(nama, args);
+    EXPECT_FALSE(h.ok()) << nama << " " << args.dump() << " berhasil";
+    return h.ok() ? std::string() : h.pesan();
+  }
+  void harga(const std::string& kode, const std::string& nama, const std::string& satuan, const std::string& jenis,
+             double nilai) {
+    ASSERT_FALSE(inti::jalankan_sql(db,
+                                    "INSERT INTO harga(proyek_id, kode, nama, satuan, jenis, harga, otomatis, diubah) "
+                                    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, 1, '0') ON CONFLICT(proyek_id, kode) DO UPDATE "
+                                    "SET nama = excluded.nama, satuan = excluded.satuan, jenis = excluded.jenis, "
+                                    "harga = excluded.harga",
+                                    pid, kode, nama, satuan, jenis, nilai));
+  }
+  // An own analysis of the project with the given (component code, coefficient) pairs.
+  void analisa(const std::string& kode, const std::string& uraian, const std::string& satuan,
+               const std::vector<std::pair<std::string, double>>& komp) {
+    ASSERT_FALSE(inti::jalankan_sql(db, "INSERT INTO ahsp(proyek_id, kode, uraian, satuan, sumber) VALUES (?1, ?2, ?3, ?4, 'proyek')",
+                                    pid, kode, uraian, satuan));
+    int urut = 0;
+    for (const auto& [k, koef] : komp)
+      ASSERT_FALSE(inti::jalankan_sql(db, "INSERT INTO ahsp_komp(proyek_id, ahsp_kode, urut, kode, koef) VALUES (?1, ?2, ?3, ?4, ?5)",
+                                      pid, kode, ++urut, k, koef));
+  }
+  std::string bagian(const std::string& nama) { return ok("bagian.tambah", {{"nama", nama}})["id"]; }
+  // An item of an analysis, appended to its section.
+  std::string item(const std::string& bagian_id, const std::string& kode, const std::string& uraian,
+                   const std::string& satuan, double volume) {
+    const std::string id = inti::uuid_baru();
+    EXPECT_FALSE(inti::jalankan_sql(db,
+                                    "INSERT INTO item(id, proyek_id, bagian_id, urut, ahsp_kode, uraian, satuan, volume, "
+                                    "dibuat, diubah) VALUES (?1, ?2, ?3, (SELECT count(*) FROM item), ?4, ?5, ?6, ?7, '0', '0')",
+                                    id, pid, bagian_id, kode, uraian, satuan, volume));
+    return id;
+  }
+  // The first row of a query as "a|b|…" (NULL for a null column), or "(tidak ada)".
+  std::string teks(const std::string& sql) {
+    inti::Kueri q(db, sql);
+    if (!q.baris()) return "(tidak ada)";
+    std::string t;
+    for (int i = 0; i < q.kolom(); ++i) t += (i ? "|" : "") + (q.null(i) ? std::string("NULL") : q.teks(i));
+    return t;
+  }
+  std::string meta(const std::string& k) {
+    inti::Kueri q(db, "SELECT v FROM meta WHERE k = ?1");
+    q.ikat(1, k);
+    return q.baris() ? q.teks(0) : "(tidak ada)";
+  }
+};
+
+}  // namespace uji
