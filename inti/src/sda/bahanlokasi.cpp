@@ -4,7 +4,7 @@
 #include <array>
 #include <cmath>
 
-#include "sda/meta.h"
+#include "bm/sewa.h"
 #include "sesi/operasi.h"
 
 namespace inti::sda {
@@ -107,7 +107,7 @@ Hasil<json> sda_isian_bahanlokasi(const Db& db, std::string_view kode) {
   json isian = json::object();
   for (const auto& d : ISIAN_BAHANLOKASI_SDA)
     if (d.bawaan) isian[std::string(d.kunci)] = *d.bawaan;
-  auto dok = baca_meta_sda(db, KUNCI_META_BAHANLOKASI);
+  auto dok = bm::baca_meta_json(db, KUNCI_META_BAHANLOKASI);
   if (!dok) return dok.galat();
   const json& entri = ambil_nilai(*dok, kode);
   // An entry that is no object can only come from a damaged file: nothing saved.
@@ -222,7 +222,7 @@ HasilOperasi sda_bahanlokasi_simpan(const Db& db, const json& args) {
   if (!pid) return pid.galat();
   auto kode = wajib_teks(args, "kode", "Kode bahan");
   if (!kode) return kode.galat();
-  auto dok = baca_meta_sda(db, KUNCI_META_BAHANLOKASI);
+  auto dok = bm::baca_meta_json(db, KUNCI_META_BAHANLOKASI);
   if (!dok) return dok.galat();
   // A document or entry that is no object can only come from a damaged file; it is replaced.
   if (!dok->is_object()) *dok = json::object();

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "rab/volume.h"
-#include "sda/meta.h"
+#include "bm/sewa.h"
 #include "sesi/operasi.h"
 
 namespace inti::sda {
@@ -96,7 +96,7 @@ Hasil<std::optional<json>> pasang_jenis(const Db& db, const std::string& pid, co
 }  // namespace
 
 Hasil<json> sda_baca_patok(const Db& db) {
-  auto dok = baca_meta_sda(db, KUNCI_META_PENAMPANG);
+  auto dok = bm::baca_meta_json(db, KUNCI_META_PENAMPANG);
   if (!dok) return dok;
   if (!dok->is_object() || dok->empty()) return json{{"patok", json::array()}};
   return dok;
