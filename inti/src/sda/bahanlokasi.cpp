@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "bm/sewa.h"
+#include "sda/alat.h"
 #include "sesi/operasi.h"
 
 namespace inti::sda {
@@ -50,15 +51,6 @@ std::string kode_alat(const json& isian, std::string_view kunci, std::string_vie
   return v.is_string() ? v.get<std::string>() : std::string(bawaan);
 }
 
-std::string gabung(const json& teks, std::string_view pemisah) {
-  std::string s;
-  for (const json& t : teks) {
-    if (!s.empty()) s += pemisah;
-    s += t.get<std::string>();
-  }
-  return s;
-}
-
 // Effective inputs and result of one material.
 HasilOperasi isian_dan_hasil(const Db& db, std::string_view proyek_id, std::string_view kode) {
   auto isian = sda_isian_bahanlokasi(db, kode);
@@ -95,12 +87,6 @@ const IsianBahanLokasiSda* cari_isian_bahanlokasi(std::string_view kunci) {
   for (const auto& d : ISIAN_BAHANLOKASI_SDA)
     if (d.kunci == kunci) return &d;
   return nullptr;
-}
-
-bool satuan_per_hari(std::string_view satuan) {
-  std::string s = potong_spasi(satuan);
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + 32 : c; });
-  return s == "hari";
 }
 
 Hasil<json> sda_isian_bahanlokasi(const Db& db, std::string_view kode) {
@@ -246,7 +232,7 @@ HasilOperasi sda_bahanlokasi_pakai(const Db& db, const json& args) {
   auto h = isian_dan_hasil(db, *pid, *kode);
   if (!h) return h;
   const json& hasil = (*h)["hasil"];
-  if (!hasil["kurang"].empty()) return gagal("Isi " + gabung(hasil["kurang"], ", ") + " dulu.");
+  if (!hasil["kurang"].empty()) return gagal(pesan_isi_dulu(hasil["kurang"]));
   const json& lokasi = hasil["lokasi"];
   if (!lokasi.is_number()) return gagal("Harga di lokasi tidak dapat dihitung; periksa isian yang terlalu besar.");
   const double harga = std::round(lokasi.get<double>() * 100) / 100;

@@ -24,15 +24,10 @@ struct IsianBahanLokasiSda {
 inline constexpr std::string_view KUNCI_META_BAHANLOKASI = "sda.bahan.lokasi";
 inline constexpr std::string_view EXC_BAWAAN = "E.15.e";
 inline constexpr std::string_view DT_BAWAAN = "E.13.c";
-// Effective working hours in a day of a per-day equipment price.
-inline constexpr double JAM_KERJA_PER_HARI = 7;
 
 // The 15 inputs in their fixed order.
 const std::array<IsianBahanLokasiSda, 15>& isian_bahanlokasi_sda();
 const IsianBahanLokasiSda* cari_isian_bahanlokasi(std::string_view kunci);
-
-// Whether a price unit is a day ("hari", any ASCII case, blanks around ignored).
-bool satuan_per_hari(std::string_view satuan);
 
 // The defaults overlaid by what the user saved for the material.
 Hasil<json> sda_isian_bahanlokasi(const Db& db, std::string_view kode);
