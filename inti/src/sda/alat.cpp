@@ -85,6 +85,18 @@ json parameter_kurang(const json& param) {
   return kurang;
 }
 
+Hasil<bool> tulis_harga_analisa(const Db& db, std::string_view proyek_id, std::string_view kode, double harga,
+                                std::string_view sumber) {
+  if (auto g = jalankan_sql(db,
+                            "UPDATE harga SET harga = ?3, otomatis = 0, sumber = ?4, diubah = ?5 "
+                            "WHERE proyek_id = ?1 AND kode = ?2",
+                            proyek_id, kode, harga, sumber, waktu_sekarang()))
+    return galat_db(*g);
+  if (db.perubahan() == 0) return false;
+  if (auto g = tandai_diubah(db, proyek_id)) return galat_db(*g);
+  return true;
+}
+
 bool satuan_per_hari(std::string_view satuan) {
   std::string s = potong_spasi(satuan);
   std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + 32 : c; });
@@ -168,12 +180,7 @@ HasilOperasi sda_sewa_pakai(const Db& db, const json& args) {
   if (!std::isfinite(harga))
     return gagal("Biaya sewa alat tidak dapat dihitung dari parameter ini (hasilnya tak hingga). Periksa parameter.");
   const std::string_view sumber = per_hari ? SUMBER_PER_HARI : SUMBER_PER_JAM;
-  if (auto g = jalankan_sql(db,
-                            "UPDATE harga SET harga = ?3, otomatis = 0, sumber = ?4, diubah = ?5 "
-                            "WHERE proyek_id = ?1 AND kode = ?2",
-                            *pid, *kode, harga, sumber, waktu_sekarang()))
-    return galat_db(*g);
-  if (auto g = tandai_diubah(db, *pid)) return galat_db(*g);
+  if (auto t = tulis_harga_analisa(db, *pid, *kode, harga, sumber); !t) return t.galat();
   return json{{"harga", harga}, {"sumber", sumber}};
 }
 

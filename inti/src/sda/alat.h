@@ -33,6 +33,10 @@ bool parameter_belum_diisi(const json& param, std::string_view kunci);
 json parameter_kurang(const json& param);
 // "Isi " + the labels joined with ", " + " dulu.".
 std::string pesan_isi_dulu(const json& label);
+// Writes an applied analysis price into the base prices and marks the
+// project changed; false when the project has no price row with the code.
+Hasil<bool> tulis_harga_analisa(const Db& db, std::string_view proyek_id, std::string_view kode, double harga,
+                                std::string_view sumber);
 // Whether a price unit is a day ("hari", any ASCII case, blanks around ignored).
 bool satuan_per_hari(std::string_view satuan);
 

@@ -240,13 +240,9 @@ HasilOperasi sda_bahanlokasi_pakai(const Db& db, const json& args) {
   const std::string sumber =
       "Analisa harga bahan di lokasi (cara Lampiran IV A.3.01.2c, L = " + angka_koma(angka_isian((*h)["isian"], "L")) +
       " km)";
-  if (auto g = jalankan_sql(db,
-                            "UPDATE harga SET harga = ?3, otomatis = 0, sumber = ?4, diubah = ?5 "
-                            "WHERE proyek_id = ?1 AND kode = ?2",
-                            *pid, *kode, harga, sumber, waktu_sekarang()))
-    return galat_db(*g);
-  if (db.perubahan() == 0) return gagal("Bahan tidak ada di harga dasar proyek.");
-  if (auto g = tandai_diubah(db, *pid)) return galat_db(*g);
+  auto ditulis = tulis_harga_analisa(db, *pid, *kode, harga, sumber);
+  if (!ditulis) return ditulis.galat();
+  if (!*ditulis) return gagal("Bahan tidak ada di harga dasar proyek.");
   return json{{"harga", harga}, {"sumber", sumber}};
 }
 

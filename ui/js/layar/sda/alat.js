@@ -3,7 +3,7 @@
 // bought at a quarry (loading by excavator, hauling by dump truck).
 
 import { $, esc, rp, ang, angTetap, toast } from "../../util.js";
-import { kepala, angkaKotak, hargaSekarang, barisTabel, kotakAngka, peringatan, abaikan } from "./bersama.js";
+import { gambarKerangka, angkaKotak, hargaSekarang, barisTabel, kotakAngka, peringatan, abaikan } from "./bersama.js";
 
 const TABS = [
   ["sewa", "Analisa sewa alat", "Rumus biaya pasti + biaya operasi, faktor dari tabel analisis biaya operasi alat Lampiran IV SE 47/2026 (hlm. 1182–1183)"],
@@ -203,18 +203,16 @@ async function gambarLokasi(app, area, isi) {
   });
 }
 
-async function gambar(app, area) {
-  area.innerHTML =
-    `<div class="layar-isi">${kepala("Alat & bahan di lokasi", TABS, tab)}<div id="sdaIsi"></div></div>`;
-  area.querySelectorAll("[data-tab-sda]").forEach((b) =>
-    b.addEventListener("click", () => {
-      tab = b.dataset.tabSda;
-      gambar(app, area).catch(abaikan);
-    }),
+function gambar(app, area) {
+  return gambarKerangka(
+    area,
+    "Alat & bahan di lokasi",
+    TABS,
+    tab,
+    (t) => (tab = t),
+    () => gambar(app, area),
+    (isi) => (tab === "lok" ? gambarLokasi(app, area, isi) : gambarSewa(app, area, isi)),
   );
-  const isi = $("#sdaIsi", area);
-  if (tab === "lok") await gambarLokasi(app, area, isi);
-  else await gambarSewa(app, area, isi);
 }
 
 export async function tampil(area, app, opsi = {}) {

@@ -1,6 +1,6 @@
 // Pieces both water-works screens draw the same way.
 
-import { esc, rp } from "../../util.js";
+import { $, esc, rp } from "../../util.js";
 
 // Heading, the tab's subtitle and the two tab buttons; `tab` is the open one.
 export function kepala(judul, tabs, tab) {
@@ -16,6 +16,19 @@ export function kepala(judul, tabs, tab) {
       .join("") +
     `</div>`
   );
+}
+
+// Draws the screen frame on the open tab, then the tab itself with
+// `gambarTab(isi)`; a tab button redraws on its tab through `pilihTab`.
+export async function gambarKerangka(area, judul, tabs, tab, pilihTab, gambarUlang, gambarTab) {
+  area.innerHTML = `<div class="layar-isi">${kepala(judul, tabs, tab)}<div id="sdaIsi"></div></div>`;
+  area.querySelectorAll("[data-tab-sda]").forEach((b) =>
+    b.addEventListener("click", () => {
+      pilihTab(b.dataset.tabSda);
+      gambarUlang().catch(abaikan);
+    }),
+  );
+  await gambarTab($("#sdaIsi", area));
 }
 
 // A number box as typed, with thousands points and a decimal comma: null when empty.

@@ -3,7 +3,7 @@
 // the wet works in the schedule.
 
 import { $, esc, ang, angTetap, toast } from "../../util.js";
-import { kepala, bacaKotak, barisTabel, peringatan, abaikan } from "./bersama.js";
+import { gambarKerangka, bacaKotak, barisTabel, peringatan, abaikan } from "./bersama.js";
 
 const TABS = [
   ["patok", "Penampang per patok", "Volume galian & timbunan saluran/sungai dari luas penampang melintang per patok (luas ujung rata-rata)"],
@@ -209,17 +209,16 @@ async function gambarDw(app, area, isi) {
   );
 }
 
-async function gambar(app, area) {
-  area.innerHTML = `<div class="layar-isi">${kepala("Penampang & dewatering", TABS, tab)}<div id="sdaIsi"></div></div>`;
-  area.querySelectorAll("[data-tab-sda]").forEach((b) =>
-    b.addEventListener("click", () => {
-      tab = b.dataset.tabSda;
-      gambar(app, area).catch(abaikan);
-    }),
+function gambar(app, area) {
+  return gambarKerangka(
+    area,
+    "Penampang & dewatering",
+    TABS,
+    tab,
+    (t) => (tab = t),
+    () => gambar(app, area),
+    (isi) => (tab === "dw" ? gambarDw(app, area, isi) : gambarPatok(app, area, isi)),
   );
-  const isi = $("#sdaIsi", area);
-  if (tab === "dw") await gambarDw(app, area, isi);
-  else await gambarPatok(app, area, isi);
 }
 
 export async function tampil(area, app, opsi = {}) {
