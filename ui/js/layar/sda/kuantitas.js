@@ -80,7 +80,7 @@ async function gambarPatok(app, area, isi) {
   const d = await app.baca("sda.penampang_baca");
   const rab = await app.baca("proyek.hitung");
   const items = kandidat(rab);
-  const baris = konsep ?? (d.patok?.length ? d.patok : [{ nama: "P.0", jarak: 0 }, { nama: "P.1" }]);
+  const baris = konsep?.length ? konsep : d.patok?.length ? d.patok : [{ nama: "P.0", jarak: 0 }, { nama: "P.1" }];
   konsep = null;
   const h = d.hasil ?? {};
   const opsi = (terpilih) =>
