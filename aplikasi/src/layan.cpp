@@ -12,7 +12,9 @@
 
 #include <csignal>
 #include <cstdio>
+#include <algorithm>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -97,6 +99,18 @@ sigset_t sinyal_henti() {
   return s;
 }
 
+// On the loopback a body is sent as it is: the library would compress every
+// text and JSON answer with brotli, which takes seconds for the IFC reader's
+// 6 MB script and for a stored model's file. A content provider of known
+// length is never compressed. `pemilik` keeps a body that is not static alive.
+void kirim_apa_adanya(httplib::Response& res, std::string_view isi, const std::string& mime,
+                      std::shared_ptr<const std::string> pemilik) {
+  res.set_content_provider(isi.size(), mime,
+                           [isi, pemilik](std::size_t dari, std::size_t panjang, httplib::DataSink& sink) {
+                             return sink.write(isi.data() + dari, std::min(panjang, isi.size() - dari));
+                           });
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -157,12 +171,9 @@ int main(int argc, char** argv) {
   });
   svr.Post("/perintah", [&](const httplib::Request& req, httplib::Response& res) {
     const HasilOperasi h = layani_teks(**keadaan, req.body, aksi);
-    if (h.ok()) {
-      res.set_content(inti::json_ringkas(h.nilai()), "application/json");
-    } else {
-      res.status = STATUS_GAGAL_OPERASI;
-      res.set_content(inti::json_ringkas(inti::json(h.pesan())), "application/json");
-    }
+    if (!h.ok()) res.status = STATUS_GAGAL_OPERASI;
+    auto isi = std::make_shared<const std::string>(inti::json_ringkas(h.ok() ? h.nilai() : inti::json(h.pesan())));
+    kirim_apa_adanya(res, *isi, "application/json", isi);
   });
   svr.Get(R"(/.*)", [&](const httplib::Request& req, httplib::Response& res) {
     const auto aset = cari_aset(*konteks, req.path);
@@ -173,7 +184,7 @@ int main(int argc, char** argv) {
     }
     std::string mime(aset->mime);
     if (mime_teks(mime)) mime += "; charset=utf-8";
-    res.set_content(aset->isi.data(), aset->isi.size(), mime.c_str());
+    kirim_apa_adanya(res, aset->isi, mime, nullptr);
   });
 
   std::thread penunggu([&] {

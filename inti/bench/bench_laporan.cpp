@@ -1,7 +1,8 @@
 // Workbook writing: our writer alone on 200,000 cells (numbers, shared texts
 // and formulas with cached results), beside libxlsxwriter writing the same
-// cells when it is installed, and the tender BoQ export of a 2,000-item
-// project through the session as the window runs it.
+// cells when it is installed, the tender BoQ export of a 2,000-item project
+// through the session as the window runs it, and the linked estimate sheets of
+// the same project (gathering and writing).
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "dasar/edisi.h"
+#include "laporan/excel_taut.h"
 #include "laporan/excel_tulis.h"
 #include "pustaka/pustaka.h"
 #include "rab/rab.h"
@@ -170,5 +172,41 @@ void BM_ekspor_boq_2000_item(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(wajib(*p.keadaan, "berkas.ekspor", {{"jenis", "boq"}, {"jalur", jalur}}));
 }
 BENCHMARK(BM_ekspor_boq_2000_item)->Unit(benchmark::kMillisecond)->Repetitions(ULANGAN)->ReportAggregatesOnly(true);
+
+void BM_buku_taut_2000_item(benchmark::State& state) {
+  ProyekBoq& p = proyek_boq();
+  std::lock_guard kunci(p.keadaan->sesi.kunci);
+  const ProyekTerbuka& t = *p.keadaan->sesi.isi.proyek;
+  std::size_t ukuran = 0;
+  for (auto _ : state) {
+    auto isi = buat_excel_taut(t.koneksi, {{"proyek_id", t.proyek_id}});
+    if (!isi) throw std::runtime_error(isi.pesan());
+    ukuran = isi->size();
+    benchmark::DoNotOptimize(isi->data());
+  }
+  state.counters["bita"] = static_cast<double>(ukuran);
+}
+BENCHMARK(BM_buku_taut_2000_item)->Unit(benchmark::kMillisecond)->Repetitions(ULANGAN)->ReportAggregatesOnly(true);
+
+// The writing alone, from a bundle gathered once.
+void BM_buku_taut_tulis_2000_item(benchmark::State& state) {
+  ProyekBoq& p = proyek_boq();
+  json data;
+  {
+    std::lock_guard kunci(p.keadaan->sesi.kunci);
+    const ProyekTerbuka& t = *p.keadaan->sesi.isi.proyek;
+    auto d = data_lembar_taut(t.koneksi, {{"proyek_id", t.proyek_id}});
+    if (!d) throw std::runtime_error(d.pesan());
+    data = std::move(*d);
+  }
+  for (auto _ : state) {
+    xlsx::BukuKerja buku;
+    if (auto h = tulis_buku_taut(buku, data, "RENCANA ANGGARAN BIAYA", ""); !h) throw std::runtime_error(h.pesan());
+    auto isi = buku.simpan_memori();
+    if (!isi) throw std::runtime_error(isi.pesan());
+    benchmark::DoNotOptimize(isi->data());
+  }
+}
+BENCHMARK(BM_buku_taut_tulis_2000_item)->Unit(benchmark::kMillisecond)->Repetitions(ULANGAN)->ReportAggregatesOnly(true);
 
 }  // namespace

@@ -3,7 +3,7 @@
 // analysis of the item selected in the estimate.
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
-import { siapkan, teksToast, sadap } from "./bantu.mjs";
+import { siapkan, teksToast, sadap, tungguJawaban } from "./bantu.mjs";
 import { mesin, kiriman, proyekContoh, bukaLayar } from "./bantu-rab.mjs";
 
 let r;
@@ -44,6 +44,7 @@ test("the search: start of the library, the source filter, the list and its foot
 
   await page.click('[data-sumber="pupr"]');
   await page.type("#caQ", "plesteran 1 sp : 3");
+  await tungguJawaban(page, "ahsp.cari", (a) => a.q === "plesteran 1 sp : 3");
   await page.waitForFunction(() => document.querySelectorAll("#caHasil .hasil").length < 20);
   assert.ok(await page.$('#caHasil .hasil[data-kode="3.7.3"]'));
   assert.equal(await page.$('#caHasil .hasil[data-kode="AS.001"]'), null);
@@ -68,6 +69,7 @@ test("the preview shows the components; adding it to a project without sections 
   await proyekContoh(page, { kosong: true });
   await bukaLayar(page, "ahsp");
   await page.type("#caQ", "plesteran 1 sp : 3");
+  await tungguJawaban(page, "ahsp.cari", (a) => a.q === "plesteran 1 sp : 3");
   await page.waitForSelector('#caHasil .hasil[data-kode="3.7.3"]');
   await page.click('#caHasil .hasil[data-kode="3.7.3"]');
   await page.waitForSelector("#caLihat .kotak-tambah");
@@ -103,6 +105,7 @@ test("the analysis of the line selected in the estimate can be replaced from the
   await page.click(`tr[data-id="${id.k250}"] td.no`);
   await bukaLayar(page, "ahsp");
   await page.type("#caQ", "beton mutu");
+  await tungguJawaban(page, "ahsp.cari", (a) => a.q === "beton mutu");
   await page.waitForSelector('#caHasil .hasil[data-kode="2.2.1.4.6"]');
   await page.click('#caHasil .hasil[data-kode="2.2.1.4.6"]');
   await page.waitForSelector("#caLihat #caGanti");

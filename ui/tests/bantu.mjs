@@ -19,6 +19,8 @@
 //   kiriman(page, nama)      the args sent with that operation, in order
 //   tungguKiriman(page, nama, n = 1)   waits until it was sent n times
 //   tungguGagal(page, nama)  waits for a refusal of it; its { nama, pesan }
+//   tungguJawaban(page, nama, cocok)   waits until a request of it whose
+//                            args pass cocok(args) has been answered; its args
 // Set-up and checks through the engine itself, not through the page:
 //   mesin(page, nama, args)  the answer, or throws the engine's message
 // Native file dialogs are prompts in the browser:
@@ -47,8 +49,12 @@ export const BENDERA_CHROMIUM = [
   "--no-first-run",
 ];
 
-export function bukaChromium() {
-  return chromium.launch({ executablePath: process.env.CHROMIUM || "/usr/bin/chromium", args: BENDERA_CHROMIUM });
+// WebGL without a GPU: Chromium's software rasteriser.
+export const BENDERA_WEBGL = ["--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--ignore-gpu-blocklist"];
+
+export function bukaChromium({ webgl = false } = {}) {
+  const args = webgl ? [...BENDERA_CHROMIUM.filter((b) => b !== "--disable-gpu"), ...BENDERA_WEBGL] : BENDERA_CHROMIUM;
+  return chromium.launch({ executablePath: process.env.CHROMIUM || "/usr/bin/chromium", args });
 }
 
 // The engine back to its start: no open project, an empty recent list.
@@ -68,11 +74,17 @@ function catatPerintah(page) {
       return null;
     }
   };
+  const entri = new WeakMap();
   page.on("request", (req) => {
     const k = bacaKiriman(req);
-    if (k) page.log.push({ nama: k.nama, args: k.args ?? {} });
+    if (!k) return;
+    const e = { nama: k.nama, args: k.args ?? {}, dijawab: false };
+    entri.set(req, e);
+    page.log.push(e);
   });
   page.on("response", async (res) => {
+    const e = entri.get(res.request());
+    if (e) e.dijawab = true;
     const k = bacaKiriman(res.request());
     if (!k || res.ok()) return;
     const pesan = await res.json().catch(() => null);
@@ -80,8 +92,8 @@ function catatPerintah(page) {
   });
 }
 
-export async function siapkan() {
-  const browser = await bukaChromium();
+export async function siapkan({ webgl = false } = {}) {
+  const browser = await bukaChromium({ webgl });
   const harness = new Map();
   const ambilHarness = (edisi) => {
     if (!harness.has(edisi)) harness.set(edisi, mulaiHarness({ edisi }));
@@ -130,6 +142,18 @@ export async function tungguKiriman(page, nama, n = 1, batasMs = 10_000) {
     await new Promise((r) => setTimeout(r, 20));
   }
   return kiriman(page, nama);
+}
+
+// Typing sends a request per pause: a check of the results waits for the
+// answer to the request of the whole text, not for the first short list.
+export async function tungguJawaban(page, nama, cocok = () => true, batasMs = 10_000) {
+  const akhir = Date.now() + batasMs;
+  for (;;) {
+    const e = page.log.find((x) => x.nama === nama && x.dijawab && cocok(x.args));
+    if (e) return e.args;
+    if (Date.now() > akhir) throw new Error(`"${nama}" yang dicari tidak dijawab`);
+    await new Promise((r) => setTimeout(r, 20));
+  }
 }
 
 export async function tungguGagal(page, nama, batasMs = 10_000) {

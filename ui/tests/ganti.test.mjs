@@ -3,7 +3,7 @@
 // stale previews, and what keeps the dialog open.
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
-import { siapkan, teksToast, sadap } from "./bantu.mjs";
+import { siapkan, teksToast, sadap, tungguJawaban } from "./bantu.mjs";
 import { mesin, kiriman, proyekContoh } from "./bantu-rab.mjs";
 
 let r;
@@ -20,6 +20,7 @@ const K300 = "2.2.1.4.9";
 async function cari(page, q) {
   await page.fill("#gaCari", "");
   await page.type("#gaCari", q);
+  await tungguJawaban(page, "ahsp.cari", (a) => a.q === q);
   await page.waitForFunction((k) => document.querySelector(`#gaHasil .hasil[data-kode="${k}"]`), K300);
 }
 

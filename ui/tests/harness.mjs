@@ -15,6 +15,7 @@
 //   await h.henti()                stops it and removes its folder
 
 import { spawn } from "node:child_process";
+import http from "node:http";
 import { mkdtemp, mkdir, rm, writeFile, chmod } from "node:fs/promises";
 import { createInterface } from "node:readline";
 import os from "node:os";
@@ -57,14 +58,12 @@ export async function mulaiHarness({ edisi = "ck", berkas, program = PROGRAM } =
   const token = alamat.searchParams.get("token");
   const asal = alamat.origin;
 
+  // A fresh connection per call: a pooled one may be closed by the server's
+  // keep-alive timeout just as it is reused, and a POST is not to be resent.
   async function perintah(nama, args = {}) {
-    const r = await fetch(`${asal}/perintah?token=${token}`, {
-      method: "POST",
-      headers: { "Content-Type": "application/json" },
-      body: JSON.stringify({ nama, args }),
-    });
-    const isi = JSON.parse(await r.text());
-    if (!r.ok) throw new Error(typeof isi === "string" ? isi : JSON.stringify(isi));
+    const { status, teks } = await kirimPost(`${asal}/perintah?token=${token}`, JSON.stringify({ nama, args }));
+    const isi = JSON.parse(teks);
+    if (status !== 200) throw new Error(typeof isi === "string" ? isi : JSON.stringify(isi));
     return isi;
   }
 
@@ -78,4 +77,21 @@ export async function mulaiHarness({ edisi = "ck", berkas, program = PROGRAM } =
   }
 
   return { url, asal, port: alamat.port, token, folder, data, tautan, edisi, perintah, henti };
+}
+
+function kirimPost(url, badan) {
+  return new Promise((selesai, gagal) => {
+    const req = http.request(
+      url,
+      { method: "POST", agent: false, headers: { "Content-Type": "application/json", "Content-Length": Buffer.byteLength(badan) } },
+      (res) => {
+        const potongan = [];
+        res.on("data", (p) => potongan.push(p));
+        res.on("end", () => selesai({ status: res.statusCode, teks: Buffer.concat(potongan).toString("utf8") }));
+        res.on("error", gagal);
+      },
+    );
+    req.on("error", gagal);
+    req.end(badan);
+  });
 }

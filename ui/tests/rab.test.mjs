@@ -3,7 +3,7 @@
 // property panel and the road edition's division check.
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
-import { siapkan, teksToast, sadap, kosongkanLog, tungguKiriman } from "./bantu.mjs";
+import { siapkan, teksToast, sadap, kosongkanLog, tungguKiriman, tungguJawaban } from "./bantu.mjs";
 import { mesin, kiriman, proyekContoh, isiTabel, bukaLayar } from "./bantu-rab.mjs";
 
 let r;
@@ -176,6 +176,7 @@ test("adding sections, items from an analysis and free items", async () => {
   await page.click(".modal .btn.utama");
   assert.equal(await page.textContent("#taInfo"), "Pilih AHSP dulu.");
   await page.type("#taCari", "galian tanah biasa");
+  await tungguJawaban(page, "ahsp.cari", (a) => a.q === "galian tanah biasa");
   await page.waitForSelector("#taHasil .hasil");
   await page.type("#taVolume", "84,6");
   const kode = await page.getAttribute("#taHasil .hasil >> nth=0", "data-kode");
@@ -261,8 +262,7 @@ test("the property panel: a section's share, an item's price summary, review not
 test("items of the safety-cost section are read-only and point to their screen", async () => {
   const page = await r.halaman("ck");
   const id = await proyekContoh(page);
-  // The safety-cost section is made by the SMKK screen, not built yet: the
-  // section is marked as such over the engine's real estimate.
+  // The section is marked as the safety-cost one over the engine's real estimate.
   await sadap(page, "proyek.hitung", {
     ubah: (h) => {
       for (const b of h.bagian) b.smkk = b.id === id.persiapan;
@@ -279,7 +279,7 @@ test("items of the safety-cost section are read-only and point to their screen",
   await page.click("#ribbon [data-cmd='rab:ganti']");
   await page.waitForSelector("#toasts .toast >> text=Pekerjaan SMKK diatur di layar Biaya SMKK.");
   await page.click(`tr[data-id="${id.mob}"] .tag.smkk`);
-  await page.waitForSelector("#layar[data-layar=smkk] .kosong");
+  await page.waitForSelector("#layar[data-layar=smkk] .layar-smkk");
   await page.context().close();
 });
 

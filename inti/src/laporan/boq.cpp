@@ -29,14 +29,6 @@ constexpr std::array<KolomBoq, 6> KOLOM = {{{"No", 7},
                                             {"Harga satuan (Rp)", 20},
                                             {"Jumlah harga (Rp)", 22}}};
 
-const json& daftar(const json& v, std::string_view kunci) {
-  static const json kosong = json::array();
-  const json& d = anggota(v, kunci);
-  return d.is_array() ? d : kosong;
-}
-
-double angka_sel(const json& v) { return v.is_number() ? v.get<double>() : 0.0; }
-
 std::string a1(uint32_t baris, uint16_t kolom) { return xlsx::sel_a1(baris, kolom); }
 
 // Writes one sheet top to bottom; every writer failure ends it as it stands.
@@ -52,7 +44,7 @@ class PenulisBoq {
     ++baris_;
     const json& smkk = anggota(data, "smkk");
     std::vector<uint32_t> baris_bagian;
-    for (const json& b : daftar(anggota(data, "rab"), "bagian")) {
+    for (const json& b : daftar_anggota(anggota(data, "rab"), "bagian")) {
       baris_bagian.push_back(baris_);
       if (anggota(b, "smkk") == json(true) && smkk.is_object())
         bagian_smkk(b, smkk);
@@ -107,7 +99,7 @@ class PenulisBoq {
   }
 
   void bagian_biasa(const json& b) {
-    const json& item = daftar(b, "item");
+    const json& item = daftar_anggota(b, "item");
     kepala_bagian(b, teks_nilai(anggota(b, "nama")));
     jumlah_rentang(baris_, item.size(), g_.total);
     ++baris_;
@@ -120,9 +112,9 @@ class PenulisBoq {
     kepala_bagian(b, teks_nilai(anggota(b, "nama")) + std::string(AKHIRAN_SMKK));
     ++baris_;
     std::vector<uint32_t> baris_komponen;
-    const json& komponen = daftar(smkk, "komponen");
+    const json& komponen = daftar_anggota(smkk, "komponen");
     for (std::size_t i = 0; i < komponen.size(); ++i) {
-      const json& baris = daftar(komponen[i], "baris");
+      const json& baris = daftar_anggota(komponen[i], "baris");
       if (baris.empty()) continue;  // skipped, but its letter and number stay taken
       const uint32_t c = baris_;
       baris_komponen.push_back(c);

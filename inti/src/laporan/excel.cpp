@@ -60,6 +60,14 @@ Galat galat_excel(const Galat& g) { return gagal("Gagal membuat Excel: " + g.pes
 
 const json& anggota(const json& v, std::string_view kunci) { return ambil_nilai(v, kunci); }
 
+const json& daftar_anggota(const json& v, std::string_view kunci) {
+  static const json kosong = json::array();
+  const json& d = anggota(v, kunci);
+  return d.is_array() ? d : kosong;
+}
+
+double angka_sel(const json& v) { return v.is_number() ? v.get<double>() : 0.0; }
+
 std::string teks_nilai(const json& v) {
   if (v.is_string()) return v.get<std::string>();
   if (v.is_null()) return {};

@@ -41,5 +41,9 @@ std::string rumus_jumlah_sel(const std::vector<uint32_t>& baris, uint32_t kolom)
 std::string teks_nilai(const json& v);
 // The member `kunci` of an object, or null.
 const json& anggota(const json& v, std::string_view kunci);
+// The member `kunci` when it is an array, else an empty array.
+const json& daftar_anggota(const json& v, std::string_view kunci);
+// A JSON number as a double; anything else reads as 0.
+double angka_sel(const json& v);
 
 }  // namespace inti

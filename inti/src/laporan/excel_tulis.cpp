@@ -563,13 +563,32 @@ uint32_t BukuKerja::indeks_teks(std::string_view s) {
   return i;
 }
 
-Hasil<Lembar*> BukuKerja::tambah_lembar(std::string_view nama) {
+Hasil<std::unique_ptr<Lembar>> BukuKerja::buat_lembar(std::string_view nama) {
   if (auto salah = salah_nama_lembar(nama)) return gagal(*salah);
+  if (auto h = nama_lembar_bebas(nama); !h) return h.galat();
+  return std::unique_ptr<Lembar>(new Lembar(this, std::string(nama)));
+}
+
+HasilKosong BukuKerja::nama_lembar_bebas(std::string_view nama) const {
   const std::string kecil = huruf_kecil(nama);
   for (const auto& l : lembar_)
     if (huruf_kecil(l->nama()) == kecil) return gagal("nama lembar sudah dipakai: " + std::string(nama));
-  lembar_.push_back(std::unique_ptr<Lembar>(new Lembar(this, std::string(nama))));
-  return lembar_.back().get();
+  return berhasil();
+}
+
+HasilKosong BukuKerja::pasang_lembar(std::unique_ptr<Lembar> lembar) {
+  if (!lembar || lembar->buku_ != this) return gagal("lembar bukan milik buku kerja ini");
+  if (auto h = nama_lembar_bebas(lembar->nama()); !h) return h;
+  lembar_.push_back(std::move(lembar));
+  return berhasil();
+}
+
+Hasil<Lembar*> BukuKerja::tambah_lembar(std::string_view nama) {
+  auto l = buat_lembar(nama);
+  if (!l) return l.galat();
+  Lembar* p = l->get();
+  if (auto h = pasang_lembar(std::move(*l)); !h) return h.galat();
+  return p;
 }
 
 HasilKosong BukuKerja::tambah_nama(std::string_view nama, std::string_view rujukan) {

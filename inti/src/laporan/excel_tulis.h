@@ -137,6 +137,10 @@ class BukuKerja {
   Gaya tambah_gaya(const FormatSel& f);
   // A new sheet at the end; the name must be valid and not yet used.
   Hasil<Lembar*> tambah_lembar(std::string_view nama);
+  // A sheet of this workbook built apart from the tabs; `pasang_lembar`
+  // appends it later, so sheets can be written in one order and shown in another.
+  Hasil<std::unique_ptr<Lembar>> buat_lembar(std::string_view nama);
+  HasilKosong pasang_lembar(std::unique_ptr<Lembar> lembar);
   // A workbook-level name for one cell or range ("'BoQ'!$F$14").
   HasilKosong tambah_nama(std::string_view nama, std::string_view rujukan);
 
@@ -146,6 +150,7 @@ class BukuKerja {
  private:
   friend class Lembar;
   uint32_t indeks_teks(std::string_view s);
+  HasilKosong nama_lembar_bebas(std::string_view nama) const;
   std::string xml_gaya() const;
   std::string xml_buku() const;
   std::string xml_teks() const;

@@ -4,15 +4,21 @@
 1. Package validity: every part has a content type, every content-type
    override and relationship target exists, every style, font, fill, border,
    number-format and shared-string index a cell or format uses exists.
-2. Recalculation: headless LibreOffice opens every workbook with
+2. References: every sheet a formula names exists and is not empty, every
+   other name a formula uses is a defined name of the workbook.
+3. Recalculation: headless LibreOffice opens every workbook with
    recalculation forced, saves it as flat ODS, and every formula cell's
    recalculated value must equal the cached value the writer stored. A copy
    with one cached value altered must be caught, which proves the
    recalculation really happened.
+4. Changes: a workbook written with a NAME.ubah.json beside it is copied with
+   one typed cell set to a new value; after recalculation the cells listed
+   there must show the values the engine computed for the same change.
 
 Usage: periksa_buku.py UJI_INTI   (runs the workbook tests into a temp folder)
 Exit 77 (skipped) only when LibreOffice is absent; the package check still runs.
 """
+import json
 import os
 import posixpath
 import re
@@ -23,9 +29,9 @@ import tempfile
 import xml.etree.ElementTree as ET
 import zipfile
 
-SARING_UJI = "ExcelTulis*:BoqTender*"
+SARING_UJI = "ExcelTulis*:BoqTender*:BukuTaut*"
 TOLERANSI = 1e-9
-BATAS_WAKTU_LO = 120
+BATAS_WAKTU_LO = 300  # a loaded machine running the whole suite needs the margin
 
 NS = {
     "m": "http://schemas.openxmlformats.org/spreadsheetml/2006/main",
@@ -115,6 +121,82 @@ def periksa_paket(jalur):
                     salah.append("sel %s memakai gaya %s yang tidak ada" % (c.get("r"), c.get("s")))
                 if c.get("t") == "s" and int(c.find(q("m", "v")).text) >= n_teks:
                     salah.append("sel %s merujuk teks bersama yang tidak ada" % c.get("r"))
+    return salah
+
+
+NAMA = r"[A-Za-z_][A-Za-z0-9_.]*"
+SEL_A1 = r"(?<![A-Za-z0-9_.])\$?[A-Z]{1,3}\$?[0-9]+(?![A-Za-z0-9_(])"
+KOLOM_PENUH = r"(?<![A-Za-z0-9_.])\$?[A-Z]{1,3}:\$?[A-Z]{1,3}(?![A-Za-z0-9_(])"
+
+
+def salah_rumus(f, lembar_isi, nama):
+    """What a formula refers to that the workbook lacks."""
+    salah = []
+    sisa = re.sub(r'"(?:[^"]|"")*"', '""', f)
+    for m in re.finditer(r"'((?:[^']|'')+)'!|(%s)!" % NAMA, sisa):
+        l = m.group(1).replace("''", "'") if m.group(1) else m.group(2)
+        if l not in lembar_isi:
+            salah.append("rumus merujuk lembar yang tidak ada: " + l)
+        elif not lembar_isi[l]:
+            salah.append("rumus merujuk lembar kosong: " + l)
+    sisa = re.sub(r"'(?:[^']|'')+'!|%s!" % NAMA, "", sisa)
+    sisa = re.sub(KOLOM_PENUH, "", re.sub(SEL_A1, "", sisa))
+    for m in re.finditer(NAMA, sisa):
+        if sisa[m.end():m.end() + 1] == "(" or m.group(0).upper() in ("TRUE", "FALSE"):
+            continue
+        if m.group(0) not in nama:
+            salah.append("nama tidak didefinisikan: " + m.group(0))
+    return salah
+
+
+def periksa_rujukan(jalur):
+    salah = []
+    with zipfile.ZipFile(jalur) as z:
+        lembar = lembar_buku(z)
+        isi = {n: ET.fromstring(z.read(b)) for n, b in lembar}
+        lembar_isi = {n: any(True for _ in x.iter(q("m", "c"))) for n, x in isi.items()}
+        dn = ET.fromstring(z.read("xl/workbook.xml")).find(q("m", "definedNames"))
+        nama = {d.get("name"): d.text or "" for d in (dn if dn is not None else [])}
+        for n, r in nama.items():
+            salah += ["nama %s: %s" % (n, s) for s in salah_rumus(r, lembar_isi, nama)]
+        for n, x in isi.items():
+            for c in x.iter(q("m", "c")):
+                f = c.find(q("m", "f"))
+                if f is not None:
+                    salah += ["%s!%s: %s" % (n, c.get("r"), s) for s in salah_rumus(f.text or "", lembar_isi, nama)]
+    return salah
+
+
+def buat_ubahan(sumber, ubahan, tujuan):
+    """A copy with the typed cell of the change set to its new value; None when that cell is not typed."""
+    lembar, sel = ubahan["sel"].rsplit("!", 1)
+    with zipfile.ZipFile(sumber) as zin:
+        bagian = {n: zin.read(n) for n in zin.namelist()}
+        jalur = dict(lembar_buku(zin)).get(lembar)
+    if jalur is None:
+        return None
+    teks = bagian[jalur].decode()
+    m = re.search(r'<c r="%s"(?: s="[0-9]+")?><v>([^<]*)</v></c>' % sel, teks)
+    if not m:
+        return None
+    bagian[jalur] = (teks[:m.start(1)] + repr(float(ubahan["nilai"])) + teks[m.end(1):]).encode()
+    with zipfile.ZipFile(tujuan, "w", zipfile.ZIP_DEFLATED) as zout:
+        for n, isi_n in bagian.items():
+            zout.writestr(n, isi_n)
+    return tujuan
+
+
+def beda_harapan(harapan, hitung_ulang):
+    salah = []
+    for ref, nilai in sorted(harapan.items()):
+        lembar, sel = ref.rsplit("!", 1)
+        jenis, baru = hitung_ulang.get(lembar, {}).get(kolom_baris(sel), ("teks", ""))
+        try:
+            x = float(baru) if jenis == "angka" else None
+        except ValueError:
+            x = None
+        if x is None or abs(x - nilai) > TOLERANSI * max(1.0, abs(nilai)):
+            salah.append("%s: harapan %r, dihitung ulang %s" % (ref, nilai, baru))
     return salah
 
 
@@ -219,8 +301,19 @@ def main():
             return 1
         salah = []
         for b in buku:
-            salah += ["%s: %s" % (os.path.basename(b), s) for s in periksa_paket(b)]
-        print("paket OOXML diperiksa: %d buku kerja" % len(buku))
+            salah += ["%s: %s" % (os.path.basename(b), s) for s in periksa_paket(b) + periksa_rujukan(b)]
+        print("paket OOXML dan rujukan rumus diperiksa: %d buku kerja" % len(buku))
+        ubahan = {}
+        for b in buku:
+            j = os.path.splitext(b)[0] + ".ubah.json"
+            if os.path.exists(j):
+                with open(j) as f:
+                    u = json.load(f)
+                salin = buat_ubahan(b, u, os.path.join(tmp, os.path.basename(os.path.splitext(b)[0]) + "_diubah.xlsx"))
+                if salin is None:
+                    salah.append("%s: sel %s bukan angka yang diketik" % (os.path.basename(b), u["sel"]))
+                else:
+                    ubahan[salin] = u["harapan"]
 
         soffice = shutil.which("soffice") or shutil.which("libreoffice")
         if not soffice:
@@ -236,7 +329,7 @@ def main():
         with open(os.path.join(profil, "user", "registrymodifications.xcu"), "w") as f:
             f.write(PROFIL_HITUNG_ULANG)
         ods = os.path.join(tmp, "ods")
-        masuk = buku + ([kontrol] if kontrol else [])
+        masuk = buku + ([kontrol] if kontrol else []) + sorted(ubahan)
         r = subprocess.run([soffice, "--headless", "--norestore", "--nologo",
                             "-env:UserInstallation=file://" + profil, "--convert-to", "fods", "--outdir", ods] + masuk,
                            capture_output=True, text=True, timeout=BATAS_WAKTU_LO)
@@ -245,6 +338,9 @@ def main():
             hasil = os.path.join(ods, os.path.splitext(os.path.basename(b))[0] + ".fods")
             if not os.path.exists(hasil):
                 salah.append("%s: LibreOffice tidak menghasilkan %s (%s)" % (os.path.basename(b), hasil, r.stderr.strip()))
+                continue
+            if b in ubahan:
+                salah += ["%s: %s" % (os.path.basename(b), s) for s in beda_harapan(ubahan[b], nilai_ods(hasil))]
                 continue
             tersimpan = rumus_tersimpan(b)
             d = beda(tersimpan, nilai_ods(hasil))
@@ -258,6 +354,7 @@ def main():
         for s in salah:
             print("SALAH", s)
         print("rumus dibandingkan dengan hasil hitung ulang LibreOffice: %d" % n_rumus)
+        print("buku kerja dengan harga diubah, dibandingkan dengan mesin: %d" % len(ubahan))
         return 1 if salah else 0
 
 

@@ -54,11 +54,21 @@ std::map<std::string, SelXml> sel_lembar(const std::string& xml) {
   return hasil;
 }
 
-void simpan_untuk_periksa(const std::string& nama, const std::string& isi) {
+namespace {
+
+void simpan_keluar(const std::string& berkas, const std::string& isi) {
   const char* folder = std::getenv("POLTEVRA_BUKU_KELUAR");
   if (!folder || !*folder) return;
   std::filesystem::create_directories(folder);
-  std::ofstream(std::filesystem::path(folder) / (nama + ".xlsx"), std::ios::binary) << isi;
+  std::ofstream(std::filesystem::path(folder) / berkas, std::ios::binary) << isi;
+}
+
+}  // namespace
+
+void simpan_untuk_periksa(const std::string& nama, const std::string& isi) { simpan_keluar(nama + ".xlsx", isi); }
+
+void simpan_ubahan_untuk_periksa(const std::string& nama, const std::string& ubahan_json) {
+  simpan_keluar(nama + ".ubah.json", ubahan_json);
 }
 
 }  // namespace uji

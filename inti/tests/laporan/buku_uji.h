@@ -19,5 +19,9 @@ std::map<std::string, SelXml> sel_lembar(const std::string& xml);
 // Keeps a written workbook for the spreadsheet-program check when
 // POLTEVRA_BUKU_KELUAR names a folder; does nothing otherwise.
 void simpan_untuk_periksa(const std::string& nama, const std::string& isi);
+// Beside that workbook, a change to make in it before recalculating and the
+// values cells must then show: {"sel": "Sheet!E12", "nilai": n,
+// "harapan": {"Sheet!C20": x, …}}.
+void simpan_ubahan_untuk_periksa(const std::string& nama, const std::string& ubahan_json);
 
 }  // namespace uji

@@ -114,6 +114,29 @@ TEST(ExcelTulis, KesalahanPenulis) {
   EXPECT_FALSE(l.atur_halaman(h).ok());
 }
 
+// Sheets written in one order and shown in another: the tabs follow the
+// order in which they are attached, and a name stays unique across both ways.
+TEST(ExcelTulis, LembarTerpisahDipasangKemudian) {
+  xlsx::BukuKerja b, lain;
+  auto kedua = b.buat_lembar("Kedua");
+  ASSERT_TRUE(kedua.ok());
+  ASSERT_TRUE((*kedua)->tulis_teks(0, 0, "isi kedua").ok());
+  ASSERT_TRUE(b.tambah_lembar("Pertama").ok());
+  auto ganda = b.buat_lembar("pertama");
+  EXPECT_EQ(ganda.ok() ? "" : ganda.pesan(), "nama lembar sudah dipakai: pertama");
+  auto asing = lain.buat_lembar("Asing");
+  ASSERT_TRUE(asing.ok());
+  EXPECT_FALSE(b.pasang_lembar(std::move(*asing)).ok());
+  auto sama = b.buat_lembar("Kedua");
+  ASSERT_TRUE(sama.ok());
+  ASSERT_TRUE(b.pasang_lembar(std::move(*kedua)).ok());
+  EXPECT_FALSE(b.pasang_lembar(std::move(*sama)).ok());  // taken meanwhile
+  const std::string isi = simpan(b);
+  const std::string buku = uji::bagian_zip(isi, "xl/workbook.xml");
+  EXPECT_LT(buku.find("name=\"Pertama\""), buku.find("name=\"Kedua\""));
+  EXPECT_NE(uji::bagian_zip(isi, "xl/worksheets/sheet2.xml").find("<c r=\"A1\" t=\"s\">"), std::string::npos);
+}
+
 TEST(ExcelTulis, GabunganLebarHalamanDanNama) {
   xlsx::BukuKerja b;
   const GayaSel g = buat_gaya_sel(b);

@@ -4,6 +4,7 @@
 // markup renderer is shared with the printed document.
 
 import { $, $$, esc, ikon, dialog, konfirmasi, pesanGalat } from "../util.js";
+import { bukaUjiMutu } from "./uji-mutu.js";
 
 // ---------------------------------------------------------------- clause markup
 
@@ -63,6 +64,8 @@ export function htmlNaskah(teks) {
 
 const TANPA_PASAL = ""; // the list entry of the items without a clause
 const PILIH_OTOMATIS = "__otomatis";
+// The quality-test plan belongs to the road and water editions.
+const EDISI_UJI_MUTU = new Set(["bm", "sda"]);
 const BANTU_MARKUP = 'Baris "## " menjadi subjudul, baris "- " butir daftar, baris lain paragraf.';
 
 // Kept while the program runs, so that the screen reopens on the same clause.
@@ -277,7 +280,9 @@ export async function tampil(area, app) {
       (d.versi ? `<span class="tag kode" title="Versi naskah bawaan">${esc(d.versi)}</span>` : "") +
       `</div><div class="baris-tombol">` +
       `<button type="button" class="btn utama" data-cmd="rks:susun">${ikon("list-plus", 16)}${esc(susun)}</button>` +
-      `<button type="button" class="btn" data-aksi="tambah">${ikon("plus", 16)}Tambah pasal</button></div></div>` +
+      `<button type="button" class="btn" data-aksi="tambah">${ikon("plus", 16)}Tambah pasal</button>` +
+      (EDISI_UJI_MUTU.has(app.info?.edisi?.id) ? `<button type="button" class="btn" data-aksi="mutu">${ikon("flask", 16)}Rencana uji mutu</button>` : "") +
+      `</div></div>` +
       `<div id="rksDaftar" class="wadah-hasil" role="listbox" aria-label="Daftar pasal"></div>` +
       `<div id="rksCatatan" class="kaki-cari hint">${esc(d.catatan ?? "")}</div>` +
       `</section>` +
@@ -314,6 +319,7 @@ export async function tampil(area, app) {
   };
 
   const aksi = {
+    mutu: () => bukaUjiMutu(app),
     tambah: async () => {
       const id = await dialogTambah(app, d);
       if (!id) return;

@@ -1,0 +1,437 @@
+// The linked estimate sheets. Every workbook written here also goes through
+// the LibreOffice check (recalculated values must equal the cached ones); the
+// template projects additionally carry one changed base price whose effect on
+// the totals must equal what the engine gives after "harga.ubah".
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <regex>
+
+#include "bantu.h"
+#include "dasar/skema.h"
+#include "laporan/buku_uji.h"
+#include "laporan/excel_taut.h"
+#include "rab/rab.h"
+#include "rab/rincian.h"
+#include "sesi/operasi.h"
+
+using namespace inti;
+
+namespace {
+
+// A written workbook read back: tabs in order, cells per sheet, shared texts.
+struct BukuBaca {
+  std::vector<std::string> lembar;
+  std::map<std::string, std::map<std::string, uji::SelXml>> sel;
+  std::vector<std::string> teks_bersama;
+  std::string buku_xml;
+
+  const uji::SelXml& c(const std::string& lembar_, const std::string& ref) const {
+    static const uji::SelXml kosong;
+    auto l = sel.find(lembar_);
+    if (l == sel.end()) return kosong;
+    auto it = l->second.find(ref);
+    return it == l->second.end() ? kosong : it->second;
+  }
+  std::string teks(const std::string& lembar_, const std::string& ref) const {
+    const uji::SelXml& s = c(lembar_, ref);
+    if (s.t == "s") return teks_bersama.at(std::stoul(s.v));
+    return s.v;
+  }
+  std::string rumus(const std::string& lembar_, const std::string& ref) const { return c(lembar_, ref).f; }
+};
+
+std::string tanpa_escape(std::string s) {
+  for (auto [dari, ke] : {std::pair{"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&apos;", "'"}, {"&amp;", "&"}})
+    for (std::size_t p = 0; (p = s.find(dari, p)) != std::string::npos; p += std::strlen(ke))
+      s.replace(p, std::strlen(dari), ke);
+  return s;
+}
+
+BukuBaca baca_buku(const std::string& isi) {
+  BukuBaca b;
+  b.buku_xml = uji::bagian_zip(isi, "xl/workbook.xml");
+  static const std::regex lembar(R"re(<sheet name="([^"]*)")re");
+  for (std::sregex_iterator it(b.buku_xml.begin(), b.buku_xml.end(), lembar), akhir; it != akhir; ++it)
+    b.lembar.push_back(tanpa_escape((*it)[1]));
+  for (std::size_t i = 0; i < b.lembar.size(); ++i) {
+    auto sel = uji::sel_lembar(uji::bagian_zip(isi, "xl/worksheets/sheet" + std::to_string(i + 1) + ".xml"));
+    for (auto& [ref, s] : sel) s.f = tanpa_escape(s.f);
+    b.sel[b.lembar[i]] = std::move(sel);
+  }
+  const std::string sst = uji::bagian_zip(isi, "xl/sharedStrings.xml");
+  static const std::regex si("<si>(?:<t[^>]*>([^<]*)</t>)?</si>");
+  for (std::sregex_iterator it(sst.begin(), sst.end(), si), akhir; it != akhir; ++it)
+    b.teks_bersama.push_back(tanpa_escape((*it)[1]));
+  return b;
+}
+
+int nomor_kolom(const std::string& huruf) {
+  int k = 0;
+  for (char ch : huruf) k = k * 26 + (ch - 'A' + 1);
+  return k;
+}
+
+// Every range of every formula: not reversed, and not holding its own cell.
+std::vector<std::string> rentang_salah(const BukuBaca& b) {
+  static const std::regex rentang(R"re((?:'([^']+)'!|([A-Za-z]+)!)?\$?([A-Z]+)\$?([0-9]+):\$?([A-Z]+)\$?([0-9]+))re");
+  static const std::regex sel_ref(R"re(([A-Z]+)([0-9]+))re");
+  std::vector<std::string> salah;
+  for (const auto& [lembar, sel] : b.sel)
+    for (const auto& [ref, s] : sel) {
+      if (s.f.empty()) continue;
+      std::smatch m;
+      std::regex_match(ref, m, sel_ref);
+      const int kol = nomor_kolom(m[1]), bar = std::stoi(m[2]);
+      for (std::sregex_iterator it(s.f.begin(), s.f.end(), rentang), akhir; it != akhir; ++it) {
+        const auto& r = *it;
+        const int k1 = nomor_kolom(r[3]), b1 = std::stoi(r[4]), k2 = nomor_kolom(r[5]), b2 = std::stoi(r[6]);
+        const std::string lain = r[1].matched ? r[1].str() : r[2].str();
+        if (b2 < b1 || k2 < k1) salah.push_back(lembar + "!" + ref + " terbalik: " + s.f);
+        if ((lain.empty() || lain == lembar) && k1 <= kol && kol <= k2 && b1 <= bar && bar <= b2)
+          salah.push_back(lembar + "!" + ref + " memuat dirinya: " + s.f);
+      }
+    }
+  return salah;
+}
+
+std::string tulis(const json& data, const std::string& nama_periksa) {
+  xlsx::BukuKerja buku;
+  auto h = tulis_buku_taut(buku, data, "RENCANA ANGGARAN BIAYA", "");
+  EXPECT_TRUE(h.ok()) << (h.ok() ? "" : h.pesan());
+  auto isi = buku.simpan_memori();
+  EXPECT_TRUE(isi.ok());
+  if (!isi) return {};
+  uji::simpan_untuk_periksa(nama_periksa, *isi);
+  return *isi;
+}
+
+TEST(BukuTautRumus, PembangunTeksDanRujukan) {
+  EXPECT_EQ(rujukan_sel("Harga dasar", 11, 4), "'Harga dasar'!$E$12");
+  EXPECT_EQ(rujukan_sel("RAB", 11, 6), "'RAB'!$G$12");
+  EXPECT_EQ(rujukan_sel("Pengaturan", 5, 26), "'Pengaturan'!$AA$6");
+  EXPECT_EQ(rumus_sumif_analisa(9, 25, "Upah"), "SUMIF($A$10:$A$25,\"Upah\",$G$10:$G$25)");
+  EXPECT_EQ(rumus_sumif_analisa(9, 9, "Upah"), "SUMIF($A$10:$A$10,\"Upah\",$G$10:$G$10)");
+  EXPECT_EQ(gabung_tambah({}), "0");
+  EXPECT_EQ(gabung_tambah({"G7", "G15"}), "G7+G15");
+  const std::pair<double, const char*> angka[] = {{1000, "1.000"}, {11, "11"},     {11.5, "11,5"},
+                                                  {12.25, "12,25"}, {2.999, "3"},   {0, "0"},
+                                                  {0.004, "0"},     {0.005, "0,01"}, {999.999, "1.000"},
+                                                  {1234567.891, "1.234.567,89"}};
+  for (auto [x, harap] : angka) EXPECT_EQ(angka_id(x), harap) << x;
+  EXPECT_EQ(sesuaikan_judul_lembar("REKAPITULASI RENCANA ANGGARAN BIAYA", "RENCANA ANGGARAN BIAYA", "RAB"),
+            "REKAPITULASI RENCANA ANGGARAN BIAYA");
+  EXPECT_EQ(sesuaikan_judul_lembar("REKAPITULASI RENCANA ANGGARAN BIAYA", "HARGA PERKIRAAN PERANCANG",
+                                   "ENGINEER'S ESTIMATE (EE)"),
+            "REKAPITULASI HARGA PERKIRAAN PERANCANG (ENGINEER'S ESTIMATE (EE))");
+  EXPECT_TRUE(hampir_sama(2000, 2000.001));
+  EXPECT_FALSE(hampir_sama(2000, 2000.01));
+  EXPECT_TRUE(hampir_sama(0.5, 0.5000009));
+  EXPECT_FALSE(hampir_sama(1, 1.01));
+}
+
+// A bundle where every list a sheet sums is empty somewhere, with its cached figures.
+json data_kosong() {
+  return {
+      {"proyek", {{"nama", "Rehabilitasi Saluran Tersier Cikeas"}, {"lokasi", "Kab. Bogor"}, {"oh", 10}, {"rhs", 0}}},
+      {"perusahaan", {{"nama", "CV Tirta Karya"}}},
+      {"revisi", {{"label", nullptr}}},
+      {"rab",
+       {{"bagian",
+         {{{"no", "I"}, {"nama", "PEKERJAAN PERSIAPAN"}, {"jumlah", 250000},
+           {"item",
+            {{{"id", "i1"}, {"no", "1"}, {"uraian", "Papan nama proyek"}, {"kode", nullptr}, {"volume", 1},
+              {"satuan", "bh"}, {"hs", 250000}, {"jumlah", 250000}, {"manual", true}}}}},
+          {{"no", "II"}, {"nama", "PEKERJAAN TANAH"}, {"jumlah", 0}, {"item", json::array()}}}},
+        {"ppn_persen", 11}, {"sub", 250000}, {"ppn", 27500}, {"total", 277500}, {"dibulatkan", 278000},
+        {"terbilang", "dua ratus tujuh puluh delapan ribu rupiah"}}},
+      {"rincian",
+       {{{"kode", "M.99"}, {"judul", "Mobilisasi"}, {"baris", json::array()}, {"total", 0}, {"termasuk_bu", true}}}},
+      {"harga", {{{"kode", "M.99"}, {"nama", "Mobilisasi"}, {"satuan", "ls"}, {"jenis", "B"}, {"harga", 0},
+                  {"sumber", "Rincian"}}}},
+      {"volume",
+       {{{"no", "I"}, {"nama", "PEKERJAAN PERSIAPAN"},
+         {"item", {{{"id", "i1"}, {"no", "1"}, {"uraian", "Papan nama proyek"}, {"satuan", "bh"}, {"volume", 0},
+                    {"baris", json::array()}}}}}}},
+      {"smkk",
+       {{"komponen", {{{"nama", "Penyiapan dokumen penerapan SMKK"}, {"jumlah", 0}, {"baris", json::array()}}}},
+        {"total", 0}}},
+      {"analisa",
+       {{{"kode", "T.01"}, {"uraian", "Galian tanah biasa"}, {"satuan", "m3"}, {"sumber", "pupr"}, {"dasar", 0},
+         {"hs", 0}, {"komponen", json::array()}},
+        // Priced at 5 while "Harga dasar" says 0: the component keeps its own figure.
+        {{"kode", "T.02"}, {"uraian", "Angkutan material"}, {"satuan", "ls"}, {"sumber", "proyek"}, {"dasar", 10},
+         {"hs", 11},
+         {"komponen", {{{"kode", "M.99"}, {"nama", "Mobilisasi"}, {"satuan", "ls"}, {"jenis", "b"}, {"koef", 2},
+                        {"harga", 5}}}}}}},
+      {"kebutuhan", {{"komponen", json::array()}, {"upah", 0}, {"bahan", 0}, {"alat", 0}}}};
+}
+
+TEST(BukuTautKosong, DaftarKosongTanpaRentangTerbalikAtauMelingkar) {
+  const BukuBaca b = baca_buku(tulis(data_kosong(), "taut_kosong"));
+  EXPECT_EQ(b.lembar, (std::vector<std::string>{"Rekap", "RAB", "SMKK", "Back-up volume", "Harga satuan", "Analisa",
+                                                "Harga dasar", "Rincian", "Kebutuhan", "Pengaturan"}));
+  EXPECT_EQ(rentang_salah(b), std::vector<std::string>{});
+  // Breakdown, back-up item, SMKK component and section without lines: the number 0.
+  for (auto [lembar, ref] : {std::pair{"Rincian", "F8"}, {"Back-up volume", "F9"}, {"SMKK", "F7"}, {"RAB", "G9"}}) {
+    EXPECT_EQ(b.rumus(lembar, ref), "") << lembar << "!" << ref;
+    EXPECT_EQ(b.teks(lembar, ref), "0") << lembar << "!" << ref;
+  }
+  EXPECT_EQ(b.rumus("RAB", "G10"), "G7+G9");
+  EXPECT_EQ(b.rumus("SMKK", "F8"), "F7");
+  // A derived price that still matches its empty breakdown follows it.
+  EXPECT_EQ(b.rumus("Harga dasar", "E7"), "'Rincian'!$F$8/(1+BUK_persen/100)");
+  EXPECT_EQ(b.teks("Analisa", "A8"), "D. Jumlah harga tenaga kerja, bahan, dan peralatan (\u2014)");
+  EXPECT_EQ(b.rumus("Analisa", "F8"), "0");
+  EXPECT_EQ(b.rumus("Analisa", "F11"), "0");
+  EXPECT_EQ(b.rumus("Kebutuhan", "G8"), "SUMIF($A$7:$A$7,\"Upah\",$G$7:$G$7)");
+  EXPECT_EQ(b.teks("Analisa", "A15"), "B. Bahan");
+  EXPECT_EQ(b.rumus("Analisa", "E16"), "");
+  EXPECT_EQ(b.teks("Analisa", "E16"), "5");
+  EXPECT_EQ(b.rumus("Analisa", "F18"), "F17");
+  EXPECT_EQ(b.teks("RAB", "C8"), "\u2014");
+  // The lump-sum item's volume has a back-up that no longer adds up to it, and
+  // SMKK prices it only as one unit of a matching component: both stay numbers.
+  EXPECT_EQ(b.rumus("RAB", "D8"), "");
+  EXPECT_EQ(b.rumus("RAB", "F8"), "");
+  EXPECT_EQ(b.rumus("Rekap", "B10"), "\"PPN \"&PPN_persen&\"%\"");
+  EXPECT_EQ(b.teks("Rekap", "B10"), "PPN 11%");
+}
+
+TEST(BukuTautKosong, RabTanpaBagianTujuhLembar) {
+  json data = data_kosong();
+  data["rab"] = {{"bagian", json::array()}, {"ppn_persen", 12}, {"sub", 0},          {"ppn", 0},
+                 {"total", 0},             {"dibulatkan", 0},   {"terbilang", "nol rupiah"}};
+  data["rincian"] = json::array();
+  data["volume"] = json::array();
+  data["smkk"] = nullptr;
+  data["harga"][0]["sumber"] = "Diisi pengguna";
+  const BukuBaca b = baca_buku(tulis(data, "taut_tanpa_bagian"));
+  EXPECT_EQ(b.lembar, (std::vector<std::string>{"Rekap", "RAB", "Harga satuan", "Analisa", "Harga dasar", "Kebutuhan",
+                                                "Pengaturan"}));
+  EXPECT_EQ(rentang_salah(b), std::vector<std::string>{});
+  EXPECT_EQ(b.rumus("RAB", "G7"), "0");
+  // Without sections the weight total would otherwise sum its own cell.
+  EXPECT_EQ(b.rumus("Rekap", "C7"), "0");
+  EXPECT_EQ(b.rumus("Rekap", "D7"), "0");
+  EXPECT_EQ(b.teks("Rekap", "B8"), "PPN 12%");
+  EXPECT_EQ(b.c("Harga dasar", "E7").f, "");  // typed: no breakdown any more
+  for (const char* n : {"BUK_persen", "PPN_persen", "Bulat_HSP", "Bulat_total"})
+    EXPECT_NE(b.buku_xml.find("<definedName name=\"" + std::string(n) + "\""), std::string::npos) << n;
+}
+
+// Labour used by 251 analyses (L.01) and by 250 (L.02), every analysis priced
+// in the estimate: past 250 cells the requirement becomes one SUMIF.
+json data_banyak_analisa() {
+  constexpr int N = 251;
+  const double oh = 10, ppn_persen = 11;
+  json analisa = json::array(), item = json::array();
+  double sub = 0, keb1 = 0, keb2 = 0;
+  for (int i = 0; i < N; ++i) {
+    json komponen = {{{"kode", "L.01"}, {"nama", "Pekerja"}, {"satuan", "OH"}, {"jenis", "A"}, {"koef", 0.5},
+                      {"harga", 100}}};
+    if (i < N - 1)
+      komponen.push_back({{"kode", "L.02"}, {"nama", "Tukang batu"}, {"satuan", "OH"}, {"jenis", "A"}, {"koef", 0.25},
+                          {"harga", 200}});
+    const double dasar = i < N - 1 ? 100.0 : 50.0, hs = dasar * (1 + oh / 100), volume = i + 1;
+    const std::string kode = "T." + std::to_string(100 + i);
+    analisa.push_back({{"kode", kode}, {"uraian", "Pasangan batu kali " + std::to_string(i + 1)}, {"satuan", "m3"},
+                       {"sumber", "proyek"}, {"dasar", dasar}, {"hs", hs}, {"komponen", komponen}});
+    item.push_back({{"id", "i" + std::to_string(i)}, {"no", "I." + std::to_string(i + 1)}, {"uraian", "Pasangan batu"},
+                    {"kode", kode}, {"volume", volume}, {"satuan", "m3"}, {"hs", hs}, {"jumlah", volume * hs},
+                    {"manual", false}});
+    sub += volume * hs;
+    keb1 += 0.5 * volume;
+    if (i < N - 1) keb2 += 0.25 * volume;
+  }
+  const double ppn = sub * ppn_persen / 100, total = sub + ppn;
+  return {{"proyek", {{"nama", "Talud Sungai Code"}, {"lokasi", "Kota Yogyakarta"}, {"oh", oh}, {"rhs", 0}}},
+          {"rab",
+           {{"bagian", {{{"no", "I"}, {"nama", "PEKERJAAN PASANGAN"}, {"jumlah", sub}, {"item", item}}}},
+            {"ppn_persen", ppn_persen}, {"sub", sub}, {"ppn", ppn}, {"total", total},
+            {"dibulatkan", std::round(total / 1000) * 1000}, {"terbilang", ""}}},
+          {"harga", {{{"kode", "L.01"}, {"nama", "Pekerja"}, {"satuan", "OH"}, {"jenis", "A"}, {"harga", 100}},
+                     {{"kode", "L.02"}, {"nama", "Tukang batu"}, {"satuan", "OH"}, {"jenis", "A"}, {"harga", 200}}}},
+          {"analisa", analisa},
+          {"kebutuhan",
+           {{"komponen",
+             {{{"kode", "L.01"}, {"nama", "Pekerja"}, {"satuan", "OH"}, {"jenis", "A"}, {"jumlah", keb1},
+               {"harga", 100}, {"nilai", keb1 * 100}},
+              {{"kode", "L.02"}, {"nama", "Tukang batu"}, {"satuan", "OH"}, {"jenis", "A"}, {"jumlah", keb2},
+               {"harga", 200}, {"nilai", keb2 * 200}}}},
+            {"upah", keb1 * 100 + keb2 * 200}, {"bahan", 0}, {"alat", 0}}}};
+}
+
+TEST(BukuTautKebutuhan, LewatDuaRatusLimaPuluhSelMenjadiSumif) {
+  const BukuBaca b = baca_buku(tulis(data_banyak_analisa(), "taut_sumif"));
+  EXPECT_EQ(b.rumus("Kebutuhan", "D7"), "SUMIF(Analisa!$A:$A,B7,Analisa!$G:$G)");
+  const std::string f = b.rumus("Kebutuhan", "D8");
+  EXPECT_EQ(std::count(f.begin(), f.end(), '+'), 249) << f.substr(0, 80);
+  EXPECT_EQ(f.rfind("'Analisa'!$G$", 0), 0u);
+  EXPECT_EQ(rentang_salah(b), std::vector<std::string>{});
+}
+
+// ---- Template projects ----
+
+struct Contoh {
+  const char* sektor;
+  const char* contoh;
+};
+
+class BukuTautContoh : public ::testing::TestWithParam<Contoh> {
+ protected:
+  Db db = uji::db_memori();
+  std::string proyek;
+
+  void SetUp() override {
+    ASSERT_FALSE(siapkan_skema(db));
+    auto h = jalankan_operasi(db, "proyek.buat",
+                              {{"nama", "Contoh"}, {"sektor", GetParam().sektor}, {"lokasi", "Kota Bandung"},
+                               {"contoh", GetParam().contoh}});
+    ASSERT_TRUE(h.ok()) << h.pesan();
+    proyek = (*h)["id"].get<std::string>();
+  }
+
+  json ok(std::string_view nama, json args) {
+    args["proyek_id"] = proyek;
+    auto h = jalankan_operasi(db, nama, args);
+    EXPECT_TRUE(h.ok()) << nama << ": " << (h.ok() ? "" : h.pesan());
+    return h.ok() ? *h : json();
+  }
+
+  json rab() { return ok("proyek.buka", {{"id", proyek}})["rab"]; }
+
+  // A back-up on the first item, a breakdown including overhead behind one
+  // material price, and an SMKK plan applied as a section of lump sums.
+  void lengkapi() {
+    const json r = rab();
+    const json& item = r["bagian"][0]["item"][0];
+    ok("volume.simpan", {{"id", item["id"]},
+                         {"baris", {{{"uraian", "Sisi utara"}, {"jumlah", 2}, {"p", 12.5}, {"l", 0.6}},
+                                    {{"uraian", "Sisi selatan"}, {"jumlah", 1}, {"p", 8}, {"t", 0.4}}}}});
+    const json harga = ok("harga.daftar", {})["harga"];
+    const json* bahan = nullptr;
+    for (const json& h : harga)
+      if (h["jenis"] == "B" && h["harga"].get<double>() > 0) bahan = &h;
+    ASSERT_NE(bahan, nullptr);
+    auto h = simpan_rincian(db, proyek, (*bahan)["kode"].get<std::string>(), "Rincian harga bahan", true,
+                            {{"Bahan", "Harga beli di toko", "ls", 1, 9000}, {"Angkutan", "Angkut ke lokasi", "rit", 2, 1500}},
+                            true);
+    ASSERT_TRUE(h.ok()) << h.pesan();
+
+    auto bagian = tambah_bagian(db, proyek, "BIAYA PENERAPAN SMKK");
+    ASSERT_TRUE(bagian.ok());
+    struct Garis {
+      std::size_t komponen;
+      const char* uraian;
+      const char* satuan;
+      double volume, harga;
+    };
+    const Garis garis[] = {{0, "Pembuatan RKK dan rencana mutu", "set", 1, 1500000},
+                           {3, "Helm pelindung", "bh", 20, 85000},
+                           {3, "Rompi keselamatan", "bh", 20, 60000},
+                           {5, "Pemeriksaan kesehatan pekerja", "orang", 20, 150000}};
+    std::map<std::size_t, double> jumlah;
+    int urut = 0;
+    for (const Garis& g : garis) {
+      Kueri q(db, "INSERT INTO harga_rincian (id, proyek_id, kode, urut, kelompok, uraian, satuan, volume, harga) "
+                  "VALUES (?1, ?2, 'SMKK', ?3, ?4, ?5, ?6, ?7, ?8)");
+      ++urut;
+      q.ikat(1, "smkk-" + std::to_string(urut)).ikat(2, proyek).ikat(3, urut).ikat(4, nama_komponen_smkk(g.komponen));
+      q.ikat(5, g.uraian).ikat(6, g.satuan).ikat(7, g.volume).ikat(8, g.harga);
+      ASSERT_FALSE(q.baris());
+      ASSERT_TRUE(q.ok());
+      jumlah[g.komponen] += g.volume * g.harga;
+    }
+    for (auto [k, j] : jumlah)
+      ASSERT_TRUE(tambah_item_bebas(db, proyek, *bagian, nama_komponen_smkk(k), "ls", 1, j, "lumsum").ok());
+    Kueri q(db, "INSERT INTO meta (k, v) VALUES ('smkk.atur', ?1)");
+    q.ikat(1, json{{"bagian_id", *bagian}, {"risiko", "kecil"}}.dump());
+    ASSERT_FALSE(q.baris());
+    ASSERT_TRUE(q.ok());
+  }
+};
+
+TEST_P(BukuTautContoh, HitungUlangDanUbahHargaDasar) {
+  if (std::string(GetParam().sektor) == "ck") lengkapi();
+  auto isi = buat_excel_taut(db, {{"proyek_id", proyek}});
+  ASSERT_TRUE(isi.ok()) << isi.pesan();
+  const std::string nama = std::string("taut_") + GetParam().contoh;
+  uji::simpan_untuk_periksa(nama, *isi);
+  const BukuBaca b = baca_buku(*isi);
+  EXPECT_EQ(rentang_salah(b), std::vector<std::string>{});
+  EXPECT_EQ(b.lembar.front(), "Rekap");
+  EXPECT_EQ(b.lembar.back(), "Pengaturan");
+
+  const json r = rab();
+  const std::size_t n = r["bagian"].size();
+  const std::string total = "Rekap!C" + std::to_string(9 + n), bulat = "Rekap!C" + std::to_string(10 + n);
+  ASSERT_EQ(b.teks("Rekap", "B" + std::to_string(9 + n)), "Total");
+  EXPECT_EQ(b.teks("Rekap", total.substr(6)), angka_rumus(r["total"].get<double>()));
+
+  // Items priced by their analysis follow "Harga satuan"; none is left a number.
+  std::size_t dirujuk = 0, baris = 7;
+  for (const json& bag : r["bagian"]) {
+    ++baris;
+    for (const json& i : bag["item"]) {
+      const std::string f = b.rumus("RAB", "F" + std::to_string(baris++));
+      if (!i["manual"].get<bool>()) {
+        EXPECT_EQ(f.rfind("'Harga satuan'!$D$", 0), 0u) << i["uraian"] << ": " << f;
+        ++dirujuk;
+      }
+    }
+  }
+  EXPECT_GT(dirujuk, 0u);
+  if (std::string(GetParam().sektor) != "ck") {
+    // No breakdown, back-up or SMKK plan: the seven sheets that are always there.
+    EXPECT_EQ(b.lembar, (std::vector<std::string>{"Rekap", "RAB", "Harga satuan", "Analisa", "Harga dasar", "Kebutuhan",
+                                                  "Pengaturan"}));
+  } else {
+    EXPECT_NE(std::find(b.lembar.begin(), b.lembar.end(), "SMKK"), b.lembar.end());
+    EXPECT_NE(std::find(b.lembar.begin(), b.lembar.end(), "Rincian"), b.lembar.end());
+    EXPECT_EQ(b.rumus("RAB", "D8").rfind("'Back-up volume'!$F$", 0), 0u) << b.rumus("RAB", "D8");
+    const std::size_t smkk = 7 + n + r["jumlah_item"].get<std::size_t>() - 3;  // first of the three SMKK items
+    EXPECT_EQ(b.rumus("RAB", "F" + std::to_string(smkk)).rfind("'SMKK'!$F$", 0), 0u);
+  }
+
+  // The typed price that weighs most in the requirements.
+  const json keb = ok("kebutuhan", {});
+  std::string kode, sel;
+  double nilai_maks = 0, harga_lama = 0;
+  for (const json& k : keb["komponen"]) {
+    if (k["nilai"].get<double>() <= nilai_maks) continue;
+    for (const auto& [ref, c] : b.sel.at("Harga dasar"))
+      if (ref[0] == 'A' && b.teks("Harga dasar", ref) == k["kode"] && c.t == "s" &&
+          b.rumus("Harga dasar", "E" + ref.substr(1)).empty()) {
+        kode = k["kode"].get<std::string>();
+        sel = "E" + ref.substr(1);
+        nilai_maks = k["nilai"].get<double>();
+        harga_lama = k["harga"].get<double>();
+      }
+  }
+  ASSERT_FALSE(kode.empty());
+  const double harga_baru = std::round(harga_lama * 1.25 + 1234.5);
+  ok("harga.ubah", {{"kode", kode}, {"harga", harga_baru}});
+  const json r2 = rab(), keb2 = ok("kebutuhan", {});
+  ASSERT_NE(r2["total"], r["total"]);
+  const std::size_t m = keb["komponen"].size();
+  const json ubahan = {{"sel", "Harga dasar!" + sel},
+                       {"nilai", harga_baru},
+                       {"harapan",
+                        {{total, r2["total"]},
+                         {bulat, r2["dibulatkan"]},
+                         {"RAB!G" + std::to_string(7 + n + r["jumlah_item"].get<std::size_t>() + 2), r2["total"]},
+                         {"Kebutuhan!G" + std::to_string(8 + m), keb2["upah"]},
+                         {"Kebutuhan!G" + std::to_string(9 + m), keb2["bahan"]},
+                         {"Kebutuhan!G" + std::to_string(10 + m), keb2["alat"]}}}};
+  uji::simpan_ubahan_untuk_periksa(nama, ubahan.dump());
+}
+
+INSTANTIATE_TEST_SUITE_P(BukuTaut, BukuTautContoh,
+                         ::testing::Values(Contoh{"ck", "r1"}, Contoh{"bm", "bm-jbl"}, Contoh{"sda", "sda-saluran"}),
+                         [](const auto& i) { return std::string(i.param.sektor); });
+
+}  // namespace
