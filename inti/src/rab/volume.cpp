@@ -1,5 +1,6 @@
 #include "rab/volume.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "sesi/operasi.h"
@@ -109,25 +110,57 @@ std::optional<std::string> teks_rumus(const BarisVolume& b) {
                            {"param", b.rumus->param}});
 }
 
-HasilKosong tulis_baris(const Db& db, std::string_view item_id, const ItemVolume& item,
-                        const std::vector<BarisVolume>& baris, double volume) {
-  if (auto g = jalankan_sql(db, "DELETE FROM volume_rinci WHERE item_id = ?1", item_id)) return galat_db(*g);
+HasilKosong sisipkan_baris(const Db& db, std::string_view item_id, const ItemVolume& item,
+                           const std::vector<BarisVolume>& baris, int64_t urut_awal) {
   Kueri q(db,
           "INSERT INTO volume_rinci(id, proyek_id, item_id, urut, uraian, jumlah, p, l, t, hasil, ket, rumus) "
           "VALUES (?1,?2,?3,?4,?5,?6,?7,?8,?9,?10,?11,?12)");
   for (std::size_t i = 0; i < baris.size(); ++i) {
     const BarisVolume& b = baris[i];
     q.ulang();
-    rinci::ikat_semua(q, 1, uuid_baru(), item.proyek_id, item_id, static_cast<int64_t>(i), b.uraian, b.jumlah, b.p,
-                      b.l, b.t, hitung_hasil_baris_volume(b), b.ket, teks_rumus(b));
+    rinci::ikat_semua(q, 1, uuid_baru(), item.proyek_id, item_id, urut_awal + static_cast<int64_t>(i), b.uraian,
+                      b.jumlah, b.p, b.l, b.t, hitung_hasil_baris_volume(b), b.ket, teks_rumus(b));
     if (!q.jalankan()) return galat_db(q.galat());
   }
-  if (!baris.empty())
-    if (auto g = jalankan_sql(db, "UPDATE item SET volume = ?2, diubah = ?3 WHERE id = ?1", item_id, volume,
-                              waktu_sekarang()))
-      return galat_db(*g);
+  return berhasil();
+}
+
+HasilKosong setel_volume_item(const Db& db, std::string_view item_id, const ItemVolume& item, double volume) {
+  if (auto g = jalankan_sql(db, "UPDATE item SET volume = ?2, diubah = ?3 WHERE id = ?1", item_id, volume,
+                            waktu_sekarang()))
+    return galat_db(*g);
   if (auto g = tandai_diubah(db, item.proyek_id)) return galat_db(*g);
   return berhasil();
+}
+
+HasilKosong tulis_baris(const Db& db, std::string_view item_id, const ItemVolume& item,
+                        const std::vector<BarisVolume>& baris, double volume) {
+  if (auto g = jalankan_sql(db, "DELETE FROM volume_rinci WHERE item_id = ?1", item_id)) return galat_db(*g);
+  if (auto h = sisipkan_baris(db, item_id, item, baris, 0); !h) return h;
+  if (!baris.empty()) return setel_volume_item(db, item_id, item, volume);
+  if (auto g = tandai_diubah(db, item.proyek_id)) return galat_db(*g);
+  return berhasil();
+}
+
+// The rows of "baris", validated; blank entries dropped.
+Hasil<std::vector<BarisVolume>> periksa_semua_baris(const json& args, const ItemVolume& item) {
+  std::vector<BarisVolume> baris;
+  const json& masuk = ambil_nilai(args, "baris");
+  if (!masuk.is_array()) return baris;
+  std::size_t n = 0;
+  for (const json& e : masuk) {
+    auto b = periksa_baris(e, ++n, item);
+    if (!b) return b.galat();
+    if (*b) baris.push_back(std::move(**b));
+  }
+  return baris;
+}
+
+// The item volume from the sum of its row results.
+Hasil<double> volume_dari_total(double total) {
+  if (!std::isfinite(total)) return gagal("Jumlah volume terlalu besar untuk dihitung; periksa angka banyaknya dan ukurannya.");
+  if (total < -TOLERANSI) return gagal("Jumlah volume negatif: pengurangan lebih besar dari penambahan.");
+  return std::fabs(total) < TOLERANSI ? 0.0 : total;
 }
 
 }  // namespace
@@ -239,28 +272,54 @@ HasilOperasi volume_simpan(const Db& db, const json& args) {
   auto item = baca_item_volume(db, *id);
   if (!item) return item.galat();
 
-  std::vector<BarisVolume> baris;
-  const json& masuk = ambil_nilai(args, "baris");
-  if (masuk.is_array()) {
-    std::size_t n = 0;
-    for (const json& e : masuk) {
-      auto b = periksa_baris(e, ++n, *item);
-      if (!b) return b.galat();
-      if (*b) baris.push_back(std::move(**b));
-    }
-  }
+  auto periksa = periksa_semua_baris(args, *item);
+  if (!periksa) return periksa.galat();
+  const std::vector<BarisVolume>& baris = *periksa;
 
   double total = -0.0;
   for (const auto& b : baris) total += hitung_hasil_baris_volume(b);
-  if (!std::isfinite(total)) return gagal("Jumlah volume terlalu besar untuk dihitung; periksa angka banyaknya dan ukurannya.");
-  if (total < -TOLERANSI) return gagal("Jumlah volume negatif: pengurangan lebih besar dari penambahan.");
-  double volume = std::fabs(total) < TOLERANSI ? 0.0 : total;
+  auto hasil_volume = volume_dari_total(total);
+  if (!hasil_volume) return hasil_volume.galat();
+  double volume = *hasil_volume;
 
   auto tulis = dalam_tx<std::monostate>(db, [&] { return tulis_baris(db, *id, *item, baris, volume); });
   if (!tulis) return tulis.galat();
   // Without rows the item keeps its volume; the reply says which volume it has.
   double volume_item = baris.empty() ? item->volume : volume;
   return json{{"volume", angka_json(volume_item)}, {"baris", baris.size()}};
+}
+
+HasilOperasi volume_simpan_bertanda(const Db& db, const json& args, std::string_view tanda) {
+  auto id = wajib_teks(args, "id", "Pekerjaan");
+  if (!id) return id.galat();
+  auto item = baca_item_volume(db, *id);
+  if (!item) return item.galat();
+  auto periksa = periksa_semua_baris(args, *item);
+  if (!periksa) return periksa.galat();
+  std::vector<BarisVolume> baris = std::move(*periksa);
+  for (auto& b : baris) b.ket = std::string(tanda);
+
+  return dalam_tx(db, [&]() -> HasilOperasi {
+    if (auto g = jalankan_sql(db, "DELETE FROM volume_rinci WHERE item_id = ?1 AND ket = ?2", *id, tanda))
+      return galat_db(*g);
+    // The kept rows first, in their order, then the new ones: the same sum a
+    // rewrite of the whole sheet in that order would give.
+    double total = -0.0;
+    int64_t urut_awal = 0;
+    Kueri q(db, "SELECT hasil, urut FROM volume_rinci WHERE item_id = ?1 ORDER BY urut");
+    q.ikat(1, *id);
+    while (q.baris()) {
+      total += q.angka(0);
+      urut_awal = std::max(urut_awal, q.bulat(1) + 1);
+    }
+    if (!q.ok()) return galat_db(q.galat());
+    for (const auto& b : baris) total += hitung_hasil_baris_volume(b);
+    auto volume = volume_dari_total(total);
+    if (!volume) return volume.galat();
+    if (auto h = sisipkan_baris(db, *id, *item, baris, urut_awal); !h) return h.galat();
+    if (auto h = setel_volume_item(db, *id, *item, *volume); !h) return h.galat();
+    return json{{"volume", angka_json(*volume)}, {"baris", baris.size()}};
+  });
 }
 
 HasilOperasi volume_hapus(const Db& db, const json& args) {

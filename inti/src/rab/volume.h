@@ -68,6 +68,10 @@ Hasil<std::string> pastikan_analisa_ada(const std::optional<std::string>& satuan
 
 HasilOperasi volume_baca(const Db& db, const json& args);
 HasilOperasi volume_simpan(const Db& db, const json& args);
+// "volume.simpan" for the rows one tool writes: only the item's rows whose
+// `ket` is `tanda` are replaced (the new rows get that `ket`), every other
+// row stays, and the volume becomes the sum of all of them.
+HasilOperasi volume_simpan_bertanda(const Db& db, const json& args, std::string_view tanda);
 HasilOperasi volume_hapus(const Db& db, const json& args);
 HasilOperasi volume_semua(const Db& db, const json& args);
 

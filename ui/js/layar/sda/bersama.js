@@ -1,0 +1,71 @@
+// Pieces both water-works screens draw the same way.
+
+import { $, esc, rp } from "../../util.js";
+
+// Heading, the tab's subtitle and the two tab buttons; `tab` is the open one.
+export function kepala(judul, tabs, tab) {
+  const aktif = tabs.find(([id]) => id === tab) ?? tabs[0];
+  return (
+    `<div class="layar-kepala"><div><h1>${esc(judul)}</h1><p>${esc(aktif[2])}</p></div></div>` +
+    `<div class="tab-layar" role="tablist">` +
+    tabs
+      .map(
+        ([id, label]) =>
+          `<button type="button" role="tab" class="tl${id === tab ? " on" : ""}" data-tab-sda="${id}" aria-selected="${id === tab}">${esc(label)}</button>`,
+      )
+      .join("") +
+    `</div>`
+  );
+}
+
+// Draws the screen frame on the open tab, then the tab itself with
+// `gambarTab(isi)`; a tab button redraws on its tab through `pilihTab`.
+export async function gambarKerangka(area, judul, tabs, tab, pilihTab, gambarUlang, gambarTab) {
+  area.innerHTML = `<div class="layar-isi">${kepala(judul, tabs, tab)}<div id="sdaIsi"></div></div>`;
+  area.querySelectorAll("[data-tab-sda]").forEach((b) =>
+    b.addEventListener("click", () => {
+      pilihTab(b.dataset.tabSda);
+      gambarUlang().catch(abaikan);
+    }),
+  );
+  await gambarTab($("#sdaIsi", area));
+}
+
+// A number box as typed, with thousands points and a decimal comma: null when empty.
+export function bacaKotak(teks) {
+  const t = String(teks ?? "").trim();
+  if (!t) return null;
+  return t.replace(/\./g, "").replace(",", ".");
+}
+
+export function angkaKotak(teks) {
+  const t = bacaKotak(teks);
+  if (t === null) return null;
+  const v = Number(t);
+  return Number.isFinite(v) ? v : t;
+}
+
+// "Harga dasar sekarang …" beside a picker.
+export function hargaSekarang(h) {
+  if (!(Number(h.harga) > 0)) return `Harga dasar sekarang <b class="belum">belum berharga</b>`;
+  return esc("Harga dasar sekarang " + rp(h.harga) + "/" + h.satuan + " · " + (h.sumber || "—"));
+}
+
+export function barisTabel(uraian, rumus, nilai, total = false) {
+  return `<tr${total ? ' class="total"' : ""}><td>${uraian}</td><td>${esc(rumus)}</td><td class="angka">${esc(nilai)}</td></tr>`;
+}
+
+export function kotakAngka(kunci, label, nilai, wajib) {
+  const kosong = wajib && !(Number(nilai) > 0);
+  return (
+    `<label class="isian-sda"><span>${esc(label + (wajib ? " *" : ""))}</span>` +
+    `<input type="text" inputmode="decimal" data-kunci="${esc(kunci)}" value="${kosong ? "" : esc(nilai)}"` +
+    `${wajib ? ' placeholder="wajib diisi"' : ""} aria-label="${esc(label)}"></label>`
+  );
+}
+
+export function peringatan(teks) {
+  return `<p class="peringatan">${esc(teks)}</p>`;
+}
+
+export function abaikan() {}

@@ -1,0 +1,144 @@
+// The water-works screens against the real engine: equipment rental and
+// material price at site ("Alat & bahan di lokasi"), cross-sections per
+// station and dewatering ("Penampang & dewatering"), on a water-resources
+// project made from the weir template.
+import { after, before, describe, it } from "node:test";
+import assert from "node:assert/strict";
+import { siapkan, mesin, kiriman, kosongkanLog, teksToast } from "./bantu.mjs";
+import { bukaLayar } from "./bantu-rab.mjs";
+
+let uji;
+let page;
+
+async function tungguToast(awal) {
+  await page.waitForFunction((a) => [...document.querySelectorAll("#toasts .toast")].some((t) => t.textContent.startsWith(a)), awal);
+  return (await teksToast(page)).find((t) => t.startsWith(awal));
+}
+
+
+// Types into a box, leaves it, and waits until the tab is drawn anew from the engine.
+async function gantiKotak(sel, teks) {
+  await page.$eval("#sdaIsi", (e) => (e.dataset.lama = "1"));
+  await page.fill(sel, teks);
+  await page.press(sel, "Tab");
+  await page.waitForFunction(() => {
+    const e = document.querySelector("#sdaIsi");
+    return e && !e.dataset.lama && e.children.length > 0;
+  });
+}
+
+before(async () => {
+  uji = await siapkan();
+  page = await uji.halaman("sda");
+  await mesin(page, "berkas.baru", { nama: "Pembangunan Bendung Cikapundung", contoh: "sda-bendung", lokasi: "Kota Bandung", paksa: true });
+});
+
+after(async () => {
+  await uji?.tutup();
+});
+
+describe("layar alat & bahan di lokasi", () => {
+  it("menghitung sewa alat dari isian wajib lalu memakainya sebagai harga", async () => {
+    await bukaLayar(page, "alatsda", { tab: "sewa" });
+    await page.waitForSelector("#sdaAlat");
+    const kode = await page.$eval("#sdaAlat", (s) => s.value);
+    for (const [k, v] of [["B", "150.000.000"], ["A", "5"], ["Pw", "120"]]) {
+      await gantiKotak(`#sdaParam [data-kunci="${k}"]`, v);
+    }
+    const dikirim = await kiriman(page, "sda.sewa_simpan");
+    assert.deepEqual(dikirim.at(-1), { kode, param: { Pw: 120 } });
+    const tombol = page.locator('[data-aksi="pakai-sewa"]');
+    await tombol.waitFor();
+    assert.equal(await tombol.isDisabled(), false);
+    await tombol.click();
+    const pesan = await tungguToast("Harga ");
+    const alat = (await mesin(page, "sda.sewa_daftar")).alat.find((a) => a.kode === kode);
+    const diharap = Math.round((alat.per_hari ? 7 : 1) * alat.hasil.S);
+    assert.equal(alat.harga, diharap);
+    assert.match(pesan, /\(Analisa biaya sewa alat \(rumus Lampiran IV/);
+  });
+
+  it("mengisi harga bahan di lokasi dan menolak pakai selama isian wajib kosong", async () => {
+    await page.click('[data-tab-sda="lok"]');
+    await page.waitForSelector("#sdaBahan");
+    const kode = await page.$eval("#sdaBahan", (s) => s.value);
+    // Priced machines of the project as loader and truck, through the engine.
+    const daftar = await mesin(page, "sda.bahanlokasi_daftar");
+    const berharga = daftar.alat.filter((a) => a.harga > 0);
+    assert.ok(berharga.length > 0, "templat tanpa alat berharga");
+    await mesin(page, "sda.bahanlokasi_simpan", { kode, isian: { exc: berharga[0].kode, dt: berharga.at(-1).kode, q: null, L: null, BiL: null } });
+    await bukaLayar(page, "alatsda");
+    await page.waitForSelector("#sdaBahan");
+    assert.match(await page.textContent("#sdaIsi .peringatan"), /^Wajib diisi: harga di sumber, jarak L, berat isi lepas BiL\.$/);
+    assert.equal(await page.locator('[data-aksi="pakai-lokasi"]').isDisabled(), true);
+    for (const [k, v] of [["q", "250.000"], ["L", "12,5"], ["BiL", "1,26"]]) {
+      await kosongkanLog(page);
+      await gantiKotak(`#sdaIsian [data-kunci="${k}"]`, v);
+      assert.deepEqual((await kiriman(page, "sda.bahanlokasi_simpan"))[0], { kode, isian: { [k]: { q: 250000, L: 12.5, BiL: 1.26 }[k] } });
+    }
+    assert.equal(await page.locator("#sdaIsi .peringatan").count(), 0);
+    await page.click('[data-aksi="pakai-lokasi"]');
+    await tungguToast("Harga ");
+    const bahan = (await mesin(page, "sda.bahanlokasi_daftar")).bahan.find((b) => b.kode === kode);
+    assert.equal(bahan.sumber, "Analisa harga bahan di lokasi (cara Lampiran IV A.3.01.2c, L = 12,5 km)");
+    assert.equal(bahan.harga, Math.round(bahan.hasil.lokasi * 100) / 100);
+    // Reopening shows the same tab and material.
+    await bukaLayar(page, "alatsda");
+    await page.waitForSelector("#sdaBahan");
+    assert.equal(await page.$eval("#sdaBahan", (s) => s.value), kode);
+  });
+});
+
+describe("layar penampang & dewatering", () => {
+  it("memasang volume galian per patok dan menyimpan baris back-up pengguna", async () => {
+    const rab = await mesin(page, "proyek.hitung");
+    const galian = rab.bagian.flatMap((b) => b.item).find((it) => it.kode && /^m(3|³)$/i.test(it.satuan));
+    await mesin(page, "volume.simpan", { id: galian.id, baris: [{ uraian: "Galian pondasi sayap hilir", p: 6, l: 2, t: 1.5 }] });
+    await bukaLayar(page, "kuantitassda", { tab: "patok" });
+    await page.waitForSelector("#sdaPatok tbody tr");
+    assert.deepEqual(await page.$$eval("#sdaPatok tbody tr", (t) => t.map((r) => r.querySelector('[data-kunci="nama"]').value)), ["P.0", "P.1"]);
+    await page.click('[data-aksi="tambah-patok"]');
+    await page.waitForFunction(() => document.querySelectorAll("#sdaPatok tbody tr").length === 3);
+    const sel = (i, k) => `#sdaPatok tbody tr[data-i="${i}"] [data-kunci="${k}"]`;
+    await page.fill(sel(0, "galian"), "4");
+    await page.fill(sel(1, "jarak"), "25");
+    await page.fill(sel(1, "b"), "2");
+    await page.fill(sel(1, "h"), "1");
+    await page.fill(sel(1, "m"), "1");
+    await page.fill(sel(2, "jarak"), "50,5");
+    await page.fill(sel(2, "galian"), "2");
+    await page.selectOption("#sdaItemGalian", galian.id);
+    await kosongkanLog(page);
+    await page.click('[data-aksi="pasang"]');
+    const pesan = await tungguToast("Back-up volume diisi");
+    // The answer is the item's new volume: the user's 18 m³ stay in it.
+    assert.equal(pesan, "Back-up volume diisi · galian 169,25 m³.");
+    assert.deepEqual((await kiriman(page, "sda.penampang_simpan"))[0].patok[2], { nama: "P.2", jarak: "50.5", galian: "2", b: null, h: null, m: null, timbunan: null });
+    await page.waitForSelector("#sdaSegmen tr.total");
+    assert.equal(await page.textContent("#sdaSegmen tr.total td:nth-child(4)"), "151,25");
+    const v = await mesin(page, "volume.baca", { id: galian.id });
+    assert.deepEqual(v.baris.map((b) => b.uraian), ["Galian pondasi sayap hilir", "P.0 – P.1: (4 + 3) ÷ 2 m²", "P.1 – P.2: (3 + 2) ÷ 2 m²"]);
+    assert.equal(v.volume, 18 + 151.25);
+  });
+
+  it("menghitung jam pompa dari jadwal dan memakainya sebagai volume", async () => {
+    await page.click('[data-tab-sda="dw"]');
+    await page.waitForSelector("#sdaPompa");
+    assert.equal(await page.locator('[data-aksi="pakai-dw"]').isDisabled(), true);
+    await gantiKotak('[data-dw="0"]', "2");
+    assert.equal(await page.locator('[data-aksi="pakai-dw"]').isDisabled(), true);
+    await kosongkanLog(page);
+    await gantiKotak('[data-dw="1"]', "7,5");
+    assert.equal(await page.locator('[data-aksi="pakai-dw"]').isDisabled(), false);
+    assert.deepEqual((await kiriman(page, "sda.dewatering_hitung")).at(-1), { pompa: 2, jam: 7.5 });
+    const id = await page.$eval("#sdaPompa", (s) => s.value);
+    await page.click('[data-aksi="pakai-dw"]');
+    const pesan = await tungguToast("Volume pompa = ");
+    const d = await mesin(page, "sda.dewatering_hitung", { pompa: 2, jam: 7.5 });
+    assert.ok(d.jam > 0);
+    const v = await mesin(page, "volume.baca", { id });
+    assert.equal(v.baris.filter((b) => b.ket === "Dari jadwal (rentang pekerjaan basah)").length, 1);
+    assert.match(pesan, / jam \(dari jadwal\)\.$/);
+    assert.deepEqual(page.galat, []);
+  });
+});
