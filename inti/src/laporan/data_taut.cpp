@@ -1,8 +1,6 @@
 // The members of the report bundle that the linked sheets read, gathered the
 // way the bundle gathers them, and the workbook of those sheets.
-#include <array>
-#include <charconv>
-
+#include "dokumen/smkk.h"
 #include "laporan/excel_taut.h"
 #include "laporan/perusahaan.h"
 #include "rab/analisa.h"
@@ -16,66 +14,7 @@ namespace inti {
 
 namespace {
 
-constexpr std::string_view KODE_SMKK = "SMKK";
-constexpr std::size_t JUMLAH_KOMPONEN_SMKK = 9;
 constexpr std::string_view JUDUL_RAB = "RENCANA ANGGARAN BIAYA";
-
-// The SMKK component of a stored line's group: its name (letter case aside),
-// else its leading number 1–9, else the last component.
-std::size_t komponen_baris_smkk(std::string_view kelompok) {
-  const std::string k = potong_spasi(kelompok);
-  for (std::size_t i = 0; i < JUMLAH_KOMPONEN_SMKK; ++i)
-    if (huruf_kecil(k) == huruf_kecil(nama_komponen_smkk(i))) return i;
-  unsigned n = 0;
-  auto [akhir, ec] = std::from_chars(k.data(), k.data() + k.size(), n);
-  if (ec == std::errc() && akhir != k.data() && n >= 1 && n <= JUMLAH_KOMPONEN_SMKK) return n - 1;
-  return JUMLAH_KOMPONEN_SMKK - 1;
-}
-
-// The SMKK cost plan as the estimate holds it today: its stored cost lines by
-// component, or null when the plan is not applied to the estimate or has no lines.
-HasilOperasi data_smkk(const Db& koneksi, std::string_view proyek_id) {
-  auto bagian = cari_bagian_smkk(koneksi);
-  if (!bagian) return bagian.galat();
-  if (!bagian->has_value()) {
-    Kueri q(koneksi, "SELECT count(*) FROM item WHERE proyek_id = ?1 AND ahsp_kode = ?2");
-    q.ikat(1, proyek_id).ikat(2, KODE_SMKK);
-    if (!q.baris()) return galat_db(q.galat());
-    if (q.bulat(0) <= 0) return json();
-  }
-  std::array<json, JUMLAH_KOMPONEN_SMKK> baris;
-  baris.fill(json::array());
-  std::array<double, JUMLAH_KOMPONEN_SMKK> jumlah{};
-  Kueri q(koneksi,
-          "SELECT kelompok, uraian, satuan, volume, harga FROM harga_rincian WHERE proyek_id = ?1 AND kode = ?2 "
-          "ORDER BY urut");
-  q.ikat(1, proyek_id).ikat(2, KODE_SMKK);
-  bool ada = false;
-  while (q.baris()) {
-    ada = true;
-    const double volume = q.angka(3), harga = q.angka(4);
-    if (!(volume > 0)) continue;
-    const std::size_t i = komponen_baris_smkk(q.teks(0));
-    baris[i].push_back({{"harga", angka_json(harga)},
-                        {"jumlah", angka_json(volume * harga)},
-                        {"satuan", q.teks(2)},
-                        {"uraian", q.teks(1)},
-                        {"volume", angka_json(volume)}});
-    jumlah[i] += volume * harga;
-  }
-  if (!q.ok()) return galat_db(q.galat());
-  if (!ada) return json();
-  json komponen = json::array();
-  double total = 0;
-  for (std::size_t i = 0; i < JUMLAH_KOMPONEN_SMKK; ++i) {
-    komponen.push_back({{"baris", std::move(baris[i])},
-                        {"jumlah", angka_json(jumlah[i])},
-                        {"nama", nama_komponen_smkk(i)},
-                        {"no", i + 1}});
-    total += jumlah[i];
-  }
-  return json{{"komponen", std::move(komponen)}, {"total", angka_json(total)}};
-}
 
 // The analyses in use, each as "ahsp.rinci" details it.
 HasilOperasi analisa_dipakai(const Db& koneksi, const std::string& id) {
@@ -110,7 +49,7 @@ HasilOperasi data_lembar_taut(const Db& koneksi, const json& args) {
   if (!rincian) return rincian.galat();
   auto kebutuhan = jalankan_operasi(koneksi, "kebutuhan", {{"proyek_id", *id}});
   if (!kebutuhan) return kebutuhan.galat();
-  auto smkk = data_smkk(koneksi, *id);
+  auto smkk = data_cetak_smkk(koneksi, *id);
   if (!smkk) return smkk.galat();
   auto volume = susun_backup_volume_proyek(koneksi, *id);
   if (!volume) return volume.galat();
