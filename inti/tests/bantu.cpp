@@ -10,6 +10,8 @@
 #include <stdexcept>
 
 #include "dasar/edisi.h"
+#include "dasar/skema.h"
+#include "sesi/operasi.h"
 
 namespace uji {
 
@@ -106,6 +108,24 @@ std::string buat_zip(const std::vector<std::pair<std::string, std::string>>& bag
   zip_source_free(sumber);
   zip_error_fini(&galat);
   return hasil;
+}
+
+std::string baris_teks(const inti::Db& db, const char* sql) {
+  inti::Kueri q(db, sql);
+  if (!q.baris()) return "(tidak ada)";
+  std::string t;
+  for (int i = 0; i < q.kolom(); ++i) t += (i ? "|" : "") + (q.null(i) ? std::string("NULL") : q.teks(i));
+  return t;
+}
+
+void UjiProyekP::isi(const char* sql) {
+  ASSERT_FALSE(inti::siapkan_skema(db));
+  exec(db, sql);
+}
+
+inti::HasilOperasi UjiProyekP::op(std::string_view nama, inti::json args) {
+  args["proyek_id"] = "p";
+  return inti::jalankan_operasi(db, nama, args);
 }
 
 }  // namespace uji

@@ -1,6 +1,8 @@
 // Shared test helpers: temporary folders and small databases.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -43,5 +45,19 @@ std::string panggil_gagal(inti::Keadaan& k, std::string_view nama, const inti::j
 // (header bytes 40-43) zeroed: restoring a copy with the backup API always
 // moves the cookie on, so that stale prepared statements notice.
 std::string isi_db(const inti::Db& db);
+
+// The first row of a query, its columns joined by "|" with NULL spelt out;
+// "(tidak ada)" when the query gives no row.
+std::string baris_teks(const inti::Db& db, const char* sql);
+
+// Operation tests on project "p" in a fresh in-memory database: SetUp calls
+// `isi` with the schema's rows, and `op` sends "proyek_id" = "p".
+class UjiProyekP : public ::testing::Test {
+ protected:
+  void isi(const char* sql);
+  inti::HasilOperasi op(std::string_view nama, inti::json args);
+  std::string kueri(const char* sql) const { return baris_teks(db, sql); }
+  inti::Db db = db_memori();
+};
 
 }  // namespace uji

@@ -48,12 +48,8 @@ PetaKolom baca_peta(const json& args) {
   p.uraian = bulat_tak_negatif(ambil_nilai(peta, "kol_uraian"));
   p.satuan = bulat_tak_negatif(ambil_nilai(peta, "kol_satuan"));
   p.volume = bulat_tak_negatif(ambil_nilai(peta, "kol_volume"));
-  p.baris_mulai = bulat_tak_negatif(ambil_nilai(peta, "baris_mulai")).value_or(BARIS_MULAI_BAWAAN);
+  p.baris_mulai = baris_mulai_peta(peta);
   return p;
-}
-
-std::string sel(const std::vector<std::string>& baris, const std::optional<uint64_t>& kolom) {
-  return teks_sel(baris, kolom.has_value(), static_cast<std::size_t>(kolom.value_or(0)));
 }
 
 // ---------------------------------------------------------------- proposals
@@ -91,15 +87,9 @@ UsulanBaris usulkan_untuk_baris(const Pustaka& pustaka, const std::vector<double
 
 // ---------------------------------------------------------------- inserting
 
-// The entry's text under a key, trimmed; "" when it is no text.
-std::string teks_entri(const json& entri, std::string_view kunci) {
-  auto t = ambil_teks(entri, kunci);
-  return t ? potong_spasi(*t) : std::string();
-}
-
 // A missing, textual non-number or non-finite volume counts as none given.
 double volume_entri(const json& entri) {
-  auto v = nilai_angka(ambil_nilai(entri, "volume"));
+  auto v = ambil_angka(entri, "volume");
   return v && std::isfinite(*v) ? *v : 0.0;
 }
 
@@ -113,8 +103,8 @@ HasilKosong masukkan_pekerjaan(const Db& koneksi, const KepalaProyek& kepala, co
                                const std::string& uraian, const json& entri, HitunganImpor& hitungan) {
   const double volume = volume_entri(entri);
   if (volume < 0) return gagal("Volume negatif pada \"" + uraian + "\".");
-  const std::string satuan = teks_entri(entri, "satuan");
-  const std::string kode = teks_entri(entri, "kode");
+  const std::string satuan = ambil_teks_rapi(entri, "satuan");
+  const std::string kode = ambil_teks_rapi(entri, "kode");
   if (!kode.empty()) {
     auto item = tambah_item_ahsp(koneksi, kepala, bagian_id, kode, volume, uraian);
     if (!item) return item.galat();
@@ -163,9 +153,13 @@ const Lembar& pilih_lembar(const std::vector<Lembar>& daftar, const std::optiona
   return daftar.front();
 }
 
-std::string teks_sel(const std::vector<std::string>& baris, bool dipetakan, std::size_t kolom) {
-  if (!dipetakan || kolom >= baris.size()) return {};
-  return potong_spasi(baris[kolom]);
+std::string teks_sel(const std::vector<std::string>& baris, const std::optional<uint64_t>& kolom) {
+  if (!kolom || *kolom >= baris.size()) return {};
+  return potong_spasi(baris[static_cast<std::size_t>(*kolom)]);
+}
+
+uint64_t baris_mulai_peta(const json& peta) {
+  return bulat_tak_negatif(ambil_nilai(peta, "baris_mulai")).value_or(BARIS_MULAI_BAWAAN);
 }
 
 bool baris_rekap(std::string_view uraian) {
@@ -218,15 +212,15 @@ HasilOperasi rab_impor_periksa(const Db& koneksi, const json& args) {
   int64_t pekerjaan = 0, bagian = 0, berusulan = 0;
   for (uint64_t i = peta.baris_mulai; i < lembar.baris.size(); ++i) {
     const auto& sel_baris = lembar.baris[static_cast<std::size_t>(i)];
-    std::string uraian = sel(sel_baris, peta.uraian);
+    std::string uraian = teks_sel(sel_baris, peta.uraian);
     if (uraian.empty() || baris_rekap(uraian)) continue;
-    const auto volume = baca_angka(sel(sel_baris, peta.volume));
-    json entri = {{"baris", i + 1}, {"no", sel(sel_baris, peta.no)}, {"uraian", uraian}};
+    const auto volume = baca_angka(teks_sel(sel_baris, peta.volume));
+    json entri = {{"baris", i + 1}, {"no", teks_sel(sel_baris, peta.no)}, {"uraian", uraian}};
     if (!volume) {
       entri["jenis"] = "bagian";
       ++bagian;
     } else {
-      const std::string satuan = sel(sel_baris, peta.satuan);
+      const std::string satuan = teks_sel(sel_baris, peta.satuan);
       UsulanBaris u = pustaka ? usulkan_untuk_baris(*pustaka, mutu, uraian, satuan) : UsulanBaris{};
       if (!u.pilih.is_null()) ++berusulan;
       entri["jenis"] = "pekerjaan";
@@ -258,7 +252,7 @@ HasilOperasi rab_impor_terapkan(const Db& koneksi, const json& args) {
     HitunganImpor hitungan;
     std::optional<std::string> bagian_kini;
     for (const json& entri : daftar) {
-      const std::string uraian = teks_entri(entri, "uraian");
+      const std::string uraian = ambil_teks_rapi(entri, "uraian");
       if (uraian.empty()) continue;
       if (ambil_teks(entri, "jenis") == "bagian") {
         auto b = tambah_bagian(koneksi, kepala->id, uraian);

@@ -45,7 +45,9 @@ HasilOperasi rab_impor_periksa(const Db& koneksi, const json& args);
 HasilOperasi rab_impor_terapkan(const Db& koneksi, const json& args);
 
 // The trimmed text of a cell; "" for a column not mapped or beyond the row.
-std::string teks_sel(const std::vector<std::string>& baris, bool dipetakan, std::size_t kolom);
+std::string teks_sel(const std::vector<std::string>& baris, const std::optional<uint64_t>& kolom);
+// The first sheet row (from 0) of a column map's "baris_mulai"; 1 skips one heading row.
+uint64_t baris_mulai_peta(const json& peta);
 // Whether a description is a summary line (numbering before its first letter ignored).
 bool baris_rekap(std::string_view uraian);
 // Whether a proposal may be taken for the line without asking.

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "berkas/lembar_dalam.h"
+#include "berkas/zip_memori.h"
 
 namespace inti::lembar_dalam {
 
@@ -25,20 +26,9 @@ constexpr std::size_t POTONGAN_BACA = 64 * 1024;
 
 std::unique_ptr<Arsip> Arsip::buka(std::string_view isi, uint64_t batas_isi) {
   if (isi.size() < UKURAN_ZIP_MINIMUM) return nullptr;
-  zip_error_t galat;
-  zip_error_init(&galat);
-  zip_source_t* sumber = zip_source_buffer_create(isi.data(), isi.size(), 0, &galat);
-  if (!sumber) {
-    zip_error_fini(&galat);
-    return nullptr;
-  }
-  zip_t* z = zip_open_from_source(sumber, ZIP_RDONLY, &galat);
-  zip_error_fini(&galat);
-  if (!z) {
-    zip_source_free(sumber);
-    return nullptr;
-  }
-  return std::unique_ptr<Arsip>(new Arsip(z, batas_isi));
+  ZipMemori z = buka_zip_memori(isi);
+  if (!z) return nullptr;
+  return std::unique_ptr<Arsip>(new Arsip(z.release(), batas_isi));
 }
 
 Arsip::~Arsip() { zip_discard(z_); }
@@ -48,34 +38,15 @@ bool Arsip::ada(const std::string& nama) const { return zip_name_locate(z_, nama
 bool Arsip::alirkan(const std::string& nama, const std::function<bool(std::string_view)>& terima) const {
   const zip_int64_t indeks = zip_name_locate(z_, nama.c_str(), ZIP_FL_NOCASE);
   if (indeks < 0) return false;
-  zip_stat_t st;
-  zip_stat_init(&st);
-  if (zip_stat_index(z_, static_cast<zip_uint64_t>(indeks), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) return false;
+  const auto ukuran = ukuran_entri_zip(z_, static_cast<zip_uint64_t>(indeks));
   // The size the archive claims bounds the inflate, and so does our own cap.
-  const uint64_t batas = std::min<uint64_t>(st.size, MAKS_ISI_BAGIAN);
-  if (st.size > MAKS_ISI_BAGIAN || melewati_batas()) return false;
-  zip_file_t* f = zip_fopen_index(z_, static_cast<zip_uint64_t>(indeks), 0);
+  if (!ukuran || *ukuran > MAKS_ISI_BAGIAN || melewati_batas()) return false;
+  EntriZip f(zip_fopen_index(z_, static_cast<zip_uint64_t>(indeks), 0));
   if (!f) return false;
-  std::array<char, POTONGAN_BACA> buf;
-  uint64_t total = 0;
-  bool ok = true;
-  while (true) {
-    const zip_int64_t n = zip_fread(f, buf.data(), buf.size());
-    if (n < 0) {
-      ok = false;
-      break;
-    }
-    if (n == 0) break;
-    total += static_cast<uint64_t>(n);
-    terurai_ += static_cast<uint64_t>(n);
-    if (total > batas || melewati_batas() ||
-        !terima(std::string_view(buf.data(), static_cast<std::size_t>(n)))) {
-      ok = false;
-      break;
-    }
-  }
-  zip_fclose(f);
-  return ok;
+  return alirkan_entri_zip(f.get(), *ukuran, [&](std::string_view potong) {
+           terurai_ += potong.size();
+           return !melewati_batas() && terima(potong);
+         }) == AkhirEntri::utuh;
 }
 
 std::optional<std::string> Arsip::baca(const std::string& nama) const {

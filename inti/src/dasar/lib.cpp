@@ -33,9 +33,13 @@ std::optional<std::string> ambil_teks(const json& args, std::string_view kunci) 
   return v.get<std::string>();
 }
 
-Hasil<std::string> wajib_teks(const json& args, std::string_view kunci, std::string_view label) {
+std::string ambil_teks_rapi(const json& args, std::string_view kunci) {
   auto t = ambil_teks(args, kunci);
-  std::string hasil = t ? potong_spasi(*t) : std::string();
+  return t ? potong_spasi(*t) : std::string();
+}
+
+Hasil<std::string> wajib_teks(const json& args, std::string_view kunci, std::string_view label) {
+  std::string hasil = ambil_teks_rapi(args, kunci);
   if (hasil.empty()) return gagal(std::string(label) + " wajib diisi.");
   return hasil;
 }

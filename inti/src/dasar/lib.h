@@ -63,6 +63,8 @@ Galat galat_db(const GalatDb& g);
 // Argument accessors: arguments that are not an object have no keys; a value
 // of the wrong JSON type counts as missing.
 std::optional<std::string> ambil_teks(const json& args, std::string_view kunci);
+// The text under a key, trimmed; "" when it is missing or no text.
+std::string ambil_teks_rapi(const json& args, std::string_view kunci);
 Hasil<std::string> wajib_teks(const json& args, std::string_view kunci, std::string_view label);
 std::optional<double> ambil_angka(const json& args, std::string_view kunci);
 std::optional<double> nilai_angka(const json& v);

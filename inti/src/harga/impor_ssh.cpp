@@ -33,7 +33,6 @@ constexpr double SELISIH_PILIH = 0.03;
 constexpr std::size_t MAKS_USULAN = 4;
 constexpr double PERSEN = 100;
 
-constexpr uint64_t BARIS_MULAI_BAWAAN = 1;
 constexpr std::string_view CAKUPAN_DIPAKAI = "dipakai";
 constexpr std::string_view SATUAN_KG = "kg";
 constexpr std::string_view SATUAN_ZAK = "zak";
@@ -282,12 +281,8 @@ PetaSsh baca_peta_ssh(const json& args) {
   p.uraian = bulat_tak_negatif(ambil_nilai(peta, "kol_uraian"));
   p.satuan = bulat_tak_negatif(ambil_nilai(peta, "kol_satuan"));
   p.harga = bulat_tak_negatif(ambil_nilai(peta, "kol_harga"));
-  p.baris_mulai = bulat_tak_negatif(ambil_nilai(peta, "baris_mulai")).value_or(BARIS_MULAI_BAWAAN);
+  p.baris_mulai = baris_mulai_peta(peta);
   return p;
-}
-
-std::string sel_ssh(const std::vector<std::string>& baris, const std::optional<uint64_t>& kolom) {
-  return teks_sel(baris, kolom.has_value(), static_cast<std::size_t>(kolom.value_or(0)));
 }
 
 Hasil<std::vector<KomponenSsh>> baca_komponen_ssh(const Db& db, std::string_view proyek_id) {
@@ -382,15 +377,14 @@ std::optional<double> baca_harga_sel(std::string_view sel) {
 
 std::vector<BarisSsh> kumpulkan_baris_ssh(const Lembar& lembar, const PetaSsh& peta) {
   std::vector<BarisSsh> hasil;
-  for (std::size_t r = 0; r < lembar.baris.size(); ++r) {
-    if (r < peta.baris_mulai) continue;
-    const auto& sel = lembar.baris[r];
-    std::string uraian = sel_ssh(sel, peta.uraian);
-    auto harga = baca_harga_sel(sel_ssh(sel, peta.harga));
+  for (uint64_t r = peta.baris_mulai; r < lembar.baris.size(); ++r) {
+    const auto& sel = lembar.baris[static_cast<std::size_t>(r)];
+    std::string uraian = teks_sel(sel, peta.uraian);
+    auto harga = baca_harga_sel(teks_sel(sel, peta.harga));
     if (!harga || !(*harga > 0) || !std::isfinite(*harga) || uraian.empty()) continue;
     BarisSsh b;
-    b.kode = sel_ssh(sel, peta.kode);
-    b.satuan = sel_ssh(sel, peta.satuan);
+    b.kode = teks_sel(sel, peta.kode);
+    b.satuan = teks_sel(sel, peta.satuan);
     b.teks = normalkan_uraian(uraian);
     b.uraian = std::move(uraian);
     b.baris = r + 1;
@@ -439,7 +433,7 @@ HasilOperasi harga_impor_terapkan(const Db& db, const json& args) {
   if (!jenis_sumber_dikenal(jenis)) return gagal("Jenis sumber tidak dikenal.");
   const json& baris = ambil_nilai(args, "baris");
   if (!baris.is_array()) return gagal("Tidak ada harga yang diterapkan.");
-  DokumenSsh d{*proyek_id, *dokumen, jenis, potong_spasi(ambil_teks(args, "tanggal").value_or("")),
+  DokumenSsh d{*proyek_id, *dokumen, jenis, ambil_teks_rapi(args, "tanggal"),
                std::string(label_jenis_sumber(jenis)) + ": " + *dokumen, ""};
   return dalam_tx(db, [&]() -> HasilOperasi {
     d.waktu = waktu_sekarang();

@@ -113,19 +113,6 @@ struct SumberMasuk {
   bool dipakai = true;
 };
 
-std::string teks_rapi(const json& e, std::string_view kunci) {
-  auto t = ambil_teks(e, kunci);
-  return t ? potong_spasi(*t) : std::string();
-}
-
-// A JSON number, or a text that reads as one.
-std::optional<double> harga_masuk(const json& e) {
-  const json& h = ambil_nilai(e, "harga");
-  if (h.is_number()) return h.get<double>();
-  if (h.is_string()) return baca_angka(h.get_ref<const std::string&>());
-  return std::nullopt;
-}
-
 // Validates the sources in request order; blank rows of the dialog are dropped.
 Hasil<std::vector<SumberMasuk>> periksa_sumber_masuk(const json& baris) {
   std::vector<SumberMasuk> hasil;
@@ -134,8 +121,8 @@ Hasil<std::vector<SumberMasuk>> periksa_sumber_masuk(const json& baris) {
   for (const json& e : baris) {
     ++p;
     SumberMasuk s;
-    s.nama = teks_rapi(e, "nama");
-    const auto harga = harga_masuk(e);
+    s.nama = ambil_teks_rapi(e, "nama");
+    const auto harga = ambil_angka(e, "harga");  // a number, or a text that reads as one
     if (s.nama.empty() && !harga) continue;
     const std::string label = s.nama.empty() ? "Sumber " + std::to_string(p) : "\"" + s.nama + "\"";
     if (s.nama.empty()) return gagal(label + ": isi nama toko / dokumen.");
@@ -155,8 +142,8 @@ Hasil<std::vector<SumberMasuk>> periksa_sumber_masuk(const json& baris) {
     }
     auto id = ambil_teks(e, "id");
     s.id = id && !id->empty() ? *id : uuid_baru();
-    s.tanggal = teks_rapi(e, "tanggal");
-    s.bukti = teks_rapi(e, "bukti");
+    s.tanggal = ambil_teks_rapi(e, "tanggal");
+    s.bukti = ambil_teks_rapi(e, "bukti");
     const json& dipakai = ambil_nilai(e, "dipakai");
     s.dipakai = dipakai.is_boolean() ? dipakai.get<bool>() : true;
     hasil.push_back(std::move(s));

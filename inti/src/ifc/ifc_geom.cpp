@@ -45,14 +45,10 @@ Transformasi bingkai_sumbu(Titik3 a, Titik3 r) {
 }
 
 std::optional<Titik3> arah_step(const ModelStep& m, const NilaiStep& v) {
-  if (v.jenis != JenisNilai::Ref) return std::nullopt;
-  const InstansiStep* i = cari_instansi(m, v.n);
-  if (!i) return std::nullopt;
-  const NilaiStep& a = atribut(*i, 1);
-  if (a.jenis != JenisNilai::Daftar || a.n == 0) return std::nullopt;
-  auto d = a.daftar();
-  auto ke = [&](std::size_t j) { return j < d.size() ? angka_step(d[j]).value_or(0) : 0.0; };
-  Titik3 r{ke(0), ke(1), ke(2)};
+  // A direction lists its ratios where a point lists its coordinates.
+  const auto t = koordinat_step(m, v);
+  if (!t) return std::nullopt;
+  const Titik3 r = *t;
   double l2 = dot(r, r);
   if (l2 == 0) return std::nullopt;
   return r * (1.0 / std::sqrt(l2));

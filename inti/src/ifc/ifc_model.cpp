@@ -2,13 +2,12 @@
 // the model operations of the screens.
 #include "ifc/ifc_model.h"
 
-#include <zip.h>
 #include <zlib.h>
 
 #include <array>
-#include <memory>
 
 #include "berkas/proyek_op.h"
+#include "berkas/zip_memori.h"
 #include "dasar/base64.h"
 #include "ifc/ifc_periksa.h"
 #include "sesi/operasi.h"
@@ -38,25 +37,6 @@ std::uint32_t le32(std::string_view s) {
 }
 
 // ---------------------------------------------------------------- zip
-
-struct TutupZip {
-  void operator()(zip_t* z) const { zip_discard(z); }
-};
-struct TutupEntri {
-  void operator()(zip_file_t* f) const { zip_fclose(f); }
-};
-using Zip = std::unique_ptr<zip_t, TutupZip>;
-using EntriZip = std::unique_ptr<zip_file_t, TutupEntri>;
-
-Zip buka_zip(std::string_view isi) {
-  zip_error_t galat;
-  zip_error_init(&galat);
-  zip_source_t* sumber = zip_source_buffer_create(isi.data(), isi.size(), 0, &galat);
-  zip_t* z = sumber ? zip_open_from_source(sumber, ZIP_RDONLY, &galat) : nullptr;
-  if (sumber && !z) zip_source_free(sumber);
-  zip_error_fini(&galat);
-  return Zip(z);
-}
 
 std::string teks_galat_zip(zip_error_t* g) {
   switch (zip_error_code_zip(g)) {
@@ -95,14 +75,17 @@ bool berakhir_ifc(std::string_view nama) {
 
 Hasil<std::string> baca_entri(zip_file_t* f, std::uint64_t tercatat) {
   std::string isi;
-  std::array<char, kPotongan> buf;
-  while (true) {
-    const zip_int64_t n = zip_fread(f, buf.data(), buf.size());
-    if (n < 0) return gagal(teks_galat_zip(zip_file_get_error(f)));
-    if (n == 0) break;
-    if (isi.size() + static_cast<std::uint64_t>(n) > tercatat)
+  switch (alirkan_entri_zip(f, tercatat, [&](std::string_view potong) {
+    isi.append(potong);
+    return true;
+  })) {
+    case AkhirEntri::rusak:
+      return gagal(teks_galat_zip(zip_file_get_error(f)));
+    case AkhirEntri::melebihi:
       return gagal("Isi entri .ifczip melebihi ukuran yang tercatat (berkas rusak).");
-    isi.append(buf.data(), static_cast<std::size_t>(n));
+    case AkhirEntri::utuh:
+    case AkhirEntri::dihentikan:
+      break;
   }
   if (isi.size() != tercatat) return gagal("Entri .ifczip terpotong (berkas rusak).");
   return isi;
@@ -206,7 +189,7 @@ Hasil<std::optional<std::string>> baca_data_sebelum(const Db& db, std::string_vi
 }
 
 Hasil<BerkasTerbuka> buka_ifczip(std::string_view arsip) {
-  Zip z = buka_zip(arsip);
+  ZipMemori z = buka_zip_memori(arsip);
   if (!z) return gagal(kPesanBukanZip);
   const zip_int64_t jumlah = zip_get_num_entries(z.get(), 0);
   if (jumlah < 0) return gagal(kPesanBukanZip);
@@ -221,12 +204,10 @@ Hasil<BerkasTerbuka> buka_ifczip(std::string_view arsip) {
     if (!f) return gagal(teks_galat_zip(zip_get_error(z.get())));
     const std::string nama = zip_get_name(z.get(), indeks, ZIP_FL_ENC_GUESS);
     if (!berakhir_ifc(nama)) continue;
-    zip_stat_t st;
-    zip_stat_init(&st);
-    if (zip_stat_index(z.get(), indeks, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
-      return gagal(teks_galat_zip(zip_get_error(z.get())));
-    if (st.size > MAKS_BERKAS_IFC) return gagal("Berkas IFC di dalam zip terlalu besar (lebih dari 200 MB).");
-    auto isi = baca_entri(f.get(), st.size);
+    const auto ukuran = ukuran_entri_zip(z.get(), indeks);
+    if (!ukuran) return gagal(teks_galat_zip(zip_get_error(z.get())));
+    if (*ukuran > MAKS_BERKAS_IFC) return gagal("Berkas IFC di dalam zip terlalu besar (lebih dari 200 MB).");
+    auto isi = baca_entri(f.get(), *ukuran);
     if (!isi) return isi.galat();
     const auto garis = nama.rfind('/');
     return BerkasTerbuka{garis == std::string::npos ? nama : nama.substr(garis + 1), std::move(*isi)};

@@ -157,7 +157,7 @@ HasilOperasi data_boq(const Db& koneksi, const json& args) {
   if (!buka) return buka.galat();
   auto pt = perusahaan_baca(koneksi);
   if (!pt) return pt.galat();
-  auto rev = status_revisi_terakhir(koneksi, *id);
+  auto rev = status_revisi_terakhir(koneksi, *id, &anggota(*buka, "rab"));
   if (!rev) return rev.galat();
   return json{{"perusahaan", *pt},
               {"proyek", anggota(*buka, "proyek")},
@@ -170,9 +170,8 @@ HasilOperasi data_boq(const Db& koneksi, const json& args) {
 
 HasilKosong tulis_buku_boq(xlsx::BukuKerja& buku, const json& data) {
   const GayaSel gaya = buat_gaya_sel(buku);
-  xlsx::FormatSel f;
-  f.garis_tipis = true;
-  f.format_angka = "#,##0.00";
+  // The price cells to fill in: the amount style, unlocked and shaded.
+  xlsx::FormatSel f = format_gaya_sel().angka;
   f.warna_isi = WARNA_ISIAN;
   f.terkunci = false;
   const xlsx::Gaya isian = buku.tambah_gaya(f);

@@ -122,10 +122,6 @@ bool kosong_rincian(const json& v) {
   return v.is_null() || (v.is_string() && potong_spasi(v.get_ref<const std::string&>()).empty());
 }
 
-std::string teks_rapi(const json& e, std::string_view kunci) {
-  return potong_spasi(ambil_teks(e, kunci).value_or(""));
-}
-
 Hasil<std::vector<BarisRincian>> periksa_baris_rincian(const json& masuk) {
   std::vector<BarisRincian> baris;
   if (!masuk.is_array()) return baris;
@@ -135,7 +131,7 @@ Hasil<std::vector<BarisRincian>> periksa_baris_rincian(const json& masuk) {
     const json& volume = ambil_nilai(e, "volume");
     const json& harga = ambil_nilai(e, "harga");
     BarisRincian b;
-    b.uraian = teks_rapi(e, "uraian");
+    b.uraian = ambil_teks_rapi(e, "uraian");
     if (b.uraian.empty()) {
       if (kosong_rincian(volume) && kosong_rincian(harga)) continue;
       return gagal("Baris " + std::to_string(n) + ": uraian wajib diisi.");
@@ -147,8 +143,8 @@ Hasil<std::vector<BarisRincian>> periksa_baris_rincian(const json& masuk) {
     if (!h) return gagal(label + ": harga satuan harus angka tidak negatif (Rp).");
     b.volume = *v;
     b.harga = *h;
-    b.kelompok = teks_rapi(e, "kelompok");
-    b.satuan = teks_rapi(e, "satuan");
+    b.kelompok = ambil_teks_rapi(e, "kelompok");
+    b.satuan = ambil_teks_rapi(e, "satuan");
     baris.push_back(std::move(b));
   }
   return baris;

@@ -307,18 +307,26 @@ Hasil<RevisiTersimpan> muat_revisi(const Db& koneksi, std::string_view proyek_id
 }
 
 Hasil<SisiBanding> muat_sisi_banding(const Db& koneksi, std::string_view proyek_id, std::string_view rujukan,
-                                     bool sertakan_status) {
+                                     bool sertakan_status, std::optional<json>* rab_kini) {
   if (rujukan.empty() || rujukan == RUJUKAN_KINI) {
+    std::optional<json> rab_sendiri;
+    if (!rab_kini) rab_kini = &rab_sendiri;
+    if (!*rab_kini) {
+      auto dihitung = hitung_rab(koneksi, proyek_id);
+      if (!dihitung) return dihitung.galat();
+      *rab_kini = std::move(*dihitung);
+    }
+    const json* rab = &**rab_kini;
     std::string label(LABEL_RAB_KINI);
     if (sertakan_status) {
-      auto status = status_revisi_terakhir(koneksi, proyek_id);
+      auto status = status_revisi_terakhir(koneksi, proyek_id, rab);
       if (!status) return status.galat();
       if ((*status)["ada_revisi"] == true) {
         const json& l = (*status)["label"];
         label += " (" + (l.is_string() ? l.get<std::string>() : std::string()) + ")";
       }
     }
-    auto cuplikan = buat_cuplikan_rab(koneksi, proyek_id);
+    auto cuplikan = buat_cuplikan_rab(koneksi, proyek_id, rab);
     if (!cuplikan) return cuplikan.galat();
     return SisiBanding{std::move(label), std::move(*cuplikan)};
   }
@@ -370,9 +378,10 @@ HasilOperasi banding_cuplikan(const SisiBanding& dari, const SisiBanding& ke) {
 
 HasilOperasi banding_revisi(const Db& koneksi, std::string_view proyek_id, std::string_view dari,
                             std::string_view ke, bool sertakan_status) {
-  auto sisi_dari = muat_sisi_banding(koneksi, proyek_id, dari, sertakan_status);
+  std::optional<json> rab_kini;
+  auto sisi_dari = muat_sisi_banding(koneksi, proyek_id, dari, sertakan_status, &rab_kini);
   if (!sisi_dari) return sisi_dari.galat();
-  auto sisi_ke = muat_sisi_banding(koneksi, proyek_id, ke, sertakan_status);
+  auto sisi_ke = muat_sisi_banding(koneksi, proyek_id, ke, sertakan_status, &rab_kini);
   if (!sisi_ke) return sisi_ke.galat();
   return banding_cuplikan(*sisi_dari, *sisi_ke);
 }

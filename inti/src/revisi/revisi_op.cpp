@@ -13,11 +13,6 @@ namespace {
 
 constexpr const char* LABEL_REVISI = "Revisi";
 
-// An optional text trimmed at both ends, empty when absent.
-std::string teks_rapi(const json& args, std::string_view kunci) {
-  return potong_spasi(ambil_teks(args, kunci).value_or(""));
-}
-
 HasilOperasi revisi_daftar(const Db& koneksi, const json& args) {
   auto proyek_id = wajib_teks(args, "proyek_id", "Proyek");
   if (!proyek_id) return proyek_id.galat();
@@ -56,7 +51,10 @@ HasilOperasi revisi_daftar(const Db& koneksi, const json& args) {
 HasilOperasi revisi_buat(const Db& koneksi, const json& args) {
   auto proyek_id = wajib_teks(args, "proyek_id", "Proyek");
   if (!proyek_id) return proyek_id.galat();
-  auto status = status_revisi_terakhir(koneksi, *proyek_id);
+  // One computation of the estimate serves the status and the snapshot.
+  auto rab = hitung_rab(koneksi, *proyek_id);
+  if (!rab) return rab;
+  auto status = status_revisi_terakhir(koneksi, *proyek_id, &*rab);
   if (!status) return status;
   if ((*status)["sama"] == true)
     return gagal("RAB belum berubah sejak " + (*status)["label"].get<std::string>() + ". Tidak perlu revisi baru.");
@@ -69,12 +67,12 @@ HasilOperasi revisi_buat(const Db& koneksi, const json& args) {
     const int64_t n = (*terakhir)->nomor;
     nomor = n == std::numeric_limits<int64_t>::max() ? n : n + 1;
   }
-  auto cuplikan = buat_cuplikan_rab(koneksi, *proyek_id);
+  auto cuplikan = buat_cuplikan_rab(koneksi, *proyek_id, &*rab);
   if (!cuplikan) return cuplikan;
   const json& item = (*cuplikan)["item"];
   if (!item.is_array() || item.empty()) return gagal("RAB masih kosong.");
 
-  std::string nama = teks_rapi(args, "nama");
+  std::string nama = ambil_teks_rapi(args, "nama");
   if (nama.empty()) nama = nama_revisi_bawaan(nomor);
   const json& dibulatkan = (*cuplikan)["dibulatkan"];
   const double total = dibulatkan.is_number() ? dibulatkan.get<double>() : 0.0;
@@ -82,7 +80,7 @@ HasilOperasi revisi_buat(const Db& koneksi, const json& args) {
   if (auto g = jalankan_sql(koneksi,
                             "INSERT INTO revisi(id, proyek_id, nomor, nama, tanggal, catatan, total, data, dibuat) "
                             "VALUES (?1,?2,?3,?4,?5,?6,?7,?8,?9)",
-                            id, *proyek_id, nomor, nama, teks_rapi(args, "tanggal"), teks_rapi(args, "catatan"), total,
+                            id, *proyek_id, nomor, nama, ambil_teks_rapi(args, "tanggal"), ambil_teks_rapi(args, "catatan"), total,
                             json_ringkas(*cuplikan), waktu_sekarang()))
     return galat_db(*g);
   return tandai_lalu_jawab(koneksi, *proyek_id, json{{"id", id}, {"label", label_revisi(nomor)}, {"nomor", nomor}});

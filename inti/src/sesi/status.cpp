@@ -41,8 +41,6 @@ AsalTerlapor laporkan_asal(const AsalBerkas& asal) {
   return a;
 }
 
-const json& kunci_objek(const json& o, const char* k) { return ambil_nilai(o, k); }
-
 json label_terakhir(const std::vector<EntriRiwayat>& daftar) {
   return daftar.empty() ? json(nullptr) : json(daftar.back().label);
 }
@@ -56,7 +54,7 @@ HasilOperasi berkas_status(const Sesi& sesi) {
 
   auto buka = jalankan_operasi(p.koneksi, "proyek.buka", json{{"id", p.proyek_id}});
   if (!buka) return buka;
-  const json& rab = kunci_objek(*buka, "rab");
+  const json& rab = ambil_nilai(*buka, "rab");
 
   auto pagu = pagu_posisi(p.koneksi, p.proyek_id, &rab);
   if (!pagu) return pagu;
@@ -68,22 +66,22 @@ HasilOperasi berkas_status(const Sesi& sesi) {
   const int64_t koreksi_terbuka = q.bulat(0);
 
   return json{{"asal", asal.asal},
-              {"belum_berharga", kunci_objek(rab, "belum_berharga")},
+              {"belum_berharga", ambil_nilai(rab, "belum_berharga")},
               {"berkas", asal.berkas},
               {"bisa_ulang", !sesi.ulangan.empty()},
               {"bisa_urung", !sesi.urungan.empty()},
-              {"ikk_efektif", kunci_objek(*buka, "ikk_efektif")},
+              {"ikk_efektif", ambil_nilai(*buka, "ikk_efektif")},
               {"jalur", asal.jalur},
-              {"jumlah_item", kunci_objek(rab, "jumlah_item")},
+              {"jumlah_item", ambil_nilai(rab, "jumlah_item")},
               {"koreksi_terbuka", koreksi_terbuka},
               {"kotor", sesi.kotor},
               {"pagu", std::move(*pagu)},
               {"peringatan", asal.peringatan},
-              {"proyek", kunci_objek(*buka, "proyek")},
+              {"proyek", ambil_nilai(*buka, "proyek")},
               {"proyek_id", p.proyek_id},
               {"revisi", std::move(*revisi)},
-              {"sub", kunci_objek(rab, "sub")},
-              {"total", kunci_objek(rab, "total")},
+              {"sub", ambil_nilai(rab, "sub")},
+              {"total", ambil_nilai(rab, "total")},
               {"total_tercatat", asal.total_tercatat},
               {"ulang_label", label_terakhir(sesi.ulangan)},
               {"urung_label", label_terakhir(sesi.urungan)},

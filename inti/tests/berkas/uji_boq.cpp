@@ -132,7 +132,10 @@ TEST(TeksSel, KolomDanPotongan) {
     const char* teks;
   } kasus[] = {{true, 0, "1"}, {true, 1, "Galian tanah"}, {true, 2, ""}, {true, 3, "m3"},
                {true, 4, ""},  {true, 99, ""},            {false, 1, ""}};
-  for (const auto& k : kasus) EXPECT_EQ(teks_sel(baris, k.dipetakan, k.kolom), k.teks) << k.kolom;
+  for (const auto& k : kasus) {
+    const auto kolom = k.dipetakan ? std::optional<uint64_t>(k.kolom) : std::nullopt;
+    EXPECT_EQ(teks_sel(baris, kolom), k.teks) << k.kolom;
+  }
 }
 
 TEST(BarisRekap, AwalanSetelahHurufPertama) {

@@ -135,11 +135,10 @@ TEST(CocokSsh, UrutanPilihanOtomatisDanBatasEmpat) {
   }
 }
 
-class ImporSsh : public ::testing::Test {
+class ImporSsh : public uji::UjiProyekP {
  protected:
   void SetUp() override {
-    ASSERT_FALSE(siapkan_skema(db));
-    uji::exec(db, R"sql(
+    isi(R"sql(
       INSERT INTO proyek(id, nama, sektor, lokasi, dibuat, diubah) VALUES ('p', 'Puskesmas Pembantu', 'ck', 'Kab. Banyumas', '1', '1');
       INSERT INTO harga(proyek_id, kode, nama, satuan, jenis, harga, otomatis, sumber, diubah) VALUES
         ('p', 'M.1', 'Semen Portland', 'kg', 'B', 1800, 1, 'Harga acuan × IKK', '1'),
@@ -152,18 +151,6 @@ class ImporSsh : public ::testing::Test {
         ('i1', 'p', 'b', 1, 'A.4.4.1.9', 'Dinding', '1', '1');
     )sql");
   }
-  HasilOperasi op(std::string_view nama, json args) {
-    args["proyek_id"] = "p";
-    return jalankan_operasi(db, nama, args);
-  }
-  std::string kueri(const char* sql) {
-    Kueri q(db, sql);
-    if (!q.baris()) return "(tidak ada)";
-    std::string t;
-    for (int i = 0; i < q.kolom(); ++i) t += (i ? "|" : "") + (q.null(i) ? std::string("NULL") : q.teks(i));
-    return t;
-  }
-  Db db = uji::db_memori();
 };
 
 const std::string CSV_SSH =

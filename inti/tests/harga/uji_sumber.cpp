@@ -68,11 +68,10 @@ TEST(AturanSumber, EmpatCaraDanKasusTepi) {
   EXPECT_EQ(satu->keterangan, "Lainnya: Dok");
 }
 
-class SumberHarga : public ::testing::Test {
+class SumberHarga : public uji::UjiProyekP {
  protected:
   void SetUp() override {
-    ASSERT_FALSE(siapkan_skema(db));
-    uji::exec(db, R"sql(
+    isi(R"sql(
       INSERT INTO proyek(id, nama, sektor, lokasi, dibuat, diubah) VALUES ('p', 'Puskesmas Pembantu', 'ck', 'Kab. Banyumas', '1', '1');
       INSERT INTO harga(proyek_id, kode, nama, satuan, jenis, harga, otomatis, sumber, diubah) VALUES
         ('p', 'M.1', 'Semen Portland', 'kg', 'B', 1800, 1, 'Harga acuan × IKK', '1'),
@@ -80,10 +79,6 @@ class SumberHarga : public ::testing::Test {
         ('p', 'E.15', 'Concrete mixer 0,3 m3', 'jam', 'C', 95000, 0, '', '1'),
         ('p', 'M.6', 'Pasir pasang', 'm3', 'B', 250000, 0, '', '1');
     )sql");
-  }
-  HasilOperasi op(std::string_view nama, json args) {
-    args["proyek_id"] = "p";
-    return jalankan_operasi(db, nama, args);
   }
   std::string pesan(json args, const char* kode = "M.1") {
     args["kode"] = kode;
@@ -95,14 +90,6 @@ class SumberHarga : public ::testing::Test {
     EXPECT_TRUE(h.ok()) << (h.ok() ? "" : h.pesan());
     return h.ok() ? *h : json();
   }
-  std::string kueri(const char* sql) {
-    Kueri q(db, sql);
-    if (!q.baris()) return "(tidak ada)";
-    std::string t;
-    for (int i = 0; i < q.kolom(); ++i) t += (i ? "|" : "") + (q.null(i) ? std::string("NULL") : q.teks(i));
-    return t;
-  }
-  Db db = uji::db_memori();
 };
 
 // A data URL of the given total length; its body is canonical Base64 when

@@ -8,11 +8,10 @@ using namespace inti;
 
 namespace {
 
-class OperasiHarga : public ::testing::Test {
+class OperasiHarga : public uji::UjiProyekP {
  protected:
   void SetUp() override {
-    ASSERT_FALSE(siapkan_skema(db));
-    uji::exec(db, R"sql(
+    isi(R"sql(
       INSERT INTO proyek(id, nama, sektor, lokasi, dibuat, diubah) VALUES ('p', 'Rumah Dinas', 'ck', 'Kota Bandung', '1', '1');
       INSERT INTO harga(proyek_id, kode, nama, satuan, jenis, harga, otomatis, sumber, diubah) VALUES
         ('p', 'M.01', 'Semen Portland', 'kg', 'B', 1800, 1, 'Harga acuan', '1'),
@@ -31,18 +30,6 @@ class OperasiHarga : public ::testing::Test {
       INSERT INTO harga_sumber(id, proyek_id, kode, urut, jenis) VALUES ('s1', 'p', 'M.01', 0, 'survei'), ('s2', 'p', 'M.01', 1, 'toko');
     )sql");
   }
-  HasilOperasi op(std::string_view nama, json args) {
-    args["proyek_id"] = "p";
-    return jalankan_operasi(db, nama, args);
-  }
-  std::string baris(const char* sql) {
-    Kueri q(db, sql);
-    if (!q.baris()) return "(tidak ada)";
-    std::string t;
-    for (int i = 0; i < q.kolom(); ++i) t += (i ? "|" : "") + (q.null(i) ? std::string("NULL") : q.teks(i));
-    return t;
-  }
-  Db db = uji::db_memori();
 };
 
 TEST_F(OperasiHarga, DaftarUrutJenisLaluKode) {
@@ -84,16 +71,16 @@ TEST_F(OperasiHarga, UbahHargaManual) {
   for (const auto& [harga, hasil] : kasus) {
     uji::exec(db, "UPDATE harga SET harga = 1800, otomatis = 1, sumber = 'Harga acuan' WHERE kode = 'M.01'");
     auto h = op("harga.ubah", {{"kode", "M.01"}, {"harga", harga}});
-    std::string tampak = h.ok() ? baris("SELECT kode, harga, otomatis, sumber FROM harga WHERE kode = 'M.01'") : h.pesan();
+    std::string tampak = h.ok() ? kueri("SELECT kode, harga, otomatis, sumber FROM harga WHERE kode = 'M.01'") : h.pesan();
     EXPECT_EQ(tampak, hasil) << harga;
     if (!h.ok()) {
-      EXPECT_EQ(baris("SELECT harga, otomatis FROM harga WHERE kode = 'M.01'"), "1800.0|1");
+      EXPECT_EQ(kueri("SELECT harga, otomatis FROM harga WHERE kode = 'M.01'"), "1800.0|1");
     }
   }
   EXPECT_EQ(op("harga.ubah", {{"kode", "M.99"}, {"harga", 1}}).pesan(), "Komponen harga tidak ditemukan.");
   EXPECT_EQ(op("harga.ubah", {{"harga", 1}}).pesan(), "Kode wajib diisi.");
   ASSERT_TRUE(op("harga.ubah", {{"kode", "L.02"}, {"harga", 185000}}).ok());
-  EXPECT_NE(baris("SELECT diubah FROM proyek"), "1");
+  EXPECT_NE(kueri("SELECT diubah FROM proyek"), "1");
   auto d = op("harga.daftar", json::object());
   ASSERT_TRUE(d.ok());
   EXPECT_EQ((*d)["harga"][1]["otomatis"], false);
@@ -126,11 +113,11 @@ TEST_F(OperasiHarga, WaktuPelaksanaanDanHariKalender) {
     if (!k.minggu.is_null()) args["minggu"] = k.minggu;
     auto h = op("jadwal.waktu", args);
     std::string tampak =
-        h.ok() ? baris("SELECT waktu_minggu FROM proyek") + "|" + baris("SELECT v FROM meta WHERE k = 'proyek.jalan'")
+        h.ok() ? kueri("SELECT waktu_minggu FROM proyek") + "|" + kueri("SELECT v FROM meta WHERE k = 'proyek.jalan'")
                : h.pesan();
     EXPECT_EQ(tampak, k.hasil) << k.minggu << " " << (k.hari_kalender ? k.hari_kalender : "");
     if (!h.ok()) {
-      EXPECT_EQ(baris("SELECT waktu_minggu FROM proyek"), "9");
+      EXPECT_EQ(kueri("SELECT waktu_minggu FROM proyek"), "9");
     }
   }
 }
