@@ -65,7 +65,10 @@ async function cetakContoh(edisi, kertas) {
     window.__dicetak = 0;
     window.print = () => (window.__dicetak += 1);
   });
+  const belum = (await mesin(page, 'berkas.status')).belum_berharga;
   await page.click('[data-aksi="cetak"]');
+  // Items priced incompletely: the screen asks first, and printing goes on only by choice.
+  if (belum > 0) await page.click('.modal button:text-is("Tetap cetak")');
   await page.waitForFunction(() => window.__dicetak === 1);
   const berkas = path.join(folder, `${edisi}-${kertas}.pdf`);
   await page.pdf({ path: berkas, preferCSSPageSize: true, printBackground: true });
