@@ -17,12 +17,14 @@ constexpr int64_t MINGGU_MAKS = 520;
 constexpr double HARI_PER_MINGGU = 7;
 
 constexpr const char* KUERI_DAFTAR_HARGA =
-    "SELECT h.kode, h.nama, h.satuan, h.jenis, h.harga, h.otomatis, h.sumber,"
-    " (SELECT count(DISTINCT i.id) FROM item i JOIN ahsp_komp k ON k.proyek_id = i.proyek_id AND k.ahsp_kode = "
-    "i.ahsp_kode WHERE i.proyek_id = h.proyek_id AND k.kode = h.kode),"
+    "SELECT h.kode, h.nama, h.satuan, h.jenis, h.harga, h.otomatis, h.sumber, coalesce(d.n, 0),"
     " (SELECT count(*) FROM harga_rincian r WHERE r.proyek_id = h.proyek_id AND r.kode = h.kode),"
     " (SELECT count(*) FROM harga_sumber s WHERE s.proyek_id = h.proyek_id AND s.kode = h.kode)"
-    " FROM harga h WHERE h.proyek_id = ?1 ORDER BY h.jenis, h.kode";
+    " FROM harga h"
+    // Items per component counted once for the whole list, not once per component.
+    " LEFT JOIN (SELECT k.kode, count(DISTINCT i.id) AS n FROM item i JOIN ahsp_komp k ON k.proyek_id = i.proyek_id"
+    " AND k.ahsp_kode = i.ahsp_kode WHERE i.proyek_id = ?1 GROUP BY k.kode) d ON d.kode = h.kode"
+    " WHERE h.proyek_id = ?1 ORDER BY h.jenis, h.kode";
 
 GalatDb galat_kolom(int k) { return GalatDb{"Invalid column type at index " + std::to_string(k), SQLITE_MISMATCH}; }
 

@@ -1,0 +1,269 @@
+#include "cetak/data.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "bm/jalan.h"
+#include "cetak/atur.h"
+#include "harga/sumber.h"
+#include "laporan/perusahaan.h"
+#include "rab/rincian.h"
+#include "rab/volume.h"
+#include "revisi/koreksi.h"
+#include "revisi/pagu.h"
+#include "revisi/revisi.h"
+#include "dokumen/rks.h"
+#include "sesi/operasi.h"
+
+namespace inti {
+
+namespace {
+
+// Some subsystems the document prints are still being built: until their
+// operation is registered, the document treats the project as having none of
+// that data. Once registered, its failure fails the print data like any other.
+HasilOperasi jalankan_bila_ada(const Db& db, std::string_view nama, const json& args) {
+  if (!operasi_terdaftar(nama)) return json(nullptr);
+  return jalankan_operasi(db, nama, args);
+}
+
+const json& anggota_atau_null(const json& v, std::string_view kunci) { return ambil_nilai(v, kunci); }
+
+Hasil<std::vector<std::string>> id_revisi(const Db& db, std::string_view proyek_id) {
+  Kueri q(db, "SELECT id FROM revisi WHERE proyek_id = ?1 ORDER BY nomor");
+  q.ikat(1, proyek_id);
+  std::vector<std::string> ids;
+  while (q.baris()) ids.push_back(q.teks(0));
+  if (!q.ok()) return galat_db(q.galat());
+  return ids;
+}
+
+Hasil<std::vector<std::string>> id_penampang(const Db& db, std::string_view proyek_id) {
+  Kueri q(db, "SELECT id FROM penampang WHERE proyek_id = ?1 ORDER BY urut");
+  q.ikat(1, proyek_id);
+  std::vector<std::string> ids;
+  while (q.baris()) ids.push_back(q.teks(0));
+  if (!q.ok()) return galat_db(q.galat());
+  return ids;
+}
+
+HasilOperasi susun_cetak_penampang(const Db& db, std::string_view proyek_id) {
+  auto ids = id_penampang(db, proyek_id);
+  if (!ids) return ids.galat();
+  json hasil = json::array();
+  for (const auto& id : *ids) {
+    auto p = jalankan_bila_ada(db, "penampang.baca", json{{"id", id}});
+    if (!p) return p.galat();
+    if (!p->is_null()) hasil.push_back(std::move(*p));
+  }
+  return hasil;
+}
+
+Hasil<int64_t> ada_mata_bayar_mobilisasi(const Db& db, std::string_view proyek_id) {
+  Kueri q(db, "SELECT count(*) FROM item WHERE proyek_id = ?1 AND ahsp_kode = '1.2'");
+  q.ikat(1, proyek_id);
+  if (!q.baris()) return galat_db(q.galat());
+  return q.bulat(0);
+}
+
+Hasil<std::string> baca_sektor_proyek(const Db& db, std::string_view proyek_id) {
+  Kueri q(db, "SELECT sektor FROM proyek WHERE id = ?1");
+  q.ikat(1, proyek_id);
+  if (q.baris()) return q.teks(0);
+  if (!q.ok()) return galat_db(q.galat());
+  return gagal("Proyek tidak ditemukan.");
+}
+
+json kumpulkan_harga_sewa(const json& alat) {
+  json hasil = json::array();
+  if (!alat.is_array()) return hasil;
+  for (const json& v : alat)
+    if (ambil_nilai(v, "sumber") == json("Analisa biaya sewa alat")) hasil.push_back(v);
+  return hasil;
+}
+
+// The road-works attachments of a "bm" project.
+HasilKosong isi_lampiran_bm(const Db& db, std::string_view id, json& data) {
+  const json arg{{"proyek_id", id}};
+  auto n = ada_mata_bayar_mobilisasi(db, id);
+  if (!n) return n.galat();
+  auto simpanan = baca_meta(db, "alat.mobilisasi");
+  if (!simpanan) return simpanan.galat();
+  data["mobilisasi"] = nullptr;
+  if (*simpanan && *n > 0) {
+    auto m = jalankan_bila_ada(db, "mobilisasi.baca", arg);
+    if (!m) return m.galat();
+    data["mobilisasi"] = std::move(*m);
+  }
+  auto sewa = jalankan_bila_ada(db, "sewa.daftar", arg);
+  if (!sewa) return sewa.galat();
+  data["sewa"] = kumpulkan_harga_sewa(ambil_nilai(*sewa, "alat"));
+  // The material-at-site and productivity analyses have no print form yet.
+  data["bahanlokasi"] = json::array();
+  data["produktivitas"] = json::array();
+  auto jalan = bm::baca_data_jalan(db);
+  if (!jalan) return jalan.galat();
+  data["jalan"] = std::move(*jalan);
+  return berhasil();
+}
+
+}  // namespace
+
+HasilOperasi kumpulkan_laporan(const Db& db, const json& args) {
+  auto id_h = wajib_teks(args, "proyek_id", "Proyek");
+  if (!id_h) return id_h.galat();
+  const std::string& id = *id_h;
+  const json arg{{"proyek_id", id}};
+  auto buka = jalankan_operasi(db, "proyek.buka", json{{"id", id}});
+  if (!buka) return buka.galat();
+  auto daftar = jalankan_operasi(db, "analisa.daftar", arg);
+  if (!daftar) return daftar.galat();
+  json analisa = json::array();
+  if (daftar->is_array())
+    for (const json& baris : *daftar) {
+      const json& dipakai = ambil_nilai(baris, "dipakai");
+      if (!dipakai.is_number_integer() || dipakai.get<int64_t>() <= 0) continue;
+      auto rinci = jalankan_operasi(db, "ahsp.rinci", json{{"kode", ambil_nilai(baris, "kode")}, {"proyek_id", id}});
+      if (!rinci) return rinci.galat();
+      (*rinci)["dipakai"] = dipakai;
+      analisa.push_back(std::move(*rinci));
+    }
+  auto pt = perusahaan_baca(db);
+  if (!pt) return pt.galat();
+  json data{{"perusahaan", std::move(*pt)},
+            {"proyek", anggota_atau_null(*buka, "proyek")},
+            {"rab", anggota_atau_null(*buka, "rab")},
+            {"ikk_efektif", anggota_atau_null(*buka, "ikk_efektif")},
+            {"analisa", std::move(analisa)}};
+  const json* rab = data["rab"].is_object() ? &data["rab"] : nullptr;
+  auto harga = jalankan_operasi(db, "harga.daftar", arg);
+  if (!harga) return harga.galat();
+  data["harga"] = anggota_atau_null(*harga, "harga");
+  auto rincian = daftar_rincian_proyek(db, id);
+  if (!rincian) return rincian.galat();
+  data["rincian"] = std::move(*rincian);
+  for (const char* op : {"kebutuhan", "jadwal"}) {
+    auto h = jalankan_operasi(db, op, arg);
+    if (!h) return h.galat();
+    data[op] = std::move(*h);
+  }
+  // The SMKK cost plan has no print form yet: the document prints as for a
+  // project without SMKK cost lines.
+  data["smkk"] = nullptr;
+  auto volume = susun_backup_volume_proyek(db, id);
+  if (!volume) return volume.galat();
+  data["volume"] = std::move(*volume);
+  auto sumber = data_sumber_semua(db, id, ambil_nilai(args, "gambar") == json(true));
+  if (!sumber) return sumber.galat();
+  data["sumber"] = std::move(*sumber);
+  auto tenaga = jalankan_operasi(db, "tenaga.mingguan", arg);
+  if (!tenaga) return tenaga.galat();
+  data["tenaga"] = std::move(*tenaga);
+  auto revisi = status_revisi_terakhir(db, id, rab);
+  if (!revisi) return revisi.galat();
+  data["revisi"] = std::move(*revisi);
+  auto pagu = pagu_posisi(db, id, rab);
+  if (!pagu) return pagu.galat();
+  data["pagu"] = std::move(*pagu);
+  auto koreksi = koreksi_daftar(db, arg);
+  if (!koreksi) return koreksi.galat();
+  data["koreksi"] = anggota_atau_null(*koreksi, "koreksi");
+  auto rks = rks_daftar(db, arg);
+  if (!rks) return rks.galat();
+  data["rks"] = std::move(*rks);
+  auto tkdn = jalankan_bila_ada(db, "tkdn.daftar", arg);
+  if (!tkdn) return tkdn.galat();
+  data["tkdn"] = std::move(*tkdn);
+  return data;
+}
+
+HasilOperasi pilih_banding_revisi(const Db& db, std::string_view proyek_id, std::string_view dari,
+                                  std::string_view ke) {
+  auto ids = id_revisi(db, proyek_id);
+  if (!ids) return ids.galat();
+  const auto ada = [&](std::string_view r) { return std::find(ids->begin(), ids->end(), r) != ids->end(); };
+  std::string a, b;
+  bool diminta = false;
+  if (!dari.empty()) {
+    if (dari != "kini" && !ada(dari) && ids->empty()) return json(nullptr);
+    const std::string_view sasaran = ke.empty() ? std::string_view("kini") : ke;
+    if ((dari == "kini" || ada(dari)) && cocok_rujukan_kini(*ids, sasaran)) {
+      a = dari;
+      b = sasaran;
+      diminta = true;
+    }
+  }
+  if (!diminta) {
+    const std::size_t n = ids->size();
+    if (n == 0) return json(nullptr);
+    bool sama = false;
+    if (n >= 2) {
+      auto status = status_revisi_terakhir(db, proyek_id);
+      if (!status) return status.galat();
+      sama = ambil_nilai(*status, "sama") == json(true);
+    }
+    if (sama) {
+      a = (*ids)[n - 2];
+      b = (*ids)[n - 1];
+    } else {
+      a = (*ids)[n - 1];
+      b = "kini";
+    }
+  }
+  if (a == b) return json(nullptr);
+  return banding_revisi(db, proyek_id, a, b, true);
+}
+
+HasilOperasi cetak_data(const Db& db, const json& args) {
+  auto id_h = wajib_teks(args, "proyek_id", "Proyek");
+  if (!id_h) return id_h.galat();
+  const std::string& id = *id_h;
+  const json arg{{"proyek_id", id}};
+  json salinan = args;
+  salinan["gambar"] = true;
+  auto data = kumpulkan_laporan(db, salinan);
+  if (!data) return data.galat();
+  json& d = *data;
+  auto atur = baca_atur_cetak(db, id);
+  if (!atur) return atur.galat();
+  d["judul"] = judul_dokumen_json(ambil_teks(*atur, "jenis").value_or(""));
+  d["atur"] = std::move(*atur);
+  for (auto [kunci, meta] : {std::pair{"foto", "cetak.foto"}, {"logo", "cetak.logo"}, {"logo_instansi", "cetak.instansi"}}) {
+    auto v = baca_meta(db, meta);
+    if (!v) return v.galat();
+    d[kunci] = *v ? json(**v) : json(nullptr);
+  }
+  auto belanja = jalankan_bila_ada(db, "belanja", args);
+  if (!belanja) return belanja.galat();
+  d["belanja"] = std::move(*belanja);
+  auto sektor = baca_sektor_proyek(db, id);
+  if (!sektor) return sektor.galat();
+  d["dokumen_semua"] = daftar_dokumen_sektor(*sektor);
+  // The only step allowed to fail: an estimate without priced analysed work has no coefficients.
+  auto penyesuaian = jalankan_bila_ada(db, "penyesuaian.koefisien", arg);
+  d["penyesuaian"] = penyesuaian ? std::move(*penyesuaian) : json(nullptr);
+  d["mutu"] = nullptr;
+  if (*sektor == "bm" || *sektor == "sda") {
+    auto mutu = jalankan_bila_ada(db, "mutu.daftar", arg);
+    if (!mutu) return mutu.galat();
+    d["mutu"] = std::move(*mutu);
+  }
+  if (*sektor == "bm")
+    if (auto h = isi_lampiran_bm(db, id, d); !h) return h.galat();
+  auto penampang = susun_cetak_penampang(db, id);
+  if (!penampang) return penampang.galat();
+  d["penampang"] = std::move(*penampang);
+  const std::string dari = ambil_teks(d["atur"], "banding_dari").value_or("");
+  const std::string ke = ambil_teks(d["atur"], "banding_ke").value_or("");
+  auto banding = pilih_banding_revisi(db, id, dari, ke);
+  if (!banding) return banding.galat();
+  d["banding"] = std::move(*banding);
+  return data;
+}
+
+namespace {
+DAFTARKAN_OPERASI("cetak.data", cetak_data);
+}  // namespace
+
+}  // namespace inti

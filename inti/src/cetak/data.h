@@ -1,0 +1,23 @@
+// The print data: everything the printable document is composed from, in one read.
+#pragma once
+
+#include <string_view>
+
+#include "dasar/db.h"
+#include "dasar/lib.h"
+
+namespace inti {
+
+// The report bundle of one project: the estimate, analyses, prices,
+// requirements, schedule, volumes, sources, labour, revisions, ceiling,
+// review notes, clauses, safety costs and local content.
+HasilOperasi kumpulkan_laporan(const Db& db, const json& args);
+
+// The comparison the settings ask for, else the default pair; null when
+// there is nothing to compare.
+HasilOperasi pilih_banding_revisi(const Db& db, std::string_view proyek_id, std::string_view dari,
+                                  std::string_view ke);
+
+HasilOperasi cetak_data(const Db& db, const json& args);
+
+}  // namespace inti

@@ -1,0 +1,681 @@
+// The content sections of the printable document, one builder per document
+// key. A builder answers null when its data is missing, so the section is
+// skipped and takes no number. Figures come from the engine and are only
+// formatted; the only sums made here are the group sums of the printed rows.
+import { angTetap } from "../util.js";
+import { periode, svgKurvaS, f2, tglPanjang } from "../kurva-s.js";
+import { htmlNaskah } from "../layar/rks.js";
+import { esc, teks, daftar, angka, qty, rpC, pctC, tabel, baris, catatan, blokTtd } from "./bantu.js";
+
+const kecil = (t) => teks(t).toLocaleLowerCase("id-ID");
+const KELOMPOK = [
+  ["A", "Upah tenaga kerja"],
+  ["B", "Bahan"],
+  ["C", "Peralatan"],
+];
+const jenisKomponen = (k) => (k?.jenis === "A" ? "A" : k?.jenis === "C" ? "C" : "B");
+const hurufUrut = (i) => String.fromCharCode(65 + i);
+const noItem = (no) => {
+  const t = teks(no);
+  const i = t.lastIndexOf(".");
+  return i >= 0 ? t.slice(i + 1) : t;
+};
+
+function penutupRab(d) {
+  const r = d.rab ?? {};
+  const sub = angka(r.sub);
+  return [
+    baris([{ t: "" }, { t: "Jumlah" }, { n: rpC(sub) }, { n: "100,00%" }], "subtotal"),
+    baris([{ t: "" }, { t: `PPN ${qty(r.ppn_persen, 2)}%` }, { n: rpC(r.ppn) }, { t: "" }]),
+    baris([{ t: "" }, { t: "Jumlah total" }, { n: rpC(r.total) }, { t: "" }], "subtotal"),
+    baris([{ t: "" }, { t: "Dibulatkan" }, { n: rpC(r.dibulatkan) }, { t: "" }], "total"),
+  ];
+}
+
+function catatanRab(d) {
+  const r = d.rab ?? {};
+  let h = `<p class="terbilang">Terbilang: <i>${esc(teks(r.terbilang))}</i></p>`;
+  const n = angka(r.belum_berharga);
+  if (n > 0)
+    h += catatan(
+      `<b>*) Harga satuan belum lengkap</b>: ${n} pekerjaan memakai komponen yang harga dasarnya masih Rp 0 atau kosong, ` +
+        `sehingga jumlahnya terlalu rendah. Lengkapi harga dasar sebelum dokumen dipakai.`,
+    );
+  const j = d.jalan && typeof d.jalan === "object" ? d.jalan : {};
+  const bagian = [];
+  if (angka(j.panjang) > 0) bagian.push(`Panjang efektif ${angTetap(j.panjang, 3)} km`);
+  const hari = angka(j.waktu_hari ?? j.hari);
+  if (hari > 0) bagian.push(`waktu pelaksanaan ${hari} hari kalender`);
+  if (bagian.length) h += catatan(esc(bagian.join("; ") + "."));
+  return h + blokTtd(d, { kanan: true });
+}
+
+const bagianRab = (d) => daftar(d.rab?.bagian);
+
+export function rekap(d) {
+  const sub = angka(d.rab?.sub);
+  const b = bagianRab(d).map((x) =>
+    baris([{ t: x.no }, { t: x.nama }, { n: rpC(x.jumlah) }, { n: sub === 0 ? "" : pctC((angka(x.jumlah) / sub) * 100) }]),
+  );
+  return {
+    judul: "Rekapitulasi " + kecil(d.judul?.istilah),
+    html:
+      tabel([["No", "", "10mm"], ["Uraian pekerjaan"], ["Jumlah harga (Rp)", "angka", "38mm"], ["Bobot", "angka", "20mm"]], [
+        ...b,
+        ...penutupRab(d),
+      ]) + catatanRab(d),
+  };
+}
+
+export function rab(d) {
+  const istilah = teks(d.judul?.istilah);
+  const r = [];
+  for (const b of bagianRab(d)) {
+    r.push(baris([{ t: b.no }, { t: b.nama, span: 6 }], "pita"));
+    for (const it of daftar(b.item))
+      r.push(
+        baris([
+          { t: noItem(it.no) },
+          { t: it.uraian },
+          { t: teks(it.kode) || "Lumsum" },
+          { t: it.satuan },
+          { n: qty(it.volume) },
+          { n: (it.lengkap === false ? "*) " : "") + rpC(it.hs) },
+          { n: rpC(it.jumlah) },
+        ]),
+      );
+    r.push(baris([{ t: "" }, { t: "Jumlah " + teks(b.nama), span: 5 }, { n: rpC(b.jumlah) }], "subtotal"));
+  }
+  const t = d.rab ?? {};
+  const tutup = (label, nilai, kelas = "subtotal") => baris([{ t: "" }, { t: label, span: 5 }, { n: rpC(nilai) }], kelas);
+  r.push(tutup("Jumlah", t.sub), tutup(`PPN ${qty(t.ppn_persen, 2)}%`, t.ppn, ""), tutup("Jumlah total", t.total), tutup("Dibulatkan", t.dibulatkan, "total"));
+  return {
+    judul: istilah === "Rencana Anggaran Biaya" ? "Rincian anggaran biaya" : "Rincian " + kecil(istilah),
+    html:
+      tabel(
+        [["No", "", "9mm"], ["Uraian pekerjaan"], ["Kode", "", "20mm"], ["Sat.", "", "12mm"], ["Volume", "angka", "18mm"],
+          ["Harga satuan (Rp)", "angka", "26mm"], ["Jumlah harga (Rp)", "angka", "28mm"]],
+        r,
+      ) + catatanRab(d),
+  };
+}
+
+export function smkk(d) {
+  const s = d.smkk;
+  if (!s || typeof s !== "object") return null;
+  const r = [];
+  const risiko = teks(s.risiko);
+  daftar(s.komponen).forEach((k, i) => {
+    r.push(baris([{ t: hurufUrut(i) }, { t: `${i + 1}. ${teks(k.nama)}`, span: 4 }, { n: rpC(k.jumlah) }], "pita"));
+    const isi = daftar(k.baris);
+    if (!isi.length) {
+      const tidakWajib = risiko === "kecil" && (i === 3 || i === 7) ? " (tidak wajib untuk risiko kecil)" : "";
+      r.push(baris([{ t: "" }, { t: `Tidak dianggarkan${tidakWajib}.`, span: 5 }]));
+    }
+    isi.forEach((x, j) =>
+      r.push(baris([{ t: j + 1 }, { t: x.uraian }, { t: x.satuan }, { n: qty(x.volume ?? x.kuantitas) }, { n: rpC(x.harga) }, { n: rpC(x.jumlah) }])),
+    );
+  });
+  r.push(baris([{ t: "" }, { t: "Total biaya penerapan SMKK", span: 4 }, { n: rpC(s.total) }], "total"));
+  return {
+    judul: "Rincian biaya penerapan SMKK",
+    html:
+      tabel([["No", "", "9mm"], ["Uraian kegiatan"], ["Satuan", "", "16mm"], ["Kuantitas", "angka", "18mm"], ["Harga satuan (Rp)", "angka", "26mm"], ["Jumlah harga (Rp)", "angka", "28mm"]], r) +
+      catatan(
+        esc(
+          `Tingkat risiko: ${risiko || "-"}. Biaya mengikuti 9 komponen SE Dirjen Bina Konstruksi Nomor 47/SE/Dk/2026 Lampiran III, ` +
+            `tanpa biaya umum dan keuntungan, dan dicantumkan terpisah dalam rincian anggaran.`,
+        ),
+      ),
+  };
+}
+
+export function volume(d) {
+  const v = daftar(d.volume);
+  if (!v.length) return null;
+  const r = [];
+  for (const b of v) {
+    r.push(baris([{ t: `${teks(b.no)}. ${teks(b.nama)}`, span: 7 }], "pita"));
+    for (const it of daftar(b.item)) {
+      r.push(baris([{ t: `${teks(it.no)} ${teks(it.uraian)} (${teks(it.satuan)})`, span: 7 }], "grup"));
+      for (const x of daftar(it.baris)) {
+        const rumus = teks(x.rumus_teks ?? x.keterangan_rumus);
+        const ukuran = rumus
+          ? [{ t: rumus, span: 3 }]
+          : [{ n: qty(x.panjang) }, { n: qty(x.lebar) }, { n: qty(x.tinggi) }];
+        r.push(baris([{ t: x.uraian }, { n: qty(x.banyak) }, ...ukuran, { n: qty(x.hasil ?? x.volume) }, { t: teks(x.ket_tampil) || teks(x.ket) }]));
+      }
+      r.push(baris([{ t: "Volume " + teks(it.uraian), span: 5 }, { n: qty(it.volume) }, { t: it.satuan }], "subtotal"));
+    }
+  }
+  return {
+    judul: "Perhitungan volume (back-up volume)",
+    html:
+      tabel([["Uraian / lokasi"], ["Banyaknya", "angka", "16mm"], ["Panjang", "angka", "16mm"], ["Lebar", "angka", "16mm"], ["Tinggi / tebal", "angka", "18mm"], ["Volume", "angka", "20mm"], ["Keterangan", "", "30mm"]], r) +
+      catatan("Volume = banyaknya × panjang × lebar × tinggi; ukuran yang kosong tidak dikalikan, atau banyaknya × hasil rumus bentuk. Banyaknya negatif mengurangi."),
+  };
+}
+
+export function hsp(d) {
+  const a = daftar(d.analisa);
+  let sendiri = false;
+  let belum = false;
+  const r = a.map((x, i) => {
+    const own = teks(x.sumber) !== "pupr";
+    const kurang = daftar(x.komponen).some((k) => !(angka(k.harga) > 0));
+    sendiri ||= own;
+    belum ||= kurang;
+    return baris([{ t: i + 1 }, { t: x.kode }, { t: teks(x.uraian) + (own ? " *)" : "") }, { t: x.satuan }, { n: (kurang ? "**) " : "") + rpC(x.hs) }]);
+  });
+  let cat = `Harga satuan sudah termasuk biaya umum dan keuntungan ${qty(d.proyek?.oh, 2)}% dan belum termasuk PPN. Pustaka: ${esc(teks(d.proyek?.pustaka))}.`;
+  if (sendiri) cat += " *) analisa sendiri.";
+  if (belum) cat += " **) belum lengkap: ada komponen berharga Rp 0 di harga dasar.";
+  return {
+    judul: "Daftar harga satuan pekerjaan",
+    html: tabel([["No", "", "9mm"], ["Kode", "", "24mm"], ["Uraian pekerjaan"], ["Satuan", "", "14mm"], ["Harga satuan (Rp)", "angka", "30mm"]], r) + catatan(cat),
+  };
+}
+
+export function ahsp(d) {
+  const blok = daftar(d.analisa).map((a) => {
+    const r = [];
+    let no = 0;
+    for (const [huruf, nama] of KELOMPOK) {
+      r.push(baris([{ t: huruf }, { t: nama, span: 5 }], "grup"));
+      let jumlah = 0;
+      for (const k of daftar(a.komponen).filter((k) => jenisKomponen(k) === huruf)) {
+        jumlah += angka(k.jumlah);
+        r.push(baris([{ t: ++no }, { t: k.nama }, { t: k.satuan }, { n: qty(k.koef, 5) }, { n: rpC(k.harga) }, { n: rpC(k.jumlah) }]));
+      }
+      r.push(baris([{ t: "" }, { t: "Jumlah " + kecil(nama), span: 4 }, { n: rpC(jumlah) }], "subtotal"));
+    }
+    const bulat = angka(a.rhs) > 0 ? `, dibulatkan ${rpC(a.rhs)}` : "";
+    r.push(baris([{ t: "D" }, { t: "Jumlah (A + B + C)", span: 4 }, { n: rpC(a.dasar) }], "subtotal"));
+    r.push(baris([{ t: "E" }, { t: `Biaya umum dan keuntungan ${qty(a.oh_persen, 2)}% × D`, span: 4 }, { n: rpC(a.oh) }]));
+    r.push(baris([{ t: "F" }, { t: "Harga satuan pekerjaan (D + E)" + bulat, span: 4 }, { n: rpC(a.hs) }], "total"));
+    const kepala =
+      `<div class="ahsp-kepala">${esc(`${teks(a.kode)} — ${teks(a.uraian)} (per 1 ${teks(a.satuan)})`)}` +
+      `${teks(a.sumber) !== "pupr" ? " · analisa sendiri" : ""}</div>`;
+    return (
+      `<div class="blok-ahsp">${kepala}` +
+      tabel([["No", "", "9mm"], ["Uraian"], ["Satuan", "", "14mm"], ["Koefisien", "angka", "20mm"], ["Harga satuan (Rp)", "angka", "26mm"], ["Jumlah (Rp)", "angka", "26mm"]], r) +
+      (teks(a.catatan) ? catatan("Catatan: " + esc(a.catatan)) : "") +
+      `</div>`
+    );
+  });
+  return { judul: "Analisa harga satuan pekerjaan", html: blok.join("") };
+}
+
+function sumberHarga(h) {
+  const s = teks(h.sumber);
+  if (!h.otomatis) return s;
+  if (s.startsWith("Harga perkiraan")) return "Harga perkiraan × IKK (bukan harga acuan)";
+  if (s.startsWith("Harga contoh Lampiran IV")) return "Contoh Lampiran IV A.4 × IKK";
+  return "Harga acuan × IKK";
+}
+
+export function harga(d) {
+  const dipakai = daftar(d.harga).filter((h) => angka(h.dipakai) > 0);
+  const r = [];
+  let no = 0;
+  for (const [huruf, nama] of KELOMPOK) {
+    const isi = dipakai.filter((h) => jenisKomponen(h) === huruf);
+    if (!isi.length) continue;
+    r.push(baris([{ t: huruf }, { t: nama, span: 5 }], "grup"));
+    for (const h of isi) r.push(baris([{ t: ++no }, { t: h.kode }, { t: h.nama }, { t: h.satuan }, { n: rpC(h.harga) }, { t: sumberHarga(h) }]));
+  }
+  let cat = "";
+  const ikk = d.ikk_efektif;
+  if (typeof ikk === "number") {
+    const contoh = dipakai.some((h) => teks(h.sumber).startsWith("Harga contoh Lampiran IV"));
+    cat +=
+      `Indeks kemahalan konstruksi (IKK BPS) ${esc(teks(d.proyek?.lokasi))}: ${angTetap(ikk, 2)}. ` +
+      (contoh
+        ? "Harga contoh Lampiran IV SE 47/2026 (A.4, Kota Bandung) × IKK lokasi ÷ IKK Kota Bandung"
+        : "Harga acuan × IKK ÷ 100") +
+      ", dibulatkan ke ratusan. ";
+  }
+  if (dipakai.some((h) => h.otomatis && teks(h.sumber).startsWith("Harga perkiraan")))
+    cat += "Harga perkiraan berasal dari daftar komoditas umum; ganti dengan SSH/HSPK atau survei harga. ";
+  cat += "Hanya komponen yang dipakai dalam analisa.";
+  return {
+    judul: "Daftar harga dasar upah, bahan, dan alat",
+    html: tabel([["No", "", "9mm"], ["Kode", "", "18mm"], ["Uraian"], ["Satuan", "", "14mm"], ["Harga (Rp)", "angka", "24mm"], ["Sumber", "", "44mm"]], r) + catatan(cat),
+  };
+}
+
+const JENIS_SUMBER = { ssh: "SSH", hspk: "HSPK", survei: "Survei toko", pasar: "Harga pasar", jurnal: "Jurnal harga", lain: "Lainnya" };
+
+export function sumber(d, g) {
+  const s = daftar(d.sumber);
+  if (!s.length) return null;
+  const r = [];
+  const foto = [];
+  for (const k of s) {
+    r.push(baris([{ t: `${teks(k.kode)} · ${teks(k.nama)} (per ${teks(k.satuan)})`, span: 6 }], "grup"));
+    for (const x of daftar(k.baris)) {
+      const pakai = x.dipakai !== false;
+      r.push(
+        baris(
+          [{ t: JENIS_SUMBER[x.jenis] ?? teks(x.jenis) }, { t: x.toko }, { t: x.tanggal }, { n: rpC(x.harga) }, { t: pakai ? "ya" : "tidak" }, { t: x.bukti ?? x.keterangan }],
+          pakai ? "" : "coret",
+        ),
+      );
+      const slot = g.slot(x.gambar, "bukti");
+      if (slot)
+        foto.push(
+          `<figure>${slot}<figcaption>${esc(`${teks(k.kode)} ${teks(k.nama)} — ${teks(x.toko)}${teks(x.tanggal) ? ", " + teks(x.tanggal) : ""}`)}</figcaption></figure>`,
+        );
+    }
+    r.push(baris([{ t: "Harga dasar dipakai: " + teks(k.aturan ?? k.hasil?.aturan ?? ""), span: 3 }, { n: rpC(k.harga) }, { t: "", span: 2 }], "subtotal"));
+  }
+  return {
+    judul: "Sumber harga dasar dan bukti",
+    html:
+      tabel([["Jenis sumber", "", "22mm"], ["Toko / dokumen"], ["Tanggal", "", "20mm"], ["Harga (Rp)", "angka", "24mm"], ["Dipakai", "", "14mm"], ["Bukti / keterangan", "", "40mm"]], r) +
+      (foto.length ? `<h3 class="sub">Foto bukti harga</h3><div class="foto-bukti">${foto.join("")}</div>` : "") +
+      catatan("Komponen lain memakai harga acuan × IKK atau isian penyusun."),
+  };
+}
+
+export function kebutuhan(d) {
+  const k = d.kebutuhan;
+  if (!k || typeof k !== "object") return null;
+  const r = [];
+  for (const [huruf, nama] of KELOMPOK) {
+    const isi = daftar(k.komponen).filter((x) => jenisKomponen(x) === huruf);
+    if (!isi.length) continue;
+    r.push(baris([{ t: huruf }, { t: nama, span: 5 }], "grup"));
+    let jml = 0;
+    for (const x of isi) {
+      jml += angka(x.nilai);
+      r.push(baris([{ t: x.kode }, { t: x.nama }, { t: x.satuan }, { n: qty(x.jumlah, 3) }, { n: rpC(x.harga) }, { n: rpC(x.nilai) }]));
+    }
+    r.push(baris([{ t: "" }, { t: "Jumlah " + kecil(nama), span: 4 }, { n: rpC(jml) }], "subtotal"));
+  }
+  r.push(baris([{ t: "" }, { t: "Jumlah upah, bahan, dan alat", span: 4 }, { n: rpC(k.dasar) }], "subtotal"));
+  r.push(baris([{ t: "" }, { t: `Biaya umum dan keuntungan ${qty(k.oh_persen, 2)}%`, span: 4 }, { n: rpC(k.oh) }]));
+  if (angka(k.nilai_bebas) !== 0) r.push(baris([{ t: "" }, { t: "Item lumsum (tanpa rincian komponen)", span: 4 }, { n: rpC(k.nilai_bebas) }]));
+  r.push(baris([{ t: "" }, { t: "Jumlah (sebelum PPN)", span: 4 }, { n: rpC(k.jumlah) }], "total"));
+  return {
+    judul: "Kebutuhan tenaga kerja, bahan, dan alat",
+    html:
+      tabel([["Kode", "", "18mm"], ["Uraian"], ["Satuan", "", "14mm"], ["Jumlah kebutuhan", "angka", "26mm"], ["Harga satuan (Rp)", "angka", "26mm"], ["Nilai (Rp)", "angka", "28mm"]], r) +
+      catatan("Kebutuhan = koefisien AHSP × volume pekerjaan, dijumlahkan untuk seluruh pekerjaan."),
+  };
+}
+
+const MINGGU_MINGGUAN_MAKS = 26;
+
+export function tenaga(d) {
+  const t = d.tenaga;
+  const n = Math.trunc(angka(t?.minggu));
+  const jenis = daftar(t?.tenaga);
+  if (!n || !jenis.length) return null;
+  const bulanan = n > MINGGU_MINGGUAN_MAKS;
+  const per = bulanan ? Math.ceil(n / 4) : n;
+  const lebar = Math.min(7, 170 / per);
+  const kolom = (v) => {
+    const a = daftar(v);
+    const hasil = [];
+    for (let i = 0; i < per; i++) hasil.push(bulanan ? Math.max(0, ...a.slice(i * 4, i * 4 + 4).map(angka)) : angka(a[i]));
+    return hasil;
+  };
+  const sel = (x) => ({ n: x ? qty(x, 0) : "" });
+  const r = jenis.map((x) => baris([{ t: x.nama }, { n: qty(x.oh, 1) }, { n: qty(x.puncak, 0), k: "tebal" }, ...kolom(x.orang).map(sel)]));
+  r.push(baris([{ t: "Jumlah orang per hari" }, { n: qty(t.oh_total, 1) }, { n: qty(t.puncak, 0) }, ...kolom(t.total).map(sel)], "total"));
+  const kepala = [["Jenis tenaga", "", "40mm"], ["Jumlah (OH)", "angka", "16mm"], ["Puncak", "angka", "12mm"]];
+  for (let i = 0; i < per; i++) kepala.push([bulanan ? `Bln ${i + 1}` : String(i + 1), "angka", lebar + "mm"]);
+  let cat = bulanan ? "Dicetak per bulan (4 minggu): tiap kolom memuat angka orang per hari terbesar dari mingguannya. " : "";
+  cat += `Angka mingguan adalah orang per hari (orang-hari seminggu ÷ ${qty(t.hari_kerja, 0)} hari kerja, dibulatkan ke atas per jenis tenaga). `;
+  cat += `Puncak ${qty(t.puncak, 0)} orang pada minggu ke-${qty(angka(t.minggu_puncak) + 1, 0)}.`;
+  if (angka(t.oh_belum_dijadwal) > 0) cat += ` Pekerjaan yang belum dijadwalkan (${qty(t.oh_belum_dijadwal, 1)} OH) tidak ikut dihitung.`;
+  return {
+    judul: bulanan ? "Kebutuhan tenaga kerja per bulan" : "Kebutuhan tenaga kerja per minggu",
+    kelas: "ls",
+    html: tabel(kepala, r, "rapat") + catatan(esc(cat)),
+  };
+}
+
+export function belanja(d) {
+  const b = d.belanja;
+  if (!b || typeof b !== "object") return null;
+  const r = [];
+  for (const k of daftar(b.kelompok)) {
+    r.push(baris([{ t: k.nama, span: 6 }], "grup"));
+    for (const x of daftar(k.baris ?? k.bahan)) {
+      if (x.dari_lokasi) {
+        r.push(baris([{ t: x.nama }, { t: "–" }, { t: "dari lokasi" }, { t: "–" }, { t: "–" }, { t: "" }]));
+        continue;
+      }
+      const susut = angka(x.susut) > 0 ? ` (+${qty(x.susut, 2)}%)` : "";
+      r.push(
+        baris([
+          { t: x.nama },
+          { t: `${qty(x.kebutuhan, 3)} ${teks(x.satuan)}${susut}` },
+          { n: qty(x.beli, 2), k: "tebal" },
+          { html: `${esc(teks(x.satuan_beli))}${teks(x.keterangan) ? `<div class="kecil">${esc(x.keterangan)}</div>` : ""}` },
+          { n: rpC(x.harga_beli) },
+          { n: rpC(x.biaya) },
+        ]),
+      );
+    }
+  }
+  r.push(baris([{ t: "Total perkiraan belanja material", span: 5 }, { n: rpC(b.total) }], "total"));
+  return {
+    judul: "Daftar belanja material",
+    html:
+      tabel([["Uraian material"], ["Kebutuhan", "", "30mm"], ["Jumlah beli", "angka", "18mm"], ["Satuan beli", "", "24mm"], ["Harga per satuan beli (Rp)", "angka", "26mm"], ["Perkiraan biaya (Rp)", "angka", "28mm"]], r) +
+      catatan("Jumlah beli dibulatkan ke atas ke satuan beli; harga per satuan beli = isi × harga dasar. Daftar ini tidak mengubah anggaran."),
+  };
+}
+
+// ---------------------------------------------------------------- schedule
+
+function ukuranKertas(d) {
+  return d.atur?.kertas === "f4" ? { pendek: 215, panjang: 330 } : { pendek: 210, panjang: 297 };
+}
+
+function bobotPeriode(it, kolom, n) {
+  const per = angka(it.per_minggu);
+  const mulai = Math.trunc(angka(it.mulai));
+  const durasi = Math.trunc(angka(it.durasi));
+  return kolom.map((k) => {
+    let s = 0;
+    for (let w = Math.max(k.dari, mulai); w <= Math.min(k.sampai, mulai + durasi - 1, n - 1); w++) s += per;
+    return s;
+  });
+}
+
+export function jadwal(d) {
+  const j = d.jadwal ?? {};
+  const n = Math.trunc(angka(j.jumlah_minggu));
+  const items = daftar(j.item);
+  if (!n || !items.length) return [{ id: "jadwal", judul: "Jadwal pelaksanaan (time schedule)", kelas: "ls", html: "<p>Jadwal belum disusun.</p>" }];
+  const bulanan = n > MINGGU_MINGGUAN_MAKS;
+  const P = periode(j, bulanan);
+  const L = ukuranKertas(d).panjang;
+  const lebar = Math.min(9.5, (L - 20 - 9 - 22 - 11 - 60) / P.kolom.length);
+  const huruf = Math.min(6.5, lebar * 0.86).toFixed(1);
+  const per = (v) => P.kolom.map((k) => v.slice(k.dari, k.sampai + 1).reduce((a, b) => a + angka(b), 0));
+  const r = [];
+  let nama = null;
+  const bagianJadwal = new Map(daftar(j.bagian).map((b) => [teks(b.nama), b]));
+  for (const it of items) {
+    if (it.bagian !== nama) {
+      nama = it.bagian;
+      const b = bagianJadwal.get(teks(nama));
+      const isi = items.filter((x) => x.bagian === nama);
+      const jml = b ? angka(b.jumlah) : isi.reduce((a, x) => a + angka(x.jumlah), 0);
+      const bobot = isi.reduce((a, x) => a + angka(x.bobot), 0);
+      const perB = b ? per(daftar(b.minggu)) : P.kolom.map(() => 0);
+      r.push(baris([{ t: "" }, { t: nama }, { n: rpC(jml) }, { n: f2(bobot) }, ...perB.map((x) => ({ n: f2(x), k: "bobot-bagian" }))], "pita-jadwal"));
+    }
+    const sel = bobotPeriode(it, P.kolom, n).map((x) => ({ n: f2(x), k: x > 1e-9 ? "isi" : "" }));
+    r.push(baris([{ t: noItem(it.no) }, { t: it.uraian }, { n: rpC(it.jumlah) }, { n: f2(it.bobot) }, ...sel]));
+  }
+  const kum = daftar(j.kumulatif);
+  r.push(baris([{ t: "" }, { t: bulanan ? "Rencana bobot per bulan (%)" : "Rencana bobot per minggu (%)", span: 3 }, ...per(daftar(j.minggu)).map((x) => ({ n: f2(x) }))], "subtotal"));
+  r.push(baris([{ t: "" }, { t: "Rencana bobot kumulatif (%)", span: 3 }, ...P.kolom.map((k) => ({ n: angTetap(angka(kum[k.sampai]), 2) }))], "subtotal"));
+  r.push(baris([{ t: "" }, { t: "Jumlah" }, { n: rpC(j.sub) }, { n: f2(items.reduce((a, x) => a + angka(x.bobot), 0)) }, { t: "", span: P.kolom.length }], "total"));
+  const kepala1 = [`<th rowspan="${bulanan ? 1 : 2}" style="width:9mm">No</th><th rowspan="${bulanan ? 1 : 2}">Uraian pekerjaan</th>`,
+    `<th rowspan="${bulanan ? 1 : 2}" class="angka" style="width:22mm">Jumlah harga (Rp)</th><th rowspan="${bulanan ? 1 : 2}" class="angka" style="width:11mm">Bobot (%)</th>`];
+  let kepala;
+  if (bulanan) kepala = `<tr>${kepala1.join("")}${P.kolom.map((k) => `<th style="width:${lebar}mm">${esc(k.label)}<div class="kecil">${esc(k.sub)}</div></th>`).join("")}</tr>`;
+  else {
+    const grup = P.grup.map((g) => {
+      const label = g.span * lebar < 16 ? teks(g.label).slice(0, 3) : teks(g.label);
+      return `<th colspan="${g.span}">${esc(label)}</th>`;
+    });
+    kepala = `<tr>${kepala1.join("")}${grup.join("")}</tr><tr>${P.kolom.map((k, i) => `<th style="width:${lebar}mm">${i + 1}</th>`).join("")}</tr>`;
+  }
+  const T = daftar(j.minggu_tanggal);
+  const awal = T.length ? `<p class="kecil">${esc(`Mulai pelaksanaan ${tglPanjang(T[0][0])}, selesai ${tglPanjang(T[T.length - 1][1])} (${n} minggu).`)}</p>` : "";
+  let cat = "Bobot = jumlah harga pekerjaan ÷ jumlah sebelum PPN × 100%, dibagi rata sepanjang durasinya.";
+  if (bulanan) cat += " Satu bulan = 4 minggu.";
+  if (angka(j.belum_dijadwal) > 0) cat += ` ${angka(j.belum_dijadwal)} pekerjaan belum dijadwalkan, sehingga kumulatif belum mencapai 100%.`;
+  const html =
+    awal +
+    `<table class="tb jadwal" style="--huruf:${huruf}pt"><thead>${kepala}</thead><tbody>${r.join("")}</tbody></table>` +
+    catatan(esc(cat));
+  const hasil = [{ id: "jadwal", judul: "Jadwal pelaksanaan (time schedule)", kelas: "ls", html }];
+  const { pendek, panjang } = ukuranKertas(d);
+  const warna = getComputedStyleWarna(d);
+  hasil.push({
+    id: "kurva",
+    judul: "Kurva S rencana",
+    kelas: "ls",
+    html: `<div class="kurva">${svgKurvaS(j, {
+      bulanan,
+      lebarMin: 1080,
+      lebarNama: 250,
+      huruf: 11,
+      tinggi: Math.round(((pendek - 62) * 1080) / (panjang - 20)),
+      warna: { garis: warna, batang: `color-mix(in srgb, ${warna} 26%, white)`, teks: "#2b333d", grid: "#dfe3e8", kuat: "#8d97a2", latar: "#f2f4f7" },
+    })}</div>`,
+  });
+  return hasil;
+}
+
+const WARNA_UTAMA = { biru: "#1f3a5f", hijau: "#1e5b3a", marun: "#6d1a2a", hitam: "#23272e", teal: "#0f5f59", grafit: "#3d4651", terakota: "#9a3f1f", langit: "#1f6fae" };
+function getComputedStyleWarna(d) {
+  return WARNA_UTAMA[d.atur?.warna] ?? WARNA_UTAMA.biru;
+}
+export { WARNA_UTAMA };
+
+// ---------------------------------------------------------------- revisions, notes, clauses
+
+function selisihRp(x) {
+  const v = angka(x);
+  if (Math.abs(v) < 0.5) return "0";
+  return (v < 0 ? "−" : "+") + rpC(Math.abs(v));
+}
+
+const panah = (a, b, f) => (a === undefined || a === null || b === undefined || b === null || Math.abs(angka(a) - angka(b)) <= 1e-9 ? f(b ?? a) : `${f(a)} → ${f(b)}`);
+
+export function perbandingan(d) {
+  const b = d.banding;
+  if (!b || typeof b !== "object") return null;
+  const ring = b.ringkas ?? {};
+  const persen = angka(b.persen);
+  const info =
+    `<table class="lp-info"><tr><td>Semula</td><td>${esc(`${teks(b.dari?.label)} — Rp ${rpC(b.dari?.dibulatkan)}`)}</td></tr>` +
+    `<tr><td>Menjadi</td><td>${esc(`${teks(b.ke?.label)} — Rp ${rpC(b.ke?.dibulatkan)}`)}</td></tr>` +
+    `<tr><td>Selisih</td><td>${esc(`${selisihRp(b.selisih)} (${persen >= 0 ? "+" : ""}${qty(persen, 2)}%); ${angka(ring.ubah)} pekerjaan berubah, ${angka(ring.tambah)} baru, ${angka(ring.hapus)} dihapus`)}</td></tr></table>`;
+  const r = [];
+  for (const s of daftar(b.bagian)) {
+    r.push(baris([{ t: `${teks(s.no)} ${teks(s.nama)}`, span: 4 }, { n: s.dari === null || s.dari === undefined ? "–" : rpC(s.dari) }, { n: s.ke === null || s.ke === undefined ? "–" : rpC(s.ke) }, { n: selisihRp(s.selisih) }], "pita"));
+    for (const it of daftar(b.item).filter((x) => x.status !== "sama" && x.bagian === s.nama)) {
+      const sebab = daftar(it.sebab).map((x) => (x === "pekerjaan baru" ? "baru" : x)).join(", ");
+      r.push(
+        baris([
+          { html: `${esc(`${teks(it.no)} ${teks(it.uraian)}`)}<div class="kecil">${esc(sebab)}</div>` },
+          { t: it.satuan },
+          { n: panah(it.vol_dari, it.vol_ke, (v) => qty(v)) },
+          { n: panah(it.hs_dari, it.hs_ke, rpC) },
+          { n: it.status === "tambah" ? "–" : rpC(it.j_dari) },
+          { n: it.status === "hapus" ? "–" : rpC(it.j_ke) },
+          { n: selisihRp(it.selisih) },
+        ]),
+      );
+    }
+  }
+  r.push(baris([{ t: "Jumlah total termasuk PPN, dibulatkan", span: 4 }, { n: rpC(b.dari?.dibulatkan) }, { n: rpC(b.ke?.dibulatkan) }, { n: selisihRp(b.selisih) }], "total"));
+  let harga = "";
+  if (daftar(b.harga).length)
+    harga =
+      `<h3 class="sub">Harga dasar yang berubah</h3>` +
+      tabel([["Kode", "", "18mm"], ["Komponen"], ["Sat.", "", "12mm"], ["Semula (Rp)", "angka", "26mm"], ["Menjadi (Rp)", "angka", "26mm"]],
+        daftar(b.harga).map((h) => baris([{ t: h.kode }, { t: h.nama }, { t: h.satuan }, { n: rpC(h.dari) }, { n: rpC(h.ke) }])), "w80");
+  return {
+    judul: "Perbandingan revisi",
+    html:
+      info +
+      tabel([["Bagian / pekerjaan"], ["Sat.", "", "12mm"], ["Volume", "angka", "22mm"], ["Harga satuan (Rp)", "angka", "30mm"], ["Semula (Rp)", "angka", "24mm"], ["Menjadi (Rp)", "angka", "24mm"], ["Selisih (Rp)", "angka", "22mm"]], r) +
+      harga +
+      catatan("Hanya pekerjaan yang berubah yang dirinci; jumlah per bagian mencakup seluruh pekerjaan."),
+  };
+}
+
+const STATUS_KOREKSI = { terbuka: "Terbuka", diperbaiki: "Sudah diperbaiki", tidak_diubah: "Tidak diubah" };
+
+export function koreksi(d) {
+  const k = daftar(d.koreksi);
+  if (!k.length) return null;
+  const r = k.map((x, i) => {
+    const umum = !x.item_id;
+    const pekerjaan = umum
+      ? "<i>Umum</i>"
+      : esc(`${teks(x.item_no ?? x.no)} ${teks(x.item_uraian ?? x.uraian)}${x.item_ada === false || x.dihapus ? " (dihapus)" : ""}`);
+    const rev = x.revisi_nomor !== null && x.revisi_nomor !== undefined ? `Rev. ${x.revisi_nomor} · ` : "";
+    return baris([
+      { t: i + 1 },
+      { html: `${pekerjaan}<div class="kecil">${esc(`${rev}${teks(x.penulis)} ${teks(x.tanggal)}`.trim())}</div>` },
+      { t: x.catatan },
+      { t: x.tanggapan },
+      { t: STATUS_KOREKSI[x.status] ?? teks(x.status) },
+    ]);
+  });
+  return {
+    judul: "Catatan koreksi dan tanggapan",
+    html: tabel([["No", "", "9mm"], ["Pekerjaan", "", "44mm"], ["Catatan koreksi"], ["Tanggapan penyusun"], ["Status", "", "22mm"]], r) + blokTtd(d, { kanan: true }),
+  };
+}
+
+export function rks(d) {
+  const pasal = daftar(d.rks?.pasal);
+  if (!pasal.length) return null;
+  const isi = pasal.map((p, i) => {
+    const item = daftar(p.item);
+    return (
+      `<div class="pasal"><h3 class="sub">${esc(`Pasal ${teks(p.nomor) || i + 1} ${teks(p.judul).toLocaleUpperCase("id-ID")}`)}</h3>` +
+      htmlNaskah(teks(p.isi)) +
+      (item.length ? `<p><b>Pekerjaan terkait dalam rincian anggaran:</b> ${esc(item.map((x) => `${teks(x.no)} ${teks(x.uraian)}`).join("; "))}.</p>` : "") +
+      `</div>`
+    );
+  });
+  return { judul: "Spesifikasi teknis", html: isi.join("") + blokTtd(d, { kanan: true }) };
+}
+
+export function tkdn(d) {
+  const t = d.tkdn;
+  if (!t || typeof t !== "object") return null;
+  const r = [];
+  let belum = 0;
+  for (const [kunci, nama] of [["upah", "Tenaga kerja"], ["bahan", "Bahan"], ["alat", "Peralatan"]]) {
+    const g = t[kunci];
+    if (!g || angka(g.jumlah) === 0) continue;
+    r.push(baris([{ t: nama, span: 3 }, { n: rpC(g.jumlah) }, { n: pctC(g.persen) }, { n: rpC(g.kdn) }], "pita"));
+    const komp = [...daftar(g.komponen)].sort((a, b) => angka(b.nilai) - angka(a.nilai));
+    for (const k of komp) {
+      const diisi = k.persen !== null && k.persen !== undefined;
+      if (!diisi) belum++;
+      r.push(
+        baris([
+          { t: k.kode },
+          { html: `${esc(teks(k.nama))}<div class="kecil">${esc(teks(k.sumber))}</div>` },
+          { t: k.satuan },
+          { n: rpC(k.nilai) },
+          diisi ? { n: pctC(k.persen) } : { html: "<i>belum</i>", k: "angka" },
+          { n: diisi ? rpC((angka(k.nilai) * angka(k.persen)) / 100) : "0" },
+        ]),
+      );
+    }
+  }
+  const bebas = daftar(t.item_bebas);
+  if (bebas.length) {
+    r.push(baris([{ t: "Pekerjaan harga borongan", span: 6 }], "pita"));
+    for (const k of bebas) r.push(baris([{ t: k.no }, { t: k.uraian }, { t: k.satuan }, { n: rpC(k.nilai) }, { n: pctC(k.persen) }, { n: rpC(k.kdn) }]));
+  }
+  r.push(baris([{ t: "Perkiraan TKDN gabungan", span: 3 }, { n: rpC(t.jumlah) }, { n: pctC(t.persen) }, { n: rpC(t.kdn) }], "total"));
+  return {
+    judul: "Perkiraan tingkat komponen dalam negeri (TKDN)",
+    html:
+      tabel([["Kode", "", "18mm"], ["Komponen"], ["Sat.", "", "12mm"], ["Nilai (Rp)", "angka", "26mm"], ["TKDN", "angka", "16mm"], ["Nilai KDN (Rp)", "angka", "26mm"]], r) +
+      catatan(
+        esc(
+          `Perkiraan perencanaan, bukan TKDN terverifikasi atau bersertifikat. TKDN gabungan = Σ (nilai komponen × % TKDN) ÷ Σ nilai komponen (Permenperin 35/2025). ` +
+            `Nilai termasuk biaya umum dan keuntungan, belum termasuk PPN, berjumlah Rp ${rpC(t.jumlah)}. Tenaga kerja dihitung dalam negeri kecuali dinyatakan lain. ` +
+            `${belum} komponen belum diisi dan dihitung 0%.`,
+        ),
+      ) +
+      blokTtd(d, { kanan: true }),
+  };
+}
+
+export function mutu(d) {
+  const m = d.mutu;
+  const rows = daftar(m?.baris ?? m);
+  if (!rows.length) return null;
+  const r = rows.map((x, i) => {
+    let frek;
+    if (x.tetap) frek = "ditetapkan penyusun";
+    else if (!angka(x.frekuensi)) frek = "belum ditetapkan";
+    else frek = `1 per ${qty(x.frekuensi)} ${teks(x.satuan_acuan)}`;
+    return baris([
+      { t: i + 1 },
+      { t: `${teks(x.kode)} ${teks(x.uraian)}` },
+      { t: x.volume === null || x.volume === undefined ? "" : `${qty(x.volume)} ${teks(x.satuan)}` },
+      { html: `${esc(teks(x.jenis_uji ?? x.uji))}<div class="kecil">${esc(teks(x.keterangan))}</div>` },
+      { html: esc(frek) + (x.perkiraan ? "<div><i>(perkiraan)</i></div>" : "") },
+      { n: x.jumlah === null || x.jumlah === undefined ? "–" : qty(x.jumlah, 0) },
+    ]);
+  });
+  return {
+    judul: "Rencana pengujian mutu",
+    html:
+      tabel([["No", "", "9mm"], ["Pekerjaan"], ["Volume", "", "24mm"], ["Jenis pengujian"], ["Frekuensi", "", "30mm"], ["Jumlah uji", "angka", "16mm"]], r) +
+      catatan(esc(`${teks(m?.catatan)} Jumlah uji = volume ÷ frekuensi, dibulatkan ke atas dan tidak kurang dari minimum, kecuali ditetapkan penyusun. (perkiraan) = frekuensi bawaan yang belum ditinjau.`.trim())),
+  };
+}
+
+export function penyesuaian(d) {
+  const p = d.penyesuaian;
+  if (!p || typeof p !== "object") return null;
+  const k4 = (x) => angTetap(angka(x), 4);
+  const r = [baris([{ t: "a" }, { t: `Koefisien tetap: keuntungan dan biaya tidak langsung (overhead) ${qty(p.oh_persen ?? d.proyek?.oh, 2)}%` }, { t: "" }, { n: k4(p.a) }])];
+  let jumlahK = angka(p.a);
+  for (const k of daftar(p.koefisien)) {
+    jumlahK += angka(k.koefisien);
+    r.push(baris([{ t: k.simbol }, { t: k.kelompok ?? k.nama }, { n: rpC(k.nilai) }, { n: k4(k.koefisien) }]));
+  }
+  r.push(baris([{ t: "" }, { t: "Jumlah" }, { n: rpC(p.jumlah ?? p.total) }, { n: k4(jumlahK) }], "total"));
+  let cat =
+    "Hn = harga satuan pada bulan penyesuaian; Ho = harga satuan kontrak; Bn, Bo = indeks harga komponen pada bulan penyesuaian dan bulan penawaran. " +
+    "Koefisien = porsi biaya dasar komponen × (1 − a); a (keuntungan dan biaya tidak langsung) tidak disesuaikan (Perpres 16/2018 jo. 12/2021 jo. 46/2025 Pasal 37 ayat (2) huruf c). " +
+    "Penyesuaian hanya untuk kontrak harga satuan tahun jamak lebih dari 18 bulan, mulai bulan ke-13.";
+  if (angka(p.tanpa_rincian) > 0) cat += ` Nilai pekerjaan tanpa rincian komponen: Rp ${rpC(p.tanpa_rincian)}.`;
+  if (p.berlaku === false) cat += ` Waktu pelaksanaan proyek ${angTetap(angka(p.bulan), 1)} bulan (tidak lebih dari 18 bulan).`;
+  return {
+    judul: "Koefisien penyesuaian harga",
+    html: `<p>${esc(teks(p.rumus))}</p>` + tabel([["Simbol", "", "14mm"], ["Komponen"], ["Nilai biaya dasar (Rp)", "angka", "32mm"], ["Koefisien", "angka", "20mm"]], r) + catatan(esc(cat)),
+  };
+}
+
+export function boq(d) {
+  const r = [];
+  const s = d.smkk && typeof d.smkk === "object" ? d.smkk : null;
+  const arsir = () => [{ t: "", k: "arsir" }, { t: "", k: "arsir" }];
+  for (const b of bagianRab(d)) {
+    if (b.smkk && s) {
+      r.push(baris([{ t: b.no }, { t: `${teks(b.nama)} (Daftar 2: mata pembayaran biaya penerapan SMKK)`, span: 5 }], "pita"));
+      for (const k of daftar(s.komponen)) {
+        const isi = daftar(k.baris);
+        if (!isi.length) continue;
+        r.push(baris([{ t: k.no }, { t: k.nama, span: 5 }], "grup"));
+        isi.forEach((x, j) => r.push(baris([{ t: `${teks(k.no)}.${j + 1}` }, { t: x.uraian }, { t: x.satuan }, { n: qty(x.volume ?? x.kuantitas) }, ...arsir()])));
+      }
+      continue;
+    }
+    r.push(baris([{ t: b.no }, { t: b.nama, span: 5 }], "pita"));
+    for (const it of daftar(b.item)) r.push(baris([{ t: noItem(it.no) }, { t: it.uraian }, { t: it.satuan }, { n: qty(it.volume) }, ...arsir()]));
+  }
+  const tutup = (label, kelas) => baris([{ t: "" }, { t: label, span: 4 }, { t: "", k: "arsir" }], kelas);
+  r.push(tutup("Jumlah", "subtotal"), tutup(`PPN ${qty(d.rab?.ppn_persen, 2)}%`, ""), tutup("Jumlah total", "total"));
+  let cat = "Kolom harga satuan dan jumlah harga diisi oleh peserta. Versi Excel dengan rumus: tombol “BoQ Excel” di layar Laporan.";
+  if (s) cat += " Harga satuan biaya penerapan SMKK tidak boleh memuat biaya umum dan keuntungan.";
+  return {
+    judul: "Daftar kuantitas dan harga (bill of quantity)",
+    html: tabel([["No", "", "10mm"], ["Uraian pekerjaan"], ["Satuan", "", "14mm"], ["Volume", "angka", "20mm"], ["Harga satuan (Rp)", "angka", "28mm"], ["Jumlah harga (Rp)", "angka", "30mm"]], r) + catatan(esc(cat)),
+  };
+}

@@ -1,0 +1,155 @@
+// Shared pieces of the printable document: number formats, safe pictures,
+// the running header, numbered headings, tables and signature blocks. Every
+// text from the project goes through `esc`; pictures are only placeholders
+// here and get their source from `pasangGambar` after the HTML is in place.
+import { esc, rpn, ang, angTetap } from "../util.js";
+
+export { esc };
+
+export const daftar = (x) => (Array.isArray(x) ? x : []);
+export const angka = (x) => (typeof x === "number" && Number.isFinite(x) ? x : 0);
+export const teks = (x) => (typeof x === "string" ? x : x === null || x === undefined ? "" : String(x));
+
+// Rupiah without decimals; a missing value prints 0.
+export const rpC = (x) => rpn(angka(x));
+export const qty = (x, maks = 4) => (x === null || x === undefined || x === "" ? "" : ang(angka(x), maks));
+export const pctC = (x, desimal = 2) => angTetap(angka(x), desimal) + "%";
+
+const BULAN = ["Januari", "Februari", "Maret", "April", "Mei", "Juni", "Juli", "Agustus", "September", "Oktober",
+  "November", "Desember"];
+
+export function tanggalHariIni(d = new Date()) {
+  return `${d.getDate()} ${BULAN[d.getMonth()]} ${d.getFullYear()}`;
+}
+
+// ---------------------------------------------------------------- pictures
+
+const POLA_GAMBAR = /^data:image\/(jpeg|png|webp);base64,[A-Za-z0-9+/]+={0,2}$/;
+export const PANJANG_GAMBAR_MAKS = 5592469;
+
+// A picture text from the project is used only when it is a Base64 data URL
+// of one of the three accepted types, of a valid length, within the cap.
+export function gambarSah(url) {
+  if (typeof url !== "string" || url.length > PANJANG_GAMBAR_MAKS || !POLA_GAMBAR.test(url)) return null;
+  const isi = url.length - url.indexOf(",") - 1;
+  return isi % 4 === 0 ? url : null;
+}
+
+// A picture slot: the data URL stays in a registry and is set as `src` later.
+export class Gambar {
+  constructor() {
+    this.daftar = [];
+  }
+  slot(url, kelas = "") {
+    const sah = gambarSah(url);
+    if (!sah) return "";
+    this.daftar.push(sah);
+    return `<img class="${esc(kelas)}" data-gambar="${this.daftar.length - 1}" alt="">`;
+  }
+  ada(url) {
+    return gambarSah(url) !== null;
+  }
+}
+
+export function pasangGambar(akar, gambar) {
+  for (const img of akar.querySelectorAll("img[data-gambar]")) {
+    const url = gambar.daftar[Number(img.dataset.gambar)];
+    if (url) img.src = url;
+  }
+}
+
+// ---------------------------------------------------------------- frame
+
+export function modeRks(atur) {
+  const dok = daftar(atur?.dokumen);
+  return dok.includes("rks") && dok.every((k) => k === "sampul" || k === "rks");
+}
+
+export function singkatTanpaDraft(judul) {
+  return teks(judul?.singkat).replace(/^DRAFT /, "");
+}
+
+export function kop(d) {
+  const p = d.proyek ?? {};
+  const atur = d.atur ?? {};
+  const tahun = p.tahun ? ` · Tahun anggaran ${esc(teks(p.tahun))}` : "";
+  let kanan;
+  if (modeRks(atur)) kanan = "Spesifikasi teknis (RKS)";
+  else {
+    kanan = esc(teks(d.judul?.istilah));
+    if (atur.jenis !== "rab") kanan += ` (${esc(singkatTanpaDraft(d.judul))})`;
+  }
+  if (d.revisi?.label) kanan += ` · ${esc(teks(d.revisi.label))}`;
+  const pt = teks(d.perusahaan?.nama);
+  return (
+    `<div class="kop"><div><b>${esc(teks(p.nama))}</b><br>${esc(teks(p.lokasi))}${tahun}</div>` +
+    `<div class="kanan">${kanan}${pt ? `<br>Disusun oleh ${esc(pt)}` : ""}</div></div>`
+  );
+}
+
+export function judul(no, isi) {
+  return `<h2 class="judul-bagian"><span class="no">${no}</span><span class="t">${esc(isi)}</span></h2>`;
+}
+
+// One table: columns [label, class, width], rows as ready HTML.
+export function tabel(kolom, baris, kelas = "") {
+  const kepala = kolom
+    .map(([label, k = "", lebar = ""]) => `<th class="${k}"${lebar ? ` style="width:${lebar}"` : ""}>${esc(label)}</th>`)
+    .join("");
+  return `<table class="tb ${kelas}"><thead><tr>${kepala}</tr></thead><tbody>${baris.join("")}</tbody></table>`;
+}
+
+// A row of cells: text cells escaped, [html] arrays passed as markup, {n: number} right-aligned.
+export function baris(sel, kelas = "") {
+  const td = sel
+    .map((s) => {
+      if (s && typeof s === "object" && !Array.isArray(s)) {
+        const span = s.span ? ` colspan="${s.span}"` : "";
+        const k = [s.n !== undefined ? "angka" : "", s.k ?? ""].join(" ").trim();
+        const isi = s.html !== undefined ? s.html : esc(s.n !== undefined ? s.n : teks(s.t));
+        return `<td${k ? ` class="${k}"` : ""}${span}>${isi}</td>`;
+      }
+      return `<td>${esc(teks(s))}</td>`;
+    })
+    .join("");
+  return `<tr${kelas ? ` class="${kelas}"` : ""}>${td}</tr>`;
+}
+
+export const catatan = (html) => `<div class="catatan">${html}</div>`;
+
+// ---------------------------------------------------------------- signatures
+
+function tanggalTtd(atur) {
+  const kota = teks(atur?.kota);
+  const tgl = teks(atur?.tanggal) || tanggalHariIni();
+  return (kota ? kota + ", " : "") + tgl;
+}
+
+function satuTtd(t, denganTanggal, atur) {
+  const nama = teks(t.nama);
+  return (
+    `<div class="ttd-satu">` +
+    `<div class="ttd-tgl">${denganTanggal ? esc(tanggalTtd(atur)) : "&nbsp;"}</div>` +
+    `<div class="ttd-peran">${esc(teks(t.peran))}</div>` +
+    `<div class="ttd-instansi">${esc(teks(t.instansi))}</div>` +
+    `<div class="ttd-ruang"></div>` +
+    (nama ? `<div class="ttd-nama">${esc(nama)}</div>` : `<div class="ttd-garis"></div>`) +
+    `<div class="ttd-jabatan">${esc(teks(t.jabatan))}</div>` +
+    (teks(t.nip) ? `<div class="ttd-nip">NIP ${esc(teks(t.nip))}</div>` : "") +
+    `</div>`
+  );
+}
+
+export function blokTtd(d, { kanan = false } = {}) {
+  const atur = d.atur ?? {};
+  let semua = daftar(atur.ttd).filter((t) => teks(t?.peran) || teks(t?.nama) || teks(t?.instansi));
+  if (!semua.length) return "";
+  if (kanan) semua = semua.slice(0, 1);
+  const kolom = Math.min(4, semua.length);
+  const satu = kanan || semua.length === 1;
+  return (
+    `<div class="ttd${satu ? " kanan" : ""}" style="grid-template-columns:repeat(${satu ? 1 : kolom},1fr)">` +
+    semua.map((t, i) => satuTtd(t, kanan || i === 0, atur)).join("") +
+    `</div>`
+  );
+}

@@ -1,0 +1,69 @@
+// The composer of the printable document: from one print-data object to the
+// ordered list of sections (cover, approval page, content sections), each a
+// block of HTML, and the whole document inside its style wrapper.
+import { esc, teks, daftar, kop, judul as judulBagian, Gambar, pasangGambar, tanggalHariIni, modeRks } from "./bantu.js";
+import { sampul, pengesahan } from "./sampul.js";
+import * as B from "./bagian.js";
+
+export { tanggalHariIni, pasangGambar, modeRks };
+
+// The composer's own order, whatever the order of the stored list.
+const URUTAN = ["sampul", "pengesahan", "rekap", "rab", "smkk", "volume", "penampang", "mobilisasi", "bahanlokasi",
+  "produktivitas", "sewa", "mutu", "penyesuaian", "hsp", "ahsp", "harga", "sumber", "kebutuhan", "tenaga", "belanja",
+  "jadwal", "perbandingan", "koreksi", "rks", "tkdn", "boq"];
+
+// Builders of the content sections. The road-works attachments (cross-sections,
+// mobilisation, material at site, productivity, rental) have no print form yet.
+const PEMBANGUN = {
+  rekap: B.rekap, rab: B.rab, smkk: B.smkk, volume: B.volume, mutu: B.mutu, penyesuaian: B.penyesuaian, hsp: B.hsp,
+  ahsp: B.ahsp, harga: B.harga, sumber: B.sumber, kebutuhan: B.kebutuhan, tenaga: B.tenaga, belanja: B.belanja,
+  jadwal: B.jadwal, perbandingan: B.perbandingan, koreksi: B.koreksi, rks: B.rks, tkdn: B.tkdn, boq: B.boq,
+};
+
+// Sections and the picture registry their placeholders refer to.
+export function susunDokumen(d) {
+  const g = new Gambar();
+  const pilih = new Set(daftar(d?.atur?.dokumen));
+  const hasil = [];
+  let no = 0;
+  const tambah = (id, b) => {
+    no += 1;
+    hasil.push({ id, kelas: b.kelas ?? "", html: kop(d) + judulBagian(no, b.judul) + b.html });
+  };
+  for (const id of URUTAN) {
+    if (!pilih.has(id)) continue;
+    if (id === "sampul") hasil.push(sampul(d, g));
+    else if (id === "pengesahan") hasil.push(pengesahan(d));
+    else if (PEMBANGUN[id]) {
+      const b = PEMBANGUN[id](d, g);
+      if (!b) continue;
+      for (const x of Array.isArray(b) ? b : [b]) tambah(x.id ?? id, x);
+    }
+  }
+  return { bagian: hasil, gambar: g };
+}
+
+export function susunBagian(d) {
+  return susunDokumen(d).bagian;
+}
+
+export function kelasDokumen(atur) {
+  const a = atur ?? {};
+  return ["dok", "w-" + (teks(a.warna) || "biru"), "g-" + (teks(a.gaya) || "pita"), "i-" + (teks(a.isi) || "klasik")].join(" ");
+}
+
+export function htmlBagian(b) {
+  return `<section class="sec${b.kelas ? " " + esc(b.kelas) : ""}" data-bagian="${esc(b.id)}">${b.html}</section>`;
+}
+
+export function htmlDokumen(d) {
+  return `<div class="${kelasDokumen(d?.atur)}">${susunBagian(d).map(htmlBagian).join("")}</div>`;
+}
+
+// Puts the whole document into `akar` and gives the pictures their sources.
+export function pasangDokumen(akar, d) {
+  const { bagian, gambar } = susunDokumen(d);
+  akar.innerHTML = `<div class="${kelasDokumen(d?.atur)}">${bagian.map(htmlBagian).join("")}</div>`;
+  pasangGambar(akar, gambar);
+  return bagian.length;
+}

@@ -1,0 +1,425 @@
+// The reports screen: the print settings of the open project on the left,
+// a live preview of the printable document on the right; printing through
+// the web view's print function and exporting the workbooks through the engine.
+// Every setting is stored in the project at once ("cetak.atur", "cetak.gambar").
+
+import { $, $$, esc, ikon, toast, dialog, pesanGalat, pct } from "../util.js";
+import * as J from "../jembatan.js";
+import { susunDokumen, htmlBagian, kelasDokumen, pasangDokumen, modeRks, tanggalHariIni } from "../cetak/dokumen.js";
+import { pasangGambar, gambarSah } from "../cetak/bantu.js";
+
+const JENIS = [
+  ["ee", "Engineer's Estimate (HPP)", "Konsultan perencana, proyek pemerintah"],
+  ["hps", "Draft HPS (Owner's Estimate)", "Diserahkan ke PPK untuk ditetapkan"],
+  ["rab", "Rencana Anggaran Biaya", "Proyek swasta / hunian"],
+];
+const WARNA = [
+  ["biru", "Biru tua", "#1f3a5f"], ["hijau", "Hijau", "#1e5b3a"], ["marun", "Marun", "#6d1a2a"], ["hitam", "Hitam", "#23272e"],
+  ["teal", "Teal", "#0f5f59"], ["grafit", "Grafit", "#3d4651"], ["terakota", "Terakota", "#9a3f1f"], ["langit", "Biru langit", "#1f6fae"],
+];
+const SAMPUL = [
+  ["klasik", "Klasik", "bingkai ganda"], ["modern", "Modern", "foto penuh"], ["cetakbiru", "Cetak biru", "kisi gambar kerja"],
+  ["panel", "Panel samping", "pita kiri, foto kanan"], ["kontur", "Kontur", "garis kontur tanah"],
+  ["instansi", "Instansi", "kop pemberi tugas"], ["tipografis", "Tipografis", "tanpa foto"],
+];
+const ISI = [["klasik", "Klasik", "kepala tabel berwarna"], ["ringan", "Modern ringan", "garis tipis"], ["hemat", "Hemat tinta", "hitam-putih"]];
+const GAYA = [["pita", "Pita warna"], ["aksen", "Garis aksen"], ["nomor", "Nomor"]];
+const KERTAS = { a4: { w: 210, h: 297, label: "A4", hint: "A4 210 × 297 mm (bawaan)" }, f4: { w: 215, h: 330, label: "F4 / Folio", hint: "F4 / folio 215 × 330 mm" } };
+const BUKAN_ANGGARAN = ["boq", "perbandingan", "koreksi", "rks", "tkdn"];
+const TTD_MAKS = 4;
+const SISI_FOTO = 1600;
+const SISI_LOGO = 600;
+const MUTU_JPEG = 0.85;
+
+let keadaan = null; // { app, area, data, revisi }
+
+const kertas = (atur) => KERTAS[atur?.kertas] ?? KERTAS.a4;
+
+function terbitkanKertas(atur) {
+  const k = kertas(atur);
+  const s = document.documentElement.style;
+  s.setProperty("--kw", String(k.w));
+  s.setProperty("--kh", String(k.h));
+  s.setProperty("--rasio", String(k.w / k.h));
+}
+
+// ---------------------------------------------------------------- drawing
+
+export async function tampil(area, app) {
+  const [data, revisi] = await Promise.all([app.baca("cetak.data"), app.baca("revisi.daftar")]);
+  keadaan = { app, area, data, revisi: Array.isArray(revisi) ? revisi : Array.isArray(revisi?.revisi) ? revisi.revisi : [] };
+  area.classList.add("laporan");
+  area.innerHTML = `<div class="lap-kiri">${htmlPengaturan(keadaan)}</div><div class="lap-kanan"><div class="pratinjau"></div></div>`;
+  pasangPengaturan(area, app);
+  gambarPratinjau();
+  app.props?.(
+    `<p class="hint">Pratinjau per bagian; pemisah halaman yang tepat terlihat di dialog cetak. Pilih printer “Microsoft Print to PDF” atau “Simpan sebagai PDF” untuk berkas PDF.</p>` +
+      `<p class="hint">Jenis dokumen hanya mengubah judul dan penanda tangan; angka tetap angka RAB.</p>`,
+  );
+  const kanan = $(".lap-kanan", area);
+  let jeda = 0;
+  const ukur = () => {
+    const z = Math.min(1.1, Math.max(0.3, (kanan.clientWidth - 40) / 830));
+    kanan.style.setProperty("--zoom", z.toFixed(3));
+  };
+  ukur();
+  new ResizeObserver(() => {
+    if (jeda) return;
+    jeda = setTimeout(() => {
+      jeda = 0;
+      ukur();
+    }, 60);
+  }).observe(kanan);
+}
+
+function gambarPratinjau() {
+  if (!keadaan) return;
+  const { data, area } = keadaan;
+  terbitkanKertas(data.atur);
+  const p = $(".pratinjau", area);
+  if (!p) return;
+  const { bagian, gambar } = susunDokumen(data);
+  if (!bagian.length) {
+    p.className = "pratinjau";
+    p.innerHTML = `<p class="hint">Pilih dokumen yang akan dicetak.</p>`;
+    return;
+  }
+  p.className = "pratinjau " + kelasDokumen(data.atur);
+  p.innerHTML = bagian.map(htmlBagian).join("");
+  pasangGambar(p, gambar);
+}
+
+const pilihan = (nama, daftar, nilai, denganHint = true) =>
+  daftar
+    .map(
+      ([v, label, hint]) =>
+        `<label class="lap-pilih"><input type="radio" name="${nama}" value="${esc(v)}"${v === nilai ? " checked" : ""}>` +
+        `<span>${esc(label)}${denganHint && hint ? `<small>${esc(hint)}</small>` : ""}</span></label>`,
+    )
+    .join("");
+
+const saklar = (kunci, daftar, nilai) =>
+  `<div class="lap-saklar" data-kunci="${kunci}">${daftar
+    .map(([v, label]) => `<button type="button" class="btn kecil" data-nilai="${esc(v)}" aria-pressed="${v === nilai}">${esc(label)}</button>`)
+    .join("")}</div>`;
+
+function htmlPengaturan({ data, revisi }) {
+  const a = data.atur ?? {};
+  const dok = new Set(a.dokumen ?? []);
+  const k = kertas(a);
+  const daftarDok = (data.dokumen_semua ?? [])
+    .map((x) => {
+      let tambahan = "";
+      if (x.id === "rks" && !(data.rks?.pasal ?? []).length) tambahan = ` <a href="#" data-buka="rks">belum disusun</a>`;
+      if (x.id === "tkdn" && data.tkdn && typeof data.tkdn.persen === "number") tambahan = ` <small>${esc(pct(data.tkdn.persen))}</small>`;
+      return `<label class="lap-cek"><input type="checkbox" value="${esc(x.id)}"${dok.has(x.id) ? " checked" : ""}> ${esc(x.nama)}${tambahan}</label>`;
+    })
+    .join("");
+  let banding = "";
+  if (revisi.length) {
+    const opsi = (nilai) =>
+      [["", "bawaan"], ...revisi.map((r) => [r.id, r.label]), ["kini", "RAB kini"]]
+        .map(([v, l]) => `<option value="${esc(v)}"${v === nilai ? " selected" : ""}>${esc(l)}</option>`)
+        .join("");
+    const b = data.banding;
+    banding =
+      `<section class="panel"><h2>Perbandingan revisi</h2><div class="isian-2">` +
+      `<label class="isian"><span>Dari</span><select data-kunci="banding_dari">${opsi(a.banding_dari ?? "")}</select></label>` +
+      `<label class="isian"><span>Ke</span><select data-kunci="banding_ke">${opsi(a.banding_ke ?? "")}</select></label></div>` +
+      `<p class="hint">${b ? esc(`${b.dari?.label ?? ""} → ${b.ke?.label ?? ""}`) : "Belum ada yang dibandingkan."}</p>` +
+      `<p class="hint">Centang “Perbandingan revisi” dan “Catatan koreksi dan tanggapan” di daftar dokumen untuk mencetaknya.</p></section>`;
+  }
+  const warna = WARNA.find(([v]) => v === a.warna) ?? WARNA[0];
+  const slot = (jenis, label, url) =>
+    `<div class="lap-slot" data-jenis="${jenis}"><span>${esc(label)}</span><span class="lap-gambar">${url ? `<img alt="">` : `<small>belum ada</small>`}</span>` +
+    `<label class="btn kecil">Pilih…<input type="file" accept="image/png,image/jpeg,image/webp" hidden></label>` +
+    (url ? `<button type="button" class="btn kecil" data-hapus>Hapus</button>` : "") +
+    `</div>`;
+  const ttd = (a.ttd ?? [])
+    .map(
+      (t, i) =>
+        `<div class="lap-ttd" data-i="${i}">` +
+        ["peran:Peran", "instansi:Instansi", "nama:Nama", "jabatan:Jabatan", "nip:NIP"]
+          .map((p) => {
+            const [kunci, label] = p.split(":");
+            return `<label class="isian"><span>${label}</span><input data-ttd="${kunci}" value="${esc(t?.[kunci] ?? "")}"></label>`;
+          })
+          .join("") +
+        `<button type="button" class="btn kecil" data-ttd-hapus>Hapus</button></div>`,
+    )
+    .join("");
+  return (
+    `<div class="lap-aksi"><button type="button" class="btn utama" data-aksi="cetak">${ikon("printer")} Cetak / simpan PDF</button>` +
+    `<button type="button" class="btn" data-aksi="excel">${ikon("sheet")} Ekspor Excel</button>` +
+    `<button type="button" class="btn" data-aksi="boq">${ikon("sheet")} BoQ Excel</button></div>` +
+    `<section class="panel"><h2>Ukuran kertas</h2>${saklar("kertas", [["a4", "A4"], ["f4", "F4"]], a.kertas === "f4" ? "f4" : "a4")}` +
+    `<p class="hint">${esc(k.hint)}. Di dialog cetak, buka “More settings” dan hilangkan centang “Headers and footers” agar tanggal dan judul jendela tidak ikut tercetak.</p></section>` +
+    `<section class="panel"><h2>Jenis dokumen</h2>${pilihan("jenis", JENIS, a.jenis)}</section>` +
+    `<section class="panel"><h2>Dokumen yang dicetak</h2><div class="lap-dokumen">${daftarDok}</div>` +
+    `<div class="lap-preset"><button type="button" class="btn kecil" data-preset="anggaran">Dokumen anggaran</button>` +
+    `<button type="button" class="btn kecil" data-preset="rks">Buku RKS saja</button></div></section>` +
+    banding +
+    `<section class="panel"><h2>Sampul</h2><div class="lap-sampul">${SAMPUL.map(
+      ([v, l, h]) =>
+        `<button type="button" class="lap-ubin" data-sampul="${v}" aria-pressed="${v === a.sampul}" style="--c:${warna[2]}"><i class="mini mini-${v}"></i><b>${esc(l)}</b><small>${esc(h)}</small></button>`,
+    ).join("")}</div>` +
+    (a.sampul === "instansi"
+      ? `<label class="isian"><span>Baris kop di atas nama instansi</span><input data-kunci="kop_instansi" value="${esc(a.kop_instansi ?? "")}">` +
+        `<small>Nama instansi adalah pemilik proyek di layar Data proyek.</small></label>`
+      : "") +
+    `<div class="lap-warna">${WARNA.map(([v, l, c]) => `<button type="button" data-warna="${v}" title="${esc(l)}" aria-pressed="${v === a.warna}" style="background:${c}"></button>`).join("")}` +
+    `<span>${esc(warna[1])}</span></div>` +
+    slot("foto", "Foto / gambar proyek", data.foto) +
+    slot("logo", "Logo penyusun", data.logo) +
+    (a.sampul === "instansi" ? slot("instansi", "Logo instansi", data.logo_instansi) : "") +
+    `</section>` +
+    `<section class="panel"><h2>Gaya isi dokumen</h2>${saklar("isi", ISI, a.isi)}<h2>Gaya judul bagian</h2>${saklar("gaya", GAYA, a.gaya)}</section>` +
+    `<section class="panel"><h2>Tanggal &amp; penanda tangan</h2>` +
+    `<div class="isian-2"><label class="isian"><span>Kota</span><input data-kunci="kota" value="${esc(a.kota ?? "")}"></label>` +
+    `<label class="isian"><span>Tanggal</span><input data-kunci="tanggal" value="${esc(a.tanggal ?? "")}" placeholder="${esc(tanggalHariIni())}"></label></div>` +
+    `<label class="isian"><span>Nomor dokumen (opsional)</span><input data-kunci="nomor" value="${esc(a.nomor ?? "")}"></label>` +
+    ttd +
+    ((a.ttd ?? []).length < TTD_MAKS ? `<button type="button" class="btn kecil" data-ttd-tambah>Tambah penanda tangan</button>` : "") +
+    `</section><p class="hint">Data proyek, pemilik, dan penyusun diambil dari layar Data proyek.</p>`
+  );
+}
+
+// ---------------------------------------------------------------- saving
+
+async function simpan(args, gambarUlang) {
+  const { app } = keadaan;
+  let atur;
+  try {
+    atur = await app.ubah("cetak.atur", args);
+  } catch {
+    return;
+  }
+  if (gambarUlang) return app.muatUlang ? app.muatUlang() : tampil(keadaan.area, app);
+  keadaan.data = { ...keadaan.data, atur: { ...keadaan.data.atur, ...atur } };
+  gambarPratinjau();
+}
+
+function dokumenDicentang(area) {
+  return $$(".lap-dokumen input[type=checkbox]", area).filter((c) => c.checked).map((c) => c.value);
+}
+
+function ttdDariEditor(area) {
+  return $$(".lap-ttd", area).map((el) => Object.fromEntries($$("input[data-ttd]", el).map((i) => [i.dataset.ttd, i.value])));
+}
+
+function pasangPengaturan(area, app) {
+  const kiri = $(".lap-kiri", area);
+  kiri.addEventListener("click", async (e) => {
+    const t = e.target instanceof Element ? e.target : null;
+    if (!t) return;
+    const aksi = t.closest("[data-aksi]")?.dataset.aksi;
+    if (aksi === "cetak") return cetak(app);
+    if (aksi) return ekspor(app, aksi);
+    const saklarEl = t.closest(".lap-saklar button");
+    if (saklarEl) {
+      const kunci = saklarEl.parentElement.dataset.kunci;
+      return simpan({ [kunci]: saklarEl.dataset.nilai }, kunci === "kertas");
+    }
+    const sampul = t.closest("[data-sampul]");
+    if (sampul) return simpan({ sampul: sampul.dataset.sampul }, true);
+    const warna = t.closest("[data-warna]");
+    if (warna) return simpan({ warna: warna.dataset.warna }, true);
+    const preset = t.closest("[data-preset]")?.dataset.preset;
+    if (preset) {
+      const semua = (keadaan.data.dokumen_semua ?? []).map((x) => x.id);
+      const dokumen = preset === "rks" ? ["sampul", "rks"] : semua.filter((k) => !BUKAN_ANGGARAN.includes(k));
+      for (const c of $$(".lap-dokumen input", area)) c.checked = dokumen.includes(c.value);
+      return simpan({ dokumen }, false);
+    }
+    const buka = t.closest("[data-buka]");
+    if (buka) {
+      e.preventDefault();
+      return app.buka(buka.dataset.buka);
+    }
+    if (t.closest("[data-ttd-tambah]"))
+      return simpan({ ttd: [...ttdDariEditor(area), { peran: "Mengetahui", instansi: "", nama: "", jabatan: "", nip: "" }] }, true);
+    const hapusTtd = t.closest("[data-ttd-hapus]");
+    if (hapusTtd) {
+      const i = Number(hapusTtd.closest(".lap-ttd").dataset.i);
+      return simpan({ ttd: ttdDariEditor(area).filter((_, j) => j !== i) }, true);
+    }
+    const hapusGambar = t.closest("[data-hapus]");
+    if (hapusGambar) return kirimGambar(hapusGambar.closest(".lap-slot").dataset.jenis, "");
+  });
+  kiri.addEventListener("change", async (e) => {
+    const t = e.target;
+    if (!(t instanceof HTMLInputElement || t instanceof HTMLSelectElement)) return;
+    if (t.type === "radio" && t.name === "jenis") return simpan({ jenis: t.value }, true);
+    if (t.type === "checkbox" && t.closest(".lap-dokumen")) return simpan({ dokumen: dokumenDicentang(area) }, false);
+    if (t instanceof HTMLSelectElement) return simpan({ [t.dataset.kunci]: t.value }, true);
+    if (t.type === "file") {
+      const berkas = t.files?.[0];
+      t.value = "";
+      if (berkas) return pilihGambar(t.closest(".lap-slot").dataset.jenis, berkas);
+      return;
+    }
+    if (t.dataset.ttd !== undefined) return simpan({ ttd: ttdDariEditor(area) }, false);
+    if (t.dataset.kunci) return simpan({ [t.dataset.kunci]: t.value }, false);
+  });
+  // Thumbnails get their source as a checked picture, never as markup.
+  for (const el of $$(".lap-slot", area)) {
+    const img = $("img", el);
+    const url = { foto: keadaan.data.foto, logo: keadaan.data.logo, instansi: keadaan.data.logo_instansi }[el.dataset.jenis];
+    const sah = gambarSah(url);
+    if (img && sah) img.src = sah;
+  }
+}
+
+// ---------------------------------------------------------------- pictures
+
+function bacaBerkas(berkas) {
+  return new Promise((ok, gagal) => {
+    const r = new FileReader();
+    r.onload = () => ok(r.result);
+    r.onerror = () => gagal(new Error("Gambar tidak bisa dibaca."));
+    r.readAsDataURL(berkas);
+  });
+}
+
+function muatGambar(url) {
+  return new Promise((ok, gagal) => {
+    const img = new Image();
+    img.onload = () => ok(img);
+    img.onerror = () => gagal(new Error("Berkas bukan gambar yang dikenali."));
+    img.src = url;
+  });
+}
+
+// Longer side at most `sisi`, never enlarged; PNG stays PNG, others become JPEG on white.
+export async function siapkanGambar(berkas, sisi) {
+  const url = await bacaBerkas(berkas);
+  const img = await muatGambar(url);
+  const skala = Math.min(1, sisi / Math.max(img.naturalWidth, img.naturalHeight));
+  const w = Math.max(1, Math.round(img.naturalWidth * skala));
+  const h = Math.max(1, Math.round(img.naturalHeight * skala));
+  const kanvas = document.createElement("canvas");
+  kanvas.width = w;
+  kanvas.height = h;
+  const ctx = kanvas.getContext("2d");
+  const png = berkas.type === "image/png";
+  if (!png) {
+    ctx.fillStyle = "#fff";
+    ctx.fillRect(0, 0, w, h);
+  }
+  ctx.drawImage(img, 0, 0, w, h);
+  return png ? kanvas.toDataURL("image/png") : kanvas.toDataURL("image/jpeg", MUTU_JPEG);
+}
+
+async function pilihGambar(jenis, berkas) {
+  let data;
+  try {
+    data = await siapkanGambar(berkas, jenis === "foto" ? SISI_FOTO : SISI_LOGO);
+  } catch (e) {
+    toast(e.message, "err");
+    return;
+  }
+  await kirimGambar(jenis, data);
+}
+
+async function kirimGambar(jenis, data) {
+  const { app } = keadaan;
+  try {
+    await app.ubah("cetak.gambar", { jenis, data });
+  } catch {
+    return;
+  }
+  return app.muatUlang ? app.muatUlang() : tampil(keadaan.area, app);
+}
+
+// ---------------------------------------------------------------- printing
+
+const BUANG_JUDUL = /[\\/:*?"<>|]/g;
+
+function akarCetak() {
+  let el = document.getElementById("akarCetak");
+  if (!el) {
+    el = document.createElement("div");
+    el.id = "akarCetak";
+    document.body.append(el);
+  }
+  return el;
+}
+
+function aturHalaman(data) {
+  const k = kertas(data.atur);
+  const kaki = (modeRks(data.atur) ? "Spesifikasi teknis" : String(data.judul?.istilah ?? "")) + " · " + String(data.proyek?.nama ?? "");
+  const teksKaki = kaki.replace(/["\\]/g, "").slice(0, 110);
+  const kotak = `@bottom-left { content: "${teksKaki}"; font: 7.5pt "Segoe UI", Arial, sans-serif; color: #5b6570; }` +
+    `@bottom-right { content: "Halaman " counter(page); font: 7.5pt "Segoe UI", Arial, sans-serif; color: #5b6570; }`;
+  let gaya = document.getElementById("gayaHalaman");
+  if (!gaya) {
+    gaya = document.createElement("style");
+    gaya.id = "gayaHalaman";
+    document.head.append(gaya);
+  }
+  gaya.textContent =
+    `@page { size: ${k.w}mm ${k.h}mm; margin: 12mm 12mm 14mm; ${kotak} }` +
+    `@page ls { size: ${k.h}mm ${k.w}mm; margin: 10mm 10mm 13mm; ${kotak} }` +
+    `@page sampul { size: ${k.w}mm ${k.h}mm; margin: 0; }`;
+}
+
+// Fills the print root with the whole document; answers the number of sections.
+export function siapkan(data = keadaan?.data) {
+  if (!data) return 0;
+  terbitkanKertas(data.atur);
+  aturHalaman(data);
+  return pasangDokumen(akarCetak(), data);
+}
+
+async function adaBelumBerharga(app) {
+  const n = Number(app.status?.belum_berharga) || 0;
+  if (n <= 0) return true;
+  const r = await dialog({
+    judul: "Ada pekerjaan belum berharga lengkap",
+    isi: `<p>${esc(`${n} pekerjaan memakai komponen yang harganya masih Rp 0. Jumlah di dokumen akan terlalu rendah.`)}</p>`,
+    tombol: [
+      { label: "Periksa harga dasar", nilai: "harga" },
+      { label: "Tetap cetak", nilai: "cetak", utama: true },
+    ],
+  });
+  if (r === "harga") app.buka("harga");
+  return r === "cetak";
+}
+
+export async function cetak(app) {
+  if (!keadaan || keadaan.app !== app) return;
+  const data = keadaan.data;
+  if (!(data.atur?.dokumen ?? []).length) {
+    toast("Pilih dokumen yang akan dicetak.", "err");
+    return;
+  }
+  if (!(await adaBelumBerharga(app))) return;
+  const p = $(".pratinjau", keadaan.area);
+  if (p) p.innerHTML = "";
+  siapkan(data);
+  const judulLama = document.title;
+  const judul = `${data.judul?.istilah ?? ""} - ${data.proyek?.nama ?? ""}`.replace(BUANG_JUDUL, " ").slice(0, 120);
+  J.judulJendela(judul);
+  const selesai = () => {
+    window.removeEventListener("afterprint", selesai);
+    J.judulJendela(judulLama);
+    akarCetak().innerHTML = "";
+    gambarPratinjau();
+  };
+  window.addEventListener("afterprint", selesai);
+  setTimeout(() => window.print(), 50);
+}
+
+// ---------------------------------------------------------------- export
+
+export async function ekspor(app, jenis) {
+  try {
+    const usulan = await J.panggil("berkas.usulan_ekspor", { jenis });
+    const jalur = await J.pilihSimpanXlsx(typeof usulan === "string" ? usulan : usulan?.jalur);
+    if (!jalur) return;
+    const r = await J.panggil("berkas.ekspor", { jenis, jalur });
+    toast(`${jenis === "boq" ? "BoQ" : "Excel"} tersimpan: ${r?.jalur ?? jalur}`);
+  } catch (e) {
+    toast(pesanGalat(e), "err");
+  }
+}

@@ -1,0 +1,157 @@
+// The printable document against the real engine: a template project of each
+// field is composed by the reports screen, printed by Chromium to PDF at A4
+// and F4, and read back with poppler (pdfinfo, pdftotext): page sizes, the
+// sections in the composer's order, the grand total and its words equal to
+// the engine's, and no blank page. Pictures from the project are drawn only
+// as checked data URLs set as the image source.
+import { after, before, describe, it } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFile } from 'node:child_process';
+import { mkdtemp, rm, writeFile } from 'node:fs/promises';
+import os from 'node:os';
+import path from 'node:path';
+import { promisify } from 'node:util';
+import { siapkan, mesin, sadap } from './bantu.mjs';
+import { bukaLayar } from './bantu-rab.mjs';
+
+const jalankan = promisify(execFile);
+const MM_KE_PT = 72 / 25.4;
+const KERTAS = { a4: [210, 297], f4: [215, 330] };
+// Headings the document prints for a template project, in the composer's order.
+const JUDUL_URUT = [
+  'LEMBAR PENGESAHAN',
+  'Rekapitulasi harga perkiraan perancang',
+  'Rincian harga perkiraan perancang',
+  'Daftar harga satuan pekerjaan',
+  'Analisa harga satuan pekerjaan',
+  'Daftar harga dasar upah, bahan, dan alat',
+  'Kebutuhan tenaga kerja, bahan, dan alat',
+  'Jadwal pelaksanaan (time schedule)',
+  'Daftar kuantitas dan harga (bill of quantity)',
+];
+
+let uji;
+let folder;
+
+const rupiah = (x) => new Intl.NumberFormat('id-ID', { maximumFractionDigits: 0 }).format(Math.round(x));
+const rata = (t) => t.replace(/\s+/g, ' ');
+
+async function infoPdf(berkas) {
+  const { stdout } = await jalankan('pdfinfo', ['-f', '1', '-l', '999', berkas]);
+  const halaman = [...stdout.matchAll(/Page\s+\d+ size:\s+([\d.]+) x ([\d.]+) pts/g)].map((m) => [Number(m[1]), Number(m[2])]);
+  return halaman;
+}
+
+async function teksHalaman(berkas, n) {
+  const { stdout } = await jalankan('pdftotext', ['-layout', '-f', String(n), '-l', String(n), berkas, '-']);
+  return stdout;
+}
+
+// Opens the reports screen on a fresh template project of the edition and
+// prints it to a PDF file; gives the file, the print data and the page.
+async function cetakContoh(edisi, kertas) {
+  const page = await uji.halaman(edisi);
+  page.setDefaultTimeout(20_000);
+  const info = await mesin(page, 'sesi.info');
+  const contoh = info.contoh[0].id;
+  await mesin(page, 'berkas.baru', { nama: 'Pembangunan Gedung Serbaguna Desa Cibeureum', lokasi: 'Kota Bandung', contoh, paksa: true });
+  await mesin(page, 'proyek.ubah', { pemilik: 'Dinas Pekerjaan Umum dan Penataan Ruang', tahun: 2027 });
+  await mesin(page, 'jadwal.waktu', { minggu: 30 });
+  const dokumen = ['boq', 'jadwal', 'kebutuhan', 'harga', 'ahsp', 'hsp', 'rab', 'rekap', 'pengesahan', 'sampul'];
+  await mesin(page, 'cetak.atur', { kertas, dokumen, jenis: 'ee', warna: 'hijau', kota: 'Bandung' });
+  await bukaLayar(page, 'laporan');
+  await page.waitForSelector('.pratinjau section.sec');
+  await page.evaluate(() => {
+    window.__dicetak = 0;
+    window.print = () => (window.__dicetak += 1);
+  });
+  const belum = (await mesin(page, 'berkas.status')).belum_berharga;
+  await page.click('[data-aksi="cetak"]');
+  // Items priced incompletely: the screen asks first, and printing goes on only by choice.
+  if (belum > 0) await page.click('.modal button:text-is("Tetap cetak")');
+  await page.waitForFunction(() => window.__dicetak === 1);
+  const berkas = path.join(folder, `${edisi}-${kertas}.pdf`);
+  await page.pdf({ path: berkas, preferCSSPageSize: true, printBackground: true });
+  const data = await mesin(page, 'cetak.data');
+  return { berkas, data, page };
+}
+
+before(async () => {
+  uji = await siapkan();
+  folder = await mkdtemp(path.join(os.tmpdir(), 'poltevra-cetak-'));
+});
+
+after(async () => {
+  await uji?.tutup();
+  if (folder) await rm(folder, { recursive: true, force: true });
+});
+
+describe('dokumen cetak ke PDF', () => {
+  for (const [edisi, kertas] of [['ck', 'a4'], ['bm', 'f4'], ['sda', 'f4'], ['ck', 'f4']]) {
+    it(`${edisi} pada kertas ${kertas}: bagian berurutan, total dan terbilang sama dengan mesin, tanpa halaman kosong`, async () => {
+      const { berkas, data, page } = await cetakContoh(edisi, kertas);
+      const halaman = await infoPdf(berkas);
+      assert.ok(halaman.length >= JUDUL_URUT.length, `hanya ${halaman.length} halaman`);
+      const [w, h] = KERTAS[kertas].map((x) => x * MM_KE_PT);
+      for (const [i, [pw, ph]] of halaman.entries()) {
+        const tegak = Math.abs(pw - w) < 2 && Math.abs(ph - h) < 2;
+        const rebah = Math.abs(pw - h) < 2 && Math.abs(ph - w) < 2;
+        assert.ok(tegak || rebah, `halaman ${i + 1}: ${pw} x ${ph} pt bukan ${kertas}`);
+      }
+      const teks = [];
+      for (let n = 1; n <= halaman.length; n++) teks.push(await teksHalaman(berkas, n));
+      teks.forEach((t, i) => assert.ok(t.trim().length > 0, `halaman ${i + 1} kosong`));
+      const semua = rata(teks.join('\n'));
+      // The cover comes first, then the sections in the composer's order.
+      assert.match(rata(teks[0]), /HARGA PERKIRAAN PERANCANG/);
+      assert.match(rata(teks[0]), /PEMBANGUNAN GEDUNG SERBAGUNA DESA CIBEUREUM/);
+      let dari = 0;
+      for (const j of JUDUL_URUT) {
+        const i = semua.indexOf(j, dari);
+        assert.ok(i >= 0, `judul "${j}" tidak ada sesudah posisi ${dari}`);
+        dari = i + j.length;
+      }
+      // The landscape schedule sits on a landscape page.
+      const hJadwal = teks.findIndex((t) => t.includes('Jadwal pelaksanaan (time schedule)'));
+      assert.ok(halaman[hJadwal][0] > halaman[hJadwal][1], 'jadwal tidak di halaman mendatar');
+      // Grand total and words: those of the engine, on the approval page and the recapitulation.
+      const total = `Rp ${rupiah(data.rab.dibulatkan)}`;
+      assert.ok(data.rab.dibulatkan > 0);
+      const hSah = teks.findIndex((t) => t.includes('LEMBAR PENGESAHAN'));
+      assert.ok(rata(teks[hSah]).includes(total), `total ${total} tidak ada di lembar pengesahan`);
+      assert.ok(rata(teks[hSah]).includes(rata(data.rab.terbilang)), 'terbilang tidak ada di lembar pengesahan');
+      const rekap = rata(teks.slice(teks.findIndex((t) => t.includes('Rekapitulasi harga'))).join(' '));
+      assert.ok(rekap.includes(`Dibulatkan ${rupiah(data.rab.dibulatkan)}`), 'baris Dibulatkan rekapitulasi');
+      assert.ok(rekap.includes(`Terbilang: ${rata(data.rab.terbilang)}`), 'terbilang rekapitulasi');
+      // Every page but the cover carries its page number.
+      for (let n = 2; n <= teks.length; n++) assert.match(teks[n - 1], new RegExp(`Halaman ${n}\\b`), `nomor halaman ${n}`);
+      assert.deepEqual(page.galat, []);
+      await page.context().close();
+    });
+  }
+});
+
+describe('gambar di dokumen', () => {
+  it('hanya data URL gambar yang sah dipasang lewat src; teks lain tidak menjadi HTML', async () => {
+    const page = await uji.halaman('ck');
+    await mesin(page, 'berkas.baru', { nama: 'Rehabilitasi Puskesmas Cibeunying', lokasi: 'Kota Bandung', paksa: true });
+    // A 1 × 1 PNG, stored through the engine's check.
+    const png = 'data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8DwHwAFBQIAX8jx0gAAAABJRU5ErkJggg==';
+    await mesin(page, 'cetak.gambar', { jenis: 'foto', data: png });
+    await mesin(page, 'cetak.atur', { dokumen: ['sampul'], sampul: 'instansi' });
+    // A print data whose logos were tampered with on the way: never markup, never a source.
+    await sadap(page, 'cetak.data', {
+      ubah: (d) => ({ ...d, logo: 'data:image/png;base64,x" onerror="window.__xss=1', logo_instansi: 'javascript:window.__xss=1' }),
+    });
+    await bukaLayar(page, 'laporan');
+    await page.waitForSelector('.pratinjau section.sec.cover');
+    const gambar = await page.$$eval('.pratinjau img', (x) => x.map((i) => ({ src: i.getAttribute('src'), html: i.outerHTML })));
+    assert.equal(gambar.length, 1);
+    assert.equal(gambar[0].src, png);
+    await page.waitForFunction(() => document.querySelector('.pratinjau img').complete);
+    assert.equal(await page.$eval('.pratinjau img', (i) => i.naturalWidth), 1);
+    assert.equal(await page.evaluate(() => window.__xss), undefined);
+    assert.equal(await page.$$eval('.pratinjau [onerror]', (x) => x.length), 0);
+    await page.context().close();
+  });
+});
