@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "bm/bahanlokasi.h"
 #include "bm/jalan.h"
+#include "bm/produktivitas.h"
 #include "cetak/atur.h"
 #include "harga/sumber.h"
 #include "laporan/perusahaan.h"
@@ -14,6 +16,7 @@
 #include "revisi/pagu.h"
 #include "revisi/revisi.h"
 #include "dokumen/rks.h"
+#include "dokumen/smkk.h"
 #include "sesi/operasi.h"
 
 namespace inti {
@@ -99,9 +102,12 @@ HasilKosong isi_lampiran_bm(const Db& db, std::string_view id, json& data) {
   auto sewa = jalankan_bila_ada(db, "sewa.daftar", arg);
   if (!sewa) return sewa.galat();
   data["sewa"] = kumpulkan_harga_sewa(ambil_nilai(*sewa, "alat"));
-  // The material-at-site and productivity analyses have no print form yet.
-  data["bahanlokasi"] = json::array();
-  data["produktivitas"] = json::array();
+  auto bahan = bm::susun_cetak_bahanlokasi(db, id);
+  if (!bahan) return bahan.galat();
+  data["bahanlokasi"] = std::move(*bahan);
+  auto produktivitas = bm::susun_cetak_produktivitas(db, id);
+  if (!produktivitas) return produktivitas.galat();
+  data["produktivitas"] = std::move(*produktivitas);
   auto jalan = bm::baca_data_jalan(db);
   if (!jalan) return jalan.galat();
   data["jalan"] = std::move(*jalan);
@@ -148,9 +154,9 @@ HasilOperasi kumpulkan_laporan(const Db& db, const json& args) {
     if (!h) return h.galat();
     data[op] = std::move(*h);
   }
-  // The SMKK cost plan has no print form yet: the document prints as for a
-  // project without SMKK cost lines.
-  data["smkk"] = nullptr;
+  auto smkk = data_cetak_smkk(db, id);
+  if (!smkk) return smkk.galat();
+  data["smkk"] = std::move(*smkk);
   auto volume = susun_backup_volume_proyek(db, id);
   if (!volume) return volume.galat();
   data["volume"] = std::move(*volume);

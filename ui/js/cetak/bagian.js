@@ -341,9 +341,10 @@ export function belanja(d) {
   const b = d.belanja;
   if (!b || typeof b !== "object") return null;
   const r = [];
-  for (const k of daftar(b.kelompok)) {
+  for (const k of daftar(b.golongan)) {
     r.push(baris([{ t: k.nama, span: 6 }], "grup"));
-    for (const x of daftar(k.baris ?? k.bahan)) {
+    for (const x of daftar(k.baris)) {
+      if (x.tidak_dibeli) continue;
       if (x.dari_lokasi) {
         r.push(baris([{ t: x.nama }, { t: "–" }, { t: "dari lokasi" }, { t: "–" }, { t: "–" }, { t: "" }]));
         continue;
@@ -351,10 +352,10 @@ export function belanja(d) {
       const susut = angka(x.susut) > 0 ? ` (+${qty(x.susut, 2)}%)` : "";
       r.push(
         baris([
-          { t: x.nama },
+          { t: teks(x.nama_kustom) || x.nama },
           { t: `${qty(x.kebutuhan, 3)} ${teks(x.satuan)}${susut}` },
-          { n: qty(x.beli, 2), k: "tebal" },
-          { html: `${esc(teks(x.satuan_beli))}${teks(x.keterangan) ? `<div class="kecil">${esc(x.keterangan)}</div>` : ""}` },
+          { n: qty(x.jumlah_beli, 2), k: "tebal" },
+          { html: `${esc(teks(x.satuan_beli))}${teks(x.ket) ? `<div class="kecil">${esc(x.ket)}</div>` : ""}` },
           { n: rpC(x.harga_beli) },
           { n: rpC(x.biaya) },
         ]),
@@ -562,11 +563,14 @@ export function tkdn(d) {
   if (!t || typeof t !== "object") return null;
   const r = [];
   let belum = 0;
+  const kelompokJenis = (j) => (j === "A" ? "upah" : j === "C" ? "alat" : "bahan");
   for (const [kunci, nama] of [["upah", "Tenaga kerja"], ["bahan", "Bahan"], ["alat", "Peralatan"]]) {
     const g = t[kunci];
-    if (!g || angka(g.jumlah) === 0) continue;
-    r.push(baris([{ t: nama, span: 3 }, { n: rpC(g.jumlah) }, { n: pctC(g.persen) }, { n: rpC(g.kdn) }], "pita"));
-    const komp = [...daftar(g.komponen)].sort((a, b) => angka(b.nilai) - angka(a.nilai));
+    if (!g || angka(g.nilai) === 0) continue;
+    r.push(baris([{ t: nama, span: 3 }, { n: rpC(g.nilai) }, { n: pctC(g.persen) }, { n: rpC(g.kdn) }], "pita"));
+    const komp = daftar(t.komponen)
+      .filter((k) => kelompokJenis(k.jenis) === kunci)
+      .sort((a, b) => angka(b.nilai) - angka(a.nilai));
     for (const k of komp) {
       const diisi = k.persen !== null && k.persen !== undefined;
       if (!diisi) belum++;
@@ -582,12 +586,25 @@ export function tkdn(d) {
       );
     }
   }
-  const bebas = daftar(t.item_bebas);
+  const bebas = daftar(t.bebas);
   if (bebas.length) {
     r.push(baris([{ t: "Pekerjaan harga borongan", span: 6 }], "pita"));
-    for (const k of bebas) r.push(baris([{ t: k.no }, { t: k.uraian }, { t: k.satuan }, { n: rpC(k.nilai) }, { n: pctC(k.persen) }, { n: rpC(k.kdn) }]));
+    for (const k of bebas) {
+      const diisi = k.persen !== null && k.persen !== undefined;
+      if (!diisi) belum++;
+      r.push(
+        baris([
+          { t: k.no },
+          { t: k.nama },
+          { t: k.satuan },
+          { n: rpC(k.nilai) },
+          diisi ? { n: pctC(k.persen) } : { html: "<i>belum</i>", k: "angka" },
+          { n: diisi ? rpC((angka(k.nilai) * angka(k.persen)) / 100) : "0" },
+        ]),
+      );
+    }
   }
-  r.push(baris([{ t: "Perkiraan TKDN gabungan", span: 3 }, { n: rpC(t.jumlah) }, { n: pctC(t.persen) }, { n: rpC(t.kdn) }], "total"));
+  r.push(baris([{ t: "Perkiraan TKDN gabungan", span: 3 }, { n: rpC(t.nilai) }, { n: pctC(t.persen) }, { n: rpC(t.kdn) }], "total"));
   return {
     judul: "Perkiraan tingkat komponen dalam negeri (TKDN)",
     html:
@@ -595,7 +612,7 @@ export function tkdn(d) {
       catatan(
         esc(
           `Perkiraan perencanaan, bukan TKDN terverifikasi atau bersertifikat. TKDN gabungan = Σ (nilai komponen × % TKDN) ÷ Σ nilai komponen (Permenperin 35/2025). ` +
-            `Nilai termasuk biaya umum dan keuntungan, belum termasuk PPN, berjumlah Rp ${rpC(t.jumlah)}. Tenaga kerja dihitung dalam negeri kecuali dinyatakan lain. ` +
+            `Nilai termasuk biaya umum dan keuntungan, belum termasuk PPN, berjumlah Rp ${rpC(t.nilai)}. Tenaga kerja dihitung dalam negeri kecuali dinyatakan lain. ` +
             `${belum} komponen belum diisi dan dihitung 0%.`,
         ),
       ) +
@@ -609,14 +626,14 @@ export function mutu(d) {
   if (!rows.length) return null;
   const r = rows.map((x, i) => {
     let frek;
-    if (x.tetap) frek = "ditetapkan penyusun";
-    else if (!angka(x.frekuensi)) frek = "belum ditetapkan";
-    else frek = `1 per ${qty(x.frekuensi)} ${teks(x.satuan_acuan)}`;
+    if (x.jumlah_tetap) frek = "ditetapkan penyusun";
+    else if (!angka(x.per)) frek = "belum ditetapkan";
+    else frek = `1 per ${qty(x.per)} ${teks(x.satuan_acuan)}`;
     return baris([
       { t: i + 1 },
       { t: `${teks(x.kode)} ${teks(x.uraian)}` },
       { t: x.volume === null || x.volume === undefined ? "" : `${qty(x.volume)} ${teks(x.satuan)}` },
-      { html: `${esc(teks(x.jenis_uji ?? x.uji))}<div class="kecil">${esc(teks(x.keterangan))}</div>` },
+      { html: `${esc(teks(x.uji))}<div class="kecil">${esc(teks(x.catatan))}</div>` },
       { html: esc(frek) + (x.perkiraan ? "<div><i>(perkiraan)</i></div>" : "") },
       { n: x.jumlah === null || x.jumlah === undefined ? "–" : qty(x.jumlah, 0) },
     ]);
@@ -635,17 +652,17 @@ export function penyesuaian(d) {
   const k4 = (x) => angTetap(angka(x), 4);
   const r = [baris([{ t: "a" }, { t: `Koefisien tetap: keuntungan dan biaya tidak langsung (overhead) ${qty(p.oh_persen ?? d.proyek?.oh, 2)}%` }, { t: "" }, { n: k4(p.a) }])];
   let jumlahK = angka(p.a);
-  for (const k of daftar(p.koefisien)) {
+  for (const k of daftar(p.baris)) {
     jumlahK += angka(k.koefisien);
-    r.push(baris([{ t: k.simbol }, { t: k.kelompok ?? k.nama }, { n: rpC(k.nilai) }, { n: k4(k.koefisien) }]));
+    r.push(baris([{ t: k.simbol }, { t: k.kelompok }, { n: rpC(k.nilai) }, { n: k4(k.koefisien) }]));
   }
-  r.push(baris([{ t: "" }, { t: "Jumlah" }, { n: rpC(p.jumlah ?? p.total) }, { n: k4(jumlahK) }], "total"));
+  r.push(baris([{ t: "" }, { t: "Jumlah" }, { n: rpC(p.dasar) }, { n: k4(jumlahK) }], "total"));
   let cat =
     "Hn = harga satuan pada bulan penyesuaian; Ho = harga satuan kontrak; Bn, Bo = indeks harga komponen pada bulan penyesuaian dan bulan penawaran. " +
     "Koefisien = porsi biaya dasar komponen × (1 − a); a (keuntungan dan biaya tidak langsung) tidak disesuaikan (Perpres 16/2018 jo. 12/2021 jo. 46/2025 Pasal 37 ayat (2) huruf c). " +
     "Penyesuaian hanya untuk kontrak harga satuan tahun jamak lebih dari 18 bulan, mulai bulan ke-13.";
   if (angka(p.tanpa_rincian) > 0) cat += ` Nilai pekerjaan tanpa rincian komponen: Rp ${rpC(p.tanpa_rincian)}.`;
-  if (p.berlaku === false) cat += ` Waktu pelaksanaan proyek ${angTetap(angka(p.bulan), 1)} bulan (tidak lebih dari 18 bulan).`;
+  if (p.berlaku === false) cat += ` Waktu pelaksanaan proyek ${angTetap(angka(p.waktu_bulan), 1)} bulan (tidak lebih dari 18 bulan).`;
   return {
     judul: "Koefisien penyesuaian harga",
     html: `<p>${esc(teks(p.rumus))}</p>` + tabel([["Simbol", "", "14mm"], ["Komponen"], ["Nilai biaya dasar (Rp)", "angka", "32mm"], ["Koefisien", "angka", "20mm"]], r) + catatan(esc(cat)),
