@@ -7,6 +7,7 @@ import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import { siapkan, teksToast, kiriman, tungguKiriman, kosongkanLog, panggilan, mesin } from "./bantu.mjs";
 import { proyekContoh, bukaLayar } from "./bantu-rab.mjs";
+import { selSelisih } from "../js/layar/revisi.js";
 
 let r;
 before(async () => {
@@ -34,6 +35,19 @@ async function simpanDialog(page) {
 }
 
 const teksSel = (page, sel) => page.$$eval(sel, (el) => el.map((x) => x.textContent.trim()));
+
+test("a difference below half a rupiah is 0; a rise and a fall carry their sign and colour", () => {
+  const kasus = [
+    [0.4, "redup", "0"],
+    [-0.4, "redup", "0"],
+    [0.6, "naik", "+1"],
+    [-0.6, "turun", "\u22121"],
+    [-1234567.4, "turun", "\u22121.234.567"],
+    [null, "redup", "0"],
+  ];
+  for (const [d, kelas, teks] of kasus) assert.equal(selSelisih(d), `<span class="selisih ${kelas}">${teks}</span>`, String(d));
+  assert.equal(selSelisih(2500, "Rp "), `<span class="selisih naik">+Rp 2.500</span>`);
+});
 
 test("a revision, a changed volume and the comparison that shows it", async () => {
   const page = await r.halaman("ck");
@@ -221,6 +235,15 @@ test("review notes: added from the estimate and the ribbon, answered, filtered, 
   assert.equal(await page.textContent(`${baris(0)} td:nth-child(2) .tautan`), k250.no + " " + k250.uraian);
   assert.equal(await page.textContent(`${baris(1)} td:nth-child(2) i`), "Umum");
 
+  // An emptied remark is refused: the stored one stays, the box keeps the empty text.
+  const ubahSebelum = (await kiriman(page, "koreksi.ubah")).length;
+  await page.fill(`${baris(1)} textarea[data-f=isi]`, "");
+  await page.click("#korRingkas");
+  await tungguToast(page, "Isi catatan koreksi wajib diisi.");
+  assert.deepEqual((await kiriman(page, "koreksi.ubah"))[ubahSebelum], { id: catatan[1].id, isi: "" });
+  assert.equal(await page.inputValue(`${baris(1)} textarea[data-f=isi]`), "");
+  assert.equal((await mesin(page, "koreksi.daftar")).koreksi[1].isi, catatan[1].isi);
+
   // Not followed without a reason is refused and the selector returns.
   await page.selectOption(`${baris(1)} select`, "tidak_diubah");
   await tungguToast(page, "Tulis alasannya di tanggapan bila koreksi tidak diikuti.");
@@ -229,7 +252,7 @@ test("review notes: added from the estimate and the ribbon, answered, filtered, 
   // The answer is stored when the box is left, then the status.
   await page.fill(`${baris(0)} textarea[data-f=tanggapan]`, "Volume dihitung ulang dari gambar potongan S-02");
   await page.click("#korRingkas");
-  await tungguKiriman(page, "koreksi.ubah", 2);
+  await tungguKiriman(page, "koreksi.ubah", 3);
   assert.deepEqual((await kiriman(page, "koreksi.ubah")).at(-1), { id: catatan[0].id, tanggapan: "Volume dihitung ulang dari gambar potongan S-02" });
   await page.selectOption(`${baris(0)} select`, "diperbaiki");
   await page.waitForSelector(`${baris(0)} select.diperbaiki`);
