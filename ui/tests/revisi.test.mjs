@@ -5,7 +5,7 @@
 // answered, filtered and deleted.
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
-import { siapkan, teksToast, kiriman, tungguKiriman, kosongkanLog, panggilan, mesin } from "./bantu.mjs";
+import { siapkan, teksToast, kiriman, tungguKiriman, tungguJawaban, kosongkanLog, panggilan, mesin } from "./bantu.mjs";
 import { proyekContoh, bukaLayar } from "./bantu-rab.mjs";
 import { selSelisih } from "../js/layar/revisi.js";
 
@@ -79,7 +79,7 @@ test("a revision, a changed volume and the comparison that shows it", async () =
   const vol = `tr[data-id="${id.k250}"] input[data-kolom=volume]`;
   await page.fill(vol, "15");
   await page.press(vol, "Enter");
-  await tungguKiriman(page, "item.ubah");
+  await tungguJawaban(page, "item.ubah");
   const rab = await mesin(page, "proyek.hitung");
   const k250 = rab.bagian.flatMap((b) => b.item).find((i) => i.id === id.k250);
 
