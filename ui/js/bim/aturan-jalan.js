@@ -823,10 +823,12 @@ const TANPA_BAGIAN = "(tanpa bagian)";
 const NAMA_TURUNAN = "Seluruh model";
 export const groupKey = (el, namaBagian) => (namaBagian ?? TANPA_BAGIAN) + " | " + el.kat + " | " + cleanType(el.type);
 
-const banding = new Intl.Collator("id", { numeric: true });
+export const banding = new Intl.Collator("id", { numeric: true });
 const BATAS_MATERIAL_GRUP = 120;
 
-export function buildGroups(elements, storeys) {
+// Groups by facility part (road segment, bridge span, canal reach), with
+// derived works first; `bidang` are the first element's fields a group keeps.
+export function kumpulkanGrup(elements, storeys, { bidang, urut }) {
   const bagian = new Map(storeys.map((s) => [s.id, s]));
   const grup = new Map();
   for (const el of elements) {
@@ -836,7 +838,7 @@ export function buildGroups(elements, storeys) {
     let g = grup.get(key);
     if (!g) {
       g = { key, storey: s.name, elev: s.elev, kat: el.kat, type: cleanType(el.type), mats: [], ids: [], derived: !!el.sx };
-      for (const f of ["fc", "ahsp"]) if (el[f] !== undefined) g[f] = el[f];
+      for (const f of bidang) if (el[f] !== undefined) g[f] = el[f];
       grup.set(key, g);
     }
     g.ids.push(el.id);
@@ -845,25 +847,25 @@ export function buildGroups(elements, storeys) {
   const hasil = [...grup.values()];
   for (const g of hasil) g.mat = g.mats.join(" / ").slice(0, BATAS_MATERIAL_GRUP);
   return hasil.sort(
-    (a, b) =>
-      b.derived - a.derived ||
-      banding.compare(sectionOf(a.kat), sectionOf(b.kat)) ||
-      katRank(a.kat) - katRank(b.kat) ||
-      a.elev - b.elev ||
-      banding.compare(a.storey, b.storey) ||
-      banding.compare(a.type, b.type),
+    (a, b) => b.derived - a.derived || urut(a, b) || a.elev - b.elev || banding.compare(a.storey, b.storey) || banding.compare(a.type, b.type),
   );
 }
 
-// Only some layers of a group carry a spray: the others are not missing.
-export function groupValue(g, perId, kind) {
+export function buildGroups(elements, storeys) {
+  return kumpulkanGrup(elements, storeys, {
+    bidang: ["fc", "ahsp"],
+    urut: (a, b) => banding.compare(sectionOf(a.kat), sectionOf(b.kat)) || katRank(a.kat) - katRank(b.kat),
+  });
+}
+
+// A group's quantity; `lewati` names the kinds whose absent values are not missing.
+export function nilaiGrup(g, perId, kind, nilai, lewati = false) {
   const hasil = { v: 0, missing: 0, src: [] };
-  const semprot = kind === "bot_prime" || kind === "bot_tack";
   for (const id of g.ids) {
     const el = perId.get(id);
-    const q = el && !el.skip ? qValue(el, kind) : null;
+    const q = el && !el.skip ? nilai(el, kind) : null;
     if (!q) {
-      if (!semprot) hasil.missing++;
+      if (!lewati) hasil.missing++;
       continue;
     }
     hasil.v += q.v;
@@ -872,9 +874,11 @@ export function groupValue(g, perId, kind) {
   return hasil;
 }
 
-// Divisions are never split per bridge or road part; lines order by work
-// order and then by part.
-export function rabPlan(groups) {
+// Only some layers of a group carry a spray: the others are not missing.
+export const groupValue = (g, perId, kind) => nilaiGrup(g, perId, kind, qValue, kind === "bot_prime" || kind === "bot_tack");
+
+// Sections are never split per part; lines order by work order and then by part.
+export function rencanaRab(groups, { sections, bagianDari, peringkat }) {
   const ranks = {};
   const bagian = [];
   for (const g of groups) if (!g.derived && !bagian.includes(g.storey)) bagian.push(g.storey);
@@ -884,14 +888,16 @@ export function rabPlan(groups) {
     ranks,
     label: (nama) => nama,
     place(g, sec) {
-      const k = sec && SECTIONS[sec] ? sec : sectionOf(g.kat);
-      const [bag, , rank] = SECTIONS[k];
+      const k = sec && sections[sec] ? sec : bagianDari(g.kat);
+      const [bag, , rank] = sections[k];
       ranks[bag] = rank;
       const i = bagian.indexOf(g.storey);
-      return { bag, rank, sec: k, perStorey: false, ro: rank * 1_000_000 + katRank(g.kat) * 1000 + Math.max(0, i) };
+      return { bag, rank, sec: k, perStorey: false, ro: rank * 1_000_000 + peringkat(g.kat) * 1000 + Math.max(0, i) };
     },
   };
 }
+
+export const rabPlan = (groups) => rencanaRab(groups, { sections: SECTIONS, bagianDari: sectionOf, peringkat: katRank });
 
 // ---------------------------------------------------------------- validation
 

@@ -6,9 +6,10 @@ import { $, esc, rp, rpn, ang, angkaId, toast, dialog, konfirmasi, pesanGalat, d
 import { htmlHasil, tandaiHasil } from "./pilih-ahsp.js";
 import * as ATURAN_GEDUNG from "../bim/aturan-gedung.js";
 import * as ATURAN_JALAN from "../bim/aturan-jalan.js";
+import * as ATURAN_SDA from "../bim/aturan-sda.js";
 import { bulat6 } from "../bim/geom.js";
 
-const ATURAN = { ck: ATURAN_GEDUNG, bm: ATURAN_JALAN };
+const ATURAN = { ck: ATURAN_GEDUNG, bm: ATURAN_JALAN, sda: ATURAN_SDA };
 // The open edition's rule set; never another edition's as a fallback.
 let A = ATURAN_GEDUNG;
 const KUNCI_G = ["V", "As", "At", "Ab", "dx", "dy", "dz", "min", "max", "mv", "open"];
