@@ -224,8 +224,8 @@ std::vector<PenampangSta> kelompokkan(const std::vector<TitikUkur>& titik) {
 }
 
 // Objects are filled with their keys in ascending order, each appended at
-// the end of the map: no temporary key/value arrays as an initializer list
-// would build, which doubled the time of a long run's answer.
+// the end of the map, without the temporary key/value arrays that an
+// initializer list builds for every member.
 class IsiObjek {
  public:
   IsiObjek() : j_(json::value_t::object), o_(j_.get_ref<json::object_t&>()) {}
