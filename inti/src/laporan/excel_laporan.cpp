@@ -1,0 +1,205 @@
+#include "laporan/excel_laporan.h"
+
+#include <initializer_list>
+#include <string_view>
+#include <utility>
+
+namespace inti {
+
+namespace {
+
+constexpr uint32_t BARIS_KEPALA = 5;
+
+using Label = std::pair<std::string_view, std::string_view>;
+
+constexpr Label LABEL_SUMBER[] = {{"ssh", "SSH"},       {"hspk", "HSPK"},
+                                  {"survei", "Survei toko"}, {"pasar", "Harga pasar setempat"},
+                                  {"jurnal", "Jurnal harga"}, {"lain", "Lainnya"}};
+constexpr Label LABEL_STATUS_KOREKSI[] = {
+    {"terbuka", "Terbuka"}, {"diperbaiki", "Sudah diperbaiki"}, {"tidak_diubah", "Tidak diubah (dijelaskan)"}};
+
+template <std::size_t N>
+std::string_view label(const Label (&tabel)[N], const json& kunci) {
+  if (!kunci.is_string()) return {};
+  for (const auto& [k, l] : tabel)
+    if (kunci.get_ref<const std::string&>() == k) return l;
+  return {};
+}
+
+// A new sheet with its title block; answers the sheet.
+Hasil<xlsx::Lembar*> lembar_baru(xlsx::BukuKerja& buku, const GayaSel& gaya, const json& data,
+                                 std::string_view nama, std::string_view judul) {
+  auto l = buku.tambah_lembar(nama);
+  if (!l) return l.galat();
+  if (auto h = tulis_kepala_lembar(**l, gaya.judul, judul, data); !h) return h.galat();
+  return *l;
+}
+
+HasilKosong tulis_kepala_kolom(xlsx::Lembar& l, xlsx::Gaya gaya, std::initializer_list<std::string_view> kepala) {
+  uint16_t k = 0;
+  for (auto teks : kepala)
+    if (auto h = l.tulis_teks(BARIS_KEPALA, k++, teks, gaya); !h) return h;
+  return berhasil();
+}
+
+HasilKosong atur_lebar(xlsx::Lembar& l, std::initializer_list<double> lebar) {
+  uint16_t k = 0;
+  for (double w : lebar) {
+    if (auto h = l.lebar_kolom(k, k, w); !h) return h;
+    ++k;
+  }
+  return berhasil();
+}
+
+// A number cell, or an empty cell in the same style when the member is null or absent.
+HasilKosong tulis_angka_atau_kosong(xlsx::Lembar& l, uint32_t b, uint16_t k, const json& v, xlsx::Gaya g) {
+  if (v.is_null()) return l.tulis_kosong(b, k, g);
+  return l.tulis_angka(b, k, angka_sel(v), g);
+}
+
+HasilKosong baris_sumber(xlsx::Lembar& l, const GayaSel& g, uint32_t r, const json& k, const json& b, bool pertama) {
+  const std::string kolom_teks[] = {pertama ? teks_nilai(anggota(k, "kode")) : std::string(),
+                                    pertama ? teks_nilai(anggota(k, "nama")) : std::string(),
+                                    pertama ? teks_nilai(anggota(k, "satuan")) : std::string(),
+                                    std::string(label(LABEL_SUMBER, anggota(b, "jenis"))),
+                                    teks_nilai(anggota(b, "nama")),
+                                    teks_nilai(anggota(b, "tanggal"))};
+  for (uint16_t i = 0; i < std::size(kolom_teks); ++i)
+    if (auto h = l.tulis_teks(r, i, kolom_teks[i], g.teks); !h) return h;
+  if (auto h = l.tulis_angka(r, 6, angka_sel(anggota(b, "harga")), g.angka); !h) return h;
+  const json& dipakai = anggota(b, "dipakai");
+  if (auto h = l.tulis_teks(r, 7, dipakai.is_boolean() && !dipakai.get<bool>() ? "tidak" : "ya", g.teks); !h)
+    return h;
+  return l.tulis_teks(r, 8, teks_nilai(anggota(b, "bukti")), g.teks);
+}
+
+std::string gabung_sebab(const json& sebab) {
+  std::string s;
+  if (!sebab.is_array()) return s;
+  for (const auto& e : sebab) {
+    if (!e.is_string()) continue;
+    if (!s.empty()) s += ", ";
+    s += e.get_ref<const std::string&>();
+  }
+  return s;
+}
+
+HasilKosong baris_item_banding(xlsx::Lembar& l, const GayaSel& g, uint32_t r, const json& t) {
+  if (auto h = l.tulis_teks(r, 0, "  " + teks_nilai(anggota(t, "uraian")), g.teks); !h) return h;
+  if (auto h = l.tulis_teks(r, 1, teks_nilai(anggota(t, "satuan")), g.teks); !h) return h;
+  const std::pair<const char*, xlsx::Gaya> angka[] = {{"vol_dari", g.koefisien}, {"vol_ke", g.koefisien},
+                                                      {"hs_dari", g.angka},     {"hs_ke", g.angka},
+                                                      {"j_dari", g.angka},      {"j_ke", g.angka},
+                                                      {"selisih", g.angka}};
+  uint16_t k = 2;
+  for (const auto& [kunci, gaya] : angka)
+    if (auto h = tulis_angka_atau_kosong(l, r, k++, anggota(t, kunci), gaya); !h) return h;
+  return l.tulis_teks(r, 9, gabung_sebab(anggota(t, "sebab")), g.teks);
+}
+
+std::string bagian_koreksi(const json& n) {
+  if (const json& umum = anggota(n, "umum"); umum.is_boolean() && umum.get<bool>()) return "Umum";
+  std::string s = teks_nilai(anggota(n, "no")) + " " + teks_nilai(anggota(n, "uraian"));
+  if (const json& hapus = anggota(n, "item_dihapus"); hapus.is_boolean() && hapus.get<bool>()) s += " (sudah dihapus)";
+  return s;
+}
+
+std::string revisi_koreksi(const json& v) {
+  if (v.is_number_unsigned()) return "Rev. " + std::to_string(v.get<uint64_t>());
+  if (v.is_number_integer() && v.get<int64_t>() >= 0) return "Rev. " + std::to_string(v.get<int64_t>());
+  return {};
+}
+
+}  // namespace
+
+HasilKosong tulis_lembar_sumber_harga(xlsx::BukuKerja& buku, const GayaSel& g, const json& data) {
+  auto dibuat = lembar_baru(buku, g, data, "Sumber harga", "SUMBER HARGA DASAR DAN BUKTI");
+  if (!dibuat) return dibuat.galat();
+  xlsx::Lembar& l = **dibuat;
+  if (auto h = tulis_kepala_kolom(l, g.kepala,
+                                  {"Kode", "Komponen", "Satuan", "Jenis sumber", "Toko / dokumen", "Tanggal",
+                                   "Harga (Rp)", "Dipakai", "Bukti / keterangan"});
+      !h)
+    return h;
+  uint32_t r = BARIS_KEPALA + 1;
+  for (const auto& k : daftar_anggota(data, "sumber")) {
+    bool pertama = true;
+    for (const auto& b : daftar_anggota(k, "baris")) {
+      if (auto h = baris_sumber(l, g, r++, k, b, pertama); !h) return h;
+      pertama = false;
+    }
+    if (auto h = l.gabung(r, 0, r, 5, "Harga dasar dipakai: " + teks_nilai(anggota(k, "sumber")), g.bagian); !h)
+      return h;
+    if (auto h = l.tulis_angka(r, 6, angka_sel(anggota(k, "harga")), g.total); !h) return h;
+    if (auto h = l.gabung(r, 7, r, 8, "", g.bagian); !h) return h;
+    ++r;
+  }
+  return atur_lebar(l, {10, 36, 8, 16, 30, 12, 16, 8, 40});
+}
+
+HasilKosong tulis_lembar_perbandingan(xlsx::BukuKerja& buku, const GayaSel& g, const json& data,
+                                      const json& banding) {
+  const std::string judul = huruf_besar("PERBANDINGAN: " + teks_nilai(anggota(anggota(banding, "dari"), "label")) +
+                                        " \u2192 " + teks_nilai(anggota(anggota(banding, "ke"), "label")));
+  auto dibuat = lembar_baru(buku, g, data, "Perbandingan revisi", judul);
+  if (!dibuat) return dibuat.galat();
+  xlsx::Lembar& l = **dibuat;
+  if (auto h = tulis_kepala_kolom(l, g.kepala,
+                                  {"Bagian / pekerjaan", "Satuan", "Volume lama", "Volume baru", "Harga satuan lama",
+                                   "Harga satuan baru", "Jumlah lama", "Jumlah baru", "Selisih", "Keterangan"});
+      !h)
+    return h;
+  uint32_t r = BARIS_KEPALA + 1;
+  const json& item = daftar_anggota(banding, "item");
+  for (const auto& s : daftar_anggota(banding, "bagian")) {
+    if (auto h = l.tulis_teks(r, 0, teks_nilai(anggota(s, "nama")), g.bagian); !h) return h;
+    for (uint16_t k = 1; k <= 5; ++k)
+      if (auto h = l.tulis_kosong(r, k, g.bagian); !h) return h;
+    uint16_t k = 6;
+    for (const char* kunci : {"dari", "ke", "selisih"})
+      if (auto h = l.tulis_angka(r, k++, angka_sel(anggota(s, kunci)), g.total); !h) return h;
+    if (auto h = l.tulis_kosong(r, 9, g.bagian); !h) return h;
+    ++r;
+    for (const auto& t : item) {
+      const json& status = anggota(t, "status");
+      if ((status.is_string() && status.get_ref<const std::string&>() == "sama") ||
+          anggota(t, "bagian") != anggota(s, "nama"))
+        continue;
+      if (auto h = baris_item_banding(l, g, r++, t); !h) return h;
+    }
+  }
+  if (auto h = l.tulis_teks(r, 0, "Jumlah total termasuk PPN, dibulatkan", g.bagian); !h) return h;
+  const std::pair<uint16_t, const json*> penutup[] = {{6, &anggota(anggota(banding, "dari"), "dibulatkan")},
+                                                      {7, &anggota(anggota(banding, "ke"), "dibulatkan")},
+                                                      {8, &anggota(banding, "selisih")}};
+  for (const auto& [k, v] : penutup)
+    if (auto h = l.tulis_angka(r, k, angka_sel(*v), g.total); !h) return h;
+  return atur_lebar(l, {52, 8, 12, 12, 16, 16, 18, 18, 16, 30});
+}
+
+HasilKosong tulis_lembar_koreksi(xlsx::BukuKerja& buku, const GayaSel& g, const json& data) {
+  auto dibuat = lembar_baru(buku, g, data, "Koreksi", "CATATAN KOREKSI DAN TANGGAPAN");
+  if (!dibuat) return dibuat.galat();
+  xlsx::Lembar& l = **dibuat;
+  if (auto h = tulis_kepala_kolom(l, g.kepala,
+                                  {"No", "Pekerjaan", "Revisi", "Oleh / tanggal", "Catatan koreksi",
+                                   "Tanggapan penyusun", "Status"});
+      !h)
+    return h;
+  uint32_t r = BARIS_KEPALA + 1;
+  for (const auto& n : daftar_anggota(data, "koreksi")) {
+    if (auto h = l.tulis_angka(r, 0, angka_sel(anggota(n, "nomor")), g.teks); !h) return h;
+    const std::string sel[] = {bagian_koreksi(n),
+                               revisi_koreksi(anggota(n, "revisi")),
+                               potong_spasi(teks_nilai(anggota(n, "oleh")) + " " + teks_nilai(anggota(n, "tanggal"))),
+                               teks_nilai(anggota(n, "isi")),
+                               teks_nilai(anggota(n, "tanggapan")),
+                               std::string(label(LABEL_STATUS_KOREKSI, anggota(n, "status")))};
+    for (uint16_t k = 0; k < std::size(sel); ++k)
+      if (auto h = l.tulis_teks(r, k + 1, sel[k], g.teks); !h) return h;
+    ++r;
+  }
+  return atur_lebar(l, {5, 40, 8, 16, 50, 50, 20});
+}
+
+}  // namespace inti

@@ -1,0 +1,19 @@
+// Report sheets of the full workbook that list records rather than compute:
+// price sources, the revision comparison and the review notes.
+#pragma once
+
+#include "dasar/lib.h"
+#include "laporan/excel.h"
+#include "laporan/excel_tulis.h"
+
+namespace inti {
+
+// "Sumber harga": every source of each component and the price finally used.
+HasilKosong tulis_lembar_sumber_harga(xlsx::BukuKerja& buku, const GayaSel& gaya, const json& data);
+// "Perbandingan revisi": sections and their changed items between two states.
+HasilKosong tulis_lembar_perbandingan(xlsx::BukuKerja& buku, const GayaSel& gaya, const json& data,
+                                      const json& banding);
+// "Koreksi": review notes with the preparer's responses.
+HasilKosong tulis_lembar_koreksi(xlsx::BukuKerja& buku, const GayaSel& gaya, const json& data);
+
+}  // namespace inti

@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "laporan/buku_uji.h"
+#include "laporan/excel_laporan.h"
+
+using namespace inti;
+
+namespace {
+
+using Sel = std::map<std::string, uji::SelXml>;
+
+// Shared strings in order, so text cells can be read by their index.
+std::vector<std::string> teks_bersama(const std::string& xml) {
+  std::vector<std::string> t;
+  for (std::size_t i = xml.find("<si>"); i != std::string::npos; i = xml.find("<si>", i + 1)) {
+    const std::size_t a = xml.find('>', xml.find("<t", i) + 2) + 1;
+    t.push_back(xml.substr(a, xml.find("</t>", a) - a));
+  }
+  return t;
+}
+
+struct Lembar {
+  Sel sel;
+  std::vector<std::string> teks;
+  std::string xml;
+  // The text of a text cell, or its stored value otherwise.
+  std::string operator[](const std::string& a) {
+    const auto it = sel.find(a);
+    if (it == sel.end()) return "<tidak ada>";
+    if (it->second.t == "s") return teks.at(std::stoul(it->second.v));
+    return it->second.v;
+  }
+};
+
+Lembar tulis(const std::string& nama, const std::function<HasilKosong(xlsx::BukuKerja&, const GayaSel&)>& f) {
+  xlsx::BukuKerja b;
+  const GayaSel g = buat_gaya_sel(b);
+  auto h = f(b, g);
+  EXPECT_TRUE(h.ok()) << (h.ok() ? "" : h.pesan());
+  auto isi = b.simpan_memori();
+  if (!isi.ok()) return {};
+  uji::simpan_untuk_periksa(nama, *isi);
+  std::string xml = uji::bagian_zip(*isi, "xl/worksheets/sheet1.xml");
+  return {uji::sel_lembar(xml), teks_bersama(uji::bagian_zip(*isi, "xl/sharedStrings.xml")), xml};
+}
+
+const json PROYEK = {{"proyek", {{"nama", "Gedung Puskesmas Abepura"}, {"lokasi", "Kota Jayapura"}}}};
+
+TEST(LembarLaporan, SumberHarga) {
+  json d = PROYEK;
+  d["sumber"] = json::parse(R"([
+    {"kode":"B.01","nama":"Semen portland","satuan":"kg","sumber":"Survei toko","harga":1650,"baris":[
+      {"jenis":"ssh","nama":"SSH Kota Jayapura 2026","tanggal":"2026-01-05","harga":1700,"bukti":"Perwal"},
+      {"jenis":"survei","nama":"TB Sinar Abepura","tanggal":"2026-02-10","harga":1650,"dipakai":true},
+      {"jenis":"aneh","nama":"Catatan","harga":null,"dipakai":false}]},
+    {"kode":"L.01","nama":"Pekerja","satuan":"OH","sumber":"SSH","harga":150000,"baris":[]}])");
+  auto w = tulis("sumber_harga", [&](auto& b, auto& g) { return tulis_lembar_sumber_harga(b, g, d); });
+  EXPECT_EQ(w["A6"], "Kode");
+  EXPECT_EQ(w["A7"], "B.01");
+  EXPECT_EQ(w["A8"], "");
+  EXPECT_EQ(w["B9"], "");
+  EXPECT_EQ(w["D7"], "SSH");
+  EXPECT_EQ(w["D8"], "Survei toko");
+  EXPECT_EQ(w["D9"], "");
+  EXPECT_EQ(w["H7"], "ya");
+  EXPECT_EQ(w["H8"], "ya");
+  EXPECT_EQ(w["H9"], "tidak");
+  EXPECT_EQ(w["G9"], "0");
+  EXPECT_EQ(w["A10"], "Harga dasar dipakai: Survei toko");
+  EXPECT_EQ(w["G10"], "1650");
+  EXPECT_NE(w.xml.find("<mergeCell ref=\"A10:F10\"/>"), std::string::npos);
+  EXPECT_NE(w.xml.find("<mergeCell ref=\"H10:I10\"/>"), std::string::npos);
+  // A component without sources: only its closing row.
+  EXPECT_EQ(w["A11"], "Harga dasar dipakai: SSH");
+  EXPECT_EQ(w["A12"], "<tidak ada>");
+}
+
+TEST(LembarLaporan, Perbandingan) {
+  const json banding = json::parse(R"({
+    "dari":{"label":"Rev. 1","dibulatkan":1000000},"ke":{"label":"RAB kini","dibulatkan":1100000},"selisih":100000,
+    "bagian":[{"nama":"I. Pekerjaan persiapan","dari":500,"ke":600,"selisih":100},
+              {"nama":"II. Pekerjaan tanah","dari":300,"ke":300,"selisih":0}],
+    "item":[{"status":"sama","bagian":"I. Pekerjaan persiapan","uraian":"Pembersihan lahan"},
+            {"status":"baru","bagian":"I. Pekerjaan persiapan","uraian":"Papan nama proyek","satuan":"bh",
+             "vol_ke":1,"hs_ke":100,"j_ke":100,"selisih":100,"sebab":["pekerjaan baru",3]},
+            {"status":"berubah","bagian":"Bagian lain","uraian":"Tidak cocok"}]})");
+  auto w = tulis("perbandingan", [&](auto& b, auto& g) { return tulis_lembar_perbandingan(b, g, PROYEK, banding); });
+  EXPECT_EQ(w["A1"], "PERBANDINGAN: REV. 1 \u2192 RAB KINI");
+  EXPECT_EQ(w["A7"], "I. Pekerjaan persiapan");
+  EXPECT_EQ(w["G7"], "500");
+  EXPECT_EQ(w["A8"], "  Papan nama proyek");
+  // Missing older side: bordered empty cells.
+  for (const char* a : {"C8", "E8", "G8"}) {
+    EXPECT_EQ(w.sel[a].v, "") << a;
+    EXPECT_NE(w.sel[a].s, "") << a;
+  }
+  EXPECT_EQ(w["D8"], "1");
+  EXPECT_EQ(w["J8"], "pekerjaan baru");
+  EXPECT_EQ(w["A9"], "II. Pekerjaan tanah");
+  EXPECT_EQ(w["A10"], "Jumlah total termasuk PPN, dibulatkan");
+  EXPECT_EQ(w["I10"], "100000");
+  EXPECT_EQ(w["A11"], "<tidak ada>");
+}
+
+TEST(LembarLaporan, Koreksi) {
+  json d = PROYEK;
+  d["koreksi"] = json::parse(R"([
+    {"nomor":1,"umum":true,"revisi":0,"oleh":"PPK","tanggal":"2026-03-02","isi":"Periksa PPN","status":"terbuka"},
+    {"nomor":2,"umum":false,"no":"II.3","uraian":"Galian tanah","item_dihapus":true,"revisi":null,"oleh":"",
+     "tanggal":"2026-03-04","status":"tidak_diubah"},
+    {"nomor":3,"no":"I.1","uraian":"Pengukuran","revisi":-1,"status":"Terbuka"}])");
+  auto w = tulis("koreksi", [&](auto& b, auto& g) { return tulis_lembar_koreksi(b, g, d); });
+  EXPECT_EQ(w["A7"], "1");
+  EXPECT_EQ(w["B7"], "Umum");
+  EXPECT_EQ(w["C7"], "Rev. 0");
+  EXPECT_EQ(w["D7"], "PPK 2026-03-02");
+  EXPECT_EQ(w["G7"], "Terbuka");
+  EXPECT_EQ(w["B8"], "II.3 Galian tanah (sudah dihapus)");
+  EXPECT_EQ(w["C8"], "");
+  EXPECT_EQ(w["D8"], "2026-03-04");
+  EXPECT_EQ(w["G8"], "Tidak diubah (dijelaskan)");
+  EXPECT_EQ(w["B9"], "I.1 Pengukuran");
+  EXPECT_EQ(w["C9"], "");
+  EXPECT_EQ(w["G9"], "");  // keys compare with their case
+}
+
+}  // namespace
