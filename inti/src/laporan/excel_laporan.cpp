@@ -1,5 +1,8 @@
 #include "laporan/excel_laporan.h"
 
+#include "laporan/excel_taut.h"
+
+#include <algorithm>
 #include <initializer_list>
 #include <string_view>
 #include <utility>
@@ -9,6 +12,8 @@ namespace inti {
 namespace {
 
 constexpr uint32_t BARIS_KEPALA = 5;
+constexpr uint16_t KOLOM_MINGGU_PERTAMA = 3;  // D
+constexpr double LEBAR_KOLOM_MINGGU = 5;
 
 using Label = std::pair<std::string_view, std::string_view>;
 
@@ -110,6 +115,32 @@ std::string revisi_koreksi(const json& v) {
   return {};
 }
 
+// Whole persons shown, the stored figure kept.
+xlsx::Gaya gaya_orang_per_hari(xlsx::BukuKerja& buku) {
+  xlsx::FormatSel f;
+  f.garis_tipis = true;
+  f.format_angka = "0";
+  return buku.tambah_gaya(f);
+}
+
+HasilKosong baris_belanja(xlsx::Lembar& l, const GayaSel& g, uint32_t r, const json& b) {
+  if (auto h = l.tulis_teks(r, 0, teks_nilai(anggota(b, "nama")), g.teks); !h) return h;
+  if (auto h = l.tulis_angka(r, 1, angka_sel(anggota(b, "kebutuhan")), g.koefisien); !h) return h;
+  if (auto h = l.tulis_teks(r, 2, teks_nilai(anggota(b, "satuan")), g.teks); !h) return h;
+  if (auto h = l.tulis_angka(r, 3, angka_sel(anggota(b, "susut")), g.persen); !h) return h;
+  const double jumlah = angka_sel(anggota(b, "jumlah_beli")), harga = angka_sel(anggota(b, "harga_beli"));
+  if (auto h = l.tulis_angka(r, 4, jumlah, g.koefisien); !h) return h;
+  const json& tidak = anggota(b, "tidak_dibeli");
+  const std::string satuan_beli = tidak.is_boolean() && tidak.get<bool>() ? std::string("tidak dibeli (dari lokasi)")
+                                                                           : teks_nilai(anggota(b, "satuan_beli"));
+  if (auto h = l.tulis_teks(r, 5, satuan_beli, g.teks); !h) return h;
+  if (auto h = l.tulis_angka(r, 6, harga, g.angka); !h) return h;
+  const double biaya = angka_sel(anggota(b, "biaya"));
+  if (!hampir_sama(jumlah * harga, biaya)) return l.tulis_angka(r, 7, biaya, g.angka);
+  const std::string n = std::to_string(r + 1);
+  return tulis_rumus(l, r, 7, "=E" + n + "*G" + n, biaya, g.angka);
+}
+
 }  // namespace
 
 HasilKosong tulis_lembar_sumber_harga(xlsx::BukuKerja& buku, const GayaSel& g, const json& data) {
@@ -175,6 +206,95 @@ HasilKosong tulis_lembar_perbandingan(xlsx::BukuKerja& buku, const GayaSel& g, c
   for (const auto& [k, v] : penutup)
     if (auto h = l.tulis_angka(r, k, angka_sel(*v), g.total); !h) return h;
   return atur_lebar(l, {52, 8, 12, 12, 16, 16, 18, 18, 16, 30});
+}
+
+HasilKosong tulis_lembar_tenaga(xlsx::BukuKerja& buku, const GayaSel& g, const json& data) {
+  auto dibuat = lembar_baru(buku, g, data, "Tenaga per minggu", "KEBUTUHAN TENAGA KERJA PER MINGGU (ORANG PER HARI)");
+  if (!dibuat) return dibuat.galat();
+  xlsx::Lembar& l = **dibuat;
+  const json& tenaga = anggota(data, "tenaga");
+  const double minggu = angka_sel(anggota(tenaga, "minggu"));
+  // Past the sheet's last column the writer refuses the heading, which ends the sheet.
+  const uint32_t n = minggu >= 1 ? static_cast<uint32_t>(std::min<double>(minggu, xlsx::KOLOM_MAKS)) : 0;
+  if (auto h = tulis_kepala_kolom(l, g.kepala, {"Jenis tenaga", "Jumlah (OH)", "Puncak"}); !h) return h;
+  for (uint32_t w = 1; w <= n; ++w) {
+    const uint32_t k = KOLOM_MINGGU_PERTAMA - 1 + w;
+    if (k >= xlsx::KOLOM_MAKS) return gagal("kolom di luar batas lembar");
+    if (auto h = l.tulis_teks(BARIS_KEPALA, static_cast<uint16_t>(k), "M" + std::to_string(w), g.kepala); !h)
+      return h;
+  }
+  const xlsx::Gaya orang = gaya_orang_per_hari(buku);
+  // Week values go one per column from D, as many as the list holds.
+  auto tulis_minggu = [&](uint32_t r, const json& daftar, bool kosong_bila_nol, xlsx::Gaya gaya) -> HasilKosong {
+    if (!daftar.is_array()) return berhasil();
+    for (std::size_t i = 0; i < daftar.size(); ++i) {
+      const std::size_t k = KOLOM_MINGGU_PERTAMA + i;
+      if (k >= xlsx::KOLOM_MAKS) return gagal("kolom di luar batas lembar");
+      const auto kolom = static_cast<uint16_t>(k);
+      const json& v = daftar[i];
+      auto h = kosong_bila_nol && !(v.is_number() && v.get<double>() > 0) ? l.tulis_kosong(r, kolom, gaya)
+                                                                          : l.tulis_angka(r, kolom, angka_sel(v), gaya);
+      if (!h) return h;
+    }
+    return berhasil();
+  };
+  uint32_t r = BARIS_KEPALA + 1;
+  for (const auto& t : daftar_anggota(tenaga, "tenaga")) {
+    if (auto h = l.tulis_teks(r, 0, teks_nilai(anggota(t, "nama")), g.teks); !h) return h;
+    if (auto h = l.tulis_angka(r, 1, angka_sel(anggota(t, "oh")), g.angka); !h) return h;
+    if (auto h = l.tulis_angka(r, 2, angka_sel(anggota(t, "puncak")), orang); !h) return h;
+    if (auto h = tulis_minggu(r, anggota(t, "orang"), true, orang); !h) return h;
+    ++r;
+  }
+  if (auto h = l.tulis_teks(r, 0, "Jumlah orang per hari", g.bagian); !h) return h;
+  if (auto h = l.tulis_angka(r, 1, angka_sel(anggota(tenaga, "oh_total")), g.total); !h) return h;
+  if (auto h = l.tulis_angka(r, 2, angka_sel(anggota(tenaga, "puncak")), g.total); !h) return h;
+  if (auto h = tulis_minggu(r, anggota(tenaga, "total"), false, g.total); !h) return h;
+  const std::string catatan = "Orang per hari = orang-hari (OH) minggu itu \u00F7 " +
+                              angka_rumus(angka_sel(anggota(tenaga, "hari_kerja"))) +
+                              " hari kerja, dibulatkan ke atas per jenis tenaga. Pekerjaan yang belum dijadwal tidak ikut.";
+  if (auto h = l.tulis_teks(r + 2, 0, catatan); !h) return h;
+  if (auto h = atur_lebar(l, {30, 12, 8}); !h) return h;
+  if (n == 0) return berhasil();
+  return l.lebar_kolom(KOLOM_MINGGU_PERTAMA, static_cast<uint16_t>(KOLOM_MINGGU_PERTAMA + n - 1), LEBAR_KOLOM_MINGGU);
+}
+
+HasilKosong tulis_lembar_belanja(xlsx::BukuKerja& buku, const GayaSel& g, const json& data, const json& belanja) {
+  auto dibuat = lembar_baru(buku, g, data, "Daftar belanja", "DAFTAR BELANJA MATERIAL");
+  if (!dibuat) return dibuat.galat();
+  xlsx::Lembar& l = **dibuat;
+  if (auto h = tulis_kepala_kolom(l, g.kepala,
+                                  {"Uraian material", "Kebutuhan (AHSP)", "Satuan", "Susut (%)", "Jumlah beli",
+                                   "Satuan beli", "Harga per satuan beli (Rp)", "Perkiraan biaya (Rp)"});
+      !h)
+    return h;
+  uint32_t r = BARIS_KEPALA + 1;
+  double jumlah_biaya = 0.0;
+  for (const auto& gol : daftar_anggota(belanja, "golongan")) {
+    if (auto h = l.gabung(r, 0, r, 7, huruf_besar(teks_nilai(anggota(gol, "nama"))), g.bagian); !h) return h;
+    ++r;
+    for (const auto& b : daftar_anggota(gol, "baris")) {
+      if (auto h = baris_belanja(l, g, r++, b); !h) return h;
+      jumlah_biaya += angka_sel(anggota(b, "biaya"));
+    }
+  }
+  const uint32_t t = r;
+  if (auto h = l.gabung(t, 0, t, 6, "Total perkiraan belanja material", g.bagian); !h) return h;
+  const double total = angka_sel(anggota(belanja, "total"));
+  // With no row under the headings H7:H{t} would end above its start and
+  // include the total itself; the plain figure stands then.
+  const bool ada_baris = t > BARIS_KEPALA + 1;
+  auto h = ada_baris && hampir_sama(jumlah_biaya, total)
+               ? tulis_rumus(l, t, 7, "=SUM(H" + std::to_string(BARIS_KEPALA + 2) + ":H" + std::to_string(t) + ")",
+                             total, g.total)
+               : l.tulis_angka(t, 7, total, g.total);
+  if (!h) return h;
+  if (auto c = l.tulis_teks(t + 2, 0,
+                            "Perkiraan biaya = jumlah beli \u00D7 harga per satuan beli (rumus). Jumlah beli "
+                            "(dibulatkan ke satuan beli, termasuk susut) dan harga per satuan beli dihitung aplikasi.");
+      !c)
+    return c;
+  return atur_lebar(l, {48, 14, 8, 9, 12, 16, 18, 18});
 }
 
 HasilKosong tulis_lembar_koreksi(xlsx::BukuKerja& buku, const GayaSel& g, const json& data) {

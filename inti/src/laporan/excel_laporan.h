@@ -1,5 +1,6 @@
 // Report sheets of the full workbook that list records rather than compute:
-// price sources, the revision comparison and the review notes.
+// price sources, the revision comparison, the review notes, weekly labour
+// and the purchasing list.
 #pragma once
 
 #include "dasar/lib.h"
@@ -13,6 +14,12 @@ HasilKosong tulis_lembar_sumber_harga(xlsx::BukuKerja& buku, const GayaSel& gaya
 // "Perbandingan revisi": sections and their changed items between two states.
 HasilKosong tulis_lembar_perbandingan(xlsx::BukuKerja& buku, const GayaSel& gaya, const json& data,
                                       const json& banding);
+// "Tenaga per minggu": persons per day of each trade in every week.
+HasilKosong tulis_lembar_tenaga(xlsx::BukuKerja& buku, const GayaSel& gaya, const json& data);
+// "Daftar belanja": the purchasing list; each cost is a formula where the
+// application's figure equals quantity × price.
+HasilKosong tulis_lembar_belanja(xlsx::BukuKerja& buku, const GayaSel& gaya, const json& data,
+                                 const json& belanja);
 // "Koreksi": review notes with the preparer's responses.
 HasilKosong tulis_lembar_koreksi(xlsx::BukuKerja& buku, const GayaSel& gaya, const json& data);
 

@@ -29,7 +29,7 @@ import tempfile
 import xml.etree.ElementTree as ET
 import zipfile
 
-SARING_UJI = "ExcelTulis*:BoqTender*:BukuTaut*:LembarTabel*"
+SARING_UJI = "ExcelTulis*:BoqTender*:BukuTaut*:LembarTabel*:LembarLaporan*"
 TOLERANSI = 1e-9
 BATAS_WAKTU_LO = 300  # a loaded machine running the whole suite needs the margin
 

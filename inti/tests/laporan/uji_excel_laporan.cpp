@@ -127,3 +127,67 @@ TEST(LembarLaporan, Koreksi) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LembarLaporan, TenagaPerMinggu) {
+  for (double hari : {6.0, 5.5}) {
+    json d = PROYEK;
+    d["tenaga"] = {{"minggu", 3},
+                   {"tenaga", json::parse(R"([{"nama":"Pekerja","oh":40.5,"puncak":4,"orang":[2,0,0.5]},
+                                               {"nama":"Tukang batu","oh":12,"puncak":2,"orang":[0,2,1]}])")},
+                   {"oh_total", 52.5},
+                   {"puncak", 5},
+                   {"total", {2, 0, 3}},
+                   {"hari_kerja", hari}};
+    auto w = tulis("tenaga", [&](auto& b, auto& g) { return tulis_lembar_tenaga(b, g, d); });
+    EXPECT_EQ(w["D6"], "M1");
+    EXPECT_EQ(w["F6"], "M3");
+    EXPECT_EQ(w["E7"], "");  // zero week: bordered empty cell
+    EXPECT_NE(w.sel["E7"].s, "");
+    EXPECT_EQ(w["F7"], "0.5");
+    EXPECT_EQ(w.sel["F7"].s, w.sel["C7"].s);  // whole persons format
+    EXPECT_EQ(w["A9"], "Jumlah orang per hari");
+    EXPECT_EQ(w["E9"], "0");  // totals keep zeros
+    const std::string catatan = w["A11"];
+    EXPECT_NE(catatan.find(hari == 6.0 ? "\u00F7 6 hari kerja" : "\u00F7 5.5 hari kerja"), std::string::npos) << catatan;
+    EXPECT_NE(w.xml.find("<col min=\"4\" max=\"6\" width=\"5\""), std::string::npos);
+  }
+}
+
+TEST(LembarLaporan, DaftarBelanja) {
+  const json belanja = json::parse(R"({"golongan":[
+      {"nama":"Semen, agregat, dan air","baris":[
+        {"nama":"Semen portland","kebutuhan":1234.5,"satuan":"kg","susut":2,"jumlah_beli":26,"satuan_beli":"zak 50 kg",
+         "harga_beli":82500,"biaya":2145000},
+        {"nama":"Pasir pasang","kebutuhan":3.2,"satuan":"m3","susut":5,"jumlah_beli":4,"satuan_beli":"m3",
+         "harga_beli":250000,"biaya":1000100}]},
+      {"nama":"Lokal","baris":[
+        {"nama":"Batu kali","kebutuhan":2,"satuan":"m3","susut":0,"jumlah_beli":0,"tidak_dibeli":true,
+         "harga_beli":0,"biaya":0}]}],
+    "total":3145100})");
+  auto w = tulis("belanja", [&](auto& b, auto& g) { return tulis_lembar_belanja(b, g, PROYEK, belanja); });
+  EXPECT_EQ(w["A7"], "SEMEN, AGREGAT, DAN AIR");
+  EXPECT_EQ(w.sel["H8"].f, "E8*G8");
+  EXPECT_EQ(w.sel["H9"].f, "");  // cost differs from quantity × price: the figure stays
+  EXPECT_EQ(w["H9"], "1000100");
+  EXPECT_EQ(w["F11"], "tidak dibeli (dari lokasi)");
+  EXPECT_EQ(w.sel["H11"].f, "E11*G11");
+  EXPECT_EQ(w["A12"], "Total perkiraan belanja material");
+  EXPECT_EQ(w.sel["H12"].f, "SUM(H7:H11)");
+  EXPECT_EQ(w["H12"], "3145100");
+  EXPECT_EQ(w["A14"].rfind("Perkiraan biaya = ", 0), 0u);
+}
+
+// No purchasing rows: the total row comes straight under the headings and
+// must not sum a range that ends above it and takes in its own cell.
+TEST(LembarLaporan, DaftarBelanjaKosong) {
+  const json belanja = {{"golongan", json::array()}, {"total", 0}};
+  auto w = tulis("belanja_kosong", [&](auto& b, auto& g) { return tulis_lembar_belanja(b, g, PROYEK, belanja); });
+  EXPECT_EQ(w["A7"], "Total perkiraan belanja material");
+  EXPECT_EQ(w.sel["H7"].f, "");
+  EXPECT_EQ(w["H7"], "0");
+  EXPECT_EQ(w["A9"].rfind("Perkiraan biaya", 0), 0u);
+}
+
+}  // namespace
