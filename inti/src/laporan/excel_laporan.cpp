@@ -3,6 +3,7 @@
 #include "laporan/excel_taut.h"
 
 #include <algorithm>
+#include <cmath>
 #include <initializer_list>
 #include <string_view>
 #include <utility>
@@ -139,6 +140,93 @@ HasilKosong baris_belanja(xlsx::Lembar& l, const GayaSel& g, uint32_t r, const j
   if (!hampir_sama(jumlah * harga, biaya)) return l.tulis_angka(r, 7, biaya, g.angka);
   const std::string n = std::to_string(r + 1);
   return tulis_rumus(l, r, 7, "=E" + n + "*G" + n, biaya, g.angka);
+}
+
+constexpr std::string_view TANDA_SUBJUDUL = "## ";
+constexpr std::string_view TANDA_BUTIR = "- ";
+constexpr std::string_view CATATAN_TKDN =
+    "Ini perkiraan untuk perencanaan, bukan hasil verifikasi atau sertifikasi TKDN. Nilai gabungan = jumlah (nilai "
+    "komponen \u00D7 % TKDN) \u00F7 jumlah nilai komponen, ditimbang menurut proporsi nilai (prinsip Permenperin "
+    "35/2025). Nilai komponen termasuk biaya umum dan keuntungan, tanpa PPN. Komponen yang belum diisi dihitung 0%.";
+constexpr double TINGGI_CATATAN_TKDN = 48;
+constexpr Label LABEL_JENIS_TKDN[] = {{"A", "Tenaga kerja"}, {"B", "Bahan"}, {"C", "Alat"}};
+constexpr Label GRUP_TKDN[] = {
+    {"upah", "Tenaga kerja"}, {"bahan", "Bahan"}, {"alat", "Alat"}, {"item_bebas", "Pekerjaan harga borongan"}};
+
+struct GayaRks {
+  xlsx::Gaya subjudul, isi, catatan;
+};
+
+GayaRks buat_gaya_rks(xlsx::BukuKerja& buku) {
+  xlsx::FormatSel sub, isi, cat;
+  sub.tebal = sub.miring = true;
+  isi.bungkus = true;
+  isi.rata_v = xlsx::RataV::atas;
+  cat.miring = cat.bungkus = true;
+  cat.warna_huruf = "#555555";
+  return {buku.tambah_gaya(sub), buku.tambah_gaya(isi), buku.tambah_gaya(cat)};
+}
+
+xlsx::Gaya gaya_catatan_miring(xlsx::BukuKerja& buku) {
+  xlsx::FormatSel f;
+  f.miring = f.bungkus = true;
+  return buku.tambah_gaya(f);
+}
+
+bool diawali(std::string_view s, std::string_view awal) { return s.substr(0, awal.size()) == awal; }
+
+// One row per non-empty line of the clause markup; answers the next free row.
+Hasil<uint32_t> tulis_isi_pasal(xlsx::Lembar& l, const GayaRks& g, uint32_t r, const std::string& isi) {
+  std::size_t awal = 0;
+  while (awal <= isi.size()) {
+    std::size_t akhir = isi.find('\n', awal);
+    if (akhir == std::string::npos) akhir = isi.size();
+    const std::string baris = potong_spasi(std::string_view(isi).substr(awal, akhir - awal));
+    awal = akhir + 1;
+    if (baris.empty()) continue;
+    HasilKosong h = berhasil();
+    if (diawali(baris, TANDA_SUBJUDUL)) {
+      h = l.tulis_teks(r, 1, std::string_view(baris).substr(TANDA_SUBJUDUL.size()), g.subjudul);
+    } else if (diawali(baris, TANDA_BUTIR)) {
+      h = l.tulis_teks(r, 0, "\u2022", g.isi);
+      if (h) h = l.tulis_teks(r, 1, std::string_view(baris).substr(TANDA_BUTIR.size()), g.isi);
+    } else {
+      h = l.tulis_teks(r, 1, baris, g.isi);
+    }
+    if (!h) return h.galat();
+    ++r;
+  }
+  return r;
+}
+
+// A member that is a whole number of at least 1.
+bool cacah_positif(const json& v) {
+  return v.is_number() && v.get<double>() >= 1 && v.get<double>() == std::floor(v.get<double>());
+}
+
+HasilKosong baris_komponen_tkdn(xlsx::Lembar& l, const GayaSel& g, uint32_t r, const json& e) {
+  const json& item = anggota(e, "item_id");
+  std::string_view jenis = label(LABEL_JENIS_TKDN, anggota(e, "jenis"));
+  if (jenis.empty()) jenis = "Pekerjaan";
+  const std::string teks[] = {teks_nilai(anggota(e, item.is_null() ? "kode" : "no")), teks_nilai(anggota(e, "nama")),
+                              std::string(jenis), teks_nilai(anggota(e, "satuan"))};
+  for (uint16_t k = 0; k < std::size(teks); ++k)
+    if (auto h = l.tulis_teks(r, k, teks[k], g.teks); !h) return h;
+  const double nilai = angka_sel(anggota(e, "nilai"));
+  if (auto h = l.tulis_angka(r, 4, nilai, g.angka); !h) return h;
+  const json& persen = anggota(e, "persen");
+  auto h = persen.is_null() ? l.tulis_teks(r, 5, "belum diisi", g.teks) : l.tulis_angka(r, 5, angka_sel(persen), g.persen);
+  if (!h) return h;
+  if (auto k = l.tulis_angka(r, 6, nilai * angka_sel(persen) / 100.0, g.angka); !k) return k;
+  return l.tulis_teks(r, 7, teks_nilai(anggota(e, "sumber")), g.teks);
+}
+
+HasilKosong baris_ringkas_tkdn(xlsx::Lembar& l, const GayaSel& g, uint32_t r, std::string_view label_baris,
+                               const json& grup) {
+  if (auto h = l.tulis_teks(r, 1, label_baris, g.bagian); !h) return h;
+  if (auto h = l.tulis_angka(r, 4, angka_sel(anggota(grup, "nilai")), g.total); !h) return h;
+  if (auto h = l.tulis_angka(r, 5, angka_sel(anggota(grup, "persen")), g.persen); !h) return h;
+  return l.tulis_angka(r, 6, angka_sel(anggota(grup, "kdn")), g.total);
 }
 
 }  // namespace
@@ -295,6 +383,62 @@ HasilKosong tulis_lembar_belanja(xlsx::BukuKerja& buku, const GayaSel& g, const 
       !c)
     return c;
   return atur_lebar(l, {48, 14, 8, 9, 12, 16, 18, 18});
+}
+
+HasilKosong tulis_lembar_rks(xlsx::BukuKerja& buku, const GayaSel& g, const json& data) {
+  auto dibuat = lembar_baru(buku, g, data, "RKS", "SPESIFIKASI TEKNIS");
+  if (!dibuat) return dibuat.galat();
+  xlsx::Lembar& l = **dibuat;
+  const GayaRks gr = buat_gaya_rks(buku);
+  uint32_t r = BARIS_KEPALA;
+  for (const auto& p : daftar_anggota(anggota(data, "rks"), "pasal")) {
+    const uint32_t kepala = r + 1;
+    if (auto h = l.tulis_teks(kepala, 0, "Pasal " + teks_nilai(anggota(p, "nomor")), g.judul); !h) return h;
+    if (auto h = l.tulis_teks(kepala, 1, huruf_besar(teks_nilai(anggota(p, "judul"))), g.judul); !h) return h;
+    auto lanjut = tulis_isi_pasal(l, gr, kepala + 1, teks_nilai(anggota(p, "isi")));
+    if (!lanjut) return lanjut.galat();
+    r = *lanjut;
+    const json& item = daftar_anggota(p, "item");
+    if (item.empty()) continue;
+    std::string terkait = "Pekerjaan terkait dalam RAB: ";
+    for (std::size_t i = 0; i < item.size(); ++i) {
+      if (i) terkait += "; ";
+      terkait += teks_nilai(anggota(item[i], "no")) + " " + teks_nilai(anggota(item[i], "uraian"));
+    }
+    if (auto h = l.tulis_teks(r++, 1, terkait, gr.catatan); !h) return h;
+  }
+  return atur_lebar(l, {9, 110});
+}
+
+HasilKosong tulis_lembar_tkdn(xlsx::BukuKerja& buku, const GayaSel& g, const json& data) {
+  auto dibuat = lembar_baru(buku, g, data, "TKDN", "PERKIRAAN TINGKAT KOMPONEN DALAM NEGERI (TKDN)");
+  if (!dibuat) return dibuat.galat();
+  xlsx::Lembar& l = **dibuat;
+  const xlsx::Gaya miring = gaya_catatan_miring(buku);
+  if (auto h = l.gabung(BARIS_KEPALA, 0, BARIS_KEPALA, 7, CATATAN_TKDN, miring); !h) return h;
+  if (auto h = l.tinggi_baris(BARIS_KEPALA, TINGGI_CATATAN_TKDN); !h) return h;
+  constexpr uint32_t BARIS_JUDUL_KOLOM = BARIS_KEPALA + 2;
+  const char* kepala[] = {"Kode",     "Komponen", "Jenis",          "Satuan",
+                          "Nilai (Rp)", "TKDN (%)", "Nilai KDN (Rp)", "Sumber / keterangan"};
+  for (uint16_t k = 0; k < std::size(kepala); ++k)
+    if (auto h = l.tulis_teks(BARIS_JUDUL_KOLOM, k, kepala[k], g.kepala); !h) return h;
+  const json& tkdn = anggota(data, "tkdn");
+  uint32_t r = BARIS_JUDUL_KOLOM + 1;
+  for (const char* daftar : {"komponen", "bebas"})
+    for (const auto& e : daftar_anggota(tkdn, daftar))
+      if (auto h = baris_komponen_tkdn(l, g, r++, e); !h) return h;
+  ++r;  // one empty row before the summary
+  for (const auto& [kunci, label_grup] : GRUP_TKDN) {
+    const json& grup = anggota(tkdn, kunci);
+    if (!cacah_positif(anggota(grup, "jumlah"))) continue;
+    if (auto h = baris_ringkas_tkdn(l, g, r++, label_grup, grup); !h) return h;
+  }
+  if (auto h = baris_ringkas_tkdn(l, g, r++, "PERKIRAAN TKDN GABUNGAN", tkdn); !h) return h;
+  if (const json& belum = anggota(tkdn, "belum"); cacah_positif(belum))
+    if (auto h = l.tulis_teks(r, 1, angka_rumus(belum.get<double>()) + " komponen belum diisi (dihitung 0%).", miring);
+        !h)
+      return h;
+  return atur_lebar(l, {10, 44, 13, 8, 18, 11, 18, 36});
 }
 
 HasilKosong tulis_lembar_koreksi(xlsx::BukuKerja& buku, const GayaSel& g, const json& data) {

@@ -20,6 +20,10 @@ HasilKosong tulis_lembar_tenaga(xlsx::BukuKerja& buku, const GayaSel& gaya, cons
 // application's figure equals quantity × price.
 HasilKosong tulis_lembar_belanja(xlsx::BukuKerja& buku, const GayaSel& gaya, const json& data,
                                  const json& belanja);
+// "RKS": the specification clauses as running text with their related items.
+HasilKosong tulis_lembar_rks(xlsx::BukuKerja& buku, const GayaSel& gaya, const json& data);
+// "TKDN": the local-content estimate by component, kind and overall.
+HasilKosong tulis_lembar_tkdn(xlsx::BukuKerja& buku, const GayaSel& gaya, const json& data);
 // "Koreksi": review notes with the preparer's responses.
 HasilKosong tulis_lembar_koreksi(xlsx::BukuKerja& buku, const GayaSel& gaya, const json& data);
 

@@ -94,12 +94,13 @@ bool teks_sah(std::string_view teks) {
 std::string kunci_gaya(const FormatSel& f) {
   std::string k;
   k += f.tebal ? '1' : '0';
+  k += f.miring ? '1' : '0';
   k += f.garis_tipis ? '1' : '0';
   k += f.bungkus ? '1' : '0';
   k += f.terkunci ? '1' : '0';
   k += static_cast<char>('0' + static_cast<int>(f.rata_h));
   k += static_cast<char>('0' + static_cast<int>(f.rata_v));
-  for (const auto* t : {&f.ukuran_huruf, &f.warna_isi, &f.format_angka}) {
+  for (const auto* t : {&f.ukuran_huruf, &f.warna_isi, &f.format_angka, &f.warna_huruf}) {
     k += '\x1f';
     k += *t;
   }
@@ -549,6 +550,7 @@ Gaya BukuKerja::tambah_gaya(const FormatSel& f) {
   gaya_.push_back(f);
   // A colour the format cannot carry is dropped rather than written broken.
   if (!warna_sah(gaya_.back().warna_isi)) gaya_.back().warna_isi.clear();
+  if (!warna_sah(gaya_.back().warna_huruf)) gaya_.back().warna_huruf.clear();
   auto g = static_cast<Gaya>(gaya_.size() - 1);
   indeks_gaya_.emplace(std::move(k), g);
   return g;
@@ -608,13 +610,18 @@ HasilKosong BukuKerja::tambah_nama(std::string_view nama, std::string_view rujuk
 
 std::string BukuKerja::xml_gaya() const {
   std::vector<std::string> format, isi;
-  std::vector<std::pair<bool, std::string>> huruf{{false, ""}};
+  struct Huruf {
+    bool tebal = false, miring = false;
+    std::string ukuran, warna;
+    bool operator==(const Huruf&) const = default;
+  };
+  std::vector<Huruf> huruf{Huruf{}};
   struct Xf {
     uint32_t format, huruf, isi, garis;
   };
   std::vector<Xf> xf;
   for (const auto& g : gaya_) {
-    Xf x{0, indeks_unik(huruf, std::make_pair(g.tebal, g.ukuran_huruf)), 0, g.garis_tipis ? 1u : 0u};
+    Xf x{0, indeks_unik(huruf, Huruf{g.tebal, g.miring, g.ukuran_huruf, g.warna_huruf}), 0, g.garis_tipis ? 1u : 0u};
     if (!g.format_angka.empty()) x.format = ID_FORMAT_PERTAMA + indeks_unik(format, g.format_angka);
     if (!g.warna_isi.empty()) x.isi = 2 + indeks_unik(isi, g.warna_isi);
     xf.push_back(x);
@@ -640,12 +647,21 @@ std::string BukuKerja::xml_gaya() const {
   s += "<fonts count=\"";
   tambah_bulat(s, huruf.size());
   s += "\">";
-  for (const auto& [tebal, ukuran] : huruf) {
+  for (const auto& h : huruf) {
     s += "<font>";
-    if (tebal) s += "<b/>";
+    if (h.tebal) s += "<b/>";
+    if (h.miring) s += "<i/>";
     s += "<sz val=\"";
-    tambah_xml(s, ukuran.empty() ? "11" : ukuran);
-    s += "\"/><color theme=\"1\"/><name val=\"Calibri\"/><family val=\"2\"/><scheme val=\"minor\"/></font>";
+    tambah_xml(s, h.ukuran.empty() ? "11" : h.ukuran);
+    s += "\"/>";
+    if (h.warna.empty()) {
+      s += "<color theme=\"1\"/>";
+    } else {
+      s += "<color rgb=\"";
+      s += argb(h.warna);
+      s += "\"/>";
+    }
+    s += "<name val=\"Calibri\"/><family val=\"2\"/><scheme val=\"minor\"/></font>";
   }
   s += "</fonts><fills count=\"";
   tambah_bulat(s, isi.size() + 2);

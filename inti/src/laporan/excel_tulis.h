@@ -36,7 +36,9 @@ enum class RataV : uint8_t { umum, atas, tengah, bawah };
 // borders, General, locked.
 struct FormatSel {
   bool tebal = false;
+  bool miring = false;
   std::string ukuran_huruf;   // point size as text ("13"); empty: default 11
+  std::string warna_huruf;    // "#RRGGBB"; empty: the theme's text colour
   std::string warna_isi;      // "#RRGGBB" solid fill; empty: none
   bool garis_tipis = false;   // thin borders on all four sides
   RataH rata_h = RataH::umum;

@@ -191,3 +191,65 @@ TEST(LembarLaporan, DaftarBelanjaKosong) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LembarLaporan, Rks) {
+  json d = PROYEK;
+  d["rks"] = {{"pasal", json::parse(R"([
+    {"nomor":1,"judul":"Pekerjaan persiapan","isi":"## Lingkup\n- Pembersihan lahan\n\n  Pekerjaan dimulai setelah SPMK.  ",
+     "item":[{"no":"I.1","uraian":"Pembersihan lahan"},{"no":"I.2","uraian":"Pengukuran"}]},
+    {"nomor":2,"judul":"Pekerjaan tanah","isi":"","item":[]},
+    {"nomor":3,"judul":"Beton","isi":"-tanpa spasi\n##tanpa spasi","item":[]}])")}};
+  auto w = tulis("rks", [&](auto& b, auto& g) { return tulis_lembar_rks(b, g, d); });
+  EXPECT_EQ(w["A7"], "Pasal 1");
+  EXPECT_EQ(w["B7"], "PEKERJAAN PERSIAPAN");
+  EXPECT_EQ(w["B8"], "Lingkup");
+  EXPECT_EQ(w["A9"], "\u2022");
+  EXPECT_EQ(w["B9"], "Pembersihan lahan");
+  EXPECT_EQ(w["B10"], "Pekerjaan dimulai setelah SPMK.");
+  EXPECT_EQ(w["B11"], "Pekerjaan terkait dalam RAB: I.1 Pembersihan lahan; I.2 Pengukuran");
+  // Each later clause follows one empty row; an empty clause is its heading alone.
+  EXPECT_EQ(w["A13"], "Pasal 2");
+  EXPECT_EQ(w["A15"], "Pasal 3");
+  EXPECT_EQ(w["B16"], "-tanpa spasi");
+  EXPECT_EQ(w["B17"], "##tanpa spasi");
+  // Sub-heading bold italic, related items grey italic: three distinct styles.
+  EXPECT_NE(w.sel["B8"].s, w.sel["B9"].s);
+  EXPECT_NE(w.sel["B11"].s, w.sel["B9"].s);
+}
+
+TEST(LembarLaporan, Tkdn) {
+  json d = PROYEK;
+  d["tkdn"] = json::parse(R"({
+    "komponen":[{"kode":"B.01","nama":"Semen portland","jenis":"B","satuan":"kg","nilai":1000000,"persen":40,"sumber":"Daftar inventarisasi"},
+                {"kode":"C.01","nama":"Molen","jenis":"CC","satuan":"jam","nilai":500,"persen":null}],
+    "bebas":[{"item_id":7,"no":"II.3","kode":"X","nama":"Pagar panel","jenis":null,"nilai":200},
+             {"kode":"LS.1","nama":"Lumsum","nilai":100,"persen":0}],
+    "upah":{"jumlah":0,"nilai":0,"persen":0,"kdn":0},"bahan":{"jumlah":1,"nilai":1000000,"persen":40,"kdn":400000},
+    "alat":{"jumlah":1,"nilai":500,"persen":0,"kdn":0},"item_bebas":{"jumlah":2,"nilai":300,"persen":0,"kdn":0},
+    "nilai":1000800,"persen":39.97,"kdn":400000,"belum":2})");
+  auto w = tulis("tkdn", [&](auto& b, auto& g) { return tulis_lembar_tkdn(b, g, d); });
+  EXPECT_NE(w.xml.find("<mergeCell ref=\"A6:H6\"/>"), std::string::npos);
+  EXPECT_EQ(w["A8"], "Kode");
+  EXPECT_EQ(w["C9"], "Bahan");
+  EXPECT_EQ(w["F9"], "40");
+  EXPECT_EQ(w["G9"], "400000");
+  EXPECT_EQ(w["C10"], "Pekerjaan");
+  EXPECT_EQ(w["F10"], "belum diisi");
+  EXPECT_EQ(w["G10"], "0");
+  EXPECT_EQ(w["A11"], "II.3");
+  EXPECT_EQ(w["A12"], "LS.1");
+  EXPECT_EQ(w["A13"], "<tidak ada>");
+  // No labour: its summary row is left out.
+  EXPECT_EQ(w["B14"], "Bahan");
+  EXPECT_EQ(w["B15"], "Alat");
+  EXPECT_EQ(w["B16"], "Pekerjaan harga borongan");
+  EXPECT_EQ(w["B17"], "PERKIRAAN TKDN GABUNGAN");
+  EXPECT_EQ(w["B18"], "2 komponen belum diisi (dihitung 0%).");
+  d["tkdn"]["belum"] = 0;
+  auto tanpa = tulis("tkdn", [&](auto& b, auto& g) { return tulis_lembar_tkdn(b, g, d); });
+  EXPECT_EQ(tanpa["B18"], "<tidak ada>");
+}
+
+}  // namespace
