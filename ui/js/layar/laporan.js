@@ -53,7 +53,7 @@ export async function tampil(area, app) {
   pasangPengaturan(area, app);
   gambarPratinjau();
   app.props?.(
-    `<p class="hint">Pratinjau per bagian; pemisah halaman yang tepat terlihat di dialog cetak. Pilih printer “Microsoft Print to PDF” atau “Simpan sebagai PDF” untuk berkas PDF.</p>` +
+    `<p class="hint">Pratinjau per bagian; pemisah halaman yang tepat terlihat di dialog cetak. Untuk berkas PDF, pilih “Cetak ke Berkas” (Print to File) dengan keluaran PDF, atau “Simpan sebagai PDF”.</p>` +
       `<p class="hint">Jenis dokumen hanya mengubah judul dan penanda tangan; angka tetap angka RAB.</p>`,
   );
   const kanan = $(".lap-kanan", area);
