@@ -42,10 +42,11 @@ HasilKosong tulis_sel(xlsx::Lembar& lembar, const GayaSel& gaya, uint32_t baris,
     case SelTabel::Jenis::Rumus: break;
   }
   const xlsx::Gaya g = sel.gaya_angka ? gaya.angka : gaya.koefisien;
-  // A group sum written straight under its band would span from its own row
+  // A group sum written straight under its band would run from its own row
   // up to the band (a reversed, self-including range); the group is empty,
   // so its computed value is written instead.
-  if (awal_grup == baris && sel.teks.find("{g0}") != std::string::npos) return lembar.tulis_angka(baris, kolom, sel.nilai, g);
+  if (awal_grup == baris && sel.teks.find("{g0}") != std::string::npos && sel.teks.find("{p}") != std::string::npos)
+    return lembar.tulis_angka(baris, kolom, sel.nilai, g);
   auto rumus = isi_penanda_baris(sel.teks, baris, awal_grup, baris_kepala);
   if (!rumus) return rumus.galat();
   return tulis_rumus(lembar, baris, kolom, *rumus, sel.nilai, g);

@@ -121,14 +121,15 @@ TEST(LembarTabel, PitaGrupDanG0) {
              {S::teks_sel("3"), S::angka(4)},
              {S::teks_sel("Jumlah"), S::rumus("=SUM(B{g0}:B{p})", 9, false)},
              {S::teks_sel("#")},
-             {S::teks_sel("x"), S::rumus("=B{g0}", 0, false), S::teks_sel("#teks biasa")}};
+             {S::teks_sel("x"), S::angka(4), S::rumus("=B{g0}", 4, false), S::teks_sel("#teks biasa")}};
   auto w = tulis(std::move(t), "tabel_grup");
   EXPECT_NE(w.xml.find("<mergeCell ref=\"A7:F7\"/>"), std::string::npos);
   EXPECT_EQ(w.sel["B7"].v, "");  // the other cells of a band row are not written
   EXPECT_EQ(w.sel["B11"].f, "SUM(B8:B10)");
   EXPECT_NE(w.xml.find("<mergeCell ref=\"A12:F12\"/>"), std::string::npos);
   EXPECT_EQ(w.sel["A12"].t, "s");  // "#" alone: an empty band
-  EXPECT_EQ(w.sel["C13"].t, "s");  // "#" past column A is plain text
+  EXPECT_EQ(w.sel["C13"].f, "B13");  // a group's first row may refer to itself by {g0}
+  EXPECT_EQ(w.sel["D13"].t, "s");    // "#" past column A is plain text
 }
 
 // A group sum directly under its band covers no row: writing the placeholder
