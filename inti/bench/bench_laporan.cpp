@@ -18,6 +18,7 @@
 #include "pustaka/pustaka.h"
 #include "rab/rab.h"
 #include "sesi/sesi.h"
+#include "proyek_bench.h"
 
 #ifdef POLTEVRA_BENCH_XLSXWRITER
 #include <xlsxwriter.h>
@@ -30,8 +31,6 @@ namespace {
 constexpr uint32_t BARIS_SEL = 20'000;
 constexpr uint16_t KOLOM_SEL = 10;  // 200,000 cells
 constexpr int JUMLAH_TEKS_BEDA = 1'000;
-constexpr int JUMLAH_BAGIAN = 20;
-constexpr int ITEM_PER_BAGIAN = 100;  // 2,000 items
 constexpr int ULANGAN = 5;
 
 std::filesystem::path folder_sementara() {
@@ -116,50 +115,11 @@ void BM_libxlsxwriter_200rb_sel(benchmark::State& state) {
 BENCHMARK(BM_libxlsxwriter_200rb_sel)->Unit(benchmark::kMillisecond)->Repetitions(ULANGAN)->ReportAggregatesOnly(true);
 #endif
 
-struct ProyekBoq {
-  std::filesystem::path folder;
-  std::unique_ptr<Keadaan> keadaan;
-  ~ProyekBoq() {
-    keadaan.reset();
-    std::error_code ec;
-    if (!folder.empty()) std::filesystem::remove_all(folder, ec);
-  }
-};
-
-json wajib(Keadaan& k, std::string_view nama, const json& args) {
-  auto h = jalankan_terkunci(k, nama, args);
-  if (!h) throw std::runtime_error(std::string(nama) + ": " + h.pesan());
-  return std::move(*h);
-}
-
-ProyekBoq& proyek_boq() {
-  static ProyekBoq p;
+// The 2,000-item building project every workbook benchmark here writes.
+bench::ProyekBench& proyek_boq() {
+  static bench::ProyekBench p;
   static const bool siap = [] {
-    p.folder = folder_sementara();
-    auto k = buat_keadaan(*edisi_dari_kode("ck"), p.folder, std::nullopt);
-    if (!k) throw std::runtime_error(k.pesan());
-    p.keadaan = std::move(*k);
-    wajib(*p.keadaan, "berkas.baru", {{"nama", "Gedung Kantor Dinas PUPR"}, {"lokasi", "Kota Bandung"}, {"paksa", true}});
-    std::lock_guard kunci(p.keadaan->sesi.kunci);
-    const ProyekTerbuka& t = *p.keadaan->sesi.isi.proyek;
-    const Pustaka* ck = pustaka_sektor("ck");
-    if (!ck || ck->ahsp.empty()) throw std::runtime_error("pustaka ck tidak tersedia");
-    auto kepala = muat_proyek(t.koneksi, t.proyek_id);
-    if (!kepala) throw std::runtime_error(kepala.pesan());
-    auto h = dalam_tx(t.koneksi, [&]() -> HasilOperasi {
-      std::size_t n = 0;
-      for (int b = 0; b < JUMLAH_BAGIAN; ++b) {
-        auto bagian = tambah_bagian(t.koneksi, t.proyek_id, "Bagian " + angka_romawi(static_cast<uint64_t>(b + 1)));
-        if (!bagian) return bagian.galat();
-        for (int i = 0; i < ITEM_PER_BAGIAN; ++i, ++n) {
-          const AhspPustaka& a = ck->ahsp[(n * 7) % ck->ahsp.size()];
-          auto id = tambah_item_ahsp(t.koneksi, *kepala, *bagian, a.kode, 1.0 + static_cast<double>(n % 37), std::nullopt);
-          if (!id) return id.galat();
-        }
-      }
-      return json();
-    });
-    if (!h) throw std::runtime_error(h.pesan());
+    bench::buka_proyek_besar(p, "ck", "Gedung Kantor Dinas PUPR", "Kota Bandung");
     return true;
   }();
   (void)siap;
@@ -167,14 +127,14 @@ ProyekBoq& proyek_boq() {
 }
 
 void BM_ekspor_boq_2000_item(benchmark::State& state) {
-  ProyekBoq& p = proyek_boq();
+  bench::ProyekBench& p = proyek_boq();
   const std::string jalur = (p.folder / "BoQ.xlsx").string();
-  for (auto _ : state) benchmark::DoNotOptimize(wajib(*p.keadaan, "berkas.ekspor", {{"jenis", "boq"}, {"jalur", jalur}}));
+  for (auto _ : state) benchmark::DoNotOptimize(bench::wajib(*p.keadaan, "berkas.ekspor", {{"jenis", "boq"}, {"jalur", jalur}}));
 }
 BENCHMARK(BM_ekspor_boq_2000_item)->Unit(benchmark::kMillisecond)->Repetitions(ULANGAN)->ReportAggregatesOnly(true);
 
 void BM_buku_taut_2000_item(benchmark::State& state) {
-  ProyekBoq& p = proyek_boq();
+  bench::ProyekBench& p = proyek_boq();
   std::lock_guard kunci(p.keadaan->sesi.kunci);
   const ProyekTerbuka& t = *p.keadaan->sesi.isi.proyek;
   std::size_t ukuran = 0;
@@ -190,7 +150,7 @@ BENCHMARK(BM_buku_taut_2000_item)->Unit(benchmark::kMillisecond)->Repetitions(UL
 
 // The writing alone, from a bundle gathered once.
 void BM_buku_taut_tulis_2000_item(benchmark::State& state) {
-  ProyekBoq& p = proyek_boq();
+  bench::ProyekBench& p = proyek_boq();
   json data;
   {
     std::lock_guard kunci(p.keadaan->sesi.kunci);

@@ -128,4 +128,28 @@ inti::HasilOperasi UjiProyekP::op(std::string_view nama, inti::json args) {
   return inti::jalankan_operasi(db, nama, args);
 }
 
+void UjiProyek::buat(const std::string& nama, const std::string& lokasi, const std::string& sektor) {
+  ASSERT_FALSE(inti::siapkan_skema(db));
+  auto h = inti::jalankan_operasi(db, "proyek.buat", {{"nama", nama}, {"lokasi", lokasi}, {"sektor", sektor}});
+  ASSERT_TRUE(h.ok()) << h.pesan();
+  pid = (*h)["id"];
+}
+
+inti::HasilOperasi UjiProyek::op(std::string_view nama, inti::json args) {
+  args["proyek_id"] = pid;
+  return inti::jalankan_operasi(db, nama, args);
+}
+
+inti::json UjiProyek::ok(std::string_view nama, const inti::json& args) {
+  auto h = op(nama, args);
+  EXPECT_TRUE(h.ok()) << nama << " " << args.dump() << ": " << (h.ok() ? "" : h.pesan());
+  return h.ok() ? *h : inti::json();
+}
+
+std::string UjiProyek::pesan(std::string_view nama, const inti::json& args) {
+  auto h = op(nama, args);
+  EXPECT_FALSE(h.ok()) << nama << " " << args.dump() << " berhasil";
+  return h.ok() ? std::string() : h.pesan();
+}
+
 }  // namespace uji

@@ -60,4 +60,19 @@ class UjiProyekP : public ::testing::Test {
   inti::Db db = db_memori();
 };
 
+// Operation tests on one project made by "proyek.buat" in a fresh in-memory
+// database, as the write wrapper hands requests on: SetUp calls `buat`.
+class UjiProyek : public ::testing::Test {
+ protected:
+  void buat(const std::string& nama, const std::string& lokasi, const std::string& sektor);
+  inti::HasilOperasi op(std::string_view nama, inti::json args = inti::json::object());
+  // The answer of an operation expected to succeed; null (and a failure) otherwise.
+  inti::json ok(std::string_view nama, const inti::json& args = inti::json::object());
+  // The message of an operation expected to fail; "" (and a failure) otherwise.
+  std::string pesan(std::string_view nama, const inti::json& args = inti::json::object());
+  std::string teks(const std::string& sql) const { return baris_teks(db, sql.c_str()); }
+  inti::Db db = db_memori();
+  std::string pid;
+};
+
 }  // namespace uji

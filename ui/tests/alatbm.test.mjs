@@ -23,6 +23,19 @@ async function isiKotak(sel, nilai) {
   await el.dispatchEvent('change');
 }
 
+// A site-price box redraws the tab from a fresh computation: the next box is
+// typed only once that computation has been answered, or the redraw drops it.
+async function isiKotakLokasi(sel, nilai) {
+  const sebelum = page.log.length;
+  await isiKotak(sel, nilai);
+  const akhir = Date.now() + 10_000;
+  while (!page.log.slice(sebelum).some((e) => e.nama === 'bahanlokasi.hitung' && e.dijawab)) {
+    if (Date.now() > akhir) throw new Error('"bahanlokasi.hitung" tidak dijawab');
+    await new Promise((r) => setTimeout(r, 20));
+  }
+  await page.waitForFunction(([s, v]) => document.querySelector(s)?.value === v, [sel, nilai]);
+}
+
 before(async () => {
   uji = await siapkan();
   page = await uji.halaman('bm');
@@ -89,11 +102,9 @@ describe('Alat berat & mobilisasi', () => {
     await page.selectOption('#lokBahan', 'M26');
     await page.waitForSelector('.isi-tab .galat');
     assert.equal(await page.isDisabled('[data-aksi=terapkan-lok]'), true);
-    await isiKotak('[data-lok=q]', '250.000');
-    await page.waitForFunction(() => document.querySelector('[data-lok=q]')?.value === '250.000');
-    await isiKotak('[data-lok=L]', '12,5');
-    await page.waitForFunction(() => document.querySelector('[data-lok=L]')?.value === '12,5');
-    await isiKotak('[data-lok=D]', '1,6');
+    await isiKotakLokasi('[data-lok=q]', '250.000');
+    await isiKotakLokasi('[data-lok=L]', '12,5');
+    await isiKotakLokasi('[data-lok=D]', '1,6');
     await page.waitForSelector('.tabel-lok, .isi-tab .galat');
     assert.equal(await page.locator('.isi-tab .galat').count(), 0, await page.locator('.isi-tab .galat').first().textContent().catch(() => ''));
     assert.match(await page.textContent('.tabel-lok'), /Harga Agregat Kelas A di lokasi/);

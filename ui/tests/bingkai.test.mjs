@@ -53,7 +53,7 @@ test("a new project from the start screen opens with its status bar and navigato
   await page.context().close();
 });
 
-test("a template opens the estimate screen; an unbuilt screen shows its notice", async () => {
+test("a template opens the estimate screen; a screen whose module is missing shows the notice", async () => {
   const page = await r.halaman("ck");
   const [contoh] = (await mesin(page, "sesi.info")).contoh;
   await page.click("#start .kartu[data-cmd=contoh]");
@@ -65,19 +65,12 @@ test("a template opens the estimate screen; an unbuilt screen shows its notice",
   assert.equal(await page.$$eval("#rabBadan tr[data-id]:not(.baris-bagian)", (t) => t.length), contoh.item);
   // A template makes the project dirty at once: the title carries the mark.
   assert.equal(await page.title(), "• Proyek baru — Poltevra Cipta Karya");
-  // A screen whose module is not there (yet): the first such of a few late ones.
-  const belum = await page.evaluate(async () => {
-    for (const id of ["tkdn", "koreksi", "revisi", "penyesuaian"]) {
-      const ada = await fetch(`js/layar/${id}.js`, { method: "HEAD" }).then((r) => r.ok, () => false);
-      if (!ada && document.querySelector(`[data-go=${id}]`)) return id;
-    }
-    return null;
-  });
-  if (belum) {
-    await page.click(`[data-go=${belum}]`);
-    await page.waitForSelector(`#layar[data-layar=${belum}] .kosong`);
-    assert.match(await page.textContent("#layar"), /belum tersedia/);
-  }
+  // A screen whose module cannot be fetched gets the frame's notice, not a blank area.
+  await page.route("**/js/layar/tkdn.js", (rute) => rute.fulfill({ status: 404, body: "" }));
+  await page.click("[data-go=tkdn]");
+  await page.waitForSelector("#layar[data-layar=tkdn] .kosong");
+  assert.equal(await page.textContent("#layar h2"), "Perkiraan TKDN");
+  assert.match(await page.textContent("#layar"), /Layar ini belum tersedia di versi ini\./);
   await page.context().close();
 });
 
@@ -350,8 +343,8 @@ test("a 2.x file reports its recorded total and its conversion warnings", async 
 
 test("the status bar shows open notes, the budget ceiling and the last revision as links", async () => {
   const page = await r.halaman("ck");
-  // Review notes, budget ceilings and revisions come from screens still to
-  // be built: their counts are laid over the engine's real status.
+  // Exact counts of notes, ceilings and revisions are laid over the
+  // engine's real status, so each case needs no set-up of its own.
   let tambahan = {};
   await sadap(page, "berkas.status", { ubah: (st) => (st ? { ...st, ...tambahan } : st) });
   await sadap(page, "berkas.baru", { ubah: (st) => (st ? { ...st, ...tambahan } : st) });

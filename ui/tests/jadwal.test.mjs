@@ -4,7 +4,7 @@
 // the labour limit and the requirement filters.
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { siapkan, mesin as mesinUji, kiriman, kosongkanLog, tungguKiriman } from './bantu.mjs';
+import { siapkan, mesin as mesinUji, kiriman, kosongkanLog, tungguKiriman, tungguJawaban } from './bantu.mjs';
 import { bukaLayar } from './bantu-rab.mjs';
 
 let uji;
@@ -55,6 +55,13 @@ describe('jadwal', () => {
     const sebelum = await mingguOn(id);
     const kurvaSebelum = await page.$eval('#jdKurva svg', (s) => s.outerHTML);
     await page.selectOption(`tr[data-id="${id}"] select[data-f=cara]`, 'isi');
+    // The choice redraws the table from a fresh read of the schedule: type after it.
+    await tungguJawaban(page, 'jadwal.durasi', (a) => a.id === id && a.cara === 'isi');
+    const ubahKe = page.log.findIndex((e) => e.nama === 'jadwal.durasi' && e.args.cara === 'isi');
+    for (const akhir = Date.now() + 10_000; !page.log.slice(ubahKe).some((e) => e.nama === 'jadwal' && e.dijawab); ) {
+      if (Date.now() > akhir) throw new Error('jadwal tidak dibaca ulang');
+      await new Promise((r) => setTimeout(r, 20));
+    }
     await page.waitForFunction((i) => document.querySelector(`tr[data-id="${i}"] select[data-f=cara]`)?.value === 'isi', id);
     await kosongkanLog(page);
     await page.fill(`tr[data-id="${id}"] input[data-f=hari]`, '60');

@@ -209,8 +209,8 @@ test("adding sections, items from an analysis and free items", async () => {
 test("the property panel: a section's share, an item's price summary, review notes and its buttons", async () => {
   const page = await r.halaman("ck");
   const id = await proyekContoh(page);
-  // Review notes have no engine operations yet: their list and the item's
-  // count of open notes are laid over the real answers.
+  // Notes of two statuses and the item's count of open notes are laid over
+  // the real answers, so the panel is checked without writing them first.
   const koreksi = [
     { id: "k1", item_id: id.k250, isi: "Volume beton kolom tidak sesuai gambar DED lembar S-03", oleh: "PPK", tanggal: "12 Februari 2026", revisi: 1, status: "terbuka", tanggapan: "" },
     { id: "k2", item_id: id.k250, isi: "Mutu beton sesuaikan dengan RKS", oleh: "Konsultan pengawas", tanggal: "3 Maret 2026", revisi: null, status: "diperbaiki", tanggapan: "Sudah diganti ke K-250." },
@@ -244,9 +244,13 @@ test("the property panel: a section's share, an item's price summary, review not
   assert.equal(await page.getAttribute(`tr[data-id="${id.k250}"] .tag.kor`, "title"), "1 catatan koreksi terbuka");
   const tombol = await page.$$eval("#pbody .btn", (b) => b.map((x) => x.textContent));
   assert.deepEqual(tombol, ["Tambah catatan koreksi", "Tanggapi di layar Koreksi PPK", "Back-up volume", "Ganti AHSP"]);
-  // The review-note dialog belongs to a screen that is not here yet.
+  // The button opens the review-note dialog on this item; cancelling sends nothing.
   await page.click('#pbody [data-aksi="koreksi-baru"]');
-  await page.waitForSelector("#toasts .toast >> text=Catatan koreksi belum tersedia di versi ini.");
+  await page.waitForSelector(".modal #korIsi");
+  assert.equal(await page.textContent(".modal-judul"), "Catatan koreksi pekerjaan");
+  await page.keyboard.press("Escape");
+  await page.waitForSelector(".modal", { state: "detached" });
+  assert.deepEqual(await kiriman(page, "koreksi.tambah"), []);
 
   // A free item: its kind of cost is chosen in the panel.
   await page.click(`tr[data-id="${id.mob}"] td.no`);

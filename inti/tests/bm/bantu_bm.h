@@ -14,33 +14,9 @@
 
 namespace uji {
 
-class ProyekBm : public ::testing::Test {
+class ProyekBm : public UjiProyek {
  protected:
-  inti::Db db = db_memori();
-  std::string pid;
-
-  void SetUp() override {
-    ASSERT_FALSE(inti::siapkan_skema(db));
-    auto h = inti::jalankan_operasi(db, "proyek.buat", {{"nama", "Peningkatan Jalan Cibeber - Sukanagara"},
-                                                         {"lokasi", "Kabupaten Cianjur"},
-                                                         {"sektor", "bm"}});
-    ASSERT_TRUE(h.ok()) << h.pesan();
-    pid = (*h)["id"];
-  }
-  inti::HasilOperasi op(std::string_view nama, inti::json args = inti::json::object()) {
-    args["proyek_id"] = pid;
-    return inti::jalankan_operasi(db, nama, args);
-  }
-  inti::json ok(std::string_view nama, const inti::json& args = inti::json::object()) {
-    auto h = op(nama, args);
-    EXPECT_TRUE(h.ok()) << nama << " " << args.dump() << ": " << (h.ok() ? "" : h.pesan());
-    return h.ok() ? *h : inti::json();
-  }
-  std::string pesan(std::string_view nama, const inti::json& args = inti::json::object()) {
-    auto h = op(nama, args);
-    EXPECT_FALSE(h.ok()) << nama << " " << args.dump() << " berhasil";
-    return h.ok() ? std::string() : h.pesan();
-  }
+  void SetUp() override { buat("Peningkatan Jalan Cibeber - Sukanagara", "Kabupaten Cianjur", "bm"); }
   void harga(const std::string& kode, const std::string& nama, const std::string& satuan, const std::string& jenis,
              double nilai) {
     ASSERT_FALSE(inti::jalankan_sql(db,
@@ -70,14 +46,6 @@ class ProyekBm : public ::testing::Test {
                                     "dibuat, diubah) VALUES (?1, ?2, ?3, (SELECT count(*) FROM item), ?4, ?5, ?6, ?7, '0', '0')",
                                     id, pid, bagian_id, kode, uraian, satuan, volume));
     return id;
-  }
-  // The first row of a query as "a|b|…" (NULL for a null column), or "(tidak ada)".
-  std::string teks(const std::string& sql) {
-    inti::Kueri q(db, sql);
-    if (!q.baris()) return "(tidak ada)";
-    std::string t;
-    for (int i = 0; i < q.kolom(); ++i) t += (i ? "|" : "") + (q.null(i) ? std::string("NULL") : q.teks(i));
-    return t;
   }
   std::string meta(const std::string& k) {
     inti::Kueri q(db, "SELECT v FROM meta WHERE k = ?1");

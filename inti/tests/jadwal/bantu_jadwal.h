@@ -13,32 +13,9 @@
 
 namespace uji {
 
-class ProyekJadwal : public ::testing::Test {
+class ProyekJadwal : public UjiProyek {
  protected:
-  inti::Db db = db_memori();
-  std::string pid;
-
-  void SetUp() override {
-    ASSERT_FALSE(inti::siapkan_skema(db));
-    auto h = inti::jalankan_operasi(db, "proyek.buat", {{"nama", "Rehabilitasi Gedung SD Negeri 3 Sleman"},
-                                                         {"lokasi", "Kabupaten Sleman"}});
-    ASSERT_TRUE(h.ok()) << h.pesan();
-    pid = (*h)["id"];
-  }
-  inti::HasilOperasi op(std::string_view nama, inti::json args = inti::json::object()) {
-    args["proyek_id"] = pid;
-    return inti::jalankan_operasi(db, nama, args);
-  }
-  inti::json ok(std::string_view nama, const inti::json& args = inti::json::object()) {
-    auto h = op(nama, args);
-    EXPECT_TRUE(h.ok()) << nama << " " << args.dump() << ": " << (h.ok() ? "" : h.pesan());
-    return h.ok() ? *h : inti::json();
-  }
-  std::string pesan(std::string_view nama, const inti::json& args = inti::json::object()) {
-    auto h = op(nama, args);
-    EXPECT_FALSE(h.ok()) << nama << " " << args.dump() << " berhasil";
-    return h.ok() ? std::string() : h.pesan();
-  }
+  void SetUp() override { buat("Rehabilitasi Gedung SD Negeri 3 Sleman", "Kabupaten Sleman", "ck"); }
   std::string bagian(const std::string& nama) { return ok("bagian.tambah", {{"nama", nama}})["id"]; }
   // A free item of the given amount (volume 1 × price).
   std::string item(const std::string& bagian_id, const std::string& uraian, double jumlah) {
@@ -53,13 +30,6 @@ class ProyekJadwal : public ::testing::Test {
   void meta(const char* k, const std::string& v) {
     ASSERT_FALSE(inti::jalankan_sql(
         db, "INSERT INTO meta(k, v) VALUES (?1, ?2) ON CONFLICT(k) DO UPDATE SET v = excluded.v", k, v));
-  }
-  std::string teks(const std::string& sql) {
-    inti::Kueri q(db, sql);
-    if (!q.baris()) return "(tidak ada)";
-    std::string t;
-    for (int i = 0; i < q.kolom(); ++i) t += (i ? "|" : "") + (q.null(i) ? std::string("NULL") : q.teks(i));
-    return t;
   }
 };
 

@@ -12,33 +12,9 @@
 
 namespace uji {
 
-class ProyekSda : public ::testing::Test {
+class ProyekSda : public UjiProyek {
  protected:
-  inti::Db db = db_memori();
-  std::string pid;
-
-  void SetUp() override {
-    ASSERT_FALSE(inti::siapkan_skema(db));
-    auto h = inti::jalankan_operasi(db, "proyek.buat", {{"nama", "Rehabilitasi Saluran Induk Cisadane"},
-                                                         {"lokasi", "Kabupaten Tangerang"},
-                                                         {"sektor", "sda"}});
-    ASSERT_TRUE(h.ok()) << h.pesan();
-    pid = (*h)["id"];
-  }
-  inti::HasilOperasi op(std::string_view nama, inti::json args = inti::json::object()) {
-    args["proyek_id"] = pid;
-    return inti::jalankan_operasi(db, nama, args);
-  }
-  inti::json ok(std::string_view nama, const inti::json& args = inti::json::object()) {
-    auto h = op(nama, args);
-    EXPECT_TRUE(h.ok()) << nama << " " << args.dump() << ": " << (h.ok() ? "" : h.pesan());
-    return h.ok() ? *h : inti::json();
-  }
-  std::string pesan(std::string_view nama, const inti::json& args = inti::json::object()) {
-    auto h = op(nama, args);
-    EXPECT_FALSE(h.ok()) << nama << " " << args.dump() << " berhasil";
-    return h.ok() ? std::string() : h.pesan();
-  }
+  void SetUp() override { buat("Rehabilitasi Saluran Induk Cisadane", "Kabupaten Tangerang", "sda"); }
   std::string bagian(const std::string& nama) { return ok("bagian.tambah", {{"nama", nama}})["id"]; }
   std::string item_bebas(const std::string& bagian_id, const std::string& uraian, const std::string& satuan) {
     return ok("item.tambah", {{"bagian_id", bagian_id}, {"uraian", uraian}, {"satuan", satuan}})["id"];
@@ -58,13 +34,6 @@ class ProyekSda : public ::testing::Test {
   void meta(const std::string& k, const std::string& v) {
     ASSERT_FALSE(inti::jalankan_sql(
         db, "INSERT INTO meta(k, v) VALUES (?1, ?2) ON CONFLICT(k) DO UPDATE SET v = excluded.v", k, v));
-  }
-  std::string teks(const std::string& sql) {
-    inti::Kueri q(db, sql);
-    if (!q.baris()) return "(tidak ada)";
-    std::string t;
-    for (int i = 0; i < q.kolom(); ++i) t += (i ? "|" : "") + (q.null(i) ? std::string("NULL") : q.teks(i));
-    return t;
   }
 };
 

@@ -527,12 +527,12 @@ export function koreksi(d) {
     const umum = !x.item_id;
     const pekerjaan = umum
       ? "<i>Umum</i>"
-      : esc(`${teks(x.item_no ?? x.no)} ${teks(x.item_uraian ?? x.uraian)}${x.item_ada === false || x.dihapus ? " (dihapus)" : ""}`);
-    const rev = x.revisi_nomor !== null && x.revisi_nomor !== undefined ? `Rev. ${x.revisi_nomor} · ` : "";
+      : esc(`${teks(x.no)} ${teks(x.uraian)}${x.item_dihapus ? " (dihapus)" : ""}`);
+    const rev = x.revisi !== null && x.revisi !== undefined ? `Rev. ${x.revisi} · ` : "";
     return baris([
       { t: i + 1 },
-      { html: `${pekerjaan}<div class="kecil">${esc(`${rev}${teks(x.penulis)} ${teks(x.tanggal)}`.trim())}</div>` },
-      { t: x.catatan },
+      { html: `${pekerjaan}<div class="kecil">${esc(`${rev}${teks(x.oleh)} ${teks(x.tanggal)}`.trim())}</div>` },
+      { t: x.isi },
       { t: x.tanggapan },
       { t: STATUS_KOREKSI[x.status] ?? teks(x.status) },
     ]);
