@@ -371,7 +371,7 @@ class BukuLengkap : public ::testing::TestWithParam<Contoh> {
     ASSERT_FALSE(siapkan_skema(db));
     auto h = jalankan_operasi(db, "proyek.buat",
                               {{"nama", "Peningkatan Jalan Ciwidey: Tahap 1"}, {"sektor", GetParam().sektor},
-                               {"lokasi", "Kabupaten Bandung"}, {"contoh", GetParam().contoh}});
+                               {"lokasi", "Kota Bandung"}, {"contoh", GetParam().contoh}});
     ASSERT_TRUE(h.ok()) << h.pesan();
     proyek = (*h)["id"].get<std::string>();
   }
@@ -390,6 +390,29 @@ TEST_P(BukuLengkap, UrutanLembarGrafikDanHitungUlang) {
     auto m = op("mutu.tambah", {{"uraian", "Timbunan pilihan"}, {"uji", "Uji CBR lapangan"}, {"per", "500"},
                                 {"satuan_acuan", "m3"}});
     ASSERT_TRUE(m.ok()) << m.pesan();
+  }
+  // The optional report sheets: a price source, two revisions with a change
+  // between them, a review note and the specification clauses.
+  auto buka = op("proyek.buka", {{"id", proyek}});
+  ASSERT_TRUE(buka.ok()) << buka.pesan();
+  const json item = (*buka)["rab"]["bagian"][0]["item"][0];
+  auto harga = op("harga.daftar");
+  ASSERT_TRUE(harga.ok());
+  std::string kode;
+  for (const json& x : (*harga)["harga"])
+    if (x["harga"].get<double>() > 0 && kode.empty()) kode = x["kode"];
+  ASSERT_FALSE(kode.empty());
+  for (const auto& [nama, args] : std::vector<std::pair<const char*, json>>{
+           {"harga.sumber_simpan",
+            {{"kode", kode}, {"baris", {{{"jenis", "survei"}, {"nama", "TB Sinar Ciwidey"}, {"harga", 125000}}}}}},
+           {"revisi.buat", json::object()},
+           {"item.ubah", {{"id", item["id"]}, {"volume", item["volume"].get<double>() + 3}}},
+           {"revisi.buat", json::object()},
+           {"koreksi.tambah", {{"isi", "Periksa volume terhadap gambar potongan"}, {"item_id", item["id"]}}},
+           {"rks.susun", json::object()},
+           {"cetak.atur", {{"jenis", "hps"}}}}) {
+    auto r = op(nama, args);
+    ASSERT_TRUE(r.ok()) << nama << ": " << r.pesan();
   }
   auto h = op("ekspor.excel");
   ASSERT_TRUE(h.ok()) << h.pesan();
@@ -410,7 +433,12 @@ TEST_P(BukuLengkap, UrutanLembarGrafikDanHitungUlang) {
   ASSERT_LT(posisi("Jadwal"), n);
   EXPECT_EQ(posisi("Kurva S"), posisi("Jadwal") + 1);
   EXPECT_EQ(posisi("Daftar belanja"), posisi("Kurva S") + 1);
-  EXPECT_LT(posisi("Kebutuhan"), posisi("Jadwal"));
+  const std::vector<std::string> urut = {"Harga dasar", "Sumber harga", "Kebutuhan", "Perbandingan revisi",
+                                         "Koreksi", "RKS", "Tenaga per minggu", "Jadwal"};
+  for (std::size_t i = 1; i < urut.size(); ++i) EXPECT_LT(posisi(urut[i - 1]), posisi(urut[i])) << urut[i];
+  EXPECT_EQ(posisi("Sumber harga"), posisi("Harga dasar") + 1);
+  EXPECT_LT(posisi("Koreksi"), n);
+  EXPECT_NE(b.teks("RAB", "A1").find("HARGA PERKIRAAN SENDIRI"), std::string::npos) << b.teks("RAB", "A1");
   const bool bm = std::string(GetParam().sektor) == "bm";
   EXPECT_EQ(posisi("Uji mutu") < n, bm || std::string(GetParam().sektor) == "sda");
   for (const char* l : {"Penampang & STA", "Mobilisasi", "Sewa alat", "Bahan di lokasi", "Produktivitas"})
@@ -440,7 +468,7 @@ INSTANTIATE_TEST_SUITE_P(BukuLengkap, BukuLengkap,
                          ::testing::Values(Contoh{"ck", "r1"}, Contoh{"bm", "bm-jbl"}, Contoh{"sda", "sda-saluran"}),
                          [](const auto& i) { return std::string(i.param.sektor); });
 
-TEST(BukuLengkapKosong, HanyaLembarTetap) {
+TEST(BukuLengkapKosong, LembarTetapDanPesanProyek) {
   Db db = uji::db_memori();
   ASSERT_FALSE(siapkan_skema(db));
   auto p = jalankan_operasi(db, "proyek.buat", {{"nama", "Saluran Cikapundung"}, {"sektor", "sda"}, {"lokasi", "Kota Bandung"}});
