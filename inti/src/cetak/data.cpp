@@ -6,6 +6,7 @@
 
 #include "bm/bahanlokasi.h"
 #include "bm/jalan.h"
+#include "bm/penampang_op.h"
 #include "bm/produktivitas.h"
 #include "cetak/atur.h"
 #include "harga/sumber.h"
@@ -54,13 +55,7 @@ Hasil<std::vector<std::string>> id_penampang(const Db& db, std::string_view proy
 HasilOperasi susun_cetak_penampang(const Db& db, std::string_view proyek_id) {
   auto ids = id_penampang(db, proyek_id);
   if (!ids) return ids.galat();
-  json hasil = json::array();
-  for (const auto& id : *ids) {
-    auto p = jalankan_bila_ada(db, "penampang.baca", json{{"id", id}});
-    if (!p) return p.galat();
-    if (!p->is_null()) hasil.push_back(std::move(*p));
-  }
-  return hasil;
+  return bm::susun_cetak_penampang(db, *ids);
 }
 
 Hasil<int64_t> ada_mata_bayar_mobilisasi(const Db& db, std::string_view proyek_id) {
