@@ -125,6 +125,8 @@ describe('Penampang & STA', () => {
     const [k] = await tungguKiriman(page, 'penampang.simpan');
     assert.equal(k.data, SURVEI.replaceAll('\r\n', '\n'));
     await page.waitForSelector('#ppMassa svg');
+    // The redrawn survey field keeps the focus and the caret after the pasted text.
+    assert.deepEqual(await page.evaluate(() => [document.activeElement.id, document.activeElement.selectionStart]), ['ppData', SURVEI.replaceAll('\r\n', '\n').length]);
     const h = await ruasKini();
     assert.deepEqual(h.baris_salah, []);
     assert.equal(h.ruas.length, 3);

@@ -335,6 +335,9 @@ export async function tampil(area, app) {
       items = itemRab(await app.baca("proyek.hitung"));
     }
     if (!area.isConnected) return;
+    // A paste redraws while the survey field is still in use: it keeps the caret.
+    const aktif = document.activeElement;
+    const kursor = aktif instanceof HTMLTextAreaElement && aktif.id === "ppData" && area.contains(aktif) ? aktif.selectionStart : null;
     h = baru;
     const jumlahSta = Array.isArray(h?.penampang) ? h.penampang.length : 0;
     if (h && !(sta >= 0 && sta < jumlahSta)) sta = Math.max(0, h.penampang.findIndex((p) => p.ok));
@@ -360,6 +363,11 @@ export async function tampil(area, app) {
       if (g && jumlahSta) g.appendChild(gambarSta(h.penampang[sta]));
       const m = gambarMassa(h);
       if (m) $("#ppMassa", area)?.appendChild(m);
+    }
+    const data = $("#ppData", area);
+    if (data && kursor !== null) {
+      data.focus();
+      data.setSelectionRange(kursor, kursor);
     }
     app.props(panel(h));
   };
