@@ -214,6 +214,9 @@ describe('Penampang & STA', () => {
     const dikirim = await ruasKini();
     assert.equal(dikirim.item_galian, galianBiasa.id);
     assert.equal(await page.inputValue('#ppKeTimbunan'), dikirim.item_timbunan);
+    // Once a destination exists, an empty choice would mean that same item: "pekerjaan baru" is no longer offered.
+    for (const id of ['#ppKeGalian', '#ppKeTimbunan'])
+      assert.ok(!(await page.$$eval(`${id} option`, (o) => o.map((x) => x.value))).includes(''), id);
 
     // The items in the estimate screen.
     await bukaLayar(page, 'rab');

@@ -201,8 +201,13 @@ function pilihTujuan(j, h, items) {
     const k = String(it.kode ?? "");
     return k && (k === kode || KODE_TANAH.some((a) => k.startsWith(a)) || it.id === kini);
   });
+  // The engine reads an empty choice as the run's current destination: offer
+  // a new item only while that destination does not exist.
+  const baru = cocok.some((it) => it.id === kini)
+    ? ""
+    : `<option value="">${esc("pekerjaan baru (" + (kode || "kode di samping") + ")")}</option>`;
   const opsi =
-    `<option value="">${esc("pekerjaan baru (" + (kode || "kode di samping") + ")")}</option>` +
+    baru +
     cocok
       .map((it) => {
         const teks = String(it.no ?? "") + " " + String(it.uraian ?? "").slice(0, MAKS_URAIAN);
