@@ -144,23 +144,34 @@ std::string tulis_pendahulu(const std::vector<TautanTugas>& links, const std::ve
   return r;
 }
 
-Hasil<std::optional<json>> metode_jadwal(const Db& db, std::string_view pid) {
+Hasil<DasarMetode> dasar_metode(const Db& db, std::string_view pid) {
   auto rinci = baca_jadwal_rinci(db);
   if (!rinci) return rinci.galat();
-  if (!rinci_ada_hasil(*rinci)) return std::optional<json>();
-  auto daftar = hitung_durasi(db, pid);
-  if (!daftar) return std::optional<json>(json{{"galat", daftar.galat().pesan}});
+  DasarMetode d;
+  if (!rinci_ada_hasil(*rinci)) return d;
+  d.ada = true;
+  d.tugas = hitung_durasi(db, pid);
+  if (!d.tugas) return d;
   auto kal = muat_kalender(db);
   if (!kal) return kal.galat();
-  const KalenderKerja* k = *kal ? &**kal : nullptr;
-  const double hk = daftar->hari_kerja;
+  d.kalender = std::move(*kal);
+  return d;
+}
 
+Hasil<std::optional<json>> metode_jadwal(const Db& db, std::string_view pid) {
+  auto dasar = dasar_metode(db, pid);
+  if (!dasar) return dasar.galat();
+  if (!dasar->ada) return std::optional<json>();
+  auto& daftar = dasar->tugas;
+  if (!daftar) return std::optional<json>(json{{"galat", daftar.galat().pesan}});
+  const KalenderKerja* k = dasar->kalender ? &*dasar->kalender : nullptr;
+  const double hk = daftar->hari_kerja;
   std::unordered_map<std::string, std::string> nomor;
   nomor.reserve(daftar->tugas.size());
   for (const TugasJadwal& t : daftar->tugas) nomor[t.id] = t.no;
   const double total_hari = hari_proyek(daftar->tugas);
 
-  const json& hasil = (**rinci)["hasil"];
+  const json& hasil = ambil_nilai(daftar->rinci, "hasil");
   bool perlu = false;
   json item = json::object();
   for (const TugasJadwal& t : daftar->tugas) {
