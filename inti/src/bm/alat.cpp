@@ -20,13 +20,14 @@ std::optional<std::pair<std::string, std::string>> baris_pasangan_teks(Kueri& q)
 // Read from the tasks themselves: building the method document of every task
 // only to read two numbers back cost more than the schedule pass.
 Hasil<PuncakAlat> hitung_puncak_alat_harian(const Db& db, std::string_view proyek_id) {
-  auto dasar = dasar_metode(db, proyek_id);
-  if (!dasar) return dasar.galat();
+  auto dasar_h = dasar_metode(db, proyek_id);
+  if (!dasar_h) return dasar_h.galat();
+  const DasarMetode& dasar = **dasar_h;
   PuncakAlat puncak;
   // Never computed, or tasks that no longer compute: no peaks, which is no
   // failure of the caller.
-  if (!dasar->ada || !dasar->tugas) return puncak;
-  for (const TugasJadwal& t : dasar->tugas->tugas) {
+  if (!dasar.ada || !dasar.tugas) return puncak;
+  for (const TugasJadwal& t : dasar.tugas->tugas) {
     if (!std::isfinite(t.durasi) || !(t.durasi > 0)) continue;
     for (const AlatTugas& a : t.alat) {
       if (!a.dihitung) continue;

@@ -6,6 +6,7 @@
 #include "jadwal/jadwal_op.h"
 #include "jadwal/kalender.h"
 #include "jadwal/pengaturan.h"
+#include "jadwal/sekali.h"
 
 namespace inti {
 
@@ -144,7 +145,9 @@ std::string tulis_pendahulu(const std::vector<TautanTugas>& links, const std::ve
   return r;
 }
 
-Hasil<DasarMetode> dasar_metode(const Db& db, std::string_view pid) {
+namespace {
+
+Hasil<DasarMetode> hitung_dasar_metode(const Db& db, std::string_view pid) {
   auto rinci = baca_jadwal_rinci(db);
   if (!rinci) return rinci.galat();
   DasarMetode d;
@@ -158,13 +161,27 @@ Hasil<DasarMetode> dasar_metode(const Db& db, std::string_view pid) {
   return d;
 }
 
+}  // namespace
+
+Hasil<std::shared_ptr<const DasarMetode>> dasar_metode(const Db& db, std::string_view pid) {
+  SimpananBacaan* simpanan = simpanan_bacaan(db);
+  if (simpanan)
+    if (auto it = simpanan->metode.find(std::string(pid)); it != simpanan->metode.end()) return it->second;
+  auto d = hitung_dasar_metode(db, pid);
+  if (!d) return d.galat();
+  auto bersama = std::make_shared<const DasarMetode>(std::move(*d));
+  if (simpanan) simpanan->metode.emplace(std::string(pid), bersama);
+  return bersama;
+}
+
 Hasil<std::optional<json>> metode_jadwal(const Db& db, std::string_view pid) {
-  auto dasar = dasar_metode(db, pid);
-  if (!dasar) return dasar.galat();
-  if (!dasar->ada) return std::optional<json>();
-  auto& daftar = dasar->tugas;
+  auto dasar_h = dasar_metode(db, pid);
+  if (!dasar_h) return dasar_h.galat();
+  const DasarMetode& dasar = **dasar_h;
+  if (!dasar.ada) return std::optional<json>();
+  const auto& daftar = dasar.tugas;
   if (!daftar) return std::optional<json>(json{{"galat", daftar.galat().pesan}});
-  const KalenderKerja* k = dasar->kalender ? &*dasar->kalender : nullptr;
+  const KalenderKerja* k = dasar.kalender ? &*dasar.kalender : nullptr;
   const double hk = daftar->hari_kerja;
   std::unordered_map<std::string, std::string> nomor;
   nomor.reserve(daftar->tugas.size());

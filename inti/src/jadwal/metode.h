@@ -3,6 +3,7 @@
 // schedule into the contract weeks.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,7 +31,8 @@ struct DasarMetode {
   Hasil<DaftarTugas> tugas = Galat{};
   std::optional<KalenderKerja> kalender;
 };
-Hasil<DasarMetode> dasar_metode(const Db& db, std::string_view proyek_id);
+// Shared: inside a read scope (jadwal/sekali.h) every caller gets the first one.
+Hasil<std::shared_ptr<const DasarMetode>> dasar_metode(const Db& db, std::string_view proyek_id);
 
 // None before the schedule was first computed; a failing task computation
 // gives the object {"galat": message}.
