@@ -274,6 +274,7 @@ HasilOperasi cetak_data(const Db& db, const json& args) {
 }
 
 namespace {
+DAFTARKAN_OPERASI("laporan", kumpulkan_laporan);
 DAFTARKAN_OPERASI("cetak.data", cetak_data);
 }  // namespace
 
