@@ -151,15 +151,10 @@ HasilOperasi susun_kebutuhan(const Db& db, const json& args) {
 }  // namespace
 
 HasilOperasi hitung_kebutuhan(const Db& db, const json& args) {
-  SimpananBacaan* simpanan = simpanan_bacaan(db);
   const std::optional<std::string> pid = ambil_teks(args, "proyek_id");
   const std::optional<std::string> bagian = ambil_teks(args, "bagian_id");
-  const bool simpan = simpanan && pid && (!bagian || bagian->empty());
-  if (simpan)
-    if (auto it = simpanan->kebutuhan.find(*pid); it != simpanan->kebutuhan.end()) return it->second;
-  auto hasil = susun_kebutuhan(db, args);
-  if (simpan && hasil) simpanan->kebutuhan.emplace(*pid, *hasil);
-  return hasil;
+  if (!pid || (bagian && !bagian->empty())) return susun_kebutuhan(db, args);
+  return sekali_per_bacaan(db, &SimpananBacaan::kebutuhan, *pid, [&] { return susun_kebutuhan(db, args); });
 }
 
 DAFTARKAN_OPERASI("kebutuhan", hitung_kebutuhan);

@@ -18,6 +18,7 @@ struct DasarMetode;
 
 struct SimpananBacaan {
   std::map<std::string, json> kebutuhan;  // whole-project requirements by project id
+  std::map<std::string, json> rab;        // computed estimate by project id
   std::map<std::string, std::shared_ptr<const DasarMetode>> metode;  // by project id
 };
 
@@ -41,5 +42,19 @@ class BacaanSekali {
 // The results kept by the scope open on this connection in this thread, or
 // none without one.
 SimpananBacaan* simpanan_bacaan(const Db& db);
+
+// The answer kept under `kunci` in the open scope's `tempat`, else `hitung()`,
+// kept there when it succeeds. Without an open scope every call computes.
+template <class Hitung>
+HasilOperasi sekali_per_bacaan(const Db& db, std::map<std::string, json> SimpananBacaan::*tempat,
+                               const std::string& kunci, Hitung hitung) {
+  SimpananBacaan* simpanan = simpanan_bacaan(db);
+  if (!simpanan) return hitung();
+  auto& peta = simpanan->*tempat;
+  if (auto it = peta.find(kunci); it != peta.end()) return it->second;
+  HasilOperasi hasil = hitung();
+  if (hasil) peta.emplace(kunci, *hasil);
+  return hasil;
+}
 
 }  // namespace inti

@@ -63,6 +63,7 @@ TEST_F(Laporan, PerubahanDiantaraDuaPanggilanTerbaca) {
   EXPECT_NE(sesudah["kebutuhan"], sebelum);
   EXPECT_EQ(sesudah["kebutuhan"], ok("kebutuhan"));
   EXPECT_EQ(sesudah["jadwal"], ok("jadwal"));
+  EXPECT_EQ(sesudah["rab"], ok("proyek.buka", {{"id", pid}})["rab"]);
   EXPECT_EQ(ok("cetak.data")["tkdn"], ok("tkdn.daftar"));
 }
 
