@@ -10,6 +10,7 @@
 #include "bm/produktivitas.h"
 #include "cetak/atur.h"
 #include "harga/sumber.h"
+#include "jadwal/sekali.h"
 #include "laporan/perusahaan.h"
 #include "rab/rincian.h"
 #include "rab/volume.h"
@@ -112,6 +113,8 @@ HasilKosong isi_lampiran_bm(const Db& db, std::string_view id, json& data) {
 }  // namespace
 
 HasilOperasi kumpulkan_laporan(const Db& db, const json& args) {
+  // The requirements and the schedule pass behind them are asked for by several steps.
+  BacaanSekali sekali(db);
   auto id_h = wajib_teks(args, "proyek_id", "Proyek");
   if (!id_h) return id_h.galat();
   const std::string& id = *id_h;
@@ -221,6 +224,8 @@ HasilOperasi cetak_data(const Db& db, const json& args) {
   if (!id_h) return id_h.galat();
   const std::string& id = *id_h;
   const json arg{{"proyek_id", id}};
+  // Purchasing, local content and price adjustment start from the bundle's requirements.
+  BacaanSekali sekali(db);
   json salinan = args;
   salinan["gambar"] = true;
   auto data = kumpulkan_laporan(db, salinan);
@@ -264,6 +269,7 @@ HasilOperasi cetak_data(const Db& db, const json& args) {
 }
 
 namespace {
+DAFTARKAN_OPERASI("laporan", kumpulkan_laporan);
 DAFTARKAN_OPERASI("cetak.data", cetak_data);
 }  // namespace
 
