@@ -1,9 +1,9 @@
 // The building rule set after classification: where every line lands in the
-// RAB (per storey in a multi-storey building) and the base quantity that is
-// a unit error against the mesh.
+// RAB (per storey in a multi-storey building), the base quantity that is a
+// unit error against the mesh, and the PVC pipe analysis read from a name.
 import { describe, it } from "node:test";
 import assert from "node:assert/strict";
-import { buildGroups, rabPlan, sectionOfBag, qValue, validate } from "../js/bim/aturan-gedung.js";
+import { buildGroups, rabPlan, sectionOfBag, qValue, validate, pipeCode } from "../js/bim/aturan-gedung.js";
 
 let nomor = 0;
 const el = (kat, storey, extra = {}) => ({ id: ++nomor, cls: "IfcColumn", name: kat, type: kat + " T", mat: "", kat, q: [], storey, ...extra });
@@ -173,4 +173,27 @@ describe("base quantity yang salah satuan", () => {
     const pelat = { id: 2, cls: "IfcSlab", kat: "Pelat lantai", q: [{ n: "NetArea", k: "A", v: 20e6 }], g: { ...g, At: 20, cap: undefined } };
     assert.deepEqual(qValue(pelat, "area"), { v: 20, src: "geo" });
   });
+});
+
+describe("kode pipa PVC dari nama tipe", () => {
+  const kasus = [
+    ['Pipa PVC AW 3/4"', "6.4.1.2"],
+    ["pipa pvc 1 1/2 inch", "6.4.1.5"],
+    ["PVC 1-1/4''", "6.4.1.4"],
+    ["PVC 11/2 in", "6.4.1.5"],
+    ['pipa 1,5"', "6.4.1.5"],
+    ["pipa 2.5 inch", "6.4.1.7"],
+    ["PVC 4 in", "6.4.1.9"],
+    ["PVC 110 inch", "6.4.1.9"], // a whole number above 12 is a nominal size in mm
+    ["PVC DN 50", "6.4.1.5"],
+    ["Pipe dn.100", "6.4.1.9"],
+    ["PVC Ø110 mm", "6.4.1.9"],
+    ["pipa 63mm", "6.4.1.6"],
+    ["PVC D 32", "6.4.1.3"],
+    ["pipa 88 mm", "6.4.1.8"], // within 3 mm of 90
+    ['pipa 6"', null],
+    ["pipa 200 mm", null],
+    ["pipa air bersih", null],
+  ];
+  for (const [teks, kode] of kasus) it(teks, () => assert.equal(pipeCode(teks), kode));
 });

@@ -518,6 +518,40 @@ export function concreteCode(kode, fc) {
   return (t.find(([g]) => g >= fc - 0.05) ?? t[t.length - 1])[1];
 }
 
+// ---------------------------------------------------------------- PVC pipe code
+
+const UKURAN_INCI = ["1/2", "3/4", "1", "1-1/4", "1-1/2", "2", "2-1/2", "3", "4", "5"];
+const MM_KE_INCI = [[20, "1/2"], [25, "3/4"], [32, "1"], [40, "1-1/4"], [50, "1-1/2"], [63, "2"], [65, "2"], [75, "2-1/2"], [90, "3"], [110, "4"], [125, "5"], [140, "5"]];
+// "1 1/2" is written with a space as often as with a hyphen.
+const UKURAN = String.raw`(\d+(?:\s*-\s*|\s)\d+\/\d+|\d+\s*\/\s*\d+|\d+\.\d+|\d+)`;
+const POLA_INCI = new RegExp(UKURAN + String.raw`\s*(?:inch|inci|in\b|"|”|'')`);
+const POLA_DN = new RegExp(String.raw`dn\.?\s*` + UKURAN);
+const POLA_MM = /(?:ø|⌀|dia\.?|d)\s*(\d{2,3})\s*(?:mm)?|\b(\d{2,3})\s*mm/;
+const TOLERANSI_MM = 3;
+const BATAS_INCI = 12; // a whole number above this is a nominal size in mm
+
+// The PVC AW pipe analysis for the diameter written in a type or name
+// (inches, DN or millimetres); null when no listed size is written.
+export function pipeCode(teks) {
+  const t = String(teks ?? "").toLowerCase().replace(/,/g, ".").replace(/\s+/g, " ");
+  let inci = (t.match(POLA_INCI) ?? t.match(POLA_DN))?.[1]?.replace(/\s+/g, "");
+  if (inci) {
+    inci = inci.replace(/^(\d)(\d\/\d+)$/, "$1-$2");
+    if (/^\d+$/.test(inci) && Number(inci) > BATAS_INCI) {
+      const mm = Number(inci);
+      inci = MM_KE_INCI.find(([m]) => m >= mm - 2)?.[1] ?? null;
+    }
+  } else {
+    const m = t.match(POLA_MM);
+    const mm = m ? Number(m[1] ?? m[2]) : NaN;
+    inci = MM_KE_INCI.find(([x]) => Math.abs(x - mm) <= TOLERANSI_MM)?.[1] ?? null;
+  }
+  if (!inci) return null;
+  if (inci.endsWith(".5")) inci = inci.slice(0, -2) + "-1/2";
+  const i = UKURAN_INCI.indexOf(inci);
+  return i < 0 ? null : "6.4.1." + (i + 1);
+}
+
 export const isRebarCode = (k) => /^2\.2\.1\.1\.[1-4]$/.test(k);
 
 // ---------------------------------------------------------------- detailed rebar
