@@ -42,35 +42,43 @@ const median = (xs) => {
   return s.length % 2 ? s[m] : (s[m - 1] + s[m]) / 2;
 };
 
+// Notes in the page when "ifc.simpan" leaves and when its answer is back.
+function catatSimpan() {
+  const asli = window.fetch.bind(window);
+  const u = (window.__simpan = { kirim: 0, jawab: 0 });
+  window.fetch = async (alamat, opsi) => {
+    const simpan = typeof opsi?.body === "string" && opsi.body.slice(0, 40).includes('"ifc.simpan"');
+    if (simpan) u.kirim = performance.now();
+    try {
+      return await asli(alamat, opsi);
+    } finally {
+      if (simpan) u.jawab = performance.now();
+    }
+  };
+}
+
 // One import in a fresh project; times in ms since the file was chosen.
 async function satuImpor(browser, h, berkas) {
   await h.perintah("berkas.baru", { nama: "Gedung Kantor Dinas PUPR Kota Bandung", lokasi: "Kota Bandung", paksa: true });
   const ctx = await browser.newContext({ viewport: { width: 1440, height: 900 } });
   const page = await ctx.newPage();
+  await page.addInitScript(catatSimpan);
   try {
     await page.goto(h.url);
     await page.waitForSelector("body[data-siap]");
     await page.evaluate(() => window.poltevra.buka("ifc"));
     await page.waitForSelector("#layar .ifc-kosong");
-    let simpanKirim = 0;
-    let simpanJawab = 0;
-    const adalahSimpan = (req) => req.method() === "POST" && /"nama":"ifc\.simpan"/.test(req.postData()?.slice(0, 200) ?? "");
-    page.on("request", (req) => {
-      if (!simpanKirim && adalahSimpan(req)) simpanKirim = performance.now();
-    });
-    page.on("requestfinished", (req) => {
-      if (!simpanJawab && adalahSimpan(req)) simpanJawab = performance.now();
-    });
     const nama = path.basename(berkas);
-    const awal = performance.now();
+    const awal = await page.evaluate(() => performance.now());
     await page.setInputFiles("#layar .ifc-berkas", berkas);
-    await page.waitForFunction((b) => [...document.querySelectorAll("#toasts .toast")].some((t) => t.textContent.startsWith(b + ": ")), nama, {
-      timeout: BATAS_MS,
-      polling: 200,
-    });
-    const akhir = performance.now();
-    const toast = await page.evaluate((b) => [...document.querySelectorAll("#toasts .toast")].find((t) => t.textContent.startsWith(b + ": ")).textContent, nama);
-    return { baca: simpanKirim - awal, simpan: simpanJawab - simpanKirim, total: akhir - awal, toast };
+    const tanda = await page.waitForFunction(
+      (b) => [...document.querySelectorAll("#toasts .toast")].find((t) => t.textContent.startsWith(b + ": "))?.textContent ?? false,
+      nama,
+      { timeout: BATAS_MS, polling: 200 },
+    );
+    const toast = await tanda.jsonValue();
+    const { kirim, jawab, akhir } = await page.evaluate(() => ({ ...window.__simpan, akhir: performance.now() }));
+    return { baca: kirim - awal, simpan: jawab - kirim, total: akhir - awal, toast };
   } finally {
     await ctx.close();
   }

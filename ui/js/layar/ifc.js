@@ -191,6 +191,25 @@ function tabelUbah() {
   );
 }
 
+// What differs between the editions on the screen.
+const TEKS_EDISI = {
+  ck: {
+    kartu: "Berkas IFC 2x3 atau IFC4 dari Revit, ArchiCAD, Tekla, SketchUp, atau software model lain; elemen dikelompokkan per lantai, pekerjaan, dan tipe.",
+    contoh: "Rumah-Contoh-2-Lantai.ifc",
+    tanpaLantai: "Model tidak punya lantai (IfcBuildingStorey).",
+  },
+  bm: {
+    kartu: "Berkas IFC 4.3 dengan kelas jalan dan jembatan, atau IFC 2x3/IFC4 dari Civil 3D, OpenRoads/OpenBridge, Tekla, Revit, Allplan; elemen dikelompokkan per ruas jalan atau bagian jembatan dan dipetakan ke mata pembayaran Divisi 2 sampai 9.",
+    contoh: "Jalan-Jembatan-Contoh.ifc",
+    tanpaLantai: "Model tidak memiliki bagian fasilitas (IfcRoadPart/IfcBridgePart/IfcFacilityPart) atau lantai.",
+  },
+  sda: {
+    kartu: "Berkas IFC 4.3 dengan fasilitas dan bagian bangunan air, galian/timbunan, lapis, tanah bertulang, dan tiang, atau IFC 2x3/IFC4 dari Civil 3D, OpenRoads, Revit, Tekla, Allplan; elemen dikelompokkan per ruas saluran atau bangunan dan dipetakan ke analisa SDA per kelompok pekerjaan.",
+    contoh: "Saluran-Bangunan-Air-Contoh.ifc",
+    tanpaLantai: "Model tidak memiliki bagian fasilitas (IfcFacilityPart/IfcMarinePart).",
+  },
+};
+
 // The storey word of the open edition: storeys in buildings, parts elsewhere.
 const kataLantai = () => (A === ATURAN_GEDUNG ? "Lantai" : "Bagian");
 
@@ -412,7 +431,7 @@ function gambar() {
   if (!S.model && !S.sibuk) {
     area.innerHTML =
       `<div class="layar-isi ifc-kosong"><div class="kartu"><h2>Impor model IFC menjadi volume RAB</h2>` +
-      `<p>Berkas IFC 2x3 atau IFC4 dari Revit, ArchiCAD, Tekla, SketchUp, atau software model lain; elemen dikelompokkan per lantai, pekerjaan, dan tipe.</p><ul>` +
+      `<p>${esc(TEKS_EDISI[edisi()].kartu)}</p><ul>` +
       `<li>Kuantitas diambil dari <b>base quantities</b> bila ada; bila tidak, dihitung dari geometri 3D (volume, luas sisi, luas atas/bawah).</li>` +
       `<li>Saat ekspor dari software model, aktifkan <b>“Export base quantities”</b> agar luas bersih dinding &amp; bukaan tepat.</li>` +
       `<li>Berkas IFC diproses di komputer ini dan disimpan di dalam berkas proyek.</li></ul>` +
@@ -673,7 +692,7 @@ function panel() {
   if (!S.model) {
     app.props(
       `<h3>Model IFC</h3><p>Belum ada model. Klik <b>Impor IFC…</b> untuk membuka berkas .ifc atau .ifczip. ` +
-        `Model contoh untuk mencoba ada di folder uji paket pengembangan (Rumah-Contoh-2-Lantai.ifc).</p>`,
+        `Model contoh untuk mencoba ada di folder uji paket pengembangan (${esc(TEKS_EDISI[edisi()].contoh)}).</p>`,
     );
     return;
   }
@@ -702,13 +721,20 @@ function panel() {
       .filter(([, v]) => v.v > 0)
       .map(([k, v]) => [A.KINDS[k][0], koma(v.v) + " " + A.KINDS[k][1] + (v.missing ? ` (${v.missing} tanpa nilai)` : "")]);
     const diRab = [...S.tautan.values()].filter((t) => t.kunci.startsWith(g.key + "::"));
-    app.props(
+    const diRabTabel = `<table class="tabel-info ifc-dirab">${diRab
+      .map((t) => `<tr><th><button type="button" class="tautan" data-buka-item="${esc(t.item_id)}" title="Buka di RAB">${esc(t.kode)}</button></th><td>${esc(koma(t.volume) + " " + t.satuan)}</td></tr>`)
+      .join("")}</table>`;
+    const el = app.props(
       `<h3>Grup BOQ</h3>` +
         baris([["Pekerjaan", g.kat], [kataLantai(), g.storey], ["Tipe", g.type], ["Material", g.mat], ["Elemen", g.derived ? "turunan" : String(g.ids.length)], ["Bagian RAB", S.plan.place(g).bag]]) +
         `<h3>Kuantitas</h3>` + baris([...kuant, ["Jumlah", g.ids.length + " bh"]]) +
         `<h3>Di RAB</h3>` +
-        (diRab.length ? baris(diRab.map((t) => [t.kode, koma(t.volume) + " " + t.satuan])) : `<p class="hint">Belum dikirim.</p>`),
+        (diRab.length ? diRabTabel : `<p class="hint">Belum dikirim.</p>`),
     );
+    el?.querySelector(".ifc-dirab")?.addEventListener("click", (e) => {
+      const b = e.target instanceof Element ? e.target.closest("[data-buka-item]") : null;
+      if (b) app.buka("rab", { pilih: { jenis: "item", id: b.dataset.bukaItem } });
+    });
     return;
   }
   const m = S.model;
@@ -719,12 +745,14 @@ function panel() {
   else if (S.cek) keadaan = S.cek.px > 0 ? S.cek.n + " elemen tergambar" : S.cek.n ? "tidak tergambar (" + S.cek.n + " elemen termuat)" : "tanpa geometri";
   const perLantai = S.storeys.length
     ? baris(S.storeys.map((s) => [s.name, String(S.elements.filter((e) => e.storey === s.id).length)]))
-    : `<p class="hint">Model tidak punya lantai (IfcBuildingStorey).</p>`;
+    : `<p class="hint">${esc(TEKS_EDISI[edisi()].tanpaLantai)}</p>`;
   app.props(
     `<h3>Model IFC</h3>` +
       baris([["Berkas", m.file], ["Ukuran", ang((m.size ?? 0) / 1048576, 1) + " MB"], ["Skema", m.schema], ["Proyek", m.project ?? ""], ["Satuan panjang", len], ["Tampilan 3D", keadaan]]) +
       `<h3>BOQ</h3>` +
-      baris([["Elemen", String(S.elements.length)], ["Grup", String(S.groups.length)], ["Grup terpetakan", String(S.groups.filter((g) => peta(g).length).length)], ["Baris RAB dari model", String(S.tautan.size)]]) +
+      baris([["Elemen", String(S.elements.length)], ["Grup", String(S.groups.length)], ["Grup terpetakan", String(S.groups.filter((g) => peta(g).length).length)],
+        ["Grup di RAB", String(S.groups.filter((g) => statusGrup(g)).length)], ["Baris RAB dari model", String(S.tautan.size)],
+        ["Temuan validasi", String(S.temuan.filter((t) => t.lv !== "info").length)]]) +
       `<h3>Per ${kataLantai()}</h3>` + perLantai,
   );
 }
@@ -862,7 +890,7 @@ async function ubahKategori(g, kat) {
   toast(
     kat === null ? "Kategori otomatis dikembalikan."
     : kat === A.IGNORED ? "Tipe “" + nama + "” diabaikan (tidak dihitung)."
-    : "Tipe “" + g.type + "” diubah menjadi " + kat + ".",
+    : "Tipe “" + nama + "” diubah menjadi " + kat + ".",
   );
   gambar();
   sorot();
@@ -1355,7 +1383,7 @@ async function kirim() {
     isi:
       `<p>${esc(`${lines.length} pekerjaan dari ${dikirim.size} grup dikirim ke RAB`)}${diperbarui ? esc(` (${diperbarui} sudah ada dan diperbarui volumenya, tidak digandakan)`) : ""}. ` +
       `Perkiraan nilai sebelum PPN: ${esc(rp(total))}.</p>` +
-      `<p class="hint">Setiap pekerjaan membawa <b>back-up volume per elemen</b> dari model (lampiran perhitungan volume). Pekerjaan disusun per ${esc(susunan)}${S.plan.multi ? ", <b>dipisah per lantai</b>" : ""}. Rasio besi, bekisting, galian, dan urugan adalah estimasi; periksa di RAB.</p>` +
+      `<p class="hint">Setiap pekerjaan membawa <b>back-up volume per elemen</b> dari model (lampiran perhitungan volume). Pekerjaan disusun per ${esc(susunan)}${A === ATURAN_GEDUNG && S.plan.multi ? ", <b>dipisah per lantai</b>" : ""}. Rasio besi, bekisting, galian, dan urugan adalah estimasi; periksa di RAB.</p>` +
       kotakWajar(total) +
       termahal(lines, total) +
       (temuanGanda ? `<p class="hint">${temuanGanda} temuan validasi (tumpang tindih / geometri) — lihat tab Validasi.</p>` : "") +
