@@ -825,9 +825,14 @@ function tumpangTindih(elements, temuan) {
     const a = calon[i].g;
     for (let j = i + 1; j < calon.length && calon[j].g.min[0] < a.max[0]; j++) {
       const b = calon[j].g;
-      const o = [0, 1, 2].map((k) => Math.min(a.max[k], b.max[k]) - Math.max(a.min[k], b.min[k]));
-      if (!o.every((x) => x > TUMPANG_MIN_SUMBU)) continue;
-      const iv = o[0] * o[1] * o[2];
+      // Most pairs in a large model already part on one axis: no allocation before that test.
+      const oy = Math.min(a.max[1], b.max[1]) - Math.max(a.min[1], b.min[1]);
+      if (!(oy > TUMPANG_MIN_SUMBU)) continue;
+      const oz = Math.min(a.max[2], b.max[2]) - Math.max(a.min[2], b.min[2]);
+      if (!(oz > TUMPANG_MIN_SUMBU)) continue;
+      const ox = Math.min(a.max[0], b.max[0]) - Math.max(a.min[0], b.min[0]);
+      if (!(ox > TUMPANG_MIN_SUMBU)) continue;
+      const iv = ox * oy * oz;
       const va = volKotak(a), vb = volKotak(b);
       const kecil = Math.min(va, vb);
       const [milik, lain] = vb < va ? [calon[j], calon[i]] : [calon[i], calon[j]];

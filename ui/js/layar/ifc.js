@@ -39,6 +39,7 @@ const S = {
   temuan: [],
   atur: { peta: {}, kategori: {}, pilih: {}, tulangan: {} },
   tulangan: new Map(),
+  rincian: new Map(),
   info: {},
   tautan: new Map(),
   itemRab: [],
@@ -215,6 +216,7 @@ const kataLantai = () => (A === ATURAN_GEDUNG ? "Lantai" : "Bagian");
 
 function bangunUlang() {
   S.tulangan.clear();
+  S.rincian.clear();
   // The worker classifies with the building rules; other editions start again from their own.
   if (A !== ATURAN_GEDUNG)
     for (const el of S.elements) {
@@ -339,7 +341,16 @@ function namaGrup(g) {
 
 // The volume back-up of one mapping row and the line value that the engine
 // sums from it.
+// A table draw asks for the same back-up up to three times per row (value,
+// amount, status); a large model keeps each until the next rebuild.
 function rincian(g, b) {
+  const k = [g.key, b.q, b.f, b.note, BAGIAN_TULANGAN[b.q] ? JSON.stringify(spekTulangan(g)) : ""].join("\n");
+  let r = S.rincian.get(k);
+  if (!r) S.rincian.set(k, (r = hitungRincian(g, b)));
+  return r;
+}
+
+function hitungRincian(g, b) {
   const f = Number(b.f) || 0;
   const fk = f !== 1 ? " × " + String(f).replace(".", ",") : "";
   if (BAGIAN_TULANGAN[b.q]) {
