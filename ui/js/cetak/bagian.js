@@ -376,8 +376,14 @@ function ukuranKertas(d) {
   return d.atur?.kertas === "f4" ? { pendek: 215, panjang: 330 } : { pendek: 210, panjang: 297 };
 }
 
-// Weeks of an item count from 1, the period columns from 0.
+// The item's weight per period: the engine's own weekly weights when it gives
+// them (a calendar spreads work unevenly, so the first week's weight times the
+// weeks would not add up to the item's weight), else its weekly weight spread
+// evenly. Weeks of an item count from 1, the period columns from 0.
 function bobotPeriode(it, kolom, n) {
+  const mingguan = daftar(it.bobot_minggu);
+  if (mingguan.length)
+    return kolom.map((k) => mingguan.slice(k.dari, Math.min(k.sampai, n - 1) + 1).reduce((a, x) => a + angka(x), 0));
   const per = angka(it.per_minggu);
   const awal = Math.trunc(angka(it.mulai)) - 1;
   const durasi = Math.trunc(angka(it.durasi));
