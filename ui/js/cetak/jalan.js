@@ -56,7 +56,7 @@ function satuPenampang(p) {
   const akhir = teks(stasiun[stasiun.length - 1]?.sta_teks);
   const r = daftar(p.ruas).map((s) =>
     baris([
-      { t: s.teks },
+      { t: s.teks, k: "utuh" },
       { n: d2(s.panjang) },
       { n: `${d2(s.a_galian)} / ${d2(s.b_galian)}` },
       { n: d2(s.galian) },
