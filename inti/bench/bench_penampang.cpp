@@ -41,4 +41,28 @@ void BM_hitung_penampang_json(benchmark::State& state) {
 }
 BENCHMARK(BM_hitung_penampang_json)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity();
 
+// The two halves of the answer's cost apart: building the JSON of a computed
+// run, and releasing it again (every point pair is a heap array of its own).
+void BM_susun_json_penampang(benchmark::State& state) {
+  const auto h = inti::bm::hitung_penampang_rinci(survei(static_cast<int>(state.range(0))), 1.2);
+  for (auto _ : state) {
+    inti::json j = inti::bm::hasil_penampang_json(h);
+    state.PauseTiming();
+    j = nullptr;
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_susun_json_penampang)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+void BM_lepas_json_penampang(benchmark::State& state) {
+  const auto h = inti::bm::hitung_penampang_rinci(survei(static_cast<int>(state.range(0))), 1.2);
+  for (auto _ : state) {
+    state.PauseTiming();
+    inti::json j = inti::bm::hasil_penampang_json(h);
+    state.ResumeTiming();
+    j = nullptr;
+  }
+}
+BENCHMARK(BM_lepas_json_penampang)->Arg(10000)->Unit(benchmark::kMillisecond);
+
 }  // namespace

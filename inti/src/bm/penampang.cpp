@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <map>
 
 namespace inti::bm {
@@ -53,32 +54,14 @@ std::string_view rapikan(std::string_view s) {
   return s.substr(awal, akhir - awal);
 }
 
-// Optional sign, digits with at most one point (at least one digit), optional exponent.
-bool desimal_polos(std::string_view t) {
-  std::size_t i = 0;
-  if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
-  std::size_t digit = 0, titik = 0;
-  for (; i < t.size() && t[i] != 'e' && t[i] != 'E'; ++i) {
-    if (t[i] == '.')
-      ++titik;
-    else if (t[i] >= '0' && t[i] <= '9')
-      ++digit;
-    else
-      return false;
-  }
-  if (digit == 0 || titik > 1) return false;
-  if (i == t.size()) return true;
-  ++i;
-  if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
-  if (i == t.size()) return false;
-  for (; i < t.size(); ++i)
-    if (t[i] < '0' || t[i] > '9') return false;
-  return true;
-}
-
+// Optional sign, digits with at most one point (at least one digit), optional
+// exponent. `from_chars` reads exactly that once a leading plus is set aside,
+// besides the words "inf" and "nan", which are not finite and so refused too.
 std::optional<double> baca_desimal(std::string_view t) {
-  if (!desimal_polos(t)) return std::nullopt;
-  if (t[0] == '+') t.remove_prefix(1);
+  if (!t.empty() && t[0] == '+') {
+    t.remove_prefix(1);
+    if (!t.empty() && (t[0] == '+' || t[0] == '-')) return std::nullopt;
+  }
   double x = 0;
   auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), x, std::chars_format::general);
   if (ec != std::errc() || p != t.data() + t.size() || !std::isfinite(x)) return std::nullopt;
@@ -145,6 +128,13 @@ bool ada_digit(std::string_view s) {
   return std::any_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+std::size_t hitung_baris(std::string_view teks) {
+  std::size_t n = 1;
+  for (const char* p = teks.data(); const void* lf = std::memchr(p, '\n', teks.data() + teks.size() - p); ++n)
+    p = static_cast<const char*>(lf) + 1;
+  return n;
+}
+
 struct BacaanSurvei {
   std::vector<TitikUkur> titik;
   std::vector<int64_t> baris_salah;
@@ -152,6 +142,7 @@ struct BacaanSurvei {
 
 BacaanSurvei baca_survei(std::string_view teks) {
   BacaanSurvei h;
+  h.titik.reserve(hitung_baris(teks));
   int64_t nomor = 0;
   for (std::size_t awal = 0; awal <= teks.size();) {
     const std::size_t p = teks.find('\n', awal);
@@ -186,52 +177,132 @@ BacaanSurvei baca_survei(std::string_view teks) {
 std::vector<PenampangSta> kelompokkan(const std::vector<TitikUkur>& titik) {
   std::vector<PenampangSta> sta;
   std::map<double, std::size_t> menurut_sta;
+  std::optional<std::size_t> terakhir;
   for (const TitikUkur& t : titik) {
     std::optional<std::size_t> pilih;
+    // A point on exactly the station of the point before it: no other station
+    // can be within the tolerance, so the search is skipped (surveys list a
+    // station's points together).
+    if (terakhir && sta[*terakhir].sta == t.sta) pilih = terakhir;
     auto cek = [&](std::map<double, std::size_t>::const_iterator it) {
       if (it == menurut_sta.end() || !(std::fabs(it->first - t.sta) < TOLERANSI_STA)) return;
       if (!pilih || it->second < *pilih) pilih = it->second;
     };
-    auto it = menurut_sta.lower_bound(t.sta);
-    cek(it);
-    if (it != menurut_sta.begin()) cek(std::prev(it));
-    if (it != menurut_sta.end()) cek(std::next(it));
+    if (!pilih) {
+      auto it = menurut_sta.lower_bound(t.sta);
+      cek(it);
+      if (it != menurut_sta.begin()) cek(std::prev(it));
+      if (it != menurut_sta.end()) cek(std::next(it));
+    }
     if (!pilih) {
       pilih = sta.size();
-      sta.emplace_back().sta = t.sta;
+      PenampangSta& baru = sta.emplace_back();
+      baru.sta = t.sta;
+      // The station before is the best guess of how many points this one holds.
+      if (terakhir) {
+        baru.tanah.reserve(sta[*terakhir].tanah.size());
+        baru.rencana.reserve(sta[*terakhir].rencana.size());
+      }
       menurut_sta.emplace(t.sta, *pilih);
     }
+    terakhir = pilih;
     PenampangSta& p = sta[*pilih];
     if (t.tanah) p.tanah.emplace_back(t.offset, *t.tanah);
     if (t.rencana) p.rencana.emplace_back(t.offset, *t.rencana);
   }
+  // Surveys come mostly in order: a sorted range needs no stable sort (and its buffer).
+  auto urutkan = [](auto& v, auto lebih_kecil) {
+    if (!std::is_sorted(v.begin(), v.end(), lebih_kecil)) std::stable_sort(v.begin(), v.end(), lebih_kecil);
+  };
   auto menurut_offset = [](const TitikGaris& a, const TitikGaris& b) { return a.first < b.first; };
   for (PenampangSta& p : sta) {
-    std::stable_sort(p.tanah.begin(), p.tanah.end(), menurut_offset);
-    std::stable_sort(p.rencana.begin(), p.rencana.end(), menurut_offset);
+    urutkan(p.tanah, menurut_offset);
+    urutkan(p.rencana, menurut_offset);
   }
-  std::stable_sort(sta.begin(), sta.end(), [](const PenampangSta& a, const PenampangSta& b) { return a.sta < b.sta; });
+  urutkan(sta, [](const PenampangSta& a, const PenampangSta& b) { return a.sta < b.sta; });
   return sta;
 }
 
+// Objects are filled with their keys in ascending order, each appended at
+// the end of the map, without the temporary key/value arrays that an
+// initializer list builds for every member.
+class IsiObjek {
+ public:
+  IsiObjek() : j_(json::value_t::object), o_(j_.get_ref<json::object_t&>()) {}
+  template <class T>
+  IsiObjek& tambah(const char* kunci, T&& nilai) {
+    o_.emplace_hint(o_.end(), kunci, std::forward<T>(nilai));
+    return *this;
+  }
+  IsiObjek& angka(const char* kunci, double x) { return tambah(kunci, angka_json(x)); }
+  json selesai() { return std::move(j_); }
+
+ private:
+  json j_;
+  json::object_t& o_;
+};
+
 json garis_json(const std::vector<TitikGaris>& garis) {
-  json::array_t a;
+  json hasil(json::value_t::array);
+  auto& a = hasil.get_ref<json::array_t&>();
   a.reserve(garis.size());
   for (const auto& [x, y] : garis) {
-    json::array_t titik;
-    titik.reserve(2);
-    titik.emplace_back(angka_json(x));
-    titik.emplace_back(angka_json(y));
-    a.emplace_back(std::move(titik));
+    json& titik = a.emplace_back(json::value_t::array);
+    auto& xy = titik.get_ref<json::array_t&>();
+    xy.reserve(2);
+    xy.emplace_back(angka_json(x));
+    xy.emplace_back(angka_json(y));
   }
-  return a;
+  return hasil;
 }
 
 json sta_json(const PenampangSta& p) {
-  return json{{"galian", angka_json(p.galian)},  {"lebar", angka_json(p.lebar)},
-              {"ok", p.ok},                      {"rencana", garis_json(p.rencana)},
-              {"sta", angka_json(p.sta)},        {"sta_teks", teks_sta(p.sta)},
-              {"tanah", garis_json(p.tanah)},    {"timbunan", angka_json(p.timbunan)}};
+  return IsiObjek()
+      .angka("galian", p.galian)
+      .angka("lebar", p.lebar)
+      .tambah("ok", p.ok)
+      .tambah("rencana", garis_json(p.rencana))
+      .angka("sta", p.sta)
+      .tambah("sta_teks", teks_sta(p.sta))
+      .tambah("tanah", garis_json(p.tanah))
+      .angka("timbunan", p.timbunan)
+      .selesai();
+}
+
+json ruas_json(const RuasSta& r) {
+  return IsiObjek()
+      .angka("a", r.a)
+      .angka("a_galian", r.a_galian)
+      .angka("a_timbunan", r.a_timbunan)
+      .angka("b", r.b)
+      .angka("b_galian", r.b_galian)
+      .angka("b_timbunan", r.b_timbunan)
+      .angka("galian", r.galian)
+      .angka("kumulatif", r.kumulatif)
+      .angka("panjang", r.panjang)
+      .tambah("teks", teks_ruas(r))
+      .angka("timbunan", r.timbunan)
+      .selesai();
+}
+
+}  // namespace
+
+namespace {
+
+// Fixed notation with `desimal` places, zero-padded after the sign to `lebar`
+// characters, as printf's "%0*.*f" writes it.
+void tulis_tetap(std::string& s, double x, int desimal, std::size_t lebar) {
+  char buf[400];
+  auto [akhir, ec] = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed, desimal);
+  if (ec != std::errc()) return;
+  std::string_view t(buf, static_cast<std::size_t>(akhir - buf));
+  if (!t.empty() && t[0] == '-') {
+    s += '-';
+    t.remove_prefix(1);
+    if (lebar > 0) --lebar;
+  }
+  if (t.size() < lebar) s.append(lebar - t.size(), '0');
+  s += t;
 }
 
 }  // namespace
@@ -240,41 +311,54 @@ std::string teks_sta(double sta) {
   const double k = std::floor(sta / 1000 + TOLERANSI_KM);
   const double m = sta - 1000 * k;
   const double bulat = std::round(m);
-  char buf[64];
-  if (std::fabs(m - bulat) < TOLERANSI_BULAT)
-    std::snprintf(buf, sizeof buf, "%.0f+%03.0f", k, std::fabs(bulat));
-  else
-    std::snprintf(buf, sizeof buf, "%.0f+%06.2f", k, m);
-  std::string s = buf;
-  if (auto p = s.find('.'); p != std::string::npos) s[p] = ',';
+  std::string s;
+  tulis_tetap(s, k, 0, 0);
+  s += '+';
+  if (std::fabs(m - bulat) < TOLERANSI_BULAT) {
+    tulis_tetap(s, std::fabs(bulat), 0, 3);
+  } else {
+    tulis_tetap(s, m, 2, 6);
+    s[s.find('.', s.find('+'))] = ',';
+  }
   return s;
 }
 
 std::optional<double> urai_angka(std::string_view teks) {
   const std::string_view t = rapikan(teks);
   if (t.empty()) return std::nullopt;
+  const std::size_t koma = t.find(',');
+  // Plain notation (no comma, at most one point) is read in place: most survey numbers are.
+  if (koma == std::string_view::npos && std::count(t.begin(), t.end(), '.') < 2) return baca_desimal(t);
   std::string calon;
-  if (const std::size_t koma = t.find(','); koma != std::string_view::npos) {
+  if (koma != std::string_view::npos) {
     const std::string_view utuh = t.substr(0, koma);
     const bool ribuan = utuh.find('.') != std::string_view::npos && kelompok_ribuan(utuh);
     calon = (ribuan ? tanpa_titik(utuh) : std::string(utuh)) + "." + std::string(t.substr(koma + 1));
   } else {
-    const bool ribuan = std::count(t.begin(), t.end(), '.') >= 2 && kelompok_ribuan(t);
-    calon = ribuan ? tanpa_titik(t) : std::string(t);
+    calon = kelompok_ribuan(t) ? tanpa_titik(t) : std::string(t);
   }
   return baca_desimal(calon);
 }
 
 std::optional<double> urai_sta(std::string_view teks) {
-  std::string t;
-  for (std::size_t i = 0, sesudah = 0; i < teks.size(); i = sesudah)
-    if (!spasi_di(teks, i, sesudah)) t.append(teks.substr(i, sesudah - i));
+  std::string salinan;
+  std::string_view t = teks;
+  // Blanks anywhere are dropped ("1 + 250"); a text without any is read in place.
+  const bool polos = std::all_of(teks.begin(), teks.end(), [](char c) {
+    const auto b = static_cast<unsigned char>(c);
+    return b > ' ' && b < 0x80;
+  });
+  if (!polos) {
+    for (std::size_t i = 0, sesudah = 0; i < teks.size(); i = sesudah)
+      if (!spasi_di(teks, i, sesudah)) salinan.append(teks.substr(i, sesudah - i));
+    t = salinan;
+  }
   if (t.empty()) return std::nullopt;
   const std::size_t plus = t.find('+');
-  if (plus == std::string::npos) return urai_angka(t);
-  std::string meter = t.substr(plus + 1);
+  if (plus == std::string_view::npos) return urai_angka(t);
+  std::string meter(t.substr(plus + 1));
   std::replace(meter.begin(), meter.end(), ',', '.');
-  auto km = baca_desimal(std::string_view(t).substr(0, plus));
+  auto km = baca_desimal(t.substr(0, plus));
   auto m = baca_desimal(meter);
   if (!km || !m) return std::nullopt;
   const double sta = *km * 1000 + *m;
@@ -296,18 +380,23 @@ std::optional<double> elevasi_pada(const std::vector<TitikGaris>& garis, double 
 }
 
 void hitung_luas_sta(PenampangSta& p) {
+  std::vector<double> patah, tetap;
+  hitung_luas_sta(p, patah, tetap);
+}
+
+void hitung_luas_sta(PenampangSta& p, std::vector<double>& patah, std::vector<double>& tetap) {
   p.galian = p.timbunan = p.lebar = 0;
   p.ok = false;
   if (p.tanah.size() < 2 || p.rencana.size() < 2) return;
   const double lo = std::max(p.tanah.front().first, p.rencana.front().first);
   const double hi = std::min(p.tanah.back().first, p.rencana.back().first);
   if (!(lo < hi)) return;
-  std::vector<double> patah{lo, hi};
+  patah.assign({lo, hi});
   for (const auto* garis : {&p.tanah, &p.rencana})
     for (const auto& [x, _] : *garis)
       if (lo <= x && x <= hi) patah.push_back(x);
   std::sort(patah.begin(), patah.end());
-  std::vector<double> tetap;
+  tetap.clear();
   for (double x : patah)
     if (tetap.empty() || !(std::fabs(x - tetap.back()) < TOLERANSI_OFFSET)) tetap.push_back(x);
   auto beda = [&](double x) {
@@ -345,7 +434,10 @@ HitunganPenampang hitung_penampang_rinci(std::string_view teks, double faktor) {
   h.titik = static_cast<int64_t>(bacaan.titik.size());
   h.baris_salah = std::move(bacaan.baris_salah);
   h.penampang = kelompokkan(bacaan.titik);
-  for (PenampangSta& p : h.penampang) hitung_luas_sta(p);
+  std::vector<double> patah, tetap;  // reused by every station
+  for (PenampangSta& p : h.penampang) hitung_luas_sta(p, patah, tetap);
+  h.ruas.reserve(h.penampang.size());
+  h.ordinat.reserve(h.penampang.size());
 
   double y = 0;
   const PenampangSta* pertama = nullptr;
@@ -388,35 +480,26 @@ std::string teks_ruas(const RuasSta& r) { return teks_sta(r.a) + " – " + teks_
 json hasil_penampang_json(const HitunganPenampang& h) {
   json::array_t ruas, ordinat, seimbang, penampang;
   ruas.reserve(h.ruas.size());
-  for (const RuasSta& r : h.ruas)
-    ruas.push_back({{"a", angka_json(r.a)},
-                    {"a_galian", angka_json(r.a_galian)},
-                    {"a_timbunan", angka_json(r.a_timbunan)},
-                    {"b", angka_json(r.b)},
-                    {"b_galian", angka_json(r.b_galian)},
-                    {"b_timbunan", angka_json(r.b_timbunan)},
-                    {"galian", angka_json(r.galian)},
-                    {"kumulatif", angka_json(r.kumulatif)},
-                    {"panjang", angka_json(r.panjang)},
-                    {"teks", teks_ruas(r)},
-                    {"timbunan", angka_json(r.timbunan)}});
+  for (const RuasSta& r : h.ruas) ruas.push_back(ruas_json(r));
   ordinat.reserve(h.ordinat.size());
-  for (const auto& [s, m] : h.ordinat) ordinat.push_back({{"m", angka_json(m)}, {"sta", angka_json(s)}});
-  for (double s : h.seimbang) seimbang.push_back({{"sta", angka_json(s)}, {"teks", teks_sta(s)}});
+  for (const auto& [s, m] : h.ordinat) ordinat.push_back(IsiObjek().angka("m", m).angka("sta", s).selesai());
+  for (double s : h.seimbang) seimbang.push_back(IsiObjek().angka("sta", s).tambah("teks", teks_sta(s)).selesai());
   penampang.reserve(h.penampang.size());
   for (const PenampangSta& p : h.penampang) penampang.push_back(sta_json(p));
-  return json{{"baris_salah", h.baris_salah},
-              {"buang", angka_json(h.buang)},
-              {"faktor", angka_json(h.faktor)},
-              {"galian", angka_json(h.galian)},
-              {"ordinat", std::move(ordinat)},
-              {"panjang", angka_json(h.panjang)},
-              {"penampang", std::move(penampang)},
-              {"pinjam", angka_json(h.pinjam)},
-              {"ruas", std::move(ruas)},
-              {"seimbang", std::move(seimbang)},
-              {"timbunan", angka_json(h.timbunan)},
-              {"titik", h.titik}};
+  return IsiObjek()
+      .tambah("baris_salah", h.baris_salah)
+      .angka("buang", h.buang)
+      .angka("faktor", h.faktor)
+      .angka("galian", h.galian)
+      .tambah("ordinat", std::move(ordinat))
+      .angka("panjang", h.panjang)
+      .tambah("penampang", std::move(penampang))
+      .angka("pinjam", h.pinjam)
+      .tambah("ruas", std::move(ruas))
+      .tambah("seimbang", std::move(seimbang))
+      .angka("timbunan", h.timbunan)
+      .tambah("titik", h.titik)
+      .selesai();
 }
 
 json hitung_penampang(std::string_view teks, double faktor) {

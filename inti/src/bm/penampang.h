@@ -78,5 +78,7 @@ std::optional<double> urai_sta(std::string_view teks);
 std::optional<double> elevasi_pada(const std::vector<TitikGaris>& garis, double x);
 // Sets the cut and fill areas, the common width and completeness of one station.
 void hitung_luas_sta(PenampangSta& p);
+// The same with the caller's work buffers, for runs of many stations.
+void hitung_luas_sta(PenampangSta& p, std::vector<double>& patah, std::vector<double>& tetap);
 
 }  // namespace inti::bm

@@ -316,6 +316,16 @@ HasilOperasi penampang_baca(const Db& db, const json& args) {
   return h;
 }
 
+HasilOperasi susun_cetak_penampang(const Db& db, const std::vector<std::string>& ids) {
+  json hasil = json::array();
+  for (const auto& id : ids) {
+    auto p = penampang_baca(db, json{{"id", id}});
+    if (!p) return p;
+    hasil.push_back(std::move(*p));
+  }
+  return hasil;
+}
+
 HasilOperasi penampang_simpan(const Db& db, const json& args) {
   auto pid = wajib_teks(args, "proyek_id", "Proyek");
   if (!pid) return pid.galat();

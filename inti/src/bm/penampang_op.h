@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "dasar/db.h"
 #include "dasar/lib.h"
@@ -39,5 +40,9 @@ HasilOperasi penampang_baca(const Db& db, const json& args);
 HasilOperasi penampang_simpan(const Db& db, const json& args);
 HasilOperasi penampang_kirim(const Db& db, const json& args);
 HasilOperasi penampang_hapus(const Db& db, const json& args);
+
+// Every given run computed, in the given order, for the printed document; the
+// first run that cannot be read fails the whole list with its message.
+HasilOperasi susun_cetak_penampang(const Db& db, const std::vector<std::string>& ids);
 
 }  // namespace inti::bm

@@ -260,7 +260,9 @@ TEST(PenampangBm, TeksSta) {
                                            {5.25, "0+005,25"},
                                            {-25, "-1+975"},
                                            {-990, "-1+010"},
-                                           {1250.125, "1+250,12"}}) {
+                                           {1250.125, "1+250,12"},
+                                           {12345.678, "12+345,68"},
+                                           {1e12, "1000000000+000"}}) {
     EXPECT_EQ(teks_sta(k.sta), k.teks) << k.sta;
     // The text reads back to the station it was made from (to its two decimals).
     EXPECT_NEAR(*urai_sta(k.teks), k.sta, 0.0051) << k.teks;

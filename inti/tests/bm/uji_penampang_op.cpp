@@ -82,6 +82,29 @@ TEST_F(PenampangOpBm, DaftarDanBacaMenghitungUlang) {
   EXPECT_DOUBLE_EQ(b["buang"].get<double>(), 300 - 1.2 * 100);
 }
 
+TEST_F(PenampangOpBm, CetakMenghitungSetiapRuasMenurutDaftar) {
+  // No id, no database access: a connection without any table still succeeds.
+  inti::Db kosong = uji::db_memori();
+  auto h = inti::bm::susun_cetak_penampang(kosong, {});
+  ASSERT_TRUE(h.ok()) << h.pesan();
+  EXPECT_EQ(*h, json::array());
+
+  const std::string a = ruas({{"data", SURVEI}, {"nama", "Ruas A"}});
+  const std::string b = ruas({{"data", SURVEI}, {"nama", "Ruas B"}, {"faktor", 1.2}});
+  h = inti::bm::susun_cetak_penampang(db, {b, a});
+  ASSERT_TRUE(h.ok()) << h.pesan();
+  ASSERT_EQ(h->size(), 2u);
+  EXPECT_EQ((*h)[0], ok("penampang.baca", {{"id", b}}));
+  EXPECT_EQ((*h)[1]["nama"], "Ruas A");
+  EXPECT_DOUBLE_EQ((*h)[1]["buang"].get<double>(), 300 - 100);
+  h = inti::bm::susun_cetak_penampang(db, {a, "hilang", b});
+  EXPECT_EQ(h.ok() ? "" : h.pesan(), "Data penampang tidak ditemukan.");
+
+  // The print data lists the project's runs in their stored order.
+  EXPECT_EQ(ok("cetak.data")["penampang"], (json::array({ok("penampang.baca", {{"id", a}}),
+                                                          ok("penampang.baca", {{"id", b}})})));
+}
+
 TEST_F(PenampangOpBm, ContohTerbacaKembali) {
   const std::string t = ok("penampang.contoh")["data"];
   std::vector<std::string> baris;
