@@ -55,8 +55,9 @@ test("price adjustment prints every coefficient row and the base value", () => {
 
 // A road project with every road attachment filled through the engine's own
 // operations: rental analyses applied, a material priced at site, an own
-// productivity analysis, a mobilisation breakdown, a cross-section run and a
-// computed, dated schedule; the road record is the template's.
+// productivity analysis, a mobilisation breakdown and a computed, dated
+// schedule; the road record is the template's. The cross-sections draw in the
+// page (their mass diagram is an SVG element) and are checked in cetak.test.
 let j;
 let bm;
 let bmAwal;
@@ -72,7 +73,6 @@ before(async () => {
   await p("produktivitas.buat_ahsp", { jenis: "exc", p: {}, P: 2, M: 1, kode_alat: "E10" });
   const m = await p("mobilisasi.baca");
   await p("mobilisasi.simpan", { baris: m.baris.map((r, i) => (i < 3 ? { ...r, volume: 2, harga: 1500000 } : r)) });
-  await p("penampang.simpan", { nama: "Ruas Cikajang", data: (await p("penampang.contoh")).data });
   await p("jadwal.waktu", { minggu: 20 });
   await p("jadwal.tanggal", { tanggal: "2027-03-01" });
   await p("jadwal.hitung", {});
@@ -83,17 +83,8 @@ after(async () => {
   await j?.henti();
 });
 
-const dua = (x) => x.toLocaleString("id-ID", { minimumFractionDigits: 2, maximumFractionDigits: 2 });
 
 test("road attachments print the engine's figures", () => {
-  const run = bm.penampang[0];
-  const akhir = run.penampang[run.penampang.length - 1].sta_teks;
-  const pen = teksBagian(J.penampang(bm));
-  assert.ok(pen.includes(`Ruas Cikajang: STA ${run.penampang[0].sta_teks} – ${akhir} (${dua(run.panjang)} m)`), pen.slice(0, 300));
-  assert.ok(pen.includes(`Jumlah ${dua(run.panjang)} ${dua(run.galian)} ${dua(run.timbunan)}`));
-  assert.ok(pen.includes(`${run.ruas[0].teks} ${dua(run.ruas[0].panjang)}`));
-  assert.match(J.penampang(bm).html, /<svg class="diagram-massa"[^>]*>.*<polyline/s);
-
   const mob = teksBagian(J.mobilisasi(bm));
   const kelompok = bm.mobilisasi.kelompok;
   for (const [k, nama] of kelompok.entries()) {
@@ -117,7 +108,7 @@ test("road attachments print the engine's figures", () => {
 });
 
 test("a document with no road data has none of the attachments", () => {
-  for (const f of [J.penampang, J.mobilisasi, J.bahanlokasi, J.produktivitas, J.sewa]) assert.equal(f(d), null, f.name);
+  for (const f of [J.mobilisasi, J.bahanlokasi, J.produktivitas, J.sewa]) assert.equal(f(d), null, f.name);
 });
 
 test("the road record reaches the cost summary's note", () => {

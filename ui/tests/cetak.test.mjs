@@ -184,6 +184,28 @@ describe('baris tabel tidak terpotong antarhalaman', () => {
   });
 });
 
+describe('lampiran penampang', () => {
+  it('tiap ruas: judul STA, baris segmen, jumlah dan diagram massa dari mesin', async () => {
+    const page = await uji.halaman('bm');
+    await mesin(page, 'berkas.baru', { nama: 'Rehabilitasi Jalan Cikajang - Bayongbong', lokasi: 'Kabupaten Garut', contoh: 'bm-ovl', paksa: true });
+    await mesin(page, 'penampang.simpan', { nama: 'Ruas Cikajang', data: (await mesin(page, 'penampang.contoh')).data });
+    await mesin(page, 'cetak.atur', { dokumen: ['rekap', 'penampang'] });
+    const [run] = (await mesin(page, 'cetak.data')).penampang;
+    await bukaLayar(page, 'laporan');
+    await page.waitForSelector('.pratinjau section[data-bagian="penampang"]');
+    const teks = rata(await page.textContent('.pratinjau section[data-bagian="penampang"]'));
+    const dua = (x) => x.toLocaleString('id-ID', { minimumFractionDigits: 2, maximumFractionDigits: 2 });
+    const akhir = run.penampang[run.penampang.length - 1].sta_teks;
+    assert.ok(teks.includes(`2Perhitungan penampang dan STA (galian & timbunan)`), teks.slice(0, 200));
+    assert.ok(teks.includes(`Ruas Cikajang: STA ${run.penampang[0].sta_teks} – ${akhir} (${dua(run.panjang)} m)`));
+    assert.ok(teks.includes(`${run.ruas[0].teks}${dua(run.ruas[0].panjang)}`));
+    assert.ok(teks.includes(`Jumlah${dua(run.panjang)}${dua(run.galian)}${dua(run.timbunan)}`));
+    assert.equal(await page.locator('.pratinjau section[data-bagian="penampang"] .massa svg polyline').count(), 1);
+    assert.deepEqual(page.galat, []);
+    await page.context().close();
+  });
+});
+
 describe('gambar di dokumen', () => {
   it('hanya data URL gambar yang sah dipasang lewat src; teks lain tidak menjadi HTML', async () => {
     const page = await uji.halaman('ck');

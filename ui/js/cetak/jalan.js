@@ -4,6 +4,7 @@
 // missing; every figure is the engine's, only the mobilisation group sums are
 // added up here from the printed rows.
 import { angTetap } from "../util.js";
+import { svgMassa } from "../layar/bm/penampang.js";
 import { esc, teks, daftar, angka, qty, rpC, tabel, baris, catatan } from "./bantu.js";
 
 const hurufUrut = (i) => String.fromCharCode(65 + i);
@@ -12,44 +13,7 @@ const ada = (x) => x !== null && x !== undefined && x !== "";
 
 // ---------------------------------------------------------------- cross-sections
 
-const DIAGRAM = { lebar: 700, tinggi: 230, kiri: 62, kanan: 12, atas: 14, bawah: 30 };
-
-// The mass diagram of one run: ordinate against station, the zero line and
-// the balance stations. Drawn in its own units so it scales to the page.
-export function svgDiagramMassa(ordinat, seimbang = []) {
-  const titik = daftar(ordinat).filter((o) => Number.isFinite(o?.sta) && Number.isFinite(o?.m));
-  if (titik.length < 2) return "";
-  const { lebar, tinggi, kiri, kanan, atas, bawah } = DIAGRAM;
-  const sta0 = titik[0].sta;
-  const sta1 = titik[titik.length - 1].sta;
-  const mMin = Math.min(0, ...titik.map((o) => o.m));
-  const mMaks = Math.max(0, ...titik.map((o) => o.m));
-  const rentangM = mMaks - mMin || 1;
-  const x = (s) => kiri + ((s - sta0) / (sta1 - sta0 || 1)) * (lebar - kiri - kanan);
-  const y = (m) => atas + ((mMaks - m) / rentangM) * (tinggi - atas - bawah);
-  const f = (v) => v.toFixed(1);
-  const garis = titik.map((o) => `${f(x(o.sta))},${f(y(o.m))}`).join(" ");
-  const label = (tx, ty, isi, jangkar = "end") => `<text x="${f(tx)}" y="${f(ty)}" text-anchor="${jangkar}">${esc(isi)}</text>`;
-  const titikSeimbang = daftar(seimbang)
-    .filter((s) => Number.isFinite(s?.sta))
-    .map((s) => `<circle cx="${f(x(s.sta))}" cy="${f(y(0))}" r="3"/>` + label(x(s.sta), y(0) - 5, teks(s.teks), "middle"))
-    .join("");
-  return (
-    `<svg class="diagram-massa" viewBox="0 0 ${lebar} ${tinggi}" xmlns="http://www.w3.org/2000/svg">` +
-    `<rect x="${kiri}" y="${atas}" width="${lebar - kiri - kanan}" height="${tinggi - atas - bawah}" class="bingkai"/>` +
-    `<line x1="${kiri}" x2="${lebar - kanan}" y1="${f(y(0))}" y2="${f(y(0))}" class="nol"/>` +
-    `<polyline points="${garis}" class="ordinat"/>` +
-    titikSeimbang +
-    label(kiri - 4, atas + 4, qty(mMaks, 0) + " m³") +
-    label(kiri - 4, y(0) + 3, "0") +
-    label(kiri - 4, tinggi - bawah, qty(mMin, 0) + " m³") +
-    label(kiri, tinggi - bawah + 14, "STA " + teks(titik[0].teks ?? qty(sta0, 2)), "start") +
-    label(lebar - kanan, tinggi - bawah + 14, "STA " + teks(titik[titik.length - 1].teks ?? qty(sta1, 2))) +
-    label((kiri + lebar - kanan) / 2, tinggi - 4, "Diagram massa (ordinat kumulatif, m³)", "middle") +
-    `</svg>`
-  );
-}
-
+// The mass diagram is the cross-section screen's own drawing.
 function satuPenampang(p) {
   const stasiun = daftar(p.penampang);
   const awal = teks(stasiun[0]?.sta_teks);
@@ -66,9 +30,6 @@ function satuPenampang(p) {
     ]),
   );
   r.push(baris([{ t: "Jumlah" }, { n: d2(p.panjang) }, { t: "" }, { n: d2(p.galian) }, { t: "" }, { n: d2(p.timbunan) }, { t: "" }], "total"));
-  // Station texts come with the ordinates only by position; name them for the axis.
-  const ordinat = daftar(p.ordinat).map((o, i) => ({ ...o, teks: i === 0 ? awal : undefined }));
-  if (ordinat.length) ordinat[ordinat.length - 1].teks = akhir;
   const seimbang = daftar(p.seimbang);
   let cat =
     `Luas galian = luas di atas garis rencana, luas timbunan = luas di bawahnya, dari ${qty(p.titik, 0)} titik ukur pada ${stasiun.length} stasiun. ` +
@@ -84,7 +45,7 @@ function satuPenampang(p) {
       r,
       "rapat",
     ) +
-    `<div class="massa">${svgDiagramMassa(ordinat, seimbang)}</div>` +
+    `<div class="massa">${svgMassa(p)}</div>` +
     catatan(esc(cat)) +
     `</div>`
   );
