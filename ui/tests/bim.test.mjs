@@ -180,3 +180,28 @@ describe("validasi", () => {
     assert.deepEqual(m(6), ["Geometri tidak tertutup rapat — volume geometri bisa kurang akurat"]);
   });
 });
+
+describe("kuantitas dasar elemen", () => {
+  const q = (n, k, v, set = "Qto_Dasar") => ({ n, k, v, set });
+  it("daftar nama diurutkan; kuantitas per lapis bukan milik elemen", () => {
+    const kasus = [
+      [[q("GrossVolume", "V", 3), q("NetVolume", "V", 2)], 2],
+      [[q("NetVolume", "V", 0.5, "Layer 1"), q("GrossVolume", "V", 3)], 3],
+      [[q("Netto-Volumen", "V", 4), q("Volume", "V", 5)], 4],
+      [[q("Skin Volume", "V", 0.2), q("Volumen gesamt", "V", 6)], 6],
+    ];
+    for (const [isi, v] of kasus) {
+      const el = { cls: "IfcBeam", kat: "Balok", q: isi };
+      assert.equal(qValue(el, "vol").v, v, JSON.stringify(isi));
+    }
+  });
+
+  it("luas satu sisi dinding: volume ÷ tebal untuk dinding lurus, setengah luas sisi bila tidak", () => {
+    const dinding = (dx, dz, dy, V) => ({ cls: "IfcWall", kat: "Dinding", q: [], g: { dx, dy, dz, V, As: 2 * (dx + dz) * dy } });
+    // 5 × 3 m, 0,2 m thick: 15 m²; with a 1,5 m² opening the volume gives the net 13,5 m².
+    assert.equal(qValue(dinding(5, 0.2, 3, 3), "area").v, 15);
+    assert.ok(Math.abs(qValue(dinding(5, 0.2, 3, 2.7), "area").v - 13.5) < 1e-9);
+    // Thicker than 0,45 m: half the side area.
+    assert.equal(qValue(dinding(5, 0.5, 3, 7.5), "area").v, 2 * 5.5 * 3 / 2);
+  });
+});

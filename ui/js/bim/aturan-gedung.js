@@ -264,6 +264,25 @@ const POLA_VM = {
   vm_sand: /pasir|sand|sirtu/i,
 };
 
+// Per-layer quantities (skins, components) are not the element's own.
+const PER_LAPIS = /skin|component|komponen|layer|lapisan|schicht/i;
+const NAMA_Q = {
+  V: [/^NetVolume$/i, /^Netto-?Volumen$/i, /^GrossVolume$/i, /^Brutto-?Volumen/i, /^Volume$|^Volumen$/i, /volume|volumen/i],
+  dinding: [/^NetSideArea$/i, /^GrossSideArea$/i, /^Fläche der Wand$/i],
+  A: [/^NetArea$/i, /^GrossArea$/i, /^NetFootprintArea$/i, /^GrossFootprintArea$/i, /^Area$|^Fläche$/i],
+  bukaan: [/^Area$/i, /^Fläche$/i, /^NetArea$/i, /^GrossArea$/i],
+  L: [/^Length$/i, /^Länge/i, /^NetLength$/i, /^GrossLength$/i],
+  W: [/^NetWeight$/i, /^GrossWeight$/i, /^Weight$/i, /gewicht|weight/i],
+};
+// The element's base quantity of a kind: the first name pattern of the list, in order, decides.
+export function pilihQ(el, k, daftar = NAMA_Q[k]) {
+  const milik = el.q?.filter((q) => q.k === k && !PER_LAPIS.test(q.n) && !PER_LAPIS.test(q.set ?? "")) ?? [];
+  for (const re of daftar) {
+    const q = milik.find((x) => re.test(x.n));
+    if (q) return q;
+  }
+  return null;
+}
 const qto = (el, k, pola) => el.q?.find((q) => q.k === k && pola.test(q.n));
 const dariQ = (q) => (q && q.v > 0 ? { v: q.v, src: "qto" } : null);
 const dariG = (v) => (v > 0 ? { v, src: "geo" } : null);
@@ -274,7 +293,16 @@ export function suspectQ(q, el, acuan) {
   return !!q && !el.g?.open && acuan > 0 && (q.v > FAKTOR_CURIGA * acuan || q.v * FAKTOR_CURIGA < acuan);
 }
 const qWajar = (q, el, acuan) => (suspectQ(q, el, acuan) ? null : dariQ(q));
-const luasDinding = (g) => (g ? g.As / 2 : 0);
+// One side of a wall: volume over thickness for a plain straight wall,
+// otherwise half the side area.
+const TEBAL_DINDING = [0.05, 0.45]; // m
+function luasDinding(g) {
+  if (!g) return 0;
+  const t = Math.min(g.dx, g.dz);
+  const L = Math.max(g.dx, g.dz);
+  if (g.V > 0 && t >= TEBAL_DINDING[0] && t <= TEBAL_DINDING[1] && L > 3 * t && g.dy > 0 && g.V / t <= (1.05 * g.As) / 2) return g.V / t;
+  return g.As / 2;
+}
 
 export function qValue(el, kind) {
   const g = el.g;
@@ -282,18 +310,18 @@ export function qValue(el, kind) {
     case "cnt":
       return { v: 1, src: "count" };
     case "vol":
-      return qWajar(qto(el, "V", /^(Net|Gross)?Volume$/i), el, g?.V) ?? dariG(g?.V);
+      return qWajar(pilihQ(el, "V"), el, g?.V) ?? dariG(g?.V);
     case "area":
-      if (dinding(el)) return qWajar(qto(el, "A", /SideArea$/i), el, luasDinding(g)) ?? dariG(luasDinding(g));
+      if (dinding(el)) return qWajar(pilihQ(el, "A", NAMA_Q.dinding), el, luasDinding(g)) ?? dariG(luasDinding(g));
       if (el.cls === "IfcDoor" || el.cls === "IfcWindow") {
-        const q = dariQ(qto(el, "A", /Area$/i));
+        const q = dariQ(pilihQ(el, "A", NAMA_Q.bukaan));
         if (q) return q;
         return el.ow > 0 && el.oh > 0 ? { v: el.ow * el.oh, src: "attr" } : null;
       }
-      return qWajar(qto(el, "A", /^(Net|Gross)?(Area|FootprintArea)$/i), el, g?.cap ?? g?.At) ?? dariG(g?.cap ?? g?.At);
+      return qWajar(pilihQ(el, "A"), el, g?.cap ?? g?.At) ?? dariG(g?.cap ?? g?.At);
     case "side2": {
       if (dinding(el)) {
-        const q = dariQ(qto(el, "A", /SideArea$/i));
+        const q = qWajar(pilihQ(el, "A", NAMA_Q.dinding), el, luasDinding(g));
         return q ? { v: 2 * q.v, src: "qto" } : dariG(2 * luasDinding(g));
       }
       return dariG(g?.As);
@@ -308,7 +336,7 @@ export function qValue(el, kind) {
     case "top":
       return dariG(g?.cap ?? g?.At);
     case "len": {
-      const q = qto(el, "L", /Length$/i);
+      const q = pilihQ(el, "L");
       if (q) return q.v > 0 ? { v: q.v, src: "qto" } : null;
       if (el.bl > 0) return { v: el.bl, src: "attr" };
       if (!g) return null;
@@ -349,7 +377,7 @@ export function qValue(el, kind) {
       return !el.mat.includes(" / ") && POLA_VM[kind].test(el.mat) ? qValue(el, "vol") : null;
     }
     case "wt": {
-      const q = qto(el, "W", /./);
+      const q = pilihQ(el, "W");
       if (q) return q.v > 0 ? { v: q.v, src: "qto" } : null;
       if (el.cls === "IfcReinforcingBar" && el.nd > 0 && el.bl > 0)
         return { v: ((BERAT_BAJA * Math.PI) / 4) * el.nd * el.nd * el.bl, src: "attr" };
@@ -761,7 +789,7 @@ const BATAS_TEMUAN_TUMPANG = 200;
 const KATEGORI_TUMPANG = ["Kolom", "Balok", "Sloof", "Ring balok", "Pelat", "Bordes", "Tangga", "Dinding beton", "Pondasi", "Pile cap", "Dinding"];
 
 const d = (x, n) => Number(x).toFixed(n);
-const qVolume = (el) => el.q?.find((q) => q.k === "V" && /^(Net|Gross)?Volume$/i.test(q.n));
+const qVolume = (el) => pilihQ(el, "V");
 
 export function validate(elements, storeys) {
   const lantai = new Map(storeys.map((s) => [s.id, s.name]));
