@@ -36,6 +36,15 @@ async function imporDi(edisi, nama) {
   return page.$$eval("#layar tr[data-grup]", (t) => t.map((x) => x.getAttribute("data-grup")));
 }
 
+// The export guide speaks of this edition's models and words.
+async function panduan(judul, kata) {
+  await page.click('#layar [data-aksi="panduan"]');
+  await page.waitForSelector(`.modal:has-text("${judul}")`);
+  assert.match(await page.textContent(".modal"), kata);
+  await page.keyboard.press("Escape");
+  await page.waitForSelector(".modal", { state: "detached" });
+}
+
 async function kirimSemua() {
   await kosongkanLog(page);
   await page.click('#layar [data-aksi="kirim"]');
@@ -53,6 +62,7 @@ describe("model IFC edisi jalan", () => {
       assert.ok(grup.some((k) => k.includes(" | " + kat + " | ")), `${kat} tidak ada di ${grup.join("; ")}`);
     // The building rules never classify in this edition.
     assert.ok(!grup.some((k) => / \| (Kolom|Dinding|Pelat lantai) \| /.test(k)), grup.join("; "));
+    await panduan("Panduan ekspor IFC jalan & jembatan agar kuantitas terbaca benar", /AC-WC \/ lapis aus.*Laston AC-WC/s);
 
     const args = await kirimSemua();
     const per = (kode) => args.baris.find((b) => b.kode === kode);
@@ -83,6 +93,7 @@ describe("model IFC edisi sumber daya air", () => {
     for (const kat of ["Pasangan batu (tipe mortar belum dikenali)", "Dinding beton (mutu belum dikenali)", "Bekisting dinding beton (turunan)"])
       assert.ok(grup.some((k) => k.includes(" | " + kat + " | ")), `${kat} tidak ada di ${grup.join("; ")}`);
     assert.ok(!grup.some((k) => k.includes("Laston")), "aturan jalan tidak berlaku di edisi ini");
+    await panduan("Panduan ekspor IFC bangunan air agar kuantitas terbaca benar", /pasangan batu mortar tipe N/);
     await page.click('#layar [data-tab="val"]');
     assert.match(await page.textContent("#layar .ifc-val"), /Belum bisa dipetakan ke AHSP: Pasangan batu \(tipe mortar belum dikenali\)/);
     await page.click('#layar [data-tab="boq"]');

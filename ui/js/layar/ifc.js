@@ -1234,19 +1234,81 @@ const KATA_TIPE = [
   ["km / wc / toilet (pintu, ruang)", "Pintu km/wc, Ruang KM/WC"],
 ];
 
-async function panduanEkspor() {
-  await dialog({
+const KATA_JALAN = [
+  ["AC-WC / lapis aus", "Laston AC-WC"],
+  ["AC-BC / binder / lapis antara", "Laston AC-BC"],
+  ["AC-Base / ATB", "Laston AC-Base"],
+  ["HRS-WC, HRS-Base", "Lataston HRS-WC, HRS-Base"],
+  ["LPA / kelas A", "Lapis fondasi agregat kelas A"],
+  ["LPB / kelas B / subbase", "Lapis fondasi agregat kelas B"],
+  ["kelas S / bahu", "Lapis fondasi agregat kelas S (bahu)"],
+  ["CTB / agregat semen", "Lapis fondasi agregat semen (CTB)"],
+  ["beton kurus / LC", "Lapis fondasi beton kurus"],
+  ["rigid / beton semen / JPCP", "Perkerasan beton semen"],
+  ["timbunan pilihan / timbunan biasa / milling", "Timbunan pilihan, Timbunan biasa, Galian perkerasan beraspal"],
+  ["tiang bor D600 / spun pile / PHC", "Tiang bor beton Ø600, Tiang pancang beton pratekan"],
+  ["box culvert 1,5 x 1,5 / gorong-gorong D80", "Gorong-gorong kotak 150 × 150 cm, pipa beton Ø80 cm"],
+  ["DS 2A / u-ditch", "Saluran U pracetak tipe DS 2A"],
+  ["PCI girder / gelagar", "Gelagar beton pratekan (kode menurut panjang model)"],
+  ["elastomer / bearing", "Landasan elastomer (kode menurut ukuran model)"],
+  ["guardrail / W-beam, marka, rambu", "Pagar pengaman, Marka jalan, Rambu lalu lintas"],
+];
+const KATA_AIR = [
+  ["galian manual / galian excavator", "Galian tanah manual / mekanis (kode menurut kedalaman dan volume)"],
+  ["timbunan manual / timbunan alat berat", "Timbunan manual / mekanis"],
+  ["pasangan batu mortar tipe N", "Pasangan batu mortar tipe N (juga M, S, O)"],
+  ["pasangan batu kosong / riprap", "Pasangan batu kosong"],
+  ["bronjong / gabion", "Bronjong"],
+  ["dinding beton fc' 20 / fondasi fc' 25", "Dinding beton fc' 20 MPa, Fondasi beton fc' 25 MPa"],
+  ["lantai kerja", "Lantai kerja beton"],
+  ["pintu sorong baja / pintu sorong kayu / pintu angkat", "Pintu sorong baja, Pintu sorong kayu, Pintu angkat"],
+  ["armor batu 5-10 kg / kubus beton 40 cm / blok beton 0,5 ton", "lapis armor pantai menurut berat atau ukuran unit"],
+  ["cerucuk / dolken / bambu (elemen tiang, IfcPile)", "Cerucuk bambu/kayu"],
+  ["geotekstil", "Geotekstil"],
+];
+const PANDUAN_EKSPOR = {
+  ck: {
     judul: "Panduan ekspor IFC agar volume terbaca benar",
-    lebar: true,
-    isi:
-      `<ul><li><b>Revit</b>: Export IFC, versi IFC 2x3 Coordination View 2.0 atau IFC4 Reference View; centang <b>Export base quantities</b>; ekspor per level agar elemen terhubung ke lantai.</li>` +
+    program:
+      `<li><b>Revit</b>: Export IFC, versi IFC 2x3 Coordination View 2.0 atau IFC4 Reference View; centang <b>Export base quantities</b>; ekspor per level agar elemen terhubung ke lantai.</li>` +
       `<li><b>ArchiCAD</b>: Save as IFC dengan translator “General Translator”; aktifkan <b>IFC Base Quantities</b>.</li>` +
       `<li><b>Tekla Structures</b>: Export IFC4, pilih <b>Base quantities</b> pada pengaturan property sets.</li>` +
-      `<li><b>SketchUp</b>: beri tiap komponen tipe IFC (IfcWall, IfcSlab, IfcColumn, …) sebelum ekspor; volume dihitung dari geometri.</li></ul>` +
+      `<li><b>SketchUp</b>: beri tiap komponen tipe IFC (IfcWall, IfcSlab, IfcColumn, …) sebelum ekspor; volume dihitung dari geometri.</li>`,
+    kata: KATA_TIPE,
+    catatan: "Mutu beton dibaca dari properti (mis. “Mutu Beton” = K-300 atau f'c 25 MPa) atau dari nama material/tipe.",
+  },
+  bm: {
+    judul: "Panduan ekspor IFC jalan & jembatan agar kuantitas terbaca benar",
+    program:
+      `<li><b>Program desain jalan</b> (koridor): ekspor IFC 4.3 dan ekspor lapis perkerasan serta galian/timbunan sebagai <b>benda padat</b> (corridor solids, “Export as solid”), bukan permukaan/TIN; permukaan tidak memberi volume.</li>` +
+      `<li>Sertakan <b>base quantities</b> (mis. Qto_CourseBaseQuantities, Qto_BeamBaseQuantities) bila programnya menyediakan.</li>` +
+      `<li>Kelompokkan elemen per segmen jalan atau bagian jembatan (IfcRoadPart, IfcBridgePart, IfcFacilityPart): pekerjaan tetap disusun per Divisi, diurutkan per bagian.</li>` +
+      `<li><b>Struktur jembatan</b> dari program struktur: ekspor IFC4 dengan base quantities; beri tipe yang jelas pada gelagar, pilar, kepala jembatan, dan landasan.</li>`,
+    kata: KATA_JALAN,
+    catatan: "Jenis lapis yang tidak terbaca dari namanya tidak ditebak: kategorinya “belum dikenali” dan dipilih sendiri di BOQ. Berat isi padat, kadar aspal, dan takaran semprot diisi dari JMF pada rincian grup.",
+  },
+  sda: {
+    judul: "Panduan ekspor IFC bangunan air agar kuantitas terbaca benar",
+    program:
+      `<li><b>Saluran, tanggul, dan galian/timbunan</b>: ekspor IFC 4.3 sebagai <b>benda padat</b>, bukan permukaan, atau sertakan base quantities.</li>` +
+      `<li><b>Bangunan</b> (bendung, bangunan bagi, pintu air) dari program struktur: ekspor IFC4 dengan base quantities.</li>` +
+      `<li>Kelompokkan elemen per ruas saluran atau bangunan (IfcFacilityPart/IfcMarinePart) agar BOQ tersusun per bagian.</li>`,
+    kata: KATA_AIR,
+    catatan: "Cara kerja galian/timbunan, tipe mortar, mutu beton, unit armor, dan jenis pintu hanya dibaca dari nama; bila nama tidak menyebutnya, kategorinya “belum dikenali”/“pilih AHSP” dan dipilih sendiri di BOQ. Rasio besi beton diisi sendiri.",
+  },
+};
+
+async function panduanEkspor() {
+  const p = PANDUAN_EKSPOR[Object.keys(ATURAN).find((k) => ATURAN[k] === A)];
+  await dialog({
+    judul: p.judul,
+    lebar: true,
+    isi:
+      `<ul>${p.program}</ul>` +
       `<p>Tulis kata berikut di nama tipe agar pekerjaannya dikenali:</p>` +
       `<table class="tabel"><thead><tr><th>Kata di nama tipe</th><th>Menjadi pekerjaan</th></tr></thead><tbody>` +
-      KATA_TIPE.map(([k, v]) => `<tr><td>${esc(k)}</td><td>${esc(v)}</td></tr>`).join("") +
-      `</tbody></table><p class="hint">Mutu beton dibaca dari properti (mis. “Mutu Beton” = K-300 atau f'c 25 MPa) atau dari nama material/tipe.</p>`,
+      p.kata.map(([k, v]) => `<tr><td>${esc(k)}</td><td>${esc(v)}</td></tr>`).join("") +
+      `</tbody></table><p class="hint">${esc(p.catatan)}</p>`,
   });
 }
 
