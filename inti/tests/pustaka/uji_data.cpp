@@ -307,7 +307,7 @@ TEST(DataSda, HargaA4UntukSumberDayaPustaka) {
 constexpr double IKK_TERENDAH = 50, IKK_TERTINGGI = 400;
 
 // `dok` is the building-works document: it lists the provinces whose places
-// are still missing ("ikk_kosong") and may name the index's base city.
+// are still missing ("ikk_kosong") and names the index's base city.
 void periksa_tabel_ikk(const std::vector<ProvinsiIkk>& tabel, const json& dok) {
   EXPECT_EQ(tabel.size(), 38u);
   std::set<std::string> kosong;
@@ -332,10 +332,11 @@ void periksa_tabel_ikk(const std::vector<ProvinsiIkk>& tabel, const json& dok) {
   for (const auto& p : kosong) ADD_FAILURE() << "ikk_kosong menyebut provinsi yang tidak ada: " << p;
   // The water-resources prices are scaled against this location.
   EXPECT_EQ(cari_ikk(tabel, LOKASI_DASAR_A4), 119.75) << "Kota Bandung";
-  if (dok.contains("ikk_kota_acuan")) {
-    const std::string acuan = dok.value("ikk_kota_acuan", "");
-    EXPECT_EQ(cari_ikk(tabel, acuan), 100.0) << "kota acuan IKK " << acuan;
-  }
+  // One BPS edition, one base city: it stands at exactly 100 and the note names it.
+  const std::string acuan = dok.value("ikk_kota_acuan", "");
+  ASSERT_FALSE(acuan.empty()) << "kota acuan IKK tidak dinyatakan";
+  EXPECT_EQ(cari_ikk(tabel, acuan), 100.0) << "kota acuan IKK " << acuan;
+  EXPECT_NE(dok.value("catatan", "").find("kota acuan " + acuan), std::string::npos) << "catatan tidak menyebut " << acuan;
 }
 
 TEST(DataAcuan, AcuanCk) {
@@ -444,7 +445,8 @@ TEST(DataAcuan, HargaCkSamaDenganA4DiKotaBandung) {
   };
   const std::pair<const char*, const char*> sama[] = {
       {"L.01", "L.01"},  {"L.02", "L.02"},     {"L.03", "L.03"},   {"L.04", "L.04"},    {"M.6", "M.05.b.3"},
-      {"M.14", "M.02.a.3"}, {"M.22", "M.141.b"}, {"M.11", "M.07.2"}, {"M.168", "M.28.f"},
+      {"M.14", "M.02.a.3"}, {"M.22", "M.141.b"}, {"M.11", "M.07.2"}, {"M.168", "M.28.f"}, {"M.1", "M.23"},
+      {"M.7", "M.05.e.3"},  {"M.10", "M.04.a.3"}, {"E.02", "To.42.c"}, {"E.07", "E.13.a"},
   };
   for (const auto& [kode_ck, kode_sda] : sama) {
     const SumberDaya* a = sumber_daya(*ck, kode_ck);
