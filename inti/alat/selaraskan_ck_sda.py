@@ -141,7 +141,7 @@ SUMBER_DAYA_BARU = [
     ["M.183", "Waterstop PVC lebar 150 mm", "m"],
     ["M.184", "Waterstop PVC lebar 200 mm", "m"],
     ["E.14", "Jack hammer drill 2,5 kW dengan genset 5 kW", "jam"],
-    ["E.15", "Stamper double drum 550 kg (W 0,6 m; D 0,425 m; 15 HP)", "jam"],
+    ["E.15", "Double drum roller 550 kg (VRR; W 0,6 m; D 0,425 m; 15 HP)", "jam"],
     ["E.16", "Cutter baja tulangan (bar cutter)", "jam"],
     ["E.17", "Bender baja tulangan (bar bender)", "jam"],
     ["M.185", "Tanah liat (lempung) non organik", "m3"],
