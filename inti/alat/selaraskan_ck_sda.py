@@ -6,8 +6,11 @@ written from it, with its note saying so.
 
     python3 inti/alat/selaraskan_ck_sda.py [--periksa]
 
-Only coefficients change; codes, descriptions and component order stay, so
-the documents keep one analysis per line and the diff stays readable. With
+A pair whose building-works row exists only has its coefficients and note
+rewritten (code, description and component order stay); a missing row is
+added in code order with the water-resources description, and a resource it
+needs that the building-works list lacks is appended to that list. The
+documents keep one analysis per line, so the diff stays readable. With
 --periksa nothing is written and the exit status says whether the documents
 already agree.
 """
