@@ -227,8 +227,10 @@ TEST(DataPustakaTemuan, SebutanUmumDitemukanDiLimaTeratas) {
 
 // A building-works analysis written from the water-resources "CK." analysis
 // of the same work (by inti/alat/selaraskan_ck_sda.py) must still agree with
-// it: labour by code, every other component by its unit, coefficients equal.
+// it: labour by code, every other component by its unit, coefficients equal;
+// equipment the source counts in days is counted here in seven-hour days.
 TEST(DataPustaka, CkSelarasDenganSalinanDiSda) {
+  constexpr double JAM_KERJA_PER_HARI = 7;
   PERLU_DOKUMEN(teks_ck, berkas_data::PUSTAKA_CK);
   PERLU_DOKUMEN(teks_sda, berkas_data::PUSTAKA_SDA);
   const json ck = urai(teks_ck), sda = urai(teks_sda);
@@ -250,8 +252,11 @@ TEST(DataPustaka, CkSelarasDenganSalinanDiSda) {
       if (jenis_dari_kode(a[0].get<std::string>()) == "A") {
         EXPECT_EQ(a[0], b[0]) << r[0] << " komponen " << i;
       }
-      EXPECT_EQ(kunci_satuan(a[2].get<std::string>()), kunci_satuan(b[2].get<std::string>())) << r[0] << " komponen " << i;
-      EXPECT_DOUBLE_EQ(r[5][i][1].get<double>(), s[5][i][1].get<double>()) << r[0] << " komponen " << i;
+      const std::string satuan_ck = kunci_satuan(a[2].get<std::string>()), satuan_sda = kunci_satuan(b[2].get<std::string>());
+      const bool hari_ke_jam = satuan_sda == "hari" && satuan_ck == "jam";
+      EXPECT_TRUE(satuan_ck == satuan_sda || hari_ke_jam) << r[0] << " komponen " << i << ": " << a[2] << " vs " << b[2];
+      const double koef_sda = s[5][i][1].get<double>() * (hari_ke_jam ? JAM_KERJA_PER_HARI : 1);
+      EXPECT_NEAR(r[5][i][1].get<double>(), koef_sda, 1e-9) << r[0] << " komponen " << i;
     }
   }
   EXPECT_GT(jumlah, 0u) << "tidak ada analisa CK yang diturunkan dari pustaka SDA";
