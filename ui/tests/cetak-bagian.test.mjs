@@ -52,3 +52,96 @@ test("price adjustment prints every coefficient row and the base value", () => {
   for (const k of d.penyesuaian.baris) assert.ok(t.includes(`${k.simbol} ${k.kelompok} ${rupiah(k.nilai)}`), k.kelompok);
   assert.ok(t.includes(`Jumlah ${rupiah(d.penyesuaian.dasar)}`));
 });
+
+// A road project with every road attachment filled through the engine's own
+// operations: rental analyses applied, a material priced at site, an own
+// productivity analysis, a mobilisation breakdown and a computed, dated
+// schedule; the road record is the template's. The cross-sections draw in the
+// page (their mass diagram is an SVG element) and are checked in cetak.test.
+let j;
+let bm;
+let bmAwal;
+const J = await import("../js/cetak/jalan.js");
+
+before(async () => {
+  j = await mulaiHarness({ edisi: "bm" });
+  const p = (n, a = {}) => j.perintah(n, a);
+  await p("berkas.baru", { nama: "Rehabilitasi Jalan Cikajang - Bayongbong", lokasi: "Kabupaten Garut", contoh: "bm-ovl", paksa: true });
+  bmAwal = await p("cetak.data", {});
+  for (const kode of ["E15", "E35"]) await p("sewa.pakai", { kode });
+  await p("bahanlokasi.terapkan", { kode: "M26", p: { q: 250000, L: 12.5, D: 1.6, pemuat: "E15", truk: "E35" } });
+  await p("produktivitas.buat_ahsp", { jenis: "exc", p: {}, P: 2, M: 1, kode_alat: "E10" });
+  const m = await p("mobilisasi.baca");
+  await p("mobilisasi.simpan", { baris: m.baris.map((r, i) => (i < 3 ? { ...r, volume: 2, harga: 1500000 } : r)) });
+  await p("jadwal.waktu", { minggu: 20 });
+  await p("jadwal.tanggal", { tanggal: "2027-03-01" });
+  await p("jadwal.hitung", {});
+  bm = await p("cetak.data", {});
+});
+
+after(async () => {
+  await j?.henti();
+});
+
+
+test("road attachments print the engine's figures", () => {
+  const mob = teksBagian(J.mobilisasi(bm));
+  const kelompok = bm.mobilisasi.kelompok;
+  for (const [k, nama] of kelompok.entries()) {
+    const jumlah = bm.mobilisasi.baris.filter((r) => r.k === k).reduce((a, r) => a + r.volume * r.harga, 0);
+    assert.ok(mob.includes(`${String.fromCharCode(65 + k)} ${nama} ${rupiah(jumlah)}`), nama);
+  }
+  assert.ok(mob.includes(`Total biaya mobilisasi (sebelum biaya umum dan keuntungan) ${rupiah(bm.mobilisasi.total)}`));
+
+  const [m26] = bm.bahanlokasi;
+  const lok = teksBagian(J.bahanlokasi(bm));
+  assert.ok(lok.includes(`Harga ${m26.nama} di lokasi pekerjaan ${rupiah(m26.harga)}`));
+  assert.ok(lok.includes(`Rp₂ ${rupiah(m26.Rp2)}`));
+
+  const [as] = bm.produktivitas;
+  const prod = teksBagian(J.produktivitas(bm));
+  assert.ok(prod.includes(`${as.kode} ${as.uraian} ${as.alat} ${as.nama_alat} · belum dipakai di RAB`), prod.slice(0, 300));
+  assert.ok(prod.includes(`${as.Q.toLocaleString("id-ID", { maximumFractionDigits: 3 })} ${as.satuan}/jam`));
+
+  const sewa = teksBagian(J.sewa(bm));
+  assert.ok(sewa.includes(`Biaya sewa alat per jam (S = G + P) ${bm.sewa.map((a) => rupiah(a.hasil.S)).join(" ")}`));
+});
+
+test("a document with no road data has none of the attachments", () => {
+  for (const f of [J.mobilisasi, J.bahanlokasi, J.produktivitas, J.sewa]) assert.equal(f(d), null, f.name);
+});
+
+test("the road record reaches the cost summary's note", () => {
+  assert.ok(bmAwal.jalan.hari_kalender > 0);
+  assert.ok(teksBagian(B.rekap(bmAwal)).includes(`waktu pelaksanaan ${bmAwal.jalan.hari_kalender} hari kalender.`));
+});
+
+test("the schedule puts each item's weight in the weeks it runs and draws the S-curve", () => {
+  const s = B.jadwal(bm);
+  assert.deepEqual(s.map((x) => x.id), ["jadwal", "kurva", "durasi"]);
+  assert.match(s[1].html, /<svg/);
+  assert.doesNotMatch(s[1].html, /object Object/);
+  // Monthly columns of 4 weeks: an item starting in week 1 has the engine's
+  // weights of weeks 1–4 in its first month, and its months add up to its weight.
+  assert.ok(bm.jadwal.jumlah_minggu > 26);
+  const it = bm.jadwal.item.find((x) => x.mulai === 1 && x.durasi >= 4 && x.bobot > 0);
+  const baris = s[0].html.split("<tr").find((r) => r.includes(`>${it.uraian.replace(/&/g, "&amp;")}<`));
+  const sel = [...baris.matchAll(/<td[^>]*>([^<]*)<\/td>/g)].map((m) => Number(m[1].replace(/\./g, "").replace(",", ".")) || 0).slice(4);
+  const bulan1 = it.bobot_minggu.slice(0, 4).reduce((a, x) => a + x, 0);
+  assert.ok(Math.abs(sel[0] - bulan1) < 0.006, `${sel[0]} ≠ ${bulan1}`);
+  assert.ok(Math.abs(sel.reduce((a, x) => a + x, 0) - it.bobot) < 0.05, `${sel.join(" ")} ≠ ${it.bobot}`);
+});
+
+test("the duration page explains each computed duration", () => {
+  const t = teksBagian(B.jadwal(bm)[2]);
+  const it = bm.jadwal.item.find((x) => x.durasi_rinci?.cara === "hitung");
+  const r = it.durasi_rinci;
+  const inti = r.tenaga.find((g) => g.inti);
+  assert.ok(t.includes(`${inti.nama} ${inti.koef.toLocaleString("id-ID", { maximumFractionDigits: 3 })} → ${inti.oh.toLocaleString("id-ID", { maximumFractionDigits: 1 })} OH`), t.slice(0, 400));
+  assert.ok(t.includes(`ditentukan oleh ${r.penentu}`));
+  assert.match(t, /mengikuti rentang pekerjaan campuran beraspal/);
+  assert.match(t, /sepanjang proyek/);
+  assert.ok(t.includes(`Total ${bm.jadwal.metode.total_hari} hari kerja`));
+  // Without a duration method there is no duration page.
+  assert.deepEqual(B.jadwal({ ...bm, jadwal: { ...bm.jadwal, metode: null } }).map((x) => x.id), ["jadwal", "kurva"]);
+});

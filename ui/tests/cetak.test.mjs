@@ -131,6 +131,81 @@ describe('dokumen cetak ke PDF', () => {
   }
 });
 
+// Words of every page: pdftotext's bounding-box output, one list per page.
+async function kataHalaman(berkas) {
+  const { stdout } = await jalankan('pdftotext', ['-bbox', berkas, '-'], { maxBuffer: 64 * 1024 * 1024 });
+  return stdout.split('<page ').slice(1).map((h) => [...h.matchAll(/<word [^>]*>([^<]*)<\/word>/g)].map((m) => m[1]));
+}
+
+describe('baris tabel tidak terpotong antarhalaman', () => {
+  it('uraian panjang tiap pekerjaan tetap di satu halaman pada rincian, jadwal dan BoQ', async () => {
+    const page = await uji.halaman('ck');
+    page.setDefaultTimeout(60_000);
+    await mesin(page, 'berkas.baru', { nama: 'Gedung Kantor Dinas PUPR', lokasi: 'Kota Bandung', contoh: 'gk2', paksa: true });
+    const kode = (await mesin(page, 'proyek.hitung')).bagian.flatMap((b) => b.item).find((i) => i.kode).kode;
+    await mesin(page, 'berkas.baru', { nama: 'Gedung Kantor Dinas PUPR', lokasi: 'Kota Bandung', paksa: true });
+    // Descriptions of several lines, marked at both ends, so that page ends
+    // fall inside rows unless rows are kept whole.
+    const N = 90;
+    const baris = [{ jenis: 'bagian', uraian: 'Pekerjaan dinding penahan tanah' }];
+    for (let k = 1; k <= N; k++)
+      baris.push({
+        jenis: 'pekerjaan',
+        uraian:
+          `mula${k} Pasangan batu kali campuran 1 PC : 4 PS untuk dinding penahan tanah segmen ${k}, termasuk galian pondasi, ` +
+          `penyediaan dan pengangkutan batu, pipa suling PVC Ø 2" setiap 2 m², plesteran dan siaran pada muka tampak akhir${k}`,
+        satuan: 'm3',
+        volume: k,
+        kode,
+      });
+    await mesin(page, 'rab.impor_terapkan', { baris });
+    await mesin(page, 'jadwal.waktu', { minggu: 12 });
+    await mesin(page, 'cetak.atur', { kertas: 'a4', dokumen: ['rab', 'jadwal', 'boq'] });
+    await bukaLayar(page, 'laporan');
+    await page.waitForSelector('.pratinjau section.sec');
+    await page.evaluate(() => (window.print = () => (window.__dicetak = 1)));
+    await page.click('[data-aksi="cetak"]');
+    if ((await mesin(page, 'berkas.status')).belum_berharga > 0) await page.click('.modal button:text-is("Tetap cetak")');
+    await page.waitForFunction(() => window.__dicetak === 1);
+    const berkas = path.join(folder, 'baris-utuh.pdf');
+    await page.pdf({ path: berkas, preferCSSPageSize: true, printBackground: true });
+    const halaman = await kataHalaman(berkas);
+    assert.ok(halaman.length >= 6, `hanya ${halaman.length} halaman`);
+    // Each description is printed once per section: its n-th start and n-th end share a page.
+    for (let k = 1; k <= N; k++) {
+      const di = (kata) => halaman.flatMap((h, i) => h.filter((w) => w === kata).map(() => i));
+      const mula = di(`mula${k}`);
+      const akhir = di(`akhir${k}`);
+      assert.equal(mula.length, 3, `mula${k} tercetak ${mula.length} kali`);
+      assert.deepEqual(akhir, mula, `baris pekerjaan ${k} terpotong: awal di halaman ${mula.map((x) => x + 1)}, akhir di ${akhir.map((x) => x + 1)}`);
+    }
+    assert.deepEqual(page.galat, []);
+    await page.context().close();
+  });
+});
+
+describe('lampiran penampang', () => {
+  it('tiap ruas: judul STA, baris segmen, jumlah dan diagram massa dari mesin', async () => {
+    const page = await uji.halaman('bm');
+    await mesin(page, 'berkas.baru', { nama: 'Rehabilitasi Jalan Cikajang - Bayongbong', lokasi: 'Kabupaten Garut', contoh: 'bm-ovl', paksa: true });
+    await mesin(page, 'penampang.simpan', { nama: 'Ruas Cikajang', data: (await mesin(page, 'penampang.contoh')).data });
+    await mesin(page, 'cetak.atur', { dokumen: ['rekap', 'penampang'] });
+    const [run] = (await mesin(page, 'cetak.data')).penampang;
+    await bukaLayar(page, 'laporan');
+    await page.waitForSelector('.pratinjau section[data-bagian="penampang"]');
+    const teks = rata(await page.textContent('.pratinjau section[data-bagian="penampang"]'));
+    const dua = (x) => x.toLocaleString('id-ID', { minimumFractionDigits: 2, maximumFractionDigits: 2 });
+    const akhir = run.penampang[run.penampang.length - 1].sta_teks;
+    assert.ok(teks.includes(`2Perhitungan penampang dan STA (galian & timbunan)`), teks.slice(0, 200));
+    assert.ok(teks.includes(`Ruas Cikajang: STA ${run.penampang[0].sta_teks} – ${akhir} (${dua(run.panjang)} m)`));
+    assert.ok(teks.includes(`${run.ruas[0].teks}${dua(run.ruas[0].panjang)}`));
+    assert.ok(teks.includes(`Jumlah${dua(run.panjang)}${dua(run.galian)}${dua(run.timbunan)}`));
+    assert.equal(await page.locator('.pratinjau section[data-bagian="penampang"] .massa svg polyline').count(), 1);
+    assert.deepEqual(page.galat, []);
+    await page.context().close();
+  });
+});
+
 describe('gambar di dokumen', () => {
   it('hanya data URL gambar yang sah dipasang lewat src; teks lain tidak menjadi HTML', async () => {
     const page = await uji.halaman('ck');

@@ -39,19 +39,26 @@ try {
     window.print = () => (window.__dicetak = (window.__dicetak ?? 0) + 1);
   });
   const belum = (await mesin(page, 'berkas.status')).belum_berharga;
-  await page.click('[data-aksi="cetak"]');
-  if (belum > 0) await page.click('.modal button:text-is("Tetap cetak")');
-  await page.waitForFunction(() => window.__dicetak === 1);
-  const waktu = [];
+  // Printing ends with "afterprint", which empties the print root: every run
+  // composes the document again, as a user printing twice would.
+  const susun = [];
+  const pdf = [];
   for (let i = 0; i < ULANGAN; i++) {
-    const berkas = path.join(folder, `dokumen-${i}.pdf`);
+    await page.evaluate(() => (window.__dicetak = 0));
     const t0 = performance.now();
+    await page.click('[data-aksi="cetak"]');
+    if (belum > 0) await page.click('.modal button:text-is("Tetap cetak")');
+    await page.waitForFunction(() => window.__dicetak === 1);
+    susun.push(performance.now() - t0);
+    const berkas = path.join(folder, `dokumen-${i}.pdf`);
+    const t1 = performance.now();
     await page.pdf({ path: berkas, preferCSSPageSize: true, printBackground: true });
-    waktu.push(performance.now() - t0);
-    console.log(`PDF ${i + 1}: ${Math.round(waktu[i])} ms, ${(await stat(berkas)).size} bita`);
+    pdf.push(performance.now() - t1);
+    await page.evaluate(() => window.dispatchEvent(new Event('afterprint')));
+    console.log(`ulangan ${i + 1}: susun ${Math.round(susun[i])} ms, PDF ${Math.round(pdf[i])} ms, ${(await stat(berkas)).size} bita`);
   }
-  waktu.sort((a, b) => a - b);
-  console.log(`median: ${Math.round(waktu[Math.floor(waktu.length / 2)])} ms`);
+  const median = (x) => Math.round([...x].sort((a, b) => a - b)[Math.floor(x.length / 2)]);
+  console.log(`median: susun ${median(susun)} ms, PDF ${median(pdf)} ms, jumlah ${median(susun.map((x, i) => x + pdf[i]))} ms`);
 } finally {
   await uji.tutup();
   await rm(folder, { recursive: true, force: true });

@@ -101,7 +101,18 @@ class Model:
         t(f"IFCRELAGGREGATES('{self.guid()}',$,$,$,#{proyek},(#{site}))")
         t(f"IFCRELAGGREGATES('{self.guid()}',$,$,$,#{site},(#{bang}))")
         t(f"IFCRELAGGREGATES('{self.guid()}',$,$,$,#{bang},(#{self.lantai}))")
+        self.bangunan = bang
+        self.tp_bangunan = tp_bang
         self.isi_lantai = []
+        self.lantai_lain = []  # (storey, its elements) after the first
+
+    def lantai_baru(self, nama, elevasi):
+        """Opens another storey; the elements made after it belong to it. Returns its placement."""
+        tp = self.tempat(self.tp_bangunan, (0, 0, elevasi))
+        st = self.tambah(f"IFCBUILDINGSTOREY('{self.guid()}',$,'{nama}',$,$,#{tp},$,$,.ELEMENT.,{angka(self.L(elevasi))})")
+        self.tambah(f"IFCRELAGGREGATES('{self.guid()}',$,$,$,#{self.bangunan},(#{st}))")
+        self.lantai_lain.append((st, []))
+        return tp
 
     # ---- shapes ----
     def persegi(self, x, y, asal=(0, 0)):
@@ -133,7 +144,7 @@ class Model:
 
     def elemen(self, kelas, nama, tempat, rupa, ekor=",$,$", harapan=None, kira=False):
         n = self.tambah(f"{kelas}('{self.guid()}',$,'{nama}',$,$,#{tempat},#{rupa}{ekor})")
-        self.isi_lantai.append(n)
+        (self.lantai_lain[-1][1] if self.lantai_lain else self.isi_lantai).append(n)
         if harapan is not None:
             self.harapan[str(n)] = {"nama": nama, "V": harapan, "kira": kira}
         return n
@@ -144,7 +155,8 @@ class Model:
         self.tambah(f"IFCRELVOIDSELEMENT('{self.guid()}',$,$,$,#{elemen},#{o})")
 
     def teks(self, nama_berkas):
-        self.tambah(f"IFCRELCONTAINEDINSPATIALSTRUCTURE('{self.guid()}',$,$,$,({','.join(f'#{i}' for i in self.isi_lantai)}),#{self.lantai})")
+        for st, isi in [(self.lantai, self.isi_lantai)] + self.lantai_lain:
+            self.tambah(f"IFCRELCONTAINEDINSPATIALSTRUCTURE('{self.guid()}',$,$,$,({','.join(f'#{i}' for i in isi)}),#{st})")
         kepala = ("ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION(('ViewDefinition [DesignTransferView]'),'2;1');\n"
                   f"FILE_NAME('{nama_berkas}','2026-12-14T09:00:00',('Poltevra'),('Poltevra'),'buat_ifc.py','buat_ifc.py','');\n"
                   "FILE_SCHEMA(('IFC4'));\nENDSEC;\nDATA;\n")
@@ -207,6 +219,44 @@ def kasus_gedung():
     hs = m.tambah(f"IFCHALFSPACESOLID(#{bid},.F.)")
     klip = m.tambah(f"IFCBOOLEANCLIPPINGRESULT(.DIFFERENCE.,#{ek},#{hs})")
     m.elemen("IFCWALL", "Dinding gunungan", tp, m.rupa(klip, "Clipping"), ",$,.STANDARD.", 0.2 * (3.0 * 4 - 4 * 4 / 8))
+    return m
+
+
+def kasus_dua_lantai():
+    """A two-storey house: columns, beams and a half-brick wall on both
+    storeys, a floor slab between them, a door below and a window above."""
+    m = Model()
+    tinggi = 3.5
+    for no in (1, 2):
+        lt = m.tp_lantai if no == 1 else m.lantai_baru("Lantai 2", tinggi)
+        if no == 1:
+            tp = m.tempat(lt, (0, 0, -1.0))
+            m.elemen("IFCFOOTING", "Pondasi telapak P1", tp, m.rupa(m.ekstrusi(m.persegi(1.2, 1.2), 0.25)), ",$,.PAD_FOOTING.", 1.2 * 1.2 * 0.25)
+        # Two 30 x 30 cm columns, 3.50 m high, 4.00 m apart.
+        for i in range(2):
+            tp = m.tempat(lt, (4.0 * i, 0, 0))
+            m.elemen("IFCCOLUMN", f"Kolom K1 lt{no}", tp, m.rupa(m.ekstrusi(m.persegi(0.3, 0.3), tinggi)), ",$,.COLUMN.", 0.3 * 0.3 * tinggi)
+        # Beam 20 x 35 cm, 4.00 m long along X, its top at the storey above.
+        tp = m.tempat(lt, (0, 0, tinggi - 0.35))
+        ek = m.ekstrusi(m.persegi(0.2, 0.35, (0, 0.175)), 4.0, (0, 0, 0), (1, 0, 0), (0, 1, 0))
+        m.elemen("IFCBEAM", f"Balok B1 20/35 lt{no}", tp, m.rupa(ek), ",$,.BEAM.", 0.2 * 0.35 * 4.0)
+        # Half-brick wall 4.00 x 0.15 x 3.00 m with a door 0.90 x 2.10 (storey 1) or a window 1.20 x 1.00 (storey 2).
+        tp = m.tempat(lt, (0, 3.0, 0))
+        lubang = 0.9 * 2.1 if no == 1 else 1.2 * 1.0
+        w = m.elemen("IFCWALL", f"Dinding bata 1/2 batu lt{no}", tp, m.rupa(m.ekstrusi(m.persegi(4.0, 0.15, (2.0, 0)), 3.0)),
+                     ",$,.STANDARD.", 4.0 * 0.15 * 3.0 - lubang * 0.15)
+        if no == 1:
+            m.bukaan(w, tp, m.persegi(0.9, 0.4), 2.15, (1.5 + 0.45, 0, -0.05))
+            m.elemen("IFCDOOR", "Pintu P1 90/210", m.tempat(lt, (1.5, 3.0, 0)), m.rupa(m.ekstrusi(m.persegi(0.9, 0.05, (0.45, 0)), 2.1)),
+                     ",$,2.1,0.9,.DOOR.,.SINGLE_SWING_LEFT.,$", 0.9 * 0.05 * 2.1)
+        else:
+            m.bukaan(w, tp, m.persegi(1.2, 0.4), 1.0, (1.5 + 0.6, 0, 1.0))
+            m.elemen("IFCWINDOW", "Jendela J1 120/100", m.tempat(lt, (1.5, 3.0, 1.0)), m.rupa(m.ekstrusi(m.persegi(1.2, 0.05, (0.6, 0)), 1.0)),
+                     ",$,1.0,1.2,.WINDOW.,.SINGLE_PANEL.,$", 1.2 * 0.05 * 1.0)
+        if no == 2:
+            # Floor slab 4.00 x 3.00 x 0.12 m at the storey's level.
+            tp = m.tempat(lt, (0, 0, -0.12))
+            m.elemen("IFCSLAB", "Pelat lantai 12 cm", tp, m.rupa(m.ekstrusi(m.persegi(4.0, 3.0, (2.0, 1.5)), 0.12)), ",$,.FLOOR.", 4.0 * 3.0 * 0.12)
     return m
 
 
@@ -276,7 +326,7 @@ def kasus_jalan_air():
 
 def tulis_kasus(folder):
     harapan = {}
-    for nama, buat in (("kasus-gedung.ifc", kasus_gedung), ("kasus-jalan-air.ifc", kasus_jalan_air)):
+    for nama, buat in (("kasus-gedung.ifc", kasus_gedung), ("kasus-jalan-air.ifc", kasus_jalan_air), ("kasus-dua-lantai.ifc", kasus_dua_lantai)):
         m = buat()
         with open(os.path.join(folder, nama), "w", newline="\n") as f:
             f.write(m.teks(nama))

@@ -268,6 +268,12 @@ const qto = (el, k, pola) => el.q?.find((q) => q.k === k && pola.test(q.n));
 const dariQ = (q) => (q && q.v > 0 ? { v: q.v, src: "qto" } : null);
 const dariG = (v) => (v > 0 ? { v, src: "geo" } : null);
 const dinding = (el) => el.cls.startsWith("IfcWall");
+const FAKTOR_CURIGA = 20;
+// A base quantity 20 times off a closed mesh's value is a unit error at export.
+export function suspectQ(q, el, acuan) {
+  return !!q && !el.g?.open && acuan > 0 && (q.v > FAKTOR_CURIGA * acuan || q.v * FAKTOR_CURIGA < acuan);
+}
+const qWajar = (q, el, acuan) => (suspectQ(q, el, acuan) ? null : dariQ(q));
 const luasDinding = (g) => (g ? g.As / 2 : 0);
 
 export function qValue(el, kind) {
@@ -276,15 +282,15 @@ export function qValue(el, kind) {
     case "cnt":
       return { v: 1, src: "count" };
     case "vol":
-      return dariQ(qto(el, "V", /^(Net|Gross)?Volume$/i)) ?? dariG(g?.V);
+      return qWajar(qto(el, "V", /^(Net|Gross)?Volume$/i), el, g?.V) ?? dariG(g?.V);
     case "area":
-      if (dinding(el)) return dariQ(qto(el, "A", /SideArea$/i)) ?? dariG(luasDinding(g));
+      if (dinding(el)) return qWajar(qto(el, "A", /SideArea$/i), el, luasDinding(g)) ?? dariG(luasDinding(g));
       if (el.cls === "IfcDoor" || el.cls === "IfcWindow") {
         const q = dariQ(qto(el, "A", /Area$/i));
         if (q) return q;
         return el.ow > 0 && el.oh > 0 ? { v: el.ow * el.oh, src: "attr" } : null;
       }
-      return dariQ(qto(el, "A", /^(Net|Gross)?(Area|FootprintArea)$/i)) ?? dariG(g?.cap ?? g?.At);
+      return qWajar(qto(el, "A", /^(Net|Gross)?(Area|FootprintArea)$/i), el, g?.cap ?? g?.At) ?? dariG(g?.cap ?? g?.At);
     case "side2": {
       if (dinding(el)) {
         const q = dariQ(qto(el, "A", /SideArea$/i));
@@ -512,6 +518,40 @@ export function concreteCode(kode, fc) {
   return (t.find(([g]) => g >= fc - 0.05) ?? t[t.length - 1])[1];
 }
 
+// ---------------------------------------------------------------- PVC pipe code
+
+const UKURAN_INCI = ["1/2", "3/4", "1", "1-1/4", "1-1/2", "2", "2-1/2", "3", "4", "5"];
+const MM_KE_INCI = [[20, "1/2"], [25, "3/4"], [32, "1"], [40, "1-1/4"], [50, "1-1/2"], [63, "2"], [65, "2"], [75, "2-1/2"], [90, "3"], [110, "4"], [125, "5"], [140, "5"]];
+// "1 1/2" is written with a space as often as with a hyphen.
+const UKURAN = String.raw`(\d+(?:\s*-\s*|\s)\d+\/\d+|\d+\s*\/\s*\d+|\d+\.\d+|\d+)`;
+const POLA_INCI = new RegExp(UKURAN + String.raw`\s*(?:inch|inci|in\b|"|”|'')`);
+const POLA_DN = new RegExp(String.raw`dn\.?\s*` + UKURAN);
+const POLA_MM = /(?:ø|⌀|dia\.?|d)\s*(\d{2,3})\s*(?:mm)?|\b(\d{2,3})\s*mm/;
+const TOLERANSI_MM = 3;
+const BATAS_INCI = 12; // a whole number above this is a nominal size in mm
+
+// The PVC AW pipe analysis for the diameter written in a type or name
+// (inches, DN or millimetres); null when no listed size is written.
+export function pipeCode(teks) {
+  const t = String(teks ?? "").toLowerCase().replace(/,/g, ".").replace(/\s+/g, " ");
+  let inci = (t.match(POLA_INCI) ?? t.match(POLA_DN))?.[1]?.replace(/\s+/g, "");
+  if (inci) {
+    inci = inci.replace(/^(\d)(\d\/\d+)$/, "$1-$2");
+    if (/^\d+$/.test(inci) && Number(inci) > BATAS_INCI) {
+      const mm = Number(inci);
+      inci = MM_KE_INCI.find(([m]) => m >= mm - 2)?.[1] ?? null;
+    }
+  } else {
+    const m = t.match(POLA_MM);
+    const mm = m ? Number(m[1] ?? m[2]) : NaN;
+    inci = MM_KE_INCI.find(([x]) => Math.abs(x - mm) <= TOLERANSI_MM)?.[1] ?? null;
+  }
+  if (!inci) return null;
+  if (inci.endsWith(".5")) inci = inci.slice(0, -2) + "-1/2";
+  const i = UKURAN_INCI.indexOf(inci);
+  return i < 0 ? null : "6.4.1." + (i + 1);
+}
+
 export const isRebarCode = (k) => /^2\.2\.1\.1\.[1-4]$/.test(k);
 
 // ---------------------------------------------------------------- detailed rebar
@@ -591,8 +631,10 @@ export function sectionOf(k) {
 }
 
 export function sectionOfBag(nama) {
-  for (const [k, [n, ns]] of Object.entries(SECTIONS)) if (nama === n || (ns && nama.startsWith(ns))) return k;
-  if (nama === "Pekerjaan Plat Lantai dan Tangga") return "struktur";
+  const n = String(nama ?? "").replace(/\s*\(BIM\)$/, "");
+  if (n.startsWith("Pekerjaan Plat Lantai dan Tangga")) return "struktur";
+  for (const [k, [bag, bagLantai]] of Object.entries(SECTIONS))
+    if (n === bag || n.startsWith(bag + " ") || (bagLantai && n.startsWith(bagLantai + " "))) return k;
   return null;
 }
 
@@ -644,18 +686,64 @@ export function groupValue(g, perId, kind) {
   return hasil;
 }
 
-// One RAB section per section key; sections keep their fixed ranks.
-export function rabPlan(groups) {
-  const ranks = {};
-  const urut = Object.keys(SECTIONS);
+const PER_LANTAI = { struktur: 1, baja: 2, dinding: 3, kusen: 4, plafon: 5, lantai: 6 };
+const NAMA_PLAT = "Pekerjaan Plat Lantai dan Tangga";
+const RANK_PLAT = 41;
+const RANK_DASAR_LANTAI = 40;
+const LANGKAH_LANTAI = 0.029; // keeps every storey's sections between the foundation (30) and the roof (70)
+const POLA_ATAP = /atap|roof|dak/i;
+
+// A storey of its own per occupied level: structure, walls, frames, ceilings
+// and floors repeat per storey, ranked storey by storey between the
+// foundation and the roof. A level below ground holding only structure is
+// part of the foundation and does not make the building multi-storey.
+export function rabPlan(groups, storeys = []) {
+  const catatan = new Map();
+  for (const g of groups) {
+    const k = sectionOf(g.kat);
+    if (g.derived || !(k in PER_LANTAI) || g.storey === TANPA_LANTAI) continue;
+    if (!catatan.has(g.storey)) catatan.set(g.storey, new Set());
+    catatan.get(g.storey).add(k);
+  }
+  const lantai = storeys.filter((s) => catatan.has(s.name));
+  const st0 = storeys.reduce((m, s) => (!m || Math.abs(s.elev) < Math.abs(m.elev) ? s : m), null);
+  const bawah = new Set(
+    lantai.filter((s) => st0 && s.elev < st0.elev && [...catatan.get(s.name)].every((k) => k === "struktur" || k === "baja")).map((s) => s.name),
+  );
+  const huni = lantai.filter((s) => !bawah.has(s.name)).sort((a, b) => a.elev - b.elev);
+  const indeks = new Map(huni.map((s, i) => [s.name, i]));
+  const gi = huni.reduce((m, s, i) => (Math.abs(s.elev) < Math.abs(huni[m].elev) ? i : m), 0);
+  const adaGrup = (nama, pola) => groups.some((g) => !g.derived && g.storey === nama && pola.test(g.kat));
+  const label = new Map();
+  huni.forEach((s, i) => label.set(s.name, i >= gi ? "Lantai " + (i - gi + 1) : "Basement " + (gi - i)));
+  const puncak = huni[huni.length - 1];
+  if (puncak && huni.length - 1 > gi && !adaGrup(puncak.name, /^(Pintu|Jendela)/) && (adaGrup(puncak.name, /^Atap/) || POLA_ATAP.test(puncak.name)))
+    label.set(puncak.name, "Lantai atap");
+  const multi = huni.length > 1;
+  const ranks = Object.fromEntries(Object.values(SECTIONS).map(([n, , r]) => [n, r]));
+  ranks[NAMA_PLAT] = RANK_PLAT;
   return {
-    multi: false,
+    multi,
     ranks,
+    label: (nama) => label.get(nama) ?? nama,
     place(g, sec) {
-      const k = sec ?? sectionOf(g.kat);
-      const [bag, , rank] = SECTIONS[k];
+      let k;
+      if (g.zone || g.kat === "Saluran") k = "lain";
+      else if (sec && SECTIONS[sec]) k = sec;
+      else {
+        k = sectionOf(g.kat);
+        if (!g.derived && bawah.has(g.storey) && (k === "struktur" || k === "baja")) k = "pondasi";
+      }
+      const [nama, namaLantai, rankAsal] = SECTIONS[k];
+      const si = indeks.get(g.storey) ?? -1;
+      let bag = nama;
+      let rank = rankAsal;
+      if (multi && k in PER_LANTAI && si >= 0) {
+        bag = (namaLantai ?? nama) + " " + label.get(g.storey);
+        rank = RANK_DASAR_LANTAI + (si * 10 + PER_LANTAI[k]) * LANGKAH_LANTAI;
+      }
       ranks[bag] = rank;
-      return { bag, rank, sec: k, perStorey: false, ro: urut.indexOf(k) * 1000 + groups.indexOf(g) };
+      return { bag, rank, sec: k, perStorey: bag !== nama, ro: rank * 1_000_000 + (si + 1) * 10_000 + katRank(g.kat) * 100 };
     },
   };
 }
@@ -700,7 +788,10 @@ export function validate(elements, storeys) {
     if (el.storey === null || el.storey === undefined || !lantai.has(el.storey))
       temuan(el, "warn", "Tidak terhubung ke lantai (storey)", "Tempatkan elemen pada level/lantai di software model.");
     const q = qVolume(el);
-    if (q && g?.V > 0) {
+    if (suspectQ(q, el, g?.V))
+      temuan(el, "warn", "Base quantity " + q.n + " " + d(q.v, 3) + " m³ tidak masuk akal terhadap geometri " + d(g.V, 3) + " m³ (kemungkinan salah satuan saat ekspor) — dipakai volume geometri",
+        "Periksa pengaturan satuan ekspor IFC di software model.");
+    else if (q && g?.V > 0) {
       const selisih = Math.abs(q.v - g.V);
       const rel = selisih / Math.max(q.v, g.V);
       if (rel > SELISIH_VOLUME_RELATIF && selisih > SELISIH_VOLUME_MUTLAK)
@@ -734,9 +825,14 @@ function tumpangTindih(elements, temuan) {
     const a = calon[i].g;
     for (let j = i + 1; j < calon.length && calon[j].g.min[0] < a.max[0]; j++) {
       const b = calon[j].g;
-      const o = [0, 1, 2].map((k) => Math.min(a.max[k], b.max[k]) - Math.max(a.min[k], b.min[k]));
-      if (!o.every((x) => x > TUMPANG_MIN_SUMBU)) continue;
-      const iv = o[0] * o[1] * o[2];
+      // Most pairs in a large model already part on one axis: no allocation before that test.
+      const oy = Math.min(a.max[1], b.max[1]) - Math.max(a.min[1], b.min[1]);
+      if (!(oy > TUMPANG_MIN_SUMBU)) continue;
+      const oz = Math.min(a.max[2], b.max[2]) - Math.max(a.min[2], b.min[2]);
+      if (!(oz > TUMPANG_MIN_SUMBU)) continue;
+      const ox = Math.min(a.max[0], b.max[0]) - Math.max(a.min[0], b.min[0]);
+      if (!(ox > TUMPANG_MIN_SUMBU)) continue;
+      const iv = ox * oy * oz;
       const va = volKotak(a), vb = volKotak(b);
       const kecil = Math.min(va, vb);
       const [milik, lain] = vb < va ? [calon[j], calon[i]] : [calon[i], calon[j]];

@@ -5,7 +5,7 @@
 import { angTetap } from "../util.js";
 import { periode, svgKurvaS, f2, tglPanjang } from "../kurva-s.js";
 import { htmlNaskah } from "../layar/rks.js";
-import { esc, teks, daftar, angka, qty, rpC, pctC, tabel, baris, catatan, blokTtd } from "./bantu.js";
+import { esc, teks, daftar, angka, qty, rpC, pctC, tabel, baris, catatan, blokTtd, dataJalan } from "./bantu.js";
 
 const kecil = (t) => teks(t).toLocaleLowerCase("id-ID");
 const KELOMPOK = [
@@ -41,11 +41,10 @@ function catatanRab(d) {
       `<b>*) Harga satuan belum lengkap</b>: ${n} pekerjaan memakai komponen yang harga dasarnya masih Rp 0 atau kosong, ` +
         `sehingga jumlahnya terlalu rendah. Lengkapi harga dasar sebelum dokumen dipakai.`,
     );
-  const j = d.jalan && typeof d.jalan === "object" ? d.jalan : {};
+  const j = dataJalan(d);
   const bagian = [];
-  if (angka(j.panjang) > 0) bagian.push(`Panjang efektif ${angTetap(j.panjang, 3)} km`);
-  const hari = angka(j.waktu_hari ?? j.hari);
-  if (hari > 0) bagian.push(`waktu pelaksanaan ${hari} hari kalender`);
+  if (j.panjang > 0) bagian.push(`Panjang efektif ${angTetap(j.panjang, 3)} km`);
+  if (j.hari > 0) bagian.push(`waktu pelaksanaan ${j.hari} hari kalender`);
   if (bagian.length) h += catatan(esc(bagian.join("; ") + "."));
   return h + blokTtd(d, { kanan: true });
 }
@@ -377,13 +376,20 @@ function ukuranKertas(d) {
   return d.atur?.kertas === "f4" ? { pendek: 215, panjang: 330 } : { pendek: 210, panjang: 297 };
 }
 
+// The item's weight per period: the engine's own weekly weights when it gives
+// them (a calendar spreads work unevenly, so the first week's weight times the
+// weeks would not add up to the item's weight), else its weekly weight spread
+// evenly. Weeks of an item count from 1, the period columns from 0.
 function bobotPeriode(it, kolom, n) {
+  const mingguan = daftar(it.bobot_minggu);
+  if (mingguan.length)
+    return kolom.map((k) => mingguan.slice(k.dari, Math.min(k.sampai, n - 1) + 1).reduce((a, x) => a + angka(x), 0));
   const per = angka(it.per_minggu);
-  const mulai = Math.trunc(angka(it.mulai));
+  const awal = Math.trunc(angka(it.mulai)) - 1;
   const durasi = Math.trunc(angka(it.durasi));
   return kolom.map((k) => {
     let s = 0;
-    for (let w = Math.max(k.dari, mulai); w <= Math.min(k.sampai, mulai + durasi - 1, n - 1); w++) s += per;
+    for (let w = Math.max(k.dari, awal); w <= Math.min(k.sampai, awal + durasi - 1, n - 1); w++) s += per;
     return s;
   });
 }
@@ -392,7 +398,8 @@ export function jadwal(d) {
   const j = d.jadwal ?? {};
   const n = Math.trunc(angka(j.jumlah_minggu));
   const items = daftar(j.item);
-  if (!n || !items.length) return [{ id: "jadwal", judul: "Jadwal pelaksanaan (time schedule)", kelas: "ls", html: "<p>Jadwal belum disusun.</p>" }];
+  if (!n || !items.length)
+    return [{ id: "jadwal", judul: "Jadwal pelaksanaan (time schedule)", kelas: "ls", html: "<p>Jadwal belum disusun.</p>" }, ...durasi(j)];
   const bulanan = n > MINGGU_MINGGUAN_MAKS;
   const P = periode(j, bulanan);
   const L = ukuranKertas(d).panjang;
@@ -453,9 +460,96 @@ export function jadwal(d) {
       huruf: 11,
       tinggi: Math.round(((pendek - 62) * 1080) / (panjang - 20)),
       warna: { garis: warna, batang: `color-mix(in srgb, ${warna} 26%, white)`, teks: "#2b333d", grid: "#dfe3e8", kuat: "#8d97a2", latar: "#f2f4f7" },
-    })}</div>`,
+    }).svg}</div>`,
   });
-  return hasil;
+  return [...hasil, ...durasi(j)];
+}
+
+// ---------------------------------------------------------------- durations
+
+const h1 = (x) => qty(x, 1);
+const tglHariBulan = (t) => {
+  const m = /^\d{4}-(\d{2})-(\d{2})$/.exec(teks(t));
+  return m ? `${Number(m[2])}/${Number(m[1])}` : "";
+};
+
+// The basis of one item's duration, as lines of HTML.
+function dasarDurasi(r) {
+  const tenaga = daftar(r.tenaga);
+  let h;
+  if (r.cara === "hitung") {
+    const baris = [
+      ...tenaga.filter((t) => t.inti).map((t) => `${teks(t.nama)} ${qty(t.koef, 3)} → ${h1(t.oh)} OH, ${qty(t.per_regu, 1)} org`),
+      ...daftar(r.alat)
+        .filter((a) => a.dihitung)
+        .map((a) => `${teks(a.nama)} ${qty(a.koef, 3)} → ${h1(a.jumlah)} jam${angka(a.unit) > 1 ? `, ${qty(a.unit, 0)} unit` : ""} = ${h1(a.hari)} hari`),
+    ].map((x) => `<div>${esc(x)}</div>`);
+    h = baris.join("") + (teks(r.penentu) ? `<div>ditentukan oleh <i>${esc(teks(r.penentu))}</i></div>` : "");
+  } else if (r.cara === "ikut") h = "<div>mengikuti rentang pekerjaan campuran beraspal</div>";
+  else if (r.cara === "isi") {
+    const perlu = tenaga.map((t) => `${teks(t.nama)} ${h1(t.orang_hari)} org/hari`).join(", ");
+    h = `<div>${esc("diisi" + (perlu ? "; perlu " + perlu : ""))}</div>`;
+  } else return "<div>sepanjang proyek</div>";
+  const pb = teks(r.pendahulu_bawaan);
+  const setelah = teks(r.pendahulu)
+    ? "setelah " + teks(r.pendahulu)
+    : `${pb ? "setelah " + pb : "mulai di awal"} (${teks(r.bawaan_alasan) || "bawaan"})`;
+  return h + `<div class="kecil">${esc(setelah)}</div>`;
+}
+
+function durasi(j) {
+  const m = j.metode;
+  const items = daftar(j.item).filter((it) => it?.durasi_rinci && typeof it.durasi_rinci === "object");
+  if (!m || typeof m !== "object" || m.galat || !items.length) return [];
+  const r = [];
+  let nama = null;
+  for (const it of items) {
+    if (it.bagian !== nama) {
+      nama = it.bagian;
+      r.push(baris([{ t: nama, span: 8 }], "pita"));
+    }
+    const x = it.durasi_rinci;
+    const sepanjang = !["hitung", "ikut", "isi"].includes(x.cara);
+    const tgl = tglHariBulan(x.tgl_mulai) && tglHariBulan(x.tgl_selesai) ? `${tglHariBulan(x.tgl_mulai)}–${tglHariBulan(x.tgl_selesai)}` : "";
+    r.push(
+      baris([
+        { t: noItem(it.no) },
+        { t: it.uraian },
+        { n: `${qty(it.volume)} ${teks(it.satuan)}`.trim() },
+        { html: dasarDurasi(x) },
+        { n: x.cara === "hitung" ? qty(x.regu, 0) : "–" },
+        { n: h1(x.hari) },
+        { html: esc(`${h1(x.es)}–${h1(x.ef)}`) + (tgl ? `<div class="kecil">${esc(tgl)}</div>` : ""), k: "angka" },
+        sepanjang ? { t: "" } : x.kritis ? { html: "<b>kritis</b>", k: "angka" } : { n: h1(x.float) },
+      ]),
+    );
+  }
+  const hk = angka(j.hari_kerja) || 6;
+  let cat =
+    "Durasi dihitung = orang-hari ÷ (orang per regu × jumlah regu) dari tenaga terbesar, dibulatkan ke atas; " +
+    "hari alat = jam alat ÷ (7 jam × unit per regu); yang lebih besar antara hari tenaga dan hari alat menentukan. " +
+    "Durasi yang diisi dipakai apa adanya. Urutan mengikuti jalur kritis dengan pendahulu bawaan per bagian. " +
+    `Total ${h1(m.total_hari)} hari kerja (${qty(m.total_minggu, 0)} minggu, ${qty(hk, 0)} hari kerja per minggu).`;
+  const kal = m.kalender;
+  if (kal && typeof kal === "object" && kal.pakai) {
+    const libur = daftar(kal.libur).filter((l) => l.hari_kerja).length;
+    cat += ` Kalender dipakai: ${libur} hari libur nasional dan cuti bersama pada hari kerja dilewati.`;
+    const tanpa = daftar(kal.tahun_tanpa_data);
+    if (tanpa.length) cat += ` Tahun tanpa data hari libur: ${tanpa.join(", ")}.`;
+  }
+  return [
+    {
+      id: "durasi",
+      judul: "Perhitungan durasi pekerjaan",
+      html:
+        tabel(
+          [["No", "", "8mm"], ["Uraian pekerjaan", "", "34mm"], ["Volume", "angka", "18mm"], ["Dasar durasi (tenaga/alat, koefisien, orang-hari/jam alat, per regu)"],
+            ["Regu", "angka", "10mm"], ["Durasi (hari)", "angka", "13mm"], ["Hari ke-", "angka", "18mm"], ["Float (hari)", "angka", "12mm"]],
+          r,
+          "rapat8",
+        ) + catatan(esc(cat)),
+    },
+  ];
 }
 
 const WARNA_UTAMA = { biru: "#1f3a5f", hijau: "#1e5b3a", marun: "#6d1a2a", hitam: "#23272e", teal: "#0f5f59", grafit: "#3d4651", terakota: "#9a3f1f", langit: "#1f6fae" };

@@ -15,6 +15,18 @@ export const rpC = (x) => rpn(angka(x));
 export const qty = (x, maks = 4) => (x === null || x === undefined || x === "" ? "" : ang(angka(x), maks));
 export const pctC = (x, desimal = 2) => angTetap(angka(x), desimal) + "%";
 
+// The road-section record as the project screen stores it; empty outside road projects.
+export function dataJalan(d) {
+  const j = d?.jalan && typeof d.jalan === "object" ? d.jalan : {};
+  return {
+    ruas: [teks(j.nomor_ruas), teks(j.ruas)].filter(Boolean).join(" – "),
+    penanganan: teks(j.penanganan),
+    panjang: angka(j.panjang_km),
+    lebar: angka(j.lebar_m),
+    hari: angka(j.hari_kalender),
+  };
+}
+
 const BULAN = ["Januari", "Februari", "Maret", "April", "Mei", "Juni", "Juli", "Agustus", "September", "Oktober",
   "November", "Desember"];
 

@@ -4,6 +4,7 @@
 import { esc, teks, daftar, kop, judul as judulBagian, Gambar, pasangGambar, tanggalHariIni, modeRks } from "./bantu.js";
 import { sampul, pengesahan } from "./sampul.js";
 import * as B from "./bagian.js";
+import * as R from "./jalan.js";
 
 export { tanggalHariIni, pasangGambar, modeRks };
 
@@ -12,10 +13,10 @@ const URUTAN = ["sampul", "pengesahan", "rekap", "rab", "smkk", "volume", "penam
   "produktivitas", "sewa", "mutu", "penyesuaian", "hsp", "ahsp", "harga", "sumber", "kebutuhan", "tenaga", "belanja",
   "jadwal", "perbandingan", "koreksi", "rks", "tkdn", "boq"];
 
-// Builders of the content sections. The road-works attachments (cross-sections,
-// mobilisation, material at site, productivity, rental) have no print form yet.
+// Builders of the content sections.
 const PEMBANGUN = {
-  rekap: B.rekap, rab: B.rab, smkk: B.smkk, volume: B.volume, mutu: B.mutu, penyesuaian: B.penyesuaian, hsp: B.hsp,
+  rekap: B.rekap, rab: B.rab, smkk: B.smkk, volume: B.volume, penampang: R.penampang, mobilisasi: R.mobilisasi,
+  bahanlokasi: R.bahanlokasi, produktivitas: R.produktivitas, sewa: R.sewa, mutu: B.mutu, penyesuaian: B.penyesuaian, hsp: B.hsp,
   ahsp: B.ahsp, harga: B.harga, sumber: B.sumber, kebutuhan: B.kebutuhan, tenaga: B.tenaga, belanja: B.belanja,
   jadwal: B.jadwal, perbandingan: B.perbandingan, koreksi: B.koreksi, rks: B.rks, tkdn: B.tkdn, boq: B.boq,
 };

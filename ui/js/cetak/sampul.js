@@ -1,6 +1,6 @@
 // The cover and the approval page of the printable document.
 import { angTetap } from "../util.js";
-import { esc, teks, daftar, angka, qty, rpC, Gambar, modeRks, blokTtd } from "./bantu.js";
+import { esc, teks, daftar, angka, qty, rpC, Gambar, modeRks, blokTtd, dataJalan } from "./bantu.js";
 
 function judulSampul(d) {
   if (modeRks(d.atur)) return { besar: "SPESIFIKASI TEKNIS", sub: "RENCANA KERJA DAN SYARAT-SYARAT TEKNIS" };
@@ -10,17 +10,16 @@ function judulSampul(d) {
 
 function barisInfo(d) {
   const p = d.proyek ?? {};
-  const j = d.jalan && typeof d.jalan === "object" ? d.jalan : {};
-  const ruas = [teks(j.nomor), teks(j.nama)].filter(Boolean).join(" – ");
+  const j = dataJalan(d);
   let panjang = "";
-  if (angka(j.panjang) > 0) {
+  if (j.panjang > 0) {
     panjang = angTetap(j.panjang, 3) + " km";
-    if (angka(j.lebar) > 0) panjang += " · lebar perkerasan " + angTetap(j.lebar, 2) + " m";
+    if (j.lebar > 0) panjang += " · lebar perkerasan " + angTetap(j.lebar, 2) + " m";
   }
-  const hari = angka(j.waktu_hari ?? j.hari);
+  const hari = j.hari;
   return [
-    ["Ruas jalan", ruas],
-    ["Jenis penanganan", teks(j.penanganan)],
+    ["Ruas jalan", j.ruas],
+    ["Jenis penanganan", j.penanganan],
     ["Panjang efektif", panjang],
     ["Lokasi", teks(p.lokasi)],
     ["Pemilik / pemberi tugas", teks(p.pemilik)],

@@ -18,7 +18,13 @@ const BATAS_NAMA_ELEMEN = 70;
 const BATAS_BARIS_RINCIAN = 100;
 const BATAS_CARI = 80;
 const JEDA_CARI = 160;
-const SUMBER = { qto: "base quantities", geo: "geometri", attr: "atribut", count: "hitung" };
+const SUMBER = { qto: "base quantities", geo: "geometri", attr: "atribut", count: "hitung", detail: "tulangan detail" };
+const BAGIAN_TULANGAN = { rb_main: "main", rb_stir: "stir", rb_mesh: "mesh" };
+const BAGIAN_BETON = ["struktur", "pondasi", "lain"];
+const BAGIAN_TANPA_LABEL_LANTAI = ["pondasi", "atap", "me", "sanitasi"];
+const BATAS_SUBJUDUL = 100;
+const BATAS_URAIAN_PENDEK = 80;
+const BATAS_URAIAN_DAFTAR = 90;
 const SELISIH_VOLUME = 0.0005;
 
 // Kept while the application runs: the model, its groups, the view.
@@ -31,7 +37,9 @@ const S = {
   perId: new Map(),
   groups: [],
   temuan: [],
-  atur: { peta: {}, kategori: {}, pilih: {} },
+  atur: { peta: {}, kategori: {}, pilih: {}, tulangan: {} },
+  tulangan: new Map(),
+  rincian: new Map(),
   info: {},
   tautan: new Map(),
   itemRab: [],
@@ -111,7 +119,7 @@ async function muat({ paksa = false, simpanMesh = false } = {}) {
   S.banding = null;
   S.warnai = false;
   const atur = r.atur ?? {};
-  S.atur = { peta: atur.peta ?? {}, kategori: atur.kategori ?? {}, pilih: atur.pilih ?? {} };
+  S.atur = { peta: atur.peta ?? {}, kategori: atur.kategori ?? {}, pilih: atur.pilih ?? {}, tulangan: atur.tulangan ?? {} };
   if (!r.ada) return;
   const d = r.data ?? {};
   S.model = { ...(d.model ?? {}), file: r.berkas, schema: r.skema, size: r.ukuran, imported: r.diimpor, adaIfc: !!r.ada_ifc };
@@ -184,7 +192,31 @@ function tabelUbah() {
   );
 }
 
+// What differs between the editions on the screen.
+const TEKS_EDISI = {
+  ck: {
+    kartu: "Berkas IFC 2x3 atau IFC4 dari Revit, ArchiCAD, Tekla, SketchUp, atau software model lain; elemen dikelompokkan per lantai, pekerjaan, dan tipe.",
+    contoh: "Rumah-Contoh-2-Lantai.ifc",
+    tanpaLantai: "Model tidak punya lantai (IfcBuildingStorey).",
+  },
+  bm: {
+    kartu: "Berkas IFC 4.3 dengan kelas jalan dan jembatan, atau IFC 2x3/IFC4 dari Civil 3D, OpenRoads/OpenBridge, Tekla, Revit, Allplan; elemen dikelompokkan per ruas jalan atau bagian jembatan dan dipetakan ke mata pembayaran Divisi 2 sampai 9.",
+    contoh: "Jalan-Jembatan-Contoh.ifc",
+    tanpaLantai: "Model tidak memiliki bagian fasilitas (IfcRoadPart/IfcBridgePart/IfcFacilityPart) atau lantai.",
+  },
+  sda: {
+    kartu: "Berkas IFC 4.3 dengan fasilitas dan bagian bangunan air, galian/timbunan, lapis, tanah bertulang, dan tiang, atau IFC 2x3/IFC4 dari Civil 3D, OpenRoads, Revit, Tekla, Allplan; elemen dikelompokkan per ruas saluran atau bangunan dan dipetakan ke analisa SDA per kelompok pekerjaan.",
+    contoh: "Saluran-Bangunan-Air-Contoh.ifc",
+    tanpaLantai: "Model tidak memiliki bagian fasilitas (IfcFacilityPart/IfcMarinePart).",
+  },
+};
+
+// The storey word of the open edition: storeys in buildings, parts elsewhere.
+const kataLantai = () => (A === ATURAN_GEDUNG ? "Lantai" : "Bagian");
+
 function bangunUlang() {
+  S.tulangan.clear();
+  S.rincian.clear();
   // The worker classifies with the building rules; other editions start again from their own.
   if (A !== ATURAN_GEDUNG)
     for (const el of S.elements) {
@@ -219,22 +251,78 @@ async function infoAhsp() {
 
 // ---------------------------------------------------------------- mapping and values
 
+const RASIO_BONDEK = 60; // kg/m³
+
 function petaAwal(g) {
   if (g.ahsp && S.info[g.ahsp]?.ada) {
     const dim = A.dimOfUnit(S.info[g.ahsp].s);
     return [{ id: "m0", a: g.ahsp, q: A.DEFAULT_KIND[dim], f: 1, note: "kode AHSP dari properti model" }];
   }
-  const resep = A.sizeRecipe(g, S.perId) ?? A.RECIPES[g.kat] ?? [];
-  return resep.map((x, i) => {
+  if (g.kat === "Pipa / saluran") {
+    const a = A.pipeCode(g.type + " " + (S.perId.get(g.ids[0])?.name ?? ""));
+    if (a) return [{ id: "p0", a, q: "len", f: 1, note: "pipa PVC AW sesuai diameter di nama tipe — panjang dari model" }];
+  }
+  let resep = (A.sizeRecipe(g, S.perId) ?? A.RECIPES[g.kat] ?? []).map((x, i) => ({ ...x, i }));
+  // A septic tank is neither painted nor tiled; a water tank is tiled on both sides.
+  if (g.zone === "Septic tank") resep = resep.filter((x) => x.sec !== "cat" && x.sec !== "lantai" && x.a !== "3.7.8");
+  else if (g.zone === "Bak air")
+    resep = resep.filter((x) => x.sec !== "cat").map((x) => (x.a === "3.7.8" ? { ...x, a: "3.10.1.4", note: "keramik bak air (kedua sisi)" } : x));
+  const bondek = elemenGrup(g).some((el) => el.deck);
+  return resep.map((x) => {
     const a = A.concreteCode(x.a, g.fc);
     const note = a !== x.a ? "mutu beton dari model f'c " + String(g.fc).replace(".", ",") + " MPa" : x.note;
-    const b = { id: "d" + i, a, q: x.q, f: x.f ?? 1, note };
+    const b = { id: "d" + x.i, a, q: x.q, f: x.f ?? 1, note };
+    if (bondek && x.a.startsWith("2.2.1.1.") && x.q === "vol") Object.assign(b, { a: x.a, f: RASIO_BONDEK, note: "pelat bondek: tulangan susut/negatif ±60 kg/m³ (asumsi — sesuaikan)" });
     if (x.sec) b.sec = x.sec;
     return b;
   });
 }
 
 const peta = (g) => S.atur.peta[g.key] ?? petaAwal(g);
+const elemenGrup = (g) => g.ids.map((id) => S.perId.get(id)).filter(Boolean);
+
+// The group's rebar specification when it is computed bar by bar, the
+// defaults filled in.
+function spekTulangan(g) {
+  const sp = S.atur.tulangan[g.key];
+  return sp && A.rebarType(g.kat) ? { ...A.rebarDefault(g.kat, elemenGrup(g)), ...sp } : null;
+}
+
+function hasilTulangan(g) {
+  const sp = spekTulangan(g);
+  if (!sp) return null;
+  const k = g.key + "\n" + JSON.stringify(sp);
+  if (!S.tulangan.has(k)) S.tulangan.set(k, A.rebarCalc(elemenGrup(g), g.kat, sp));
+  return S.tulangan.get(k);
+}
+
+function nilaiGrup(g, kind) {
+  const bagian = BAGIAN_TULANGAN[kind];
+  if (!bagian) return A.groupValue(g, S.perId, kind);
+  const r = hasilTulangan(g);
+  return r ? { v: r[bagian].kg, missing: r.missing, src: ["detail"] } : { v: 0, missing: g.ids.length, src: [] };
+}
+
+// The rebar rows that stand for the group's reinforcement: bar by bar from
+// its specification, else the ratio rows of its default mapping.
+function barisTulangan(g) {
+  const sp = spekTulangan(g);
+  if (!sp) return petaAwal(g).filter(barisBesi);
+  if (A.rebarType(g.kat) === "mesh")
+    return [{ id: "rbx", a: A.rebarCode(g.kat, sp.D), q: "rb_mesh", f: 1, note: `D${sp.D}-${sp.s}, ${sp.ly} lapis, dua arah` }];
+  const rows = [{ id: "rbm", a: A.rebarCode(g.kat, sp.D), q: "rb_main", f: 1, note: `tulangan pokok ${sp.n}D${sp.D}` }];
+  if (sp.ds > 0) rows.push({ id: "rbs", a: A.rebarCode(g.kat, sp.ds), q: "rb_stir", f: 1, note: `sengkang Ø${sp.ds}-${sp.s}` });
+  return rows;
+}
+const barisBesi = (b) => (A.isRebarCode(b.a) && b.q === "vol") || b.q.startsWith("rb_");
+
+function petaDenganTulangan(g) {
+  const rows = peta(g);
+  const i = rows.findIndex(barisBesi);
+  const sisa = rows.filter((b) => !barisBesi(b));
+  sisa.splice(i < 0 ? sisa.length : rows.slice(0, i).filter((b) => !barisBesi(b)).length, 0, ...barisTulangan(g));
+  return sisa;
+}
 
 function dipilih(g) {
   if (g.key in S.atur.pilih) return !!S.atur.pilih[g.key];
@@ -253,9 +341,23 @@ function namaGrup(g) {
 
 // The volume back-up of one mapping row and the line value that the engine
 // sums from it.
+// A table draw asks for the same back-up up to three times per row (value,
+// amount, status); a large model keeps each until the next rebuild.
 function rincian(g, b) {
+  const k = [g.key, b.q, b.f, b.note, BAGIAN_TULANGAN[b.q] ? JSON.stringify(spekTulangan(g)) : ""].join("\n");
+  let r = S.rincian.get(k);
+  if (!r) S.rincian.set(k, (r = hitungRincian(g, b)));
+  return r;
+}
+
+function hitungRincian(g, b) {
   const f = Number(b.f) || 0;
   const fk = f !== 1 ? " × " + String(f).replace(".", ",") : "";
+  if (BAGIAN_TULANGAN[b.q]) {
+    const v = nilaiGrup(g, b.q).v;
+    const label = b.note || A.KINDS[b.q][0];
+    return v > 0 ? [{ uraian: `${label} — ${g.ids.length} elemen ${namaGrup(g)}, ${g.storey}`, jumlah: 1, p: r4(v * f), ket: SUMBER.detail }] : [];
+  }
   if (g.derived) {
     const el = S.perId.get(g.ids[0]);
     const q = el ? A.qValue(el, b.q) : null;
@@ -340,7 +442,7 @@ function gambar() {
   if (!S.model && !S.sibuk) {
     area.innerHTML =
       `<div class="layar-isi ifc-kosong"><div class="kartu"><h2>Impor model IFC menjadi volume RAB</h2>` +
-      `<p>Berkas IFC 2x3 atau IFC4 dari Revit, ArchiCAD, Tekla, SketchUp, atau software model lain; elemen dikelompokkan per lantai, pekerjaan, dan tipe.</p><ul>` +
+      `<p>${esc(TEKS_EDISI[edisi()].kartu)}</p><ul>` +
       `<li>Kuantitas diambil dari <b>base quantities</b> bila ada; bila tidak, dihitung dari geometri 3D (volume, luas sisi, luas atas/bawah).</li>` +
       `<li>Saat ekspor dari software model, aktifkan <b>“Export base quantities”</b> agar luas bersih dinding &amp; bukaan tepat.</li>` +
       `<li>Berkas IFC diproses di komputer ini dan disimpan di dalam berkas proyek.</li></ul>` +
@@ -361,7 +463,7 @@ function gambar() {
     `<button type="button" class="btn" data-aksi="impor">${S.model ? "Impor ulang / ganti IFC…" : "Impor IFC…"}</button>` +
     (S.model
       ? `<span class="ifc-ringkas">${esc([m.file, m.schema, S.elements.length + " elemen", S.groups.length + " grup"].join(" · "))}</span>` +
-        `<label>Lantai <select data-aksi="lantai"><option value="">Semua lantai</option>${opsiLantai}</select></label>` +
+        `<label>${kataLantai()} <select data-aksi="lantai"><option value="">Semua ${kataLantai().toLowerCase()}</option>${opsiLantai}</select></label>` +
         `<label><input type="checkbox" data-aksi="pudar"${S.pudar ? " checked" : ""}> Pudarkan yang lain</label>` +
         (S.banding
           ? `<label><input type="checkbox" data-aksi="warnai"${S.warnai ? " checked" : ""}> Perubahan model <small>+${S.banding.baru.length} ~${S.banding.ubah.length}</small></label>`
@@ -394,7 +496,8 @@ function kesehatan() {
     (e) => !e.skip && !["Tulangan", "Lansekap", A.IGNORED].includes(e.kat) && !/Flow|Fitting|Controller|Distribution|Perabot|Furni/i.test(e.kat),
   );
   const n = el.length;
-  const dikenal = (e) => !!A.RECIPES[e.kat] || A.KNOWN_NO_RECIPE.includes(e.kat);
+  const dikenal = (e) =>
+    !!A.RECIPES[e.kat] || A.KNOWN_NO_RECIPE.includes(e.kat) || (e.kat === "Pipa / saluran" && !!A.pipeCode(A.cleanType(e.type) + " " + e.name));
   const pq = n ? el.filter((e) => e.q?.length || e.g?.V > 0 || e.ow > 0).length / n : 1;
   const belum = el.filter((e) => !dikenal(e));
   const pk = n ? (n - belum.length) / n : 1;
@@ -428,8 +531,8 @@ function tabelValidasi() {
   return (
     `<p class="ifc-sehat">${esc(sehat.teks)}</p>` +
     (daftar.length
-      ? `<table class="tabel ifc-val"><thead><tr><th></th><th>Pekerjaan</th><th>Elemen</th><th>Lantai</th><th>Temuan</th><th>GlobalId</th></tr></thead><tbody>${isi}</tbody></table>`
-      : `<p class="hint">Tidak ada temuan. Semua elemen punya kuantitas dan terhubung ke lantai.</p>`)
+      ? `<table class="tabel ifc-val"><thead><tr><th></th><th>Pekerjaan</th><th>Elemen</th><th>${kataLantai()}</th><th>Temuan</th><th>GlobalId</th></tr></thead><tbody>${isi}</tbody></table>`
+      : `<p class="hint">Tidak ada temuan. Semua elemen punya kuantitas dan terhubung ke ${kataLantai().toLowerCase()}.</p>`)
   );
 }
 
@@ -460,7 +563,7 @@ function tabelBoq(grup) {
         const v = nilaiBaris(rincian(g, b0));
         const satuan = S.info[b0.a]?.s || A.KINDS[b0.q]?.[1] || "";
         utama = koma(v) + " " + satuan;
-        kurang = rows.some((b) => A.groupValue(g, S.perId, b.q).missing > 0);
+        kurang = rows.some((b) => nilaiGrup(g, b.q).missing > 0);
       }
       const st = statusGrup(g);
       const aktif = g.key === S.aktif;
@@ -483,40 +586,97 @@ function tabelBoq(grup) {
   const sehat = kesehatan();
   return (
     (sehat.skor !== "baik" ? `<p class="ifc-sehat">${esc(sehat.teks)}</p>` : "") +
-    `<table class="tabel ifc-boq"><thead><tr><th><input type="checkbox" data-aksi="pilih-semua"></th><th></th><th>Lantai</th><th>Pekerjaan</th>` +
+    `<table class="tabel ifc-boq"><thead><tr><th><input type="checkbox" data-aksi="pilih-semua"></th><th></th><th>${kataLantai()}</th><th>Pekerjaan</th>` +
     `<th>Tipe / material</th><th class="angka">Elemen</th><th class="angka">Kuantitas</th><th>AHSP</th><th class="angka">Perkiraan</th><th>Status</th></tr></thead>` +
     `<tbody>${baris || `<tr><td colspan="10" class="hint">Tidak ada grup di lantai ini.</td></tr>`}</tbody>` +
     `<tfoot><tr><td colspan="8">Grup tercentang, perkiraan sebelum PPN</td><td class="angka">${esc(rpn(total))}</td><td></td></tr></tfoot></table>`
   );
 }
 
-function rinciGrup(g) {
+const adaPilihanKategori = (g) => elemenGrup(g).some((el) => !el.sx && A.ovKey(el) in S.atur.kategori);
+
+function menuKategori(g) {
+  if (g.derived) return `<p><b>Kategori</b> ${esc(g.kat)} <span class="hint">(dihitung dari geometri model — estimasi)</span></p>`;
   const pilihan = A.categoryChoices();
   if (!pilihan.includes(g.kat) && g.kat !== A.IGNORED) pilihan.push(g.kat);
   const nama = g.type || g.kat;
-  const menu =
+  return (
     `<label>Kategori <select data-aksi="kategori">` +
     pilihan.map((k) => `<option${k === g.kat ? " selected" : ""}>${esc(k)}</option>`).join("") +
     `<option value="${A.IGNORED}"${g.kat === A.IGNORED ? " selected" : ""}>— Abaikan (tidak dihitung) —</option></select></label>` +
-    ` <span class="hint">${esc("Berlaku untuk semua elemen tipe “" + nama + "” di semua Lantai, juga saat model diimpor ulang.")}</span>`;
+    (adaPilihanKategori(g) ? ` <button type="button" class="btn kecil" data-aksi="kategori-otomatis">Kembalikan kategori otomatis</button>` : "") +
+    ` <span class="hint">${esc("Berlaku untuk semua elemen tipe “" + nama + "” di semua " + kataLantai() + ", juga saat model diimpor ulang.")}</span>`
+  );
+}
+
+const MEDAN_LINEAR = [["n", "Batang pokok"], ["D", "D (mm)"], ["ds", "Sengkang Ø (mm)"], ["s", "jarak (mm)"], ["c", "selimut (mm)"]];
+const MEDAN_ANYAMAN = [["D", "D (mm)"], ["s", "jarak (mm)"], ["ly", "lapis"], ["c", "selimut (mm)"]];
+
+// Ratio or bar by bar; for bar by bar the specification, the weights and the cutting list.
+function panelTulangan(g) {
+  const jenis = A.rebarType(g.kat);
+  if (g.derived || !jenis) return "";
+  const sp = spekTulangan(g);
+  const nama = "ifc-metode-" + S.groups.indexOf(g);
+  const pilih = (v, teks, on) =>
+    `<label><input type="radio" name="${nama}" data-aksi="metode" value="${v}"${on ? " checked" : ""}> ${esc(teks)}</label>`;
+  let isi = "";
+  if (sp) {
+    const r = hasilTulangan(g);
+    const medan = (jenis === "linear" ? MEDAN_LINEAR : MEDAN_ANYAMAN)
+      .map(([f, label]) => `<label>${esc(label)} <input class="ifc-spek" data-aksi="spek" data-f="${f}" value="${esc(angkaTeks(sp[f]))}" size="4"></label>`)
+      .join(" ");
+    const total = r.main.kg + r.stir.kg + r.mesh.kg;
+    const rincianBerat = jenis === "linear" ? ` (pokok ${ang(r.main.kg, 1)} kg, sengkang ${ang(r.stir.kg, 1)} kg)` : "";
+    const setara = r.vol > 0 ? ang(total / r.vol, 0) : "–";
+    const potong = r.cut
+      .map((c) => `<tr><td>${esc(c.pos)}</td><td class="angka">${c.d}</td><td class="angka">${esc(ang(c.len, 2))}</td><td class="angka">${c.n}</td><td class="angka">${esc(ang(c.kg, 1))}</td></tr>`)
+      .join("");
+    isi =
+      `<div class="ifc-spek-medan">${medan}</div>` +
+      `<p class="ifc-berat">${esc(`Berat ${ang(total, 1)} kg${rincianBerat} · setara ${setara} kg/m³`)}` +
+      (r.missing ? ` · <span class="tag info">${r.missing} elemen tanpa ukuran</span>` : "") +
+      `</p>` +
+      (potong
+        ? `<table class="tabel ifc-potong"><thead><tr><th>Posisi</th><th class="angka">Ø (mm)</th><th class="angka">Panjang (m)</th><th class="angka">Jumlah</th><th class="angka">Berat (kg)</th></tr></thead><tbody>${potong}</tbody></table>`
+        : "");
+  }
+  return (
+    `<div class="ifc-tulangan"><b>Tulangan</b> ` +
+    pilih("rasio", "Rasio kg/m³ (estimasi)", !sp) + " " + pilih("detail", "Detail tulangan (jumlah, diameter, jarak)", !!sp) +
+    isi +
+    `</div>`
+  );
+}
+
+const angkaTeks = (x) => String(x ?? "").replace(".", ",");
+
+function opsiJenis(g, b, dimU) {
+  const nilai = (k) => {
+    const v = nilaiGrup(g, k).v;
+    return v > 0 ? koma(v) + " " + A.KINDS[k][1] : "tidak tersedia";
+  };
+  const daftar = b.q.startsWith("rb_")
+    ? [b.q]
+    : Object.keys(A.KINDS).filter((k) => !k.startsWith("rb_") && (!dimU || A.KIND_DIM[k] === dimU || k === b.q));
+  return daftar.map((k) => `<option value="${k}"${k === b.q ? " selected" : ""}>${esc(A.KINDS[k][0] + " — " + nilai(k))}</option>`).join("");
+}
+
+function rinciGrup(g) {
   const rows = peta(g);
   const isi = rows
     .map((b, i) => {
       const info = S.info[b.a];
       const rr = rincian(g, b);
       const v = nilaiBaris(rr);
-      const gv = A.groupValue(g, S.perId, b.q);
+      const gv = nilaiGrup(g, b.q);
       const dimU = info?.ada ? A.dimOfUnit(info.s) : null;
-      const jenis = Object.entries(A.KINDS)
-        .filter(([k]) => !k.startsWith("rb_") && (!dimU || A.KIND_DIM[k] === dimU || k === b.q))
-        .map(([k, [label]]) => `<option value="${k}"${k === b.q ? " selected" : ""}>${esc(label)}</option>`)
-        .join("");
       const cocok = !dimU || A.KIND_DIM[b.q] === dimU;
       return (
         `<tr data-baris="${i}"><td><button type="button" class="btn kecil" data-aksi="ganti-kode">${esc(b.a || "pilih")}</button></td>` +
-        `<td>${info?.ada ? esc(info.n.slice(0, 80)) : `<span class="tag info">kode tidak ada di pustaka</span>`}<br><small class="hint">${esc(b.note ?? "")}</small></td>` +
-        `<td><select data-aksi="jenis">${jenis}</select>${cocok ? "" : `<br><small class="hint">satuan AHSP ${esc(info.s)} tidak cocok</small>`}</td>` +
-        `<td><input class="ifc-faktor" data-aksi="faktor" value="${esc(String(b.f).replace(".", ","))}" size="6"></td>` +
+        `<td>${info?.ada ? esc(uraianAhsp(info.n)) : `<span class="tag info">kode tidak ada di pustaka</span>`}<br><small class="hint">${esc(b.note ?? "")}</small></td>` +
+        `<td><select data-aksi="jenis">${opsiJenis(g, b, dimU)}</select>${cocok ? "" : `<br><small class="hint">satuan AHSP ${esc(info.s)} tidak cocok</small>`}</td>` +
+        `<td><input class="ifc-faktor" data-aksi="faktor" value="${esc(angkaTeks(b.f))}" size="6"></td>` +
         `<td class="angka">${esc(koma(v) + " " + (info?.s || A.KINDS[b.q]?.[1] || ""))}${gv.missing ? `<br><small class="hint">${gv.missing} elemen tanpa nilai</small>` : ""}</td>` +
         `<td class="angka">${info?.ada ? esc(rpn(info.hs)) : "–"}</td><td class="angka">${info?.ada ? esc(rpn(v * info.hs)) : "–"}</td>` +
         `<td><small>${esc(gv.src.map((s) => SUMBER[s]).join(", "))}</small></td>` +
@@ -525,7 +685,8 @@ function rinciGrup(g) {
     })
     .join("");
   return (
-    `<div class="ifc-peta">${menu}` +
+    `<div class="ifc-peta">${menuKategori(g)}` +
+    panelTulangan(g) +
     (rows.length
       ? `<table class="tabel ifc-baris"><thead><tr><th>Kode</th><th>AHSP</th><th>Kuantitas</th><th>Faktor</th><th class="angka">Volume</th><th class="angka">Harga satuan</th><th class="angka">Jumlah</th><th>Sumber</th><th></th></tr></thead><tbody>${isi}</tbody></table>`
       : `<p class="hint">Belum ada pemetaan AHSP untuk grup ini.</p>`) +
@@ -542,7 +703,7 @@ function panel() {
   if (!S.model) {
     app.props(
       `<h3>Model IFC</h3><p>Belum ada model. Klik <b>Impor IFC…</b> untuk membuka berkas .ifc atau .ifczip. ` +
-        `Model contoh untuk mencoba ada di folder uji paket pengembangan (Rumah-Contoh-2-Lantai.ifc).</p>`,
+        `Model contoh untuk mencoba ada di folder uji paket pengembangan (${esc(TEKS_EDISI[edisi()].contoh)}).</p>`,
     );
     return;
   }
@@ -554,7 +715,7 @@ function panel() {
     const g = el.g;
     app.props(
       `<h3>Elemen terpilih</h3>` +
-        baris([["Pekerjaan", el.kat], ["Kelas IFC", el.cls], ["Nama", el.name], ["Tipe", el.type], ["Material", el.mat], ["Lantai", namaLantaiEl(el)], ["GlobalId", el.gid]]) +
+        baris([["Pekerjaan", el.kat], ["Kelas IFC", el.cls], ["Nama", el.name], ["Tipe", el.type], ["Material", el.mat], [kataLantai(), namaLantaiEl(el)], ["GlobalId", el.gid]]) +
         `<h3>Base quantities</h3>` + q +
         (g
           ? `<h3>Dari geometri</h3>` +
@@ -567,17 +728,24 @@ function panel() {
   const g = S.groups.find((x) => x.key === S.aktif);
   if (g) {
     const kuant = ["vol", "area", "len", "wt"]
-      .map((k) => [k, A.groupValue(g, S.perId, k)])
+      .map((k) => [k, nilaiGrup(g, k)])
       .filter(([, v]) => v.v > 0)
       .map(([k, v]) => [A.KINDS[k][0], koma(v.v) + " " + A.KINDS[k][1] + (v.missing ? ` (${v.missing} tanpa nilai)` : "")]);
     const diRab = [...S.tautan.values()].filter((t) => t.kunci.startsWith(g.key + "::"));
-    app.props(
+    const diRabTabel = `<table class="tabel-info ifc-dirab">${diRab
+      .map((t) => `<tr><th><button type="button" class="tautan" data-buka-item="${esc(t.item_id)}" title="Buka di RAB">${esc(t.kode)}</button></th><td>${esc(koma(t.volume) + " " + t.satuan)}</td></tr>`)
+      .join("")}</table>`;
+    const el = app.props(
       `<h3>Grup BOQ</h3>` +
-        baris([["Pekerjaan", g.kat], ["Lantai", g.storey], ["Tipe", g.type], ["Material", g.mat], ["Elemen", String(g.ids.length)], ["Bagian RAB", S.plan.place(g).bag]]) +
+        baris([["Pekerjaan", g.kat], [kataLantai(), g.storey], ["Tipe", g.type], ["Material", g.mat], ["Elemen", g.derived ? "turunan" : String(g.ids.length)], ["Bagian RAB", S.plan.place(g).bag]]) +
         `<h3>Kuantitas</h3>` + baris([...kuant, ["Jumlah", g.ids.length + " bh"]]) +
         `<h3>Di RAB</h3>` +
-        (diRab.length ? baris(diRab.map((t) => [t.kode, koma(t.volume) + " " + t.satuan])) : `<p class="hint">Belum dikirim.</p>`),
+        (diRab.length ? diRabTabel : `<p class="hint">Belum dikirim.</p>`),
     );
+    el?.querySelector(".ifc-dirab")?.addEventListener("click", (e) => {
+      const b = e.target instanceof Element ? e.target.closest("[data-buka-item]") : null;
+      if (b) app.buka("rab", { pilih: { jenis: "item", id: b.dataset.bukaItem } });
+    });
     return;
   }
   const m = S.model;
@@ -588,13 +756,15 @@ function panel() {
   else if (S.cek) keadaan = S.cek.px > 0 ? S.cek.n + " elemen tergambar" : S.cek.n ? "tidak tergambar (" + S.cek.n + " elemen termuat)" : "tanpa geometri";
   const perLantai = S.storeys.length
     ? baris(S.storeys.map((s) => [s.name, String(S.elements.filter((e) => e.storey === s.id).length)]))
-    : `<p class="hint">Model tidak punya lantai (IfcBuildingStorey).</p>`;
+    : `<p class="hint">${esc(TEKS_EDISI[edisi()].tanpaLantai)}</p>`;
   app.props(
     `<h3>Model IFC</h3>` +
       baris([["Berkas", m.file], ["Ukuran", ang((m.size ?? 0) / 1048576, 1) + " MB"], ["Skema", m.schema], ["Proyek", m.project ?? ""], ["Satuan panjang", len], ["Tampilan 3D", keadaan]]) +
       `<h3>BOQ</h3>` +
-      baris([["Elemen", String(S.elements.length)], ["Grup", String(S.groups.length)], ["Grup terpetakan", String(S.groups.filter((g) => peta(g).length).length)], ["Baris RAB dari model", String(S.tautan.size)]]) +
-      `<h3>Per Lantai</h3>` + perLantai,
+      baris([["Elemen", String(S.elements.length)], ["Grup", String(S.groups.length)], ["Grup terpetakan", String(S.groups.filter((g) => peta(g).length).length)],
+        ["Grup di RAB", String(S.groups.filter((g) => statusGrup(g)).length)], ["Baris RAB dari model", String(S.tautan.size)],
+        ["Temuan validasi", String(S.temuan.filter((t) => t.lv !== "info").length)]]) +
+      `<h3>Per ${kataLantai()}</h3>` + perLantai,
   );
 }
 
@@ -632,6 +802,7 @@ function pasang() {
         return gambar();
       }
       if (aksi === "tunjukkan" && g) return S.viewer?.fit(g.ids);
+      if (aksi === "kategori-otomatis" && g) return await ubahKategori(g, null);
       const temuan = t?.closest("tr[data-elemen]");
       if (temuan) {
         const id = Number(temuan.dataset.elemen);
@@ -695,6 +866,8 @@ function pasang() {
         return await simpanPeta(g, peta(g).map((b, k) => (k === i ? { ...b, f } : b)));
       }
       if (aksi === "kategori" && g) return await ubahKategori(g, t.value);
+      if (aksi === "metode" && g) return await ubahMetode(g, t.value === "detail");
+      if (aksi === "spek" && g) return await ubahSpek(g, t.dataset.f, t);
     } catch (err) {
       if (err) console.warn(pesanGalat(err));
     }
@@ -708,10 +881,12 @@ async function simpanPeta(g, rows) {
   gambar();
 }
 
+// kat null gives the elements of the group back their automatic category.
 async function ubahKategori(g, kat) {
-  for (const id of g.ids) {
-    const el = S.perId.get(id);
-    if (el && !el.sx) S.atur.kategori[A.ovKey(el)] = kat;
+  for (const el of elemenGrup(g)) {
+    if (el.sx) continue;
+    if (kat === null) delete S.atur.kategori[A.ovKey(el)];
+    else S.atur.kategori[A.ovKey(el)] = kat;
   }
   await app.ubah("ifc.atur", { k: "kategori", v: S.atur.kategori });
   const ids = new Set(g.ids);
@@ -723,9 +898,32 @@ async function ubahKategori(g, kat) {
     S.buka.add(baru.key);
   }
   const nama = g.type || g.kat;
-  toast(kat === A.IGNORED ? "Tipe “" + nama + "” diabaikan (tidak dihitung)." : "Tipe “" + nama + "” diubah menjadi " + kat + ".");
+  toast(
+    kat === null ? "Kategori otomatis dikembalikan."
+    : kat === A.IGNORED ? "Tipe “" + nama + "” diabaikan (tidak dihitung)."
+    : "Tipe “" + nama + "” diubah menjadi " + kat + ".",
+  );
   gambar();
   sorot();
+}
+
+async function ubahMetode(g, detail) {
+  if (detail) S.atur.tulangan[g.key] = A.rebarDefault(g.kat, elemenGrup(g));
+  else delete S.atur.tulangan[g.key];
+  await app.ubah("ifc.atur", { k: "tulangan", v: S.atur.tulangan });
+  await simpanPeta(g, petaDenganTulangan(g));
+}
+
+async function ubahSpek(g, f, input) {
+  const v = angkaId(input.value);
+  if (!Number.isFinite(v) || v < 0 || (v === 0 && f !== "ds")) {
+    input.classList.add("salah");
+    toast("Isi angka lebih dari nol.", "err");
+    return;
+  }
+  S.atur.tulangan[g.key] = { ...spekTulangan(g), [f]: v };
+  await app.ubah("ifc.atur", { k: "tulangan", v: S.atur.tulangan });
+  await simpanPeta(g, petaDenganTulangan(g));
 }
 
 async function pilihAhsp(g, i) {
@@ -790,7 +988,7 @@ async function pilihBerkas() {
   if (S.model) {
     const ok = await konfirmasi(
       "Ganti model IFC",
-      "Model baru menggantikan model saat ini. Pemetaan AHSP tetap dipakai untuk grup yang namanya sama (lantai, pekerjaan, tipe), dan pekerjaan RAB dari model diperbarui saat Anda mengirim ulang. Perubahan elemen dibandingkan dengan model sekarang.",
+      "Model baru menggantikan model saat ini. Pemetaan AHSP tetap dipakai untuk grup yang namanya sama (" + kataLantai().toLowerCase() + ", pekerjaan, tipe), dan pekerjaan RAB dari model diperbarui saat Anda mengirim ulang. Perubahan elemen dibandingkan dengan model sekarang.",
       "Ganti model",
     );
     if (!ok) return;
@@ -1054,12 +1252,44 @@ async function panduanEkspor() {
 
 // ---------------------------------------------------------------- sending
 
-function subjudul(g) {
+// The group's subtitle in its RAB lines; in a multi-storey plan a line in a
+// whole-building section names its storey unless the type already does.
+function subjudul(g, tempat = null) {
   let s = (g.type || "").replace(/\d{5,}/g, "").replace(/\s+/g, " ").trim();
   if (!s) s = g.kat;
   else if (!s.toLowerCase().includes(g.kat.split(/[ /(]/)[0].toLowerCase())) s = g.kat + " " + s;
   if (g.zone) s = g.zone + " — " + s;
-  return s.slice(0, 100);
+  const adaLantai = S.storeys.some((x) => x.name === g.storey);
+  if (S.plan.multi && tempat && !tempat.perStorey && !BAGIAN_TANPA_LABEL_LANTAI.includes(tempat.sec) && !g.derived && adaLantai &&
+      !/lantai\s*\d|\blt\.?\s*\d|level/i.test(s))
+    s += " · " + S.plan.label(g.storey);
+  return s.slice(0, BATAS_SUBJUDUL);
+}
+
+// The work description of one line: short words an estimator reads in the
+// RAB, else the library's description shortened.
+function uraianBaris(g, b, tempat) {
+  if (g.derived) return g.kat + " (dihitung dari model)";
+  const sp = spekTulangan(g);
+  if (sp && b.q === "rb_main") return `Pembesian pokok ${sp.n}D${sp.D}`;
+  if (sp && b.q === "rb_stir") return `Sengkang Ø${sp.ds}-${sp.s}`;
+  if (sp && b.q === "rb_mesh") return `Pembesian D${sp.D}-${sp.s}, ${sp.ly} lapis dua arah`;
+  const n = S.info[b.a]?.n ?? "";
+  const beton = BAGIAN_BETON.includes(tempat.sec);
+  const f = Number(b.f) || 0;
+  if (beton && (/lantai kerja|mutu rendah f'c 7,5/i.test(n) || (b.a === "2.2.1.4.1" && f !== 1))) return "Lantai kerja";
+  if (beton && /penulangan|pembesian|wiremesh/i.test(n))
+    return b.q === "vol" || b.q === "vm_con" ? "Pembesian (rasio " + angkaTeks(f) + " kg/m³)" : "Pembesian";
+  if (beton && /bekisting/i.test(n)) return "Bekisting";
+  if (/beton|ready ?mix|pengecoran/i.test(n) && /^2\.2\.1\.[46]\./.test(b.a)) {
+    const mutu = n.match(/f'c\s*([\d.,]+)\s*MPa/i);
+    return "Cor beton" + (/ready/i.test(n) ? " ready mix" : "") + (mutu ? " f'c " + mutu[1] : "");
+  }
+  if (/skoning/i.test(n)) return "Plesteran skoning (sponengan)";
+  if (/plester/i.test(n)) return "Plesteran";
+  if (/acian/i.test(n)) return "Acian";
+  if (/pengecatan/i.test(n)) return /eksterior/i.test(n) ? "Pengecatan eksterior" : /plafond?/i.test(n) ? "Pengecatan plafon" : "Pengecatan interior";
+  return uraianAhsp(n).replace(/\s*(\(Seta|,?\s*cara (manual|semi mekanis)|\(1 SP).*$/i, "").slice(0, BATAS_URAIAN_PENDEK);
 }
 
 function uraianAhsp(n) {
@@ -1067,7 +1297,7 @@ function uraianAhsp(n) {
     .replace(/^(Pemasangan|Pembuatan|Pengecoran|Pekerjaan|Penggalian|Pengeboran|Pabrikasi dan Ereksi)?\s*1\s*(m3|m2|m'|m’|m|kg|buah|unit|titik|bh|lembar)\s*/i, "")
     .replace(/\(untuk bangunan gedung\)/i, "")
     .trim()
-    .slice(0, 80);
+    .slice(0, BATAS_URAIAN_PENDEK);
 }
 
 const LUAS_MIN_WAJAR = 20; // m²
@@ -1118,12 +1348,14 @@ async function kirim() {
       const v = nilaiBaris(rr);
       if (!(v > 0)) return;
       const tempat = S.plan.place(g, b.sec);
+      const uraian = uraianBaris(g, b, tempat);
       dikirim.add(g.key);
       lines.push({
         kunci: g.key + "::" + b.id,
         kode: b.a,
         bagian: tempat.bag,
-        uraian: (subjudul(g) + " — " + uraianAhsp(info.n)).slice(0, BATAS_URAIAN),
+        uraian: (g.derived ? uraian : subjudul(g, tempat) + " — " + uraian).slice(0, BATAS_URAIAN),
+        sec: tempat.sec,
         rincian: rr,
         urut: tempat.ro * 100 + li,
         v,
@@ -1148,6 +1380,13 @@ async function kirim() {
     const gk = t.kunci.split("::")[0];
     return !kunci.has(t.kunci) && (dikirim.has(gk) || !ada.has(gk));
   });
+  const kode = new Set(lines.map((l) => l.kode));
+  const bagianKirim = new Set(lines.map((l) => l.sec));
+  const sendiri = S.itemRab.filter((it) => !it.ifc);
+  const dobel = sendiri.filter((it) => kode.has(it.kode));
+  const tetangga = sendiri.filter((it) => !kode.has(it.kode) && bagianKirim.has(A.sectionOfBag(it.nama)));
+  const temuanGanda = S.temuan.filter((t) => /Tumpang|kembar|tanpa material|tanpa pembagian/.test(t.m)).length;
+  const susunan = { ck: "bagian kerja", bm: "Divisi", sda: "kelompok pekerjaan SDA" }[edisi()];
   let hapus = [];
   const ok = await dialog({
     judul: "Kirim model IFC ke RAB",
@@ -1155,26 +1394,38 @@ async function kirim() {
     isi:
       `<p>${esc(`${lines.length} pekerjaan dari ${dikirim.size} grup dikirim ke RAB`)}${diperbarui ? esc(` (${diperbarui} sudah ada dan diperbarui volumenya, tidak digandakan)`) : ""}. ` +
       `Perkiraan nilai sebelum PPN: ${esc(rp(total))}.</p>` +
-      `<p class="hint">Setiap pekerjaan membawa <b>back-up volume per elemen</b> dari model (lampiran perhitungan volume). Pekerjaan disusun per bagian kerja. Rasio besi, bekisting, galian, dan urugan adalah estimasi; periksa di RAB.</p>` +
+      `<p class="hint">Setiap pekerjaan membawa <b>back-up volume per elemen</b> dari model (lampiran perhitungan volume). Pekerjaan disusun per ${esc(susunan)}${A === ATURAN_GEDUNG && S.plan.multi ? ", <b>dipisah per lantai</b>" : ""}. Rasio besi, bekisting, galian, dan urugan adalah estimasi; periksa di RAB.</p>` +
       kotakWajar(total) +
       termahal(lines, total) +
-      (yatim.length
-        ? `<p><b>${yatim.length} pekerjaan dari model sudah tidak dipakai — dihapus dari RAB</b></p>` +
-          `<p class="hint">AHSP-nya dihapus/diganti, atau grupnya tidak ada lagi di model. Hapus centang untuk mempertahankan.</p>` +
-          yatim
-            .map((t) => `<label class="ifc-yatim"><input type="checkbox" value="${esc(t.item_id)}" checked> ${esc(t.kode)} ${esc(t.uraian.slice(0, 90))} · ${esc(t.bagian)} · vol ${esc(koma(t.volume))}</label>`)
-            .join("<br>")
-        : ""),
+      (temuanGanda ? `<p class="hint">${temuanGanda} temuan validasi (tumpang tindih / geometri) — lihat tab Validasi.</p>` : "") +
+      daftarItem(
+        yatim.map((t) => ({ id: t.item_id, kode: t.kode, uraian: t.uraian, nama: t.bagian, volume: t.volume })),
+        `${yatim.length} pekerjaan dari model sudah tidak dipakai — dihapus dari RAB`,
+        esc("AHSP-nya dihapus/diganti, atau grupnya tidak ada lagi di model. Hapus centang untuk mempertahankan."),
+        true,
+      ) +
+      daftarItem(
+        dobel,
+        `${dobel.length} pekerjaan dengan kode AHSP sama sudah ada di RAB (isian sendiri)`,
+        `Yang dicentang <b>diganti</b> hasil model agar tidak dobel. Hapus centang pada pekerjaan yang memang terpisah. Bisa diurungkan (Ctrl+Z).`,
+        true,
+      ) +
+      daftarItem(
+        tetangga,
+        `${tetangga.length} pekerjaan lain di bagian yang sama`,
+        esc("Kodenya berbeda, tetapi mungkin sudah tercakup hasil model. Centang yang ingin dihapus."),
+        false,
+      ),
     tombol: [{ label: "Batal", nilai: null }, { label: "Kirim", utama: true, nilai: true, kirim: true }],
     kirim: (kotak) => {
-      hapus = [...kotak.querySelectorAll(".ifc-yatim input:checked")].map((x) => x.value);
+      hapus = [...kotak.querySelectorAll(".ifc-hapus-item input:checked")].map((x) => x.value);
       return true;
     },
   });
   if (!ok) return;
   const r = await app.ubah("ifc.kirim", {
     baris: lines.map(({ kunci, kode, bagian, uraian, rincian }) => ({ kunci, kode, bagian, uraian, rincian })),
-    peringkat: S.plan.ranks,
+    peringkat: peringkatBagian(),
     hapus,
   });
   await muat({ paksa: true, simpanMesh: true });
@@ -1183,6 +1434,35 @@ async function kirim() {
   toast(
     `RAB: ${r.ditambah} pekerjaan ditambahkan, ${r.diperbarui} diperbarui` + (r.dihapus ? `, ${r.dihapus} dihapus` : "") + ". Back-up volume per elemen ikut tercatat.",
   );
+}
+
+const edisi = () => Object.keys(ATURAN).find((k) => ATURAN[k] === A);
+
+// One list of RAB items the user may tick for deletion in the send dialog.
+function daftarItem(items, judul, catatan, centang) {
+  if (!items.length) return "";
+  return (
+    `<div class="ifc-daftar"><p><b>${esc(judul)}</b></p><p class="hint">${catatan}</p>` +
+    items
+      .map(
+        (it) =>
+          `<label class="ifc-hapus-item"><input type="checkbox" value="${esc(String(it.id))}"${centang ? " checked" : ""}> ` +
+          `${esc(it.kode)} ${esc(String(it.uraian ?? "").slice(0, BATAS_URAIAN_DAFTAR))} · ${esc(it.nama)} · vol ${esc(koma(Number(it.volume) || 0))}</label>`,
+      )
+      .join("<br>") +
+    `</div>`
+  );
+}
+
+// Ranks for new sections: the plan's, plus the fixed rank of every existing
+// RAB section that the rules recognise.
+function peringkatBagian() {
+  const ranks = { ...S.plan.ranks };
+  for (const it of S.itemRab) {
+    const k = A.sectionOfBag(it.nama);
+    if (k && !(it.nama in ranks)) ranks[it.nama] = A.SECTIONS[k][2];
+  }
+  return ranks;
 }
 
 async function hapusModel() {
