@@ -227,8 +227,10 @@ TEST(DataPustakaTemuan, SebutanUmumDitemukanDiLimaTeratas) {
 
 // A building-works analysis written from the water-resources "CK." analysis
 // of the same work (by inti/alat/selaraskan_ck_sda.py) must still agree with
-// it: labour by code, every other component by its unit, coefficients equal.
+// it: labour by code, every other component by its unit, coefficients equal;
+// equipment the source counts in days is counted here in seven-hour days.
 TEST(DataPustaka, CkSelarasDenganSalinanDiSda) {
+  constexpr double JAM_KERJA_PER_HARI = 7;
   PERLU_DOKUMEN(teks_ck, berkas_data::PUSTAKA_CK);
   PERLU_DOKUMEN(teks_sda, berkas_data::PUSTAKA_SDA);
   const json ck = urai(teks_ck), sda = urai(teks_sda);
@@ -250,8 +252,11 @@ TEST(DataPustaka, CkSelarasDenganSalinanDiSda) {
       if (jenis_dari_kode(a[0].get<std::string>()) == "A") {
         EXPECT_EQ(a[0], b[0]) << r[0] << " komponen " << i;
       }
-      EXPECT_EQ(kunci_satuan(a[2].get<std::string>()), kunci_satuan(b[2].get<std::string>())) << r[0] << " komponen " << i;
-      EXPECT_DOUBLE_EQ(r[5][i][1].get<double>(), s[5][i][1].get<double>()) << r[0] << " komponen " << i;
+      const std::string satuan_ck = kunci_satuan(a[2].get<std::string>()), satuan_sda = kunci_satuan(b[2].get<std::string>());
+      const bool hari_ke_jam = satuan_sda == "hari" && satuan_ck == "jam";
+      EXPECT_TRUE(satuan_ck == satuan_sda || hari_ke_jam) << r[0] << " komponen " << i << ": " << a[2] << " vs " << b[2];
+      const double koef_sda = s[5][i][1].get<double>() * (hari_ke_jam ? JAM_KERJA_PER_HARI : 1);
+      EXPECT_NEAR(r[5][i][1].get<double>(), koef_sda, 1e-9) << r[0] << " komponen " << i;
     }
   }
   EXPECT_GT(jumlah, 0u) << "tidak ada analisa CK yang diturunkan dari pustaka SDA";
@@ -308,7 +313,7 @@ TEST(DataSda, HargaA4UntukSumberDayaPustaka) {
 constexpr double IKK_TERENDAH = 50, IKK_TERTINGGI = 400;
 
 // `dok` is the building-works document: it lists the provinces whose places
-// are still missing ("ikk_kosong") and may name the index's base city.
+// are still missing ("ikk_kosong") and names the index's base city.
 void periksa_tabel_ikk(const std::vector<ProvinsiIkk>& tabel, const json& dok) {
   EXPECT_EQ(tabel.size(), 38u);
   std::set<std::string> kosong;
@@ -333,10 +338,11 @@ void periksa_tabel_ikk(const std::vector<ProvinsiIkk>& tabel, const json& dok) {
   for (const auto& p : kosong) ADD_FAILURE() << "ikk_kosong menyebut provinsi yang tidak ada: " << p;
   // The water-resources prices are scaled against this location.
   EXPECT_EQ(cari_ikk(tabel, LOKASI_DASAR_A4), 119.75) << "Kota Bandung";
-  if (dok.contains("ikk_kota_acuan")) {
-    const std::string acuan = dok.value("ikk_kota_acuan", "");
-    EXPECT_EQ(cari_ikk(tabel, acuan), 100.0) << "kota acuan IKK " << acuan;
-  }
+  // One BPS edition, one base city: it stands at exactly 100 and the note names it.
+  const std::string acuan = dok.value("ikk_kota_acuan", "");
+  ASSERT_FALSE(acuan.empty()) << "kota acuan IKK tidak dinyatakan";
+  EXPECT_EQ(cari_ikk(tabel, acuan), 100.0) << "kota acuan IKK " << acuan;
+  EXPECT_NE(dok.value("catatan", "").find("kota acuan " + acuan), std::string::npos) << "catatan tidak menyebut " << acuan;
 }
 
 TEST(DataAcuan, AcuanCk) {
@@ -445,7 +451,9 @@ TEST(DataAcuan, HargaCkSamaDenganA4DiKotaBandung) {
   };
   const std::pair<const char*, const char*> sama[] = {
       {"L.01", "L.01"},  {"L.02", "L.02"},     {"L.03", "L.03"},   {"L.04", "L.04"},    {"M.6", "M.05.b.3"},
-      {"M.14", "M.02.a.3"}, {"M.22", "M.141.b"}, {"M.11", "M.07.2"}, {"M.168", "M.28.f"},
+      {"M.14", "M.02.a.3"}, {"M.22", "M.141.b"}, {"M.11", "M.07.2"}, {"M.168", "M.28.f"}, {"M.1", "M.23"},
+      {"M.7", "M.05.e.3"},  {"M.10", "M.04.a.3"}, {"E.02", "To.42.c"}, {"E.07", "E.13.a"},
+      {"M.185", "M.08.b.3"},
   };
   for (const auto& [kode_ck, kode_sda] : sama) {
     const SumberDaya* a = sumber_daya(*ck, kode_ck);
