@@ -2,7 +2,9 @@
 // and formulas with cached results), beside libxlsxwriter writing the same
 // cells when it is installed, the tender BoQ export of a 2,000-item project
 // through the session as the window runs it, and the linked estimate sheets of
-// the same project (gathering and writing).
+// the same project (gathering and writing), and the full workbook of
+// "ekspor.excel" on that size of project with schedule, purchasing list and
+// SMKK plan filled in.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -14,6 +16,7 @@
 
 #include "dasar/edisi.h"
 #include "laporan/excel_taut.h"
+#include "laporan/excel_lengkap.h"
 #include "laporan/excel_tulis.h"
 #include "pustaka/pustaka.h"
 #include "rab/rab.h"
@@ -168,5 +171,34 @@ void BM_buku_taut_tulis_2000_item(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_buku_taut_tulis_2000_item)->Unit(benchmark::kMillisecond)->Repetitions(ULANGAN)->ReportAggregatesOnly(true);
+
+// The full workbook: every report sheet, the schedule with its chart, the
+// purchasing list and the SMKK sheet, answered as Base64.
+bench::ProyekBench& proyek_lengkap() {
+  static bench::ProyekBench p;
+  static const bool siap = [] {
+    bench::buka_proyek_besar(p, "ck", "Gedung Kantor Dinas PUPR", "Kota Bandung");
+    bench::wajib(*p.keadaan, "harga.otomatis", {{"timpa", true}});
+    bench::wajib(*p.keadaan, "jadwal.otomatis", {{"minggu", 40}});
+    json smkk = bench::wajib(*p.keadaan, "smkk.bawaan", json::object());
+    bench::wajib(*p.keadaan, "smkk.simpan", {{"baris", smkk["baris"]}});
+    bench::wajib(*p.keadaan, "belanja.atur", {{"rit", 4}});
+    return true;
+  }();
+  (void)siap;
+  return p;
+}
+
+void BM_ekspor_excel_2000_item(benchmark::State& state) {
+  bench::ProyekBench& p = proyek_lengkap();
+  std::size_t ukuran = 0;
+  for (auto _ : state) {
+    json r = bench::wajib(*p.keadaan, "ekspor.excel", json::object());
+    ukuran = r["data"].get_ref<const std::string&>().size();
+    benchmark::DoNotOptimize(r);
+  }
+  state.counters["base64"] = static_cast<double>(ukuran);
+}
+BENCHMARK(BM_ekspor_excel_2000_item)->Unit(benchmark::kMillisecond)->Repetitions(ULANGAN)->ReportAggregatesOnly(true);
 
 }  // namespace

@@ -17,24 +17,23 @@ std::optional<std::pair<std::string, std::string>> baris_pasangan_teks(Kueri& q)
   return std::make_pair(q.teks(0), q.teks(1));
 }
 
+// Read from the tasks themselves: building the method document of every task
+// only to read two numbers back cost more than the schedule pass.
 Hasil<PuncakAlat> hitung_puncak_alat_harian(const Db& db, std::string_view proyek_id) {
-  auto metode = metode_jadwal(db, proyek_id);
-  if (!metode) return metode.galat();
+  auto dasar_h = dasar_metode(db, proyek_id);
+  if (!dasar_h) return dasar_h.galat();
+  const DasarMetode& dasar = **dasar_h;
   PuncakAlat puncak;
-  // No method (never computed) or one whose tasks no longer compute (`galat`,
-  // no `item`): no peaks, which is no failure of the caller.
-  if (!*metode) return puncak;
-  const json& item = ambil_nilai(**metode, "item");
-  if (!item.is_object()) return puncak;
-  for (const auto& [id, r] : item.items()) {
-    const double hari = angka_json(ambil_nilai(r, "hari"));
-    if (!std::isfinite(hari) || !(hari > 0)) continue;
-    for (const json& a : ambil_nilai(r, "alat")) {
-      if (ambil_bool(a, "dihitung") != true) continue;
-      const double jumlah = angka_json(ambil_nilai(a, "jumlah"));
-      const double jam = std::isfinite(jumlah) ? jumlah : 0;
-      const int64_t unit = std::max<int64_t>(1, atap_eps(jam / (hari * JAM_PER_HARI)));
-      auto [it, baru] = puncak.try_emplace(ambil_teks(a, "nama").value_or(""), unit);
+  // Never computed, or tasks that no longer compute: no peaks, which is no
+  // failure of the caller.
+  if (!dasar.ada || !dasar.tugas) return puncak;
+  for (const TugasJadwal& t : dasar.tugas->tugas) {
+    if (!std::isfinite(t.durasi) || !(t.durasi > 0)) continue;
+    for (const AlatTugas& a : t.alat) {
+      if (!a.dihitung) continue;
+      const double jam = std::isfinite(a.jumlah) ? a.jumlah : 0;
+      const int64_t unit = std::max<int64_t>(1, atap_eps(jam / (t.durasi * JAM_PER_HARI)));
+      auto [it, baru] = puncak.try_emplace(a.nama, unit);
       if (!baru) it->second = std::max(it->second, unit);
     }
   }

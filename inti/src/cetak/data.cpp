@@ -6,9 +6,11 @@
 
 #include "bm/bahanlokasi.h"
 #include "bm/jalan.h"
+#include "bm/penampang_op.h"
 #include "bm/produktivitas.h"
 #include "cetak/atur.h"
 #include "harga/sumber.h"
+#include "jadwal/sekali.h"
 #include "laporan/perusahaan.h"
 #include "rab/rincian.h"
 #include "rab/volume.h"
@@ -54,13 +56,7 @@ Hasil<std::vector<std::string>> id_penampang(const Db& db, std::string_view proy
 HasilOperasi susun_cetak_penampang(const Db& db, std::string_view proyek_id) {
   auto ids = id_penampang(db, proyek_id);
   if (!ids) return ids.galat();
-  json hasil = json::array();
-  for (const auto& id : *ids) {
-    auto p = jalankan_bila_ada(db, "penampang.baca", json{{"id", id}});
-    if (!p) return p.galat();
-    if (!p->is_null()) hasil.push_back(std::move(*p));
-  }
-  return hasil;
+  return bm::susun_cetak_penampang(db, *ids);
 }
 
 Hasil<int64_t> ada_mata_bayar_mobilisasi(const Db& db, std::string_view proyek_id) {
@@ -117,6 +113,8 @@ HasilKosong isi_lampiran_bm(const Db& db, std::string_view id, json& data) {
 }  // namespace
 
 HasilOperasi kumpulkan_laporan(const Db& db, const json& args) {
+  // The requirements and the schedule pass behind them are asked for by several steps.
+  BacaanSekali sekali(db);
   auto id_h = wajib_teks(args, "proyek_id", "Proyek");
   if (!id_h) return id_h.galat();
   const std::string& id = *id_h;
@@ -226,6 +224,8 @@ HasilOperasi cetak_data(const Db& db, const json& args) {
   if (!id_h) return id_h.galat();
   const std::string& id = *id_h;
   const json arg{{"proyek_id", id}};
+  // Purchasing, local content and price adjustment start from the bundle's requirements.
+  BacaanSekali sekali(db);
   json salinan = args;
   salinan["gambar"] = true;
   auto data = kumpulkan_laporan(db, salinan);
@@ -269,6 +269,7 @@ HasilOperasi cetak_data(const Db& db, const json& args) {
 }
 
 namespace {
+DAFTARKAN_OPERASI("laporan", kumpulkan_laporan);
 DAFTARKAN_OPERASI("cetak.data", cetak_data);
 }  // namespace
 

@@ -97,7 +97,7 @@ const TabelSinonim& tabel_sinonim() {
       {"ulir", {"ulir", "bjts"}},
       {"kloset", {"kloset", "closet"}},
       {"closet", {"closet", "kloset"}},
-      {"wc", {"closet", "kloset"}},
+      {"wc", {"closet", "kloset", "wc"}},
       {"plafon", {"plafon"}},
       {"plafond", {"plafon"}},
       {"gypsum", {"gypsum", "gipsum"}},

@@ -9,6 +9,7 @@
 #include "berkas/proyek_op.h"
 #include "bm/alat.h"
 #include "jadwal/pengaturan.h"
+#include "jadwal/sekali.h"
 #include "sesi/operasi.h"
 
 namespace inti {
@@ -93,9 +94,7 @@ std::optional<int64_t> unit_puncak(const BarisKebutuhan& b, const bm::PuncakAlat
   return terbesar;
 }
 
-}  // namespace
-
-HasilOperasi hitung_kebutuhan(const Db& db, const json& args) {
+HasilOperasi susun_kebutuhan(const Db& db, const json& args) {
   auto pid = wajib_teks(args, "proyek_id", "Proyek");
   if (!pid) return pid.galat();
   auto kepala = muat_proyek(db, *pid);
@@ -147,6 +146,15 @@ HasilOperasi hitung_kebutuhan(const Db& db, const json& args) {
               {"nilai_bebas", angka_json(nilai_bebas)},
               {"jumlah", angka_json(nilai_bebas + dasar * (1 + oh_persen / 100))},
               {"rhs", angka_json(kepala->rhs)}};
+}
+
+}  // namespace
+
+HasilOperasi hitung_kebutuhan(const Db& db, const json& args) {
+  const std::optional<std::string> pid = ambil_teks(args, "proyek_id");
+  const std::optional<std::string> bagian = ambil_teks(args, "bagian_id");
+  if (!pid || (bagian && !bagian->empty())) return susun_kebutuhan(db, args);
+  return sekali_per_bacaan(db, &SimpananBacaan::kebutuhan, *pid, [&] { return susun_kebutuhan(db, args); });
 }
 
 DAFTARKAN_OPERASI("kebutuhan", hitung_kebutuhan);

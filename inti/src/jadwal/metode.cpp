@@ -6,6 +6,7 @@
 #include "jadwal/jadwal_op.h"
 #include "jadwal/kalender.h"
 #include "jadwal/pengaturan.h"
+#include "jadwal/sekali.h"
 
 namespace inti {
 
@@ -144,23 +145,50 @@ std::string tulis_pendahulu(const std::vector<TautanTugas>& links, const std::ve
   return r;
 }
 
-Hasil<std::optional<json>> metode_jadwal(const Db& db, std::string_view pid) {
+namespace {
+
+Hasil<DasarMetode> hitung_dasar_metode(const Db& db, std::string_view pid) {
   auto rinci = baca_jadwal_rinci(db);
   if (!rinci) return rinci.galat();
-  if (!rinci_ada_hasil(*rinci)) return std::optional<json>();
-  auto daftar = hitung_durasi(db, pid);
-  if (!daftar) return std::optional<json>(json{{"galat", daftar.galat().pesan}});
+  DasarMetode d;
+  if (!rinci_ada_hasil(*rinci)) return d;
+  d.ada = true;
+  d.tugas = hitung_durasi(db, pid);
+  if (!d.tugas) return d;
   auto kal = muat_kalender(db);
   if (!kal) return kal.galat();
-  const KalenderKerja* k = *kal ? &**kal : nullptr;
-  const double hk = daftar->hari_kerja;
+  d.kalender = std::move(*kal);
+  return d;
+}
 
+}  // namespace
+
+Hasil<std::shared_ptr<const DasarMetode>> dasar_metode(const Db& db, std::string_view pid) {
+  SimpananBacaan* simpanan = simpanan_bacaan(db);
+  if (simpanan)
+    if (auto it = simpanan->metode.find(std::string(pid)); it != simpanan->metode.end()) return it->second;
+  auto d = hitung_dasar_metode(db, pid);
+  if (!d) return d.galat();
+  auto bersama = std::make_shared<const DasarMetode>(std::move(*d));
+  if (simpanan) simpanan->metode.emplace(std::string(pid), bersama);
+  return bersama;
+}
+
+Hasil<std::optional<json>> metode_jadwal(const Db& db, std::string_view pid) {
+  auto dasar_h = dasar_metode(db, pid);
+  if (!dasar_h) return dasar_h.galat();
+  const DasarMetode& dasar = **dasar_h;
+  if (!dasar.ada) return std::optional<json>();
+  const auto& daftar = dasar.tugas;
+  if (!daftar) return std::optional<json>(json{{"galat", daftar.galat().pesan}});
+  const KalenderKerja* k = dasar.kalender ? &*dasar.kalender : nullptr;
+  const double hk = daftar->hari_kerja;
   std::unordered_map<std::string, std::string> nomor;
   nomor.reserve(daftar->tugas.size());
   for (const TugasJadwal& t : daftar->tugas) nomor[t.id] = t.no;
   const double total_hari = hari_proyek(daftar->tugas);
 
-  const json& hasil = (**rinci)["hasil"];
+  const json& hasil = ambil_nilai(daftar->rinci, "hasil");
   bool perlu = false;
   json item = json::object();
   for (const TugasJadwal& t : daftar->tugas) {

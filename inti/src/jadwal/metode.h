@@ -3,6 +3,7 @@
 // schedule into the contract weeks.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,6 +13,7 @@
 #include "dasar/db.h"
 #include "dasar/lib.h"
 #include "jadwal/durasi.h"
+#include "jadwal/kalender.h"
 
 namespace inti {
 
@@ -20,6 +22,17 @@ std::string tulis_pendahulu(const std::vector<PendahuluTugas>& links,
                             const std::unordered_map<std::string, std::string>& nomor_item);
 // The same for default links, which point into the task list itself.
 std::string tulis_pendahulu(const std::vector<TautanTugas>& links, const std::vector<TugasJadwal>& tugas);
+
+// What the method document is built from, for callers that need the tasks
+// without the document. `ada` is false before the schedule was first computed;
+// `tugas` holds the computed tasks or the message their computation failed with.
+struct DasarMetode {
+  bool ada = false;
+  Hasil<DaftarTugas> tugas = Galat{};
+  std::optional<KalenderKerja> kalender;
+};
+// Shared: inside a read scope (jadwal/sekali.h) every caller gets the first one.
+Hasil<std::shared_ptr<const DasarMetode>> dasar_metode(const Db& db, std::string_view proyek_id);
 
 // None before the schedule was first computed; a failing task computation
 // gives the object {"galat": message}.

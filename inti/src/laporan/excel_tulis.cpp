@@ -94,12 +94,13 @@ bool teks_sah(std::string_view teks) {
 std::string kunci_gaya(const FormatSel& f) {
   std::string k;
   k += f.tebal ? '1' : '0';
+  k += f.miring ? '1' : '0';
   k += f.garis_tipis ? '1' : '0';
   k += f.bungkus ? '1' : '0';
   k += f.terkunci ? '1' : '0';
   k += static_cast<char>('0' + static_cast<int>(f.rata_h));
   k += static_cast<char>('0' + static_cast<int>(f.rata_v));
-  for (const auto* t : {&f.ukuran_huruf, &f.warna_isi, &f.format_angka}) {
+  for (const auto* t : {&f.ukuran_huruf, &f.warna_isi, &f.format_angka, &f.warna_huruf}) {
     k += '\x1f';
     k += *t;
   }
@@ -535,11 +536,62 @@ std::string Lembar::xml() {
     }
     s += "</headerFooter>";
   }
+  // The sheet's only relationship, when it has charts, is its drawing.
+  if (!grafik_.empty()) s += "<drawing r:id=\"rId1\"/>";
   s += "</worksheet>";
   return s;
 }
 
 // ---- BukuKerja ----
+
+HasilKosong Lembar::sisipkan_grafik(uint32_t baris, uint16_t kolom, GrafikKombinasi grafik) {
+  if (auto h = periksa(baris, kolom, GAYA_BAWAAN); !h) return h;
+  for (const auto* t : {&grafik.judul, &grafik.judul_kategori, &grafik.judul_sumbu_kiri, &grafik.judul_sumbu_kanan,
+                        &grafik.rujukan_kategori, &grafik.batang.nama, &grafik.batang.rujukan, &grafik.garis.nama,
+                        &grafik.garis.rujukan})
+    if (!teks_sah(*t)) return galat_teks(*t);
+  for (const auto& t : grafik.cache_kategori)
+    if (!teks_sah(t)) return galat_teks(t);
+  if (grafik.batang.rujukan.empty() || grafik.garis.rujukan.empty() || grafik.rujukan_kategori.empty())
+    return gagal("rentang data grafik kosong");
+  if (grafik.lebar_px == 0 || grafik.tinggi_px == 0) return gagal("ukuran grafik nol");
+  grafik_.push_back({baris, kolom, std::move(grafik)});
+  return berhasil();
+}
+
+std::string Lembar::xml_gambar(std::size_t nomor_grafik_pertama) const {
+  // Pixels at 96 dpi in the drawing's unit (EMU).
+  constexpr uint64_t EMU_PER_PX = 9525;
+  std::string s;
+  s += KEPALA_XML;
+  s += "<xdr:wsDr xmlns:xdr=\"http://schemas.openxmlformats.org/drawingml/2006/spreadsheetDrawing\" "
+       "xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\">";
+  for (std::size_t i = 0; i < grafik_.size(); ++i) {
+    const Tempat& t = grafik_[i];
+    s += "<xdr:oneCellAnchor><xdr:from><xdr:col>";
+    tambah_bulat(s, t.kolom);
+    s += "</xdr:col><xdr:colOff>0</xdr:colOff><xdr:row>";
+    tambah_bulat(s, t.baris);
+    s += "</xdr:row><xdr:rowOff>0</xdr:rowOff></xdr:from><xdr:ext cx=\"";
+    tambah_bulat(s, t.grafik.lebar_px * EMU_PER_PX);
+    s += "\" cy=\"";
+    tambah_bulat(s, t.grafik.tinggi_px * EMU_PER_PX);
+    s += "\"/><xdr:graphicFrame macro=\"\"><xdr:nvGraphicFramePr><xdr:cNvPr id=\"";
+    tambah_bulat(s, i + 2);
+    s += "\" name=\"Grafik ";
+    tambah_bulat(s, nomor_grafik_pertama + i);
+    s += "\"/><xdr:cNvGraphicFramePr/></xdr:nvGraphicFramePr><xdr:xfrm><a:off x=\"0\" y=\"0\"/>"
+         "<a:ext cx=\"0\" cy=\"0\"/></xdr:xfrm><a:graphic>"
+         "<a:graphicData uri=\"http://schemas.openxmlformats.org/drawingml/2006/chart\">"
+         "<c:chart xmlns:c=\"http://schemas.openxmlformats.org/drawingml/2006/chart\" xmlns:r=\"";
+    s += NS_REL;
+    s += "\" r:id=\"rId";
+    tambah_bulat(s, i + 1);
+    s += "\"/></a:graphicData></a:graphic></xdr:graphicFrame><xdr:clientData/></xdr:oneCellAnchor>";
+  }
+  s += "</xdr:wsDr>";
+  return s;
+}
 
 BukuKerja::BukuKerja() { tambah_gaya(FormatSel{}); }
 
@@ -549,6 +601,7 @@ Gaya BukuKerja::tambah_gaya(const FormatSel& f) {
   gaya_.push_back(f);
   // A colour the format cannot carry is dropped rather than written broken.
   if (!warna_sah(gaya_.back().warna_isi)) gaya_.back().warna_isi.clear();
+  if (!warna_sah(gaya_.back().warna_huruf)) gaya_.back().warna_huruf.clear();
   auto g = static_cast<Gaya>(gaya_.size() - 1);
   indeks_gaya_.emplace(std::move(k), g);
   return g;
@@ -608,13 +661,18 @@ HasilKosong BukuKerja::tambah_nama(std::string_view nama, std::string_view rujuk
 
 std::string BukuKerja::xml_gaya() const {
   std::vector<std::string> format, isi;
-  std::vector<std::pair<bool, std::string>> huruf{{false, ""}};
+  struct Huruf {
+    bool tebal = false, miring = false;
+    std::string ukuran, warna;
+    bool operator==(const Huruf&) const = default;
+  };
+  std::vector<Huruf> huruf{Huruf{}};
   struct Xf {
     uint32_t format, huruf, isi, garis;
   };
   std::vector<Xf> xf;
   for (const auto& g : gaya_) {
-    Xf x{0, indeks_unik(huruf, std::make_pair(g.tebal, g.ukuran_huruf)), 0, g.garis_tipis ? 1u : 0u};
+    Xf x{0, indeks_unik(huruf, Huruf{g.tebal, g.miring, g.ukuran_huruf, g.warna_huruf}), 0, g.garis_tipis ? 1u : 0u};
     if (!g.format_angka.empty()) x.format = ID_FORMAT_PERTAMA + indeks_unik(format, g.format_angka);
     if (!g.warna_isi.empty()) x.isi = 2 + indeks_unik(isi, g.warna_isi);
     xf.push_back(x);
@@ -640,12 +698,21 @@ std::string BukuKerja::xml_gaya() const {
   s += "<fonts count=\"";
   tambah_bulat(s, huruf.size());
   s += "\">";
-  for (const auto& [tebal, ukuran] : huruf) {
+  for (const auto& h : huruf) {
     s += "<font>";
-    if (tebal) s += "<b/>";
+    if (h.tebal) s += "<b/>";
+    if (h.miring) s += "<i/>";
     s += "<sz val=\"";
-    tambah_xml(s, ukuran.empty() ? "11" : ukuran);
-    s += "\"/><color theme=\"1\"/><name val=\"Calibri\"/><family val=\"2\"/><scheme val=\"minor\"/></font>";
+    tambah_xml(s, h.ukuran.empty() ? "11" : h.ukuran);
+    s += "\"/>";
+    if (h.warna.empty()) {
+      s += "<color theme=\"1\"/>";
+    } else {
+      s += "<color rgb=\"";
+      s += argb(h.warna);
+      s += "\"/>";
+    }
+    s += "<name val=\"Calibri\"/><family val=\"2\"/><scheme val=\"minor\"/></font>";
   }
   s += "</fonts><fills count=\"";
   tambah_bulat(s, isi.size() + 2);
@@ -776,10 +843,29 @@ Hasil<std::string> BukuKerja::simpan_memori() {
   bagian.push_back({"xl/workbook.xml", jenis_oxml + "sheet.main+xml", xml_buku()});
   std::string rel_buku = std::string(KEPALA_XML) + "<Relationships xmlns=\"" + std::string(NS_PAKET_REL) + "\">";
   int id = 0;
+  std::size_t n_gambar = 0, n_grafik = 0;
+  const std::string kepala_rel = std::string(KEPALA_XML) + "<Relationships xmlns=\"" + std::string(NS_PAKET_REL) + "\">";
   for (std::size_t i = 0; i < lembar_.size(); ++i) {
+    const Lembar& l = *lembar_[i];
     std::string nama = "worksheets/sheet" + std::to_string(i + 1) + ".xml";
     tambah_rel(rel_buku, ++id, "worksheet", nama);
     bagian.push_back({"xl/" + nama, jenis_oxml + "worksheet+xml", lembar_[i]->xml()});
+    if (l.grafik_.empty()) continue;
+    // Sheet → its drawing → one chart part per chart.
+    const std::string gambar = "drawing" + std::to_string(++n_gambar) + ".xml";
+    std::string rel_lembar = kepala_rel, rel_gambar = kepala_rel;
+    tambah_rel(rel_lembar, 1, "drawing", "../drawings/" + gambar);
+    bagian.push_back({"xl/worksheets/_rels/sheet" + std::to_string(i + 1) + ".xml.rels", "",
+                      rel_lembar + "</Relationships>"});
+    bagian.push_back({"xl/drawings/" + gambar, "application/vnd.openxmlformats-officedocument.drawing+xml",
+                      l.xml_gambar(n_grafik + 1)});
+    for (std::size_t k = 0; k < l.grafik_.size(); ++k) {
+      const std::string grafik = "chart" + std::to_string(++n_grafik) + ".xml";
+      tambah_rel(rel_gambar, static_cast<int>(k + 1), "chart", "../charts/" + grafik);
+      bagian.push_back({"xl/charts/" + grafik, "application/vnd.openxmlformats-officedocument.drawingml.chart+xml",
+                        xml_grafik(l.grafik_[k].grafik)});
+    }
+    bagian.push_back({"xl/drawings/_rels/" + gambar + ".rels", "", rel_gambar + "</Relationships>"});
   }
   tambah_rel(rel_buku, ++id, "styles", "styles.xml");
   bagian.push_back({"xl/styles.xml", jenis_oxml + "styles+xml", xml_gaya()});
@@ -791,7 +877,8 @@ Hasil<std::string> BukuKerja::simpan_memori() {
                       "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
                       "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
                       "<Default Extension=\"xml\" ContentType=\"application/xml\"/>";
-  for (const auto& b : bagian) jenis += "<Override PartName=\"/" + b.nama + "\" ContentType=\"" + b.jenis + "\"/>";
+  for (const auto& b : bagian)
+    if (!b.jenis.empty()) jenis += "<Override PartName=\"/" + b.nama + "\" ContentType=\"" + b.jenis + "\"/>";
   jenis += "</Types>";
   std::string rel_akar = std::string(KEPALA_XML) + "<Relationships xmlns=\"" + std::string(NS_PAKET_REL) + "\">";
   tambah_rel(rel_akar, 1, "officeDocument", "xl/workbook.xml");

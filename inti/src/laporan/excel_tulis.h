@@ -36,7 +36,9 @@ enum class RataV : uint8_t { umum, atas, tengah, bawah };
 // borders, General, locked.
 struct FormatSel {
   bool tebal = false;
+  bool miring = false;
   std::string ukuran_huruf;   // point size as text ("13"); empty: default 11
+  std::string warna_huruf;    // "#RRGGBB"; empty: the theme's text colour
   std::string warna_isi;      // "#RRGGBB" solid fill; empty: none
   bool garis_tipis = false;   // thin borders on all four sides
   RataH rata_h = RataH::umum;
@@ -67,6 +69,31 @@ struct AturHalaman {
   std::string teks_kepala, teks_kaki;  // header/footer codes ("&C&P dari &N")
 };
 
+// A column chart with a line chart on a secondary value axis, both over the
+// same categories. Ranges are absolute references ("'Jadwal'!$G$7:$J$7");
+// the caches let a reader draw the chart before it recalculates.
+struct SeriGrafik {
+  std::string nama;
+  std::string rujukan;
+  std::vector<double> cache;
+  std::string warna;  // "#RRGGBB"
+};
+
+struct GrafikKombinasi {
+  std::string judul, judul_kategori, judul_sumbu_kiri, judul_sumbu_kanan;
+  std::string rujukan_kategori;
+  std::vector<std::string> cache_kategori;
+  SeriGrafik batang, garis;
+  uint32_t celah_batang = 150;     // gap between columns, % of a column's width
+  double lebar_garis_poin = 2.25;
+  uint32_t ukuran_penanda = 5;     // circle markers on the line
+  std::optional<double> kanan_min, kanan_maks;
+  uint32_t lebar_px = 480, tinggi_px = 288;
+};
+
+// The chart part of one chart (DrawingML chart XML).
+std::string xml_grafik(const GrafikKombinasi& g);
+
 class BukuKerja;
 
 class Lembar {
@@ -86,6 +113,8 @@ class Lembar {
   HasilKosong lebar_kolom(uint16_t kolom1, uint16_t kolom2, double lebar);
   HasilKosong tinggi_baris(uint32_t baris, double tinggi_poin);
   HasilKosong atur_halaman(const AturHalaman& atur);
+  // Places the chart with its top left corner on that cell.
+  HasilKosong sisipkan_grafik(uint32_t baris, uint16_t kolom, GrafikKombinasi grafik);
 
  private:
   friend class BukuKerja;
@@ -115,6 +144,7 @@ class Lembar {
   HasilKosong periksa(uint32_t baris, uint16_t kolom, Gaya gaya) const;
   void tambah(const Sel& s) { sel_.push_back(s); }
   std::string xml();
+  std::string xml_gambar(std::size_t nomor_grafik_pertama) const;
 
   BukuKerja* buku_;
   std::string nama_;
@@ -125,6 +155,12 @@ class Lembar {
   std::vector<Kolom> kolom_;
   std::vector<std::pair<uint32_t, double>> tinggi_;
   AturHalaman halaman_;
+  struct Tempat {
+    uint32_t baris;
+    uint16_t kolom;
+    GrafikKombinasi grafik;
+  };
+  std::vector<Tempat> grafik_;
 };
 
 class BukuKerja {

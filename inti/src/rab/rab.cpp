@@ -10,6 +10,7 @@
 #include "berkas/proyek_op.h"
 #include "pustaka/salin_ahsp.h"
 #include "dokumen/smkk.h"
+#include "jadwal/sekali.h"
 
 namespace inti {
 
@@ -209,7 +210,9 @@ Harga harga_item(const BarisItemRab& b, const PetaDasarAhsp& dasar, const Kepala
 
 }  // namespace
 
-HasilOperasi hitung_rab(const Db& db, std::string_view proyek_id) {
+namespace {
+
+HasilOperasi susun_rab(const Db& db, std::string_view proyek_id) {
   auto kepala = muat_proyek(db, proyek_id);
   if (!kepala) return kepala.galat();
   auto dasar = hitung_dasar_ahsp(db, proyek_id);
@@ -309,6 +312,13 @@ HasilOperasi hitung_rab(const Db& db, std::string_view proyek_id) {
       .tambah("terbilang", terbilang_rupiah(dibulatkan))
       .tambah("total", angka_json(total))
       .selesai();
+}
+
+}  // namespace
+
+// The report bundle and the print data ask for the estimate from many steps.
+HasilOperasi hitung_rab(const Db& db, std::string_view proyek_id) {
+  return sekali_per_bacaan(db, &SimpananBacaan::rab, std::string(proyek_id), [&] { return susun_rab(db, proyek_id); });
 }
 
 }  // namespace inti

@@ -5,7 +5,7 @@
 #include "berkas/berkas.h"
 #include "berkas/ekspor.h"
 #include "laporan/boq.h"
-#include "laporan/sementara_laporan.h"
+#include "laporan/excel_lengkap.h"
 #include "sesi/status.h"
 #include "sesi/terakhir.h"
 

@@ -11,7 +11,11 @@
    recalculated value must equal the cached value the writer stored. A copy
    with one cached value altered must be caught, which proves the
    recalculation really happened.
-4. Changes: a workbook written with a NAME.ubah.json beside it is copied with
+4. Charts: every range a chart part names lies on an existing sheet whose
+   cells there are written, and LibreOffice must load each chart (the
+   converted file holds a chart object per chart, a line series on the
+   secondary axis for our combined charts).
+5. Changes: a workbook written with a NAME.ubah.json beside it is copied with
    one typed cell set to a new value; after recalculation the cells listed
    there must show the values the engine computed for the same change.
 
@@ -29,7 +33,7 @@ import tempfile
 import xml.etree.ElementTree as ET
 import zipfile
 
-SARING_UJI = "ExcelTulis*:BoqTender*:BukuTaut*"
+SARING_UJI = "ExcelTulis*:BoqTender*:BukuTaut*:LembarTabel*:LembarLaporan*:LembarJadwal*:LembarBm*:BukuLengkap*"
 TOLERANSI = 1e-9
 BATAS_WAKTU_LO = 300  # a loaded machine running the whole suite needs the margin
 
@@ -41,6 +45,9 @@ NS = {
     "table": "urn:oasis:names:tc:opendocument:xmlns:table:1.0",
     "office": "urn:oasis:names:tc:opendocument:xmlns:office:1.0",
     "text": "urn:oasis:names:tc:opendocument:xmlns:text:1.0",
+    "c": "http://schemas.openxmlformats.org/drawingml/2006/chart",
+    "chart": "urn:oasis:names:tc:opendocument:xmlns:chart:1.0",
+    "draw": "urn:oasis:names:tc:opendocument:xmlns:drawing:1.0",
 }
 PROFIL_HITUNG_ULANG = """<?xml version="1.0" encoding="UTF-8"?>
 <oor:items xmlns:oor="http://openoffice.org/2001/registry" xmlns:xs="http://www.w3.org/2001/XMLSchema">
@@ -165,6 +172,55 @@ def periksa_rujukan(jalur):
                 if f is not None:
                     salah += ["%s!%s: %s" % (n, c.get("r"), s) for s in salah_rumus(f.text or "", lembar_isi, nama)]
     return salah
+
+
+RENTANG_GRAFIK = re.compile(r"^'((?:[^']|'')+)'!\$([A-Z]+)\$([0-9]+)(?::\$([A-Z]+)\$([0-9]+))?$")
+
+
+def grafik_buku(z):
+    return sorted(n for n in z.namelist() if re.fullmatch(r"xl/charts/chart[0-9]+\.xml", n))
+
+
+def periksa_grafik(jalur):
+    """Every range of every chart: an existing sheet, cells written there."""
+    salah = []
+    with zipfile.ZipFile(jalur) as z:
+        isi = {n: ET.fromstring(z.read(b)) for n, b in lembar_buku(z)}
+        for g in grafik_buku(z):
+            for f in ET.fromstring(z.read(g)).iter(q("c", "f")):
+                m = RENTANG_GRAFIK.match(f.text or "")
+                if not m:
+                    salah.append("%s: rentang grafik tidak dikenal: %s" % (g, f.text))
+                    continue
+                lembar = m.group(1).replace("''", "'")
+                if lembar not in isi:
+                    salah.append("%s: grafik merujuk lembar yang tidak ada: %s" % (g, lembar))
+                    continue
+                ada = {c.get("r") for c in isi[lembar].iter(q("m", "c"))}
+                b1, k1 = kolom_baris(m.group(2) + m.group(3))
+                b2, k2 = kolom_baris((m.group(4) or m.group(2)) + (m.group(5) or m.group(3)))
+                kosong = [(b, k) for b in range(b1, b2 + 1) for k in range(k1, k2 + 1)
+                          if huruf_a1(b, k) not in ada]
+                if kosong:
+                    salah.append("%s: rentang %s memuat sel kosong %s" % (g, f.text, huruf_a1(*kosong[0])))
+    return salah
+
+
+def huruf_a1(b, k):
+    s, k = "", k + 1
+    while k:
+        k, r = divmod(k - 1, 26)
+        s = chr(65 + r) + s
+    return "%s%d" % (s, b + 1)
+
+
+def grafik_dimuat(jalur_ods):
+    """(charts, line series on a secondary axis) in a LibreOffice flat ODS file."""
+    akar = ET.parse(jalur_ods).getroot()
+    grafik = [c for c in akar.iter(q("chart", "chart"))]
+    kedua = [s for c in grafik for s in c.iter(q("chart", "series"))
+             if s.get(q("chart", "attached-axis")) == "secondary-y"]
+    return len(grafik), len(kedua)
 
 
 def buat_ubahan(sumber, ubahan, tujuan):
@@ -301,7 +357,8 @@ def main():
             return 1
         salah = []
         for b in buku:
-            salah += ["%s: %s" % (os.path.basename(b), s) for s in periksa_paket(b) + periksa_rujukan(b)]
+            salah += ["%s: %s" % (os.path.basename(b), s)
+                      for s in periksa_paket(b) + periksa_rujukan(b) + periksa_grafik(b)]
         print("paket OOXML dan rujukan rumus diperiksa: %d buku kerja" % len(buku))
         ubahan = {}
         for b in buku:
@@ -333,7 +390,7 @@ def main():
         r = subprocess.run([soffice, "--headless", "--norestore", "--nologo",
                             "-env:UserInstallation=file://" + profil, "--convert-to", "fods", "--outdir", ods] + masuk,
                            capture_output=True, text=True, timeout=BATAS_WAKTU_LO)
-        n_rumus = 0
+        n_rumus = n_grafik_total = 0
         for b in masuk:
             hasil = os.path.join(ods, os.path.splitext(os.path.basename(b))[0] + ".fods")
             if not os.path.exists(hasil):
@@ -342,6 +399,14 @@ def main():
             if b in ubahan:
                 salah += ["%s: %s" % (os.path.basename(b), s) for s in beda_harapan(ubahan[b], nilai_ods(hasil))]
                 continue
+            with zipfile.ZipFile(b) as z:
+                n_grafik = len(grafik_buku(z))
+            if n_grafik:
+                dimuat, kedua = grafik_dimuat(hasil)
+                if dimuat != n_grafik or kedua != n_grafik:
+                    salah.append("%s: LibreOffice memuat %d dari %d grafik, %d dengan sumbu kedua"
+                                 % (os.path.basename(b), dimuat, n_grafik, kedua))
+                n_grafik_total += n_grafik
             tersimpan = rumus_tersimpan(b)
             d = beda(tersimpan, nilai_ods(hasil))
             if b == kontrol:
@@ -354,6 +419,7 @@ def main():
         for s in salah:
             print("SALAH", s)
         print("rumus dibandingkan dengan hasil hitung ulang LibreOffice: %d" % n_rumus)
+        print("grafik dimuat LibreOffice dengan sumbu kedua: %d" % n_grafik_total)
         print("buku kerja dengan harga diubah, dibandingkan dengan mesin: %d" % len(ubahan))
         return 1 if salah else 0
 

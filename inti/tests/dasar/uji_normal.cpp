@@ -77,7 +77,7 @@ TEST(KataKunci, StopDanSinonim) {
             (std::vector<std::pair<std::string, V>>{
                 {"urugan", V{"urug", "uruk", "timbun"}}, {"pasir", V{"pasir"}}, {"urugan", V{"urug", "uruk", "timbun"}}}));
   EXPECT_EQ(ringkas(daftar_kata_kunci("wc duduk")),
-            (std::vector<std::pair<std::string, V>>{{"wc", V{"closet", "kloset"}}, {"duduk", V{"duduk"}}}));
+            (std::vector<std::pair<std::string, V>>{{"wc", V{"closet", "kloset", "wc"}}, {"duduk", V{"duduk"}}}));
   EXPECT_EQ(daftar_kata_kunci("rabat")[0].varian, (V{"rabat", "lantai kerja"}));
   EXPECT_EQ(daftar_kata_kunci("anstamping")[0].varian, (V{"aanstamping", "batu kosong"}));
   EXPECT_TRUE(daftar_kata_kunci("").empty());

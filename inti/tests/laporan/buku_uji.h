@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace uji {
 
@@ -23,5 +24,21 @@ void simpan_untuk_periksa(const std::string& nama, const std::string& isi);
 // values cells must then show: {"sel": "Sheet!E12", "nilai": n,
 // "harapan": {"Sheet!C20": x, …}}.
 void simpan_ubahan_untuk_periksa(const std::string& nama, const std::string& ubahan_json);
+
+// A written workbook read back: tabs in order, cells per sheet, shared texts.
+struct BukuBaca {
+  std::vector<std::string> lembar;
+  std::map<std::string, std::map<std::string, SelXml>> sel;
+  std::vector<std::string> teks_bersama;
+  std::string buku_xml;
+
+  const SelXml& c(const std::string& lembar_, const std::string& ref) const;
+  // The text of a text cell, else its stored value.
+  std::string teks(const std::string& lembar_, const std::string& ref) const;
+  std::string rumus(const std::string& lembar_, const std::string& ref) const { return c(lembar_, ref).f; }
+};
+BukuBaca baca_buku(const std::string& isi);
+// Every range of every formula that is reversed or holds its own cell.
+std::vector<std::string> rentang_salah(const BukuBaca& b);
 
 }  // namespace uji

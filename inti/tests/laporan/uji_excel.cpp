@@ -212,3 +212,25 @@ TEST(ExcelTulis, SimpanBerkasLewatSementara) {
 }
 
 }  // namespace
+
+namespace {
+
+// Italic and a font colour make their own font; a colour the format cannot
+// carry is dropped.
+TEST(ExcelTulis, HurufMiringDanBerwarna) {
+  xlsx::BukuKerja b;
+  xlsx::FormatSel f;
+  f.miring = true;
+  f.warna_huruf = "#555555";
+  const xlsx::Gaya g = b.tambah_gaya(f);
+  f.warna_huruf = "abu-abu";
+  EXPECT_NE(b.tambah_gaya(f), g);
+  ASSERT_TRUE((*b.tambah_lembar("L"))->tulis_teks(0, 0, "catatan", g).ok());
+  auto isi = b.simpan_memori();
+  ASSERT_TRUE(isi.ok());
+  const std::string gaya = uji::bagian_zip(*isi, "xl/styles.xml");
+  EXPECT_NE(gaya.find("<font><i/><sz val=\"11\"/><color rgb=\"FF555555\"/>"), std::string::npos);
+  EXPECT_NE(gaya.find("<font><i/><sz val=\"11\"/><color theme=\"1\"/>"), std::string::npos);
+}
+
+}  // namespace

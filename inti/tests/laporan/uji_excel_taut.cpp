@@ -22,81 +22,9 @@ using namespace inti;
 
 namespace {
 
-// A written workbook read back: tabs in order, cells per sheet, shared texts.
-struct BukuBaca {
-  std::vector<std::string> lembar;
-  std::map<std::string, std::map<std::string, uji::SelXml>> sel;
-  std::vector<std::string> teks_bersama;
-  std::string buku_xml;
-
-  const uji::SelXml& c(const std::string& lembar_, const std::string& ref) const {
-    static const uji::SelXml kosong;
-    auto l = sel.find(lembar_);
-    if (l == sel.end()) return kosong;
-    auto it = l->second.find(ref);
-    return it == l->second.end() ? kosong : it->second;
-  }
-  std::string teks(const std::string& lembar_, const std::string& ref) const {
-    const uji::SelXml& s = c(lembar_, ref);
-    if (s.t == "s") return teks_bersama.at(std::stoul(s.v));
-    return s.v;
-  }
-  std::string rumus(const std::string& lembar_, const std::string& ref) const { return c(lembar_, ref).f; }
-};
-
-std::string tanpa_escape(std::string s) {
-  for (auto [dari, ke] : {std::pair{"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&apos;", "'"}, {"&amp;", "&"}})
-    for (std::size_t p = 0; (p = s.find(dari, p)) != std::string::npos; p += std::strlen(ke))
-      s.replace(p, std::strlen(dari), ke);
-  return s;
-}
-
-BukuBaca baca_buku(const std::string& isi) {
-  BukuBaca b;
-  b.buku_xml = uji::bagian_zip(isi, "xl/workbook.xml");
-  static const std::regex lembar(R"re(<sheet name="([^"]*)")re");
-  for (std::sregex_iterator it(b.buku_xml.begin(), b.buku_xml.end(), lembar), akhir; it != akhir; ++it)
-    b.lembar.push_back(tanpa_escape((*it)[1]));
-  for (std::size_t i = 0; i < b.lembar.size(); ++i) {
-    auto sel = uji::sel_lembar(uji::bagian_zip(isi, "xl/worksheets/sheet" + std::to_string(i + 1) + ".xml"));
-    for (auto& [ref, s] : sel) s.f = tanpa_escape(s.f);
-    b.sel[b.lembar[i]] = std::move(sel);
-  }
-  const std::string sst = uji::bagian_zip(isi, "xl/sharedStrings.xml");
-  static const std::regex si("<si>(?:<t[^>]*>([^<]*)</t>)?</si>");
-  for (std::sregex_iterator it(sst.begin(), sst.end(), si), akhir; it != akhir; ++it)
-    b.teks_bersama.push_back(tanpa_escape((*it)[1]));
-  return b;
-}
-
-int nomor_kolom(const std::string& huruf) {
-  int k = 0;
-  for (char ch : huruf) k = k * 26 + (ch - 'A' + 1);
-  return k;
-}
-
-// Every range of every formula: not reversed, and not holding its own cell.
-std::vector<std::string> rentang_salah(const BukuBaca& b) {
-  static const std::regex rentang(R"re((?:'([^']+)'!|([A-Za-z]+)!)?\$?([A-Z]+)\$?([0-9]+):\$?([A-Z]+)\$?([0-9]+))re");
-  static const std::regex sel_ref(R"re(([A-Z]+)([0-9]+))re");
-  std::vector<std::string> salah;
-  for (const auto& [lembar, sel] : b.sel)
-    for (const auto& [ref, s] : sel) {
-      if (s.f.empty()) continue;
-      std::smatch m;
-      std::regex_match(ref, m, sel_ref);
-      const int kol = nomor_kolom(m[1]), bar = std::stoi(m[2]);
-      for (std::sregex_iterator it(s.f.begin(), s.f.end(), rentang), akhir; it != akhir; ++it) {
-        const auto& r = *it;
-        const int k1 = nomor_kolom(r[3]), b1 = std::stoi(r[4]), k2 = nomor_kolom(r[5]), b2 = std::stoi(r[6]);
-        const std::string lain = r[1].matched ? r[1].str() : r[2].str();
-        if (b2 < b1 || k2 < k1) salah.push_back(lembar + "!" + ref + " terbalik: " + s.f);
-        if ((lain.empty() || lain == lembar) && k1 <= kol && kol <= k2 && b1 <= bar && bar <= b2)
-          salah.push_back(lembar + "!" + ref + " memuat dirinya: " + s.f);
-      }
-    }
-  return salah;
-}
+using uji::baca_buku;
+using uji::BukuBaca;
+using uji::rentang_salah;
 
 std::string tulis(const json& data, const std::string& nama_periksa) {
   xlsx::BukuKerja buku;

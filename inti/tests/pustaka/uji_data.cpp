@@ -202,6 +202,7 @@ constexpr Temuan TEMUAN[] = {
     {"bm", "LPB", "5.1.(2a)"},
     {"bm", "rigid", "5.3.(1a2)"},
     {"bm", "pemeliharaan rutin", "10.1.(1)"},
+    {"bm", "ac-wc", "6.3.(4a1)"},
     {"ck", "besi beton", "2.2.1.1.4"},
     {"ck", "pasangan bata", "3.6.1.8"},
     {"sda", "pasangan batu 1:4", "A.3.11.1a.3.a"},

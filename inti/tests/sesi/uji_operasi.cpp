@@ -71,6 +71,14 @@ TEST(Pendaftaran, SemuaPenanganSah) {
     EXPECT_TRUE(operasi_terdaftar(n)) << n;
 }
 
+// No stand-in is left: every name the screens may call reaches a handler.
+TEST(Pendaftaran, SetiapOperasiTabelPunyaPenangan) {
+  std::vector<std::string> tanpa;
+  for (const InfoOperasi& o : tabel_operasi())
+    if (!operasi_terdaftar(o.nama)) tanpa.emplace_back(o.nama);
+  EXPECT_EQ(tanpa, std::vector<std::string>{});
+}
+
 TEST(Pengirim, NamaDicocokkanUtuhByteDemiByte) {
   Db db = uji::db_memori();
   ASSERT_FALSE(siapkan_skema(db));

@@ -1,6 +1,9 @@
 // Rules of building works: first category of an element, quantity kinds and
 // their values, the AHSP recipe of every category, BOQ groups and their
-// placement in RAB sections. Pure functions of element and storey records.
+// placement in RAB sections, derived earthworks and detailed rebar. Pure
+// functions of element and storey records.
+
+import { derivedGedung, hitungTulangan, penampangAnggota } from "./turunan.js";
 
 export const MAT_BETON = /beton|concrete|concreto|hormig|stahlbeton|cement|semen|\bcor\b|rc\b/i;
 export const MAT_BATU = /batu|stone|naturstein|bruchstein|masonry stone/i;
@@ -459,13 +462,42 @@ export const RECIPES = {
   "Lantai kerja": [r("2.2.1.4.1", "vol", 1, "lantai kerja beton f'c 7,5 MPa dari model")],
   "Paving block": [r("7.1.1.1", "top", 1, "paving block natural 6 cm f'c 20 MPa — sesuaikan tebal & mutu")],
   "Rangka atap kayu": [r("2.1.2.1", "vol", 1, "kuda-kuda kayu konvensional — volume kayu dari model")],
+  "Pembersihan lahan": [r("1.1.3.1", "area", 1, "luas denah bangunan + 0,5 m tiap sisi (estimasi)")],
+  Bouwplank: [r("1.1.4.2", "len", 1, "keliling denah + 1,5 m tiap sisi (estimasi)")],
+  "Galian tanah pondasi": [
+    r("1.2.1.1.1", "vol", 1, "muka tanah = peil lantai dasar − 0,30 m; ruang kerja 15 cm (pondasi menerus) / 30 cm (tapak) tiap sisi (estimasi)"),
+  ],
+  "Urugan pasir bawah pondasi": [r("1.3.1.2", "vol", 1, "tebal 10 cm di bawah pondasi, 5 cm di bawah sloof")],
+  "Urugan kembali": [r("1.3.1.1", "vol", 1, "galian dikurangi pondasi, pasir, dan lantai kerja di bawah muka tanah")],
   "Gording kayu": [r("2.1.2.3", "vol", 1, "gording kayu kelas II — volume kayu dari model")],
 };
 for (const k of ["Atap", "Atap seng", "Atap metal"]) RECIPES[k + " (rangka kayu)"] = RECIPES[k].filter((x) => x.a !== "2.1.1.1");
 
+// The work order of categories: derived groups and RAB lines follow it.
+const URUT_KERJA = [
+  "Pembersihan lahan", "Bouwplank", "Galian tanah pondasi", "Urugan pasir bawah pondasi", "Urugan pasir", "Urugan kembali", "Aanstamping",
+  "Lantai kerja", "Tiang pancang / bored pile", "Pile cap", "Pondasi telapak", "Pondasi menerus", "Pondasi pasangan", "Pondasi batu kali",
+  "Pelat dasar", "Sloof", "Kolom", "Kolom baja", "Kolom praktis", "Balok", "Balok baja", "Ring balok", "Balok latei", "Pelat lantai",
+  "Pelat atap (dak beton)", "Tangga", "Bordes tangga", "Ramp", "Railing", "Dinding beton", "Tulangan", "Wiremesh", "Rangka baja", "Dinding",
+  "Pelapis dinding", "Pelapis", "Dinding tirai", "Pintu", "Pintu km/wc", "Jendela", "Rangka / member", "Rangka atap kayu", "Gording kayu",
+  "Atap", "Atap seng", "Atap metal", "Atap (rangka kayu)", "Atap seng (rangka kayu)", "Atap metal (rangka kayu)", "Plafon", "Ruang",
+  "Lantai dasar", "Lantai dasar teras", "Lantai dasar km/wc", "Penutup lantai", "Keramik dinding", "Lantai kayu", "Meja beton",
+  "Paving block", "Kloset duduk", "Kloset jongkok", "Wastafel", "Bak cuci piring", "Floor drain", "Sanitair / terminal", "Pipa / saluran",
+  "Titik lampu", "Stop kontak", "Saklar", "Kabel / conduit", "Panel listrik", "Ruang KM/WC", "Ruang luar",
+];
+const PERINGKAT_KERJA = new Map(URUT_KERJA.map((k, i) => [k, i]));
+export const katRank = (k) => PERINGKAT_KERJA.get(k) ?? URUT_KERJA.length;
+
+const HANYA_TURUNAN = /^(Pembersihan lahan|Bouwplank|Galian|Urugan)/;
 export function categoryChoices() {
-  return [...Object.keys(RECIPES), ...KNOWN_NO_RECIPE.filter((k) => k !== IGNORED)];
+  const resep = new Set(Object.keys(RECIPES));
+  const urut = URUT_KERJA.filter((k) => resep.has(k));
+  const lain = Object.keys(RECIPES).filter((k) => !PERINGKAT_KERJA.has(k));
+  return [...urut, ...lain].filter((k) => !HANYA_TURUNAN.test(k)).concat(["Saluran", "Elemen lain"]);
 }
+
+export const sizeRecipe = () => null;
+export const derivedElements = derivedGedung;
 
 const BETON_SITUS = [[7.5, "2.2.1.4.1"], [10, "2.2.1.4.2"], [15, "2.2.1.4.3"], [17, "2.2.1.4.4"], [20, "2.2.1.4.5"], [21, "2.2.1.4.6"]];
 const BETON_READY = [
@@ -481,6 +513,45 @@ export function concreteCode(kode, fc) {
 }
 
 export const isRebarCode = (k) => /^2\.2\.1\.1\.[1-4]$/.test(k);
+
+// ---------------------------------------------------------------- detailed rebar
+
+const TULANGAN_LINEAR = new Set(["Kolom", "Kolom praktis", "Balok", "Sloof", "Ring balok", "Balok latei"]);
+const TULANGAN_ANYAMAN = new Set([
+  "Pelat lantai", "Pelat atap (dak beton)", "Pelat dasar", "Bordes tangga", "Tangga", "Pondasi telapak", "Pile cap", "Pondasi menerus", "Dinding beton",
+]);
+const vertikal = (el) => el.cls === "IfcColumn" || el.cls === "IfcPile" || (el.kat ?? "").startsWith("Kolom");
+export const section = (el) => penampangAnggota(el, vertikal(el));
+
+export function rebarType(kat) {
+  if (TULANGAN_LINEAR.has(kat)) return "linear";
+  return TULANGAN_ANYAMAN.has(kat) ? "mesh" : null;
+}
+
+export function rebarDefault(kat, elements) {
+  if (rebarType(kat) === "linear") {
+    const ringan = /praktis|latei/.test(kat);
+    const c = kat === "Sloof" ? 50 : ringan ? 20 : 40;
+    const s = elements.map(section).find(Boolean);
+    if (s && Math.min(s.b, s.h) >= 0.25) return { n: 8, D: 16, ds: 10, s: 150, c };
+    return ringan ? { n: 4, D: 10, ds: 8, s: 200, c } : { n: 4, D: 12, ds: 8, s: 150, c };
+  }
+  if (/^(Pondasi|Pile cap)/.test(kat)) return { D: 13, s: 150, ly: kat === "Pile cap" ? 2 : 1, c: 75 };
+  if (kat === "Dinding beton") return { D: 13, s: 200, ly: 2, c: 40 };
+  return { D: 10, s: 150, ly: /^(Pelat lantai|Pelat atap)/.test(kat) ? 2 : 1, c: 20 };
+}
+
+const ULIR_MIN = 12; // mm: deformed bars from this diameter
+export function rebarCode(kat, d) {
+  if (/^(Pelat|Bordes|Tangga)/.test(kat)) return d >= ULIR_MIN ? "2.2.1.1.2" : "2.2.1.1.1";
+  return d >= ULIR_MIN ? "2.2.1.1.4" : "2.2.1.1.3";
+}
+
+export function rebarCalc(elements, kat, spek) {
+  const jenis = rebarType(kat);
+  if (!jenis) return null;
+  return hitungTulangan(elements, jenis, { ...rebarDefault(kat, elements), ...spek }, { penampang: section, tegak: () => kat === "Dinding beton" });
+}
 
 // ---------------------------------------------------------------- groups and sections
 
@@ -526,6 +597,7 @@ export function sectionOfBag(nama) {
 }
 
 const TANPA_LANTAI = "(tanpa lantai)";
+const NAMA_TURUNAN = "Seluruh bangunan";
 export function groupKey(el, namaLantai) {
   const kat = el.zone ? el.zone + " · " + el.kat : el.kat;
   return (namaLantai ?? TANPA_LANTAI) + " | " + kat + " | " + cleanType(el.type);
@@ -539,7 +611,7 @@ export function buildGroups(elements, storeys) {
   const grup = new Map();
   for (const el of elements) {
     if (el.skip) continue;
-    const s = el.sx ? { name: "Seluruh bangunan", elev: -1e12 } : lantai.get(el.storey) ?? { name: TANPA_LANTAI, elev: -1e9 };
+    const s = el.sx ? { name: NAMA_TURUNAN, elev: -1e12 } : lantai.get(el.storey) ?? { name: TANPA_LANTAI, elev: -1e9 };
     const key = groupKey(el, s.name);
     let g = grup.get(key);
     if (!g) {
@@ -552,7 +624,9 @@ export function buildGroups(elements, storeys) {
   }
   const hasil = [...grup.values()];
   for (const g of hasil) g.mat = g.mats.join(" / ").slice(0, BATAS_MATERIAL_GRUP);
-  return hasil.sort((a, b) => a.elev - b.elev || banding.compare(a.kat, b.kat) || banding.compare(a.type, b.type));
+  return hasil.sort(
+    (a, b) => a.elev - b.elev || (a.derived && b.derived ? katRank(a.kat) - katRank(b.kat) : 0) || banding.compare(a.kat, b.kat) || banding.compare(a.type, b.type),
+  );
 }
 
 export function groupValue(g, perId, kind) {

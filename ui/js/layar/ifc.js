@@ -4,10 +4,14 @@
 
 import { $, esc, rp, rpn, ang, angkaId, toast, dialog, konfirmasi, pesanGalat, debounce } from "../util.js";
 import { htmlHasil, tandaiHasil } from "./pilih-ahsp.js";
-import * as A from "../bim/aturan-gedung.js";
+import * as ATURAN_GEDUNG from "../bim/aturan-gedung.js";
+import * as ATURAN_JALAN from "../bim/aturan-jalan.js";
+import * as ATURAN_SDA from "../bim/aturan-sda.js";
 import { bulat6 } from "../bim/geom.js";
 
-const ATURAN = { ck: A };
+const ATURAN = { ck: ATURAN_GEDUNG, bm: ATURAN_JALAN, sda: ATURAN_SDA };
+// The open edition's rule set; never another edition's as a fallback.
+let A = ATURAN_GEDUNG;
 const KUNCI_G = ["V", "As", "At", "Ab", "dx", "dy", "dz", "min", "max", "mv", "open"];
 const BATAS_URAIAN = 200;
 const BATAS_NAMA_ELEMEN = 70;
@@ -23,6 +27,7 @@ const S = {
   model: null,
   storeys: [],
   elements: [],
+  turunan: [],
   perId: new Map(),
   groups: [],
   temuan: [],
@@ -60,6 +65,10 @@ export async function tampil(a, ap, opsi = {}) {
   if (!ATURAN[ed]) {
     area.innerHTML = `<div class="kosong"><p>Model IFC belum tersedia untuk edisi ini.</p></div>`;
     return;
+  }
+  if (A !== ATURAN[ed]) {
+    A = ATURAN[ed];
+    S.tanda = null;
   }
   area.innerHTML = `<div class="kosong"><p>Memuat model…</p></div>`;
   await muat();
@@ -176,12 +185,20 @@ function tabelUbah() {
 }
 
 function bangunUlang() {
+  // The worker classifies with the building rules; other editions start again from their own.
+  if (A !== ATURAN_GEDUNG)
+    for (const el of S.elements) {
+      delete el.kat0;
+      el.kat = A.categoryOf(el);
+    }
   A.refine(S.elements, S.storeys);
   A.applyOverrides(S.elements, S.atur.kategori);
-  S.perId = new Map(S.elements.map((e) => [e.id, e]));
-  S.groups = A.buildGroups(S.elements, S.storeys);
+  S.turunan = A.derivedElements(S.elements, S.storeys);
+  const semua = S.elements.concat(S.turunan);
+  S.perId = new Map(semua.map((e) => [e.id, e]));
+  S.groups = A.buildGroups(semua, S.storeys);
   S.temuan = A.validate(S.elements, S.storeys);
-  S.plan = A.rabPlan(S.groups);
+  S.plan = A.rabPlan(S.groups, S.storeys);
 }
 
 async function infoAhsp() {
@@ -207,7 +224,7 @@ function petaAwal(g) {
     const dim = A.dimOfUnit(S.info[g.ahsp].s);
     return [{ id: "m0", a: g.ahsp, q: A.DEFAULT_KIND[dim], f: 1, note: "kode AHSP dari properti model" }];
   }
-  const resep = A.RECIPES[g.kat] ?? [];
+  const resep = A.sizeRecipe(g, S.perId) ?? A.RECIPES[g.kat] ?? [];
   return resep.map((x, i) => {
     const a = A.concreteCode(x.a, g.fc);
     const note = a !== x.a ? "mutu beton dari model f'c " + String(g.fc).replace(".", ",") + " MPa" : x.note;
@@ -239,6 +256,11 @@ function namaGrup(g) {
 function rincian(g, b) {
   const f = Number(b.f) || 0;
   const fk = f !== 1 ? " × " + String(f).replace(".", ",") : "";
+  if (g.derived) {
+    const el = S.perId.get(g.ids[0]);
+    const q = el ? A.qValue(el, b.q) : null;
+    return q?.v > 0 ? [{ uraian: el.name + fk, jumlah: 1, p: r4(q.v * f), ket: "geometri model (estimasi)" }] : [];
+  }
   const satuan = A.KINDS[b.q]?.[1] ?? "";
   const baris = new Map();
   let jumlahNilai = 0;

@@ -1,0 +1,60 @@
+// One read that asks several subsystems for the same computed schedule and
+// requirements (the report bundle and the print data ask four or five times):
+// while a scope is open on a connection, the first computation serves every
+// later request in it. For reads only: nothing may write to the project while
+// a scope is open, which the read-only operations that open one guarantee.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "dasar/db.h"
+#include "dasar/lib.h"
+
+namespace inti {
+
+struct DasarMetode;
+
+struct SimpananBacaan {
+  std::map<std::string, json> kebutuhan;  // whole-project requirements by project id
+  std::map<std::string, json> rab;        // computed estimate by project id
+  std::map<std::string, std::shared_ptr<const DasarMetode>> metode;  // by project id
+};
+
+class BacaanSekali {
+ public:
+  // Inside an open scope of the same connection a new one adds nothing: the
+  // outer scope keeps serving.
+  explicit BacaanSekali(const Db& db);
+  ~BacaanSekali();
+  BacaanSekali(const BacaanSekali&) = delete;
+  BacaanSekali& operator=(const BacaanSekali&) = delete;
+
+ private:
+  friend SimpananBacaan* simpanan_bacaan(const Db& db);
+  const Db* db_;
+  bool pemilik_ = false;
+  BacaanSekali* luar_ = nullptr;
+  SimpananBacaan isi_;
+};
+
+// The results kept by the scope open on this connection in this thread, or
+// none without one.
+SimpananBacaan* simpanan_bacaan(const Db& db);
+
+// The answer kept under `kunci` in the open scope's `tempat`, else `hitung()`,
+// kept there when it succeeds. Without an open scope every call computes.
+template <class Hitung>
+HasilOperasi sekali_per_bacaan(const Db& db, std::map<std::string, json> SimpananBacaan::*tempat,
+                               const std::string& kunci, Hitung hitung) {
+  SimpananBacaan* simpanan = simpanan_bacaan(db);
+  if (!simpanan) return hitung();
+  auto& peta = simpanan->*tempat;
+  if (auto it = peta.find(kunci); it != peta.end()) return it->second;
+  HasilOperasi hasil = hitung();
+  if (hasil) peta.emplace(kunci, *hasil);
+  return hasil;
+}
+
+}  // namespace inti

@@ -1,0 +1,405 @@
+#include "laporan/excel_jadwal.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace inti {
+
+namespace {
+
+constexpr std::string_view NAMA_BULAN[] = {"Januari", "Februari", "Maret",     "April",   "Mei",      "Juni",
+                                           "Juli",    "Agustus",  "September", "Oktober", "November", "Desember"};
+constexpr uint16_t KOLOM_MINGGU = 6;  // G
+constexpr uint32_t BARIS_ISI = 5;
+constexpr std::size_t MINGGU_PER_BULAN_TANPA_TANGGAL = 4;
+constexpr double TINGGI_BARIS_TANGGAL = 28;
+constexpr double BATAS_BOBOT = 1e-9;       // a weekly weight at or below this is no work
+constexpr double BATAS_PORSI = 1e-12;      // an item's weekly share at or below this is no bar
+constexpr uint32_t TINGGI_GRAFIK = 560;
+constexpr uint32_t BARIS_GRAFIK = 7;
+constexpr int KERTAS_A4 = 9;
+
+constexpr std::string_view CATATAN_JADWAL =
+    "Bobot = jumlah harga pekerjaan (dari lembar RAB) \u00F7 jumlah RAB sebelum PPN \u00D7 100% (rumus). Angka di "
+    "kolom minggu = bobot \u00D7 porsi minggu itu; porsi per minggu adalah hasil penjadwalan aplikasi (durasi, "
+    "urutan, hari kerja) dan tidak dihitung ulang di Excel: ubah jadwal di aplikasi.";
+
+bool lanjutan_utf8(unsigned char c) { return (c & 0xC0) == 0x80; }
+
+// Bytes [awal, akhir) of the text as an unsigned decimal number ("+" allowed
+// in front); none when the text is shorter or the part cuts a character.
+std::optional<uint64_t> baca_bagian(std::string_view t, std::size_t awal, std::size_t akhir) {
+  if (t.size() < akhir || lanjutan_utf8(static_cast<unsigned char>(t[awal]))) return std::nullopt;
+  if (akhir < t.size() && lanjutan_utf8(static_cast<unsigned char>(t[akhir]))) return std::nullopt;
+  std::string_view d = t.substr(awal, akhir - awal);
+  if (!d.empty() && d.front() == '+') d.remove_prefix(1);
+  if (d.empty()) return std::nullopt;
+  uint64_t n = 0;
+  for (char c : d) {
+    if (c < '0' || c > '9') return std::nullopt;
+    n = n * 10 + static_cast<uint64_t>(c - '0');
+  }
+  return n;
+}
+
+std::optional<uint64_t> bagian_tahun_bulan(std::string_view t) { return baca_bagian(t, 5, 7); }
+std::optional<uint64_t> bagian_hari(std::string_view t) { return baca_bagian(t, 8, 10); }
+
+// A whole JSON number as a count; anything else is 0.
+int64_t cacah(const json& v) {
+  if (v.is_number_integer()) return v.get<int64_t>();
+  return 0;
+}
+
+double elemen(const json& daftar, std::size_t i) {
+  return daftar.is_array() && i < daftar.size() ? angka_sel(daftar[i]) : 0.0;
+}
+
+bool setara(double a, double b) {
+  return std::fabs(a - b) <= BATAS_BOBOT * std::max({1.0, std::fabs(a), std::fabs(b)});
+}
+
+// First date of a week, or empty text.
+std::string tanggal_awal(const json& minggu_tanggal, std::size_t w) {
+  if (!minggu_tanggal.is_array() || w >= minggu_tanggal.size()) return {};
+  const json& m = minggu_tanggal[w];
+  if (m.is_array() && !m.empty() && m[0].is_string()) return m[0].get<std::string>();
+  return {};
+}
+
+std::string nb(uint32_t baris) { return std::to_string(uint64_t{baris} + 1); }
+
+struct Kelompok {
+  const json* bagian;
+  std::vector<const json*> item;
+};
+
+class PenulisJadwal {
+ public:
+  PenulisJadwal(xlsx::BukuKerja& buku, const GayaSel& g, const json& data, std::string_view j,
+                const std::unordered_map<std::string, std::string>& item_rab)
+      : buku_(buku), g_(g), data_(data), jadwal_(anggota(data, "jadwal")), j_(j), item_rab_(item_rab) {}
+
+  Hasil<std::optional<xlsx::GrafikKombinasi>> tulis() {
+    auto dibuat = buku_.tambah_lembar("Jadwal");
+    if (!dibuat) return dibuat.galat();
+    l_ = *dibuat;
+    if (auto h = tulis_kepala_lembar(*l_, g_.judul, "JADWAL PELAKSANAAN (TIME SCHEDULE) DAN KURVA S RENCANA", data_);
+        !h)
+      return h.galat();
+    const int64_t w = cacah(anggota(jadwal_, "jumlah_minggu"));
+    w_ = w > 0 ? static_cast<uint64_t>(w) : 0;
+    // Week columns past the sheet's last column cannot be written.
+    if (w_ > 0 && KOLOM_MINGGU + w_ - 1 >= xlsx::KOLOM_MAKS)
+      return gagal("kolom minggu ke-" + std::to_string(w_) + " di luar batas lembar");
+    d_ = &daftar_anggota(jadwal_, "minggu_tanggal");
+
+    xlsx::AturHalaman h;
+    h.kertas = KERTAS_A4;
+    h.orientasi = xlsx::Orientasi::mendatar;
+    h.muat_lebar = 1;
+    h.muat_tinggi = 0;
+    cek(l_->atur_halaman(h));
+    baris_tanggal();
+    kepala();
+    gaya_sendiri();
+    const uint32_t t1 = isi();
+    if (galat_) return *galat_;
+    baris_rencana(t1);
+    baris_jumlah(t1);
+    cek(l_->tulis_teks(t1 + 3, 0, CATATAN_JADWAL));
+    const double lebar[] = {7, 44, 16, 9, 7, 7};
+    for (uint16_t k = 0; k < 6; ++k) cek(l_->lebar_kolom(k, k, lebar[k]));
+    if (w_ > 0) cek(l_->lebar_kolom(KOLOM_MINGGU, kolom(w_ - 1), 7));
+    if (galat_) return *galat_;
+    if (w_ == 0) return std::optional<xlsx::GrafikKombinasi>{};
+    cek(l_->tulis_teks(t1 + 5, 1, "Grafik kurva S: lihat lembar Kurva S (datanya dari dua baris rencana di atas)."));
+    if (galat_) return *galat_;
+    return std::optional<xlsx::GrafikKombinasi>{grafik(t1)};
+  }
+
+ private:
+  void cek(HasilKosong h) {
+    if (!h && !galat_) galat_ = h.galat();
+  }
+  static uint16_t kolom(uint64_t minggu) { return static_cast<uint16_t>(KOLOM_MINGGU + minggu); }
+  std::string huruf(uint64_t minggu) const { return xlsx::huruf_kolom(kolom(minggu)); }
+  void rumus(uint32_t b, uint16_t k, const std::string& r, double nilai, xlsx::Gaya gaya) {
+    cek(tulis_rumus(*l_, b, k, r, nilai, gaya));
+  }
+
+  void baris_tanggal() {
+    const json& mulai = anggota(jadwal_, "tanggal_mulai");
+    r1_ = BARIS_ISI;
+    if (!mulai.is_string() || d_->empty()) return;
+    const json& akhir = d_->back();
+    const std::string selesai = akhir.is_array() && akhir.size() >= 2 && akhir[1].is_string()
+                                    ? tanggal_panjang(akhir[1].get<std::string>())
+                                    : std::string{};
+    cek(l_->tulis_teks(BARIS_ISI, 0,
+                       "Mulai pelaksanaan " + tanggal_panjang(mulai.get<std::string>()) + ", selesai " + selesai +
+                           " (" + std::to_string(w_) + " minggu)."));
+    r1_ = BARIS_ISI + 1;
+  }
+
+  void kepala() {
+    const std::string_view judul[] = {"No", "Uraian pekerjaan", "Jumlah harga (Rp)", "Bobot (%)", "Mulai", "Durasi"};
+    for (uint16_t k = 0; k < 6; ++k) cek(l_->gabung(r1_, k, r1_ + 1, k, judul[k], g_.kepala));
+    for (uint64_t w = 0; w < w_;) {
+      uint64_t n;
+      std::string label;
+      if (!d_->empty()) {
+        const std::string kunci = kunci_bulan_minggu(*d_, w);
+        n = 1;
+        while (w + n < w_ && kunci_bulan_minggu(*d_, w + n) == kunci) ++n;
+        label = bulan_tahun(kunci);
+      } else {
+        n = std::min<uint64_t>(MINGGU_PER_BULAN_TANPA_TANGGAL, w_ - w);
+        label = "Bulan ke-" + std::to_string(w / MINGGU_PER_BULAN_TANPA_TANGGAL + 1);
+      }
+      if (n > 1)
+        cek(l_->gabung(r1_, kolom(w), r1_, kolom(w + n - 1), label, g_.kepala));
+      else
+        cek(l_->tulis_teks(r1_, kolom(w), label, g_.kepala));
+      w += n;
+    }
+    judul_minggu_.reserve(w_);
+    for (uint64_t w = 0; w < w_; ++w) {
+      std::string t = "M" + std::to_string(w + 1);
+      if (w < d_->size()) t += "\n" + tanggal_pendek(tanggal_awal(*d_, w));
+      cek(l_->tulis_teks(r1_ + 1, kolom(w), t, g_.kepala));
+      judul_minggu_.push_back(std::move(t));
+    }
+    if (!d_->empty()) cek(l_->tinggi_baris(r1_ + 1, TINGGI_BARIS_TANGGAL));
+  }
+
+  void gaya_sendiri() {
+    const FormatGayaSel dasar = format_gaya_sel();
+    xlsx::FormatSel batang = dasar.persen;
+    batang.warna_isi = "#A9C4EB";
+    batang.rata_h = xlsx::RataH::tengah;
+    xlsx::FormatSel total = dasar.persen;
+    total.tebal = true;
+    total.warna_isi = "#F3F6FB";
+    xlsx::FormatSel bagian = total;
+    bagian.warna_huruf = "#1F4E8C";
+    bagian.rata_h = xlsx::RataH::tengah;
+    xlsx::FormatSel kotak;
+    kotak.garis_tipis = true;
+    batang_minggu_ = buku_.tambah_gaya(batang);
+    bobot_minggu_bagian_ = buku_.tambah_gaya(bagian);
+    total_persen_ = buku_.tambah_gaya(total);
+    kotak_ = buku_.tambah_gaya(kotak);
+  }
+
+  std::vector<Kelompok> kelompokkan() const {
+    static const json kosong = json::object();
+    std::vector<Kelompok> kel;
+    const json& bagian = daftar_anggota(jadwal_, "bagian");
+    for (const json& t : daftar_anggota(jadwal_, "item")) {
+      const auto terakhir = bagian_kelompok_terakhir(kel.empty() ? nullptr : &kel.back().item);
+      if (!terakhir || *terakhir != teks_nilai(anggota(t, "bagian"))) {
+        const std::size_t k = kel.size();
+        kel.push_back({k < bagian.size() ? &bagian[k] : &kosong, {}});
+      }
+      kel.back().item.push_back(&t);
+    }
+    return kel;
+  }
+
+  // Section and item rows; gives the row after the last one.
+  uint32_t isi() {
+    uint32_t r = r1_ + 2;
+    kelompok_ = kelompokkan();
+    for (const Kelompok& k : kelompok_) {
+      const uint32_t s = r, e = s + static_cast<uint32_t>(k.item.size());
+      baris_bagian_.push_back(s);
+      const json& sb = *k.bagian;
+      cek(l_->tulis_teks(s, 0, "", g_.bagian));
+      cek(l_->tulis_teks(s, 1, teks_nilai(anggota(*k.item.front(), "bagian")), g_.bagian));
+      rumus(s, 2, "=SUM(C" + nb(s + 1) + ":C" + nb(e) + ")", angka_sel(anggota(sb, "jumlah")), g_.total);
+      rumus(s, 3, "=SUM(D" + nb(s + 1) + ":D" + nb(e) + ")", angka_sel(anggota(sb, "bobot")), total_persen_);
+      cek(l_->tulis_teks(s, 4, "", g_.bagian));
+      cek(l_->tulis_teks(s, 5, "", g_.bagian));
+      for (uint64_t w = 0; w < w_; ++w) {
+        const double x = elemen(anggota(sb, "minggu"), w);
+        double y = 0;
+        for (const json* t : k.item) y += elemen(anggota(*t, "bobot_minggu"), w);
+        if (x <= BATAS_BOBOT)
+          cek(l_->tulis_kosong(s, kolom(w), bobot_minggu_bagian_));
+        else if (std::fabs(x - y) <= BATAS_BOBOT * std::max({1.0, x, std::fabs(y)}))
+          rumus(s, kolom(w), "=SUM(" + huruf(w) + nb(s + 1) + ":" + huruf(w) + nb(e) + ")", x, bobot_minggu_bagian_);
+        else
+          cek(l_->tulis_angka(s, kolom(w), x, bobot_minggu_bagian_));
+      }
+      r = s + 1;
+      for (const json* t : k.item) baris_item(r++, *t);
+      if (galat_) return r;
+    }
+    return r;
+  }
+
+  void baris_item(uint32_t r, const json& t) {
+    cek(l_->tulis_teks(r, 0, teks_nilai(anggota(t, "no")), g_.teks));
+    cek(l_->tulis_teks(r, 1, teks_nilai(anggota(t, "uraian")), g_.teks));
+    cek(l_->tulis_teks(r, 4, teks_nilai(anggota(t, "mulai")), g_.teks));
+    cek(l_->tulis_teks(r, 5, teks_nilai(anggota(t, "durasi")), g_.teks));
+    const double jumlah = angka_sel(anggota(t, "jumlah"));
+    if (auto it = item_rab_.find(teks_nilai(anggota(t, "id"))); it != item_rab_.end())
+      rumus(r, 2, "=" + it->second, jumlah, g_.angka);
+    else
+      cek(l_->tulis_angka(r, 2, jumlah, g_.angka));
+    const double bobot = angka_sel(anggota(t, "bobot"));
+    rumus(r, 3, "=IF(" + std::string(j_) + "=0,0,C" + nb(r) + "/" + std::string(j_) + "*100)", bobot, g_.persen);
+    const json& bm = anggota(t, "bobot_minggu");
+    for (uint64_t w = 0; w < w_; ++w) {
+      const double g = elemen(bm, w);
+      if (g <= BATAS_PORSI)
+        cek(l_->tulis_kosong(r, kolom(w), kotak_));
+      else if (bobot > 0)
+        rumus(r, kolom(w), "=$D" + nb(r) + "*" + angka_rumus(g / bobot), g, batang_minggu_);
+      else
+        cek(l_->tulis_angka(r, kolom(w), g, batang_minggu_));
+    }
+  }
+
+  void baris_rencana(uint32_t t1) {
+    const uint32_t t2 = t1 + 1;
+    cek(l_->gabung(t1, 0, t1, 5, "Rencana bobot per minggu (%)", g_.bagian));
+    cek(l_->gabung(t2, 0, t2, 5, "Rencana bobot kumulatif (%)", g_.bagian));
+    const json& minggu = anggota(jadwal_, "minggu");
+    const json& kumulatif = anggota(jadwal_, "kumulatif");
+    double s = 0;
+    for (uint64_t w = 0; w < w_; ++w) {
+      const double m = elemen(minggu, w);
+      double v = 0;
+      for (const Kelompok& k : kelompok_) v += elemen(anggota(*k.bagian, "minggu"), w);
+      if (setara(m, v) && !baris_bagian_.empty())
+        rumus(t1, kolom(w), rumus_jumlah_sel(baris_bagian_, kolom(w)), m, total_persen_);
+      else
+        cek(l_->tulis_angka(t1, kolom(w), m, total_persen_));
+      s += m;
+      const double k = elemen(kumulatif, w);
+      if (setara(k, s))
+        rumus(t2, kolom(w),
+              w == 0 ? "=" + huruf(0) + nb(t1) : "=" + huruf(w - 1) + nb(t2) + "+" + huruf(w) + nb(t1), k,
+              total_persen_);
+      else
+        cek(l_->tulis_angka(t2, kolom(w), k, total_persen_));
+      rencana_.push_back(m);
+      kumulatif_.push_back(k);
+    }
+  }
+
+  void baris_jumlah(uint32_t t1) {
+    const uint32_t r = t1 + 2;
+    cek(l_->tulis_teks(r, 1, "Jumlah", g_.bagian));
+    rumus(r, 2, rumus_jumlah_sel(baris_bagian_, 2), angka_sel(anggota(jadwal_, "sub")), g_.total);
+    double bobot = 0;
+    for (const json& t : daftar_anggota(jadwal_, "item")) bobot += angka_sel(anggota(t, "bobot"));
+    rumus(r, 3, rumus_jumlah_sel(baris_bagian_, 3), bobot, total_persen_);
+  }
+
+  xlsx::GrafikKombinasi grafik(uint32_t t1) const {
+    const std::string akhir = huruf(w_ - 1);
+    auto rentang = [&](uint32_t b) { return "'Jadwal'!$G$" + nb(b) + ":$" + akhir + "$" + nb(b); };
+    xlsx::GrafikKombinasi g;
+    g.judul = "Kurva S rencana";
+    g.judul_kategori = "Minggu";
+    g.judul_sumbu_kiri = "Bobot per minggu (%)";
+    g.judul_sumbu_kanan = "Kumulatif (%)";
+    g.rujukan_kategori = rentang(r1_ + 1);
+    g.cache_kategori = judul_minggu_;
+    g.batang = {"Rencana per minggu (%)", rentang(t1), rencana_, "#A9C4EB"};
+    g.garis = {"Rencana kumulatif (%)", rentang(t1 + 1), kumulatif_, "#1F4E8C"};
+    g.celah_batang = 40;
+    g.lebar_garis_poin = 2.25;
+    g.ukuran_penanda = 5;
+    g.kanan_min = 0;
+    g.kanan_maks = 100;
+    g.lebar_px = lebar_grafik_kurva_s(static_cast<int64_t>(w_));
+    g.tinggi_px = TINGGI_GRAFIK;
+    return g;
+  }
+
+  xlsx::BukuKerja& buku_;
+  const GayaSel& g_;
+  const json& data_;
+  const json& jadwal_;
+  std::string_view j_;
+  const std::unordered_map<std::string, std::string>& item_rab_;
+  xlsx::Lembar* l_ = nullptr;
+  const json* d_ = nullptr;
+  uint64_t w_ = 0;
+  uint32_t r1_ = BARIS_ISI;
+  xlsx::Gaya batang_minggu_ = 0, bobot_minggu_bagian_ = 0, total_persen_ = 0, kotak_ = 0;
+  std::vector<Kelompok> kelompok_;
+  std::vector<uint32_t> baris_bagian_;
+  std::vector<std::string> judul_minggu_;
+  std::vector<double> rencana_, kumulatif_;
+  std::optional<Galat> galat_;
+};
+
+}  // namespace
+
+std::string bulan_tahun(std::string_view tanggal) {
+  uint64_t bulan = tanggal.size() >= 7 ? bagian_tahun_bulan(tanggal).value_or(1) : 1;
+  bulan = std::clamp<uint64_t>(bulan, 1, 12);
+  std::string tahun;
+  if (tanggal.size() >= 4 && !(tanggal.size() > 4 && lanjutan_utf8(static_cast<unsigned char>(tanggal[4]))))
+    tahun = tanggal.substr(0, 4);
+  return std::string(NAMA_BULAN[bulan - 1]) + " " + tahun;
+}
+
+std::string tanggal_panjang(std::string_view tanggal) {
+  return std::to_string(bagian_hari(tanggal).value_or(0)) + " " + bulan_tahun(tanggal);
+}
+
+std::string tanggal_pendek(std::string_view tanggal) {
+  return std::to_string(bagian_hari(tanggal).value_or(0)) + "/" +
+         std::to_string(bagian_tahun_bulan(tanggal).value_or(0));
+}
+
+std::string kunci_bulan_minggu(const json& minggu_tanggal, std::size_t minggu) {
+  return tanggal_awal(minggu_tanggal, minggu).substr(0, 7);
+}
+
+std::optional<std::string> bagian_kelompok_terakhir(const std::vector<const json*>* kelompok_terakhir) {
+  if (!kelompok_terakhir || kelompok_terakhir->empty()) return std::nullopt;
+  return teks_nilai(anggota(*kelompok_terakhir->front(), "bagian"));
+}
+
+uint32_t lebar_grafik_kurva_s(int64_t jumlah_minggu) {
+  constexpr int64_t PX_PER_MINGGU = 52, MIN = 540, MAKS = 1380, TAMBAHAN = 420;
+  const int64_t w = jumlah_minggu > MAKS ? MAKS : jumlah_minggu;  // keeps the product in range
+  return static_cast<uint32_t>(std::clamp<int64_t>(PX_PER_MINGGU * w, MIN, MAKS) + TAMBAHAN);
+}
+
+Hasil<std::optional<xlsx::GrafikKombinasi>> tulis_lembar_jadwal(
+    xlsx::BukuKerja& buku, const GayaSel& gaya, const json& data, std::string_view rujukan_jumlah_rab,
+    const std::unordered_map<std::string, std::string>& rujukan_item_rab) {
+  return PenulisJadwal(buku, gaya, data, rujukan_jumlah_rab, rujukan_item_rab).tulis();
+}
+
+HasilKosong tulis_lembar_kurva_s(xlsx::BukuKerja& buku, const GayaSel& gaya, const json& data,
+                                 xlsx::GrafikKombinasi grafik) {
+  auto dibuat = buku.tambah_lembar("Kurva S");
+  if (!dibuat) return dibuat.galat();
+  xlsx::Lembar& l = **dibuat;
+  if (auto h = tulis_kepala_lembar(l, gaya.judul, "KURVA S RENCANA", data); !h) return h.galat();
+  xlsx::AturHalaman h;
+  h.kertas = KERTAS_A4;
+  h.orientasi = xlsx::Orientasi::mendatar;
+  h.muat_lebar = 1;
+  h.muat_tinggi = 1;
+  if (auto a = l.atur_halaman(h); !a) return a;
+  if (auto a = l.tulis_teks(BARIS_ISI, 0,
+                            "Batang = rencana bobot per minggu (sumbu kiri), garis = rencana kumulatif (sumbu kanan "
+                            "0\u2013100%). Data dari lembar Jadwal (berumus).");
+      !a)
+    return a;
+  return l.sisipkan_grafik(BARIS_GRAFIK, 0, std::move(grafik));
+}
+
+}  // namespace inti
