@@ -116,15 +116,26 @@ std::string json_dari_jsc(JSCValue* nilai) {
   return hasil;
 }
 
+// The page sends the request as JSON text (an object is still taken) and
+// gets the answer as JSON text, which it parses itself: a large estimate
+// turned into objects here would be copied value by value into the page.
+std::string teks_permintaan(JSCValue* nilai) {
+  if (!jsc_value_is_string(nilai)) return json_dari_jsc(nilai);
+  gchar* teks = jsc_value_to_string(nilai);
+  std::string hasil = teks ? teks : "";
+  g_free(teks);
+  return hasil;
+}
+
 gboolean terima_perintah(WebKitUserContentManager*, JSCValue* nilai, WebKitScriptMessageReply* balas, gpointer data) {
   auto* app = static_cast<Aplikasi*>(data);
-  const HasilOperasi h = layani_teks(*app->keadaan, json_dari_jsc(nilai), app->aksi);
+  const HasilOperasi h = layani_teks(*app->keadaan, teks_permintaan(nilai), app->aksi);
   if (!h.ok()) {
     webkit_script_message_reply_return_error_message(balas, h.pesan().c_str());
     return TRUE;
   }
   const std::string teks = inti::json_ringkas(h.nilai());
-  JSCValue* jawab = jsc_value_new_from_json(jsc_value_get_context(nilai), teks.c_str());
+  JSCValue* jawab = jsc_value_new_string(jsc_value_get_context(nilai), teks.c_str());
   webkit_script_message_reply_return_value(balas, jawab);
   g_object_unref(jawab);
   return TRUE;

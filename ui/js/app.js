@@ -742,12 +742,15 @@ async function riwayat(op) {
     return;
   }
   toast((op === "urungkan" ? "Diurungkan" : "Diulangi") + ": " + (r?.label ?? ""));
-  await perbaruiStatus();
-  // A screen that can redraw itself in place does so; building it anew costs
-  // a whole table on a large estimate.
+  // A screen that can redraw itself in place does so, asking for its data
+  // together with the status; building it anew costs a whole table on a
+  // large estimate.
   const m = app.layar?.modul;
-  if (typeof m?.segarkan === "function") await m.segarkan(app);
-  else await muatUlang();
+  if (typeof m?.segarkan === "function") await Promise.all([perbaruiStatus(), m.segarkan(app)]);
+  else {
+    await perbaruiStatus();
+    await muatUlang();
+  }
 }
 
 function temaGelap() {

@@ -38,9 +38,16 @@ async function lewatHttp(nama, args) {
 
 // Runs one operation; gives its answer, or fails with an Error whose message
 // is the engine's Indonesian text, unchanged.
+// In the window the request and the answer cross as JSON text: the page's
+// own parser turns a large answer into objects faster than the shell's
+// value-by-value copy does.
+async function lewatJendela(nama, args) {
+  return JSON.parse(await penangan.perintah.postMessage(JSON.stringify({ nama, args })));
+}
+
 export async function panggil(nama, args = {}) {
   try {
-    if (desktop) return await penangan.perintah.postMessage({ nama, args });
+    if (desktop) return await lewatJendela(nama, args);
     return await lewatHttp(nama, args);
   } catch (e) {
     throw new Error(teksPenolakan(e));

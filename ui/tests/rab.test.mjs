@@ -86,6 +86,38 @@ test("volumes are typed in the table: Enter saves and moves down, Escape restore
   await page.context().close();
 });
 
+test("after Enter the panel shows the row the cursor moved to, or the edited row when it is the last", async () => {
+  const page = await r.halaman("ck");
+  const id = await proyekContoh(page);
+  const vol = (x) => `tr[data-id="${x}"] input[data-kolom=volume]`;
+  const judulPanel = () => page.textContent("#pbody h3");
+  const h = await mesin(page, "proyek.hitung");
+  const [k250, kolom] = h.bagian[1].item;
+
+  assert.notEqual(k250.uraian, kolom.uraian);
+  const panelSiap = (uraian) =>
+    page.waitForFunction((u) => document.querySelector("#pbody h3")?.textContent === u && document.querySelector("#pRingkas .ringkas-komp"), uraian);
+
+  await page.fill(vol(id.k250), "20");
+  await panelSiap(k250.uraian);
+  await kosongkanLog(page);
+  await page.press(vol(id.k250), "Enter");
+  await page.waitForFunction((s) => document.activeElement?.matches(s), vol(id.kolom));
+  await panelSiap(kolom.uraian);
+  // The panel was drawn once, for the row reached: one look-up of its analysis.
+  assert.deepEqual(await kiriman(page, "ahsp.rinci"), [{ kode: kolom.kode }]);
+
+  // The last row has no row after it: its own panel shows the new amount.
+  await page.fill(vol(id.kolom), "40");
+  await page.press(vol(id.kolom), "Enter");
+  await tungguJawaban(page, "item.ubah", (a) => a.volume === "40");
+  const jumlah = (await mesin(page, "proyek.hitung")).bagian[1].item[1].jumlah;
+  assert.notEqual(jumlah, kolom.jumlah);
+  await page.waitForFunction((t) => document.querySelector("#pbody .p-besar")?.textContent === t, "Rp " + rpn(jumlah));
+  assert.equal(await judulPanel(), kolom.uraian);
+  await page.context().close();
+});
+
 test("the filter keeps items by words in the description or the start of the code", async () => {
   const page = await r.halaman("ck");
   const id = await proyekContoh(page);
@@ -98,6 +130,21 @@ test("the filter keeps items by words in the description or the start of the cod
   await page.fill("#rabSaring", "pembersihan mobilisasi");
   assert.deepEqual(await tampak(), []);
   assert.equal(await page.textContent("#rabBadan"), "Tidak ada pekerjaan yang cocok.");
+  // Widening the filter again puts the rows back where they belong, among
+  // the rows it kept, and clears the line saying none matched.
+  const semua = [id.persiapan, id.mob, id.bersih, id.beton, id.k250, id.kolom];
+  for (const [kata, tetap] of [
+    ["", semua],
+    ["beton 2.2.1.4", [id.beton, id.k250]],
+    ["beton", [id.beton, id.k250, id.kolom]],
+    ["mobilisasi", [id.persiapan, id.mob]],
+    ["", semua],
+  ]) {
+    await page.fill("#rabSaring", kata);
+    assert.deepEqual(await tampak(), tetap, kata);
+    assert.equal(await page.$$eval("#rabBadan tr", (t) => t.length), tetap.length, kata);
+  }
+  await page.fill("#rabSaring", "pembersihan mobilisasi");
   // The filter outlives the screen.
   await bukaLayar(page, "rekap");
   await bukaLayar(page, "rab");

@@ -204,11 +204,12 @@ function htmlBagian(b) {
   );
 }
 
-// Every row of the estimate by key ("bagian:id", "item:id"), with the markup
-// it was made from, and their order. A redraw replaces only the rows whose
-// markup changed and the filter only takes rows out or puts them back:
+// Every row of the estimate by key ("bagian:id", "item:id"), with the data
+// it was drawn from, and their order. A redraw replaces only the rows whose
+// data changed and the filter only takes rows out or puts them back:
 // rebuilding thousands of rows after every edit or keystroke costs far more
-// than the edit itself.
+// than the edit itself. A row is compared by the JSON text of its data,
+// which is far cheaper to make and compare than its markup.
 let barisDigambar = new Map();
 let urutanDigambar = [];
 
@@ -217,8 +218,10 @@ const kunciBaris = (jenis, id) => jenis + ":" + id;
 function semuaBaris() {
   const hasil = [];
   for (const b of daftarBagian()) {
-    hasil.push({ kunci: kunciBaris("bagian", b.id), html: htmlBagian(b) });
-    for (const it of daftarItem(b)) hasil.push({ kunci: kunciBaris("item", it.id), html: htmlItem(it, b) });
+    hasil.push({ kunci: kunciBaris("bagian", b.id), tanda: JSON.stringify([b.id, b.no, b.nama, b.jumlah]), html: () => htmlBagian(b) });
+    const tandaBagian = JSON.stringify([b.id, Boolean(b.smkk)]);
+    for (const it of daftarItem(b))
+      hasil.push({ kunci: kunciBaris("item", it.id), tanda: tandaBagian + JSON.stringify(it), html: () => htmlItem(it, b) });
   }
   return hasil;
 }
@@ -234,37 +237,40 @@ function perbaruiBadan() {
   const baris = semuaBaris();
   const samaUrut = baris.length === urutanDigambar.length && baris.every((x, i) => x.kunci === urutanDigambar[i]);
   if (!samaUrut) {
-    badan.innerHTML = baris.map((x) => x.html).join("");
+    badan.innerHTML = baris.map((x) => x.html()).join("");
     const tr = badan.children;
-    barisDigambar = new Map(baris.map((x, i) => [x.kunci, { tr: tr[i], html: x.html }]));
+    barisDigambar = new Map(baris.map((x, i) => [x.kunci, { tr: tr[i], tanda: x.tanda }]));
     urutanDigambar = baris.map((x) => x.kunci);
     return;
   }
   for (const x of baris) {
     const d = barisDigambar.get(x.kunci);
-    if (d.html === x.html) continue;
-    const tr = barisDariHtml(x.html);
+    if (d.tanda === x.tanda) continue;
+    const tr = barisDariHtml(x.html());
     d.tr.replaceWith(tr);
     d.tr = tr;
-    d.html = x.html;
+    d.tanda = x.tanda;
   }
 }
 
-// Puts in the table the rows the filter keeps, in order, or a line saying
-// why none is shown; rows left out stay ready for the next keystroke.
+// Rows that stay are never moved: a row taken out and put back loses its
+// layout and is laid out anew, which on a large table costs more than the
+// filtering itself. So the rows the filter drops go first, after which the
+// rows left are already in order and only the ones it brings back go in.
 function saringBadan() {
   const badan = $("#rabBadan", wadah);
   const mau = barisTampil().map((x) => barisDigambar.get(kunciBaris(x.jenis, x.id))?.tr).filter(Boolean);
   if (!mau.length) mau.push(barisKosong());
+  const tetap = new Set(mau);
+  for (let kini = badan.firstElementChild; kini; ) {
+    const berikut = kini.nextElementSibling;
+    if (!tetap.has(kini)) kini.remove();
+    kini = berikut;
+  }
   let kini = badan.firstElementChild;
   for (const tr of mau) {
     if (kini === tr) kini = kini.nextElementSibling;
     else badan.insertBefore(tr, kini);
-  }
-  while (kini) {
-    const berikut = kini.nextElementSibling;
-    kini.remove();
-    kini = berikut;
   }
 }
 
@@ -351,8 +357,9 @@ function pilih(jenis, id, app = appKini) {
 }
 
 // With `saringSaja` only the filter changed: the panel and the division
-// check of the last drawing still hold.
-function gambar(app, { saringSaja = false } = {}) {
+// check of the last drawing still hold. Without `panel` the caller fills the
+// panel itself.
+function gambar(app, { saringSaja = false, panel = true } = {}) {
   if (!layarTerbuka()) return;
   // The focused field is found again in the new table, so typing can go on.
   const aktif = document.activeElement;
@@ -370,7 +377,7 @@ function gambar(app, { saringSaja = false } = {}) {
   if (pilihan && !(pilihan.jenis === "item" ? cariItem(pilihan.id) : cariBagian(pilihan.id))) pilihan = null;
   tandaiPilihan();
   perbaruiAlat();
-  if (!saringSaja) isiPanel(app);
+  if (!saringSaja && panel) isiPanel(app);
   if (fokusLagi && !aktif.isConnected) {
     const el = $(`tr[data-id="${CSS.escape(fokusLagi.id ?? "")}"] input[data-kolom="${fokusLagi.kolom}"]`, wadah);
     if (el) el.focus();
@@ -426,10 +433,10 @@ async function susunDivisi(app) {
 }
 
 // Recompute the estimate and draw the screen again.
-export async function segarkan(app = appKini) {
+export async function segarkan(app = appKini, { panel = true } = {}) {
   const r = await app.baca("proyek.hitung");
   terakhir = r ?? null;
-  gambar(app);
+  gambar(app, { panel });
   return r;
 }
 
@@ -659,10 +666,18 @@ export async function tampil(area, app, opsi = {}) {
   if (tr && opsi?.pilih) tr.scrollIntoView({ block: "center" });
 }
 
+// The rows after the row of `id` in the table, or all rows when it is not
+// shown. Walking from the row itself spares a search through every row.
+function barisSesudah(id) {
+  const tr = barisDiHalaman("item", id) ?? barisDiHalaman("bagian", id);
+  if (!tr?.isConnected || tr.parentElement !== $("#rabBadan", wadah)) return $$("tr[data-id]", wadah);
+  const hasil = [];
+  for (let x = tr.nextElementSibling; x; x = x.nextElementSibling) if (x.dataset.id) hasil.push(x);
+  return hasil;
+}
+
 function fokusBerikut(id, kolom) {
-  const semua = $$("tr[data-id]", wadah);
-  const i = semua.findIndex((tr) => tr.dataset.id === id);
-  for (const tr of semua.slice(i + 1)) {
+  for (const tr of barisSesudah(id)) {
     const el = $(`input[data-kolom="${kolom}"]`, tr);
     if (el) {
       el.focus();
@@ -686,8 +701,14 @@ async function simpanIsian(app, el, nilai, enter) {
     return;
   }
   // The status after a change and the new estimate are asked for together.
-  await Promise.all([app.perbaruiStatus(), segarkan(app)]);
-  if (enter) fokusBerikut(id, kolom);
+  // After Enter the panel is drawn once, for the row the cursor lands on,
+  // not first for the edited row as well (each drawing asks the engine for
+  // the analysis and the corrections of its row).
+  await Promise.all([app.perbaruiStatus(), segarkan(app, { panel: !enter })]);
+  if (!enter) return;
+  const sebelum = pilihan;
+  fokusBerikut(id, kolom);
+  if (pilihan === sebelum && layarTerbuka()) isiPanel(app);
 }
 
 export function tombol(e, app) {
