@@ -176,7 +176,8 @@ test("the wizard guesses the columns, checks the proposals and adds the lines", 
   const opsiGalian = await page.$$eval(".imp-periksa tbody tr:nth-child(5) select option", (o) => o.map((x) => x.textContent));
   assert.deepEqual(opsiGalian, [
     "— tanpa AHSP (item bebas) —",
-    ...galian.usulan.map((u) => `[${u.satuan}] ${u.kode} · ${u.uraian} (${u.cocok}%)`),
+    // Long descriptions are cut, visibly, to keep the dropdown narrow.
+    ...galian.usulan.map((u) => `[${u.satuan}] ${u.kode} · ${u.uraian.length > 70 ? u.uraian.slice(0, 70).trimEnd() + "…" : u.uraian} (${u.cocok}%)`),
   ]);
   await page.selectOption(".imp-periksa tbody tr:nth-child(2) select", "");
   await page.selectOption(".imp-periksa tbody tr:nth-child(3) select", "");

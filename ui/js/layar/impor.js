@@ -140,6 +140,12 @@ function potong(t, n) {
   return s.length > n ? s.slice(0, n) : s;
 }
 
+// A cut description says that it was cut.
+function potongTanda(t, n) {
+  const s = String(t ?? "");
+  return s.length > n ? s.slice(0, n).trimEnd() + "…" : s;
+}
+
 // The 1-based row number typed for the first data row → rows to skip.
 export function mulaiDariTeks(teks) {
   const m = /^\d+/.exec(String(teks ?? "").trim());
@@ -321,7 +327,7 @@ function opsiAhsp(b) {
       .map((u) => {
         // The unit leads, so that it shows in the closed list too: an analysis
         // of another unit prices the line per that unit.
-        const label = "[" + u.satuan + "] " + u.kode + " · " + potong(u.uraian, PANJANG_URAIAN_AHSP) + " (" + u.cocok + "%)";
+        const label = "[" + u.satuan + "] " + u.kode + " · " + potongTanda(u.uraian, PANJANG_URAIAN_AHSP) + " (" + u.cocok + "%)";
         return `<option value="${esc(u.kode)}"${u.kode === b.pilih ? " selected" : ""}>${esc(label)}</option>`;
       })
       .join("")
