@@ -3,7 +3,7 @@
 // placement in RAB sections, derived earthworks and detailed rebar. Pure
 // functions of element and storey records.
 
-import { derivedGedung, hitungTulangan, penampangAnggota } from "./turunan.js";
+import { derivedGedung, hitungTulangan, kumpulkanGrup, nilaiGrup, penampangAnggota, urutanKerja } from "./turunan.js";
 
 export const MAT_BETON = /beton|concrete|concreto|hormig|stahlbeton|cement|semen|\bcor\b|rc\b/i;
 export const MAT_BATU = /batu|stone|naturstein|bruchstein|masonry stone/i;
@@ -519,15 +519,12 @@ const URUT_KERJA = [
   "Paving block", "Kloset duduk", "Kloset jongkok", "Wastafel", "Bak cuci piring", "Floor drain", "Sanitair / terminal", "Pipa / saluran",
   "Titik lampu", "Stop kontak", "Saklar", "Kabel / conduit", "Panel listrik", "Ruang KM/WC", "Ruang luar",
 ];
-const PERINGKAT_KERJA = new Map(URUT_KERJA.map((k, i) => [k, i]));
-export const katRank = (k) => PERINGKAT_KERJA.get(k) ?? URUT_KERJA.length;
+const KERJA = urutanKerja(URUT_KERJA);
+export const katRank = KERJA.katRank;
 
 const HANYA_TURUNAN = /^(Pembersihan lahan|Bouwplank|Galian|Urugan)/;
 export function categoryChoices() {
-  const resep = new Set(Object.keys(RECIPES));
-  const urut = URUT_KERJA.filter((k) => resep.has(k));
-  const lain = Object.keys(RECIPES).filter((k) => !PERINGKAT_KERJA.has(k));
-  return [...urut, ...lain].filter((k) => !HANYA_TURUNAN.test(k)).concat(["Saluran", "Elemen lain"]);
+  return KERJA.pilihan(RECIPES, (k) => HANYA_TURUNAN.test(k)).concat(["Saluran", "Elemen lain"]);
 }
 
 export const sizeRecipe = () => null;
@@ -674,45 +671,15 @@ export function groupKey(el, namaLantai) {
 }
 
 const banding = new Intl.Collator("id");
-const BATAS_MATERIAL_GRUP = 120;
 
 export function buildGroups(elements, storeys) {
-  const lantai = new Map(storeys.map((s) => [s.id, s]));
-  const grup = new Map();
-  for (const el of elements) {
-    if (el.skip) continue;
-    const s = el.sx ? { name: NAMA_TURUNAN, elev: -1e12 } : lantai.get(el.storey) ?? { name: TANPA_LANTAI, elev: -1e9 };
-    const key = groupKey(el, s.name);
-    let g = grup.get(key);
-    if (!g) {
-      g = { key, storey: s.name, elev: s.elev, kat: el.kat, type: cleanType(el.type), mats: [], ids: [], derived: !!el.sx };
-      for (const f of ["zone", "fc", "ahsp"]) if (el[f] !== undefined) g[f] = el[f];
-      grup.set(key, g);
-    }
-    g.ids.push(el.id);
-    if (el.mat && !g.mats.includes(el.mat)) g.mats.push(el.mat);
-  }
-  const hasil = [...grup.values()];
-  for (const g of hasil) g.mat = g.mats.join(" / ").slice(0, BATAS_MATERIAL_GRUP);
-  return hasil.sort(
+  const grup = kumpulkanGrup(elements, storeys, { kunci: groupKey, tanpa: TANPA_LANTAI, turunan: NAMA_TURUNAN, bidang: ["zone", "fc", "ahsp"], bersih: cleanType });
+  return grup.sort(
     (a, b) => a.elev - b.elev || (a.derived && b.derived ? katRank(a.kat) - katRank(b.kat) : 0) || banding.compare(a.kat, b.kat) || banding.compare(a.type, b.type),
   );
 }
 
-export function groupValue(g, perId, kind) {
-  const hasil = { v: 0, missing: 0, src: [] };
-  for (const id of g.ids) {
-    const el = perId.get(id);
-    const q = el && !el.skip ? qValue(el, kind) : null;
-    if (!q) {
-      hasil.missing++;
-      continue;
-    }
-    hasil.v += q.v;
-    if (!hasil.src.includes(q.src)) hasil.src.push(q.src);
-  }
-  return hasil;
-}
+export const groupValue = (g, perId, kind) => nilaiGrup(g, perId, kind, qValue);
 
 const PER_LANTAI = { struktur: 1, baja: 2, dinding: 3, kusen: 4, plafon: 5, lantai: 6 };
 const NAMA_PLAT = "Pekerjaan Plat Lantai dan Tangga";

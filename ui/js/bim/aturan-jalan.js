@@ -6,7 +6,7 @@
 // dikenali") and carries no recipe: these rules do not guess.
 
 import { IGNORED, cleanType, ovKey, applyOverrides } from "./aturan-gedung.js";
-import { elemenNyata, hitungTulangan, pembuatTurunan, penampangAnggota } from "./turunan.js";
+import { elemenNyata, hitungTulangan, kumpulkanGrup, nilaiGrup, pembuatTurunan, penampangAnggota, urutanKerja } from "./turunan.js";
 
 export { IGNORED, cleanType, ovKey, applyOverrides };
 
@@ -796,8 +796,8 @@ const URUT_KERJA = [
   "Beton pemisah jalur (barrier)", "Pagar pengaman (guardrail)", "Marka jalan", "Pita penggaduh", "Paku jalan", "Rambu lalu lintas",
   "Patok kilometer", "Patok hektometer", "Patok pengarah / delineator", "Patok RUMIJA", "Pagar RUMIJA", "Lampu PJU",
 ];
-const PERINGKAT_KERJA = new Map(URUT_KERJA.map((k, i) => [k, i]));
-export const katRank = (k) => PERINGKAT_KERJA.get(k) ?? URUT_KERJA.length;
+const KERJA = urutanKerja(URUT_KERJA);
+export const katRank = KERJA.katRank;
 
 const AWAL_DIV2 = ["Saluran", "Gorong", "Catch basin", "Pipa drainase bawah", "Bahan drainase"];
 const AWAL_DIV3 = ["Galian", "Timbunan", "Penyiapan", "Pembersihan", "Geotekstil"];
@@ -824,54 +824,21 @@ const NAMA_TURUNAN = "Seluruh model";
 export const groupKey = (el, namaBagian) => (namaBagian ?? TANPA_BAGIAN) + " | " + el.kat + " | " + cleanType(el.type);
 
 export const banding = new Intl.Collator("id", { numeric: true });
-const BATAS_MATERIAL_GRUP = 120;
 
-// Groups by facility part (road segment, bridge span, canal reach), with
-// derived works first; `bidang` are the first element's fields a group keeps.
-export function kumpulkanGrup(elements, storeys, { bidang, urut }) {
-  const bagian = new Map(storeys.map((s) => [s.id, s]));
-  const grup = new Map();
-  for (const el of elements) {
-    if (el.skip) continue;
-    const s = el.sx ? { name: NAMA_TURUNAN, elev: -1e12 } : bagian.get(el.storey) ?? { name: TANPA_BAGIAN, elev: -1e9 };
-    const key = groupKey(el, s.name);
-    let g = grup.get(key);
-    if (!g) {
-      g = { key, storey: s.name, elev: s.elev, kat: el.kat, type: cleanType(el.type), mats: [], ids: [], derived: !!el.sx };
-      for (const f of bidang) if (el[f] !== undefined) g[f] = el[f];
-      grup.set(key, g);
-    }
-    g.ids.push(el.id);
-    if (el.mat && !g.mats.includes(el.mat)) g.mats.push(el.mat);
-  }
-  const hasil = [...grup.values()];
-  for (const g of hasil) g.mat = g.mats.join(" / ").slice(0, BATAS_MATERIAL_GRUP);
-  return hasil.sort(
+// Groups by facility part (road segment, bridge span, canal reach): derived
+// works first, then `urut`, elevation, part and type.
+export function grupBagian(elements, storeys, { bidang, urut }) {
+  const grup = kumpulkanGrup(elements, storeys, { kunci: groupKey, tanpa: TANPA_BAGIAN, turunan: NAMA_TURUNAN, bidang, bersih: cleanType });
+  return grup.sort(
     (a, b) => b.derived - a.derived || urut(a, b) || a.elev - b.elev || banding.compare(a.storey, b.storey) || banding.compare(a.type, b.type),
   );
 }
 
 export function buildGroups(elements, storeys) {
-  return kumpulkanGrup(elements, storeys, {
+  return grupBagian(elements, storeys, {
     bidang: ["fc", "ahsp"],
     urut: (a, b) => banding.compare(sectionOf(a.kat), sectionOf(b.kat)) || katRank(a.kat) - katRank(b.kat),
   });
-}
-
-// A group's quantity; `lewati` names the kinds whose absent values are not missing.
-export function nilaiGrup(g, perId, kind, nilai, lewati = false) {
-  const hasil = { v: 0, missing: 0, src: [] };
-  for (const id of g.ids) {
-    const el = perId.get(id);
-    const q = el && !el.skip ? nilai(el, kind) : null;
-    if (!q) {
-      if (!lewati) hasil.missing++;
-      continue;
-    }
-    hasil.v += q.v;
-    if (!hasil.src.includes(q.src)) hasil.src.push(q.src);
-  }
-  return hasil;
 }
 
 // Only some layers of a group carry a spray: the others are not missing.
@@ -1070,8 +1037,5 @@ export function rebarCalc(elements, kat, spek) {
 // ---------------------------------------------------------------- choices
 
 export function categoryChoices() {
-  const resep = new Set(Object.keys(RECIPES));
-  const urut = URUT_KERJA.filter((k) => resep.has(k));
-  const lain = Object.keys(RECIPES).filter((k) => !PERINGKAT_KERJA.has(k));
-  return [...urut, ...lain].filter((k) => !k.endsWith("(turunan)")).concat(["Elemen lain"]);
+  return KERJA.pilihan(RECIPES, (k) => k.endsWith("(turunan)")).concat(["Elemen lain"]);
 }

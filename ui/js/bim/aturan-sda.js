@@ -7,9 +7,9 @@
 
 import {
   IGNORED, cleanType, ovKey, applyOverrides, qValue, dimOfUnit, DEFAULT_KIND, section, KINDS as KINDS_JALAN, KIND_DIM as DIM_JALAN,
-  kumpulkanGrup, nilaiGrup, rencanaRab,
+  grupBagian, rencanaRab,
 } from "./aturan-jalan.js";
-import { elemenNyata, pembuatTurunan } from "./turunan.js";
+import { elemenNyata, nilaiGrup, pembuatTurunan, urutanKerja } from "./turunan.js";
 
 export { IGNORED, cleanType, ovKey, applyOverrides, qValue, dimOfUnit, DEFAULT_KIND, section };
 
@@ -312,8 +312,8 @@ const URUT_KERJA = [
   "Armor kubus beton 30 cm", "Armor kubus beton 40 cm", "Armor kubus beton 60 cm masif", "Armor kubus beton 60 cm berongga",
   "Armor blok beton 0,4 ton", "Armor blok beton 0,5 ton", "Lapis armor (jenis belum dikenali)", "Pelindung kaki (jenis belum dikenali)",
 ];
-const PERINGKAT_KERJA = new Map(URUT_KERJA.map((k, i) => [k, i]));
-export const katRank = (k) => PERINGKAT_KERJA.get(k) ?? URUT_KERJA.length;
+const KERJA = urutanKerja(URUT_KERJA);
+export const katRank = KERJA.katRank;
 
 const diawali = (k, daftar) => daftar.some((d) => k.startsWith(d));
 export function sectionOf(k) {
@@ -334,7 +334,7 @@ export function sectionOfBag(nama) {
 }
 
 export function buildGroups(elements, storeys) {
-  return kumpulkanGrup(elements, storeys, {
+  return grupBagian(elements, storeys, {
     bidang: [],
     urut: (a, b) => SECTIONS[sectionOf(a.kat)][2] - SECTIONS[sectionOf(b.kat)][2] || katRank(a.kat) - katRank(b.kat),
   });
@@ -387,9 +387,6 @@ export function derivedElements(elements) {
 // ---------------------------------------------------------------- choices
 
 export function categoryChoices() {
-  const resep = new Set(Object.keys(RECIPES));
-  const urut = URUT_KERJA.filter((k) => resep.has(k));
-  const lain = Object.keys(RECIPES).filter((k) => !PERINGKAT_KERJA.has(k));
-  return [...urut, ...lain].filter((k) => !k.endsWith("(turunan)")).concat(["Elemen lain"]);
+  return KERJA.pilihan(RECIPES, (k) => k.endsWith("(turunan)")).concat(["Elemen lain"]);
 }
 

@@ -30,6 +30,64 @@ export function penampangAnggota(el, vertikal, pakaiSec = true) {
   return { L, b, h };
 }
 
+// ---------------------------------------------------------------- shared by the rule sets
+
+const BATAS_MATERIAL_GRUP = 120;
+
+// Elements with the same key form one group, created at its first element;
+// derived works carry `turunan` as their storey, elements off any storey `tanpa`.
+// `bidang` are the first element's fields a group keeps; the caller sorts.
+export function kumpulkanGrup(elements, storeys, { kunci, tanpa, turunan, bidang, bersih }) {
+  const tingkat = new Map(storeys.map((s) => [s.id, s]));
+  const grup = new Map();
+  for (const el of elements) {
+    if (el.skip) continue;
+    const s = el.sx ? { name: turunan, elev: -1e12 } : tingkat.get(el.storey) ?? { name: tanpa, elev: -1e9 };
+    const key = kunci(el, s.name);
+    let g = grup.get(key);
+    if (!g) {
+      g = { key, storey: s.name, elev: s.elev, kat: el.kat, type: bersih(el.type), mats: [], ids: [], derived: !!el.sx };
+      for (const f of bidang) if (el[f] !== undefined) g[f] = el[f];
+      grup.set(key, g);
+    }
+    g.ids.push(el.id);
+    if (el.mat && !g.mats.includes(el.mat)) g.mats.push(el.mat);
+  }
+  const hasil = [...grup.values()];
+  for (const g of hasil) g.mat = g.mats.join(" / ").slice(0, BATAS_MATERIAL_GRUP);
+  return hasil;
+}
+
+// A group's quantity; with `lewati` an element without a value is not missing.
+export function nilaiGrup(g, perId, kind, nilai, lewati = false) {
+  const hasil = { v: 0, missing: 0, src: [] };
+  for (const id of g.ids) {
+    const el = perId.get(id);
+    const q = el && !el.skip ? nilai(el, kind) : null;
+    if (!q) {
+      if (!lewati) hasil.missing++;
+      continue;
+    }
+    hasil.v += q.v;
+    if (!hasil.src.includes(q.src)) hasil.src.push(q.src);
+  }
+  return hasil;
+}
+
+// A rule set's work order: the rank of a category, and the categories the
+// user may choose (ordered names with a recipe, then the other recipe keys).
+export function urutanKerja(daftar) {
+  const peringkat = new Map(daftar.map((k, i) => [k, i]));
+  return {
+    katRank: (k) => peringkat.get(k) ?? daftar.length,
+    pilihan(resep, buang) {
+      const ada = new Set(Object.keys(resep));
+      const lain = Object.keys(resep).filter((k) => !peringkat.has(k));
+      return [...daftar.filter((k) => ada.has(k)), ...lain].filter((k) => !buang(k));
+    },
+  };
+}
+
 // ---------------------------------------------------------------- derived pseudo-elements
 
 const NILAI_MIN_TURUNAN = 0.0005;
