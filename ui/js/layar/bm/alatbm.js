@@ -305,9 +305,12 @@ export async function tampil(area, app, opsi = {}) {
   let data = null;
 
   // Everything is read before anything is replaced: a failed read leaves the tab as drawn.
+  // Only the latest redraw is drawn, so a slow earlier answer cannot wipe a newer entry.
+  let giliran = 0;
   const gambar = async () => {
+    const ini = ++giliran;
     const isi = await GAMBAR_TAB[tab](app);
-    if (!area.isConnected) return;
+    if (!area.isConnected || ini !== giliran) return;
     data = isi.data ?? null;
     area.innerHTML =
       `<div class="layar-isi layar-alatbm"><div class="layar-kepala"><div><h1>Alat berat &amp; mobilisasi</h1>` +
