@@ -474,7 +474,7 @@ TEST(DataAcuan, HargaCkSamaDenganA4DiKotaBandung) {
 // fully priced automatically, apart from resources listed as unpriced.
 TEST(DataAcuan, ContohProyekBerhargaDiLimaPulau) {
   if (!dokumen_bawaan(berkas_data::ACUAN_CK)) GTEST_SKIP() << "tabel IKK belum ada di dalam bangunan";
-  const char* lokasi[] = {"Kota Jambi", "Kota Surabaya", "Kota Pontianak", "Kota Makassar", "Kota Sorong"};
+  const char* lokasi[] = {"Kota Jambi", "Kota Surabaya", "Kota Pontianak", "Kab. Gowa", "Kota Sorong"};
   std::map<std::string, std::set<std::string>> tidak_diisi;  // field → codes
   for (const auto& a : ACUAN_SEKTOR)
     if (auto t = dokumen_bawaan(a.berkas_harga))
