@@ -4,7 +4,7 @@
 // would, checks the figures the screen shows against a hand computation and
 // the engine, puts the result into the estimate, and returns what it put
 // there so the caller can check it survives saving and reopening:
-//   langkahCk(page, ctx)  → { kode, volume, id }   a wall from an IFC model
+//   langkahCk(page, ctx)  → { kode, volume, id }   slab concrete from an IFC model
 //   langkahBm(page, ctx)  → { kode, volume, id, mobilisasi }   earthworks
 //                           from a cross-section run, then the mobilisation
 //                           breakdown applied to pay item 1.2
@@ -15,7 +15,7 @@ import { mesin, tungguKiriman, tungguJawaban, kosongkanLog, teksToast } from "./
 
 // The first read of a model loads the 6 MB reader into the worker: slow on a busy machine.
 const BATAS_BACA_IFC = 180_000;
-const MODEL_DINDING = "/work/shared/ifc/wall-standard-case.ifc";
+const MODEL_PELAT = "/work/shared/ifc/slab-standard-case.ifc";
 const SELISIH = 1e-6;
 
 const a2 = (x) => x.toLocaleString("id-ID", { minimumFractionDigits: 2, maximumFractionDigits: 2 });
@@ -42,36 +42,49 @@ async function semuaItem(page) {
 
 // ------------------------------------------------------------------ ck
 
-// A 5 m long, 2 m high double-brick wall (270 mm) modelled as one element:
-// its face is 10 m², its body 2,7 m³.
-const DINDING = { panjang: 5, tinggi: 2, tebal: 0.27 };
+// An IFC4 floor slab (IfcSlabStandardCase), 200 mm of concrete on a
+// 1 m × 4 m rectangle whose two long sides bulge out as circular arcs with a
+// 0,4 m rise: its volume by hand, which the worker's mesh approaches.
+const PELAT = { lebar: 1, tali: 4, anak_panah: 0.4, tebal: 0.2 };
+const TOLERANSI_MESH = 1e-3;
+
+function volumePelat({ lebar, tali, anak_panah: h, tebal }) {
+  const jari = (tali * tali) / 4 / (2 * h) + h / 2;
+  const tembereng = jari * jari * Math.acos((jari - h) / jari) - (jari - h) * Math.sqrt(2 * jari * h - h * h);
+  return (lebar * tali + 2 * tembereng) * tebal;
+}
 
 export async function langkahCk(page) {
   await bukaDariPita(page, "p3", "ifc");
   await kosongkanLog(page);
   const [pilih] = await Promise.all([page.waitForEvent("filechooser"), page.click('#layar [data-aksi="impor"]')]);
-  await pilih.setFiles(MODEL_DINDING);
+  await pilih.setFiles(MODEL_PELAT);
   await tungguKiriman(page, "ifc.simpan", 1, BATAS_BACA_IFC);
-  await tungguToast(page, "wall-standard-case.ifc: ", BATAS_BACA_IFC);
+  await tungguToast(page, "slab-standard-case.ifc: ", BATAS_BACA_IFC);
   await page.waitForSelector("#layar .ifc-boq");
 
   // The worker's mesh, as the engine stored it, against the hand figure.
   const model = await mesin(page, "ifc.baca");
-  const dinding = model.data.elements.filter((e) => e.kat === "Dinding");
-  assert.equal(dinding.length, 1);
-  const { panjang, tinggi, tebal } = DINDING;
-  assert.ok(Math.abs(dinding[0].g.V - panjang * tinggi * tebal) < SELISIH, `volume dinding ${dinding[0].g.V}`);
+  const pelat = model.data.elements.filter((e) => e.kat === "Pelat lantai");
+  assert.equal(pelat.length, 1, JSON.stringify(model.data.elements.map((e) => [e.cls, e.kat])));
+  const tangan = volumePelat(PELAT);
+  const V = pelat[0].g.V;
+  assert.ok(Math.abs(V - tangan) < TOLERANSI_MESH * tangan, `volume pelat ${V} ≠ ${tangan}`);
 
-  // The group's quantity is the first mapped work's: the wall face.
-  const baris = page.locator("#layar tr[data-grup]", { hasText: "Dinding" });
+  // The group's quantity is its first work's, the slab concrete, as the screen rounds it.
+  const baris = page.locator("#layar tr[data-grup]", { hasText: "Pelat lantai" });
   assert.equal(await baris.count(), 1);
   const kunci = await baris.getAttribute("data-grup");
   const kuantitas = (await baris.locator("td").nth(6).textContent()).trim();
-  assert.match(kuantitas, /^[\d.,]+ m2\b/);
-  const luas = angkaId(kuantitas.split(" ")[0]);
-  assert.ok(Math.abs(luas - panjang * tinggi) < SELISIH, `luas muka dinding ${kuantitas}`);
+  assert.match(kuantitas, /^[\d.,]+ m3$/);
+  assert.equal(angkaId(kuantitas.split(" ")[0]), Math.round(V * 1000) / 1000);
+  // Opened, the group names that work's code.
+  await baris.locator('[data-aksi="buka"]').click();
+  const pertama = page.locator('#layar .ifc-baris tbody tr[data-baris="0"]');
+  const kode = (await pertama.locator('[data-aksi="ganti-kode"]').textContent()).trim();
+  assert.equal((await pertama.locator("td").nth(4).textContent()).trim(), kuantitas);
 
-  // Only the wall goes to the estimate; items of the project stay.
+  // Only the slab goes to the estimate; items of the project stay.
   // A tick redraws the table: each box is found again by its group.
   for (const grup of await page.$$eval("#layar tr[data-grup]", (tr) => tr.map((x) => x.dataset.grup))) {
     const kotak = page.locator(`#layar tr[data-grup="${grup}"] [data-aksi="pilih"]`);
@@ -91,10 +104,12 @@ export async function langkahCk(page) {
 
   const sesudah = await semuaItem(page);
   assert.equal(sesudah.length, sebelum.length + args.baris.length);
-  const utama = sesudah.find((it) => it.ifc === args.baris[0].kunci);
-  assert.ok(utama, "pekerjaan dari grup dinding tidak ada di RAB");
-  assert.equal(utama.kode, args.baris[0].kode);
-  assert.ok(Math.abs(utama.volume - luas) < SELISIH, `volume RAB ${utama.volume} ≠ ${luas}`);
+  const utama = sesudah.find((it) => it.ifc && it.ifc.startsWith(kunci + "::") && it.kode === kode);
+  assert.ok(utama, `pekerjaan ${kode} dari grup pelat tidak ada di RAB`);
+  // Its back-up holds the element's volume to 4 decimals, as a volume sheet does.
+  const dikirim = args.baris.find((b) => b.kunci === utama.ifc);
+  assert.deepEqual(dikirim.rincian.map((x) => [x.jumlah, x.p]), [[1, Math.round(V * 1e4) / 1e4]]);
+  assert.ok(Math.abs(utama.volume - Math.round(V * 1e4) / 1e4) < SELISIH, `volume RAB ${utama.volume} ≠ ${V}`);
   await page.waitForSelector(`#layar tr[data-grup="${kunci}"] .tag.norm`);
   return { kode: utama.kode, volume: utama.volume, id: utama.id };
 }
