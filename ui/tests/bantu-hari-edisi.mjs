@@ -249,15 +249,11 @@ export async function langkahBm(page) {
 const JUMLAH_POMPA = 2;
 const JAM_PER_HARI = 8;
 
-// Types into a box, leaves it, and waits until the tab is drawn anew from the engine.
-async function gantiKotakSda(page, sel, teks) {
-  await page.$eval("#sdaIsi", (e) => (e.dataset.lama = "1"));
-  await page.fill(sel, teks);
-  await page.press(sel, "Tab");
-  await page.waitForFunction(() => {
-    const e = document.querySelector("#sdaIsi");
-    return e && !e.dataset.lama && e.children.length > 0;
-  });
+// Types a dewatering box and leaves it; the tab computes again with what both boxes hold.
+async function isiKotakDw(page, i, teks, cocok) {
+  await page.fill(`[data-dw="${i}"]`, teks);
+  await page.press(`[data-dw="${i}"]`, "Tab");
+  await tungguJawaban(page, "sda.dewatering_hitung", cocok);
 }
 
 export async function langkahSda(page) {
@@ -265,8 +261,11 @@ export async function langkahSda(page) {
   await page.click('#layar [data-tab-sda="dw"]');
   await page.waitForSelector("#sdaPompa");
   const id = await page.$eval("#sdaPompa", (s) => s.value);
-  await gantiKotakSda(page, '[data-dw="0"]', String(JUMLAH_POMPA));
-  await gantiKotakSda(page, '[data-dw="1"]', String(JAM_PER_HARI));
+  await kosongkanLog(page);
+  await isiKotakDw(page, 0, String(JUMLAH_POMPA), (a) => a.pompa === JUMLAH_POMPA);
+  await isiKotakDw(page, 1, String(JAM_PER_HARI), (a) => a.pompa === JUMLAH_POMPA && a.jam === JAM_PER_HARI);
+  const rumus = ` × ${a2(JAM_PER_HARI)} jam × ${a2(JUMLAH_POMPA)} pompa = `;
+  await page.waitForFunction((t) => document.querySelector("#sdaIsi .tabel-sda tr.total")?.textContent.includes(t), rumus);
 
   // Pumping spans the wet works of the schedule: from the day the first
   // starts to the day the last ends, both counted.
@@ -275,7 +274,7 @@ export async function langkahSda(page) {
   const hari = selesai - mulai + 1;
   const jam = hari * JAM_PER_HARI * JUMLAH_POMPA;
   assert.equal(sel[1][2], a2(hari) + " hari kerja");
-  assert.equal(sel[2][2], `${a2(hari)} × ${a2(JAM_PER_HARI)} jam × ${a2(JUMLAH_POMPA)} pompa = ${a2(jam)} jam`);
+  assert.equal(sel[2][2], `${a2(hari)}${rumus}${a2(jam)} jam`);
   const d = await mesin(page, "sda.dewatering_hitung", { pompa: JUMLAH_POMPA, jam: JAM_PER_HARI });
   assert.equal(d.jam, jam);
 
