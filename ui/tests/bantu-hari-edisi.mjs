@@ -176,8 +176,8 @@ async function penampang(page) {
   const b = luasGalian(t1);
   const v = ((a + b) / 2) * (x1 - x0);
   const r0 = h.ruas[0];
-  assert.ok(Math.abs(r0.a_galian - a) < 1e-6 && Math.abs(r0.b_galian - b) < 1e-6, `${r0.a_galian} / ${r0.b_galian} ≠ ${a} / ${b}`);
-  assert.ok(Math.abs(r0.galian - v) < 1e-6, `${r0.galian} ≠ ${v}`);
+  assert.ok(Math.abs(r0.a_galian - a) < SELISIH && Math.abs(r0.b_galian - b) < SELISIH, `${r0.a_galian} / ${r0.b_galian} ≠ ${a} / ${b}`);
+  assert.ok(Math.abs(r0.galian - v) < SELISIH, `${r0.galian} ≠ ${v}`);
   assert.equal(r0.timbunan, 0);
   const baris = await page.$$eval("#ppRuasTabel tbody tr", (tr) => tr.map((r) => [...r.cells].map((c) => c.textContent)));
   assert.deepEqual(baris[0].slice(1, 6), [a2(x1 - x0), a2(a) + " / " + a2(b), a2(v), a2(0) + " / " + a2(0), a2(0)]);
