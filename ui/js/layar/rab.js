@@ -242,7 +242,8 @@ const CADANGAN_BARIS = 30; // rows drawn beyond either edge of the view
 const SISA_BARIS = 10; // the window moves when fewer are left beyond an edge
 const TINGGI_BARIS_AWAL = 33; // px, until a drawn row has been measured
 
-let dibuat = new Map(); // key → {tr, tanda, tinggi}
+let dibuat = new Map(); // key → {tr, tanda}
+let tinggiBaris = new Map(); // key → height last measured in the page
 let semuaKini = []; // every row of the last drawing
 let tampilKini = []; // the rows the filter lets through
 let indeksKini = new Map(); // key → index in tampilKini
@@ -269,7 +270,8 @@ function bangunBaris(baris) {
   t.innerHTML = baris.map((x) => (x.jenis === "bagian" ? htmlBagian(x.bagian) : htmlItem(x.item, x.bagian))).join("");
   const tr = Array.from(t.content.children);
   baris.forEach((x, i) => {
-    dibuat.set(x.kunci, { tr: tr[i], tanda: x.tanda, tinggi: null });
+    x.tanda ??= tandaBaris(x);
+    dibuat.set(x.kunci, { tr: tr[i], tanda: x.tanda });
     tandaiSelDivisi(tr[i]);
   });
 }
@@ -279,16 +281,18 @@ function trBaris(x) {
   return dibuat.get(x.kunci).tr;
 }
 
-// New data: rows whose data changed are dropped, to be built again when shown.
+// New data: built rows whose data changed are dropped, to be built again
+// when shown, and so are rows out of the page, which spares comparing them.
 function gantiData() {
   semuaKini = barisSemua();
-  const ada = new Set();
+  const lama = dibuat;
+  dibuat = new Map();
   for (const x of semuaKini) {
+    const d = lama.get(x.kunci);
+    if (!d?.tr.isConnected) continue;
     x.tanda = tandaBaris(x);
-    ada.add(x.kunci);
-    if (dibuat.get(x.kunci)?.tanda !== x.tanda) dibuat.delete(x.kunci);
+    if (d.tanda === x.tanda) dibuat.set(x.kunci, d);
   }
-  for (const k of dibuat.keys()) if (!ada.has(k)) dibuat.delete(k);
 }
 
 function gantiSaringan() {
@@ -301,16 +305,18 @@ function berjendela() {
 }
 
 function tinggiDari(x) {
-  return dibuat.get(x.kunci)?.tinggi ?? tinggiBiasa;
+  return tinggiBaris.get(x.kunci) ?? tinggiBiasa;
 }
 
-// Heights of the rows in the page not measured yet.
+// The heights of the rows in the page: rows of one kind are as high as each
+// other, unless a long text wraps.
 function ukurTinggi(badan) {
   for (const tr of badan.children) {
-    const d = tr.dataset.id ? dibuat.get(kunciBaris(tr.dataset.jenis, tr.dataset.id)) : null;
-    if (!d || d.tr !== tr || d.tinggi !== null) continue;
-    d.tinggi = tr.getBoundingClientRect().height;
-    if (tr.dataset.jenis === "item" && d.tinggi > 0) tinggiBiasa = d.tinggi;
+    if (!tr.dataset.id) continue;
+    const tinggi = tr.getBoundingClientRect().height;
+    if (!(tinggi > 0)) continue;
+    tinggiBaris.set(kunciBaris(tr.dataset.jenis, tr.dataset.id), tinggi);
+    if (tr.dataset.jenis === "item") tinggiBiasa = tinggi;
   }
 }
 
@@ -606,11 +612,31 @@ async function susunDivisi(app) {
   await segarkan(app);
 }
 
+// The estimate of the project. The items of the last estimate go along by
+// their fingerprints, and the ones unchanged come back as the fingerprint
+// alone: after an edit of a large estimate the answer is mostly the items
+// that changed, not the whole estimate again.
+async function bacaRab(app) {
+  const kenal = new Map();
+  for (const b of daftarBagian()) for (const it of daftarItem(b)) if (typeof it.tanda === "string") kenal.set(it.tanda, it);
+  const r = await app.baca("proyek.hitung", { dikenal: [...kenal.keys()] });
+  let lengkap = true;
+  for (const b of daftarBagian(r)) {
+    b.item = daftarItem(b).map((it) => {
+      if (it?.id !== undefined) return it;
+      const dulu = kenal.get(it?.tanda);
+      if (!dulu) lengkap = false;
+      return dulu;
+    });
+  }
+  return lengkap ? r : app.baca("proyek.hitung");
+}
+
 // Recompute the estimate and draw the screen again. `status` is the status
 // asked for alongside (see app.mintaStatus): it is put on screen together
 // with the table, so that one edit costs one frame.
 export async function segarkan(app = appKini, { panel = true, status = null } = {}) {
-  const [pasangStatus, r] = await Promise.all([status, app.baca("proyek.hitung")]);
+  const [pasangStatus, r] = await Promise.all([status, bacaRab(app)]);
   pasangStatus?.();
   terakhir = r ?? null;
   gambar(app, { panel });
@@ -776,6 +802,7 @@ export async function tampil(area, app, opsi = {}) {
   wadah = area;
   appKini = app;
   dibuat = new Map();
+  tinggiBaris = new Map();
   semuaKini = [];
   tampilKini = [];
   indeksKini = new Map();
@@ -909,7 +936,7 @@ export function tombol(e, app) {
 // ---------------------------------------------------------------- commands
 
 async function pastikanRab(app) {
-  if (!terakhir) terakhir = await app.baca("proyek.hitung");
+  if (!terakhir) terakhir = await bacaRab(app);
   return terakhir;
 }
 
@@ -920,7 +947,7 @@ async function sesudahTambah(app, jenis, id, fokusVolume = false) {
     const tr = gulirKe(jenis, id, "center");
     if (tr && fokusVolume) $('input[data-kolom="volume"]', tr)?.focus();
   } else {
-    terakhir = await app.baca("proyek.hitung");
+    terakhir = await bacaRab(app);
   }
 }
 
@@ -1102,7 +1129,7 @@ export async function ganti(app, kode) {
     toast("Satuan pekerjaan (" + (r.satuan_item ?? "") + ") berbeda dengan satuan AHSP (" + (r.satuan_ahsp ?? "") + "). Periksa volume.", "err");
   if (r) {
     if (layarTerbuka()) await segarkan(app);
-    else terakhir = await app.baca("proyek.hitung");
+    else terakhir = await bacaRab(app);
   }
   return r;
 }
