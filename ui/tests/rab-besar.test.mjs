@@ -93,6 +93,22 @@ test("a large table: only rows near the view are drawn, scrolling to the end sho
   await page.$eval("#layar", (el) => (el.scrollTop = 0));
   await page.waitForFunction((id) => document.querySelector(`#rabBadan tr[data-id="${id}"]`), item[0].id);
   assert.ok(await terlihat(page, h.bagian[0].id));
+
+  // Copying the whole table takes the rows not drawn along, one line each.
+  const salinan = await page.evaluate(() => {
+    const r = document.createRange();
+    r.selectNodeContents(document.querySelector(".tabel-rab"));
+    getSelection().removeAllRanges();
+    getSelection().addRange(r);
+    const data = new DataTransfer();
+    document.dispatchEvent(new ClipboardEvent("copy", { clipboardData: data, bubbles: true, cancelable: true }));
+    return data.getData("text/plain");
+  });
+  const baris = salinan.split("\n");
+  assert.equal(baris.length, h.bagian.length + item.length);
+  assert.equal(baris[0], "I\t" + h.bagian[0].nama + "\t" + rpn(h.bagian[0].jumlah));
+  assert.ok(baris[baris.length - 1].endsWith("\t" + rpn(akhir.jumlah)), baris[baris.length - 1]);
+  assert.ok(baris[baris.length - 1].includes(akhir.uraian));
   assert.deepEqual(page.galat, []);
   await page.context().close();
 });

@@ -450,7 +450,45 @@ function cetakSemua(semua) {
   if (layarTerbuka() && tampilKini.length >= AMBANG_JENDELA) terapkanBadan();
 }
 
+// The text of a row as copied from the page: its cells by tabs, a field by its value.
+function teksBaris(tr) {
+  return Array.from(tr.cells, (c) => {
+    const el = c.querySelector("input, button.btn-volume");
+    return (el ? (el.tagName === "INPUT" ? el.value : el.textContent) : c.textContent).trim();
+  }).join("\t");
+}
+
+// The index in tampilKini of the row at the start (`awal`) or the end of the
+// range `r`; a range going on past the table stands for its first or last row.
+function indeksUjung(badan, r, awal) {
+  if (r.comparePoint(badan, awal ? 0 : badan.childNodes.length) === 0) return awal ? 0 : tampilKini.length - 1;
+  const node = awal ? r.startContainer : r.endContainer;
+  const offset = awal ? r.startOffset : r.endOffset - 1;
+  let tr = node === badan ? badan.childNodes[offset] : (node instanceof Element ? node : node.parentElement)?.closest("#rabBadan > tr");
+  // An end in a row standing in for others: the row drawn next to it.
+  while (tr && !tr.dataset.id) tr = awal ? tr.nextElementSibling : tr.previousElementSibling;
+  return tr ? (indeksKini.get(kunciBaris(tr.dataset.jenis, tr.dataset.id)) ?? null) : null;
+}
+
+// A selection across rows left out of the page is copied with their text,
+// as if every row were drawn.
+function salinTabel(e) {
+  if (!jendela || !layarTerbuka() || !e.clipboardData) return;
+  const sel = getSelection();
+  if (!sel?.rangeCount || sel.isCollapsed || !pengisi.some((tr) => tr.isConnected && sel.containsNode(tr, true))) return;
+  const badan = $("#rabBadan", wadah);
+  const r = sel.getRangeAt(0);
+  const awal = indeksUjung(badan, r, true);
+  const akhir = indeksUjung(badan, r, false);
+  if (awal === null || akhir === null || akhir < awal) return;
+  const baris = [];
+  for (let i = awal; i <= akhir; i++) baris.push(teksBaris(trBaris(tampilKini[i])));
+  e.clipboardData.setData("text/plain", baris.join("\n"));
+  e.preventDefault();
+}
+
 if (typeof window !== "undefined") {
+  document.addEventListener("copy", salinTabel);
   window.addEventListener("resize", jadwalkanJendela);
   window.addEventListener("beforeprint", () => cetakSemua(true));
   window.addEventListener("afterprint", () => cetakSemua(false));
