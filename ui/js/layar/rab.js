@@ -919,7 +919,9 @@ function fokusBerikut(id, kolom) {
   for (let j = i === undefined ? 0 : i + 1; j < tampilKini.length; j++) {
     const x = tampilKini[j];
     if (!$(pilihKolom, trBaris(x))) continue;
-    const el = $(pilihKolom, gulirKe(x.jenis, x.id));
+    const tr = gulirKe(x.jenis, x.id);
+    const el = tr && $(pilihKolom, tr);
+    if (!el) return;
     el.focus();
     el.select();
     return;
