@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "dasar/sekali.h"
 #include "jadwal/jadwal_op.h"
 #include "jadwal/kalender.h"
 #include "jadwal/pengaturan.h"
-#include "jadwal/sekali.h"
 
 namespace inti {
 

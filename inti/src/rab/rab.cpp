@@ -6,11 +6,11 @@
 #include <sstream>
 #include <vector>
 
-#include "bm/alat.h"
 #include "berkas/proyek_op.h"
-#include "pustaka/salin_ahsp.h"
+#include "bm/alat.h"
+#include "dasar/sekali.h"
 #include "dokumen/smkk.h"
-#include "jadwal/sekali.h"
+#include "pustaka/salin_ahsp.h"
 
 namespace inti {
 
