@@ -10,7 +10,8 @@ import { writeFile } from "node:fs/promises";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { promisify } from "node:util";
-import { proyekBaru, mesin, jawabDialog, teksToast, tungguJawaban, tungguKiriman, kiriman } from "./bantu.mjs";
+import { proyekBaru, mesin, jawabDialog, tungguJawaban, kiriman } from "./bantu.mjs";
+import * as edisi from "./bantu-hari-edisi.mjs";
 
 const jalankan = promisify(execFile);
 const AKAR = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "..", "..");
@@ -34,13 +35,25 @@ export async function bukaDariPita(page, tab, layar) {
   await page.waitForSelector(`#layar[data-layar=${layar}] > *`);
 }
 
+// Toasts leave after a few seconds, sooner than a loaded machine may look:
+// the page keeps every toast's text from the start of the day.
+async function catatToast(page) {
+  await page.evaluate(() => {
+    window.__toast = [];
+    new MutationObserver((ubah) => {
+      for (const u of ubah) for (const n of u.addedNodes) if (n.classList?.contains("toast")) window.__toast.push(n.textContent);
+    }).observe(document.getElementById("toasts"), { childList: true });
+  });
+}
+
 export async function tungguToast(page, cocok, batasMs = 15_000) {
   const uji = typeof cocok === "string" ? (t) => t === cocok : (t) => cocok.test(t);
   const akhir = Date.now() + batasMs;
   for (;;) {
-    const t = (await teksToast(page)).find(uji);
+    const semua = await page.evaluate(() => window.__toast ?? []);
+    const t = semua.find(uji);
     if (t) return t;
-    if (Date.now() > akhir) throw new Error(`pesan ${cocok} tidak muncul; ada: ${(await teksToast(page)).join(" | ")}`);
+    if (Date.now() > akhir) throw new Error(`pesan ${cocok} tidak muncul; ada: ${semua.join(" | ")}`);
     await new Promise((r) => setTimeout(r, 50));
   }
 }
@@ -65,6 +78,7 @@ const statusHalaman = (page) => page.evaluate(() => window.poltevra.status);
 export async function buatProyek(page, ctx) {
   const contoh = (await mesin(page, "sesi.info")).contoh.find((c) => c.id === ctx.contoh);
   assert.ok(contoh, `contoh ${ctx.contoh} tidak ada di edisi ${ctx.edisi}`);
+  await catatToast(page);
   await proyekBaru(page, { nama: ctx.nama, provinsi: ctx.provinsi, kota: ctx.kota, contoh: ctx.contoh });
   const st = await mesin(page, "berkas.status");
   assert.equal(st.proyek.nama, ctx.nama);
@@ -209,7 +223,11 @@ export async function jadwalKontrak(page, ctx) {
   await page.click("#jdHitung");
   const toastHitung = /^Jadwal dihitung: .* hari kerja ≈ (\d+) minggu\.$/;
   // A template's own start dates make the screen ask before replacing them.
-  await Promise.race([page.waitForSelector(".modal .btn.utama"), tungguToast(page, toastHitung, 60_000)]);
+  await page.waitForFunction(
+    () => document.querySelector(".modal .btn.utama") || window.__toast.some((t) => t.startsWith("Jadwal dihitung:")),
+    null,
+    { timeout: 60_000 },
+  );
   if (await page.$(".modal .btn.utama")) await tutupDialogUtama(page);
   const dihitung = Number((await tungguToast(page, toastHitung, 60_000)).match(toastHitung)[1]);
   await page.waitForSelector("#jdHitung:text('Hitung ulang jadwal')");
@@ -352,4 +370,157 @@ export async function susunRks(page, ctx) {
   // Every line of the estimate sits under a clause.
   assert.equal(await page.$('#rksDaftar [data-pasal=""]'), null);
   ctx.pasal = n;
+}
+
+// ---------------------------------------------------------------- 9. the edition's own step
+
+// Written alongside the edition screens' own helpers; each gives back what it checked.
+export async function langkahEdisi(page, ctx) {
+  const langkah = { ck: edisi.langkahCk, bm: edisi.langkahBm, sda: edisi.langkahSda }[ctx.edisi];
+  assert.equal(typeof langkah, "function", `langkah edisi ${ctx.edisi} belum ada`);
+  const sebelum = await mesin(page, "proyek.hitung");
+  const hasil = await langkah(page, ctx);
+  assert.ok(hasil && typeof hasil === "object", "langkah edisi tidak melaporkan apa yang diperiksa");
+  ctx.edisiHasil = { sebelum, hasil };
+  return hasil;
+}
+
+// ---------------------------------------------------------------- 10. workbooks recalculated by LibreOffice
+
+// The engine tests' workbook checker, run on the files the screens wrote:
+// package and formula references, then every formula's value recalculated
+// by LibreOffice against the cached one, with a copy whose cache was altered
+// to prove the recalculation ran. Prints {salah, rumus, angka}.
+const SKRIP_PERIKSA = `
+import json, os, shutil, subprocess, sys, tempfile
+sys.path.insert(0, sys.argv[1])
+import periksa_buku as p
+buku = sys.argv[2:]
+salah = []
+for b in buku:
+    salah += ["%s: %s" % (os.path.basename(b), s) for s in p.periksa_paket(b) + p.periksa_rujukan(b) + p.periksa_grafik(b)]
+soffice = shutil.which("soffice") or shutil.which("libreoffice")
+rumus, angka = {}, {}
+with tempfile.TemporaryDirectory(prefix="poltevra-hari-buku-") as tmp:
+    kontrol = p.buat_kontrol(buku[0], os.path.join(tmp, "kontrol_cache_salah.xlsx"))
+    profil = os.path.join(tmp, "profil")
+    os.makedirs(os.path.join(profil, "user"))
+    with open(os.path.join(profil, "user", "registrymodifications.xcu"), "w") as f:
+        f.write(p.PROFIL_HITUNG_ULANG)
+    ods = os.path.join(tmp, "ods")
+    masuk = buku + ([kontrol] if kontrol else [])
+    r = subprocess.run([soffice, "--headless", "--norestore", "--nologo", "-env:UserInstallation=file://" + profil,
+                        "--convert-to", "fods", "--outdir", ods] + masuk, capture_output=True, text=True, timeout=p.BATAS_WAKTU_LO)
+    for b in masuk:
+        hasil = os.path.join(ods, os.path.splitext(os.path.basename(b))[0] + ".fods")
+        if not os.path.exists(hasil):
+            salah.append("%s: LibreOffice tidak menghasilkan %s (%s)" % (os.path.basename(b), hasil, r.stderr.strip()))
+            continue
+        nilai = p.nilai_ods(hasil)
+        tersimpan = p.rumus_tersimpan(b)
+        d = p.beda(tersimpan, nilai)
+        if b == kontrol:
+            if len(d) != 1:
+                salah.append("kontrol: cache yang diubah tertangkap %d kali, bukan 1" % len(d))
+            continue
+        salah += ["%s: %s" % (os.path.basename(b), s) for s in d]
+        rumus[os.path.basename(b)] = sum(len(s) for s in tersimpan.values())
+        angka[os.path.basename(b)] = sorted({float(v) for s in nilai.values() for (j, v) in s.values() if j == "angka"})
+print(json.dumps({"salah": salah, "rumus": rumus, "angka": angka, "kontrol": bool(kontrol)}))
+`;
+
+async function eksporLewatLayar(page, aksi, jalur, awalToast) {
+  const dialog = jawabDialog(page, jalur);
+  await page.click(`#layar[data-layar=laporan] [data-aksi="${aksi}"]`);
+  const { pesan } = await dialog;
+  assert.equal(pesan, "Simpan: Buku kerja Excel (*.xlsx)");
+  const berkas = jalur.endsWith(".xlsx") ? jalur : jalur + ".xlsx";
+  await tungguToast(page, `${awalToast} tersimpan: ${berkas}`, 120_000);
+  return berkas;
+}
+
+export async function eksporBuku(page, ctx) {
+  await bukaDariPita(page, "lap", "laporan");
+  await page.waitForSelector("#layar[data-layar=laporan] [data-aksi=excel]");
+  const lengkap = await eksporLewatLayar(page, "excel", path.join(ctx.folder, `RAB ${ctx.edisi}`), "Excel");
+  const boq = await eksporLewatLayar(page, "boq", path.join(ctx.folder, `BoQ tender ${ctx.edisi}`), "BoQ");
+  const { stdout } = await jalankan("python3", ["-c", SKRIP_PERIKSA, ALAT_BUKU, lengkap, boq], { timeout: 400_000, maxBuffer: 64 << 20 });
+  const hasil = JSON.parse(stdout);
+  assert.deepEqual(hasil.salah, []);
+  assert.ok(hasil.kontrol, "tidak ada rumus untuk salinan kontrol");
+  assert.ok(hasil.rumus[path.basename(lengkap)] > 0, "buku kerja lengkap tanpa rumus");
+  // The recalculated workbook arrives at the engine's grand total.
+  const rab = await mesin(page, "proyek.hitung");
+  const angka = hasil.angka[path.basename(lengkap)];
+  assert.ok(angka.some((x) => Math.abs(x - rab.dibulatkan) < 0.5), `total ${rab.dibulatkan} tidak ada di buku kerja`);
+  ctx.buku = { lengkap, boq, rumus: hasil.rumus };
+}
+
+// ---------------------------------------------------------------- 11. the printed document as PDF
+
+export async function cetakPdf(page, ctx) {
+  await bukaDariPita(page, "lap", "laporan");
+  await page.waitForSelector(".pratinjau section.sec");
+  // In the harness the browser's print dialog is the PDF the page prints to.
+  await page.evaluate(() => {
+    window.__dicetak = 0;
+    window.print = () => (window.__dicetak += 1);
+  });
+  const belum = (await mesin(page, "berkas.status")).belum_berharga;
+  await page.click('#layar[data-layar=laporan] [data-aksi="cetak"]');
+  if (belum > 0) await page.click('.modal button:text-is("Tetap cetak")');
+  await page.waitForFunction(() => window.__dicetak === 1);
+  const berkas = path.join(ctx.folder, `RAB ${ctx.edisi}.pdf`);
+  await page.pdf({ path: berkas, preferCSSPageSize: true, printBackground: true });
+  const { stdout } = await jalankan("pdftotext", ["-layout", berkas, "-"], { maxBuffer: 64 << 20 });
+  const teks = rata(stdout);
+  const rab = await mesin(page, "proyek.hitung");
+  assert.ok(rab.dibulatkan > 0);
+  const rekap = teks.slice(teks.indexOf("Rekapitulasi harga"));
+  assert.ok(rekap.includes(`Dibulatkan ${rpn(rab.dibulatkan)}`), `Dibulatkan ${rpn(rab.dibulatkan)} tidak ada di PDF`);
+  assert.ok(rekap.includes(`Terbilang: ${rata(rab.terbilang)}`), "terbilang tidak ada di PDF");
+  assert.ok(teks.toUpperCase().includes(ctx.nama.toUpperCase()), "nama proyek tidak ada di PDF");
+  ctx.pdf = berkas;
+}
+
+// ---------------------------------------------------------------- 12. saved, closed, reopened unchanged
+
+const ringkasRab = (r) => ({
+  jumlah_item: r.jumlah_item,
+  dibulatkan: r.dibulatkan,
+  item: r.bagian.flatMap((b) => b.item.map((i) => [b.nama, i.uraian, i.volume, i.jumlah])),
+});
+
+export async function simpanBukaLagi(page, ctx) {
+  const sebelum = ringkasRab(await mesin(page, "proyek.hitung"));
+  // The save dialog proposes the project's name; the file goes into the day's folder.
+  const disimpan = new Promise((selesai) =>
+    page.once("dialog", async (d) => {
+      const jalur = path.join(ctx.folder, d.defaultValue());
+      await d.accept(jalur);
+      selesai({ usulan: d.defaultValue(), jalur });
+    }),
+  );
+  await page.keyboard.press("Control+S");
+  const { usulan, jalur } = await disimpan;
+  assert.ok(usulan.startsWith(ctx.nama), usulan);
+  await tungguToast(page, `Tersimpan: ${usulan}`);
+  await page.waitForFunction(() => !document.querySelector("#docTitle")?.textContent.includes("•"));
+
+  await page.keyboard.press("Control+W");
+  await page.waitForSelector("body.no-project #start .rr");
+  const baris = page.locator("#start .rr", { hasText: ctx.nama });
+  assert.equal(await baris.count(), 1);
+  await baris.click();
+  await page.waitForSelector("body:not(.no-project) #layar[data-layar]");
+  await page.waitForFunction((n) => document.querySelector("#nproj .np-nama")?.textContent === n, ctx.nama);
+  assert.equal((await mesin(page, "berkas.status")).jalur, jalur);
+  assert.deepEqual(ringkasRab(await mesin(page, "proyek.hitung")), sebelum);
+  assert.equal((await statusHalaman(page))?.jalur, jalur);
+}
+
+// The day ends without a script error or an engine refusal the screens met.
+export function tanpaGalat(page) {
+  assert.deepEqual(page.galat, []);
+  assert.deepEqual(page.gagalMesin, []);
 }
