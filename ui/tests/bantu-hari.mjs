@@ -381,6 +381,10 @@ export async function langkahEdisi(page, ctx) {
   const sebelum = await mesin(page, "proyek.hitung");
   const hasil = await langkah(page, ctx);
   assert.ok(hasil && typeof hasil === "object", "langkah edisi tidak melaporkan apa yang diperiksa");
+  // What it put into the estimate is there, with the volume it reported.
+  const it = (await isiRab(page)).per.get(hasil.id);
+  assert.ok(it, `pekerjaan ${hasil.kode} dari langkah edisi tidak ada di RAB`);
+  assert.deepEqual([it.kode, it.volume], [hasil.kode, hasil.volume]);
   ctx.edisiHasil = { sebelum, hasil };
   return hasil;
 }
@@ -516,6 +520,10 @@ export async function simpanBukaLagi(page, ctx) {
   await page.waitForFunction((n) => document.querySelector("#nproj .np-nama")?.textContent === n, ctx.nama);
   assert.equal((await mesin(page, "berkas.status")).jalur, jalur);
   assert.deepEqual(ringkasRab(await mesin(page, "proyek.hitung")), sebelum);
+  // The edition's own work survives too: its line, and the road's mobilisation breakdown.
+  const { hasil } = ctx.edisiHasil;
+  assert.equal((await isiRab(page)).per.get(hasil.id)?.volume, hasil.volume);
+  if (hasil.mobilisasi !== undefined) assert.equal((await mesin(page, "mobilisasi.baca")).harga_ls, hasil.mobilisasi);
   assert.equal((await statusHalaman(page))?.jalur, jalur);
 }
 
