@@ -10,7 +10,7 @@ import { writeFile } from "node:fs/promises";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { promisify } from "node:util";
-import { proyekBaru, mesin, jawabDialog, tungguJawaban, kiriman } from "./bantu.mjs";
+import { proyekBaru, mesin, jawabDialog, tungguJawaban, tungguKiriman, kiriman } from "./bantu.mjs";
 import * as edisi from "./bantu-hari-edisi.mjs";
 
 const jalankan = promisify(execFile);
@@ -305,11 +305,18 @@ export async function aturPagu(page, ctx) {
   const total = (await mesin(page, "pagu.posisi")).total;
   // The ceiling of the budget document, in whole millions above the estimate.
   const pagu = Math.ceil((total * 1.05) / 1e6) * 1e6;
-  await page.fill("[data-pagu=nilai]", rpn(pagu));
-  await page.press("[data-pagu=nilai]", "Tab");
+  // Typed as an estimator types: the ceiling, Tab, the source of funds, Tab.
+  await page.fill("[data-pagu=nilai]", "");
+  await page.type("[data-pagu=nilai]", rpn(pagu));
+  const dibaca = page.log.filter((e) => e.nama === "revisi.daftar").length;
+  await page.keyboard.press("Tab");
   await tungguJawaban(page, "pagu.atur", (a) => a.nilai === rpn(pagu));
-  await page.fill("[data-pagu=sumber]", ctx.pagu.sumber);
-  await page.press("[data-pagu=sumber]", "Tab");
+  // The screen redraws with the new position while the cursor waits in the next field.
+  await tungguKiriman(page, "revisi.daftar", dibaca + 1);
+  await page.waitForSelector(".pagu-batang .isi.baik");
+  assert.equal(await page.evaluate(() => document.activeElement?.dataset.pagu), "sumber");
+  await page.keyboard.type(ctx.pagu.sumber);
+  await page.keyboard.press("Tab");
   await tungguJawaban(page, "pagu.atur", (a) => a.sumber === ctx.pagu.sumber);
   await page.waitForSelector(".pagu-batang .isi.baik");
   const p = await mesin(page, "pagu.posisi");
