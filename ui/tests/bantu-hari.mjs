@@ -345,6 +345,12 @@ export async function isiSmkk(page, ctx) {
   assert.ok(rencana.baris.length > 0);
   assert.equal(await page.locator(".tabel-smkk tr[data-i]").count(), rencana.baris.length);
   assert.equal(await page.textContent("#smkkTotal"), rpn(rencana.total));
+  // A template's own SMKK section is named above the plan, or it would be counted twice.
+  assert.deepEqual(
+    await page.$$eval(".smkk-ganda", (p) => p.map((x) => x.textContent.split("\u201d")[0].slice(8))),
+    rencana.bagian_lain.map((b) => b.nama),
+  );
+  if (ctx.smkkLain) assert.deepEqual(rencana.bagian_lain.map((b) => b.nama), ctx.smkkLain);
 
   const totalSebelum = (await mesin(page, "proyek.hitung")).sub;
   await page.click('[data-aksi="terapkan"]');

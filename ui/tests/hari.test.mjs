@@ -27,6 +27,7 @@ const HARI = [
     provinsi: "Jawa Timur",
     kota: "Kab. Lumajang",
     contoh: "rkb",
+    smkkLain: [],
     harga: {
       pola: /^Semen Portland$/,
       sumber: [
@@ -47,6 +48,7 @@ const HARI = [
     provinsi: "Jawa Tengah",
     kota: "Kab. Semarang",
     contoh: "bm-ovl",
+    smkkLain: [],
     harga: {
       pola: /^Semen Portland$/,
       sumber: [
@@ -70,6 +72,7 @@ const HARI = [
     provinsi: "Kalimantan Selatan",
     kota: "Kab. Banjar",
     contoh: "sda-saluran",
+    smkkLain: ["Pekerjaan Penerapan SMKK"],
     // The sandbags of the cofferdam have no reference price in the template.
     harga: {
       pola: /^Karung plastik\/bagor$/,

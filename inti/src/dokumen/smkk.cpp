@@ -303,6 +303,23 @@ Hasil<std::string> baca_jenis_proyek(const Db& db, std::string_view pid) {
   return q.teks(0);
 }
 
+// Other sections whose name says SMKK and that hold items: a template or an
+// imported bill may carry its own SMKK costs, which the plan would then count
+// a second time.
+Hasil<json> bagian_smkk_lain(const Db& db, std::string_view pid) {
+  auto rab = hitung_rab(db, pid);
+  if (!rab) return rab.galat();
+  json lain = json::array();
+  for (const json& b : ambil_nilai(*rab, "bagian")) {
+    const json& item = ambil_nilai(b, "item");
+    if (ambil_bool(b, "smkk").value_or(false) || !item.is_array() || item.empty()) continue;
+    const std::string nama = ambil_teks(b, "nama").value_or("");
+    if (huruf_kecil(nama).find("smkk") == std::string::npos) continue;
+    lain.push_back({{"nama", nama}, {"jumlah", ambil_nilai(b, "jumlah")}, {"pekerjaan", item.size()}});
+  }
+  return lain;
+}
+
 HasilOperasi smkk_baca(const Db& db, const json& args) {
   auto pid = wajib_teks(args, "proyek_id", "Proyek");
   if (!pid) return pid.galat();
@@ -326,6 +343,8 @@ HasilOperasi smkk_baca(const Db& db, const json& args) {
   auto jenis = baca_jenis_proyek(db, *pid);
   if (!jenis) return jenis.galat();
   auto ikk = ikk_efektif(*kepala);
+  auto lain = bagian_smkk_lain(db, *pid);
+  if (!lain) return lain.galat();
 
   const json& risiko = ambil_nilai(*atur, "risiko");
   const json& bertingkat = ambil_nilai(*atur, "bertingkat");
@@ -341,6 +360,7 @@ HasilOperasi smkk_baca(const Db& db, const json& args) {
               {"nilai_pekerjaan", angka_json(*nilai)},
               {"persen", angka_json(*nilai > 0 ? total / *nilai * 100 : 0)},
               {"bentuk_lama", *lama},
+              {"bagian_lain", std::move(*lain)},
               {"jenis_proyek", *jenis},
               {"minggu", ambil_nilai(*tenaga, "minggu")},
               {"bulan", ambil_nilai(*tenaga, "bulan")},

@@ -296,6 +296,21 @@ TEST_F(OperasiSmkk, SimpanTerapkanUbahLepas) {
   EXPECT_EQ(d["risiko"], "sedang");
 }
 
+TEST_F(OperasiSmkk, BagianSmkkLainDisebutAgarTidakTerhitungDuaKali) {
+  proyek("sda");
+  item_sederhana();
+  const std::string lama = ok("bagian.tambah", {{"nama", "Pekerjaan Penerapan SMKK"}})["id"];
+  ok("item.tambah", {{"bagian_id", lama}, {"uraian", "Alat pelindung diri"}, {"satuan", "ls"}, {"volume", 1},
+                     {"hs_manual", 2500000}});
+  ok("bagian.tambah", {{"nama", "Rambu SMKK (kosong)"}});  // no items: nothing counted twice
+  const json harap = json::array({{{"nama", "Pekerjaan Penerapan SMKK"}, {"jumlah", 2500000.0}, {"pekerjaan", 1}}});
+  EXPECT_EQ(ok("smkk.baca")["bagian_lain"], harap);
+  // The plan's own section is never listed; the other one still is.
+  ok("smkk.simpan", {{"baris", {baris(0, "Dokumen RKK", 1, 500000)}}, {"terapkan", true}});
+  ASSERT_TRUE(bagian_smkk().is_object());
+  EXPECT_EQ(ok("smkk.baca")["bagian_lain"], harap);
+}
+
 TEST_F(OperasiSmkk, SimpanTanpaTerapkanAtauKosongTidakMenyentuhRab) {
   proyek("bm");
   ok("smkk.simpan", {{"baris", {baris(1, "Induksi", 1, 250000)}}});  // absent counts as true

@@ -72,6 +72,11 @@ function spanduk(d) {
     html += `<p class="peringatan">Proyek ini memuat SMKK bentuk lama (satu pekerjaan berkode SMKK di RAB). Saat dimasukkan ke RAB, pekerjaan itu diganti satu pekerjaan lumsum per komponen.</p>`;
   if (d.jenis_proyek !== "pemerintah")
     html += `<p class="peringatan">Rincian biaya SMKK per komponen diwajibkan untuk pekerjaan konstruksi pemerintah; untuk proyek ini gunakan sebagai acuan.</p>`;
+  for (const b of Array.isArray(d.bagian_lain) ? d.bagian_lain : [])
+    html += `<p class="peringatan smkk-ganda">${esc(
+      "Bagian \u201c" + b.nama + "\u201d (" + b.pekerjaan + " pekerjaan, Rp " + rpn(b.jumlah) + ") juga memuat biaya SMKK. " +
+        "Bila rencana ini dimasukkan ke RAB, hapus atau kosongkan bagian itu agar biaya SMKK tidak terhitung dua kali.",
+    )}</p>`;
   if (Number(d.nilai_pekerjaan) > 0 && Number(d.total) > (BATAS_PERSEN_WAJAR / 100) * Number(d.nilai_pekerjaan))
     html += `<p class="peringatan" id="smkkLebih">${esc("Biaya SMKK " + pct(d.persen) + " dari nilai pekerjaan, lebih dari " + BATAS_PERSEN_WAJAR + "%. Periksa kuantitas dan harga satuannya.")}</p>`;
   return html;
