@@ -131,10 +131,27 @@ describe('dokumen cetak ke PDF', () => {
   }
 });
 
-// Words of every page: pdftotext's bounding-box output, one list per page.
-async function kataHalaman(berkas) {
+// Pages with their size and words placed: pdftotext's bounding-box output.
+async function kataBerletak(berkas) {
   const { stdout } = await jalankan('pdftotext', ['-bbox', berkas, '-'], { maxBuffer: 64 * 1024 * 1024 });
-  return stdout.split('<page ').slice(1).map((h) => [...h.matchAll(/<word [^>]*>([^<]*)<\/word>/g)].map((m) => m[1]));
+  return stdout
+    .split('<page ')
+    .slice(1)
+    .map((h) => ({
+      lebar: Number(/width="([\d.]+)"/.exec(h)[1]),
+      tinggi: Number(/height="([\d.]+)"/.exec(h)[1]),
+      kata: [...h.matchAll(/<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)<\/word>/g)].map((m) => ({
+        x0: Number(m[1]),
+        y0: Number(m[2]),
+        x1: Number(m[3]),
+        t: m[5],
+      })),
+    }));
+}
+
+// Words of every page, one list per page.
+async function kataHalaman(berkas) {
+  return (await kataBerletak(berkas)).map((h) => h.kata.map((k) => k.t));
 }
 
 // Prints the open project from the reports screen to a PDF file in the folder.
@@ -189,24 +206,6 @@ describe('baris tabel tidak terpotong antarhalaman', () => {
     await page.context().close();
   });
 });
-
-// Pages with their size and words placed: pdftotext's bounding-box output.
-async function kataBerletak(berkas) {
-  const { stdout } = await jalankan('pdftotext', ['-bbox', berkas, '-'], { maxBuffer: 64 * 1024 * 1024 });
-  return stdout
-    .split('<page ')
-    .slice(1)
-    .map((h) => ({
-      lebar: Number(/width="([\d.]+)"/.exec(h)[1]),
-      tinggi: Number(/height="([\d.]+)"/.exec(h)[1]),
-      kata: [...h.matchAll(/<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)<\/word>/g)].map((m) => ({
-        x0: Number(m[1]),
-        y0: Number(m[2]),
-        x1: Number(m[3]),
-        t: m[5],
-      })),
-    }));
-}
 
 describe('jumlah rupiah yang sangat besar', () => {
   it('Rp 100 miliar dan Rp 1 triliun tercetak utuh di dalam kolomnya pada tabel panjang', async () => {
