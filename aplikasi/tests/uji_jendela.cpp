@@ -12,6 +12,11 @@
 //   dialog           the save dialog starts at the suggested name under the
 //                    project filter and gives the path; a cancelled open dialog
 //                    gives null
+//   hari             a project made from a template at a real place is opened
+//                    from the command line; a volume is typed in the estimate
+//                    table and the total shown follows the engine; a close
+//                    request asks to save, "Simpan" is pressed and the program
+//                    ends; the saved file reopens to the same estimate
 #include <stdlib.h>
 
 #include <cstdio>
@@ -88,7 +93,58 @@ constexpr const char* SKRIP_DIALOG = R"JS(
     await host.panggil('aplikasi.keluar');
 )JS";
 
-enum class Kasus { penjaga, tanpa_perubahan, dialog };
+// A volume typed into the first item's field of the estimate table, as the
+// user types it, and the number the engine must hold afterwards.
+constexpr const char* VOLUME_KETIK = "123,45";
+constexpr double VOLUME_TERSIMPAN = 123.45;
+
+// Plays the user in the estimate table and at the save question.
+constexpr const char* SKRIP_HARI = R"JS(
+    const jeda = (ms) => new Promise((ok) => setTimeout(ok, ms));
+    const tunggu = async (f, apa) => {
+      for (let i = 0; i < 400; i++) {
+        const v = await f();
+        if (v) return v;
+        await jeda(50);
+      }
+      throw new Error('menunggu ' + apa);
+    };
+    const util = await import(new URL('js/util.js', document.baseURI).href);
+    const cari = (x, id) => {
+      if (Array.isArray(x)) { for (const y of x) { const r = cari(y, id); if (r) return r; } return null; }
+      if (!x || typeof x !== 'object') return null;
+      if (String(x.id) === id && 'volume' in x) return x;
+      for (const v of Object.values(x)) { const r = cari(v, id); if (r) return r; }
+      return null;
+    };
+    await tunggu(() => document.body.dataset.siap, 'layar siap');
+    const isian = await tunggu(() => document.querySelector('#rabBadan tr[data-id] input[data-kolom=volume]'), 'tabel RAB');
+    const id = isian.closest('tr').dataset.id;
+    const sebelum = await host.panggil('proyek.hitung');
+    isian.focus();
+    isian.value = VOLUME_KETIK;
+    isian.dispatchEvent(new Event('input', { bubbles: true }));
+    isian.dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter', bubbles: true }));
+    let sesudah = null;
+    await tunggu(async () => {
+      sesudah = await host.panggil('proyek.hitung');
+      return cari(sesudah, id)?.volume !== cari(sebelum, id)?.volume;
+    }, 'volume tersimpan');
+    const totalTeks = util.rp(sesudah.total);
+    await tunggu(() => document.querySelector('#rabTotal')?.textContent.includes(totalTeks), 'total di layar');
+    const status = await host.panggil('berkas.status');
+    lapor({ tahap: 'siap', berkas: status.berkas, kotor: status.kotor, id, volume: cari(sesudah, id).volume,
+            total_sebelum: sebelum.total, rab: sesudah, total_teks: totalTeks });
+    const judul = await tunggu(() => {
+      const j = document.querySelector('.modal .modal-judul');
+      return j && j.textContent;
+    }, 'pertanyaan simpan');
+    const tombol = [...document.querySelectorAll('.modal .modal-kaki button')];
+    lapor({ tahap: 'tanya', judul, tombol: tombol.map((b) => b.textContent) });
+    tombol.find((b) => b.textContent === 'Simpan').click();
+)JS";
+
+enum class Kasus { penjaga, tanpa_perubahan, dialog, hari };
 
 // What the test saw of one file dialog.
 struct DialogTerlihat {
@@ -196,10 +252,10 @@ void periksa_penjaga(const Uji& u) {
 }
 
 // A saved project for the command line, made through the engine itself.
-bool buat_proyek(const fs::path& folder, const std::string& berkas) {
+bool buat_proyek(const fs::path& folder, const std::string& berkas, const json& args) {
   auto k = inti::buat_keadaan(*inti::edisi_dari_kode("ck"), folder / "pembuat", std::nullopt);
   if (!k) return false;
-  auto baru = inti::jalankan_terkunci(**k, "berkas.baru", {{"nama", "Rumah Dinas Camat Cibeunying"}, {"paksa", true}});
+  auto baru = inti::jalankan_terkunci(**k, "berkas.baru", args);
   auto simpan = baru ? inti::jalankan_terkunci(**k, "berkas.simpan", {{"jalur", berkas}}) : baru;
   if (!simpan) std::fprintf(stderr, "Proyek uji tidak bisa dibuat: %s\n", simpan.pesan().c_str());
   return simpan.ok() && fs::is_regular_file(berkas);
@@ -221,6 +277,32 @@ void periksa_dialog(const Uji& u, const fs::path& folder) {
   periksa(b.filter == "Proyek Poltevra Cipta Karya", "filter buka: " + b.filter);
 }
 
+// The estimate of the file on disk, read by a fresh engine.
+json rab_berkas(const fs::path& folder, const std::string& berkas) {
+  auto k = inti::buat_keadaan(*inti::edisi_dari_kode("ck"), folder / "pemeriksa", std::nullopt);
+  if (!k) return nullptr;
+  auto buka = inti::jalankan_terkunci(**k, "berkas.buka", {{"jalur", berkas}, {"paksa", true}});
+  if (!buka) return nullptr;
+  auto rab = inti::jalankan_terkunci(**k, "proyek.hitung", json::object());
+  return rab ? *rab : json(nullptr);
+}
+
+void periksa_hari(const Uji& u, const fs::path& folder, const std::string& berkas, const json& rab_awal) {
+  periksa(u.laporan.size() == 2, "dua laporan dari halaman, ada " + std::to_string(u.laporan.size()));
+  if (u.laporan.size() != 2) return;
+  const json& siap = u.laporan[0];
+  periksa(siap["berkas"] == NAMA_BERKAS, "proyek dari baris perintah dibuka layar: " + siap["berkas"].dump());
+  periksa(siap.value("kotor", false), "volume yang diketik menandai perubahan");
+  periksa(siap.value("volume", 0.0) == VOLUME_TERSIMPAN, "volume tersimpan: " + siap["volume"].dump());
+  periksa(siap.value("total_sebelum", 0.0) == rab_awal.value("total", -1.0), "total awal sama dengan berkas");
+  periksa(siap.value("total_sebelum", 0.0) != siap["rab"].value("total", 0.0), "total berubah sesudah volume diketik");
+  const json& tanya = u.laporan[1];
+  periksa(tanya.value("judul", "") == "Simpan perubahan?", "pertanyaan simpan: " + tanya["judul"].dump());
+  periksa(tanya["tombol"] == json({"Batal", "Jangan simpan", "Simpan"}), "tombol pertanyaan: " + tanya["tombol"].dump());
+  // The file holds exactly what the screen last showed.
+  periksa(rab_berkas(folder, berkas) == siap["rab"], "berkas yang dibuka ulang memberi RAB yang sama");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -228,6 +310,7 @@ int main(int argc, char** argv) {
   Uji u;
   if (nama_kasus == "tanpa-perubahan") u.kasus = Kasus::tanpa_perubahan;
   else if (nama_kasus == "dialog") u.kasus = Kasus::dialog;
+  else if (nama_kasus == "hari") u.kasus = Kasus::hari;
   else if (nama_kasus != "penjaga") return 2;
 
   std::string pola = (fs::temp_directory_path() / "uji-jendela-XXXXXX").string();
@@ -238,7 +321,12 @@ int main(int argc, char** argv) {
   setenv("GTK_USE_PORTAL", "0", 1);                // the dialog stays in this process
   setenv("GSETTINGS_BACKEND", "memory", 1);        // the chooser's settings need no session bus
   const std::string berkas = (folder / NAMA_BERKAS).string();
-  if (!buat_proyek(folder, berkas)) return 1;
+  const json args_proyek = u.kasus == Kasus::hari
+                               ? json{{"nama", "Rumah Dinas Camat Cibeunying"}, {"lokasi", "Kota Bandung"}, {"contoh", "r1"},
+                                      {"paksa", true}}
+                               : json{{"nama", "Rumah Dinas Camat Cibeunying"}, {"paksa", true}};
+  if (!buat_proyek(folder, berkas, args_proyek)) return 1;
+  const json rab_awal = u.kasus == Kasus::hari ? rab_berkas(folder, berkas) : json(nullptr);
 
   std::string skrip = AWAL_SKRIP;
   if (u.kasus == Kasus::dialog) {
@@ -246,6 +334,9 @@ int main(int argc, char** argv) {
     const std::string usulan = json((folder / "rab-sekolah-dasar.poltevra").string()).dump();
     isi.replace(isi.find("USULAN"), 6, usulan);
     skrip += isi;
+  } else if (u.kasus == Kasus::hari) {
+    skrip += std::string("const VOLUME_KETIK = ") + json(VOLUME_KETIK).dump() + ";\n";
+    skrip += SKRIP_HARI;
   } else {
     skrip += std::string("const UBAH = ") + (u.kasus == Kasus::penjaga ? "true" : "false") + ";\n";
     skrip += SKRIP_PENJAGA;
@@ -273,7 +364,10 @@ int main(int argc, char** argv) {
   argumen.push_back(nullptr);
   const int kode = aplikasi::jalankan("ck", jumlah, argumen.data(), &kait);
 
-  for (const auto& l : u.laporan) std::fprintf(stderr, "laporan: %s\n", l.dump().c_str());
+  for (json l : u.laporan) {
+    if (l.contains("rab")) l["rab"] = "…";  // the whole estimate would bury the rest
+    std::fprintf(stderr, "laporan: %s\n", l.dump().c_str());
+  }
   periksa(!u.waktu_habis, "program berakhir sebelum batas waktu");
   periksa(kode == 0, "kode keluar 0, bukan " + std::to_string(kode));
   switch (u.kasus) {
@@ -287,6 +381,9 @@ int main(int argc, char** argv) {
       break;
     case Kasus::dialog:
       periksa_dialog(u, folder);
+      break;
+    case Kasus::hari:
+      periksa_hari(u, folder, berkas, rab_awal);
       break;
   }
   std::error_code ec;

@@ -328,7 +328,7 @@ async function buka(id, opsi = {}, diTempat = false) {
   try {
     m = await muatModul(id);
   } catch (e) {
-    if ($("#layar") === area) tampilBelumTersedia(area, id, e);
+    if ($("#layar") === area) tampilGagalMuat(area, id, e);
     return;
   }
   if ($("#layar") !== area) return; // another screen was opened meanwhile
@@ -342,15 +342,12 @@ async function buka(id, opsi = {}, diTempat = false) {
   area.scrollTop = gulir;
 }
 
-function tampilBelumTersedia(area, id, e) {
-  // A module that fails to parse is a fault, not a screen still to come.
-  if (e instanceof SyntaxError) {
-    area.innerHTML = `<div class="kosong galat">${ikon("alert", 28)}<p>${esc(pesanGalat(e))}</p></div>`;
-    return;
-  }
+// Every screen ships with the program: one that cannot be loaded is a damaged
+// installation, said as such under the screen's name rather than a blank area.
+function tampilGagalMuat(area, id, e) {
   area.innerHTML =
-    `<div class="kosong">${ikon("clock", 32)}<h2>${esc(labelLayar(id))}</h2>` +
-    `<p>Layar ini belum tersedia di versi ini.</p></div>`;
+    `<div class="kosong galat">${ikon("alert", 28)}<h2>${esc(labelLayar(id))}</h2>` +
+    `<p>${esc("Layar ini tidak dapat dimuat: " + pesanGalat(e))}</p></div>`;
 }
 
 function muatUlang() {
@@ -797,12 +794,8 @@ async function wizard(fungsi, layarSesudah) {
   let m;
   try {
     m = await import("./layar/impor.js");
-  } catch {
-    toast("Impor belum tersedia di versi ini.", "err");
-    return;
-  }
-  if (typeof m[fungsi] !== "function") {
-    toast("Impor belum tersedia di versi ini.", "err");
+  } catch (e) {
+    toast("Impor tidak dapat dimuat: " + pesanGalat(e), "err");
     return;
   }
   const hasil = await m[fungsi](app);

@@ -53,7 +53,7 @@ test("a new project from the start screen opens with its status bar and navigato
   await page.context().close();
 });
 
-test("a template opens the estimate screen; a screen whose module is missing shows the notice", async () => {
+test("a template opens the estimate screen; a screen whose module cannot be loaded says so", async () => {
   const page = await r.halaman("ck");
   const [contoh] = (await mesin(page, "sesi.info")).contoh;
   await page.click("#start .kartu[data-cmd=contoh]");
@@ -65,12 +65,12 @@ test("a template opens the estimate screen; a screen whose module is missing sho
   assert.equal(await page.$$eval("#rabBadan tr[data-id]:not(.baris-bagian)", (t) => t.length), contoh.item);
   // A template makes the project dirty at once: the title carries the mark.
   assert.equal(await page.title(), "• Proyek baru — Poltevra Cipta Karya");
-  // A screen whose module cannot be fetched gets the frame's notice, not a blank area.
+  // A screen whose module cannot be fetched says so under its name, not a blank area.
   await page.route("**/js/layar/tkdn.js", (rute) => rute.fulfill({ status: 404, body: "" }));
   await page.click("[data-go=tkdn]");
-  await page.waitForSelector("#layar[data-layar=tkdn] .kosong");
+  await page.waitForSelector("#layar[data-layar=tkdn] .kosong.galat");
   assert.equal(await page.textContent("#layar h2"), "Perkiraan TKDN");
-  assert.match(await page.textContent("#layar"), /Layar ini belum tersedia di versi ini\./);
+  assert.match(await page.textContent("#layar"), /Layar ini tidak dapat dimuat: /);
   await page.context().close();
 });
 
@@ -122,7 +122,7 @@ test("Ctrl+Z in a field with typed changes stays the field's own undo", async ()
   await page.context().close();
 });
 
-test("each edition shows only its own modules and logo", async () => {
+test("each edition shows only its own modules and logo, and every screen of its navigator opens live", async () => {
   const kasus = [
     ["ck", ["ifc"], ["penampang", "alatbm", "alatsda", "kuantitassda"], "gambar/logo.svg", "Poltevra · Cipta Karya"],
     ["bm", ["ifc", "penampang", "alatbm"], ["alatsda", "kuantitassda"], "gambar/logo-bm.svg", "Poltevra · Bina Marga"],
@@ -135,10 +135,21 @@ test("each edition shows only its own modules and logo", async () => {
     assert.equal(await page.getAttribute(".brand img", "src"), logo);
     assert.equal(await page.getAttribute("#start .m-kepala img", "src"), logo);
     assert.equal(await page.getAttribute('link[rel="icon"]', "href"), logo);
-    await proyekBaru(page, { provinsi: "", kota: "" });
+    const [contoh] = (await mesin(page, "sesi.info")).contoh;
+    await proyekBaru(page, { contoh: contoh.id });
     const nav = await page.$$eval("#ntree [data-go]", (b) => b.map((x) => x.dataset.go));
     for (const id of ada) assert.ok(nav.includes(id), `${edisi}: ${id}`);
     for (const id of tiada) assert.ok(!nav.includes(id), `${edisi}: ${id}`);
+    // Every screen draws itself on a template project: no stand-in notice, no
+    // error in its place, no error notice.
+    for (const id of nav) {
+      await page.evaluate((i) => window.poltevra.buka(i), id);
+      const layar = `#layar[data-layar=${id}]`;
+      assert.ok(await page.$(`${layar} > *`), `${edisi}: ${id} kosong`);
+      assert.equal(await page.$(`${layar} .galat`), null, `${edisi}: ${id}: ${await page.textContent(layar)}`);
+      assert.doesNotMatch(await page.textContent(layar), /belum tersedia/, `${edisi}: ${id}`);
+    }
+    assert.deepEqual(await page.$$eval("#toasts .toast.err", (t) => t.map((x) => x.textContent)), [], edisi);
     await page.click('.rt[data-tab="p3"]');
     const p3 = await page.$$eval("#ribbon [data-cmd]", (b) => b.map((x) => x.dataset.cmd));
     assert.equal(p3.includes("go:penampang"), edisi === "bm");

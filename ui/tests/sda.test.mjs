@@ -136,6 +136,10 @@ describe("layar penampang & dewatering", () => {
     const pesan = await tungguToast("Volume pompa = ");
     const d = await mesin(page, "sda.dewatering_hitung", { pompa: 2, jam: 7.5 });
     assert.ok(d.jam > 0);
+    // The template's schedule was never fitted to its 35 contract weeks: the span
+    // is taken as it stands, and the screen says so above the figures.
+    assert.match(d.peringatan, /^Jadwal [\d.]+ minggu melebihi waktu pelaksanaan 35 minggu: sesuaikan jadwal dulu/);
+    assert.deepEqual(await page.$$eval("#layar p.peringatan", (p) => p.map((x) => x.textContent)), [d.peringatan]);
     const v = await mesin(page, "volume.baca", { id });
     assert.equal(v.baris.filter((b) => b.ket === "Dari jadwal (rentang pekerjaan basah)").length, 1);
     assert.match(pesan, / jam \(dari jadwal\)\.$/);

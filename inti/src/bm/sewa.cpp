@@ -77,14 +77,36 @@ json biaya_sewa_json(const BiayaSewaAlat& b) {
               {"S", angka_json(b.S)}};
 }
 
+json urai_dokumen_alat(std::string_view nama) {
+  auto teks = dokumen_bawaan(nama);
+  json d = teks ? json::parse(*teks, nullptr, false) : json();
+  return d.is_object() ? d : json::object();
+}
+
 const json& muat_parameter_bm() {
   // A function-local static is initialised once even under concurrent first use.
-  static const json dokumen = [] {
-    auto teks = dokumen_bawaan(DOKUMEN_ALAT_BM);
-    json d = teks ? json::parse(*teks, nullptr, false) : json();
-    return d.is_object() ? d : json::object();
-  }();
+  static const json dokumen = urai_dokumen_alat(DOKUMEN_ALAT_BM);
   return dokumen;
+}
+
+bool kunci_sewa(std::string_view k) {
+  for (std::string_view s : KUNCI_SEWA)
+    if (s == k) return true;
+  return false;
+}
+
+HasilKosong terapkan_parameter_sewa(json& entri, const std::string& kunci, const json& nilai, bool umur_wajib) {
+  if (!kunci_sewa(kunci)) return gagal("Parameter " + kunci + " tidak dikenal.");
+  if (nilai.is_null()) {
+    entri.erase(kunci);
+    return berhasil();
+  }
+  auto x = nilai_angka(nilai);
+  if (!x) return gagal(kunci + " harus angka.");
+  if (*x < 0) return gagal(kunci + " tidak boleh negatif.");
+  if (umur_wajib && kunci == "A" && !(*x > 0)) return gagal("Umur ekonomis harus lebih dari 0 tahun.");
+  entri[kunci] = angka_json(*x);
+  return berhasil();
 }
 
 HasilOperasi baca_meta_json(const Db& db, std::string_view kunci) {
@@ -140,12 +162,6 @@ namespace {
 
 constexpr std::string_view META_SEWA = "alat.sewa";
 
-bool kunci_sewa(std::string_view k) {
-  for (std::string_view s : KUNCI_SEWA)
-    if (s == k) return true;
-  return false;
-}
-
 HasilOperasi sewa_daftar(const Db& db, const json& args) {
   auto pid = wajib_teks(args, "proyek_id", "Proyek");
   if (!pid) return pid.galat();
@@ -176,21 +192,6 @@ HasilOperasi sewa_daftar(const Db& db, const json& args) {
 }
 DAFTARKAN_OPERASI("sewa.daftar", sewa_daftar);
 
-// Checks one submitted value and writes it into the user's entry.
-HasilKosong terapkan_parameter(json& entri, const std::string& kunci, const json& nilai) {
-  if (!kunci_sewa(kunci)) return gagal("Parameter " + kunci + " tidak dikenal.");
-  if (nilai.is_null()) {
-    entri.erase(kunci);
-    return berhasil();
-  }
-  auto x = nilai_angka(nilai);
-  if (!x) return gagal(kunci + " harus angka.");
-  if (*x < 0) return gagal(kunci + " tidak boleh negatif.");
-  if (kunci == "A" && !(*x > 0)) return gagal("Umur ekonomis harus lebih dari 0 tahun.");
-  entri[kunci] = angka_json(*x);
-  return berhasil();
-}
-
 HasilOperasi sewa_simpan(const Db& db, const json& args) {
   auto pid = wajib_teks(args, "proyek_id", "Proyek");
   if (!pid) return pid.galat();
@@ -204,7 +205,7 @@ HasilOperasi sewa_simpan(const Db& db, const json& args) {
   if (const json* lama = entri_kode(semua, *kode); lama && lama->is_object()) entri = *lama;
   if (const json& param = ambil_nilai(args, "param"); param.is_object()) {
     for (const auto& [k, v] : param.items())
-      if (auto h = terapkan_parameter(entri, k, v); !h) return h.galat();
+      if (auto h = terapkan_parameter_sewa(entri, k, v, true); !h) return h.galat();
   }
   semua[*kode] = std::move(entri);
   if (auto g = simpan_meta(db, META_SEWA, semua)) return galat_db(*g);

@@ -31,9 +31,19 @@ BiayaSewaAlat hitung_biaya_sewa_alat(const json& parameter);
 // The thirteen amounts as a JSON object; a value that is not finite is null.
 json biaya_sewa_json(const BiayaSewaAlat& b);
 
+// A built-in equipment document parsed as a JSON object; an empty object
+// when it is missing or no object.
+json urai_dokumen_alat(std::string_view nama);
 // The built-in road equipment document ("sewa_umum", "sewa" per code,
 // "produktivitas"), parsed on first use and kept for the life of the process.
 const json& muat_parameter_bm();
+
+// Whether `k` is one of the KUNCI_SEWA keys.
+bool kunci_sewa(std::string_view k);
+// Checks one submitted parameter and writes it into the user's entry (null
+// removes it). `umur_wajib`: an economic life "A" of 0 is refused, as the road
+// edition wants; otherwise it is kept and the list asks for it.
+HasilKosong terapkan_parameter_sewa(json& entri, const std::string& kunci, const json& nilai, bool umur_wajib);
 
 // One `meta` value parsed as JSON; no row, NULL, or text that is no JSON (or
 // nests deeper than a request may) reads as an empty object.

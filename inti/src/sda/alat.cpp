@@ -1,10 +1,8 @@
 #include "sda/alat.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "bm/sewa.h"
-#include "dasar/data_bawaan.h"
 #include "sesi/operasi.h"
 
 namespace inti::sda {
@@ -14,25 +12,6 @@ namespace {
 constexpr std::string_view DOKUMEN_ALAT_SDA = "alat-sda.json";
 constexpr std::string_view SUMBER_PER_JAM = "Analisa biaya sewa alat (rumus Lampiran IV)";
 constexpr std::string_view SUMBER_PER_HARI = "Analisa biaya sewa alat (rumus Lampiran IV, × 7 jam/hari)";
-
-bool kunci_sewa(std::string_view k) {
-  return std::find(bm::KUNCI_SEWA.begin(), bm::KUNCI_SEWA.end(), k) != bm::KUNCI_SEWA.end();
-}
-
-// Checks one submitted value and writes it into the user's entry. Unlike the
-// road edition an economic life of 0 is kept: the list then asks for it.
-HasilKosong terapkan_parameter(json& entri, const std::string& kunci, const json& nilai) {
-  if (!kunci_sewa(kunci)) return gagal("Parameter " + kunci + " tidak dikenal.");
-  if (nilai.is_null()) {
-    entri.erase(kunci);
-    return berhasil();
-  }
-  auto x = nilai_angka(nilai);
-  if (!x) return gagal(kunci + " harus angka.");
-  if (*x < 0) return gagal(kunci + " tidak boleh negatif.");
-  entri[kunci] = angka_json(*x);
-  return berhasil();
-}
 
 json biaya_dengan_satuan(const json& param, bool per_hari) {
   const bm::BiayaSewaAlat b = bm::hitung_biaya_sewa_alat(param);
@@ -53,11 +32,7 @@ std::string pesan_isi_dulu(const json& label) {
 }
 
 const json& muat_parameter_sda() {
-  static const json dokumen = [] {
-    auto teks = dokumen_bawaan(DOKUMEN_ALAT_SDA);
-    json d = teks ? json::parse(*teks, nullptr, false) : json();
-    return d.is_object() ? d : json::object();
-  }();
+  static const json dokumen = bm::urai_dokumen_alat(DOKUMEN_ALAT_SDA);
   return dokumen;
 }
 
@@ -149,7 +124,7 @@ HasilOperasi sda_sewa_simpan(const Db& db, const json& args) {
   if (!entri.is_object()) entri = json::object();
   if (const json& param = ambil_nilai(args, "param"); param.is_object())
     for (const auto& [k, v] : param.items())
-      if (auto h = terapkan_parameter(entri, k, v); !h) return h.galat();
+      if (auto h = bm::terapkan_parameter_sewa(entri, k, v, false); !h) return h.galat();
   semua[*kode] = std::move(entri);
   if (auto g = simpan_meta(db, KUNCI_META_SEWA_SDA, semua)) return galat_db(*g);
   if (auto g = tandai_diubah(db, *pid)) return galat_db(*g);

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <optional>
 #include <string>
 
+#include "jadwal/jadwal_op.h"
+#include "jadwal/kalender.h"
 #include "jadwal/kategori.h"
 #include "rab/volume.h"
 #include "sesi/operasi.h"
@@ -12,6 +15,8 @@
 namespace inti::sda {
 
 namespace {
+
+constexpr double TOLERANSI_HARI = 1e-6;
 
 constexpr std::array<std::string_view, 10> KATEGORI_BASAH_SDA{
     "sda.galian", "sda.lk",      "sda.pasangan", "sda.besi",  "sda.bekisting",
@@ -57,6 +62,37 @@ json rentang_basah(const std::vector<TugasJadwal>& tugas) {
   return json{{"mulai", angka_json(*mulai)}, {"pekerjaan", n}, {"selesai", angka_json(*selesai)}};
 }
 
+// The project's contract length in weeks, if set.
+Hasil<std::optional<double>> waktu_minggu(const Db& db, std::string_view pid) {
+  Kueri q(db, "SELECT waktu_minggu FROM proyek WHERE id = ?1");
+  q.ikat(1, pid);
+  if (!q.baris()) {
+    if (!q.ok()) return galat_db(q.galat());
+    return std::optional<double>{};
+  }
+  return q.null(0) ? std::optional<double>{} : std::optional<double>{q.angka(0)};
+}
+
+// The pump span follows the schedule as it stands. A schedule never fitted to
+// the contract (a template's runs for years with one crew per task) would
+// price pumping that never happens, so the answer says so.
+Hasil<json> peringatan_rentang(const Db& db, std::string_view pid, const DaftarTugas& jadwal) {
+  auto waktu = waktu_minggu(db, pid);
+  if (!waktu) return waktu.galat();
+  auto kal = muat_kalender(db);
+  if (!kal) return kal.galat();
+  const KalenderKerja* k = *kal ? &**kal : nullptr;
+  const double akhir = hari_proyek(jadwal.tugas);
+  const std::string minggu_jadwal = format_angka(std::ceil(minggu_dari_hari(k, akhir, jadwal.hari_kerja)));
+  if (!*waktu)
+    return json("Waktu pelaksanaan belum diisi, jadi jadwal apa adanya (" + minggu_jadwal +
+                " minggu) yang dipakai. Isi waktu pelaksanaan di Data proyek dan sesuaikan jadwal dulu.");
+  if (akhir > hari_kontrak(k, **waktu, jadwal.hari_kerja) + TOLERANSI_HARI)
+    return json("Jadwal " + minggu_jadwal + " minggu melebihi waktu pelaksanaan " + format_angka(**waktu) +
+                " minggu: sesuaikan jadwal dulu (Jadwal & kurva S), lalu hitung ulang.");
+  return json(nullptr);
+}
+
 HasilOperasi pakai_dewatering(const Db& db, const json& args, json& jawab, double hari, double pompa, double jam) {
   auto id = wajib_teks(args, "id", "Pekerjaan pompa");
   if (!id) return id.galat();
@@ -99,10 +135,17 @@ HasilOperasi sda_dewatering_hitung(const Db& db, const json& args) {
   if (!pompa) return pompa;
   const double n_pompa = ambil_angka(args, "pompa").value_or(0);
   const double jam = ambil_angka(args, "jam").value_or(0);
+  json peringatan = nullptr;
+  if (!rentang.is_null()) {
+    auto p = peringatan_rentang(db, *pid, *jadwal);
+    if (!p) return p.galat();
+    peringatan = std::move(*p);
+  }
   json jawab{{"hari", angka_json(hari)},
              {"jam", angka_json((hari * n_pompa) * jam)},
              {"jam_per_hari", angka_json(jam)},
              {"jumlah_pompa", angka_json(n_pompa)},
+             {"peringatan", std::move(peringatan)},
              {"pompa", std::move(*pompa)},
              {"rentang", std::move(rentang)}};
   if (ambil_bool(args, "pakai").value_or(false)) return pakai_dewatering(db, args, jawab, hari, n_pompa, jam);

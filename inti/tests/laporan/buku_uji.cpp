@@ -8,6 +8,8 @@
 #include <cstring>
 #include <regex>
 
+#include "dasar/skema.h"
+
 namespace uji {
 
 std::string bagian_zip(const std::string& isi, const std::string& nama) {
@@ -146,6 +148,19 @@ std::vector<std::string> rentang_salah(const BukuBaca& b) {
       }
     }
   return salah;
+}
+
+void ProyekContohSektor::buat(const std::string& nama) {
+  ASSERT_FALSE(inti::siapkan_skema(db));
+  auto h = inti::jalankan_operasi(db, "proyek.buat", {{"nama", nama}, {"sektor", GetParam().sektor},
+                                                      {"lokasi", "Kota Bandung"}, {"contoh", GetParam().contoh}});
+  ASSERT_TRUE(h.ok()) << h.pesan();
+  proyek = (*h)["id"].get<std::string>();
+}
+
+inti::HasilOperasi ProyekContohSektor::op(std::string_view nama, inti::json args) {
+  args["proyek_id"] = proyek;
+  return inti::jalankan_operasi(db, nama, args);
 }
 
 }  // namespace uji

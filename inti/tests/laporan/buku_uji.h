@@ -2,10 +2,16 @@
 // cells of a sheet as stored (formula, cached value, style, type).
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "bantu.h"
+#include "sesi/operasi.h"
 
 namespace uji {
 
@@ -40,5 +46,23 @@ struct BukuBaca {
 BukuBaca baca_buku(const std::string& isi);
 // Every range of every formula that is reversed or holds its own cell.
 std::vector<std::string> rentang_salah(const BukuBaca& b);
+
+// The whole-export tests run on one template project of each field.
+struct ContohSektor {
+  const char* sektor;
+  const char* contoh;
+};
+inline constexpr ContohSektor CONTOH_TIGA_SEKTOR[] = {{"ck", "r1"}, {"bm", "bm-jbl"}, {"sda", "sda-saluran"}};
+inline std::string nama_sektor(const ::testing::TestParamInfo<ContohSektor>& i) { return i.param.sektor; }
+
+// A template project of the parameter's field in Kota Bandung, in a fresh
+// in-memory database; `op` sends its "proyek_id".
+class ProyekContohSektor : public ::testing::TestWithParam<ContohSektor> {
+ protected:
+  void buat(const std::string& nama);
+  inti::HasilOperasi op(std::string_view nama, inti::json args = inti::json::object());
+  inti::Db db = db_memori();
+  std::string proyek;
+};
 
 }  // namespace uji

@@ -357,28 +357,9 @@ TEST(EksporExcel, NamaBerkas) {
 
 // ---- The whole export on template projects ----
 
-struct Contoh {
-  const char* sektor;
-  const char* contoh;
-};
-
-class BukuLengkap : public ::testing::TestWithParam<Contoh> {
+class BukuLengkap : public uji::ProyekContohSektor {
  protected:
-  Db db = uji::db_memori();
-  std::string proyek;
-
-  void SetUp() override {
-    ASSERT_FALSE(siapkan_skema(db));
-    auto h = jalankan_operasi(db, "proyek.buat",
-                              {{"nama", "Peningkatan Jalan Ciwidey: Tahap 1"}, {"sektor", GetParam().sektor},
-                               {"lokasi", "Kota Bandung"}, {"contoh", GetParam().contoh}});
-    ASSERT_TRUE(h.ok()) << h.pesan();
-    proyek = (*h)["id"].get<std::string>();
-  }
-  HasilOperasi op(std::string_view nama, json args = json::object()) {
-    args["proyek_id"] = proyek;
-    return jalankan_operasi(db, nama, args);
-  }
+  void SetUp() override { buat("Peningkatan Jalan Ciwidey: Tahap 1"); }
 };
 
 TEST_P(BukuLengkap, UrutanLembarGrafikDanHitungUlang) {
@@ -464,9 +445,7 @@ TEST_P(BukuLengkap, UrutanLembarGrafikDanHitungUlang) {
   EXPECT_EQ(b.teks("Jadwal", "G7"), "Januari 2027");
 }
 
-INSTANTIATE_TEST_SUITE_P(BukuLengkap, BukuLengkap,
-                         ::testing::Values(Contoh{"ck", "r1"}, Contoh{"bm", "bm-jbl"}, Contoh{"sda", "sda-saluran"}),
-                         [](const auto& i) { return std::string(i.param.sektor); });
+INSTANTIATE_TEST_SUITE_P(BukuLengkap, BukuLengkap, ::testing::ValuesIn(uji::CONTOH_TIGA_SEKTOR), uji::nama_sektor);
 
 TEST(BukuLengkapKosong, LembarTetapDanPesanProyek) {
   Db db = uji::db_memori();

@@ -204,28 +204,12 @@ TEST(BukuTautKebutuhan, LewatDuaRatusLimaPuluhSelMenjadiSumif) {
 
 // ---- Template projects ----
 
-struct Contoh {
-  const char* sektor;
-  const char* contoh;
-};
-
-class BukuTautContoh : public ::testing::TestWithParam<Contoh> {
+class BukuTautContoh : public uji::ProyekContohSektor {
  protected:
-  Db db = uji::db_memori();
-  std::string proyek;
-
-  void SetUp() override {
-    ASSERT_FALSE(siapkan_skema(db));
-    auto h = jalankan_operasi(db, "proyek.buat",
-                              {{"nama", "Contoh"}, {"sektor", GetParam().sektor}, {"lokasi", "Kota Bandung"},
-                               {"contoh", GetParam().contoh}});
-    ASSERT_TRUE(h.ok()) << h.pesan();
-    proyek = (*h)["id"].get<std::string>();
-  }
+  void SetUp() override { buat("Contoh"); }
 
   json ok(std::string_view nama, json args) {
-    args["proyek_id"] = proyek;
-    auto h = jalankan_operasi(db, nama, args);
+    auto h = op(nama, std::move(args));
     EXPECT_TRUE(h.ok()) << nama << ": " << (h.ok() ? "" : h.pesan());
     return h.ok() ? *h : json();
   }
@@ -358,8 +342,6 @@ TEST_P(BukuTautContoh, HitungUlangDanUbahHargaDasar) {
   uji::simpan_ubahan_untuk_periksa(nama, ubahan.dump());
 }
 
-INSTANTIATE_TEST_SUITE_P(BukuTaut, BukuTautContoh,
-                         ::testing::Values(Contoh{"ck", "r1"}, Contoh{"bm", "bm-jbl"}, Contoh{"sda", "sda-saluran"}),
-                         [](const auto& i) { return std::string(i.param.sektor); });
+INSTANTIATE_TEST_SUITE_P(BukuTaut, BukuTautContoh, ::testing::ValuesIn(uji::CONTOH_TIGA_SEKTOR), uji::nama_sektor);
 
 }  // namespace

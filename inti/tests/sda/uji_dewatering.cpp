@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "sda/bantu_sda.h"
 #include "jadwal/kategori.h"
 #include "sda/dewatering.h"
@@ -64,6 +66,36 @@ TEST_F(DewateringSda, RentangPekerjaanBasahDariJadwal) {
   json kosong = ok("sda.dewatering_hitung");
   EXPECT_EQ(kosong["hari"], 17.0);
   EXPECT_EQ(kosong["jam"], 0.0);
+}
+
+TEST_F(DewateringSda, PeringatanBilaJadwalBelumSesuaiWaktuPelaksanaan) {
+  // Wet span days 3–20 with no calendar: 20 working days of 6 a week = 4 weeks.
+  jadwal({{galian, 3, 7}, {beton, 5, 15}});
+  const struct {
+    std::optional<int> minggu;
+    std::string peringatan;
+  } kasus[] = {
+      {std::nullopt,
+       "Waktu pelaksanaan belum diisi, jadi jadwal apa adanya (4 minggu) yang dipakai. Isi waktu pelaksanaan di "
+       "Data proyek dan sesuaikan jadwal dulu."},
+      {3, "Jadwal 4 minggu melebihi waktu pelaksanaan 3 minggu: sesuaikan jadwal dulu (Jadwal & kurva S), lalu "
+          "hitung ulang."},
+      {4, ""},
+      {10, ""},
+  };
+  for (const auto& k : kasus) {
+    if (k.minggu) {
+      ASSERT_FALSE(inti::jalankan_sql(db, "UPDATE proyek SET waktu_minggu = ?2 WHERE id = ?1", pid, *k.minggu));
+    }
+    json h = ok("sda.dewatering_hitung", {{"pompa", "2"}, {"jam", 8}});
+    EXPECT_EQ(h["peringatan"].is_null() ? std::string() : h["peringatan"].get<std::string>(), k.peringatan)
+        << k.minggu.value_or(0);
+    EXPECT_EQ(h["hari"], 17.0);
+  }
+  // Without wet works there is no span to warn about.
+  ASSERT_FALSE(inti::jalankan_sql(db, "UPDATE proyek SET waktu_minggu = NULL WHERE id = ?1", pid));
+  jadwal({{timbunan, 0, 40}});
+  EXPECT_TRUE(ok("sda.dewatering_hitung")["peringatan"].is_null());
 }
 
 TEST_F(DewateringSda, PakaiMengisiVolumePompaDanMenyimpanBarisPengguna) {

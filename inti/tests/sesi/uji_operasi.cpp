@@ -90,20 +90,6 @@ TEST(Pengirim, NamaDicocokkanUtuhByteDemiByte) {
   }
 }
 
-TEST(Pengirim, NamaTanpaPenangannyaBelumTersedia) {
-  const InfoOperasi* kosong = nullptr;
-  for (const auto& o : tabel_operasi())
-    if (!operasi_terdaftar(o.nama)) {
-      kosong = &o;
-      break;
-    }
-  if (!kosong) GTEST_SKIP() << "setiap operasi sudah punya penangan";
-  Db db = uji::db_memori();
-  auto h = jalankan_operasi(db, kosong->nama, json::object());
-  ASSERT_FALSE(h.ok());
-  EXPECT_EQ(h.pesan(), "Operasi belum tersedia: " + std::string(kosong->nama));
-}
-
 HasilOperasi gema(const Db&, const json& args) { return json{{"diterima", args}}; }
 
 TEST(Pengirim, PenggantiPenanganDipulihkan) {

@@ -21,6 +21,14 @@ export function kelasDilewati(cls) {
   return BUKAN_ELEMEN.has(cls) || POLA_BUKAN_ELEMEN.test(cls);
 }
 
+// IFC4's IfcSlabStandardCase, IfcBeamStandardCase, IfcSlabElementedCase, …
+// differ from their parent only in how the geometry is given: the rules
+// know the parent, so an element is classed as that.
+const POLA_SUBTIPE_KASUS = /^(Ifc[A-Za-z]+?)(?:StandardCase|ElementedCase)$/;
+export function kelasInduk(cls) {
+  return cls.replace(POLA_SUBTIPE_KASUS, "$1");
+}
+
 const NAMA_BAGIAN = {
   ABUTMENT: "Kepala jembatan", PIER: "Pilar", DECK: "Lantai", DECK_SEGMENT: "Segmen lantai",
   SUPERSTRUCTURE: "Bangunan atas", SUBSTRUCTURE: "Bangunan bawah", FOUNDATION: "Fondasi", PIER_SEGMENT: "Segmen pilar",
@@ -405,8 +413,9 @@ export function extractModel(api, W, model, progres = () => {}) {
   progres(0.2, "Membaca elemen…");
   const elements = [];
   for (const id of ids(api, W, model, "IFCPRODUCT")) {
-    const cls = namaKelas(id);
-    if (!cls || kelasDilewati(cls)) continue;
+    const asli = namaKelas(id);
+    if (!asli || kelasDilewati(asli)) continue;
+    const cls = kelasInduk(asli);
     const b = baris(api, model, id);
     if (!b) continue;
     const tp = tipeDari.get(id);

@@ -553,11 +553,8 @@ async function catatanKoreksi(app, item) {
   let m;
   try {
     m = await import("./koreksi.js");
-  } catch {
-    m = null;
-  }
-  if (typeof m?.dialogKoreksi !== "function") {
-    toast("Catatan koreksi belum tersedia di versi ini.", "err");
+  } catch (e) {
+    toast("Catatan koreksi tidak dapat dimuat: " + pesanGalat(e), "err");
     return;
   }
   if (await m.dialogKoreksi(app, item)) await segarkan(app);

@@ -176,6 +176,7 @@ async function gambarDw(app, area, isi) {
     `<div class="grid-sda" id="sdaDwIsi">` +
     `<label class="isian-sda"><span>Jumlah pompa *</span><input type="text" inputmode="decimal" data-tanpa-ribuan data-dw="0" placeholder="wajib diisi" value="${esc(dwIsi[0])}" aria-label="Jumlah pompa"></label>` +
     `<label class="isian-sda"><span>Jam operasi pompa per hari *</span><input type="text" inputmode="decimal" data-tanpa-ribuan data-dw="1" placeholder="wajib diisi" value="${esc(dwIsi[1])}" aria-label="Jam operasi pompa per hari"></label></div>` +
+    (d.peringatan ? peringatan(d.peringatan) : "") +
     `<table class="tabel tabel-sda"><tbody>` +
     `<tr><td>${esc(BASAH)}</td><td></td><td class="angka">${
       r
