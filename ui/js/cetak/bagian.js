@@ -448,7 +448,7 @@ export function jadwal(d) {
   const html =
     awal +
     tabelPanjang("tb jadwal", `--huruf:${huruf}pt`, kepala, ["9mm", "", "22mm", "11mm", ...P.kolom.map(() => `${lebar}mm`)], r, {
-      judul: [["No"], ["Uraian pekerjaan"], ["Jumlah harga (Rp)", true], ["Bobot (%)", true]],
+      judul: ["No", "Uraian pekerjaan", "Jumlah harga (Rp)", "Bobot (%)"],
       tetap: true,
       lebarkan: KOLOM_ANGKA_JADWAL,
     }) +

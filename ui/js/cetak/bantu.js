@@ -153,13 +153,10 @@ function lebarAngka(baris, n) {
   return lebar;
 }
 
-// A header's width in digit widths: bold letters; a right-aligned header
-// stays on one line, another one breaks between words.
+// A header's longest word in digit widths of bold letters: in a fixed table
+// headers break between words.
 const LEBAR_HURUF_TEBAL = 1.25;
-function lebarJudul([label, utuh]) {
-  const kata = utuh ? [label] : label.split(/\s+/);
-  return Math.max(0, ...kata.map((k) => k.length)) * LEBAR_HURUF_TEBAL;
-}
+const lebarJudul = (label) => Math.max(0, ...teks(label).split(/\s+/).map((k) => k.length)) * LEBAR_HURUF_TEBAL;
 
 // Column widths of a fixed table: the given width, widened in `ch` of the
 // table's font to the widest amount and header of the column plus the cell
@@ -175,8 +172,8 @@ function kolomTetap(lebar, baris, judul, lebarkan) {
 }
 
 // The table, cut when long: its classes and inline style, the header rows,
-// the column widths ("" leaves a column to share the rest) and headers as
-// [label, on one line]. A table laid out fixed (`tetap`) always gets the
+// the column widths ("" leaves a column to share the rest) and the header
+// labels. A table laid out fixed (`tetap`) always gets the
 // widths; `lebarkan` limits the widening to those columns.
 export function tabelPanjang(kelas, gaya, kepala, lebar, baris, { judul = [], tetap = false, lebarkan = null } = {}) {
   const potong = potongBaris(baris);
@@ -195,7 +192,7 @@ export function tabel(kolom, baris, kelas = "") {
     .map(([label, k = "", lebar = ""]) => `<th class="${k}"${lebar ? ` style="width:${lebar}"` : ""}>${esc(label)}</th>`)
     .join("");
   return tabelPanjang(`tb ${kelas}`, "", `<tr>${kepala}</tr>`, kolom.map(([, , l = ""]) => l), baris, {
-    judul: kolom.map(([label, k = ""]) => [label, k.includes("angka")]),
+    judul: kolom.map(([label]) => label),
   });
 }
 
