@@ -123,13 +123,27 @@ function tungguTenang(volume) {
   });
 }
 
+// Scrolls the screen to `bagian` (0 top … 1 end) of the table and gives the
+// id of the item row in the middle of the view. A large table has only the
+// rows near the view in the page, so the edits are spread by scrolling.
+async function itemDiPandangan(page, bagian) {
+  await page.$eval("#layar", (el, f) => (el.scrollTop = f * (el.scrollHeight - el.clientHeight)), bagian);
+  await page.evaluate(tungguTenang, null);
+  return page.$eval("#layar", (layar) => {
+    const b = layar.getBoundingClientRect();
+    const kolom = [...document.querySelectorAll('#rabBadan input[data-kolom="volume"]')].filter((el) => {
+      const r = el.getBoundingClientRect();
+      return r.top >= b.top && r.bottom <= b.bottom;
+    });
+    return kolom[kolom.length >> 1]?.closest("tr").dataset.id;
+  });
+}
+
 async function ukurVolume(page, cdp, ulang) {
   const waktu = [];
-  const jumlahBaris = await page.locator('#rabBadan input[data-kolom="volume"]').count();
   for (let k = 0; k < ulang; k++) {
-    const i = Math.floor(((k + 0.5) * jumlahBaris) / ulang);
-    const kolom = page.locator('#rabBadan input[data-kolom="volume"]').nth(i);
-    const id = await kolom.evaluate((el) => el.closest("tr").dataset.id);
+    const id = await itemDiPandangan(page, (k + 0.5) / ulang);
+    const kolom = page.locator(`#rabBadan tr[data-id="${id}"] input[data-kolom="volume"]`);
     const nilai = String(100 + k) + ",5";
     await kolom.click();
     await kolom.fill(nilai);

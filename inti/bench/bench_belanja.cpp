@@ -11,7 +11,7 @@ constexpr int ULANGAN = 9;
 inti::Keadaan& siapkan() {
   static bench::ProyekBench p;
   static const bool siap = [] {
-    bench::buka_proyek_besar(p, "ck", "Gedung Rawat Inap RSUD Ponorogo", "Kab. Ponorogo");
+    bench::buka_proyek_besar(p, "ck", "Gedung Rawat Inap RSUD Bangil", "Kab. Pasuruan");
     // Reference prices of the location, and a changed setting as after a user's edits.
     bench::wajib(*p.keadaan, "harga.otomatis", {{"timpa", true}});
     bench::wajib(*p.keadaan, "belanja.atur", {{"rit", 4}});

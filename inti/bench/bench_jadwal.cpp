@@ -123,13 +123,28 @@ void BM_jadwal_hitung_sesuaikan(benchmark::State& state) {
 }
 BENCHMARK(BM_jadwal_hitung_sesuaikan)->Arg(30)->Unit(benchmark::kMillisecond)->Repetitions(1)->Iterations(1)->ReportAggregatesOnly(true)->UseRealTime();
 
-// Requirements of the whole project with a computed schedule, so the daily
-// equipment peaks are worked out from the schedule on every call.
+// Requirements of the whole project with a computed schedule, asked again
+// with nothing changed (as when the screen is opened twice): the daily
+// equipment peaks come from the schedule kept since the previous call.
 void BM_kebutuhan(benchmark::State& state) {
   Keadaan& k = siapkan();
   wajib(k, "jadwal.hitung", json::object());
   for (auto _ : state) benchmark::DoNotOptimize(wajib(k, "kebutuhan", json::object()));
 }
 BENCHMARK(BM_kebutuhan)->Unit(benchmark::kMillisecond)->Repetitions(ULANGAN)->ReportAggregatesOnly(true);
+
+// The same after a write (untimed) before every call, so the peaks are worked
+// out from a fresh schedule pass each time.
+void BM_kebutuhan_setelah_ubah(benchmark::State& state) {
+  Keadaan& k = siapkan();
+  wajib(k, "jadwal.hitung", json::object());
+  for (auto _ : state) {
+    state.PauseTiming();
+    wajib(k, "jadwal.tanggal", {{"tanggal", "2027-01-04"}});
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(wajib(k, "kebutuhan", json::object()));
+  }
+}
+BENCHMARK(BM_kebutuhan_setelah_ubah)->Unit(benchmark::kMillisecond)->Repetitions(ULANGAN)->ReportAggregatesOnly(true);
 
 }  // namespace

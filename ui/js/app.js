@@ -567,6 +567,23 @@ async function perbaruiStatus() {
 }
 app.perbaruiStatus = perbaruiStatus;
 
+// Asks for the status now and gives the function that puts it on screen, so
+// that a screen can draw it in the same frame as its own new data. The frame
+// is drawn again only when the status changed: after the first of a run of
+// edits it rarely does, and the ribbon and tree are far from free to redraw.
+async function mintaStatus() {
+  const s = (await baca("berkas.status")) ?? null;
+  let dipasang = false;
+  return () => {
+    if (dipasang) return;
+    dipasang = true;
+    const sama = JSON.stringify(s) === JSON.stringify(app.status);
+    app.status = s;
+    if (!sama) segarkan();
+  };
+}
+app.mintaStatus = mintaStatus;
+
 // ---------------------------------------------------------------- start screen
 
 let terakhir = [];
@@ -743,8 +760,11 @@ async function riwayat(op) {
   // together with the status; building it anew costs a whole table on a
   // large estimate.
   const m = app.layar?.modul;
-  if (typeof m?.segarkan === "function") await Promise.all([perbaruiStatus(), m.segarkan(app)]);
-  else {
+  if (typeof m?.segarkan === "function") {
+    const status = mintaStatus();
+    const [pasang] = await Promise.all([status, m.segarkan(app, { status })]);
+    pasang();
+  } else {
     await perbaruiStatus();
     await muatUlang();
   }

@@ -263,9 +263,12 @@ test("the property panel: a section's share, an item's price summary, review not
     { id: "k2", item_id: id.k250, isi: "Mutu beton sesuaikan dengan RKS", oleh: "Konsultan pengawas", tanggal: "3 Maret 2026", revisi: null, status: "diperbaiki", tanggapan: "Sudah diganti ke K-250." },
   ];
   await sadap(page, "koreksi.daftar", { jawab: () => ({ koreksi }) });
+  // The screen holds the item already, so the answer may name it by its
+  // fingerprint alone: the item is laid over whole.
+  const k250 = (await mesin(page, "proyek.hitung", { dikenal: [] })).bagian[1].item[0];
   await sadap(page, "proyek.hitung", {
     ubah: (h) => {
-      for (const b of h.bagian) for (const it of b.item) if (it.id === id.k250) it.koreksi = 1;
+      for (const b of h.bagian) b.item = b.item.map((it) => (it.id === id.k250 || it.tanda === k250.tanda ? { ...k250, koreksi: 1 } : it));
       return h;
     },
   });

@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <unordered_set>
 
 #include "pustaka/harga_acuan.h"
 #include "sesi/operasi.h"
@@ -201,10 +202,51 @@ HasilOperasi proyek_buka(const Db& koneksi, const json& args) {
               {"rab", std::move(*rab)}};
 }
 
+// A fingerprint of an item's figures and texts, to name the item as the
+// caller already holds it.
+std::string tanda_item(const json& item) {
+  constexpr uint64_t FNV_AWAL = 14695981039346656037ull;
+  constexpr uint64_t FNV_KALI = 1099511628211ull;
+  uint64_t h = FNV_AWAL;
+  for (unsigned char c : item.dump()) h = (h ^ c) * FNV_KALI;
+  static constexpr char HEKS[] = "0123456789abcdef";
+  std::string t(16, '0');
+  for (int i = 15; i >= 0; --i, h >>= 4) t[static_cast<size_t>(i)] = HEKS[h & 0xf];
+  return t;
+}
+
+// With "dikenal" (the fingerprints of the items the caller holds) every
+// item carries its fingerprint under "tanda", and an item the caller holds
+// unchanged is that fingerprint alone: after an edit of a large estimate
+// the answer is then mostly the few items that changed.
+void ringkas_item_dikenal(json& rab, const json& dikenal) {
+  std::unordered_set<std::string> kenal;
+  for (const json& t : dikenal)
+    if (t.is_string()) kenal.insert(t.get<std::string>());
+  auto bagian = rab.find("bagian");
+  if (bagian == rab.end() || !bagian->is_array()) return;
+  for (json& b : *bagian) {
+    auto item = b.find("item");
+    if (item == b.end() || !item->is_array()) continue;
+    for (json& it : *item) {
+      std::string t = tanda_item(it);
+      if (kenal.count(t)) it = json{{"tanda", std::move(t)}};
+      else it["tanda"] = std::move(t);
+    }
+  }
+}
+
 HasilOperasi proyek_hitung(const Db& koneksi, const json& args) {
   auto id = wajib_teks(args, "id", "Proyek");
   if (!id) return id.galat();
-  return hitung_rab(koneksi, *id);
+  auto rab = hitung_rab(koneksi, *id);
+  if (!rab) return rab;
+  auto dikenal = args.find("dikenal");
+  if (dikenal != args.end() && !dikenal->is_null()) {
+    if (!dikenal->is_array()) return gagal("Daftar tanda pekerjaan tidak valid.");
+    ringkas_item_dikenal(*rab, *dikenal);
+  }
+  return rab;
 }
 
 HasilOperasi proyek_daftar(const Db& koneksi, const json&) {

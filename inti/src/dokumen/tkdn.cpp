@@ -135,10 +135,11 @@ HasilOperasi tkdn_daftar(const Db& db, const json& args) {
                         {"bawaan", bawaan}});
   }
 
-  auto rab = hitung_rab(db, *pid);
-  if (!rab) return rab;
+  auto rab_h = hitung_rab_bersama(db, *pid);
+  if (!rab_h) return rab_h.galat();
+  const json& rab = **rab_h;
   json bebas = json::array();
-  for (const json& b : ambil_nilai(*rab, "bagian")) {
+  for (const json& b : ambil_nilai(rab, "bagian")) {
     for (const json& it : ambil_nilai(b, "item")) {
       if (!ambil_nilai(it, "kode").is_null()) continue;
       const std::string id = ambil_teks(it, "id").value_or("");
@@ -179,7 +180,7 @@ HasilOperasi tkdn_daftar(const Db& db, const json& args) {
               {"isian", static_cast<uint64_t>(isian->size())},
               {"persen_terisi", angka_json(bagi_persen(j.kdn, terisi))},
               {"porsi_terisi", angka_json(bagi_persen(terisi, j.nilai))},
-              {"sub_rab", ambil_nilai(*rab, "sub")}};
+              {"sub_rab", ambil_nilai(rab, "sub")}};
 }
 
 namespace {

@@ -310,8 +310,9 @@ constexpr std::string_view LAPISAN_BM[] = {"bm.badan", "bm.lpb",  "bm.lpa",  "bm
 Hasil<DaftarTugas> hitung_durasi(const Db& db, std::string_view pid) {
   auto hk = baca_hari_kerja(db);
   if (!hk) return hk.galat();
-  auto rab = hitung_rab(db, pid);
-  if (!rab) return rab.galat();
+  auto rab_h = hitung_rab_bersama(db, pid);
+  if (!rab_h) return rab_h.galat();
+  const json& rab = **rab_h;
   auto rinci = baca_jadwal_rinci(db);
   if (!rinci) return rinci.galat();
   auto regu_bawaan = baca_regu_bawaan(db);
@@ -334,7 +335,7 @@ Hasil<DaftarTugas> hitung_durasi(const Db& db, std::string_view pid) {
   const bool ada_hasil = hasil.rinci.contains("hasil");
 
   size_t posisi_bagian = 0;
-  for (const json& b : ambil_nilai(*rab, "bagian")) {
+  for (const json& b : ambil_nilai(rab, "bagian")) {
     const std::string nama_bagian = ambil_teks(b, "nama").value_or("");
     for (const json& it : ambil_nilai(b, "item")) {
       TugasJadwal t;

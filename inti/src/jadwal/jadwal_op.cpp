@@ -89,15 +89,16 @@ std::vector<double> minggu_berbobot(const std::vector<double>& minggu) {
 }
 
 HasilOperasi dokumen_jadwal(const Db& db, std::string_view pid) {
-  auto rab = hitung_rab(db, pid);
-  if (!rab) return rab.galat();
+  auto rab_h = hitung_rab_bersama(db, pid);
+  if (!rab_h) return rab_h.galat();
+  const json& rab = **rab_h;
   auto waktu = baca_waktu_minggu(db, pid);
   if (!waktu) return waktu.galat();
-  const double sub = angka_json(ambil_nilai(*rab, "sub"));
+  const double sub = angka_json(ambil_nilai(rab, "sub"));
 
   int64_t n = *waktu && **waktu > 1 ? std::min(**waktu, BATAS_MINGGU_DOKUMEN) : 1;
   std::vector<BarisJadwal> baris;
-  for (const json& b : ambil_nilai(*rab, "bagian")) {
+  for (const json& b : ambil_nilai(rab, "bagian")) {
     const json& nama = ambil_nilai(b, "nama");
     for (const json& it : ambil_nilai(b, "item")) {
       BarisJadwal r;
@@ -281,11 +282,12 @@ HasilOperasi jadwal_otomatis(const Db& db, const json& args) {
   auto minggu = ambil_angka(args, "minggu");
   const int64_t W = minggu ? bulatkan(*minggu) : 0;
   if (W < 1 || W > MINGGU_MAKS_ISIAN) return gagal("Isi waktu pelaksanaan dalam minggu (1–520).");
-  auto rab = hitung_rab(db, *pid);
-  if (!rab) return rab.galat();
+  auto rab_h = hitung_rab_bersama(db, *pid);
+  if (!rab_h) return rab_h.galat();
+  const json& rab = **rab_h;
 
   std::vector<Blok> blok;
-  for (const json& b : ambil_nilai(*rab, "bagian")) {
+  for (const json& b : ambil_nilai(rab, "bagian")) {
     const json& items = ambil_nilai(b, "item");
     if (!items.is_array() || items.empty()) continue;
     Blok k;
@@ -295,7 +297,7 @@ HasilOperasi jadwal_otomatis(const Db& db, const json& args) {
     blok.push_back(std::move(k));
   }
   if (blok.empty()) return gagal("RAB masih kosong.");
-  const double S = angka_json(ambil_nilai(*rab, "sub"));
+  const double S = angka_json(ambil_nilai(rab, "sub"));
   for (Blok& b : blok) b.porsi = S > 0 ? b.jumlah / S : 1.0 / static_cast<double>(blok.size());
 
   return dalam_tx(db, [&]() -> HasilOperasi {

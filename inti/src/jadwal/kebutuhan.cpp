@@ -8,8 +8,8 @@
 
 #include "berkas/proyek_op.h"
 #include "bm/alat.h"
+#include "dasar/sekali.h"
 #include "jadwal/pengaturan.h"
-#include "jadwal/sekali.h"
 #include "sesi/operasi.h"
 
 namespace inti {

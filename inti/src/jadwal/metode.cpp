@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
+#include <unordered_set>
 
+#include "dasar/sekali.h"
 #include "jadwal/jadwal_op.h"
 #include "jadwal/kalender.h"
 #include "jadwal/pengaturan.h"
-#include "jadwal/sekali.h"
 
 namespace inti {
 
@@ -161,15 +163,96 @@ Hasil<DasarMetode> hitung_dasar_metode(const Db& db, std::string_view pid) {
   return d;
 }
 
+// Between reads the last basis computed on a connection is kept while its data
+// stays as it was. The key is what moves whenever the data can have moved:
+// the rows this connection has changed, commits by any other connection, and
+// the schema version (which a restore through the backup API also moves on).
+// It is taken outside transactions only, since a savepoint rolled back puts
+// rows back without lowering the count.
+struct JejakData {
+  int64_t perubahan = 0, data = 0, skema = 0;
+  bool operator==(const JejakData&) const = default;
+};
+
+std::optional<JejakData> jejak_data(const Db& db) {
+  if (!sqlite3_get_autocommit(db.h())) return std::nullopt;
+  Kueri data(db, "PRAGMA main.data_version");
+  Kueri skema(db, "PRAGMA main.schema_version");
+  if (!data.baris() || !skema.baris()) return std::nullopt;
+  return JejakData{sqlite3_total_changes64(db.h()), data.bulat(0), skema.bulat(0)};
+}
+
+struct MetodeTersimpan {
+  sqlite3* koneksi = nullptr;
+  std::string proyek_id;
+  JejakData jejak;
+  std::shared_ptr<const DasarMetode> dasar;
+};
+
+// One project is open per session; a few entries cover a session or two
+// without holding every undo copy's schedule in memory.
+constexpr size_t BATAS_TERSIMPAN = 4;
+
+std::mutex kunci_tersimpan;
+std::vector<MetodeTersimpan> tersimpan;      // newest last
+std::unordered_set<sqlite3*> koneksi_dijaga;  // those whose closing drops their entries
+
+// Runs when the connection is closed: its entries go with it, so a later
+// connection at the same address never finds them.
+void lepas_koneksi(void* h) {
+  std::lock_guard kunci(kunci_tersimpan);
+  std::erase_if(tersimpan, [&](const MetodeTersimpan& m) { return m.koneksi == h; });
+  koneksi_dijaga.erase(static_cast<sqlite3*>(h));
+}
+
+void penanda_kosong(sqlite3_context* c, int, sqlite3_value**) { sqlite3_result_null(c); }
+
+// A function of no use to SQL whose destructor tells us the connection closed.
+bool jaga_koneksi(sqlite3* h) {
+  {
+    std::lock_guard kunci(kunci_tersimpan);
+    if (koneksi_dijaga.count(h)) return true;
+  }
+  // On failure SQLite calls the destructor itself, which finds nothing to drop.
+  if (sqlite3_create_function_v2(h, "poltevra_jaga_simpanan", 0, SQLITE_UTF8, h, penanda_kosong, nullptr, nullptr,
+                                 lepas_koneksi) != SQLITE_OK)
+    return false;
+  std::lock_guard kunci(kunci_tersimpan);
+  koneksi_dijaga.insert(h);
+  return true;
+}
+
+std::shared_ptr<const DasarMetode> cari_tersimpan(sqlite3* h, std::string_view pid, const JejakData& jejak) {
+  std::lock_guard kunci(kunci_tersimpan);
+  for (const MetodeTersimpan& m : tersimpan)
+    if (m.koneksi == h && m.proyek_id == pid && m.jejak == jejak) return m.dasar;
+  return nullptr;
+}
+
+void simpan_tersimpan(sqlite3* h, std::string_view pid, const JejakData& jejak,
+                      std::shared_ptr<const DasarMetode> dasar) {
+  if (!jaga_koneksi(h)) return;
+  std::lock_guard kunci(kunci_tersimpan);
+  std::erase_if(tersimpan, [&](const MetodeTersimpan& m) { return m.koneksi == h && m.proyek_id == pid; });
+  if (tersimpan.size() >= BATAS_TERSIMPAN) tersimpan.erase(tersimpan.begin());
+  tersimpan.push_back({h, std::string(pid), jejak, std::move(dasar)});
+}
+
 }  // namespace
 
 Hasil<std::shared_ptr<const DasarMetode>> dasar_metode(const Db& db, std::string_view pid) {
   SimpananBacaan* simpanan = simpanan_bacaan(db);
   if (simpanan)
     if (auto it = simpanan->metode.find(std::string(pid)); it != simpanan->metode.end()) return it->second;
-  auto d = hitung_dasar_metode(db, pid);
-  if (!d) return d.galat();
-  auto bersama = std::make_shared<const DasarMetode>(std::move(*d));
+  const std::optional<JejakData> jejak = jejak_data(db);
+  std::shared_ptr<const DasarMetode> bersama = jejak ? cari_tersimpan(db.h(), pid, *jejak) : nullptr;
+  if (!bersama) {
+    auto d = hitung_dasar_metode(db, pid);
+    if (!d) return d.galat();
+    bersama = std::make_shared<const DasarMetode>(std::move(*d));
+    // Computing only reads; a key that moved meanwhile is not trusted.
+    if (jejak && jejak_data(db) == jejak) simpan_tersimpan(db.h(), pid, *jejak, bersama);
+  }
   if (simpanan) simpanan->metode.emplace(std::string(pid), bersama);
   return bersama;
 }

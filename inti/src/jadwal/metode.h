@@ -31,7 +31,7 @@ struct DasarMetode {
   Hasil<DaftarTugas> tugas = Galat{};
   std::optional<KalenderKerja> kalender;
 };
-// Shared: inside a read scope (jadwal/sekali.h) every caller gets the first one.
+// Shared: inside a read scope (dasar/sekali.h) every caller gets the first one.
 Hasil<std::shared_ptr<const DasarMetode>> dasar_metode(const Db& db, std::string_view proyek_id);
 
 // None before the schedule was first computed; a failing task computation

@@ -247,9 +247,12 @@ HasilOperasi analisa_daftar(const Db& db, const json& args) {
   auto dasar = hitung_dasar_ahsp(db, kepala->id);
   if (!dasar) return dasar.galat();
 
+  // Items counted once per code and joined: counted per analysis, every count
+  // scanned all the project's items (no index leads with the code).
   Kueri q(db,
-          "SELECT a.kode, a.uraian, a.satuan, a.sumber, a.asal, (SELECT count(*) FROM item i WHERE i.proyek_id = "
-          "a.proyek_id AND i.ahsp_kode = a.kode) FROM ahsp a WHERE a.proyek_id = ?1 ORDER BY a.sumber = 'pupr', a.kode");
+          "SELECT a.kode, a.uraian, a.satuan, a.sumber, a.asal, coalesce(n.jumlah, 0) FROM ahsp a\n"
+          "LEFT JOIN (SELECT ahsp_kode, count(*) AS jumlah FROM item WHERE proyek_id = ?1 GROUP BY ahsp_kode) n\n"
+          "ON n.ahsp_kode = a.kode WHERE a.proyek_id = ?1 ORDER BY a.sumber = 'pupr', a.kode");
   q.ikat(1, kepala->id);
   json daftar = json::array();
   while (q.baris()) {

@@ -6,11 +6,11 @@
 #include <sstream>
 #include <vector>
 
-#include "bm/alat.h"
 #include "berkas/proyek_op.h"
-#include "pustaka/salin_ahsp.h"
+#include "bm/alat.h"
+#include "dasar/sekali.h"
 #include "dokumen/smkk.h"
-#include "jadwal/sekali.h"
+#include "pustaka/salin_ahsp.h"
 
 namespace inti {
 
@@ -317,8 +317,22 @@ HasilOperasi susun_rab(const Db& db, std::string_view proyek_id) {
 }  // namespace
 
 // The report bundle and the print data ask for the estimate from many steps.
+Hasil<std::shared_ptr<const json>> hitung_rab_bersama(const Db& db, std::string_view proyek_id) {
+  SimpananBacaan* simpanan = simpanan_bacaan(db);
+  if (simpanan)
+    if (auto it = simpanan->rab.find(std::string(proyek_id)); it != simpanan->rab.end()) return it->second;
+  auto rab = susun_rab(db, proyek_id);
+  if (!rab) return rab.galat();
+  auto bersama = std::make_shared<const json>(std::move(*rab));
+  if (simpanan) simpanan->rab.emplace(std::string(proyek_id), bersama);
+  return bersama;
+}
+
 HasilOperasi hitung_rab(const Db& db, std::string_view proyek_id) {
-  return sekali_per_bacaan(db, &SimpananBacaan::rab, std::string(proyek_id), [&] { return susun_rab(db, proyek_id); });
+  if (!simpanan_bacaan(db)) return susun_rab(db, proyek_id);
+  auto rab = hitung_rab_bersama(db, proyek_id);
+  if (!rab) return rab.galat();
+  return **rab;
 }
 
 }  // namespace inti

@@ -44,6 +44,9 @@ Hasil<BarisItemRab> baca_baris_item_rab(const Kueri& q);
 double harga_satuan_ahsp(double dasar, double oh, double rhs);
 // The estimate document (RabTerhitung) of one project.
 HasilOperasi hitung_rab(const Db& db, std::string_view proyek_id);
+// The same without a copy: inside a read scope every caller shares the first
+// computation (a 2,000-item estimate costs milliseconds to copy).
+Hasil<std::shared_ptr<const json>> hitung_rab_bersama(const Db& db, std::string_view proyek_id);
 
 // The order number after the largest one a `SELECT max(urut) …` query gives (1 for none).
 Hasil<double> hitung_urut_berikut(const Db& db, std::string_view kueri, std::string_view nilai);

@@ -239,3 +239,63 @@ TEST_F(ProyekUji, InfoTanpaProyek) {
 }
 
 }  // namespace
+
+namespace {
+
+class HitungDikenalUji : public uji::UjiProyek {
+ protected:
+  void SetUp() override { buat("Rehabilitasi Gedung SD Negeri 3 Sleman", "Kabupaten Sleman", "ck"); }
+  std::string item(const std::string& bagian_id, const std::string& uraian, double harga) {
+    return ok("item.tambah", {{"bagian_id", bagian_id}, {"uraian", uraian}, {"satuan", "ls"}, {"volume", 1},
+                              {"hs_manual", harga}})["id"];
+  }
+  json hitung(json args = json::object()) {
+    args["id"] = pid;
+    return ok("proyek.hitung", args);
+  }
+  std::vector<json> item_rab(const json& rab) {
+    std::vector<json> hasil;
+    for (const json& b : rab["bagian"])
+      for (const json& it : b["item"]) hasil.push_back(it);
+    return hasil;
+  }
+};
+
+// Items the caller holds unchanged come back as their fingerprint alone; a
+// changed item comes back whole with a new one; everything else is as without.
+TEST_F(HitungDikenalUji, ItemYangDikenalHanyaTandanya) {
+  std::string b = ok("bagian.tambah", {{"nama", "Pekerjaan Persiapan"}})["id"];
+  std::string mob = item(b, "Mobilisasi dan demobilisasi", 2500000);
+  std::string papan = item(b, "Papan nama proyek", 750000);
+
+  const json biasa = hitung();
+  const json awal = hitung({{"dikenal", json::array()}});
+  auto it_awal = item_rab(awal);
+  ASSERT_EQ(it_awal.size(), 2u);
+  std::vector<std::string> tanda;
+  for (json it : it_awal) {
+    ASSERT_TRUE(it["tanda"].is_string());
+    tanda.push_back(it["tanda"]);
+    it.erase("tanda");
+    EXPECT_EQ(it, item_rab(biasa)[tanda.size() - 1]);
+  }
+  EXPECT_NE(tanda[0], tanda[1]);
+
+  ok("item.ubah", {{"id", mob}, {"volume", 2}});
+  const json kini = hitung({{"dikenal", tanda}});
+  auto it_kini = item_rab(kini);
+  ASSERT_EQ(it_kini.size(), 2u);
+  EXPECT_EQ(it_kini[0]["id"], mob);
+  EXPECT_EQ(it_kini[0]["jumlah"], 5000000.0);
+  EXPECT_NE(it_kini[0]["tanda"], tanda[0]);
+  EXPECT_EQ(it_kini[1], json({{"tanda", tanda[1]}}));
+  // Sections and totals are whole.
+  EXPECT_EQ(kini["total"], hitung()["total"]);
+  EXPECT_EQ(kini["bagian"][0]["jumlah"], 5750000.0);
+  (void)papan;
+
+  EXPECT_EQ(pesan("proyek.hitung", {{"id", pid}, {"dikenal", "semua"}}), "Daftar tanda pekerjaan tidak valid.");
+  EXPECT_EQ(hitung({{"dikenal", nullptr}}), hitung());
+}
+
+}  // namespace

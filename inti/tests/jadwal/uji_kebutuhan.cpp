@@ -200,4 +200,63 @@ TEST_F(Kebutuhan, UnitPuncakDariJamDanHari) {
   }
 }
 
+// Peaks come from the schedule kept between reads; every way the data can
+// change under it must be seen. Excavator hours 0,04 × volume in 5 days:
+// 3500 → 4 units, 875 → 1.
+class PuncakTersimpan : public Kebutuhan {
+ protected:
+  void SetUp() override {
+    Kebutuhan::SetUp();
+    ok("jadwal.hitung");
+    ok("jadwal.durasi", {{"id", galian}, {"hari", 5}});
+  }
+  void volume(const Db& d, double v) {
+    ASSERT_FALSE(jalankan_sql(d, "UPDATE item SET volume = ?2 WHERE id = ?1", galian, v));
+  }
+  static int64_t excavator(const Db& d, const std::string& proyek) {
+    auto p = bm::hitung_puncak_alat_harian(d, proyek);
+    EXPECT_TRUE(p.ok()) << p.pesan();
+    return p.ok() && p->count("Excavator PC-200") ? p->at("Excavator PC-200") : -1;
+  }
+};
+
+// A savepoint rolled back restores rows without lowering the change count:
+// what was read inside it must not answer afterwards.
+TEST_F(PuncakTersimpan, SavepointYangDibatalkan) {
+  volume(db, 3500);
+  EXPECT_EQ(excavator(db, pid), 4);
+  ASSERT_FALSE(db.exec("SAVEPOINT coba"));
+  volume(db, 875);
+  EXPECT_EQ(excavator(db, pid), 1);
+  ASSERT_FALSE(db.exec("ROLLBACK TO coba; RELEASE coba"));
+  EXPECT_EQ(excavator(db, pid), 4);
+  EXPECT_EQ(baris(ok("kebutuhan"), "E.10")["unit_puncak"], 4);
+}
+
+// Another connection commits to the same file; then a connection closes and a
+// fresh one (possibly at the same address, with the same change count) opens
+// a file holding other data.
+TEST_F(PuncakTersimpan, KoneksiLainDanKoneksiBaru) {
+  uji::FolderSementara folder;
+  const std::string satu = folder.berkas("satu.db"), dua = folder.berkas("dua.db");
+  volume(db, 3500);
+  ASSERT_FALSE(jalankan_sql(db, "VACUUM INTO ?1", satu));
+  volume(db, 875);
+  ASSERT_FALSE(jalankan_sql(db, "VACUUM INTO ?1", dua));
+
+  Db a = uji::db_berkas(satu), b = uji::db_berkas(satu);
+  EXPECT_EQ(excavator(a, pid), 4);
+  volume(b, 875);
+  EXPECT_EQ(excavator(a, pid), 1);
+
+  volume(b, 3500);
+  b.tutup();
+  // Fresh connections on the two files have the same change count and versions.
+  for (const auto& [jalur, unit] : {std::pair{satu, 4}, std::pair{dua, 1}, std::pair{satu, 4}, std::pair{dua, 1}}) {
+    a.tutup();
+    a = uji::db_berkas(jalur);
+    EXPECT_EQ(excavator(a, pid), unit) << jalur;
+  }
+}
+
 }  // namespace

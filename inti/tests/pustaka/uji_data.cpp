@@ -203,6 +203,10 @@ constexpr Temuan TEMUAN[] = {
     {"bm", "rigid", "5.3.(1a2)"},
     {"bm", "pemeliharaan rutin", "10.1.(1)"},
     {"bm", "ac-wc", "6.3.(4a1)"},
+    {"bm", "asbuton", "6.5.(1a)"},
+    {"bm", "stabilisasi kapur", "5.4.(1b)"},
+    {"bm", "rabat beton", "5.3.(1m).20"},
+    {"bm", "cold recycling", "6.7.(1)"},
     {"ck", "besi beton", "2.2.1.1.4"},
     {"ck", "pasangan bata", "3.6.1.8"},
     {"sda", "pasangan batu 1:4", "A.3.11.1a.3.a"},
@@ -453,7 +457,9 @@ TEST(DataAcuan, HargaCkSamaDenganA4DiKotaBandung) {
       {"L.01", "L.01"},  {"L.02", "L.02"},     {"L.03", "L.03"},   {"L.04", "L.04"},    {"M.6", "M.05.b.3"},
       {"M.14", "M.02.a.3"}, {"M.22", "M.141.b"}, {"M.11", "M.07.2"}, {"M.168", "M.28.f"}, {"M.1", "M.23"},
       {"M.7", "M.05.e.3"},  {"M.10", "M.04.a.3"}, {"E.02", "To.42.c"}, {"E.07", "E.13.a"},
-      {"M.185", "M.08.b.3"},
+      {"M.185", "M.08.b.3"}, {"M.9", "M.04.c.3"},  {"M.12", "M.08.a.3"}, {"E.08", "To.21.a"},
+      // One A.4 wage class, "Operator alat berat/Penyelam Madya": the water library names it after the diver.
+      {"L.07", "L.05"},
   };
   for (const auto& [kode_ck, kode_sda] : sama) {
     const SumberDaya* a = sumber_daya(*ck, kode_ck);
@@ -472,7 +478,7 @@ TEST(DataAcuan, HargaCkSamaDenganA4DiKotaBandung) {
 // fully priced automatically, apart from resources listed as unpriced.
 TEST(DataAcuan, ContohProyekBerhargaDiLimaPulau) {
   if (!dokumen_bawaan(berkas_data::ACUAN_CK)) GTEST_SKIP() << "tabel IKK belum ada di dalam bangunan";
-  const char* lokasi[] = {"Kota Jambi", "Kota Surabaya", "Kota Pontianak", "Kota Makassar", "Kota Sorong"};
+  const char* lokasi[] = {"Kota Jambi", "Kota Surabaya", "Kota Pontianak", "Kab. Gowa", "Kota Sorong"};
   std::map<std::string, std::set<std::string>> tidak_diisi;  // field → codes
   for (const auto& a : ACUAN_SEKTOR)
     if (auto t = dokumen_bawaan(a.berkas_harga))

@@ -151,6 +151,7 @@ TEST_F(Analisa, DaftarHargaSatuanDanUrutan) {
   EXPECT_EQ(d[1], (json{{"asal", "A.4.1"}, {"dipakai", 2}, {"hs", 1400.0}, {"kode", "AS.010"}, {"lengkap", true},
                         {"satuan", "m2"}, {"sumber", "proyek"}, {"uraian", "Bekisting kolom"}}));
   EXPECT_EQ(d[0]["hs"], 1400.0);
+  EXPECT_EQ(d[0]["dipakai"], 0);
   EXPECT_EQ(d[0]["lengkap"], false);
   EXPECT_EQ(d[2]["hs"], 0.0);
   EXPECT_EQ(d[2]["lengkap"], false);

@@ -3,7 +3,7 @@
 // commands of the RAB ribbon tab. Every figure is the engine's: after each
 // change the estimate is computed again and the table drawn anew.
 
-import { $, $$, esc, rp, rpn, ang, pct, isian, toast, dialog, pasangIsian, pesanGalat, perEdisi, ikon } from "../util.js";
+import { $, esc, rp, rpn, ang, pct, isian, toast, dialog, pasangIsian, pesanGalat, perEdisi, ikon } from "../util.js";
 import { ringkasKomponen } from "./komponen.js";
 import { dialogTambahAhsp, opsiBagian } from "./pilih-ahsp.js";
 import { dialogGantiAhsp } from "./ganti-ahsp.js";
@@ -130,17 +130,40 @@ function cocok(item, kata) {
   return kata.every((k) => uraian.includes(k) || kode.startsWith(k));
 }
 
-// The rows shown, in order: [{jenis, id, bagian}].
-function barisTampil() {
-  const kata = kataSaring();
+// Every row of the estimate, in order: {kunci, jenis, id, bagian, item?}.
+// The key ("bagian:id", "item:id") names a row across redraws.
+const kunciBaris = (jenis, id) => jenis + ":" + id;
+
+function barisSemua() {
   const hasil = [];
   for (const b of daftarBagian()) {
-    const item = daftarItem(b).filter((it) => cocok(it, kata));
-    if (kata.length && !item.length) continue;
-    hasil.push({ jenis: "bagian", id: b.id, bagian: b });
-    for (const it of item) hasil.push({ jenis: "item", id: it.id, bagian: b, item: it });
+    hasil.push({ kunci: kunciBaris("bagian", b.id), jenis: "bagian", id: b.id, bagian: b });
+    for (const it of daftarItem(b)) hasil.push({ kunci: kunciBaris("item", it.id), jenis: "item", id: it.id, bagian: b, item: it });
   }
   return hasil;
+}
+
+// The rows the filter lets through; a section only with an item that matches.
+function saringBaris(baris) {
+  const kata = kataSaring();
+  if (!kata.length) return baris;
+  const hasil = [];
+  let bagian = null;
+  for (const x of baris) {
+    if (x.jenis === "bagian") {
+      bagian = x;
+    } else if (cocok(x.item, kata)) {
+      if (bagian) hasil.push(bagian);
+      bagian = null;
+      hasil.push(x);
+    }
+  }
+  return hasil;
+}
+
+// The rows shown, in order.
+function barisTampil() {
+  return saringBaris(barisSemua());
 }
 
 // ---------------------------------------------------------------- drawing
@@ -204,26 +227,34 @@ function htmlBagian(b) {
   );
 }
 
-// Every row of the estimate by key ("bagian:id", "item:id"), with the data
-// it was drawn from, and their order. A redraw replaces only the rows whose
-// data changed and the filter only takes rows out or puts them back:
-// rebuilding thousands of rows after every edit or keystroke costs far more
-// than the edit itself. A row is compared by the JSON text of its data,
-// which is far cheaper to make and compare than its markup.
-let barisDigambar = new Map();
-let urutanDigambar = [];
+// The table body. A row is drawn from its data once and kept by its key with
+// the JSON text of that data: a redraw builds only the rows whose data
+// changed, and rows that stay are never moved (a row taken out and put back
+// is laid out anew).
+//
+// A large estimate has only the rows around the visible part of the table in
+// the page, with an empty row standing in for each run of rows left out:
+// laying out and painting thousands of rows on every change costs far more
+// than the change itself. A small one keeps every row in the page, so that
+// finding text in the page and selecting across the table work as anywhere.
+const AMBANG_JENDELA = 300;
+const CADANGAN_BARIS = 30; // rows drawn beyond either edge of the view
+const SISA_BARIS = 10; // the window moves when fewer are left beyond an edge
+const TINGGI_BARIS_AWAL = 33; // px, until a drawn row has been measured
 
-const kunciBaris = (jenis, id) => jenis + ":" + id;
+let dibuat = new Map(); // key → {tr, tanda}
+let tinggiBaris = new Map(); // key → height last measured in the page
+let semuaKini = []; // every row of the last drawing
+let tampilKini = []; // the rows the filter lets through
+let indeksKini = new Map(); // key → index in tampilKini
+let jendela = null; // [first, end) of tampilKini in the page when only part is
+let pengisi = []; // the rows standing in for the ones left out, top down
+let tinggiBiasa = TINGGI_BARIS_AWAL;
+let semuaUntukCetak = false;
 
-function semuaBaris() {
-  const hasil = [];
-  for (const b of daftarBagian()) {
-    hasil.push({ kunci: kunciBaris("bagian", b.id), tanda: JSON.stringify([b.id, b.no, b.nama, b.jumlah]), html: () => htmlBagian(b) });
-    const tandaBagian = JSON.stringify([b.id, Boolean(b.smkk)]);
-    for (const it of daftarItem(b))
-      hasil.push({ kunci: kunciBaris("item", it.id), tanda: tandaBagian + JSON.stringify(it), html: () => htmlItem(it, b) });
-  }
-  return hasil;
+function tandaBaris(x) {
+  if (x.jenis === "bagian") return JSON.stringify([x.bagian.id, x.bagian.no, x.bagian.nama, x.bagian.jumlah]);
+  return JSON.stringify([x.bagian.id, Boolean(x.bagian.smkk)]) + JSON.stringify(x.item);
 }
 
 function barisDariHtml(html) {
@@ -232,35 +263,139 @@ function barisDariHtml(html) {
   return t.content.firstElementChild;
 }
 
-function perbaruiBadan() {
-  const badan = $("#rabBadan", wadah);
-  const baris = semuaBaris();
-  const samaUrut = baris.length === urutanDigambar.length && baris.every((x, i) => x.kunci === urutanDigambar[i]);
-  if (!samaUrut) {
-    badan.innerHTML = baris.map((x) => x.html()).join("");
-    const tr = badan.children;
-    barisDigambar = new Map(baris.map((x, i) => [x.kunci, { tr: tr[i], tanda: x.tanda }]));
-    urutanDigambar = baris.map((x) => x.kunci);
-    return;
-  }
-  for (const x of baris) {
-    const d = barisDigambar.get(x.kunci);
-    if (d.tanda === x.tanda) continue;
-    const tr = barisDariHtml(x.html());
-    d.tr.replaceWith(tr);
-    d.tr = tr;
-    d.tanda = x.tanda;
+// The rows of `baris` built in one go, kept with their marks.
+function bangunBaris(baris) {
+  if (!baris.length) return;
+  const t = document.createElement("template");
+  t.innerHTML = baris.map((x) => (x.jenis === "bagian" ? htmlBagian(x.bagian) : htmlItem(x.item, x.bagian))).join("");
+  const tr = Array.from(t.content.children);
+  baris.forEach((x, i) => {
+    x.tanda ??= tandaBaris(x);
+    dibuat.set(x.kunci, { tr: tr[i], tanda: x.tanda });
+    tandaiSelDivisi(tr[i]);
+  });
+}
+
+function trBaris(x) {
+  if (!dibuat.has(x.kunci)) bangunBaris([x]);
+  return dibuat.get(x.kunci).tr;
+}
+
+// New data: built rows whose data changed are dropped, to be built again
+// when shown, and so are rows out of the page, which spares comparing them.
+function gantiData() {
+  semuaKini = barisSemua();
+  const lama = dibuat;
+  dibuat = new Map();
+  for (const x of semuaKini) {
+    const d = lama.get(x.kunci);
+    if (!d?.tr.isConnected) continue;
+    x.tanda = tandaBaris(x);
+    if (d.tanda === x.tanda) dibuat.set(x.kunci, d);
   }
 }
 
-// Rows that stay are never moved: a row taken out and put back loses its
-// layout and is laid out anew, which on a large table costs more than the
-// filtering itself. So the rows the filter drops go first, after which the
-// rows left are already in order and only the ones it brings back go in.
-function saringBadan() {
+function gantiSaringan() {
+  tampilKini = saringBaris(semuaKini);
+  indeksKini = new Map(tampilKini.map((x, i) => [x.kunci, i]));
+}
+
+function berjendela() {
+  return tampilKini.length >= AMBANG_JENDELA && !semuaUntukCetak;
+}
+
+function tinggiDari(x) {
+  return tinggiBaris.get(x.kunci) ?? tinggiBiasa;
+}
+
+// The heights of the rows in the page: rows of one kind are as high as each
+// other, unless a long text wraps.
+function ukurTinggi(badan) {
+  for (const tr of badan.children) {
+    if (!tr.dataset.id) continue;
+    const tinggi = tr.getBoundingClientRect().height;
+    if (!(tinggi > 0)) continue;
+    tinggiBaris.set(kunciBaris(tr.dataset.jenis, tr.dataset.id), tinggi);
+    if (tr.dataset.jenis === "item") tinggiBiasa = tinggi;
+  }
+}
+
+// The first row whose bottom lies below `y`, by the rows' tops `atas`.
+function indeksPada(atas, y) {
+  let lo = 0;
+  let hi = atas.length - 1;
+  while (lo < hi) {
+    const m = (lo + hi) >> 1;
+    if (atas[m + 1] <= y) lo = m + 1;
+    else hi = m;
+  }
+  return lo;
+}
+
+// The part of the rows to have in the page: the current window while the
+// view stays well inside it, else the rows in view and a margin around them.
+function rentangJendela(badan, atas) {
+  const n = tampilKini.length;
+  const y0 = wadah.getBoundingClientRect().top - badan.getBoundingClientRect().top;
+  const y1 = y0 + wadah.clientHeight;
+  let awal = indeksPada(atas, Math.max(0, y0));
+  const akhir = Math.min(n, indeksPada(atas, y1) + 1);
+  // Scrolled past the end of a shorter table: the browser will pull the view
+  // back onto its last rows.
+  if (awal >= akhir) awal = Math.max(0, akhir - Math.ceil(wadah.clientHeight / tinggiBiasa));
+  if (jendela && jendela[1] <= n && jendela[0] <= Math.max(0, awal - SISA_BARIS) && jendela[1] >= Math.min(n, akhir + SISA_BARIS))
+    return jendela;
+  return [Math.max(0, awal - CADANGAN_BARIS), Math.min(n, akhir + CADANGAN_BARIS)];
+}
+
+function barisPengisi(k, tinggi) {
+  if (!pengisi[k]) pengisi[k] = barisDariHtml(`<tr class="pengisi" aria-hidden="true"><td colspan="7"></td></tr>`);
+  const teks = tinggi + "px";
+  if (pengisi[k].style.height !== teks) pengisi[k].style.height = teks;
+  return pengisi[k];
+}
+
+// Puts the rows to show in the page; `juga` are indexes to have there too,
+// wherever the view is. The row holding the focus always stays, so that a
+// field being typed in is not taken away by scrolling.
+function terapkanBadan(juga = []) {
   const badan = $("#rabBadan", wadah);
-  const mau = barisTampil().map((x) => barisDigambar.get(kunciBaris(x.jenis, x.id))?.tr).filter(Boolean);
+  const n = tampilKini.length;
+  let indeks;
+  let atas = null;
+  if (!berjendela()) {
+    jendela = null;
+    indeks = tampilKini.map((_, i) => i);
+  } else {
+    ukurTinggi(badan);
+    atas = [0];
+    for (const x of tampilKini) atas.push(atas[atas.length - 1] + tinggiDari(x));
+    jendela = rentangJendela(badan, atas);
+    const pilih = new Set(juga.filter((i) => i >= 0 && i < n));
+    const fokus = document.activeElement?.closest?.("#rabBadan tr[data-id]");
+    if (fokus) pilih.add(indeksKini.get(kunciBaris(fokus.dataset.jenis, fokus.dataset.id)) ?? -1);
+    pilih.delete(-1);
+    for (let i = jendela[0]; i < jendela[1]; i++) pilih.add(i);
+    indeks = [...pilih].sort((a, b) => a - b);
+  }
+  const tinggiSela = (dari, sampai) => atas[sampai] - atas[dari];
+  bangunBaris(indeks.map((i) => tampilKini[i]).filter((x) => !dibuat.has(x.kunci)));
+  const mau = [];
+  let sela = 0;
+  let sebelum = 0;
+  for (const i of indeks) {
+    if (i > sebelum) mau.push(barisPengisi(sela++, tinggiSela(sebelum, i)));
+    mau.push(dibuat.get(tampilKini[i].kunci).tr);
+    sebelum = i + 1;
+  }
+  if (jendela && sebelum < n) mau.push(barisPengisi(sela++, tinggiSela(sebelum, n)));
   if (!mau.length) mau.push(barisKosong());
+  pasangBaris(badan, mau);
+  tandaiPilihan();
+}
+
+// Makes the children of `badan` the rows `mau`, in order, moving none that stay.
+function pasangBaris(badan, mau) {
   const tetap = new Set(mau);
   for (let kini = badan.firstElementChild; kini; ) {
     const berikut = kini.nextElementSibling;
@@ -281,8 +416,82 @@ function barisKosong() {
   return barisDariHtml(`<tr class="kosong-rab"><td colspan="7" class="hint">${isi}</td></tr>`);
 }
 
+// The row of the estimate as built, whether or not it is in the page now.
 function barisDiHalaman(jenis, id) {
-  return barisDigambar.get(kunciBaris(jenis, id))?.tr ?? null;
+  return dibuat.get(kunciBaris(jenis, id))?.tr ?? null;
+}
+
+// Brings a shown row into view, drawing it first when it is left out;
+// gives the row, or null when the filter hides it.
+function gulirKe(jenis, id, block = "nearest") {
+  const i = indeksKini.get(kunciBaris(jenis, id));
+  if (i === undefined || !layarTerbuka()) return null;
+  if (berjendela()) terapkanBadan([i]);
+  const tr = barisDiHalaman(jenis, id);
+  tr.scrollIntoView({ block });
+  if (berjendela()) terapkanBadan([i]);
+  return tr;
+}
+
+let gulirTertunda = false;
+
+function jadwalkanJendela() {
+  if (gulirTertunda || !berjendela()) return;
+  gulirTertunda = true;
+  requestAnimationFrame(() => {
+    gulirTertunda = false;
+    if (layarTerbuka() && berjendela()) terapkanBadan();
+  });
+}
+
+// Printing the page takes every row along.
+function cetakSemua(semua) {
+  semuaUntukCetak = semua;
+  if (layarTerbuka() && tampilKini.length >= AMBANG_JENDELA) terapkanBadan();
+}
+
+// The text of a row as copied from the page: its cells by tabs, a field by its value.
+function teksBaris(tr) {
+  return Array.from(tr.cells, (c) => {
+    const el = c.querySelector("input, button.btn-volume");
+    return (el ? (el.tagName === "INPUT" ? el.value : el.textContent) : c.textContent).trim();
+  }).join("\t");
+}
+
+// The index in tampilKini of the row at the start (`awal`) or the end of the
+// range `r`; a range going on past the table stands for its first or last row.
+function indeksUjung(badan, r, awal) {
+  if (r.comparePoint(badan, awal ? 0 : badan.childNodes.length) === 0) return awal ? 0 : tampilKini.length - 1;
+  const node = awal ? r.startContainer : r.endContainer;
+  const offset = awal ? r.startOffset : r.endOffset - 1;
+  let tr = node === badan ? badan.childNodes[offset] : (node instanceof Element ? node : node.parentElement)?.closest("#rabBadan > tr");
+  // An end in a row standing in for others: the row drawn next to it.
+  while (tr && !tr.dataset.id) tr = awal ? tr.nextElementSibling : tr.previousElementSibling;
+  return tr ? (indeksKini.get(kunciBaris(tr.dataset.jenis, tr.dataset.id)) ?? null) : null;
+}
+
+// A selection across rows left out of the page is copied with their text,
+// as if every row were drawn.
+function salinTabel(e) {
+  if (!jendela || !layarTerbuka() || !e.clipboardData) return;
+  const sel = getSelection();
+  if (!sel?.rangeCount || sel.isCollapsed || !pengisi.some((tr) => tr.isConnected && sel.containsNode(tr, true))) return;
+  const badan = $("#rabBadan", wadah);
+  const r = sel.getRangeAt(0);
+  const awal = indeksUjung(badan, r, true);
+  const akhir = indeksUjung(badan, r, false);
+  if (awal === null || akhir === null || akhir < awal) return;
+  const baris = [];
+  for (let i = awal; i <= akhir; i++) baris.push(teksBaris(trBaris(tampilKini[i])));
+  e.clipboardData.setData("text/plain", baris.join("\n"));
+  e.preventDefault();
+}
+
+if (typeof window !== "undefined") {
+  document.addEventListener("copy", salinTabel);
+  window.addEventListener("resize", jadwalkanJendela);
+  window.addEventListener("beforeprint", () => cetakSemua(true));
+  window.addEventListener("afterprint", () => cetakSemua(false));
 }
 
 function htmlTotal() {
@@ -368,14 +577,14 @@ function gambar(app, { saringSaja = false, panel = true } = {}) {
     const tr = aktif.closest("tr[data-id]");
     fokusLagi = { id: tr?.dataset.id, kolom: aktif.dataset.kolom };
   }
+  if (!saringSaja) gantiData();
+  gantiSaringan();
+  if (pilihan && !(pilihan.jenis === "item" ? cariItem(pilihan.id) : cariBagian(pilihan.id))) pilihan = null;
+  terapkanBadan();
   if (!saringSaja) {
     $("#rabRingkas", wadah).textContent = teksRingkas();
-    perbaruiBadan();
     $("#rabTotal", wadah).innerHTML = htmlTotal();
   }
-  saringBadan();
-  if (pilihan && !(pilihan.jenis === "item" ? cariItem(pilihan.id) : cariBagian(pilihan.id))) pilihan = null;
-  tandaiPilihan();
   perbaruiAlat();
   if (!saringSaja && panel) isiPanel(app);
   if (fokusLagi && !aktif.isConnected) {
@@ -388,6 +597,17 @@ function gambar(app, { saringSaja = false, panel = true } = {}) {
 }
 
 let salahDivisi = [];
+let salahPerItem = new Map(); // item id → the mark's text
+
+// Marks the code cell of a built row whose pay item is outside its division.
+function tandaiSelDivisi(tr) {
+  const sel = tr.dataset.jenis === "item" ? $(".sel-kode", tr) : null;
+  if (!sel) return;
+  const judul = salahPerItem.get(tr.dataset.id);
+  sel.classList.toggle("salah-divisi", judul !== undefined);
+  if (judul !== undefined) sel.title = judul;
+  else sel.removeAttribute("title");
+}
 
 async function periksaDivisi(app) {
   const r = await app.latar("rab.periksa_divisi");
@@ -398,16 +618,14 @@ async function periksaDivisi(app) {
 
 function tandaiDivisi(salah) {
   const wadahPeringatan = $("#rabPeringatan", wadah);
+  const lama = salahPerItem;
+  salahPerItem = new Map(
+    salah.map((s) => [String(s.item_id ?? ""), "Mata pembayaran Divisi " + s.divisi + " di bagian \u201c" + s.bagian + "\u201d — seharusnya " + s.seharusnya]),
+  );
   // Rows kept from the last drawing may carry an old mark.
-  for (const sel of $$(".sel-kode.salah-divisi", wadah)) {
-    sel.classList.remove("salah-divisi");
-    sel.removeAttribute("title");
-  }
-  for (const s of salah) {
-    const sel = $(`tr[data-id="${CSS.escape(String(s.item_id ?? ""))}"] .sel-kode`, wadah);
-    if (!sel) continue;
-    sel.classList.add("salah-divisi");
-    sel.title = "Mata pembayaran Divisi " + s.divisi + " di bagian \u201c" + s.bagian + "\u201d — seharusnya " + s.seharusnya;
+  for (const id of new Set([...lama.keys(), ...salahPerItem.keys()])) {
+    const tr = barisDiHalaman("item", id);
+    if (tr) tandaiSelDivisi(tr);
   }
   if (!salah.length) {
     wadahPeringatan.innerHTML = "";
@@ -432,9 +650,32 @@ async function susunDivisi(app) {
   await segarkan(app);
 }
 
-// Recompute the estimate and draw the screen again.
-export async function segarkan(app = appKini, { panel = true } = {}) {
-  const r = await app.baca("proyek.hitung");
+// The estimate of the project. The items of the last estimate go along by
+// their fingerprints, and the ones unchanged come back as the fingerprint
+// alone: after an edit of a large estimate the answer is mostly the items
+// that changed, not the whole estimate again.
+async function bacaRab(app) {
+  const kenal = new Map();
+  for (const b of daftarBagian()) for (const it of daftarItem(b)) if (typeof it.tanda === "string") kenal.set(it.tanda, it);
+  const r = await app.baca("proyek.hitung", { dikenal: [...kenal.keys()] });
+  let lengkap = true;
+  for (const b of daftarBagian(r)) {
+    b.item = daftarItem(b).map((it) => {
+      if (it?.id !== undefined) return it;
+      const dulu = kenal.get(it?.tanda);
+      if (!dulu) lengkap = false;
+      return dulu;
+    });
+  }
+  return lengkap ? r : app.baca("proyek.hitung");
+}
+
+// Recompute the estimate and draw the screen again. `status` is the status
+// asked for alongside (see app.mintaStatus): it is put on screen together
+// with the table, so that one edit costs one frame.
+export async function segarkan(app = appKini, { panel = true, status = null } = {}) {
+  const [pasangStatus, r] = await Promise.all([status, bacaRab(app)]);
+  pasangStatus?.();
   terakhir = r ?? null;
   gambar(app, { panel });
   return r;
@@ -595,8 +836,14 @@ function pasangPanel(app, akar, { bagian, item }) {
 export async function tampil(area, app, opsi = {}) {
   wadah = area;
   appKini = app;
-  barisDigambar = new Map();
-  urutanDigambar = [];
+  dibuat = new Map();
+  tinggiBaris = new Map();
+  semuaKini = [];
+  tampilKini = [];
+  indeksKini = new Map();
+  jendela = null;
+  pengisi = [];
+  salahPerItem = new Map();
   barisBertanda = null;
   if (opsi?.pilih?.id) pilihan = { jenis: opsi.pilih.jenis === "bagian" ? "bagian" : "item", id: opsi.pilih.id };
   area.innerHTML =
@@ -658,29 +905,26 @@ export async function tampil(area, app, opsi = {}) {
     if (tr) pilih(tr.dataset.jenis, tr.dataset.id, app);
   });
 
+  area.addEventListener("scroll", jadwalkanJendela, { passive: true });
+
   await segarkan(app);
-  const tr = barisPilihan();
-  if (tr && opsi?.pilih) tr.scrollIntoView({ block: "center" });
+  if (pilihan && opsi?.pilih) gulirKe(pilihan.jenis, pilihan.id, "center");
 }
 
-// The rows after the row of `id` in the table, or all rows when it is not
-// shown. Walking from the row itself spares a search through every row.
-function barisSesudah(id) {
-  const tr = barisDiHalaman("item", id) ?? barisDiHalaman("bagian", id);
-  if (!tr?.isConnected || tr.parentElement !== $("#rabBadan", wadah)) return $$("tr[data-id]", wadah);
-  const hasil = [];
-  for (let x = tr.nextElementSibling; x; x = x.nextElementSibling) if (x.dataset.id) hasil.push(x);
-  return hasil;
-}
-
+// Moves the cursor to the field `kolom` of the first row after the row of
+// `id` that has one, or of the first such row when that row is not shown.
 function fokusBerikut(id, kolom) {
-  for (const tr of barisSesudah(id)) {
-    const el = $(`input[data-kolom="${kolom}"]`, tr);
-    if (el) {
-      el.focus();
-      el.select();
-      return;
-    }
+  const i = indeksKini.get(kunciBaris("item", id)) ?? indeksKini.get(kunciBaris("bagian", id));
+  const pilihKolom = `input[data-kolom="${kolom}"]`;
+  for (let j = i === undefined ? 0 : i + 1; j < tampilKini.length; j++) {
+    const x = tampilKini[j];
+    if (!$(pilihKolom, trBaris(x))) continue;
+    const tr = gulirKe(x.jenis, x.id);
+    const el = tr && $(pilihKolom, tr);
+    if (!el) return;
+    el.focus();
+    el.select();
+    return;
   }
 }
 
@@ -701,7 +945,7 @@ async function simpanIsian(app, el, nilai, enter) {
   // After Enter the panel is drawn once, for the row the cursor lands on,
   // not first for the edited row as well (each drawing asks the engine for
   // the analysis and the corrections of its row).
-  await Promise.all([app.perbaruiStatus(), segarkan(app, { panel: !enter })]);
+  await segarkan(app, { panel: !enter, status: app.mintaStatus() });
   if (!enter) return;
   const sebelum = pilihan;
   fokusBerikut(id, kolom);
@@ -723,13 +967,13 @@ export function tombol(e, app) {
   if (i < 0) i = e.key === "ArrowDown" ? 0 : baris.length - 1;
   else i = Math.max(0, Math.min(baris.length - 1, i + (e.key === "ArrowDown" ? 1 : -1)));
   pilih(baris[i].jenis, baris[i].id, app);
-  barisPilihan()?.scrollIntoView({ block: "nearest" });
+  gulirKe(baris[i].jenis, baris[i].id);
 }
 
 // ---------------------------------------------------------------- commands
 
 async function pastikanRab(app) {
-  if (!terakhir) terakhir = await app.baca("proyek.hitung");
+  if (!terakhir) terakhir = await bacaRab(app);
   return terakhir;
 }
 
@@ -737,13 +981,10 @@ async function sesudahTambah(app, jenis, id, fokusVolume = false) {
   pilihan = { jenis, id };
   if (layarTerbuka()) {
     await segarkan(app);
-    const tr = barisPilihan();
-    if (tr) {
-      tr.scrollIntoView({ block: "center" });
-      if (fokusVolume) $('input[data-kolom="volume"]', tr)?.focus();
-    }
+    const tr = gulirKe(jenis, id, "center");
+    if (tr && fokusVolume) $('input[data-kolom="volume"]', tr)?.focus();
   } else {
-    terakhir = await app.baca("proyek.hitung");
+    terakhir = await bacaRab(app);
   }
 }
 
@@ -863,7 +1104,7 @@ export async function pindah(app, arah) {
   }
   await app.ubah(pilihan.jenis === "bagian" ? "bagian.pindah" : "item.pindah", { id: pilihan.id, arah });
   await segarkan(app);
-  barisPilihan()?.scrollIntoView({ block: "nearest" });
+  if (pilihan) gulirKe(pilihan.jenis, pilihan.id);
 }
 
 // The row to select after deleting the selected one.
@@ -904,7 +1145,7 @@ export async function hapus(app) {
   await app.ubah(item ? "item.hapus" : "bagian.hapus", { id: pilihan.id });
   pilihan = berikut;
   await segarkan(app);
-  barisPilihan()?.scrollIntoView({ block: "nearest" });
+  if (pilihan) gulirKe(pilihan.jenis, pilihan.id);
 }
 
 // Answers the reply of the change, or null.
@@ -925,7 +1166,7 @@ export async function ganti(app, kode) {
     toast("Satuan pekerjaan (" + (r.satuan_item ?? "") + ") berbeda dengan satuan AHSP (" + (r.satuan_ahsp ?? "") + "). Periksa volume.", "err");
   if (r) {
     if (layarTerbuka()) await segarkan(app);
-    else terakhir = await app.baca("proyek.hitung");
+    else terakhir = await bacaRab(app);
   }
   return r;
 }

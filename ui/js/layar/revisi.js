@@ -187,7 +187,16 @@ function pasang(akar, el, app, R, K) {
       } catch {
         return; // the notice was shown; the fields keep what was typed
       }
+      // The redraw replaces the fields: the one the user has moved on to keeps
+      // the cursor and what was typed into it meanwhile.
+      const aktif = document.activeElement;
+      const kunci = aktif instanceof HTMLInputElement && akar.contains(aktif) ? aktif.dataset.pagu : undefined;
       await bangunUlang(el, app);
+      const baru = kunci ? el.querySelector(`[data-pagu="${kunci}"]`) : null;
+      if (baru) {
+        if (aktif !== t) baru.value = aktif.value;
+        baru.focus();
+      }
     } else if (t.id === "revDari" || t.id === "revKe") {
       pilihan[t.id === "revDari" ? "dari" : "ke"] = t.value;
       await banding(el, app);

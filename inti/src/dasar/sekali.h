@@ -18,7 +18,7 @@ struct DasarMetode;
 
 struct SimpananBacaan {
   std::map<std::string, json> kebutuhan;  // whole-project requirements by project id
-  std::map<std::string, json> rab;        // computed estimate by project id
+  std::map<std::string, std::shared_ptr<const json>> rab;  // computed estimate by project id
   std::map<std::string, std::shared_ptr<const DasarMetode>> metode;  // by project id
 };
 

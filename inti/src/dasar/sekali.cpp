@@ -1,6 +1,4 @@
-#include "jadwal/sekali.h"
-
-#include "jadwal/metode.h"
+#include "dasar/sekali.h"
 
 namespace inti {
 
