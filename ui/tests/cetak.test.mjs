@@ -131,22 +131,53 @@ describe('dokumen cetak ke PDF', () => {
   }
 });
 
-// Words of every page: pdftotext's bounding-box output, one list per page.
-async function kataHalaman(berkas) {
+// Pages with their size and words placed: pdftotext's bounding-box output.
+async function kataBerletak(berkas) {
   const { stdout } = await jalankan('pdftotext', ['-bbox', berkas, '-'], { maxBuffer: 64 * 1024 * 1024 });
-  return stdout.split('<page ').slice(1).map((h) => [...h.matchAll(/<word [^>]*>([^<]*)<\/word>/g)].map((m) => m[1]));
+  return stdout
+    .split('<page ')
+    .slice(1)
+    .map((h) => ({
+      lebar: Number(/width="([\d.]+)"/.exec(h)[1]),
+      tinggi: Number(/height="([\d.]+)"/.exec(h)[1]),
+      kata: [...h.matchAll(/<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)<\/word>/g)].map((m) => ({
+        x0: Number(m[1]),
+        y0: Number(m[2]),
+        x1: Number(m[3]),
+        t: m[5],
+      })),
+    }));
+}
+
+// Words of every page, one list per page.
+async function kataHalaman(berkas) {
+  return (await kataBerletak(berkas)).map((h) => h.kata.map((k) => k.t));
+}
+
+// Prints the open project from the reports screen to a PDF file in the folder.
+async function cetakLaporan(page, nama) {
+  await bukaLayar(page, 'laporan');
+  await page.waitForSelector('.pratinjau section.sec');
+  await page.evaluate(() => (window.print = () => (window.__dicetak = 1)));
+  await page.click('[data-aksi="cetak"]');
+  if ((await mesin(page, 'berkas.status')).belum_berharga > 0) await page.click('.modal button:text-is("Tetap cetak")');
+  await page.waitForFunction(() => window.__dicetak === 1);
+  const berkas = path.join(folder, nama);
+  await page.pdf({ path: berkas, preferCSSPageSize: true, printBackground: true });
+  return berkas;
 }
 
 describe('baris tabel tidak terpotong antarhalaman', () => {
   it('uraian panjang tiap pekerjaan tetap di satu halaman pada rincian, jadwal dan BoQ', async () => {
     const page = await uji.halaman('ck');
-    page.setDefaultTimeout(60_000);
+    page.setDefaultTimeout(120_000);
     await mesin(page, 'berkas.baru', { nama: 'Gedung Kantor Dinas PUPR', lokasi: 'Kota Bandung', contoh: 'gk2', paksa: true });
     const kode = (await mesin(page, 'proyek.hitung')).bagian.flatMap((b) => b.item).find((i) => i.kode).kode;
     await mesin(page, 'berkas.baru', { nama: 'Gedung Kantor Dinas PUPR', lokasi: 'Kota Bandung', paksa: true });
     // Descriptions of several lines, marked at both ends, so that page ends
-    // fall inside rows unless rows are kept whole.
-    const N = 90;
+    // fall inside rows unless rows are kept whole; enough rows that the long
+    // tables are printed as several pieces.
+    const N = 130;
     const baris = [{ jenis: 'bagian', uraian: 'Pekerjaan dinding penahan tanah' }];
     for (let k = 1; k <= N; k++)
       baris.push({
@@ -161,15 +192,7 @@ describe('baris tabel tidak terpotong antarhalaman', () => {
     await mesin(page, 'rab.impor_terapkan', { baris });
     await mesin(page, 'jadwal.waktu', { minggu: 12 });
     await mesin(page, 'cetak.atur', { kertas: 'a4', dokumen: ['rab', 'jadwal', 'boq'] });
-    await bukaLayar(page, 'laporan');
-    await page.waitForSelector('.pratinjau section.sec');
-    await page.evaluate(() => (window.print = () => (window.__dicetak = 1)));
-    await page.click('[data-aksi="cetak"]');
-    if ((await mesin(page, 'berkas.status')).belum_berharga > 0) await page.click('.modal button:text-is("Tetap cetak")');
-    await page.waitForFunction(() => window.__dicetak === 1);
-    const berkas = path.join(folder, 'baris-utuh.pdf');
-    await page.pdf({ path: berkas, preferCSSPageSize: true, printBackground: true });
-    const halaman = await kataHalaman(berkas);
+    const halaman = await kataHalaman(await cetakLaporan(page, 'baris-utuh.pdf'));
     assert.ok(halaman.length >= 6, `hanya ${halaman.length} halaman`);
     // Each description is printed once per section: its n-th start and n-th end share a page.
     for (let k = 1; k <= N; k++) {
@@ -178,6 +201,53 @@ describe('baris tabel tidak terpotong antarhalaman', () => {
       const akhir = di(`akhir${k}`);
       assert.equal(mula.length, 3, `mula${k} tercetak ${mula.length} kali`);
       assert.deepEqual(akhir, mula, `baris pekerjaan ${k} terpotong: awal di halaman ${mula.map((x) => x + 1)}, akhir di ${akhir.map((x) => x + 1)}`);
+    }
+    assert.deepEqual(page.galat, []);
+    await page.context().close();
+  });
+});
+
+describe('jumlah rupiah yang sangat besar', () => {
+  it('Rp 100 miliar dan Rp 1 triliun tercetak utuh di dalam kolomnya pada tabel panjang', async () => {
+    const page = await uji.halaman('ck');
+    page.setDefaultTimeout(120_000);
+    await mesin(page, 'berkas.baru', { nama: 'Gedung Kantor Dinas PUPR', lokasi: 'Kota Bandung', contoh: 'gk2', paksa: true });
+    const contoh = (await mesin(page, 'proyek.hitung')).bagian.flatMap((b) => b.item).find((i) => i.kode && i.hs > 0);
+    await mesin(page, 'berkas.baru', { nama: 'Gedung Kantor Dinas PUPR', lokasi: 'Kota Bandung', paksa: true });
+    // Enough rows that the tables are cut into pieces with fixed columns; two
+    // items worth about Rp 1,2 trillion and Rp 150 billion.
+    const volume = (rp) => Math.ceil(rp / contoh.hs);
+    const baris = [{ jenis: 'bagian', uraian: 'Pekerjaan struktur bawah' }];
+    for (let k = 1; k <= 120; k++)
+      baris.push({ jenis: 'pekerjaan', uraian: `${contoh.uraian} zona ${k}`, satuan: contoh.satuan, kode: contoh.kode,
+        volume: k === 1 ? volume(1.2e12) : k === 2 ? volume(1.5e11) : 1 });
+    await mesin(page, 'rab.impor_terapkan', { baris });
+    await mesin(page, 'jadwal.waktu', { minggu: 12 });
+    await mesin(page, 'cetak.atur', { kertas: 'a4', dokumen: ['rekap', 'rab', 'jadwal'] });
+    const hitung = await mesin(page, 'proyek.hitung');
+    const [besar, sedang] = hitung.bagian[0].item;
+    assert.ok(besar.jumlah >= 1e12 && sedang.jumlah >= 1e11 && sedang.jumlah < 1e12, `${besar.jumlah} ${sedang.jumlah}`);
+    const halaman = await kataBerletak(await cetakLaporan(page, 'rupiah-besar.pdf'));
+    const semua = halaman.flatMap((h) => h.kata.map((k) => k.t));
+    // Each amount is one whole word: printed in the cost breakdown and the schedule.
+    const total = (await mesin(page, 'cetak.data')).rab.dibulatkan;
+    for (const rp of [besar.jumlah, sedang.jumlah, total])
+      assert.ok(semua.filter((k) => k === rupiah(rp)).length >= 2, `${rupiah(rp)} tidak utuh`);
+    const MARGIN = { tegak: 12, rebah: 10 };
+    for (const [i, h] of halaman.entries()) {
+      const kanan = h.lebar - (h.lebar > h.tinggi ? MARGIN.rebah : MARGIN.tegak) * MM_KE_PT;
+      // Nothing runs past the right edge of the text area …
+      for (const k of h.kata) assert.ok(k.x1 <= kanan + 1, `halaman ${i + 1}: "${k.t}" melewati tepi kanan (${k.x1} > ${kanan})`);
+      // … nor over the next column: words of one line never overlap (the
+      // S-curve's drawing sets its labels freely and is left out).
+      if (h.kata.some((k) => k.t === 'Kurva')) continue;
+      const baris = new Map();
+      for (const k of h.kata) baris.set(Math.round(k.y0), [...(baris.get(Math.round(k.y0)) ?? []), k]);
+      for (const kata of baris.values()) {
+        kata.sort((a, b) => a.x0 - b.x0);
+        for (let j = 1; j < kata.length; j++)
+          assert.ok(kata[j - 1].x1 <= kata[j].x0 + 0.5, `halaman ${i + 1}: "${kata[j - 1].t}" menimpa "${kata[j].t}"`);
+      }
     }
     assert.deepEqual(page.galat, []);
     await page.context().close();

@@ -1,6 +1,7 @@
 // Measures how long Chromium takes to print the document of a 2,000-item
 // building project to PDF (A4), through the reports screen as a user would.
 // A measurement, not a test: node ui/tests/ukur-cetak.mjs [jumlah ulangan]
+import { execFileSync } from 'node:child_process';
 import { mkdtemp, rm, stat } from 'node:fs/promises';
 import os from 'node:os';
 import path from 'node:path';
@@ -55,7 +56,8 @@ try {
     await page.pdf({ path: berkas, preferCSSPageSize: true, printBackground: true });
     pdf.push(performance.now() - t1);
     await page.evaluate(() => window.dispatchEvent(new Event('afterprint')));
-    console.log(`ulangan ${i + 1}: susun ${Math.round(susun[i])} ms, PDF ${Math.round(pdf[i])} ms, ${(await stat(berkas)).size} bita`);
+    const halaman = /Pages:\s+(\d+)/.exec(execFileSync('pdfinfo', [berkas], { encoding: 'utf8' }))?.[1];
+    console.log(`ulangan ${i + 1}: susun ${Math.round(susun[i])} ms, PDF ${Math.round(pdf[i])} ms, ${halaman} halaman, ${(await stat(berkas)).size} bita`);
   }
   const median = (x) => Math.round([...x].sort((a, b) => a - b)[Math.floor(x.length / 2)]);
   console.log(`median: susun ${median(susun)} ms, PDF ${median(pdf)} ms, jumlah ${median(susun.map((x, i) => x + pdf[i]))} ms`);

@@ -5,7 +5,7 @@
 import { angTetap } from "../util.js";
 import { periode, svgKurvaS, f2, tglPanjang } from "../kurva-s.js";
 import { htmlNaskah } from "../layar/rks.js";
-import { esc, teks, daftar, angka, qty, rpC, pctC, tabel, baris, catatan, blokTtd, dataJalan } from "./bantu.js";
+import { esc, teks, daftar, angka, qty, rpC, pctC, tabel, tabelPanjang, baris, catatan, blokTtd, dataJalan } from "./bantu.js";
 
 const kecil = (t) => teks(t).toLocaleLowerCase("id-ID");
 const KELOMPOK = [
@@ -394,6 +394,9 @@ function bobotPeriode(it, kolom, n) {
   });
 }
 
+// The schedule's amount and weight columns are widened to their contents; the period columns keep their share.
+const KOLOM_ANGKA_JADWAL = [2, 3];
+
 export function jadwal(d) {
   const j = d.jadwal ?? {};
   const n = Math.trunc(angka(j.jumlah_minggu));
@@ -444,7 +447,11 @@ export function jadwal(d) {
   if (angka(j.belum_dijadwal) > 0) cat += ` ${angka(j.belum_dijadwal)} pekerjaan belum dijadwalkan, sehingga kumulatif belum mencapai 100%.`;
   const html =
     awal +
-    `<table class="tb jadwal" style="--huruf:${huruf}pt"><thead>${kepala}</thead><tbody>${r.join("")}</tbody></table>` +
+    tabelPanjang("tb jadwal", `--huruf:${huruf}pt`, kepala, ["9mm", "", "22mm", "11mm", ...P.kolom.map(() => `${lebar}mm`)], r, {
+      judul: ["No", "Uraian pekerjaan", "Jumlah harga (Rp)", "Bobot (%)"],
+      tetap: true,
+      lebarkan: KOLOM_ANGKA_JADWAL,
+    }) +
     catatan(esc(cat));
   const hasil = [{ id: "jadwal", judul: "Jadwal pelaksanaan (time schedule)", kelas: "ls", html }];
   const { pendek, panjang } = ukuranKertas(d);

@@ -103,12 +103,97 @@ export function judul(no, isi) {
   return `<h2 class="judul-bagian"><span class="no">${no}</span><span class="t">${esc(isi)}</span></h2>`;
 }
 
+// A long table is printed as several tables sharing one header and one set of
+// column widths: laying out a table of thousands of rows across hundreds of
+// pages was most of the printing time, tables of a hundred rows lay out far
+// faster. Cuts fall where a division starts, else every BARIS_PER_TABEL rows.
+export const BARIS_PER_TABEL = 100;
+const BARIS_MIN_SEBELUM_BAGIAN = 30;
+const MULA_BAGIAN = /^<tr class="pita/;
+
+function potongBaris(baris) {
+  if (baris.length <= BARIS_PER_TABEL) return [baris];
+  const hasil = [];
+  let awal = 0;
+  for (let i = 1; i < baris.length; i++) {
+    const n = i - awal;
+    if (n >= BARIS_PER_TABEL || (n >= BARIS_MIN_SEBELUM_BAGIAN && MULA_BAGIAN.test(baris[i]))) {
+      hasil.push(baris.slice(awal, i));
+      awal = i;
+    }
+  }
+  hasil.push(baris.slice(awal));
+  return hasil;
+}
+
+// Widest text of the right-aligned cells of each column, in digit widths:
+// digits and separators count a bold digit, other signs (arrows, minus,
+// letters) almost two, so a fixed column never cuts an amount.
+const LEBAR_DIGIT = 1.1;
+const LEBAR_TANDA = 1.8;
+const SEL = /<td( [^>]*)?>([\s\S]*?)<\/td>/g;
+
+function lebarTeks(html) {
+  const t = html.replace(/<[^>]*>/g, "").replace(/&[^;\s]+;/g, "#");
+  let w = 0;
+  for (const c of t) w += /[0-9.,\s]/.test(c) ? LEBAR_DIGIT : LEBAR_TANDA;
+  return w;
+}
+
+function lebarAngka(baris, n) {
+  const lebar = new Array(n).fill(0);
+  for (const b of baris) {
+    let kol = 0;
+    for (const [, attr = "", isi] of b.matchAll(SEL)) {
+      const span = Number(/colspan="(\d+)"/.exec(attr)?.[1] ?? 1);
+      if (span === 1 && kol < n && /class="[^"]*\bangka\b/.test(attr)) lebar[kol] = Math.max(lebar[kol], lebarTeks(isi));
+      kol += span;
+    }
+  }
+  return lebar;
+}
+
+// A header's longest word in digit widths of bold letters: in a fixed table
+// headers break between words.
+const LEBAR_HURUF_TEBAL = 1.25;
+const lebarJudul = (label) => Math.max(0, ...teks(label).split(/\s+/).map((k) => k.length)) * LEBAR_HURUF_TEBAL;
+
+// Column widths of a fixed table: the given width, widened in `ch` of the
+// table's font to the widest amount and header of the column plus the cell
+// padding. Columns without a given width share the rest.
+function kolomTetap(lebar, baris, judul, lebarkan) {
+  const angka = lebarAngka(baris, lebar.length);
+  const col = lebar.map((l, i) => {
+    const isi = !l || (lebarkan && !lebarkan.includes(i)) ? 0 : Math.max(angka[i], judul[i] ? lebarJudul(judul[i]) : 0);
+    const w = l && isi > 0 ? `max(${l}, calc(${isi.toFixed(1)}ch + 3mm))` : l;
+    return w ? `<col style="width:${w}">` : "<col>";
+  });
+  return `<colgroup>${col.join("")}</colgroup>`;
+}
+
+// The table, cut when long: its classes and inline style, the header rows,
+// the column widths ("" leaves a column to share the rest) and the header
+// labels. A table laid out fixed (`tetap`) always gets the
+// widths; `lebarkan` limits the widening to those columns.
+export function tabelPanjang(kelas, gaya, kepala, lebar, baris, { judul = [], tetap = false, lebarkan = null } = {}) {
+  const potong = potongBaris(baris);
+  const st = gaya ? ` style="${gaya}"` : "";
+  if (potong.length === 1 && !tetap)
+    return `<table class="${kelas}"${st}><thead>${kepala}</thead><tbody>${baris.join("")}</tbody></table>`;
+  const col = kolomTetap(lebar, baris, judul, lebarkan);
+  return potong
+    .map((b, i) => `<table class="${kelas} tetap${i < potong.length - 1 ? " sambung" : ""}"${st}>${col}<thead>${kepala}</thead><tbody>${b.join("")}</tbody></table>`)
+    .join("");
+}
+
 // One table: columns [label, class, width], rows as ready HTML.
 export function tabel(kolom, baris, kelas = "") {
   const kepala = kolom
     .map(([label, k = "", lebar = ""]) => `<th class="${k}"${lebar ? ` style="width:${lebar}"` : ""}>${esc(label)}</th>`)
     .join("");
-  return `<table class="tb ${kelas}"><thead><tr>${kepala}</tr></thead><tbody>${baris.join("")}</tbody></table>`;
+  return tabelPanjang(`tb ${kelas}`, "", `<tr>${kepala}</tr>`, kolom.map(([, , l = ""]) => l), baris, {
+    judul: kolom.map(([label]) => label),
+  });
 }
 
 // A row of cells: text cells escaped, [html] arrays passed as markup, {n: number} right-aligned.
