@@ -11,7 +11,7 @@
 //   langkahSda(page, ctx) → { kode, volume, id }   pump hours of dewatering
 // ctx is the caller's ({ tmp }); the steps need nothing from it.
 import assert from "node:assert/strict";
-import { mesin, tungguKiriman, tungguJawaban, kosongkanLog, teksToast } from "./bantu.mjs";
+import { mesin, tungguKiriman, tungguJawaban, kosongkanLog, teksToast, bukaDariPita } from "./bantu.mjs";
 
 // The first read of a model loads the 6 MB reader into the worker: slow on a busy machine.
 const BATAS_BACA_IFC = 180_000;
@@ -23,12 +23,6 @@ const rp = (x) => "Rp " + Math.round(x).toLocaleString("id-ID");
 const angkaId = (t) => Number(String(t).trim().replace(/\./g, "").replace(",", "."));
 
 // Opens a screen by its ribbon tab and button, as a user would.
-async function bukaDariPita(page, tab, layar) {
-  await page.click(`#tab-${tab}`);
-  await page.click(`#ribbon [data-cmd="go:${layar}"]`);
-  await page.waitForSelector(`#layar[data-layar=${layar}] > *`);
-}
-
 async function tungguToast(page, awal, batasMs = 10_000) {
   await page.waitForFunction((a) => [...document.querySelectorAll("#toasts .toast")].some((t) => t.textContent.startsWith(a)), awal, {
     timeout: batasMs,

@@ -10,7 +10,7 @@ import { writeFile } from "node:fs/promises";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { promisify } from "node:util";
-import { proyekBaru, mesin, jawabDialog, tungguJawaban, tungguKiriman, kiriman } from "./bantu.mjs";
+import { proyekBaru, mesin, jawabDialog, tungguJawaban, tungguKiriman, kiriman, pita, bukaDariPita } from "./bantu.mjs";
 import * as edisi from "./bantu-hari-edisi.mjs";
 
 const jalankan = promisify(execFile);
@@ -23,17 +23,6 @@ const angkaId = (n, d = 4) => new Intl.NumberFormat("id-ID", { maximumFractionDi
 const rata = (t) => t.replace(/\s+/g, " ").trim();
 
 // ---------------------------------------------------------------- the frame
-
-// A screen opened as a user does: the ribbon's tab, then its button.
-export async function pita(page, tab, cmd) {
-  await page.click(`#rtabs [data-tab="${tab}"]`);
-  await page.click(`#ribbon [data-cmd="${cmd}"]`);
-}
-
-export async function bukaDariPita(page, tab, layar) {
-  await pita(page, tab, "go:" + layar);
-  await page.waitForSelector(`#layar[data-layar=${layar}] > *`);
-}
 
 // Toasts leave after a few seconds, sooner than a loaded machine may look:
 // the page keeps every toast's text from the start of the day.

@@ -212,6 +212,18 @@ export async function proyekBaru(page, { nama = "Gedung Kantor Desa Cibeureum", 
   await page.waitForSelector("body:not(.no-project) #layar[data-layar]");
 }
 
+// A ribbon button of a tab, clicked as the user does; bukaDariPita waits for the
+// screen it opens.
+export async function pita(page, tab, cmd) {
+  await page.click(`#rtabs [data-tab="${tab}"]`);
+  await page.click(`#ribbon [data-cmd="${cmd}"]`);
+}
+
+export async function bukaDariPita(page, tab, layar) {
+  await pita(page, tab, "go:" + layar);
+  await page.waitForSelector(`#layar[data-layar=${layar}] > *`);
+}
+
 export async function teksToast(page) {
   return page.$$eval("#toasts .toast", (t) => t.map((x) => x.textContent));
 }
