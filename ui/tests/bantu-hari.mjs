@@ -303,7 +303,8 @@ export async function aturPagu(page, ctx) {
   // The screen redraws with the new position while the cursor waits in the next field.
   await tungguKiriman(page, "revisi.daftar", dibaca + 1);
   await page.waitForSelector(".pagu-batang .isi.baik");
-  assert.equal(await page.evaluate(() => document.activeElement?.dataset.pagu), "sumber");
+  // The cursor comes back to the next field once the redraw has finished.
+  await page.waitForFunction(() => document.activeElement?.dataset.pagu === "sumber", null, { timeout: 10_000 });
   await page.keyboard.type(ctx.pagu.sumber);
   await page.keyboard.press("Tab");
   await tungguJawaban(page, "pagu.atur", (a) => a.sumber === ctx.pagu.sumber);
