@@ -15,23 +15,10 @@ import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { mulaiHarness } from "../ui/tests/harness.mjs";
 import { bukaChromium } from "../ui/tests/bantu.mjs";
+import { buatRabBesar } from "../ui/tests/bantu-rab.mjs";
 
 const AKAR = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "..");
 const HARNESS_BAWAAN = path.join(AKAR, "build", "poltevra-layan");
-const ITEM_PER_BAGIAN = 50;
-// Ten sections of a building estimate, repeated in order for larger projects.
-const NAMA_BAGIAN = [
-  "Pekerjaan Persiapan",
-  "Pekerjaan Tanah",
-  "Pekerjaan Pondasi",
-  "Pekerjaan Beton",
-  "Pekerjaan Pasangan dan Plesteran",
-  "Pekerjaan Kusen, Pintu, dan Jendela",
-  "Pekerjaan Atap",
-  "Pekerjaan Lantai",
-  "Pekerjaan Pengecatan",
-  "Pekerjaan Sanitasi",
-];
 // Keystrokes in the filter field: words that narrow the table, then erase.
 const KETUKAN_SARING = [..."beton", "Backspace", "Backspace", "Backspace", "Backspace", "Backspace", ..."galian", "Backspace", "Backspace", "Backspace", "Backspace"];
 
@@ -46,23 +33,6 @@ function pilihan() {
     ulang: Math.max(1, Number(nilai("--ulang", "20")) || 20),
     harness: path.resolve(nilai("--harness", HARNESS_BAWAAN)),
   };
-}
-
-// An estimate of `n` items, sections of fifty, analyses taken in turn from the library.
-async function buatProyek(panggil, n) {
-  await panggil("berkas.baru", { nama: "Gedung Kantor Dinas PUPR Kota Bandung", lokasi: "Kota Bandung", paksa: true });
-  const ahsp = (await panggil("ahsp.cari", { batas: 100000 })).hasil;
-  if (!ahsp.length) throw new Error("Pustaka AHSP kosong.");
-  const baris = [];
-  for (let i = 0; i < n; i++) {
-    if (i % ITEM_PER_BAGIAN === 0) {
-      const k = i / ITEM_PER_BAGIAN;
-      baris.push({ jenis: "bagian", uraian: NAMA_BAGIAN[k % NAMA_BAGIAN.length] + (k >= NAMA_BAGIAN.length ? " " + (Math.floor(k / NAMA_BAGIAN.length) + 1) : "") });
-    }
-    const a = ahsp[(i * 7) % ahsp.length];
-    baris.push({ jenis: "pekerjaan", uraian: a.uraian, satuan: a.satuan, volume: 1 + (i % 37), kode: a.kode });
-  }
-  await panggil("rab.impor_terapkan", { baris });
 }
 
 // Counts the page's calls in flight, and notes when a key went down, so
@@ -191,7 +161,7 @@ async function ukurUrung(page, cdp, ulang) {
 async function ukur(n, ulang, harness, browser) {
   const h = await mulaiHarness({ program: harness });
   try {
-    await buatProyek(h.perintah, n);
+    await buatRabBesar(h.perintah, n);
     const page = await (await browser.newContext({ viewport: { width: 1440, height: 900 } })).newPage();
     await page.addInitScript(pasangPengamat);
     await page.goto(h.url);

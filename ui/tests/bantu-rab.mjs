@@ -50,6 +50,41 @@ export async function proyekDengan(page, pekerjaan, bagian = "Pekerjaan Tanah") 
   return r;
 }
 
+const ITEM_PER_BAGIAN = 50;
+// Ten sections of a building estimate, repeated in order for larger projects.
+const NAMA_BAGIAN_BESAR = [
+  "Pekerjaan Persiapan",
+  "Pekerjaan Tanah",
+  "Pekerjaan Pondasi",
+  "Pekerjaan Beton",
+  "Pekerjaan Pasangan dan Plesteran",
+  "Pekerjaan Kusen, Pintu, dan Jendela",
+  "Pekerjaan Atap",
+  "Pekerjaan Lantai",
+  "Pekerjaan Pengecatan",
+  "Pekerjaan Sanitasi",
+];
+
+// A new building estimate of `n` items in sections of fifty, the library's
+// analyses taken in turn, made through `panggil(nama, args)`; `uraian(i, a)`
+// may give an item a description of its own.
+export async function buatRabBesar(panggil, n, uraian = (i, a) => a.uraian) {
+  await panggil("berkas.baru", { nama: "Gedung Kantor Dinas PUPR Kota Bandung", lokasi: "Kota Bandung", paksa: true });
+  const ahsp = (await panggil("ahsp.cari", { batas: 100000 })).hasil;
+  if (!ahsp.length) throw new Error("Pustaka AHSP kosong.");
+  const baris = [];
+  for (let i = 0; i < n; i++) {
+    if (i % ITEM_PER_BAGIAN === 0) {
+      const k = i / ITEM_PER_BAGIAN;
+      const ulang = Math.floor(k / NAMA_BAGIAN_BESAR.length);
+      baris.push({ jenis: "bagian", uraian: NAMA_BAGIAN_BESAR[k % NAMA_BAGIAN_BESAR.length] + (ulang ? " " + (ulang + 1) : "") });
+    }
+    const a = ahsp[(i * 7) % ahsp.length];
+    baris.push({ jenis: "pekerjaan", uraian: uraian(i, a), satuan: a.satuan, volume: 1 + (i % 37), kode: a.kode });
+  }
+  await panggil("rab.impor_terapkan", { baris });
+}
+
 // The cells of the table rows as texts; entry fields give their value.
 export function isiTabel(page, sel = "#rabBadan tr") {
   return page.$$eval(sel, (baris) =>

@@ -4,19 +4,9 @@
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import { siapkan } from "./bantu.mjs";
-import { mesin, bukaLayar } from "./bantu-rab.mjs";
+import { mesin, bukaLayar, buatRabBesar } from "./bantu-rab.mjs";
 
 const JUMLAH_ITEM = 600;
-const ITEM_PER_BAGIAN = 50;
-const NAMA_BAGIAN = [
-  "Pekerjaan Persiapan",
-  "Pekerjaan Tanah",
-  "Pekerjaan Pondasi",
-  "Pekerjaan Beton",
-  "Pekerjaan Pasangan dan Plesteran",
-  "Pekerjaan Kusen, Pintu, dan Jendela",
-];
-
 let r;
 before(async () => {
   r = await siapkan();
@@ -31,22 +21,9 @@ const URAIAN_DICARI = "Talud pasangan batu kali sisi utara halaman belakang";
 
 const rpn = (n) => new Intl.NumberFormat("id-ID", { maximumFractionDigits: 0 }).format(Math.round(n));
 
-// A building estimate of JUMLAH_ITEM items in sections of fifty, analyses
-// of the library taken in turn; the RAB is shown and the estimate given.
+// A building estimate of JUMLAH_ITEM items; the RAB is shown and the estimate given.
 async function proyekBesar(page) {
-  await mesin(page, "berkas.baru", { nama: "Gedung Kantor Dinas PUPR Kota Bandung", lokasi: "Kota Bandung", paksa: true });
-  const ahsp = (await mesin(page, "ahsp.cari", { batas: 100000 })).hasil;
-  const baris = [];
-  for (let i = 0; i < JUMLAH_ITEM; i++) {
-    if (i % ITEM_PER_BAGIAN === 0) {
-      const k = i / ITEM_PER_BAGIAN;
-      baris.push({ jenis: "bagian", uraian: NAMA_BAGIAN[k % NAMA_BAGIAN.length] + (k >= NAMA_BAGIAN.length ? " Gedung B" : "") });
-    }
-    const a = ahsp[(i * 7) % ahsp.length];
-    const uraian = i === INDEKS_DICARI ? URAIAN_DICARI : a.uraian;
-    baris.push({ jenis: "pekerjaan", uraian, satuan: a.satuan, volume: 1 + (i % 37), kode: a.kode });
-  }
-  await mesin(page, "rab.impor_terapkan", { baris });
+  await buatRabBesar((nama, args) => mesin(page, nama, args), JUMLAH_ITEM, (i, a) => (i === INDEKS_DICARI ? URAIAN_DICARI : a.uraian));
   const h = await mesin(page, "proyek.hitung");
   await bukaLayar(page, "rab");
   await page.waitForSelector("#rabBadan tr[data-id]");
