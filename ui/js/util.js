@@ -306,10 +306,16 @@ const POLA_POLOS = /^\s*-?[\d.]*(,\d*)?\s*$/;
 const TANPA_RIBUAN = new Set(["tahun", "mulai", "durasi"]);
 const MAKS_DIGIT_RIBUAN = 15;
 
-export function isianAngka(el) {
+// Every number field refuses sums, letters and units; only some group their
+// thousands (years, week numbers, pump counts are read as typed).
+function isianBilangan(el) {
   if (!(el instanceof HTMLInputElement) || el.type === "date") return false;
   const mode = el.inputMode || el.getAttribute("inputmode");
-  if (mode !== "decimal" && mode !== "numeric") return false;
+  return mode === "decimal" || mode === "numeric";
+}
+
+export function isianAngka(el) {
+  if (!isianBilangan(el)) return false;
   if (TANPA_RIBUAN.has(el.dataset.f)) return false;
   return !el.hasAttribute("data-tanpa-ribuan");
 }
@@ -362,7 +368,7 @@ function periksaAsing(el) {
 
 // True while a number field holds a text that is not saved.
 export function isianAsing(el) {
-  return isianAngka(el) && periksaAsing(el);
+  return isianBilangan(el) && periksaAsing(el);
 }
 
 function sapu(node) {
@@ -389,7 +395,7 @@ function letakkanKursor(el, hitung) {
 
 function saatInput(e) {
   const el = e.target;
-  if (!isianAngka(el) || periksaAsing(el)) return;
+  if (!isianBilangan(el) || periksaAsing(el) || !isianAngka(el)) return;
   const v = el.value;
   const baru = formatKetik(v);
   if (baru === v) return;
@@ -441,13 +447,14 @@ function saatTombol(e) {
 
 function saatTempel(e) {
   const el = e.target;
-  if (!isianAngka(el)) return;
+  if (!isianBilangan(el)) return;
   const asli = e.clipboardData?.getData("text") ?? "";
   if (POLA_ASING.test(asli.trim())) {
     e.preventDefault();
     toast(PESAN_TEMPEL_ASING, "err");
     return;
   }
+  if (!isianAngka(el)) return;
   const teks = asli.replace(/[^\d.,-]/g, "");
   const n = angkaId(teks);
   if (n === null) return;
@@ -459,13 +466,13 @@ function saatTempel(e) {
 
 function saatLepas(e) {
   const el = e.target;
-  if (!isianAngka(el)) return;
+  if (!isianBilangan(el)) return;
   // Nothing a screen would save may leave a field that holds no number.
   if (periksaAsing(el)) {
     if (e.type === "change") e.stopImmediatePropagation();
     return;
   }
-  lepasKomaRibuan(el);
+  if (isianAngka(el)) lepasKomaRibuan(el);
 }
 
 let sudahPasang = false;
