@@ -295,9 +295,33 @@ export function pasangIsian(wadah, sel, simpan) {
     if (!(el instanceof HTMLElement) || !el.matches(sel)) return;
     const enter = el.dataset.enter === "1";
     delete el.dataset.enter;
-    if (!el.isConnected || el.value === el.defaultValue || isianAsing(el)) return;
+    if (!el.isConnected || el.dataset.diganti || el.value === el.defaultValue || isianAsing(el)) return;
     simpan(el, el.value, enter);
   });
+}
+
+// Redraws part of a screen while the user may still be typing in it: a field
+// typed into but not yet saved keeps its text, and the field that had the
+// cursor keeps it. `kunci` names a field so it is found again after the redraw
+// (null for fields that need not survive).
+export function gambarJagaKetikan(wadah, gambar, kunci) {
+  const isian = () => [...wadah.querySelectorAll("input, textarea")].filter((el) => kunci(el) != null);
+  const ketikan = new Map(isian().filter((el) => el.value !== el.defaultValue).map((el) => [kunci(el), el.value]));
+  const aktif = document.activeElement;
+  const kAktif = aktif instanceof HTMLElement && wadah.contains(aktif) ? kunci(aktif) : null;
+  const pilih = kAktif != null ? [aktif.selectionStart, aktif.selectionEnd] : null;
+  // The browser blurs a field it removes; that is no leaving by the user, and
+  // the text is saved from the new field when the user does leave it.
+  if (kAktif != null) aktif.dataset.diganti = "1";
+  gambar();
+  for (const el of isian()) {
+    const k = kunci(el);
+    if (ketikan.has(k)) el.value = ketikan.get(k);
+    if (k === kAktif) {
+      el.focus();
+      if (pilih?.[0] != null) el.setSelectionRange(pilih[0], pilih[1]);
+    }
+  }
 }
 
 // ---------------------------------------------------------------- numeric fields
