@@ -330,10 +330,11 @@ const POLA_POLOS = /^\s*-?[\d.]*(,\d*)?\s*$/;
 const TANPA_RIBUAN = new Set(["tahun", "mulai", "durasi"]);
 const MAKS_DIGIT_RIBUAN = 15;
 
-// Every number field refuses sums, letters and units; only some group their
-// thousands (years, week numbers, pump counts are read as typed).
+// Every number field refuses sums, letters and units, except one that reads
+// only the number its text starts with (data-angka-depan); only some group
+// their thousands (years, week numbers, pump counts are read as typed).
 function isianBilangan(el) {
-  if (!(el instanceof HTMLInputElement) || el.type === "date") return false;
+  if (!(el instanceof HTMLInputElement) || el.type === "date" || el.hasAttribute("data-angka-depan")) return false;
   const mode = el.inputMode || el.getAttribute("inputmode");
   return mode === "decimal" || mode === "numeric";
 }

@@ -244,7 +244,7 @@ function langkahBerkas(j, { operasi, bantuan, peran, app }) {
       atur.innerHTML =
         pilihLembar +
         `<div class="imp-peta">${peta}<label class="isian"><span>Data mulai baris</span>` +
-        `<input type="text" inputmode="numeric" data-tanpa-ribuan data-peran="mulai" value="${s.baris_mulai + 1}"></label></div>` +
+        `<input type="text" inputmode="numeric" data-tanpa-ribuan data-angka-depan data-peran="mulai" value="${s.baris_mulai + 1}"></label></div>` +
         tabel +
         `<p class="hint">Baris abu-abu dilewati. Pratinjau 60 baris pertama.</p>`;
     }
