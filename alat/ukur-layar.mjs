@@ -7,13 +7,15 @@
 // Bandung. This is a measurement to read, not a test: it passes no verdict.
 //
 //   node alat/ukur-layar.mjs [--item 500,2000] [--ulang 20] [--harness JALUR]
-//                            [--profil FOLDER]
+//                            [--profil FOLDER [--jejak]]
 //
 // Needs a built harness (ninja -C build poltevra-layan); --harness names
 // another build of it, to compare two versions of the screens. --profil
 // records one more edit, keystroke and undo per size with the page's CPU
 // profiler, writes them as .cpuprofile files (DevTools opens them) and
-// prints the calls each made and the functions that took the most time.
+// prints the calls each made and the functions that took the most time;
+// with --jejak it writes Chromium traces (.trace.json) instead, which show
+// the browser's own work (style, layout, paint) step by step.
 
 import { mkdirSync, readdirSync, readFileSync, writeFileSync } from "node:fs";
 import path from "node:path";
@@ -38,6 +40,7 @@ function pilihan() {
     ulang: Math.max(1, Number(nilai("--ulang", "20")) || 20),
     harness: path.resolve(nilai("--harness", HARNESS_BAWAAN)),
     profil: arg.includes("--profil") ? path.resolve(nilai("--profil", "profil-layar")) : null,
+    jejak: arg.includes("--jejak"),
   };
 }
 
@@ -99,14 +102,15 @@ function pidHarness(h) {
   return null;
 }
 
-// Runs `langkah` and gives [wall time it reports, the page's busy time, its
-// main thread's CPU time, the engine's CPU time].
+// Runs `langkah` and gives [wall time until settled, the page's busy time,
+// its main thread's CPU time, the engine's CPU time, wall time until drawn];
+// `langkah` gives the two wall times as tungguTenang does.
 async function catat(cdp, langkah, pid) {
   const [awal, cpuAwal] = await sibuk(cdp);
   const mesinAwal = cpuMesin(pid);
-  const dinding = await langkah();
+  const [tergambar, tenang] = await langkah();
   const [akhir, cpuAkhir] = await sibuk(cdp);
-  return [dinding, akhir - awal, cpuAkhir - cpuAwal, cpuMesin(pid) - mesinAwal];
+  return [tenang, akhir - awal, cpuAkhir - cpuAwal, cpuMesin(pid) - mesinAwal, tergambar];
 }
 
 const median = (xs) => {
@@ -117,7 +121,8 @@ const median = (xs) => {
 
 // Waits (in the page) until no call is in flight for two frames in a row and,
 // when `volume` is given, its row shows the new volume; gives the time since
-// the last key went down.
+// the last key went down until the first of those frames had been drawn
+// (the change on screen) and until the second (nothing more came after it).
 function tungguTenang(volume) {
   const terlihat = () => {
     if (!volume) return Boolean(document.querySelector("#rabBadan tr"));
@@ -126,11 +131,13 @@ function tungguTenang(volume) {
   };
   return new Promise((selesai) => {
     let tenang = 0;
+    let pertama = 0;
     const bingkai = () => requestAnimationFrame(() => setTimeout(periksa, 0));
     const periksa = () => {
       const ok = window.__ukur.jalan === 0 && terlihat();
       tenang = ok ? tenang + 1 : 0;
-      if (tenang >= 2) selesai(performance.now() - window.__ukur.tekan);
+      if (tenang === 1) pertama = performance.now() - window.__ukur.tekan;
+      if (tenang >= 2) selesai([pertama, performance.now() - window.__ukur.tekan]);
       else bingkai();
     };
     bingkai();
@@ -215,6 +222,7 @@ function waktuSendiri(profil) {
   return [...per].sort((a, b) => b[1] - a[1]);
 }
 
+const KATEGORI_JEJAK = ["devtools.timeline", "disabled-by-default-devtools.timeline", "disabled-by-default-devtools.timeline.stack", "blink", "cc", "v8", "toplevel"];
 const METRIK = ["TaskDuration", "ScriptDuration", "LayoutDuration", "RecalcStyleDuration", "LayoutCount", "RecalcStyleCount"];
 
 async function metrik(cdp) {
@@ -225,26 +233,28 @@ async function metrik(cdp) {
 // Records `langkah` with the CPU profiler into `folder/nama.cpuprofile` and
 // prints what it cost: the calls the page made, the page's time by kind and
 // the functions that took the most of it.
-async function rekam(page, cdp, folder, nama, langkah) {
+async function rekam(page, cdp, { folder, jejak }, nama, langkah) {
   await page.evaluate(() => (window.__ukur.nama = []));
   const awal = await metrik(cdp);
-  const jejak = process.env.JEJAK;
-  if (jejak) await page.context().browser().startTracing(page, { path: path.join(folder, nama + ".trace.json"), categories: ["devtools.timeline", "disabled-by-default-devtools.timeline", "blink", "cc", "gpu", "v8", "toplevel", "netlog", "disabled-by-default-devtools.timeline.stack", "disabled-by-default-v8.cpu_profiler"] });
+  const browser = page.context().browser();
+  if (jejak) await browser.startTracing(page, { path: path.join(folder, nama + ".trace.json"), categories: KATEGORI_JEJAK });
   else await cdp.send("Profiler.start");
-  const dinding = await langkah();
-  const { profile } = jejak ? { profile: { nodes: [], samples: [], timeDeltas: [] } } : await cdp.send("Profiler.stop");
-  if (jejak) await page.context().browser().stopTracing();
+  const [, dinding] = await langkah();
+  let profile = null;
+  if (jejak) await browser.stopTracing();
+  else profile = (await cdp.send("Profiler.stop")).profile;
   const akhir = await metrik(cdp);
-  writeFileSync(path.join(folder, nama + ".cpuprofile"), JSON.stringify(profile));
   const beda = (k) => akhir[k] - awal[k];
   const ms = (k) => (beda(k) * 1000).toFixed(1);
   console.log(`\n${nama}: ${dinding.toFixed(1)} ms; calls (start after key + until answered, ms): ${(await page.evaluate(() => window.__ukur.nama)).join(", ")}`);
   console.log(`  busy ${ms("TaskDuration")} ms = script ${ms("ScriptDuration")} + style ${ms("RecalcStyleDuration")} (${beda("RecalcStyleCount")}x) + layout ${ms("LayoutDuration")} (${beda("LayoutCount")}x) + other`);
+  if (!profile) return;
+  writeFileSync(path.join(folder, nama + ".cpuprofile"), JSON.stringify(profile));
   for (const [f, t] of waktuSendiri(profile).slice(0, 12)) console.log("  " + t.toFixed(1).padStart(7) + "  " + f);
 }
 
-async function profilkan(page, cdp, folder, n) {
-  mkdirSync(folder, { recursive: true });
+async function profilkan(page, cdp, profil, n) {
+  mkdirSync(profil.folder, { recursive: true });
   await cdp.send("Profiler.enable");
   await cdp.send("Profiler.setSamplingInterval", { interval: 100 });
   const id = await itemDiPandangan(page, 0.37);
@@ -252,20 +262,20 @@ async function profilkan(page, cdp, folder, n) {
   await kolom.click();
   await kolom.fill("321,5");
   await page.evaluate(tungguTenang, null);
-  await rekam(page, cdp, folder, n + "-ubah-volume", async () => {
+  await rekam(page, cdp, profil, n + "-ubah-volume", async () => {
     await page.keyboard.press("Enter");
     return page.evaluate(tungguTenang, { id, nilai: "321,5" });
   });
   await page.click("#rabSaring");
   await page.evaluate(tungguTenang, null);
-  await rekam(page, cdp, folder, n + "-ketik-saring", async () => {
+  await rekam(page, cdp, profil, n + "-ketik-saring", async () => {
     await page.keyboard.press("b");
     return page.evaluate(tungguTenang, null);
   });
   await page.fill("#rabSaring", "");
   await page.click("#rabRingkas");
   await page.evaluate(tungguTenang, null);
-  await rekam(page, cdp, folder, n + "-urungkan", async () => {
+  await rekam(page, cdp, profil, n + "-urungkan", async () => {
     await page.keyboard.press("Control+Z");
     return page.evaluate(tungguTenang, null);
   });
@@ -293,17 +303,20 @@ async function ukur(n, ulang, harness, browser) {
   }
 }
 
-const { ukuran, ulang, harness, profil } = pilihan();
+const { ukuran, ulang, harness, profil: folderProfil, jejak } = pilihan();
+const profil = folderProfil ? { folder: folderProfil, jejak } : null;
 const browser = await bukaChromium();
 try {
-  console.log("Median of " + ulang + " runs, ms: wall time until drawn and every call answered / of it the page busy");
-  console.log("(page CPU: its main thread's CPU time; engine CPU: the harness's, both far less affected by load)");
-  console.log(" item  what            wall    busy  page CPU  engine CPU");
+  console.log("Median of " + ulang + " runs, ms. wall: from the key until every call has answered and two frames");
+  console.log("passed with nothing more (drawn: until the first of them was drawn); busy: of it the page's main");
+  console.log("thread busy; page CPU / engine CPU: CPU time of the page's main thread / of the harness, far less");
+  console.log("affected by the load of the machine than the wall times.");
+  console.log(" item  what              wall   drawn    busy  page CPU  engine CPU");
   for (const n of ukuran) {
     const r = await ukur(n, ulang, harness, browser);
     for (const [nama, xs] of [["ubah volume", r.volume], ["ketik saring", r.saring], ["urungkan/ulangi", r.urung]]) {
-      const kolom = [0, 1, 2, 3].map((k) => median(xs.map((x) => x[k])).toFixed(1));
-      console.log(String(n).padStart(5) + "  " + nama.padEnd(15) + kolom.map((x, k) => x.padStart(k < 2 ? 7 : 10)).join(" "));
+      const kolom = [0, 4, 1, 2, 3].map((k) => median(xs.map((x) => x[k])).toFixed(1));
+      console.log(String(n).padStart(5) + "  " + nama.padEnd(15) + kolom.map((x, k) => x.padStart(k < 3 ? 7 : 10)).join(" "));
     }
   }
 } finally {
