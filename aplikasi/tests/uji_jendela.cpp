@@ -17,9 +17,17 @@
 //                    table and the total shown follows the engine; a close
 //                    request asks to save, "Simpan" is pressed and the program
 //                    ends; the saved file reopens to the same estimate
+//   ukur             not a test: measures the estimate screen in the window on a
+//                    building estimate of POLTEVRA_UKUR_ITEM items (runs only
+//                    when that is set): volume edits with Enter, keystrokes in
+//                    the filter and undo/redo, timed in the page, and prints the
+//                    medians. The counterpart of alat/ukur-layar.mjs, run as
+//                    POLTEVRA_UKUR_ITEM=2000 xvfb-run -a build/uji_jendela ukur
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -144,7 +152,107 @@ constexpr const char* SKRIP_HARI = R"JS(
     tombol.find((b) => b.textContent === 'Simpan').click();
 )JS";
 
-enum class Kasus { penjaga, tanpa_perubahan, dialog, hari };
+// The measuring run (see "ukur" above): as alat/ukur-layar.mjs does in the
+// browser, a step counts from the key until no call is in flight for two
+// frames in a row (and an edited row shows its new volume); "drawn" is until
+// the first of those frames. Calls are counted at the window's message handler.
+constexpr unsigned BATAS_DETIK_UKUR = 600;
+constexpr int ULANG_UKUR = 20;
+
+constexpr const char* SKRIP_UKUR = R"JS(
+    const jeda = (ms) => new Promise((ok) => setTimeout(ok, ms));
+    const tunggu = async (f, apa) => {
+      for (let i = 0; i < 1200; i++) {
+        const v = await f();
+        if (v) return v;
+        await jeda(50);
+      }
+      throw new Error('menunggu ' + apa);
+    };
+    await tunggu(() => document.body.dataset.siap, 'layar siap');
+    await tunggu(() => document.querySelector('#rabBadan tr[data-id] input[data-kolom=volume]'), 'tabel RAB');
+    const perintah = window.webkit.messageHandlers.perintah;
+    const kirim = perintah.postMessage.bind(perintah);
+    let jalan = 0;
+    perintah.postMessage = async (...a) => {
+      jalan++;
+      try { return await kirim(...a); } finally { jalan--; }
+    };
+    const terhitung = window.webkit.messageHandlers.perintah.postMessage !== kirim;
+    // [drawn, settled, ready]: ready is when the page held the change with no
+    // call in flight, looked for between tasks rather than frames.
+    const tenang = (mulai, siap = () => true) => new Promise((selesai) => {
+      let n = 0;
+      let pertama = 0;
+      let dom = 0;
+      const lihat = () => {
+        if (dom) return;
+        if (jalan === 0 && siap()) dom = performance.now() - mulai;
+        else setTimeout(lihat, 0);
+      };
+      lihat();
+      const bingkai = () => requestAnimationFrame(() => setTimeout(periksa, 0));
+      const periksa = () => {
+        n = jalan === 0 && siap() ? n + 1 : 0;
+        if (n === 1) pertama = performance.now() - mulai;
+        if (n >= 2) selesai([pertama, performance.now() - mulai, dom || pertama]);
+        else bingkai();
+      };
+      bingkai();
+    });
+    const selangBingkai = await new Promise((selesai) => {
+      const t = [];
+      const f = (w) => (t.push(w), t.length > 20 ? selesai(t.slice(1).map((x, i) => x - t[i]).sort((a, b) => a - b)[10]) : requestAnimationFrame(f));
+      requestAnimationFrame(f);
+    });
+    const layar = document.querySelector('#layar');
+    const volume = [];
+    for (let k = 0; k < ULANG; k++) {
+      layar.scrollTop = ((k + 0.5) / ULANG) * (layar.scrollHeight - layar.clientHeight);
+      await tenang(performance.now());
+      const b = layar.getBoundingClientRect();
+      const kolom = [...document.querySelectorAll('#rabBadan input[data-kolom=volume]')].filter((el) => {
+        const r = el.getBoundingClientRect();
+        return r.top >= b.top && r.bottom <= b.bottom;
+      });
+      const el = kolom[kolom.length >> 1];
+      const id = el.closest('tr').dataset.id;
+      const nilai = String(100 + k) + ',5';
+      el.focus();
+      el.value = nilai;
+      el.dispatchEvent(new Event('input', { bubbles: true }));
+      await tenang(performance.now());
+      const mulai = performance.now();
+      el.dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter', bubbles: true, cancelable: true }));
+      volume.push(await tenang(mulai, () => {
+        const x = document.querySelector(`tr[data-id="${id}"] input[data-kolom="volume"]`);
+        return x?.defaultValue.replace(/\./g, '') === nilai;
+      }));
+    }
+    const saring = [];
+    const kotak = document.querySelector('#rabSaring');
+    kotak.focus();
+    for (const t of KETUKAN) {
+      const mulai = performance.now();
+      kotak.value = t === 'Backspace' ? kotak.value.slice(0, -1) : kotak.value + t;
+      kotak.dispatchEvent(new Event('input', { bubbles: true }));
+      saring.push(await tenang(mulai));
+    }
+    kotak.value = '';
+    kotak.dispatchEvent(new Event('input', { bubbles: true }));
+    kotak.blur();
+    await tenang(performance.now());
+    const urung = [];
+    for (let k = 0; k < ULANG; k++) {
+      const mulai = performance.now();
+      document.body.dispatchEvent(new KeyboardEvent('keydown', { key: k % 2 ? 'y' : 'z', ctrlKey: true, bubbles: true, cancelable: true }));
+      urung.push(await tenang(mulai));
+    }
+    lapor({ tahap: 'ukur', terhitung, selangBingkai, volume, saring, urung });
+    await host.panggil('aplikasi.keluar');
+)JS";
+
+enum class Kasus { penjaga, tanpa_perubahan, dialog, hari, ukur };
 
 // What the test saw of one file dialog.
 struct DialogTerlihat {
@@ -261,6 +369,63 @@ bool buat_proyek(const fs::path& folder, const std::string& berkas, const json& 
   return simpan.ok() && fs::is_regular_file(berkas);
 }
 
+// A building estimate of `n` items in sections of fifty, the library's
+// analyses taken in turn, priced for Kota Bandung (as ui/tests/bantu-rab.mjs
+// builds it for the browser).
+bool buat_proyek_besar(const fs::path& folder, const std::string& berkas, int n) {
+  constexpr int ITEM_PER_BAGIAN = 50;
+  static const char* const NAMA_BAGIAN[] = {"Pekerjaan Persiapan", "Pekerjaan Tanah", "Pekerjaan Pondasi",
+                                            "Pekerjaan Beton", "Pekerjaan Pasangan dan Plesteran",
+                                            "Pekerjaan Kusen, Pintu, dan Jendela", "Pekerjaan Atap",
+                                            "Pekerjaan Lantai", "Pekerjaan Pengecatan", "Pekerjaan Sanitasi"};
+  constexpr int JUMLAH_NAMA = sizeof NAMA_BAGIAN / sizeof NAMA_BAGIAN[0];
+  auto k = inti::buat_keadaan(*inti::edisi_dari_kode("ck"), folder / "pembuat", std::nullopt);
+  if (!k) return false;
+  auto jalan = [&](const char* nama, const json& args) { return inti::jalankan_terkunci(**k, nama, args); };
+  auto baru = jalan("berkas.baru", {{"nama", "Gedung Kantor Dinas PUPR Kota Bandung"}, {"lokasi", "Kota Bandung"}, {"paksa", true}});
+  auto ahsp = baru ? jalan("ahsp.cari", {{"batas", 100000}}) : baru;
+  if (!ahsp || (*ahsp)["hasil"].empty()) return false;
+  const json& daftar = (*ahsp)["hasil"];
+  json baris = json::array();
+  for (int i = 0; i < n; ++i) {
+    if (i % ITEM_PER_BAGIAN == 0) {
+      const int b = i / ITEM_PER_BAGIAN;
+      const int ulang = b / JUMLAH_NAMA;
+      baris.push_back({{"jenis", "bagian"},
+                       {"uraian", std::string(NAMA_BAGIAN[b % JUMLAH_NAMA]) + (ulang ? " " + std::to_string(ulang + 1) : "")}});
+    }
+    const json& a = daftar[static_cast<std::size_t>(i) * 7 % daftar.size()];
+    baris.push_back({{"jenis", "pekerjaan"}, {"uraian", a["uraian"]}, {"satuan", a["satuan"]}, {"volume", 1 + i % 37},
+                     {"kode", a["kode"]}});
+  }
+  auto impor = jalan("rab.impor_terapkan", {{"baris", baris}});
+  auto simpan = impor ? jalan("berkas.simpan", {{"jalur", berkas}}) : impor;
+  if (!simpan) std::fprintf(stderr, "Proyek ukur tidak bisa dibuat: %s\n", simpan.pesan().c_str());
+  return simpan.ok();
+}
+
+double median(std::vector<double> x) {
+  if (x.empty()) return 0;
+  std::sort(x.begin(), x.end());
+  const std::size_t m = x.size() / 2;
+  return x.size() % 2 ? x[m] : (x[m - 1] + x[m]) / 2;
+}
+
+void cetak_ukuran(const Uji& u, int n) {
+  periksa(u.laporan.size() == 1 && u.laporan[0].value("tahap", "") == "ukur", "laporan ukur dari halaman");
+  if (gagal) return;
+  const json& r = u.laporan[0];
+  std::printf("Jendela WebKitGTK, %d pekerjaan, median dari %d kali, ms%s; selang bingkai %.1f ms\n", n, ULANG_UKUR,
+              r.value("terhitung", false) ? "" : " (panggilan tidak terhitung)", r.value("selangBingkai", 0.0));
+  std::printf("           siap   tergambar     tenang\n");
+  for (const char* apa : {"volume", "saring", "urung"}) {
+    std::vector<double> kolom[3];
+    for (const json& x : r[apa])
+      for (std::size_t i = 0; i < 3; ++i) kolom[i].push_back(x[i]);
+    std::printf("  %-7s %7.1f %11.1f %10.1f\n", apa, median(kolom[2]), median(kolom[0]), median(kolom[1]));
+  }
+}
+
 void periksa_dialog(const Uji& u, const fs::path& folder) {
   periksa(u.laporan.size() == 1, "satu laporan dari halaman, ada " + std::to_string(u.laporan.size()));
   periksa(u.dialog.size() == 2, "dua dialog, ada " + std::to_string(u.dialog.size()));
@@ -311,7 +476,14 @@ int main(int argc, char** argv) {
   if (nama_kasus == "tanpa-perubahan") u.kasus = Kasus::tanpa_perubahan;
   else if (nama_kasus == "dialog") u.kasus = Kasus::dialog;
   else if (nama_kasus == "hari") u.kasus = Kasus::hari;
+  else if (nama_kasus == "ukur") u.kasus = Kasus::ukur;
   else if (nama_kasus != "penjaga") return 2;
+  const char* item_ukur = getenv("POLTEVRA_UKUR_ITEM");
+  const int jumlah_ukur = item_ukur ? std::atoi(item_ukur) : 0;
+  if (u.kasus == Kasus::ukur && jumlah_ukur <= 0) {
+    std::fprintf(stderr, "Ukur: POLTEVRA_UKUR_ITEM (jumlah pekerjaan) belum diberi.\n");
+    return 2;
+  }
 
   std::string pola = (fs::temp_directory_path() / "uji-jendela-XXXXXX").string();
   const fs::path folder = mkdtemp(pola.data());
@@ -325,7 +497,8 @@ int main(int argc, char** argv) {
                                ? json{{"nama", "Rumah Dinas Camat Cibeunying"}, {"lokasi", "Kota Bandung"}, {"contoh", "r1"},
                                       {"paksa", true}}
                                : json{{"nama", "Rumah Dinas Camat Cibeunying"}, {"paksa", true}};
-  if (!buat_proyek(folder, berkas, args_proyek)) return 1;
+  if (u.kasus == Kasus::ukur ? !buat_proyek_besar(folder, berkas, jumlah_ukur) : !buat_proyek(folder, berkas, args_proyek))
+    return 1;
   const json rab_awal = u.kasus == Kasus::hari ? rab_berkas(folder, berkas) : json(nullptr);
 
   std::string skrip = AWAL_SKRIP;
@@ -337,6 +510,12 @@ int main(int argc, char** argv) {
   } else if (u.kasus == Kasus::hari) {
     skrip += std::string("const VOLUME_KETIK = ") + json(VOLUME_KETIK).dump() + ";\n";
     skrip += SKRIP_HARI;
+  } else if (u.kasus == Kasus::ukur) {
+    // The same keystrokes as alat/ukur-layar.mjs types in the filter.
+    const json ketukan = {"b", "e", "t", "o", "n", "Backspace", "Backspace", "Backspace", "Backspace", "Backspace",
+                          "g", "a", "l", "i", "a", "n", "Backspace", "Backspace", "Backspace", "Backspace"};
+    skrip += "const ULANG = " + std::to_string(ULANG_UKUR) + ";\nconst KETUKAN = " + ketukan.dump() + ";\n";
+    skrip += SKRIP_UKUR;
   } else {
     skrip += std::string("const UBAH = ") + (u.kasus == Kasus::penjaga ? "true" : "false") + ";\n";
     skrip += SKRIP_PENJAGA;
@@ -354,7 +533,7 @@ int main(int argc, char** argv) {
     webkit_user_content_manager_add_script(ucm, s);
     webkit_user_script_unref(s);
     if (u.kasus == Kasus::dialog) g_timeout_add(SELANG_PERIKSA_MS, jawab_dialog, &u);
-    g_timeout_add_seconds(BATAS_DETIK, habis, &u);
+    g_timeout_add_seconds(u.kasus == Kasus::ukur ? BATAS_DETIK_UKUR : BATAS_DETIK, habis, &u);
   };
   // An option and a folder come first and are skipped; the dialog case starts without a project.
   std::string program = "poltevra-ck", opsi = "--abc", bukan_berkas = folder.string();
@@ -384,6 +563,9 @@ int main(int argc, char** argv) {
       break;
     case Kasus::hari:
       periksa_hari(u, folder, berkas, rab_awal);
+      break;
+    case Kasus::ukur:
+      cetak_ukuran(u, jumlah_ukur);
       break;
   }
   std::error_code ec;

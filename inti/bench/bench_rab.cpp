@@ -135,6 +135,20 @@ void BM_proyek_hitung(benchmark::State& state) {
 }
 BENCHMARK(BM_proyek_hitung)->Unit(benchmark::kMillisecond)->Repetitions(ULANGAN)->ReportAggregatesOnly(true);
 
+// The screen's refresh after an edit: the items it holds go along by their
+// fingerprints and the answer is written out as text, as the window sends it.
+void BM_proyek_hitung_dikenal(benchmark::State& state) {
+  Keadaan& k = siapkan();
+  json tanda = json::array();
+  const json awal = wajib(k, "proyek.hitung", {{"dikenal", json::array()}});
+  for (const json& b : awal["bagian"])
+    for (const json& it : b["item"]) tanda.push_back(it["tanda"]);
+  const json args{{"dikenal", tanda}};
+  for (auto _ : state) benchmark::DoNotOptimize(wajib(k, "proyek.hitung", args).dump());
+  state.counters["byte"] = static_cast<double>(wajib(k, "proyek.hitung", args).dump().size());
+}
+BENCHMARK(BM_proyek_hitung_dikenal)->Unit(benchmark::kMillisecond)->Repetitions(ULANGAN)->ReportAggregatesOnly(true);
+
 void BM_berkas_simpan(benchmark::State& state) {
   Keadaan& k = siapkan();
   const std::string jalur = proyek_besar().jalur;

@@ -118,6 +118,49 @@ test("after Enter the panel shows the row the cursor moved to, or the edited row
   await page.context().close();
 });
 
+test("the panel reuses its analysis and notes after a table edit, and reads them again after an undo", async () => {
+  const page = await r.halaman("ck");
+  const id = await proyekContoh(page);
+  const vol = (x) => `tr[data-id="${x}"] input[data-kolom=volume]`;
+  const [k250, kolom] = (await mesin(page, "proyek.hitung")).bagian[1].item;
+  const panelSiap = (uraian) =>
+    page.waitForFunction((u) => document.querySelector("#pbody h3")?.textContent === u && document.querySelector("#pRingkas .ringkas-komp"), uraian);
+
+  // A note on the last item, added from its panel.
+  await page.click(`tr[data-id="${id.kolom}"] td:first-child`);
+  await panelSiap(kolom.uraian);
+  await page.click("#pbody [data-aksi=koreksi-baru]");
+  await page.fill(".modal #korIsi", "Volume kolom praktis tidak sesuai gambar denah lantai 2");
+  await page.click(".modal .btn.utama");
+  await page.waitForSelector("#pKoreksi .daftar-koreksi li");
+
+  // Enter in the row above: the panel of the last item is drawn again from
+  // its analysis and notes as read before, with no call for either.
+  await page.fill(vol(id.k250), "20");
+  await panelSiap(k250.uraian);
+  await kosongkanLog(page);
+  await page.press(vol(id.k250), "Enter");
+  await page.waitForFunction((s) => document.activeElement?.matches(s), vol(id.kolom));
+  await panelSiap(kolom.uraian);
+  assert.equal(await page.textContent("#pKoreksi li .pilih-teks"), "Volume kolom praktis tidak sesuai gambar denah lantai 2");
+  assert.deepEqual(await kiriman(page, "ahsp.rinci"), []);
+  assert.deepEqual(await kiriman(page, "koreksi.daftar"), []);
+
+  // Undoing twice takes back the volume and then the note: the panel reads
+  // the notes again and no longer shows it.
+  await page.click("#rabRingkas");
+  await kosongkanLog(page);
+  await page.keyboard.press("Control+Z");
+  await page.waitForFunction((s) => document.querySelector(s)?.value === "12,5", vol(id.k250));
+  await tungguJawaban(page, "koreksi.daftar");
+  await kosongkanLog(page);
+  await page.keyboard.press("Control+Z");
+  await page.waitForFunction(() => document.querySelector("#pKoreksi")?.textContent === "Belum ada catatan.");
+  assert.equal((await kiriman(page, "koreksi.daftar")).length, 1);
+  assert.deepEqual(page.galat, []);
+  await page.context().close();
+});
+
 test("the filter keeps items by words in the description or the start of the code", async () => {
   const page = await r.halaman("ck");
   const id = await proyekContoh(page);

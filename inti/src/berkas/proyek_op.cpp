@@ -202,13 +202,76 @@ HasilOperasi proyek_buka(const Db& koneksi, const json& args) {
               {"rab", std::move(*rab)}};
 }
 
+constexpr uint64_t FNV_AWAL = 14695981039346656037ull;
+constexpr uint64_t FNV_KALI = 1099511628211ull;
+
+void campur(uint64_t& h, const void* data, std::size_t n) {
+  const auto* b = static_cast<const unsigned char*>(data);
+  for (std::size_t i = 0; i < n; ++i) h = (h ^ b[i]) * FNV_KALI;
+}
+
+template <class T>
+void campur_nilai(uint64_t& h, T x) {
+  campur(h, &x, sizeof x);
+}
+
+void campur_teks(uint64_t& h, const std::string& t) {
+  campur_nilai(h, t.size());
+  campur(h, t.data(), t.size());
+}
+
+// Mixes a value into `h` by its kind and content, walking it as it is
+// instead of writing it out as text: formatting every figure of every item
+// cost more than the estimate itself on a large project. Texts and counts
+// go in with their lengths, so two different values never mix the same
+// bytes; numbers go in by their bits, which tells apart any two the text
+// would (and 1 from 1.0, which only costs a resend).
+void campur_json(uint64_t& h, const json& j) {
+  campur_nilai(h, static_cast<uint8_t>(j.type()));
+  switch (j.type()) {
+    case json::value_t::object:
+      campur_nilai(h, j.size());
+      for (const auto& [kunci, nilai] : j.items()) {
+        campur_teks(h, kunci);
+        campur_json(h, nilai);
+      }
+      break;
+    case json::value_t::array:
+      campur_nilai(h, j.size());
+      for (const json& x : j) campur_json(h, x);
+      break;
+    case json::value_t::string:
+      campur_teks(h, j.get_ref<const std::string&>());
+      break;
+    case json::value_t::boolean:
+      campur_nilai(h, static_cast<uint8_t>(j.get<bool>()));
+      break;
+    case json::value_t::number_integer:
+      campur_nilai(h, j.get<int64_t>());
+      break;
+    case json::value_t::number_unsigned:
+      campur_nilai(h, j.get<uint64_t>());
+      break;
+    case json::value_t::number_float:
+      campur_nilai(h, j.get<double>());
+      break;
+    case json::value_t::binary: {
+      const auto& b = j.get_binary();
+      campur_nilai(h, b.size());
+      campur(h, b.data(), b.size());
+      break;
+    }
+    case json::value_t::null:
+    case json::value_t::discarded:
+      break;
+  }
+}
+
 // A fingerprint of an item's figures and texts, to name the item as the
 // caller already holds it.
 std::string tanda_item(const json& item) {
-  constexpr uint64_t FNV_AWAL = 14695981039346656037ull;
-  constexpr uint64_t FNV_KALI = 1099511628211ull;
   uint64_t h = FNV_AWAL;
-  for (unsigned char c : item.dump()) h = (h ^ c) * FNV_KALI;
+  campur_json(h, item);
   static constexpr char HEKS[] = "0123456789abcdef";
   std::string t(16, '0');
   for (int i = 15; i >= 0; --i, h >>= 4) t[static_cast<size_t>(i)] = HEKS[h & 0xf];

@@ -298,4 +298,35 @@ TEST_F(HitungDikenalUji, ItemYangDikenalHanyaTandanya) {
   EXPECT_EQ(hitung({{"dikenal", nullptr}}), hitung());
 }
 
+// Any change the caller would see gives the item a new fingerprint, down to
+// one letter or the last bit of a figure; its neighbour keeps its own.
+TEST_F(HitungDikenalUji, SetiapPerubahanMengubahTanda) {
+  std::string b = ok("bagian.tambah", {{"nama", "Pekerjaan Persiapan"}})["id"];
+  std::string mob = item(b, "Mobilisasi dan demobilisasi", 2500000);
+  item(b, "Papan nama proyek", 750000);
+  const json perubahan[] = {
+      {{"uraian", "Mobilisasi dan demobilisasl"}},
+      {{"satuan", "Ls"}},
+      {{"volume", std::nextafter(1.0, 2.0)}},
+      {{"hs_manual", 2500001}},
+      {{"uraian", "Mobilisasi dan demobilisasi"}, {"satuan", "ls"}, {"volume", 1}, {"hs_manual", 2500000}},
+  };
+  const json pertama = item_rab(hitung({{"dikenal", json::array()}}))[0]["tanda"];
+  json terakhir;
+  for (const json& ubah : perubahan) {
+    const auto awal = item_rab(hitung({{"dikenal", json::array()}}));
+    json args = ubah;
+    args["id"] = mob;
+    ok("item.ubah", args);
+    const auto kini = item_rab(hitung({{"dikenal", {awal[0]["tanda"], awal[1]["tanda"]}}}));
+    SCOPED_TRACE(ubah.dump());
+    ASSERT_TRUE(kini[0].contains("id"));
+    EXPECT_NE(kini[0]["tanda"], awal[0]["tanda"]);
+    EXPECT_EQ(kini[1], json({{"tanda", awal[1]["tanda"]}}));
+    terakhir = kini[0]["tanda"];
+  }
+  // Back to where it began, the item has its first fingerprint again.
+  EXPECT_EQ(terakhir, pertama);
+}
+
 }  // namespace

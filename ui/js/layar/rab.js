@@ -124,9 +124,11 @@ function kataSaring() {
   return saring.toLowerCase().split(/\s+/).filter(Boolean);
 }
 
-function cocok(item, kata) {
-  const uraian = String(item.uraian ?? "").toLowerCase();
-  const kode = String(item.kode ?? "").toLowerCase();
+// The row's description and code in lower case are kept with the row: the
+// filter runs over every row on each keystroke.
+function cocok(x, kata) {
+  x.cari ??= [String(x.item.uraian ?? "").toLowerCase(), String(x.item.kode ?? "").toLowerCase()];
+  const [uraian, kode] = x.cari;
   return kata.every((k) => uraian.includes(k) || kode.startsWith(k));
 }
 
@@ -152,7 +154,7 @@ function saringBaris(baris) {
   for (const x of baris) {
     if (x.jenis === "bagian") {
       bagian = x;
-    } else if (cocok(x.item, kata)) {
+    } else if (cocok(x, kata)) {
       if (bagian) hasil.push(bagian);
       bagian = null;
       hasil.push(x);
@@ -238,7 +240,7 @@ function htmlBagian(b) {
 // than the change itself. A small one keeps every row in the page, so that
 // finding text in the page and selecting across the table work as anywhere.
 const AMBANG_JENDELA = 300;
-const CADANGAN_BARIS = 30; // rows drawn beyond either edge of the view
+const CADANGAN_BARIS = 15; // rows drawn beyond either edge of the view
 const SISA_BARIS = 10; // the window moves when fewer are left beyond an edge
 const TINGGI_BARIS_AWAL = 33; // px, until a drawn row has been measured
 
@@ -295,8 +297,13 @@ function gantiData() {
   }
 }
 
+// True when the rows shown are those of the last drawing, in the same order.
+let susunanSama = false;
+
 function gantiSaringan() {
+  const lama = tampilKini;
   tampilKini = saringBaris(semuaKini);
+  susunanSama = lama.length === tampilKini.length && tampilKini.every((x, i) => x.kunci === lama[i].kunci);
   indeksKini = new Map(tampilKini.map((x, i) => [x.kunci, i]));
 }
 
@@ -355,14 +362,26 @@ function barisPengisi(k, tinggi) {
   return pengisi[k];
 }
 
+let terpasang = []; // the indexes of tampilKini in the page, in order
+let selaTerpasang = []; // the heights of the rows standing in for the others
+
 // Puts the rows to show in the page; `juga` are indexes to have there too,
 // wherever the view is. The row holding the focus always stays, so that a
 // field being typed in is not taken away by scrolling.
-function terapkanBadan(juga = []) {
+//
+// `diTempat` (after new data) keeps the window when the rows shown are those
+// of the last drawing: changed rows take the places of their old rows and
+// nothing is measured, so the page is laid out once, when it is drawn,
+// instead of once here as well.
+function terapkanBadan(juga = [], diTempat = false) {
   const badan = $("#rabBadan", wadah);
   const n = tampilKini.length;
   let indeks;
   let atas = null;
+  if (diTempat && susunanSama && jendela && berjendela()) {
+    pasangTerpasang(badan);
+    return;
+  }
   if (!berjendela()) {
     jendela = null;
     indeks = tampilKini.map((_, i) => i);
@@ -379,16 +398,31 @@ function terapkanBadan(juga = []) {
     indeks = [...pilih].sort((a, b) => a - b);
   }
   const tinggiSela = (dari, sampai) => atas[sampai] - atas[dari];
-  bangunBaris(indeks.map((i) => tampilKini[i]).filter((x) => !dibuat.has(x.kunci)));
+  terpasang = indeks;
+  selaTerpasang = [];
+  let sebelum = 0;
+  for (const i of indeks) {
+    if (i > sebelum) selaTerpasang.push(tinggiSela(sebelum, i));
+    sebelum = i + 1;
+  }
+  if (jendela && sebelum < n) selaTerpasang.push(tinggiSela(sebelum, n));
+  pasangTerpasang(badan);
+}
+
+// Puts the rows `terpasang` in the page, with the rows standing in for the
+// runs between them.
+function pasangTerpasang(badan) {
+  const n = tampilKini.length;
+  bangunBaris(terpasang.map((i) => tampilKini[i]).filter((x) => !dibuat.has(x.kunci)));
   const mau = [];
   let sela = 0;
   let sebelum = 0;
-  for (const i of indeks) {
-    if (i > sebelum) mau.push(barisPengisi(sela++, tinggiSela(sebelum, i)));
+  for (const i of terpasang) {
+    if (i > sebelum) mau.push(barisPengisi(sela, selaTerpasang[sela++]));
     mau.push(dibuat.get(tampilKini[i].kunci).tr);
     sebelum = i + 1;
   }
-  if (jendela && sebelum < n) mau.push(barisPengisi(sela++, tinggiSela(sebelum, n)));
+  if (jendela && sebelum < n) mau.push(barisPengisi(sela, selaTerpasang[sela++]));
   if (!mau.length) mau.push(barisKosong());
   pasangBaris(badan, mau);
   tandaiPilihan();
@@ -426,10 +460,13 @@ function barisDiHalaman(jenis, id) {
 function gulirKe(jenis, id, block = "nearest") {
   const i = indeksKini.get(kunciBaris(jenis, id));
   if (i === undefined || !layarTerbuka()) return null;
-  if (berjendela()) terapkanBadan([i]);
+  // A row already in the page is scrolled to as it is; the window follows
+  // only when the view moved.
+  const dulu = barisDiHalaman(jenis, id)?.isConnected ? wadah.scrollTop : null;
+  if (berjendela() && dulu === null) terapkanBadan([i]);
   const tr = barisDiHalaman(jenis, id);
   tr.scrollIntoView({ block });
-  if (berjendela()) terapkanBadan([i]);
+  if (berjendela() && wadah.scrollTop !== dulu) terapkanBadan([i]);
   return tr;
 }
 
@@ -580,7 +617,7 @@ function gambar(app, { saringSaja = false, panel = true } = {}) {
   if (!saringSaja) gantiData();
   gantiSaringan();
   if (pilihan && !(pilihan.jenis === "item" ? cariItem(pilihan.id) : cariBagian(pilihan.id))) pilihan = null;
-  terapkanBadan();
+  terapkanBadan([], true);
   if (!saringSaja) {
     $("#rabRingkas", wadah).textContent = teksRingkas();
     $("#rabTotal", wadah).innerHTML = htmlTotal();
@@ -673,7 +710,11 @@ async function bacaRab(app) {
 // Recompute the estimate and draw the screen again. `status` is the status
 // asked for alongside (see app.mintaStatus): it is put on screen together
 // with the table, so that one edit costs one frame.
-export async function segarkan(app = appKini, { panel = true, status = null } = {}) {
+// With `dataPanelTetap` the change was one the panel's data does not follow.
+export async function segarkan(app = appKini, { panel = true, status = null, dataPanelTetap = false } = {}) {
+  if (!dataPanelTetap) lupakanDataPanel();
+  // The selected item's panel data is asked for alongside the estimate.
+  if (panel) mintaDataPanel(app);
   const [pasangStatus, r] = await Promise.all([status, bacaRab(app)]);
   pasangStatus?.();
   terakhir = r ?? null;
@@ -682,6 +723,14 @@ export async function segarkan(app = appKini, { panel = true, status = null } = 
 }
 
 // ---------------------------------------------------------------- property panel
+
+// Starts reading the panel data of the item `id` (the selected one unless given).
+function mintaDataPanel(app, id = pilihan?.jenis === "item" ? pilihan.id : null) {
+  const x = id ? cariItem(id) : null;
+  if (!app || !x || x.bagian.smkk) return;
+  if (x.item.kode) rinciAhsp(app, x.item.kode).janji.catch(abaikan);
+  daftarKoreksi(app).janji.catch(abaikan);
+}
 
 function tombolPanel(aksi, label, ik, utama = false) {
   return `<button type="button" class="btn${utama ? " utama" : ""}" data-aksi="${aksi}">${ik ? ikon(ik, 16) : ""}${esc(label)}</button>`;
@@ -703,6 +752,63 @@ function htmlKoreksi(daftar) {
       })
       .join("") +
     `</ul>`
+  );
+}
+
+// What the item panel asks the engine for besides the estimate: the analysis
+// summary of a code and the project's review notes. An edit of a field in
+// the table (volume, description, unit, free price, section name) changes
+// neither, so after such an edit the panel of the next row is drawn from
+// what was read before, in the same frame as the table; any other refresh
+// reads them again. Each entry is {janji, selesai, nilai, galat}.
+let dataPanel = { rinci: new Map(), koreksi: null };
+
+function lupakanDataPanel() {
+  dataPanel = { rinci: new Map(), koreksi: null };
+}
+
+function catatJanji(janji) {
+  const e = { janji, selesai: false, nilai: undefined, galat: undefined };
+  janji.then(
+    (v) => Object.assign(e, { selesai: true, nilai: v }),
+    (g) => Object.assign(e, { selesai: true, galat: g }),
+  );
+  return e;
+}
+
+function rinciAhsp(app, kode) {
+  const simpan = dataPanel.rinci;
+  let e = simpan.get(kode);
+  if (!e) {
+    e = catatJanji(app.panggil("ahsp.rinci", { kode }));
+    simpan.set(kode, e);
+    // A failed look-up is asked again next time.
+    e.janji.catch(() => simpan.get(kode) === e && simpan.delete(kode));
+  }
+  return e;
+}
+
+function daftarKoreksi(app) {
+  const data = dataPanel;
+  if (!data.koreksi) {
+    const e = catatJanji(app.latar("koreksi.daftar", {}));
+    data.koreksi = e;
+    e.janji.catch(() => data.koreksi === e && (data.koreksi = null));
+  }
+  return data.koreksi;
+}
+
+// Puts an entry's value (or its failure) on screen with `pasang`, now when
+// it has arrived, else when it does, as long as `masih()` holds.
+function saatAda(e, masih, pasang, gagal = abaikan) {
+  if (e.selesai) {
+    if (e.galat === undefined) pasang(e.nilai);
+    else gagal(e.galat);
+    return;
+  }
+  e.janji.then(
+    (v) => masih() && pasang(v),
+    (g) => masih() && gagal(g),
   );
 }
 
@@ -770,24 +876,18 @@ function isiPanel(app) {
   pasangPanel(app, akar, { item: it });
   const masih = () => pilihan?.jenis === "item" && pilihan.id === it.id && akar.isConnected;
   if (it.kode)
-    app
-      .panggil("ahsp.rinci", { kode: it.kode })
-      .then((d) => {
-        if (masih()) $("#pRingkas", akar).innerHTML = ringkasKomponen(d);
-      })
-      .catch((e) => {
-        if (masih()) $("#pRingkas", akar).textContent = pesanGalat(e);
-      });
-  app
-    .latar("koreksi.daftar", {})
-    .then((r) => {
-      if (!masih()) return;
-      const daftar = (Array.isArray(r?.koreksi) ? r.koreksi : []).filter((k) => k.item_id === it.id);
-      if (daftar.length) $("#pJudulKoreksi", akar).textContent = "Catatan koreksi (" + daftar.length + ")";
-      $("#pKoreksi", akar).innerHTML = htmlKoreksi(daftar);
-      if (daftar.length) $("#pTanggapi", akar).innerHTML = tombolPanel("koreksi-layar", "Tanggapi di layar Koreksi PPK");
-    })
-    .catch(abaikan);
+    saatAda(
+      rinciAhsp(app, it.kode),
+      masih,
+      (d) => ($("#pRingkas", akar).innerHTML = ringkasKomponen(d)),
+      (e) => ($("#pRingkas", akar).textContent = pesanGalat(e)),
+    );
+  saatAda(daftarKoreksi(app), masih, (r) => {
+    const daftar = (Array.isArray(r?.koreksi) ? r.koreksi : []).filter((k) => k.item_id === it.id);
+    if (daftar.length) $("#pJudulKoreksi", akar).textContent = "Catatan koreksi (" + daftar.length + ")";
+    $("#pKoreksi", akar).innerHTML = htmlKoreksi(daftar);
+    if (daftar.length) $("#pTanggapi", akar).innerHTML = tombolPanel("koreksi-layar", "Tanggapi di layar Koreksi PPK");
+  });
 }
 
 async function catatanKoreksi(app, item) {
@@ -843,8 +943,12 @@ export async function tampil(area, app, opsi = {}) {
   indeksKini = new Map();
   jendela = null;
   pengisi = [];
+  terpasang = [];
+  selaTerpasang = [];
+  susunanSama = false;
   salahPerItem = new Map();
   barisBertanda = null;
+  lupakanDataPanel();
   if (opsi?.pilih?.id) pilihan = { jenis: opsi.pilih.jenis === "bagian" ? "bagian" : "item", id: opsi.pilih.id };
   area.innerHTML =
     `<div class="layar-isi layar-rab">` +
@@ -914,18 +1018,24 @@ export async function tampil(area, app, opsi = {}) {
 // Moves the cursor to the field `kolom` of the first row after the row of
 // `id` that has one, or of the first such row when that row is not shown.
 function fokusBerikut(id, kolom) {
+  const x = barisBerikut(id, kolom);
+  if (!x) return;
+  const tr = gulirKe(x.jenis, x.id);
+  const el = tr && $(`input[data-kolom="${kolom}"]`, tr);
+  if (!el) return;
+  el.focus();
+  el.select();
+}
+
+// The row that Enter in the field `kolom` of the row of `id` moves to.
+function barisBerikut(id, kolom) {
   const i = indeksKini.get(kunciBaris("item", id)) ?? indeksKini.get(kunciBaris("bagian", id));
   const pilihKolom = `input[data-kolom="${kolom}"]`;
   for (let j = i === undefined ? 0 : i + 1; j < tampilKini.length; j++) {
     const x = tampilKini[j];
-    if (!$(pilihKolom, trBaris(x))) continue;
-    const tr = gulirKe(x.jenis, x.id);
-    const el = tr && $(pilihKolom, tr);
-    if (!el) return;
-    el.focus();
-    el.select();
-    return;
+    if ($(pilihKolom, trBaris(x))) return x;
   }
+  return null;
 }
 
 async function simpanIsian(app, el, nilai, enter) {
@@ -933,6 +1043,9 @@ async function simpanIsian(app, el, nilai, enter) {
   if (!tr) return;
   const { id, jenis } = tr.dataset;
   const kolom = el.dataset.kolom;
+  // The panel of the row Enter moves to is read while the edit is saved.
+  const berikut = enter ? barisBerikut(id, kolom) : null;
+  if (berikut?.jenis === "item") mintaDataPanel(app, berikut.id);
   try {
     if (jenis === "bagian") await app.baca("bagian.ubah", { id, nama: nilai });
     else await app.baca("item.ubah", { id, [kolom]: nilai });
@@ -945,7 +1058,7 @@ async function simpanIsian(app, el, nilai, enter) {
   // After Enter the panel is drawn once, for the row the cursor lands on,
   // not first for the edited row as well (each drawing asks the engine for
   // the analysis and the corrections of its row).
-  await segarkan(app, { panel: !enter, status: app.mintaStatus() });
+  await segarkan(app, { panel: !enter, status: app.mintaStatus(), dataPanelTetap: true });
   if (!enter) return;
   const sebelum = pilihan;
   fokusBerikut(id, kolom);
