@@ -7,6 +7,7 @@
 
 #include "berkas/proyek_op.h"
 #include "jadwal/kategori.h"
+#include "jadwal/komponen.h"
 #include "jadwal/pengaturan.h"
 #include "rab/rab.h"
 
@@ -231,43 +232,42 @@ struct KomponenItem {
   std::vector<AlatTugas> alat;
 };
 
+void tambah_komponen(KomponenItem& k, const std::string& nama, const std::string& satuan, const std::string& jenis,
+                     double nilai) {
+  const std::string kunci = potong_spasi(nama);
+  if (jenis == "A") {
+    const double x = huruf_kecil(satuan).find("jam") != std::string::npos ? nilai / JAM_PER_HARI : nilai;
+    if (!(x > 0)) return;
+    auto it = std::find_if(k.tenaga.begin(), k.tenaga.end(),
+                           [&](const TenagaTugas& t) { return sama_ascii(potong_spasi(t.nama), kunci); });
+    if (it != k.tenaga.end())
+      it->oh += x;
+    else
+      k.tenaga.push_back({nama, 0, x, 0, false});
+  } else if (jenis == "C") {
+    if (!(nilai > 0)) return;
+    auto it = std::find_if(k.alat.begin(), k.alat.end(), [&](const AlatTugas& a) {
+      return sama_ascii(potong_spasi(a.nama), kunci) && sama_ascii(a.satuan, satuan);
+    });
+    if (it != k.alat.end())
+      it->jumlah += nilai;
+    else
+      k.alat.push_back({nama, satuan, 0, nilai, 1, sama_ascii(potong_spasi(satuan), "jam")});
+  }
+}
+
 Hasil<std::unordered_map<std::string, KomponenItem>> baca_komponen(const Db& db, std::string_view pid) {
-  Kueri q(db,
-          // CROSS JOIN fixes the order item → component → price: left to itself the
-          // planner scans every item of the project once per component.
-          "SELECT i.id, h.jenis, coalesce(k.nama_alt, h.nama), h.satuan, k.koef * i.volume FROM item i\n"
-          "CROSS JOIN ahsp_komp k ON k.proyek_id = i.proyek_id AND k.ahsp_kode = i.ahsp_kode\n"
-          "CROSS JOIN harga h ON h.proyek_id = k.proyek_id AND h.kode = k.kode\n"
-          "WHERE i.proyek_id = ?1 AND i.hs_manual IS NULL AND h.jenis IN ('A', 'C') ORDER BY i.id, k.urut");
-  q.ikat(1, pid);
+  auto komponen = baca_komponen_proyek(db, pid);
+  if (!komponen) return komponen.galat();
   std::unordered_map<std::string, KomponenItem> peta;
-  while (q.baris()) {
-    KomponenItem& k = peta[q.teks(0)];
-    const std::string nama = q.teks(2);
-    const std::string satuan = q.teks(3);
-    const double nilai = q.angka(4);
-    const std::string kunci = potong_spasi(nama);
-    if (q.teks(1) == "A") {
-      const double x = huruf_kecil(satuan).find("jam") != std::string::npos ? nilai / JAM_PER_HARI : nilai;
-      if (!(x > 0)) continue;
-      auto it = std::find_if(k.tenaga.begin(), k.tenaga.end(),
-                             [&](const TenagaTugas& t) { return sama_ascii(potong_spasi(t.nama), kunci); });
-      if (it != k.tenaga.end())
-        it->oh += x;
-      else
-        k.tenaga.push_back({nama, 0, x, 0, false});
-    } else {
-      if (!(nilai > 0)) continue;
-      auto it = std::find_if(k.alat.begin(), k.alat.end(), [&](const AlatTugas& a) {
-        return sama_ascii(potong_spasi(a.nama), kunci) && sama_ascii(a.satuan, satuan);
-      });
-      if (it != k.alat.end())
-        it->jumlah += nilai;
-      else
-        k.alat.push_back({nama, satuan, 0, nilai, 1, sama_ascii(potong_spasi(satuan), "jam")});
+  peta.reserve(komponen->item.size());
+  for (const ItemBerharga& item : komponen->item) {
+    KomponenItem& k = peta[item.id];
+    for (const KomponenAnalisa& ka : *item.komponen) {
+      const HargaKomponen& h = komponen->harga[ka.harga];
+      tambah_komponen(k, nama_tampil(ka, h), h.satuan, h.jenis, ka.koef * item.volume);
     }
   }
-  if (!q.ok()) return galat_db(q.galat());
   return peta;
 }
 
