@@ -7,7 +7,7 @@
 
 #include "berkas/proyek_op.h"
 #include "jadwal/kategori.h"
-#include "jadwal/komponen.h"
+#include "jadwal/komponen_item.h"
 #include "jadwal/pengaturan.h"
 #include "rab/rab.h"
 
@@ -118,13 +118,21 @@ HasilKosong jadwalkan_tugas(std::vector<TugasJadwal>& tugas) {
   Jaringan j = susun_jaringan(tugas, indeks, cari, true);
   if (j.urutan.size() < n) j = susun_jaringan(tugas, indeks, cari, false);
 
+  // The default links are handed to their tasks once the pass is done with
+  // them: a copy of every list costs as much again.
+  std::vector<bool> bawaan(n);
   for (size_t i = 0; i < n; ++i) {
     TugasJadwal& t = tugas[i];
     t.pendahulu_bawaan.clear();
-    if (!t.pend && !sepanjang(t)) t.pendahulu_bawaan = j.tautan[i];
-    t.bawaan_alasan = j.alasan[i];
+    bawaan[i] = !t.pend && !sepanjang(t);
+    t.bawaan_alasan = std::move(j.alasan[i]);
   }
+  auto serahkan_tautan = [&] {
+    for (size_t i = 0; i < n; ++i)
+      if (bawaan[i]) tugas[i].pendahulu_bawaan = std::move(j.tautan[i]);
+  };
   if (j.urutan.size() < n) {
+    serahkan_tautan();
     std::vector<bool> terurut(n, false);
     for (size_t i : j.urutan) terurut[i] = true;
     std::string daftar;
@@ -200,6 +208,7 @@ HasilKosong jadwalkan_tugas(std::vector<TugasJadwal>& tugas) {
       t.ls = 0;
       t.durasi = t.ef = t.lf = std::max(1.0, akhir);
     }
+  serahkan_tautan();
   return berhasil();
 }
 
@@ -257,14 +266,15 @@ void tambah_komponen(KomponenItem& k, const std::string& nama, const std::string
 }
 
 Hasil<std::unordered_map<std::string, KomponenItem>> baca_komponen(const Db& db, std::string_view pid) {
-  auto komponen = baca_komponen_proyek(db, pid);
-  if (!komponen) return komponen.galat();
+  auto komponen_h = komponen_proyek(db, pid);
+  if (!komponen_h) return komponen_h.galat();
+  const KomponenProyek& komponen = **komponen_h;
   std::unordered_map<std::string, KomponenItem> peta;
-  peta.reserve(komponen->item.size());
-  for (const ItemBerharga& item : komponen->item) {
+  peta.reserve(komponen.item.size());
+  for (const ItemBerharga& item : komponen.item) {
     KomponenItem& k = peta[item.id];
     for (const KomponenAnalisa& ka : *item.komponen) {
-      const HargaKomponen& h = komponen->harga[ka.harga];
+      const HargaKomponen& h = komponen.harga[ka.harga];
       tambah_komponen(k, nama_tampil(ka, h), h.satuan, h.jenis, ka.koef * item.volume);
     }
   }
@@ -307,14 +317,33 @@ constexpr std::string_view LAPISAN_BM[] = {"bm.badan", "bm.lpb",  "bm.lpa",  "bm
 
 }  // namespace
 
+namespace {
+Hasil<DaftarTugas> susun_tugas(const Db& db, std::string_view pid, std::optional<json> rinci, double hari_kerja,
+                               const json& rab);
+}  // namespace
+
 Hasil<DaftarTugas> hitung_durasi(const Db& db, std::string_view pid) {
   auto hk = baca_hari_kerja(db);
   if (!hk) return hk.galat();
   auto rab_h = hitung_rab_bersama(db, pid);
   if (!rab_h) return rab_h.galat();
-  const json& rab = **rab_h;
   auto rinci = baca_jadwal_rinci(db);
   if (!rinci) return rinci.galat();
+  return susun_tugas(db, pid, std::move(*rinci), *hk, **rab_h);
+}
+
+Hasil<DaftarTugas> hitung_durasi(const Db& db, std::string_view pid, std::optional<json> rinci) {
+  auto hk = baca_hari_kerja(db);
+  if (!hk) return hk.galat();
+  auto rab_h = hitung_rab_bersama(db, pid);
+  if (!rab_h) return rab_h.galat();
+  return susun_tugas(db, pid, std::move(rinci), *hk, **rab_h);
+}
+
+namespace {
+
+Hasil<DaftarTugas> susun_tugas(const Db& db, std::string_view pid, std::optional<json> rinci, double hari_kerja,
+                               const json& rab) {
   auto regu_bawaan = baca_regu_bawaan(db);
   if (!regu_bawaan) return regu_bawaan.galat();
   auto kepala = muat_proyek(db, pid);
@@ -330,8 +359,8 @@ Hasil<DaftarTugas> hitung_durasi(const Db& db, std::string_view pid) {
   if (!komponen) return komponen.galat();
 
   DaftarTugas hasil;
-  hasil.hari_kerja = *hk;
-  hasil.rinci = rinci_sebagai_objek(std::move(*rinci));
+  hasil.hari_kerja = hari_kerja;
+  hasil.rinci = rinci_sebagai_objek(std::move(rinci));
   const bool ada_hasil = hasil.rinci.contains("hasil");
 
   size_t posisi_bagian = 0;
@@ -402,5 +431,7 @@ Hasil<DaftarTugas> hitung_durasi(const Db& db, std::string_view pid) {
   if (auto h = jadwalkan_tugas(hasil.tugas); !h) return h.galat();
   return hasil;
 }
+
+}  // namespace
 
 }  // namespace inti

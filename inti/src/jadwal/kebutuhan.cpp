@@ -8,7 +8,7 @@
 #include "berkas/proyek_op.h"
 #include "bm/alat.h"
 #include "dasar/sekali.h"
-#include "jadwal/komponen.h"
+#include "jadwal/komponen_item.h"
 #include "jadwal/pengaturan.h"
 #include "sesi/operasi.h"
 
@@ -32,14 +32,16 @@ bool satuan_jam(const std::string& satuan) {
 
 Hasil<std::vector<BarisKebutuhan>> baca_komponen_kebutuhan(const Db& db, const std::string& pid,
                                                            const std::optional<std::string>& bagian) {
-  auto komponen = baca_komponen_proyek(db, pid, bagian);
-  if (!komponen) return komponen.galat();
+  auto komponen_h = komponen_proyek(db, pid);
+  if (!komponen_h) return komponen_h.galat();
+  const KomponenProyek& komponen = **komponen_h;
   constexpr size_t BELUM = static_cast<size_t>(-1);
-  std::vector<size_t> letak(komponen->harga.size(), BELUM);  // requirement row of each price row
+  std::vector<size_t> letak(komponen.harga.size(), BELUM);  // requirement row of each price row
   std::vector<BarisKebutuhan> baris;
-  for (const ItemBerharga& item : komponen->item)
+  for (const ItemBerharga& item : komponen.item) {
+    if (bagian && item.bagian_id != *bagian) continue;
     for (const KomponenAnalisa& k : *item.komponen) {
-      const HargaKomponen& h = komponen->harga[k.harga];
+      const HargaKomponen& h = komponen.harga[k.harga];
       if (letak[k.harga] == BELUM) {
         letak[k.harga] = baris.size();
         baris.push_back({h.kode, h.nama, h.satuan, h.jenis, h.harga, 0, {}});
@@ -50,6 +52,7 @@ Hasil<std::vector<BarisKebutuhan>> baca_komponen_kebutuhan(const Db& db, const s
       if (std::find(b.nama_tampil.begin(), b.nama_tampil.end(), tampil) == b.nama_tampil.end())
         b.nama_tampil.push_back(tampil);
     }
+  }
   std::stable_sort(baris.begin(), baris.end(), [](const BarisKebutuhan& a, const BarisKebutuhan& b) {
     return a.jenis != b.jenis ? a.jenis < b.jenis : a.kode < b.kode;
   });
@@ -95,6 +98,9 @@ HasilOperasi susun_kebutuhan(const Db& db, const json& args) {
   if (!kepala) return kepala.galat();
   std::optional<std::string> bagian = ambil_teks(args, "bagian_id");
   if (bagian && bagian->empty()) bagian.reset();
+  // The components are read once for the requirements and for the schedule
+  // the peaks come from.
+  BacaanSekali sekali(db);
 
   auto baris = baca_komponen_kebutuhan(db, *pid, bagian);
   if (!baris) return baris.galat();

@@ -1,4 +1,6 @@
-#include "jadwal/komponen.h"
+#include "jadwal/komponen_item.h"
+
+#include "dasar/sekali.h"
 
 namespace inti {
 
@@ -23,10 +25,7 @@ Hasil<std::unordered_map<std::string, uint32_t>> baca_harga(const Db& db, std::s
   return letak;
 }
 
-}  // namespace
-
-Hasil<KomponenProyek> baca_komponen_proyek(const Db& db, std::string_view pid,
-                                           const std::optional<std::string>& bagian) {
+Hasil<KomponenProyek> baca_komponen_proyek(const Db& db, std::string_view pid) {
   KomponenProyek r;
   auto letak = baca_harga(db, pid, r.harga);
   if (!letak) return letak.galat();
@@ -48,20 +47,29 @@ Hasil<KomponenProyek> baca_komponen_proyek(const Db& db, std::string_view pid,
     }
     if (!q.ok()) return galat_db(q.galat());
   }
-  std::string sql =
-      "SELECT i.id, i.ahsp_kode, i.volume FROM item i JOIN bagian b ON b.id = i.bagian_id\n"
-      "WHERE i.proyek_id = ?1 AND i.hs_manual IS NULL AND i.ahsp_kode IS NOT NULL";
-  if (bagian) sql += " AND i.bagian_id = ?2";
-  sql += " ORDER BY b.urut, i.urut";
-  Kueri q(db, sql);
+  Kueri q(db,
+          "SELECT i.id, i.bagian_id, i.ahsp_kode, i.volume FROM item i JOIN bagian b ON b.id = i.bagian_id\n"
+          "WHERE i.proyek_id = ?1 AND i.hs_manual IS NULL AND i.ahsp_kode IS NOT NULL ORDER BY b.urut, i.urut");
   q.ikat(1, pid);
-  if (bagian) q.ikat(2, *bagian);
   while (q.baris()) {
-    auto a = r.analisa.find(q.teks(1));
-    r.item.push_back({q.teks(0), q.angka(2), a == r.analisa.end() ? &tanpa_komponen() : &a->second});
+    auto a = r.analisa.find(q.teks(2));
+    r.item.push_back({q.teks(0), q.teks(1), q.angka(3), a == r.analisa.end() ? &tanpa_komponen() : &a->second});
   }
   if (!q.ok()) return galat_db(q.galat());
   return r;
+}
+
+}  // namespace
+
+Hasil<std::shared_ptr<const KomponenProyek>> komponen_proyek(const Db& db, std::string_view pid) {
+  SimpananBacaan* simpanan = simpanan_bacaan(db);
+  if (simpanan)
+    if (auto it = simpanan->komponen.find(std::string(pid)); it != simpanan->komponen.end()) return it->second;
+  auto baca = baca_komponen_proyek(db, pid);
+  if (!baca) return baca.galat();
+  auto bersama = std::make_shared<const KomponenProyek>(std::move(*baca));
+  if (simpanan) simpanan->komponen.emplace(std::string(pid), bersama);
+  return bersama;
 }
 
 }  // namespace inti

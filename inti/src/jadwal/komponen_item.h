@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,7 +31,7 @@ struct KomponenAnalisa {
 };
 
 struct ItemBerharga {
-  std::string id;
+  std::string id, bagian_id;
   double volume = 0;
   const std::vector<KomponenAnalisa>* komponen = nullptr;  // never null
 };
@@ -46,13 +47,12 @@ struct KomponenProyek {
   std::vector<HargaKomponen> harga;
   std::unordered_map<std::string, std::vector<KomponenAnalisa>> analisa;  // by analysis code, in component order
   // Items without a manual price whose section exists, in estimate order
-  // (section, then item); each component list in component order.
+  // (section, then item), each pointing at its analysis's components.
   std::vector<ItemBerharga> item;
 };
 
-// The whole project, or the items of one section.
-Hasil<KomponenProyek> baca_komponen_proyek(const Db& db, std::string_view proyek_id,
-                                           const std::optional<std::string>& bagian_id = std::nullopt);
+// Shared: inside a read scope (dasar/sekali.h) every caller gets the first one.
+Hasil<std::shared_ptr<const KomponenProyek>> komponen_proyek(const Db& db, std::string_view proyek_id);
 
 // The name a component goes by in the schedule: its replacement name, else the price list's.
 inline const std::string& nama_tampil(const KomponenAnalisa& k, const HargaKomponen& h) {
