@@ -319,31 +319,31 @@ constexpr std::string_view LAPISAN_BM[] = {"bm.badan", "bm.lpb",  "bm.lpa",  "bm
 
 namespace {
 Hasil<DaftarTugas> susun_tugas(const Db& db, std::string_view pid, std::optional<json> rinci, double hari_kerja,
-                               const json& rab);
+                               std::vector<BagianRab> rab);
 }  // namespace
 
 Hasil<DaftarTugas> hitung_durasi(const Db& db, std::string_view pid) {
   auto hk = baca_hari_kerja(db);
   if (!hk) return hk.galat();
-  auto rab_h = hitung_rab_bersama(db, pid);
-  if (!rab_h) return rab_h.galat();
+  auto rab = baca_bagian_rab(db, pid, false);
+  if (!rab) return rab.galat();
   auto rinci = baca_jadwal_rinci(db);
   if (!rinci) return rinci.galat();
-  return susun_tugas(db, pid, std::move(*rinci), *hk, **rab_h);
+  return susun_tugas(db, pid, std::move(*rinci), *hk, std::move(*rab));
 }
 
 Hasil<DaftarTugas> hitung_durasi(const Db& db, std::string_view pid, std::optional<json> rinci) {
   auto hk = baca_hari_kerja(db);
   if (!hk) return hk.galat();
-  auto rab_h = hitung_rab_bersama(db, pid);
-  if (!rab_h) return rab_h.galat();
-  return susun_tugas(db, pid, std::move(rinci), *hk, **rab_h);
+  auto rab = baca_bagian_rab(db, pid, false);
+  if (!rab) return rab.galat();
+  return susun_tugas(db, pid, std::move(rinci), *hk, std::move(*rab));
 }
 
 namespace {
 
 Hasil<DaftarTugas> susun_tugas(const Db& db, std::string_view pid, std::optional<json> rinci, double hari_kerja,
-                               const json& rab) {
+                               std::vector<BagianRab> rab) {
   auto regu_bawaan = baca_regu_bawaan(db);
   if (!regu_bawaan) return regu_bawaan.galat();
   auto kepala = muat_proyek(db, pid);
@@ -364,18 +364,20 @@ Hasil<DaftarTugas> susun_tugas(const Db& db, std::string_view pid, std::optional
   const bool ada_hasil = hasil.rinci.contains("hasil");
 
   size_t posisi_bagian = 0;
-  for (const json& b : ambil_nilai(rab, "bagian")) {
-    const std::string nama_bagian = ambil_teks(b, "nama").value_or("");
-    for (const json& it : ambil_nilai(b, "item")) {
+  for (BagianRab& b : rab) {
+    const std::string& nama_bagian = b.nama;
+    size_t n = 0;
+    for (BarisItemRab& it : b.item) {
       TugasJadwal t;
-      t.id = ambil_teks(it, "id").value_or("");
-      t.no = ambil_teks(it, "no").value_or("");
-      t.uraian = ambil_teks(it, "uraian").value_or("");
+      t.id = std::move(it.id);
+      t.no = nomor_item_rab(b.no, ++n);
+      t.uraian = std::move(it.uraian);
       t.bagian_nama = nama_bagian;
       t.bagian = posisi_bagian;
-      t.volume = ambil_nilai(it, "volume").is_number() ? ambil_nilai(it, "volume").get<double>() : 0;
-      if (ambil_nilai(it, "mulai").is_number_integer()) t.mulai = ambil_nilai(it, "mulai").get<int64_t>();
-      if (ambil_nilai(it, "durasi").is_number_integer()) t.durasi_minggu = ambil_nilai(it, "durasi").get<int64_t>();
+      // As the estimate document gives it, where a number that is not finite reads as none.
+      t.volume = std::isfinite(it.volume) ? it.volume : 0;
+      t.mulai = it.mulai;
+      t.durasi_minggu = it.durasi;
       if (auto k = komponen->find(t.id); k != komponen->end()) {
         t.tenaga = std::move(k->second.tenaga);
         t.alat = std::move(k->second.alat);
@@ -408,7 +410,7 @@ Hasil<DaftarTugas> susun_tugas(const Db& db, std::string_view pid, std::optional
         else
           t.cara = "sepanjang";
       }
-      const std::string kode = ambil_teks(it, "kode").value_or("");
+      const std::string kode = it.ahsp_kode.value_or("");
       const auto kat_bm = sektor == "bm" ? kategori_bm(kode) : std::nullopt;
       const json& cara_tersimpan = ambil_nilai(atur, "cara");
       if (sektor == "bm" && t.cara == "sepanjang" && cara_tersimpan.is_null() && kat_bm == "bm.aspal") t.cara = "ikut";
