@@ -78,13 +78,8 @@ Jaringan susun_jaringan(const std::vector<TugasJadwal>& tugas, const std::unorde
       j.alasan[i] = std::move(alasan);
     }
   }
-  // Counted before they are filled: the section fallback gives every task a
-  // whole section of successors, which grown one by one meant many reallocations.
-  std::vector<size_t> hitung(n, 0), jumlah_penerus(n, 0);
-  for (size_t i = 0; i < n; ++i)
-    for (const TautanTugas& l : j.tautan[i]) ++jumlah_penerus[l.indeks];
+  std::vector<size_t> hitung(n, 0);
   std::vector<std::vector<size_t>> penerus(n);
-  for (size_t i = 0; i < n; ++i) penerus[i].reserve(jumlah_penerus[i]);
   for (size_t i = 0; i < n; ++i)
     for (const TautanTugas& l : j.tautan[i]) {
       ++hitung[i];
