@@ -81,7 +81,19 @@ KodeTitik baca_titik(std::string_view s, std::size_t i) {
   return {static_cast<char32_t>(c), static_cast<std::size_t>(j) - i};
 }
 
+bool ascii_saja(std::string_view s) {
+  return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
 std::string ubah_huruf(std::string_view s, bool besar) {
+  // Plain ASCII maps letter by letter under the root locale: no trip through
+  // UTF-16, which the schedule pays for every component and description.
+  if (ascii_saja(s)) {
+    std::string keluar(s);
+    for (char& c : keluar)
+      if (besar ? (c >= 'a' && c <= 'z') : (c >= 'A' && c <= 'Z')) c = static_cast<char>(c ^ 0x20);
+    return keluar;
+  }
   icu::UnicodeString u = icu::UnicodeString::fromUTF8(icu::StringPiece(s.data(), static_cast<int32_t>(s.size())));
   if (besar)
     u.toUpper(icu::Locale::getRoot());

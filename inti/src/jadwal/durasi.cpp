@@ -7,6 +7,7 @@
 
 #include "berkas/proyek_op.h"
 #include "jadwal/kategori.h"
+#include "jadwal/komponen_item.h"
 #include "jadwal/pengaturan.h"
 #include "rab/rab.h"
 
@@ -117,13 +118,21 @@ HasilKosong jadwalkan_tugas(std::vector<TugasJadwal>& tugas) {
   Jaringan j = susun_jaringan(tugas, indeks, cari, true);
   if (j.urutan.size() < n) j = susun_jaringan(tugas, indeks, cari, false);
 
+  // The default links are handed to their tasks once the pass is done with
+  // them: a copy of every list costs as much again.
+  std::vector<bool> bawaan(n);
   for (size_t i = 0; i < n; ++i) {
     TugasJadwal& t = tugas[i];
     t.pendahulu_bawaan.clear();
-    if (!t.pend && !sepanjang(t)) t.pendahulu_bawaan = j.tautan[i];
-    t.bawaan_alasan = j.alasan[i];
+    bawaan[i] = !t.pend && !sepanjang(t);
+    t.bawaan_alasan = std::move(j.alasan[i]);
   }
+  auto serahkan_tautan = [&] {
+    for (size_t i = 0; i < n; ++i)
+      if (bawaan[i]) tugas[i].pendahulu_bawaan = std::move(j.tautan[i]);
+  };
   if (j.urutan.size() < n) {
+    serahkan_tautan();
     std::vector<bool> terurut(n, false);
     for (size_t i : j.urutan) terurut[i] = true;
     std::string daftar;
@@ -199,6 +208,7 @@ HasilKosong jadwalkan_tugas(std::vector<TugasJadwal>& tugas) {
       t.ls = 0;
       t.durasi = t.ef = t.lf = std::max(1.0, akhir);
     }
+  serahkan_tautan();
   return berhasil();
 }
 
@@ -231,43 +241,43 @@ struct KomponenItem {
   std::vector<AlatTugas> alat;
 };
 
+void tambah_komponen(KomponenItem& k, const std::string& nama, const std::string& satuan, const std::string& jenis,
+                     double nilai) {
+  const std::string kunci = potong_spasi(nama);
+  if (jenis == "A") {
+    const double x = huruf_kecil(satuan).find("jam") != std::string::npos ? nilai / JAM_PER_HARI : nilai;
+    if (!(x > 0)) return;
+    auto it = std::find_if(k.tenaga.begin(), k.tenaga.end(),
+                           [&](const TenagaTugas& t) { return sama_ascii(potong_spasi(t.nama), kunci); });
+    if (it != k.tenaga.end())
+      it->oh += x;
+    else
+      k.tenaga.push_back({nama, 0, x, 0, false});
+  } else if (jenis == "C") {
+    if (!(nilai > 0)) return;
+    auto it = std::find_if(k.alat.begin(), k.alat.end(), [&](const AlatTugas& a) {
+      return sama_ascii(potong_spasi(a.nama), kunci) && sama_ascii(a.satuan, satuan);
+    });
+    if (it != k.alat.end())
+      it->jumlah += nilai;
+    else
+      k.alat.push_back({nama, satuan, 0, nilai, 1, sama_ascii(potong_spasi(satuan), "jam")});
+  }
+}
+
 Hasil<std::unordered_map<std::string, KomponenItem>> baca_komponen(const Db& db, std::string_view pid) {
-  Kueri q(db,
-          // CROSS JOIN fixes the order item → component → price: left to itself the
-          // planner scans every item of the project once per component.
-          "SELECT i.id, h.jenis, coalesce(k.nama_alt, h.nama), h.satuan, k.koef * i.volume FROM item i\n"
-          "CROSS JOIN ahsp_komp k ON k.proyek_id = i.proyek_id AND k.ahsp_kode = i.ahsp_kode\n"
-          "CROSS JOIN harga h ON h.proyek_id = k.proyek_id AND h.kode = k.kode\n"
-          "WHERE i.proyek_id = ?1 AND i.hs_manual IS NULL AND h.jenis IN ('A', 'C') ORDER BY i.id, k.urut");
-  q.ikat(1, pid);
+  auto komponen_h = komponen_proyek(db, pid);
+  if (!komponen_h) return komponen_h.galat();
+  const KomponenProyek& komponen = **komponen_h;
   std::unordered_map<std::string, KomponenItem> peta;
-  while (q.baris()) {
-    KomponenItem& k = peta[q.teks(0)];
-    const std::string nama = q.teks(2);
-    const std::string satuan = q.teks(3);
-    const double nilai = q.angka(4);
-    const std::string kunci = potong_spasi(nama);
-    if (q.teks(1) == "A") {
-      const double x = huruf_kecil(satuan).find("jam") != std::string::npos ? nilai / JAM_PER_HARI : nilai;
-      if (!(x > 0)) continue;
-      auto it = std::find_if(k.tenaga.begin(), k.tenaga.end(),
-                             [&](const TenagaTugas& t) { return sama_ascii(potong_spasi(t.nama), kunci); });
-      if (it != k.tenaga.end())
-        it->oh += x;
-      else
-        k.tenaga.push_back({nama, 0, x, 0, false});
-    } else {
-      if (!(nilai > 0)) continue;
-      auto it = std::find_if(k.alat.begin(), k.alat.end(), [&](const AlatTugas& a) {
-        return sama_ascii(potong_spasi(a.nama), kunci) && sama_ascii(a.satuan, satuan);
-      });
-      if (it != k.alat.end())
-        it->jumlah += nilai;
-      else
-        k.alat.push_back({nama, satuan, 0, nilai, 1, sama_ascii(potong_spasi(satuan), "jam")});
+  peta.reserve(komponen.item.size());
+  for (const ItemBerharga& item : komponen.item) {
+    KomponenItem& k = peta[item.id];
+    for (const KomponenAnalisa& ka : *item.komponen) {
+      const HargaKomponen& h = komponen.harga[ka.harga];
+      tambah_komponen(k, nama_tampil(ka, h), h.satuan, h.jenis, ka.koef * item.volume);
     }
   }
-  if (!q.ok()) return galat_db(q.galat());
   return peta;
 }
 
@@ -307,14 +317,33 @@ constexpr std::string_view LAPISAN_BM[] = {"bm.badan", "bm.lpb",  "bm.lpa",  "bm
 
 }  // namespace
 
+namespace {
+Hasil<DaftarTugas> susun_tugas(const Db& db, std::string_view pid, std::optional<json> rinci, double hari_kerja,
+                               std::vector<BagianRab> rab);
+}  // namespace
+
 Hasil<DaftarTugas> hitung_durasi(const Db& db, std::string_view pid) {
   auto hk = baca_hari_kerja(db);
   if (!hk) return hk.galat();
-  auto rab_h = hitung_rab_bersama(db, pid);
-  if (!rab_h) return rab_h.galat();
-  const json& rab = **rab_h;
+  auto rab = baca_bagian_rab(db, pid, false);
+  if (!rab) return rab.galat();
   auto rinci = baca_jadwal_rinci(db);
   if (!rinci) return rinci.galat();
+  return susun_tugas(db, pid, std::move(*rinci), *hk, std::move(*rab));
+}
+
+Hasil<DaftarTugas> hitung_durasi(const Db& db, std::string_view pid, std::optional<json> rinci) {
+  auto hk = baca_hari_kerja(db);
+  if (!hk) return hk.galat();
+  auto rab = baca_bagian_rab(db, pid, false);
+  if (!rab) return rab.galat();
+  return susun_tugas(db, pid, std::move(rinci), *hk, std::move(*rab));
+}
+
+namespace {
+
+Hasil<DaftarTugas> susun_tugas(const Db& db, std::string_view pid, std::optional<json> rinci, double hari_kerja,
+                               std::vector<BagianRab> rab) {
   auto regu_bawaan = baca_regu_bawaan(db);
   if (!regu_bawaan) return regu_bawaan.galat();
   auto kepala = muat_proyek(db, pid);
@@ -330,23 +359,25 @@ Hasil<DaftarTugas> hitung_durasi(const Db& db, std::string_view pid) {
   if (!komponen) return komponen.galat();
 
   DaftarTugas hasil;
-  hasil.hari_kerja = *hk;
-  hasil.rinci = rinci_sebagai_objek(std::move(*rinci));
+  hasil.hari_kerja = hari_kerja;
+  hasil.rinci = rinci_sebagai_objek(std::move(rinci));
   const bool ada_hasil = hasil.rinci.contains("hasil");
 
   size_t posisi_bagian = 0;
-  for (const json& b : ambil_nilai(rab, "bagian")) {
-    const std::string nama_bagian = ambil_teks(b, "nama").value_or("");
-    for (const json& it : ambil_nilai(b, "item")) {
+  for (BagianRab& b : rab) {
+    const std::string& nama_bagian = b.nama;
+    size_t n = 0;
+    for (BarisItemRab& it : b.item) {
       TugasJadwal t;
-      t.id = ambil_teks(it, "id").value_or("");
-      t.no = ambil_teks(it, "no").value_or("");
-      t.uraian = ambil_teks(it, "uraian").value_or("");
+      t.id = std::move(it.id);
+      t.no = nomor_item_rab(b.no, ++n);
+      t.uraian = std::move(it.uraian);
       t.bagian_nama = nama_bagian;
       t.bagian = posisi_bagian;
-      t.volume = ambil_nilai(it, "volume").is_number() ? ambil_nilai(it, "volume").get<double>() : 0;
-      if (ambil_nilai(it, "mulai").is_number_integer()) t.mulai = ambil_nilai(it, "mulai").get<int64_t>();
-      if (ambil_nilai(it, "durasi").is_number_integer()) t.durasi_minggu = ambil_nilai(it, "durasi").get<int64_t>();
+      // As the estimate document gives it, where a number that is not finite reads as none.
+      t.volume = std::isfinite(it.volume) ? it.volume : 0;
+      t.mulai = it.mulai;
+      t.durasi_minggu = it.durasi;
       if (auto k = komponen->find(t.id); k != komponen->end()) {
         t.tenaga = std::move(k->second.tenaga);
         t.alat = std::move(k->second.alat);
@@ -379,7 +410,7 @@ Hasil<DaftarTugas> hitung_durasi(const Db& db, std::string_view pid) {
         else
           t.cara = "sepanjang";
       }
-      const std::string kode = ambil_teks(it, "kode").value_or("");
+      const std::string kode = it.ahsp_kode.value_or("");
       const auto kat_bm = sektor == "bm" ? kategori_bm(kode) : std::nullopt;
       const json& cara_tersimpan = ambil_nilai(atur, "cara");
       if (sektor == "bm" && t.cara == "sepanjang" && cara_tersimpan.is_null() && kat_bm == "bm.aspal") t.cara = "ikut";
@@ -402,5 +433,7 @@ Hasil<DaftarTugas> hitung_durasi(const Db& db, std::string_view pid) {
   if (auto h = jadwalkan_tugas(hasil.tugas); !h) return h.galat();
   return hasil;
 }
+
+}  // namespace
 
 }  // namespace inti

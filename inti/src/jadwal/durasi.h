@@ -97,6 +97,8 @@ HasilKosong jadwalkan_tugas(std::vector<TugasJadwal>& tugas);
 bool tenaga_pengawas(std::string_view nama);
 std::optional<std::pair<double, std::string>> hari_alat_terbesar(const std::vector<AlatTugas>& alat);
 Hasil<DaftarTugas> hitung_durasi(const Db& db, std::string_view proyek_id);
+// The same from the schedule record already read (baca_jadwal_rinci).
+Hasil<DaftarTugas> hitung_durasi(const Db& db, std::string_view proyek_id, std::optional<json> rinci);
 
 // The largest early finish of the tasks that do not span the project.
 double hari_proyek(const std::vector<TugasJadwal>& tugas);

@@ -6,7 +6,8 @@
 #include <algorithm>
 #include <charconv>
 #include <initializer_list>
-#include <set>
+#include <string_view>
+#include <vector>
 
 #include "dasar/lib.h"
 #include "pustaka/pustaka.h"
@@ -31,17 +32,20 @@ class Teks {
       const bool bagian = c >= 0 && (u_isalpha(c) || u_isdigit(c) || c == '-');
       if (bagian && awal < 0) awal = pos;
       if (!bagian && awal >= 0) {
-        kata_.insert(s_.substr(static_cast<size_t>(awal), static_cast<size_t>(pos - awal)));
+        kata_.push_back(std::string_view(s_).substr(static_cast<size_t>(awal), static_cast<size_t>(pos - awal)));
         awal = -1;
       }
     }
-    if (awal >= 0) kata_.insert(s_.substr(static_cast<size_t>(awal)));
+    if (awal >= 0) kata_.push_back(std::string_view(s_).substr(static_cast<size_t>(awal)));
+    std::sort(kata_.begin(), kata_.end());
   }
+  Teks(const Teks&) = delete;  // the words point into the text
+  Teks& operator=(const Teks&) = delete;
   bool ada(std::string_view x) const { return s_.find(x) != std::string::npos; }
   bool ada(Daftar xs) const {
     return std::any_of(xs.begin(), xs.end(), [&](std::string_view x) { return ada(x); });
   }
-  bool kata(std::string_view x) const { return kata_.count(std::string(x)) > 0; }
+  bool kata(std::string_view x) const { return std::binary_search(kata_.begin(), kata_.end(), x); }
   bool kata(Daftar xs) const {
     return std::any_of(xs.begin(), xs.end(), [&](std::string_view x) { return kata(x); });
   }
@@ -49,7 +53,7 @@ class Teks {
 
  private:
   std::string s_;
-  std::set<std::string> kata_;
+  std::vector<std::string_view> kata_;  // sorted, duplicates kept (they change no answer)
 };
 
 using Hasil_ = std::optional<std::string>;

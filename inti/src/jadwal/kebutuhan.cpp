@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "berkas/proyek_op.h"
 #include "bm/alat.h"
 #include "dasar/sekali.h"
+#include "jadwal/komponen_item.h"
 #include "jadwal/pengaturan.h"
 #include "sesi/operasi.h"
 
@@ -32,30 +32,27 @@ bool satuan_jam(const std::string& satuan) {
 
 Hasil<std::vector<BarisKebutuhan>> baca_komponen_kebutuhan(const Db& db, const std::string& pid,
                                                            const std::optional<std::string>& bagian) {
-  std::string sql =
-      "SELECT k.kode, h.nama, h.satuan, h.jenis, h.harga, i.volume * k.koef, coalesce(k.nama_alt, h.nama) FROM item i\n"
-      "JOIN ahsp_komp k ON k.proyek_id = i.proyek_id AND k.ahsp_kode = i.ahsp_kode\n"
-      "JOIN harga h ON h.proyek_id = i.proyek_id AND h.kode = k.kode\n"
-      "JOIN bagian b ON b.id = i.bagian_id\n"
-      "WHERE i.proyek_id = ?1 AND i.hs_manual IS NULL";
-  if (bagian) sql += " AND i.bagian_id = ?2";
-  sql += " ORDER BY b.urut, i.urut, k.urut";
-  Kueri q(db, sql);
-  q.ikat(1, pid);
-  if (bagian) q.ikat(2, *bagian);
+  auto komponen_h = komponen_proyek(db, pid);
+  if (!komponen_h) return komponen_h.galat();
+  const KomponenProyek& komponen = **komponen_h;
+  constexpr size_t BELUM = static_cast<size_t>(-1);
+  std::vector<size_t> letak(komponen.harga.size(), BELUM);  // requirement row of each price row
   std::vector<BarisKebutuhan> baris;
-  std::unordered_map<std::string, size_t> indeks;
-  while (q.baris()) {
-    std::string kode = q.teks(0);
-    auto [it, baru] = indeks.try_emplace(kode, baris.size());
-    if (baru) baris.push_back({std::move(kode), q.teks(1), q.teks(2), q.teks(3), q.angka(4), 0, {}});
-    BarisKebutuhan& b = baris[it->second];
-    b.jumlah += q.angka(5);
-    std::string tampil = q.teks(6);
-    if (std::find(b.nama_tampil.begin(), b.nama_tampil.end(), tampil) == b.nama_tampil.end())
-      b.nama_tampil.push_back(std::move(tampil));
+  for (const ItemBerharga& item : komponen.item) {
+    if (bagian && item.bagian_id != *bagian) continue;
+    for (const KomponenAnalisa& k : *item.komponen) {
+      const HargaKomponen& h = komponen.harga[k.harga];
+      if (letak[k.harga] == BELUM) {
+        letak[k.harga] = baris.size();
+        baris.push_back({h.kode, h.nama, h.satuan, h.jenis, h.harga, 0, {}});
+      }
+      BarisKebutuhan& b = baris[letak[k.harga]];
+      b.jumlah += item.volume * k.koef;
+      const std::string& tampil = nama_tampil(k, h);
+      if (std::find(b.nama_tampil.begin(), b.nama_tampil.end(), tampil) == b.nama_tampil.end())
+        b.nama_tampil.push_back(tampil);
+    }
   }
-  if (!q.ok()) return galat_db(q.galat());
   std::stable_sort(baris.begin(), baris.end(), [](const BarisKebutuhan& a, const BarisKebutuhan& b) {
     return a.jenis != b.jenis ? a.jenis < b.jenis : a.kode < b.kode;
   });
@@ -101,6 +98,9 @@ HasilOperasi susun_kebutuhan(const Db& db, const json& args) {
   if (!kepala) return kepala.galat();
   std::optional<std::string> bagian = ambil_teks(args, "bagian_id");
   if (bagian && bagian->empty()) bagian.reset();
+  // The components are read once for the requirements and for the schedule
+  // the peaks come from.
+  BacaanSekali sekali(db);
 
   auto baris = baca_komponen_kebutuhan(db, *pid, bagian);
   if (!baris) return baris.galat();

@@ -155,7 +155,7 @@ Hasil<DasarMetode> hitung_dasar_metode(const Db& db, std::string_view pid) {
   DasarMetode d;
   if (!rinci_ada_hasil(*rinci)) return d;
   d.ada = true;
-  d.tugas = hitung_durasi(db, pid);
+  d.tugas = hitung_durasi(db, pid, std::move(*rinci));
   if (!d.tugas) return d;
   auto kal = muat_kalender(db);
   if (!kal) return kal.galat();

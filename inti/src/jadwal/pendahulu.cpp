@@ -199,12 +199,13 @@ std::pair<std::vector<TautanTugas>, std::string> cari_pendahulu_bawaan(const std
       aturan = nullptr;
     }
   }
-  if (!aturan) {
-    for (size_t b = std::min(t.bagian, indeks.bagian.size()); b-- > 0 && pred.empty();) pred = indeks.bagian[b];
-  }
+  // The fallback is read in place: copying a whole section for every task adds up.
+  const std::vector<size_t>* dari = &pred;
+  if (!aturan)
+    for (size_t b = std::min(t.bagian, indeks.bagian.size()); b-- > 0 && dari->empty();) dari = &indeks.bagian[b];
   std::vector<TautanTugas> tautan;
-  tautan.reserve(pred.size());
-  for (size_t k : pred) {
+  tautan.reserve(dari->size());
+  for (size_t k : *dari) {
     if (hubungan == "FS" && t.tumpang > 0 && tugas[k].tumpang > 0) {
       tautan.push_back({Hubungan::SS, k, t.tumpang});
       tautan.push_back({Hubungan::FF, k, t.tumpang});

@@ -126,7 +126,8 @@ namespace {
 
 // The items of all the project's sections in one pass, each section's in
 // order. `item` has no index that starts with `bagian_id`, so a query per
-// section would scan the whole table once for every section.
+// section would scan the whole table once for every section. The short form
+// leaves out the per-item counts, which only the estimate shows.
 constexpr const char* KUERI_ITEM =
     "SELECT id, ahsp_kode, uraian, satuan, volume, hs_manual, jenis_biaya, mulai, durasi, (SELECT count(*) FROM "
     "volume_rinci v WHERE v.item_id = item.id),\n"
@@ -134,6 +135,10 @@ constexpr const char* KUERI_ITEM =
     "ifc_item t WHERE t.item_id = item.id), bagian_id FROM item WHERE bagian_id IN (SELECT id FROM bagian WHERE "
     "proyek_id = ?1) ORDER BY bagian_id, urut";
 constexpr int KOLOM_BAGIAN_ITEM = 12;
+constexpr const char* KUERI_ITEM_RINGKAS =
+    "SELECT id, ahsp_kode, uraian, satuan, volume, hs_manual, jenis_biaya, mulai, durasi, bagian_id FROM item "
+    "WHERE bagian_id IN (SELECT id FROM bagian WHERE proyek_id = ?1) ORDER BY bagian_id, urut";
+constexpr int KOLOM_BAGIAN_RINGKAS = 9;
 
 GalatDb galat_kolom(int k) {
   return GalatDb{"Invalid column type at index " + std::to_string(k), SQLITE_MISMATCH};
@@ -147,7 +152,10 @@ bool jenis_cocok(int jenis, int harap, bool boleh_null) {
 
 }  // namespace
 
-Hasil<BarisItemRab> baca_baris_item_rab(const Kueri& q) {
+namespace {
+
+// The columns up to `kolom` are checked; the counts and key beyond stay empty.
+Hasil<BarisItemRab> baca_baris_item(const Kueri& q, int kolom) {
   struct Kolom {
     int jenis;
     bool boleh_null;
@@ -164,10 +172,51 @@ Hasil<BarisItemRab> baca_baris_item_rab(const Kueri& q) {
                                                    {SQLITE_INTEGER, false},
                                                    {SQLITE_INTEGER, false},
                                                    {SQLITE_TEXT, true}}};
-  for (int k = 0; k < static_cast<int>(KOLOM.size()); ++k)
+  for (int k = 0; k < kolom; ++k)
     if (!jenis_cocok(q.jenis(k), KOLOM[k].jenis, KOLOM[k].boleh_null)) return galat_db(galat_kolom(k));
-  return BarisItemRab{q.teks(0),       q.teks_opt(1),   q.teks(2),   q.teks(3),  q.angka(4),  q.angka_opt(5),
-                      q.teks_opt(6),   q.bulat_opt(7),  q.bulat_opt(8), q.bulat(9), q.bulat(10), q.teks_opt(11)};
+  BarisItemRab b{q.teks(0),     q.teks_opt(1),  q.teks(2),      q.teks(3), q.angka(4), q.angka_opt(5),
+                 q.teks_opt(6), q.bulat_opt(7), q.bulat_opt(8), 0,         0,          std::nullopt};
+  if (kolom == static_cast<int>(KOLOM.size())) {
+    b.jumlah_backup = q.bulat(9);
+    b.jumlah_koreksi = q.bulat(10);
+    b.ifc = q.teks_opt(11);
+  }
+  return b;
+}
+
+}  // namespace
+
+Hasil<BarisItemRab> baca_baris_item_rab(const Kueri& q) { return baca_baris_item(q, KOLOM_BAGIAN_ITEM); }
+
+std::string nomor_item_rab(std::string_view no_bagian, size_t n) {
+  return std::string(no_bagian) + "." + std::to_string(n);
+}
+
+Hasil<std::vector<BagianRab>> baca_bagian_rab(const Db& db, std::string_view proyek_id, bool lengkap) {
+  std::vector<BagianRab> daftar;
+  {
+    Kueri q(db, "SELECT id, nama FROM bagian WHERE proyek_id = ?1 ORDER BY urut");
+    q.ikat(1, proyek_id);
+    while (auto b = bm::baris_pasangan_teks(q)) {
+      const std::string no = angka_romawi(daftar.size() + 1);
+      daftar.push_back({std::move(b->first), std::move(b->second), no, {}});
+    }
+    if (!q.ok()) return galat_db(q.galat());
+  }
+  std::unordered_map<std::string, std::vector<BarisItemRab>> item_bagian;
+  const int kolom_bagian = lengkap ? KOLOM_BAGIAN_ITEM : KOLOM_BAGIAN_RINGKAS;
+  Kueri qi(db, lengkap ? KUERI_ITEM : KUERI_ITEM_RINGKAS);
+  qi.ikat(1, proyek_id);
+  while (qi.baris()) {
+    auto b = baca_baris_item(qi, kolom_bagian);
+    if (!b) return b.galat();
+    if (qi.jenis(kolom_bagian) != SQLITE_TEXT) return galat_db(galat_kolom(kolom_bagian));
+    item_bagian[qi.teks(kolom_bagian)].push_back(std::move(*b));
+  }
+  if (!qi.ok()) return galat_db(qi.galat());
+  for (BagianRab& b : daftar)
+    if (auto it = item_bagian.find(b.id); it != item_bagian.end()) b.item = std::move(it->second);
+  return daftar;
 }
 
 double harga_satuan_ahsp(double dasar, double oh, double rhs) {
@@ -218,47 +267,23 @@ HasilOperasi susun_rab(const Db& db, std::string_view proyek_id) {
   auto dasar = hitung_dasar_ahsp(db, proyek_id);
   if (!dasar) return dasar.galat();
 
-  std::vector<std::pair<std::string, std::string>> daftar_bagian;
-  {
-    Kueri q(db, "SELECT id, nama FROM bagian WHERE proyek_id = ?1 ORDER BY urut");
-    q.ikat(1, proyek_id);
-    while (auto b = bm::baris_pasangan_teks(q)) daftar_bagian.push_back(std::move(*b));
-    if (!q.ok()) return galat_db(q.galat());
-  }
+  auto daftar_bagian = baca_bagian_rab(db, proyek_id, true);
+  if (!daftar_bagian) return daftar_bagian.galat();
   Kueri qs(db, "SELECT kode, sumber FROM ahsp WHERE proyek_id = ?1");
   qs.ikat(1, proyek_id);
   auto sumber = kumpulkan_peta_teks(qs);
   if (!sumber) return sumber.galat();
-
-  std::unordered_map<std::string, std::vector<BarisItemRab>> item_bagian;
-  {
-    Kueri qi(db, KUERI_ITEM);
-    qi.ikat(1, proyek_id);
-    while (qi.baris()) {
-      auto b = baca_baris_item_rab(qi);
-      if (!b) return b.galat();
-      if (qi.jenis(KOLOM_BAGIAN_ITEM) != SQLITE_TEXT) return galat_db(galat_kolom(KOLOM_BAGIAN_ITEM));
-      item_bagian[qi.teks(KOLOM_BAGIAN_ITEM)].push_back(std::move(*b));
-    }
-    if (!qi.ok()) return galat_db(qi.galat());
-  }
   auto smkk = cari_bagian_smkk(db);
   if (!smkk) return smkk.galat();
 
   double sub = 0;
   int32_t jumlah_item = 0, belum_berharga = 0;
-  uint64_t p = 0;
   json bagian = json::array();
-  for (const auto& [bid, bnama] : daftar_bagian) {
-    ++p;
-    const std::string no = angka_romawi(p);
-    std::vector<BarisItemRab> baris;
-    if (auto it = item_bagian.find(bid); it != item_bagian.end()) baris = std::move(it->second);
-
+  for (BagianRab& bg : *daftar_bagian) {
     double jumlah_bagian = 0;
     json items = json::array();
-    int n = 0;
-    for (auto& b : baris) {
+    size_t n = 0;
+    for (auto& b : bg.item) {
       ++n;
       ++jumlah_item;
       Harga h = harga_item(b, *dasar, *kepala);
@@ -282,20 +307,21 @@ HasilOperasi susun_rab(const Db& db, std::string_view proyek_id) {
                           .tambah("lengkap", h.lengkap)
                           .tambah("manual", b.hs_manual.has_value())
                           .tambah("mulai", opsional(b.mulai))
-                          .tambah("no", no + "." + std::to_string(n))
+                          .tambah("no", nomor_item_rab(bg.no, n))
                           .tambah("satuan", std::move(b.satuan))
                           .tambah("sumber", std::move(sumber_ahsp))
                           .tambah("uraian", std::move(b.uraian))
                           .tambah("volume", angka_json(b.volume))
                           .selesai());
     }
+    const bool smkk_ini = smkk->has_value() && **smkk == bg.id;
     bagian.push_back(Objek()
-                         .tambah("id", bid)
+                         .tambah("id", std::move(bg.id))
                          .tambah("item", std::move(items))
                          .tambah("jumlah", angka_json(jumlah_bagian))
-                         .tambah("nama", bnama)
-                         .tambah("no", no)
-                         .tambah("smkk", smkk->has_value() && **smkk == bid)
+                         .tambah("nama", std::move(bg.nama))
+                         .tambah("no", std::move(bg.no))
+                         .tambah("smkk", smkk_ini)
                          .selesai());
   }
   double ppn = sub * kepala->ppn / 100;

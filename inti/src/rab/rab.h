@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "dasar/db.h"
 #include "pustaka/harga_acuan.h"
@@ -40,6 +41,16 @@ struct BarisItemRab {
 Hasil<PetaDasarAhsp> hitung_dasar_ahsp(const Db& db, std::string_view proyek_id);
 Hasil<std::optional<std::string>> cari_bagian_smkk(const Db& db);
 Hasil<BarisItemRab> baca_baris_item_rab(const Kueri& q);
+// A section of the estimate with its items, both in estimate order.
+struct BagianRab {
+  std::string id, nama, no;  // no: the Roman numeral
+  std::vector<BarisItemRab> item;
+};
+// Every section of the project with its items. Without `lengkap` the per-item
+// counts of volume rows and open corrections and the IFC key stay empty.
+Hasil<std::vector<BagianRab>> baca_bagian_rab(const Db& db, std::string_view proyek_id, bool lengkap);
+// "II.3": the number of the n-th item (from 1) of section "II".
+std::string nomor_item_rab(std::string_view no_bagian, size_t n);
 // The unit price of an analysis: (oh/100 + 1) × D, rounded to the step rhs when rhs > 0.
 double harga_satuan_ahsp(double dasar, double oh, double rhs);
 // The estimate document (RabTerhitung) of one project.

@@ -129,4 +129,24 @@ TEST_F(DbUji, PetaTeksDanBarisTeksAngka) {
   EXPECT_EQ(baris_teks_angka(q3)->second, 2.0);
 }
 
+// Plain ASCII takes a short path of its own; both paths must agree with the
+// root locale's full mapping, the characters beside the letter ranges included.
+TEST(HurufKecilBesar, AsciiDanUnicode) {
+  struct Kasus {
+    std::string asli, kecil, besar;
+  };
+  const Kasus kasus[] = {
+      {"", "", ""},
+      {"Tukang BATU", "tukang batu", "TUKANG BATU"},
+      {"@AZ[`az{ 09-_", "@az[`az{ 09-_", "@AZ[`AZ{ 09-_"},
+      {"Beton K-225 m\u00b3", "beton k-225 m\u00b3", "BETON K-225 M\u00b3"},
+      {"\u00c9T\u00c9 \u0130zmir", "\u00e9t\u00e9 i\u0307zmir", "\u00c9T\u00c9 \u0130ZMIR"},
+      {"Stra\u00dfe", "stra\u00dfe", "STRASSE"},
+  };
+  for (const Kasus& k : kasus) {
+    EXPECT_EQ(huruf_kecil(k.asli), k.kecil) << k.asli;
+    EXPECT_EQ(huruf_besar(k.asli), k.besar) << k.asli;
+  }
+}
+
 }  // namespace

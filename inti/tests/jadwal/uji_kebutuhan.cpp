@@ -152,6 +152,34 @@ TEST_F(Kebutuhan, SatuBagianSajaTetapiPuncakDariSeluruhJadwal) {
   EXPECT_EQ(ok("kebutuhan", {{"bagian_id", 7}}), ok("kebutuhan"));
 }
 
+// Components, prices and items are read afresh by every request: each write
+// between two requests shows in the next answer, with the schedule computed
+// so the peaks are read in the same request.
+TEST_F(Kebutuhan, TulisanDiantaraPermintaanTerlihat) {
+  ok("jadwal.hitung");
+  EXPECT_NEAR(baris(ok("kebutuhan"), "L.01")["jumlah"].get<double>(), 46, 1e-9);  // 0,3 × 140 + 0,02 × 200
+  struct Langkah {
+    const char* sql;
+    std::string id;
+    std::vector<std::string> kode;
+    double pekerja;
+  };
+  const Langkah langkah[] = {
+      {"UPDATE item SET volume = 100 WHERE id = ?1", galian, {"L.01", "L.02", "M.01", "M.02", "E.10", "E.11", "E.12", "E.13"}, 44},
+      // A component without a price row drops out, as it always did.
+      {"DELETE FROM harga WHERE kode = 'M.02' AND ?1 <> ''", galian, {"L.01", "L.02", "M.01", "E.10", "E.11", "E.12", "E.13"}, 44},
+      {"UPDATE item SET hs_manual = 1 WHERE id = ?1", galian, {"L.01", "L.02", "M.01"}, 42},
+      {"UPDATE ahsp_komp SET koef = 0.5 WHERE kode = 'L.01' AND ahsp_kode = 'A.4.4.1.9' AND ?1 <> ''", galian,
+       {"L.01", "L.02", "M.01"}, 70},
+  };
+  for (const Langkah& l : langkah) {
+    ASSERT_FALSE(jalankan_sql(db, l.sql, l.id)) << l.sql;
+    const json r = ok("kebutuhan");
+    EXPECT_EQ(kode_urut(r), l.kode) << l.sql;
+    EXPECT_NEAR(baris(r, "L.01")["jumlah"].get<double>(), l.pekerja, 1e-9) << l.sql;
+  }
+}
+
 TEST_F(Kebutuhan, BagianTakDikenalDanProyekKosong) {
   const json r = ok("kebutuhan", {{"bagian_id", "bagian-lain"}});
   EXPECT_TRUE(r["komponen"].empty());
