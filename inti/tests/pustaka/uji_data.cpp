@@ -476,9 +476,11 @@ TEST(DataAcuan, HargaCkSamaDenganA4DiKotaBandung) {
 
 // Every template project, created in a place on each of five islands, is
 // fully priced automatically, apart from resources listed as unpriced.
+// Kab. Banjar is where an estimator found water-resources template materials
+// without a price: the place must stay in the table and every gap listed.
 TEST(DataAcuan, ContohProyekBerhargaDiLimaPulau) {
   if (!dokumen_bawaan(berkas_data::ACUAN_CK)) GTEST_SKIP() << "tabel IKK belum ada di dalam bangunan";
-  const char* lokasi[] = {"Kota Jambi", "Kota Surabaya", "Kota Pontianak", "Kab. Gowa", "Kota Sorong"};
+  const char* lokasi[] = {"Kota Jambi", "Kota Surabaya", "Kota Pontianak", "Kab. Banjar", "Kab. Gowa", "Kota Sorong"};
   std::map<std::string, std::set<std::string>> tidak_diisi;  // field → codes
   for (const auto& a : ACUAN_SEKTOR)
     if (auto t = dokumen_bawaan(a.berkas_harga))
