@@ -13,6 +13,7 @@
 #include "bantu.h"
 #include "dasar/data_bawaan.h"
 #include "dasar/lib.h"
+#include "dasar/normal.h"
 #include "dasar/skema.h"
 #include "pustaka/cari_ahsp.h"
 #include "sesi/operasi.h"
@@ -360,6 +361,37 @@ TEST(DataAcuan, AcuanCk) {
   }
   periksa_tabel_ikk(a.ikk, urai(teks));
   EXPECT_EQ(muat_acuan_ck().acuan.size(), a.acuan.size());
+}
+
+// A building-works resource whose name states a size ("40 x 40") must not
+// take the price of a reference row made for another size: a 40 × 40 granite
+// tile priced as a 60 × 60 one is a wrong price, not a missing one.
+TEST(DataAcuan, AcuanCkTidakMenarikUkuranLain) {
+  PERLU_DOKUMEN(teks, berkas_data::ACUAN_CK);
+  const Pustaka* p = pustaka_sektor("ck");
+  if (!p) GTEST_SKIP() << "pustaka CK belum ada di dalam bangunan";
+  const AcuanHarga a = urai_acuan_ck(teks);
+  const std::regex ukuran(R"((\d+(?:,\d+)?) ?x ?(\d+(?:,\d+)?))");
+  const auto ukuran_dari = [&](const std::string& nama) -> std::string {
+    const std::string kecil = huruf_kecil(nama);
+    std::smatch m;
+    return std::regex_search(kecil, m, ukuran) ? m[1].str() + "x" + m[2].str() : "";
+  };
+  for (const auto& sd : p->sd) {
+    // The lookup's own key: lower case, one blank between words.
+    const std::string kecil = huruf_kecil(sd.nama);
+    std::string kunci;
+    PemecahKata kata(kecil);
+    while (auto k = kata.berikutnya()) kunci += (kunci.empty() ? "" : " ") + std::string(*k);
+    const auto baris = std::find_if(a.acuan.begin(), a.acuan.end(), [&](const BarisAcuan& b) {
+      return b.kunci == kunci_satuan(sd.satuan) && b.pola && b.pola->cocok(kunci).value_or(false);
+    });
+    if (baris == a.acuan.end()) continue;
+    const std::string u_sd = ukuran_dari(sd.nama), u_baris = ukuran_dari(baris->nama);
+    if (!u_sd.empty() && !u_baris.empty()) {
+      EXPECT_EQ(u_sd, u_baris) << sd.kode << " " << sd.nama << " → " << baris->nama;
+    }
+  }
 }
 
 TEST(DataAcuan, AcuanBmKodeAdaDiPustaka) {
