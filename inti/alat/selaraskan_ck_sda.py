@@ -107,7 +107,8 @@ PASANGAN = {
 
 # Work the Cipta Karya part of the annex has no traced item for, taken from
 # the water-resources annex items of the same work (formwork and shoring,
-# floor deck, rock excavation, dewatering, bored and driven piles): building-
+# floor deck, rock excavation, dewatering, bored and driven piles, plaster
+# thicknesses and pointing the older tables lack, f'c 25 concrete): building-
 # works code -> (water-resources code, description used when the row is added).
 PASANGAN_UMUM = {
     "1.2.3.1.1": ("A.1.01.b1.1", "Galian 1 m3 batu sedalam > 0 s.d. 1 m secara manual"),
@@ -174,10 +175,28 @@ PASANGAN_UMUM = {
     "2.2.2.4.8": ("A.3.05.1b.2.i", "Pemancangan 1 m' tiang pancang beton spun pile ø 120 cm (tebal 15 cm) dengan diesel hammer, tidak termasuk tiang"),
     "2.2.2.4.11": ("A.3.05.2c.1.a", "Pemancangan 1 m' tiang pancang baja ø 15 cm atau persegi 15 cm (tebal 6,3 mm) dengan vibratory driver, tidak termasuk tiang"),
     "2.2.2.4.12": ("A.3.05.2c.1.b", "Pemancangan 1 m' tiang pancang baja ø 20 cm atau persegi 20 cm (tebal 9 mm) dengan vibratory driver, tidak termasuk tiang"),
+    "3.7.11": ("A.1.02.3b.1", "Pemasangan 1 m2 plesteran kedap air (trasram) tebal 1 cm dengan mortar 25 MPa, setara 1 PC : 1 PP"),
+    "3.7.12": ("A.1.02.3b.2", "Pemasangan 1 m2 plesteran kedap air (trasram) tebal 1 cm dengan mortar tipe M (17,2 MPa), setara 1 PC : 2 PP"),
+    "3.7.13": ("A.1.02.3b.3", "Pemasangan 1 m2 plesteran tebal 1 cm dengan mortar tipe S (12,5 MPa), setara 1 PC : 3 PP"),
+    "3.7.14": ("A.1.02.3b.4", "Pemasangan 1 m2 plesteran tebal 1 cm dengan mortar tipe N (5,2 MPa), setara 1 PC : 4 PP"),
+    "3.7.15": ("A.1.02.3b.5", "Pemasangan 1 m2 plesteran tebal 1 cm dengan mortar tipe O (2,4 MPa), setara 1 PC : 5 PP"),
+    "3.7.21": ("A.1.02.3b.11", "Pemasangan 1 m2 plesteran kedap air (trasram) tebal 2 cm dengan mortar 25 MPa, setara 1 PC : 1 PP"),
+    "3.7.22": ("A.1.02.3b.12", "Pemasangan 1 m2 plesteran kedap air (trasram) tebal 2 cm dengan mortar tipe M (17,2 MPa), setara 1 PC : 2 PP"),
+    "3.7.23": ("A.1.02.3b.13", "Pemasangan 1 m2 plesteran tebal 2 cm dengan mortar tipe S (12,5 MPa), setara 1 PC : 3 PP"),
+    "3.7.24": ("A.1.02.3b.14", "Pemasangan 1 m2 plesteran tebal 2 cm dengan mortar tipe N (5,2 MPa), setara 1 PC : 4 PP"),
+    "3.7.25": ("A.1.02.3b.15", "Pemasangan 1 m2 plesteran tebal 2 cm dengan mortar tipe O (2,4 MPa), setara 1 PC : 5 PP"),
+    "3.7.31": ("A.1.02.3b.16", "Pemasangan 1 m2 plesteran kedap air (trasram) tebal 2,5 cm dengan mortar 25 MPa, setara 1 PC : 1 PP"),
+    "3.7.32": ("A.1.02.3b.17", "Pemasangan 1 m2 plesteran kedap air (trasram) tebal 2,5 cm dengan mortar tipe M (17,2 MPa), setara 1 PC : 2 PP"),
+    "3.7.33": ("A.1.02.3b.18", "Pemasangan 1 m2 plesteran tebal 2,5 cm dengan mortar tipe S (12,5 MPa), setara 1 PC : 3 PP"),
+    "3.7.34": ("A.1.02.3b.19", "Pemasangan 1 m2 plesteran tebal 2,5 cm dengan mortar tipe N (5,2 MPa), setara 1 PC : 4 PP"),
+    "3.7.35": ("A.1.02.3b.20", "Pemasangan 1 m2 plesteran tebal 2,5 cm dengan mortar tipe O (2,4 MPa), setara 1 PC : 5 PP"),
+    "3.7.41": ("A.1.02.3a.1", "Pembuatan 1 m2 siaran (pointing) dinding pasangan dengan mortar tipe M (17,2 MPa), setara 1 PC : 2 PP"),
+    "3.7.42": ("A.1.02.3a.2", "Pembuatan 1 m2 siaran (pointing) dinding pasangan dengan mortar tipe S (12,5 MPa), setara 1 PC : 3 PP"),
+    "2.2.1.4.20": ("A.1.03.1b.2", "1 m3 beton mutu sedang f'c 25 MPa, slump (100 ± 25) mm, agregat maks 19 mm secara manual"),
 }
 
 # Division of an added row, by the first digit of its code.
-DIVISI = {"1": 0, "2": 1}
+DIVISI = {"1": 0, "2": 1, "3": 2}
 
 # water-resources resource code -> building-works resource code and the
 # factor its coefficient is multiplied by (equipment the source counts in days
@@ -218,6 +237,7 @@ SUMBER_DAYA = {
     "M.48.d": ("M.16", 1),
     "M.41.d": ("M.18", 1),
     "M.74": ("M.33", 1),
+    "M.05.b.3": ("M.6", 1),
     "M.91.u": ("M.207", 1),
     "M.91.v": ("M.208", 1),
     "M.56.u": ("M.209", 1),
