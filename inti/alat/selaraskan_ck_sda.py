@@ -107,7 +107,7 @@ PASANGAN = {
 
 # Work the Cipta Karya part of the annex has no traced item for, taken from
 # the water-resources annex items of the same work (formwork and shoring,
-# floor deck, rock excavation, dewatering, bored and driven piles, plaster
+# floor deck, rock excavation, dewatering, bored, driven and timber piles, plaster
 # thicknesses and pointing the older tables lack, f'c 25 concrete): building-
 # works code -> (water-resources code, description used when the row is added).
 PASANGAN_UMUM = {
@@ -175,6 +175,12 @@ PASANGAN_UMUM = {
     "2.2.2.4.8": ("A.3.05.1b.2.i", "Pemancangan 1 m' tiang pancang beton spun pile ø 120 cm (tebal 15 cm) dengan diesel hammer, tidak termasuk tiang"),
     "2.2.2.4.11": ("A.3.05.2c.1.a", "Pemancangan 1 m' tiang pancang baja ø 15 cm atau persegi 15 cm (tebal 6,3 mm) dengan vibratory driver, tidak termasuk tiang"),
     "2.2.2.4.12": ("A.3.05.2c.1.b", "Pemancangan 1 m' tiang pancang baja ø 20 cm atau persegi 20 cm (tebal 9 mm) dengan vibratory driver, tidak termasuk tiang"),
+    "2.2.2.5.1": ("A.2.05.1a.2", "Pemancangan 1 m' cerucuk dolken, bambu atau kayu ø 8–10 cm secara manual (tripod dan bandul 0,5 ton), tidak termasuk cerucuk"),
+    "2.2.2.5.2": ("A.1.05.1a.1", "Pemasangan 1 m' penjepit dolken/bambu ø 6–8 cm pada kepala cerucuk ø 8–10 cm jarak 0,25 m, 2 lilitan kawat seng"),
+    "2.2.2.5.3": ("A.1.05.1a.2", "Pemasangan 1 m' penjepit dolken/bambu ø 6–8 cm pada kepala cerucuk ø 8–10 cm jarak 0,25 m, 3 lilitan kawat seng"),
+    "2.2.2.5.11": ("A.2.05.1a.3", "Pemancangan 1 m' tiang pancang kayu ø 10–15 cm secara manual (tripod dan bandul 0,5 ton), tidak termasuk tiang"),
+    "2.2.2.5.12": ("A.2.05.1a.4", "Pemancangan 1 m' tiang pancang kayu ø 15–18 cm secara manual (tripod dan bandul 0,5 ton), tidak termasuk tiang"),
+    "2.2.2.5.13": ("A.2.05.1a.6", "Pemancangan 1 m' tiang pancang kayu ø 20–30 cm secara manual (tripod dan bandul 0,5 ton), tidak termasuk tiang"),
     "3.7.11": ("A.1.02.3b.1", "Pemasangan 1 m2 plesteran kedap air (trasram) tebal 1 cm dengan mortar 25 MPa, setara 1 PC : 1 PP"),
     "3.7.12": ("A.1.02.3b.2", "Pemasangan 1 m2 plesteran kedap air (trasram) tebal 1 cm dengan mortar tipe M (17,2 MPa), setara 1 PC : 2 PP"),
     "3.7.13": ("A.1.02.3b.3", "Pemasangan 1 m2 plesteran tebal 1 cm dengan mortar tipe S (12,5 MPa), setara 1 PC : 3 PP"),
@@ -238,6 +244,19 @@ SUMBER_DAYA = {
     "M.41.d": ("M.18", 1),
     "M.74": ("M.33", 1),
     "M.05.b.3": ("M.6", 1),
+    "M.56.b": ("M.217", 1),
+    "M.91.e": ("M.218", 1),
+    "M.56.d": ("M.219", 1),
+    "M.91.d": ("M.220", 1),
+    "M.56.f": ("M.221", 1),
+    "M.91.c": ("M.222", 1),
+    "M.56.g": ("M.223", 1),
+    "M.91.a": ("M.224", 1),
+    "M.56.a": ("M.225", 1),
+    "M.91.f": ("M.226", 1),
+    "To.39.d": ("E.34", JAM_KERJA_PER_HARI),
+    "To.03.h": ("E.35", JAM_KERJA_PER_HARI),
+    "To.03.a": ("E.36", JAM_KERJA_PER_HARI),
     "M.91.u": ("M.207", 1),
     "M.91.v": ("M.208", 1),
     "M.56.u": ("M.209", 1),
@@ -312,6 +331,19 @@ SUMBER_DAYA_BARU = [
     ["E.31", "Excavator standar bucket 1,2 m3; 230 HP", "jam"],
     ["E.32", "Pile vibratory driver 80 HP (listrik)", "jam"],
     ["E.33", "Mesin las listrik diesel 500 A", "jam"],
+    ["M.217", "Alat penyambung dolken/bambu ø 8–10 cm", "buah"],
+    ["M.218", "Sepatu pancang dolken/bambu ø 8–10 cm", "buah"],
+    ["M.219", "Alat penyambung tiang kayu ø 10–15 cm", "buah"],
+    ["M.220", "Sepatu pancang tiang kayu ø 10–15 cm", "buah"],
+    ["M.221", "Alat penyambung tiang kayu ø 15–18 cm", "buah"],
+    ["M.222", "Sepatu pancang tiang kayu ø 15–18 cm", "buah"],
+    ["M.223", "Alat penyambung tiang kayu ø 20–30 cm", "buah"],
+    ["M.224", "Sepatu pancang tiang kayu ø 20–30 cm", "buah"],
+    ["M.225", "Dolken kayu galam ø 6–8 cm panjang 4 m", "m"],
+    ["M.226", "Kawat seng", "kg"],
+    ["E.34", "Tripod tinggi 5 m, beban maks 2 ton", "jam"],
+    ["E.35", "Kerekan beban 1 ton dengan tali nilon 10 mm 20 m", "jam"],
+    ["E.36", "Bandul pancang 0,5 ton (manual)", "jam"],
 ]
 
 SATUAN = {"m'": "m"}
