@@ -295,9 +295,33 @@ export function pasangIsian(wadah, sel, simpan) {
     if (!(el instanceof HTMLElement) || !el.matches(sel)) return;
     const enter = el.dataset.enter === "1";
     delete el.dataset.enter;
-    if (!el.isConnected || el.value === el.defaultValue || isianAsing(el)) return;
+    if (!el.isConnected || el.dataset.diganti || el.value === el.defaultValue || isianAsing(el)) return;
     simpan(el, el.value, enter);
   });
+}
+
+// Redraws part of a screen while the user may still be typing in it: a field
+// typed into but not yet saved keeps its text, and the field that had the
+// cursor keeps it. `kunci` names a field so it is found again after the redraw
+// (null for fields that need not survive).
+export function gambarJagaKetikan(wadah, gambar, kunci) {
+  const isian = () => [...wadah.querySelectorAll("input, textarea")].filter((el) => kunci(el) != null);
+  const ketikan = new Map(isian().filter((el) => el.value !== el.defaultValue).map((el) => [kunci(el), el.value]));
+  const aktif = document.activeElement;
+  const kAktif = aktif instanceof HTMLElement && wadah.contains(aktif) ? kunci(aktif) : null;
+  const pilih = kAktif != null ? [aktif.selectionStart, aktif.selectionEnd] : null;
+  // The browser blurs a field it removes; that is no leaving by the user, and
+  // the text is saved from the new field when the user does leave it.
+  if (kAktif != null) aktif.dataset.diganti = "1";
+  gambar();
+  for (const el of isian()) {
+    const k = kunci(el);
+    if (ketikan.has(k)) el.value = ketikan.get(k);
+    if (k === kAktif) {
+      el.focus();
+      if (pilih?.[0] != null) el.setSelectionRange(pilih[0], pilih[1]);
+    }
+  }
 }
 
 // ---------------------------------------------------------------- numeric fields
@@ -306,10 +330,16 @@ const POLA_POLOS = /^\s*-?[\d.]*(,\d*)?\s*$/;
 const TANPA_RIBUAN = new Set(["tahun", "mulai", "durasi"]);
 const MAKS_DIGIT_RIBUAN = 15;
 
-export function isianAngka(el) {
+// Every number field refuses sums, letters and units; only some group their
+// thousands (years, week numbers, pump counts are read as typed).
+function isianBilangan(el) {
   if (!(el instanceof HTMLInputElement) || el.type === "date") return false;
   const mode = el.inputMode || el.getAttribute("inputmode");
-  if (mode !== "decimal" && mode !== "numeric") return false;
+  return mode === "decimal" || mode === "numeric";
+}
+
+export function isianAngka(el) {
+  if (!isianBilangan(el)) return false;
   if (TANPA_RIBUAN.has(el.dataset.f)) return false;
   return !el.hasAttribute("data-tanpa-ribuan");
 }
@@ -362,7 +392,7 @@ function periksaAsing(el) {
 
 // True while a number field holds a text that is not saved.
 export function isianAsing(el) {
-  return isianAngka(el) && periksaAsing(el);
+  return isianBilangan(el) && periksaAsing(el);
 }
 
 function sapu(node) {
@@ -389,7 +419,7 @@ function letakkanKursor(el, hitung) {
 
 function saatInput(e) {
   const el = e.target;
-  if (!isianAngka(el) || periksaAsing(el)) return;
+  if (!isianBilangan(el) || periksaAsing(el) || !isianAngka(el)) return;
   const v = el.value;
   const baru = formatKetik(v);
   if (baru === v) return;
@@ -441,13 +471,14 @@ function saatTombol(e) {
 
 function saatTempel(e) {
   const el = e.target;
-  if (!isianAngka(el)) return;
+  if (!isianBilangan(el)) return;
   const asli = e.clipboardData?.getData("text") ?? "";
   if (POLA_ASING.test(asli.trim())) {
     e.preventDefault();
     toast(PESAN_TEMPEL_ASING, "err");
     return;
   }
+  if (!isianAngka(el)) return;
   const teks = asli.replace(/[^\d.,-]/g, "");
   const n = angkaId(teks);
   if (n === null) return;
@@ -459,13 +490,13 @@ function saatTempel(e) {
 
 function saatLepas(e) {
   const el = e.target;
-  if (!isianAngka(el)) return;
+  if (!isianBilangan(el)) return;
   // Nothing a screen would save may leave a field that holds no number.
   if (periksaAsing(el)) {
     if (e.type === "change") e.stopImmediatePropagation();
     return;
   }
-  lepasKomaRibuan(el);
+  if (isianAngka(el)) lepasKomaRibuan(el);
 }
 
 let sudahPasang = false;

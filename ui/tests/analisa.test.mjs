@@ -3,7 +3,7 @@
 // analysis, the component dialog, storing in the user library, deleting.
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
-import { siapkan, teksToast, tungguKiriman } from "./bantu.mjs";
+import { siapkan, teksToast, tungguKiriman, sadap } from "./bantu.mjs";
 import { mesin, kiriman, proyekContoh, bukaLayar } from "./bantu-rab.mjs";
 
 let r;
@@ -92,9 +92,17 @@ test("an own analysis: coefficients, components and texts are sent whole; a refu
   await page.waitForFunction(() => document.querySelectorAll("#anRinci .isian-koef").length === 1);
   assert.deepEqual((await kiriman(page, "analisa.ubah")).pop(), { kode: baru, komponen: [{ kode: "L.04", koef: 0.05 }] });
 
+  // The note is typed while the pane is still being redrawn after the
+  // description was saved: the redraw keeps the typing and the cursor.
+  await sadap(page, "ahsp.rinci", { tunda: 400 });
+  await page.$eval("#anRinci .rinci-isi", (e) => (e.dataset.lama = "1"));
   await page.fill('[data-f-analisa="uraian"]', "Pembersihan lapangan dengan semak belukar");
   await page.press('[data-f-analisa="uraian"]', "Enter");
   await page.fill('[data-f-analisa="catatan"]', "Koefisien pekerja dinaikkan: semak rapat, hasil pengamatan 2 hari.");
+  await page.waitForSelector("#anRinci .rinci-isi:not([data-lama])");
+  assert.equal(await page.inputValue('[data-f-analisa="catatan"]'), "Koefisien pekerja dinaikkan: semak rapat, hasil pengamatan 2 hari.");
+  assert.equal(await page.evaluate(() => document.activeElement?.dataset.fAnalisa), "catatan");
+  await sadap(page, "ahsp.rinci", {});
   await page.click('[data-f-analisa="uraian"]');
   await tungguKiriman(page, "analisa.ubah", 5);
   const kirim = await kiriman(page, "analisa.ubah");

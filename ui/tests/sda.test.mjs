@@ -125,7 +125,15 @@ describe("layar penampang & dewatering", () => {
     await page.click('[data-tab-sda="dw"]');
     await page.waitForSelector("#sdaPompa");
     assert.equal(await page.locator('[data-aksi="pakai-dw"]').isDisabled(), true);
+    // A count written in words is no number: marked, and nothing is computed from it.
+    await kosongkanLog(page);
+    await page.fill('[data-dw="0"]', "dua");
+    await page.press('[data-dw="0"]', "Tab");
+    assert.equal(await page.getAttribute('[data-dw="0"]', "aria-invalid"), "true");
+    assert.match((await page.getAttribute('[data-dw="0"]', "title")) ?? "", /tidak disimpan/);
+    assert.deepEqual(await kiriman(page, "sda.dewatering_hitung"), []);
     await gantiKotak('[data-dw="0"]', "2");
+    assert.equal(await page.getAttribute('[data-dw="0"]', "aria-invalid"), null);
     assert.equal(await page.locator('[data-aksi="pakai-dw"]').isDisabled(), true);
     await kosongkanLog(page);
     await gantiKotak('[data-dw="1"]', "7,5");

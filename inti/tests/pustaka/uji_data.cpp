@@ -63,6 +63,29 @@ double jumlah_koef(const json& row, const json& sd, std::string_view kode) {
   return n;
 }
 
+// The codes a derived analysis names after "selaras dengan ": one, or several
+// whose components it sums ("A.1.03.2f.3 + A.1.03.2i.1"); none when the note
+// does not begin so.
+std::vector<std::string> kode_selaras(const std::string& catatan) {
+  const std::string penanda = "selaras dengan ", tambah = " + ";
+  std::vector<std::string> kode;
+  if (!catatan.starts_with(penanda)) return kode;
+  for (std::size_t i = penanda.size();;) {
+    const std::size_t spasi = catatan.find(' ', i);
+    kode.push_back(catatan.substr(i, spasi - i));
+    if (spasi == std::string::npos || catatan.compare(spasi, tambah.size(), tambah) != 0) break;
+    i = spasi + tambah.size();
+  }
+  return kode;
+}
+
+// The analysis rows of a library document by code.
+std::map<std::string, const json*> per_kode(const json& dokumen) {
+  std::map<std::string, const json*> m;
+  for (const json& r : dokumen["ahsp"]) m[r[0]] = &r;
+  return m;
+}
+
 void PrintTo(const Lib& l, std::ostream* os) { *os << l.berkas; }
 
 class DataPustaka : public ::testing::TestWithParam<Lib> {};
@@ -208,8 +231,15 @@ constexpr Temuan TEMUAN[] = {
     {"bm", "stabilisasi kapur", "5.4.(1b)"},
     {"bm", "rabat beton", "5.3.(1m).20"},
     {"bm", "cold recycling", "6.7.(1)"},
+    {"bm", "bronjong manual", "7.10.(3m)"},
+    {"bm", "plat duiker", "7.1.(14m)"},
+    {"bm", "babad rumput", "10.2.(1m)"},
     {"ck", "besi beton", "2.2.1.1.4"},
     {"ck", "pasangan bata", "3.6.1.8"},
+    {"ck", "direksi keet", "1.1.2.2"},
+    {"ck", "bondek", "2.2.1.3.17"},
+    {"ck", "spun pile", "2.2.2.4.1"},
+    {"ck", "dewatering", "1.5.1"},
     {"sda", "pasangan batu 1:4", "A.3.11.1a.3.a"},
     {"sda", "dewatering", "A.1.04.4"},
     {"sda", "bendung", "A.1.04.1a"},
@@ -239,15 +269,14 @@ TEST(DataPustaka, CkSelarasDenganSalinanDiSda) {
   PERLU_DOKUMEN(teks_ck, berkas_data::PUSTAKA_CK);
   PERLU_DOKUMEN(teks_sda, berkas_data::PUSTAKA_SDA);
   const json ck = urai(teks_ck), sda = urai(teks_sda);
-  std::map<std::string, const json*> per_kode_sda;
-  for (const json& r : sda["ahsp"]) per_kode_sda[r[0]] = &r;
-  const std::string penanda = "selaras dengan ";
+  auto per_kode_sda = per_kode(sda);
   std::size_t jumlah = 0;
   for (const json& r : ck["ahsp"]) {
-    const std::string catatan = r[4];
-    if (!catatan.starts_with(penanda)) continue;
+    const auto kode = kode_selaras(r[4]);
+    if (kode.empty()) continue;
     ++jumlah;
-    const std::string kode_sda = catatan.substr(penanda.size(), catatan.find(' ', penanda.size()) - penanda.size());
+    ASSERT_EQ(kode.size(), 1u) << r[0];
+    const std::string& kode_sda = kode.front();
     ASSERT_TRUE(per_kode_sda.count(kode_sda)) << r[0] << ": " << kode_sda << " tidak ada di pustaka SDA";
     const json& s = *per_kode_sda[kode_sda];
     ASSERT_EQ(r[5].size(), s[5].size()) << r[0] << " vs " << kode_sda;
@@ -265,6 +294,38 @@ TEST(DataPustaka, CkSelarasDenganSalinanDiSda) {
     }
   }
   EXPECT_GT(jumlah, 0u) << "tidak ada analisa CK yang diturunkan dari pustaka SDA";
+}
+
+// A manual road-works analysis written from the manual tables of the
+// water-resources library (by inti/alat/turunkan_bm_manual.py) must still carry
+// their labour: man-days there are seven-hour days here, and the head mason,
+// a class the road library lacks, is counted as a mason.
+TEST(DataPustaka, BmManualSelarasDenganTabelSda) {
+  constexpr double JAM_KERJA_PER_HARI = 7;
+  PERLU_DOKUMEN(teks_bm, berkas_data::PUSTAKA_BM);
+  PERLU_DOKUMEN(teks_sda, berkas_data::PUSTAKA_SDA);
+  const json bm = urai(teks_bm), sda = urai(teks_sda);
+  auto per_kode_sda = per_kode(sda);
+  struct Kelas {
+    const char* bm;
+    std::vector<const char*> sda;
+  };
+  const Kelas tenaga[] = {{"L01", {"L.01"}}, {"L02", {"L.02", "L.03"}}, {"L03", {"L.04"}}};
+  std::size_t jumlah = 0;
+  for (const json& r : bm["ahsp"]) {
+    const auto kode = kode_selaras(r[4]);
+    if (kode.empty()) continue;
+    ++jumlah;
+    for (const Kelas& k : tenaga) {
+      double jam = 0;
+      for (const std::string& kode_sda : kode) {
+        ASSERT_TRUE(per_kode_sda.count(kode_sda)) << r[0] << ": " << kode_sda << " tidak ada di pustaka SDA";
+        for (const char* l : k.sda) jam += jumlah_koef(*per_kode_sda[kode_sda], sda["sd"], l) * JAM_KERJA_PER_HARI;
+      }
+      EXPECT_NEAR(jumlah_koef(r, bm["sd"], k.bm), jam, 1e-5) << r[0] << " " << k.bm;
+    }
+  }
+  EXPECT_GT(jumlah, 0u) << "tidak ada analisa BM manual yang diturunkan dari pustaka SDA";
 }
 
 // The water-resources library with its review notes and annex IV document.

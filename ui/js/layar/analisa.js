@@ -3,7 +3,7 @@
 // components and coefficients), copying, storing in the user library and
 // deleting them.
 
-import { $, esc, rp, rpn, ang, toast, dialog, debounce, pasangIsian, tagStatus, perEdisi, ikon } from "../util.js";
+import { $, esc, rp, rpn, ang, toast, dialog, debounce, pasangIsian, gambarJagaKetikan, tagStatus, perEdisi, ikon } from "../util.js";
 import { tabelKomponen, labelJenis } from "./komponen.js";
 
 const JEDA_KOMPONEN = 160;
@@ -155,7 +155,11 @@ async function rinci(ctx) {
     : "";
 
   // Listeners go on the fresh content only, so a redraw never doubles them.
-  kanan.innerHTML = `<div class="rinci-isi">` + judul + baris + alat + `<div class="wadah-komp">${tabelKomponen(d, milik)}</div>` + catatan + `</div>`;
+  gambarJagaKetikan(
+    kanan,
+    () => (kanan.innerHTML = `<div class="rinci-isi">` + judul + baris + alat + `<div class="wadah-komp">${tabelKomponen(d, milik)}</div>` + catatan + `</div>`),
+    (el) => (el.dataset.fAnalisa ? "f:" + el.dataset.fAnalisa : el.dataset.kode ? "k:" + el.dataset.kode : null),
+  );
   const akar = kanan.firstElementChild;
 
   app.props(
@@ -186,10 +190,14 @@ async function rinci(ctx) {
       const komponen = komponenKini();
       komponen[Number(el.dataset.i)].koef = nilai;
       try {
-        await simpanKomponen(komponen);
+        await app.ubah("analisa.ubah", { kode, komponen });
       } catch {
         el.classList.add("bad");
+        return;
       }
+      // Saved: only what is typed after this survives the redraw.
+      el.defaultValue = el.value;
+      await sesudahUbah(ctx).catch(abaikan);
     });
   }
 

@@ -47,7 +47,7 @@ export function tabelKomponen(d, ubah = false) {
         no += 1;
         const harga = nol(k.harga) > 0 ? esc(rpn(k.harga)) : `<span class="galat-teks">belum berharga</span>`;
         const koef = ubah
-          ? `<input type="text" inputmode="decimal" class="isian-koef" data-i="${i}" value="${esc(isian(k.koef))}" aria-label="${esc("Koefisien " + k.nama)}">`
+          ? `<input type="text" inputmode="decimal" class="isian-koef" data-i="${i}" data-kode="${esc(k.kode)}" value="${esc(isian(k.koef))}" aria-label="${esc("Koefisien " + k.nama)}">`
           : esc(ang(k.koef));
         return (
           `<tr><td class="angka">${no}</td><td>${esc(k.nama)}<div class="kode-kecil">${esc(k.kode)}</div></td>` +
