@@ -551,6 +551,7 @@ TEST(DataAcuan, HargaCkSamaDenganA4DiKotaBandung) {
       {"M.14", "M.02.a.3"}, {"M.22", "M.141.b"}, {"M.11", "M.07.2"}, {"M.168", "M.28.f"}, {"M.1", "M.23"},
       {"M.7", "M.05.e.3"},  {"M.10", "M.04.a.3"}, {"E.02", "To.42.c"}, {"E.07", "E.13.a"},
       {"M.185", "M.08.b.3"}, {"M.9", "M.04.c.3"},  {"M.12", "M.08.a.3"}, {"E.08", "To.21.a"},
+      {"E.31", "E.15.f"},    {"E.33", "E.25.f"},
       // One A.4 wage class, "Operator alat berat/Penyelam Madya": the water library names it after the diver.
       {"L.07", "L.05"},
   };
