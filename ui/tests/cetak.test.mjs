@@ -300,3 +300,46 @@ describe('gambar di dokumen', () => {
     await page.context().close();
   });
 });
+
+describe('pratinjau sesudah mencetak', () => {
+  it('pratinjau kembali sama, akar cetak kosong, dan cetak berikutnya memakai isian yang baru diubah', async () => {
+    const page = await uji.halaman('ck');
+    page.setDefaultTimeout(60_000);
+    const contoh = (await mesin(page, 'sesi.info')).contoh[0].id;
+    await mesin(page, 'berkas.baru', { nama: 'Pembangunan Gedung Serbaguna Desa Cibeureum', lokasi: 'Kota Bandung', contoh, paksa: true });
+    await mesin(page, 'cetak.gambar', { jenis: 'foto', data: 'data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8DwHwAFBQIAX8jx0gAAAABJRU5ErkJggg==' });
+    await mesin(page, 'cetak.atur', { kertas: 'a4', dokumen: ['sampul', 'pengesahan', 'rekap', 'rab'], sampul: 'modern', kota: 'Soreang' });
+    await mesin(page, 'cetak.atur', { ttd: [{ peran: 'Disusun oleh', nama: 'Ir. Asep Sunandar', jabatan: 'Ketua Tim Perencana' }] });
+    const pratinjau = () => page.$eval('.pratinjau', (p) => p.outerHTML);
+    const akar = () => page.evaluate(() => document.getElementById('akarCetak')?.childElementCount ?? 0);
+    const cetakSekali = async (nama) => {
+      await page.evaluate(() => (window.__dicetak = 0));
+      await page.click('[data-aksi="cetak"]');
+      if ((await mesin(page, 'berkas.status')).belum_berharga > 0) await page.click('.modal button:text-is("Tetap cetak")');
+      await page.waitForFunction(() => window.__dicetak === 1);
+      const berkas = path.join(folder, nama);
+      await page.pdf({ path: berkas, preferCSSPageSize: true, printBackground: true });
+      await page.evaluate(() => window.dispatchEvent(new Event('afterprint')));
+      return berkas;
+    };
+    await bukaLayar(page, 'laporan');
+    await page.waitForSelector('.pratinjau section.sec.cover img[src]');
+    await page.evaluate(() => (window.print = () => (window.__dicetak += 1)));
+    const sebelum = await pratinjau();
+    const pertama = await kataHalaman(await cetakSekali('sebelum-ubah.pdf'));
+    assert.equal(await pratinjau(), sebelum, 'pratinjau berubah sesudah mencetak');
+    assert.equal(await akar(), 0, 'akar cetak tidak dikosongkan');
+    assert.ok(pertama.flat().includes('Soreang,'), 'kota penanda tangan');
+    // A setting changed after printing reaches the next print.
+    await page.fill('.lap-kiri input[data-kunci="kota"]', 'Cimahi');
+    await page.press('.lap-kiri input[data-kunci="kota"]', 'Tab');
+    await page.waitForFunction(() => document.querySelector('.pratinjau .ttd-tgl')?.textContent.startsWith('Cimahi,'));
+    const kedua = await kataHalaman(await cetakSekali('sesudah-ubah.pdf'));
+    assert.equal(kedua.length, pertama.length);
+    assert.ok(kedua.flat().includes('Cimahi,') && !kedua.flat().includes('Soreang,'), 'cetak kedua tidak memakai kota yang baru');
+    assert.equal(await akar(), 0);
+    assert.equal(await page.locator('.pratinjau section.sec.cover img[src]').count(), 1, 'foto sampul hilang dari pratinjau');
+    assert.deepEqual(page.galat, []);
+    await page.context().close();
+  });
+});

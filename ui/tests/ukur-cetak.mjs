@@ -38,14 +38,21 @@ try {
   await page.waitForSelector('.pratinjau section.sec');
   await page.evaluate(() => {
     window.print = () => (window.__dicetak = (window.__dicetak ?? 0) + 1);
+    // Chromium fires both events around its own print layout and painting;
+    // what follows "afterprint" is the making of the PDF file itself.
+    for (const nama of ['beforeprint', 'afterprint']) window.addEventListener(nama, () => (window.__tanda[nama] ??= performance.now()));
   });
   const belum = (await mesin(page, 'berkas.status')).belum_berharga;
-  // Printing ends with "afterprint", which empties the print root: every run
-  // composes the document again, as a user printing twice would.
+  // Printing ends with "afterprint", which gives the sections back to the
+  // preview: every run fills the print root again, as a user printing twice would.
   const susun = [];
   const pdf = [];
+  const letak = [];
   for (let i = 0; i < ULANGAN; i++) {
-    await page.evaluate(() => (window.__dicetak = 0));
+    await page.evaluate(() => {
+      window.__dicetak = 0;
+      window.__tanda = {};
+    });
     const t0 = performance.now();
     await page.click('[data-aksi="cetak"]');
     if (belum > 0) await page.click('.modal button:text-is("Tetap cetak")');
@@ -55,12 +62,14 @@ try {
     const t1 = performance.now();
     await page.pdf({ path: berkas, preferCSSPageSize: true, printBackground: true });
     pdf.push(performance.now() - t1);
+    const tanda = await page.evaluate(() => window.__tanda);
+    letak.push(tanda.afterprint - tanda.beforeprint);
     await page.evaluate(() => window.dispatchEvent(new Event('afterprint')));
     const halaman = /Pages:\s+(\d+)/.exec(execFileSync('pdfinfo', [berkas], { encoding: 'utf8' }))?.[1];
-    console.log(`ulangan ${i + 1}: susun ${Math.round(susun[i])} ms, PDF ${Math.round(pdf[i])} ms, ${halaman} halaman, ${(await stat(berkas)).size} bita`);
+    console.log(`ulangan ${i + 1}: susun ${Math.round(susun[i])} ms, PDF ${Math.round(pdf[i])} ms (tata letak dan lukis ${Math.round(letak[i])} ms), ${halaman} halaman, ${(await stat(berkas)).size} bita`);
   }
   const median = (x) => Math.round([...x].sort((a, b) => a - b)[Math.floor(x.length / 2)]);
-  console.log(`median: susun ${median(susun)} ms, PDF ${median(pdf)} ms, jumlah ${median(susun.map((x, i) => x + pdf[i]))} ms`);
+  console.log(`median: susun ${median(susun)} ms, PDF ${median(pdf)} ms (tata letak dan lukis ${median(letak)} ms), jumlah ${median(susun.map((x, i) => x + pdf[i]))} ms`);
 } finally {
   await uji.tutup();
   await rm(folder, { recursive: true, force: true });

@@ -87,6 +87,7 @@ function gambarPratinjau() {
   p.className = "pratinjau " + kelasDokumen(data.atur);
   p.innerHTML = bagian.map(htmlBagian).join("");
   pasangGambar(p, gambar);
+  keadaan.dataPratinjau = data;
 }
 
 const pilihan = (nama, daftar, nilai, denganHint = true) =>
@@ -371,6 +372,20 @@ export function siapkan(data = keadaan?.data) {
   return pasangDokumen(akarCetak(), data);
 }
 
+// The preview already holds the sections of this very data: printing moves
+// them into the print root and back afterwards instead of composing the
+// document twice more, which on a large project costs seconds each time.
+function pinjamPratinjau(p, data) {
+  if (!p || keadaan.dataPratinjau !== data || !p.firstElementChild?.matches("section.sec")) return null;
+  terbitkanKertas(data.atur);
+  aturHalaman(data);
+  const wadah = document.createElement("div");
+  wadah.className = kelasDokumen(data.atur);
+  wadah.append(...p.children);
+  akarCetak().replaceChildren(wadah);
+  return wadah;
+}
+
 async function adaBelumBerharga(app) {
   const n = Number(app.status?.belum_berharga) || 0;
   if (n <= 0) return true;
@@ -395,16 +410,20 @@ export async function cetak(app) {
   }
   if (!(await adaBelumBerharga(app))) return;
   const p = $(".pratinjau", keadaan.area);
-  if (p) p.innerHTML = "";
-  siapkan(data);
+  const pinjaman = pinjamPratinjau(p, data);
+  if (!pinjaman) {
+    if (p) p.innerHTML = "";
+    siapkan(data);
+  }
   const judulLama = document.title;
   const judul = `${data.judul?.istilah ?? ""} - ${data.proyek?.nama ?? ""}`.replace(BUANG_JUDUL, " ").slice(0, 120);
   J.judulJendela(judul);
   const selesai = () => {
     window.removeEventListener("afterprint", selesai);
     J.judulJendela(judulLama);
-    akarCetak().innerHTML = "";
-    gambarPratinjau();
+    if (pinjaman && p.isConnected && keadaan?.dataPratinjau === data && !p.firstElementChild) p.append(...pinjaman.children);
+    else if (p?.isConnected) gambarPratinjau();
+    akarCetak().replaceChildren();
   };
   window.addEventListener("afterprint", selesai);
   setTimeout(() => window.print(), 50);
