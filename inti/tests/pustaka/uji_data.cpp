@@ -13,6 +13,7 @@
 #include "bantu.h"
 #include "dasar/data_bawaan.h"
 #include "dasar/lib.h"
+#include "dasar/normal.h"
 #include "dasar/skema.h"
 #include "pustaka/cari_ahsp.h"
 #include "sesi/operasi.h"
@@ -235,6 +236,10 @@ constexpr Temuan TEMUAN[] = {
     {"bm", "babad rumput", "10.2.(1m)"},
     {"ck", "besi beton", "2.2.1.1.4"},
     {"ck", "pasangan bata", "3.6.1.8"},
+    {"ck", "direksi keet", "1.1.2.2"},
+    {"ck", "bondek", "2.2.1.3.17"},
+    {"ck", "spun pile", "2.2.2.4.1"},
+    {"ck", "dewatering", "1.5.1"},
     {"sda", "pasangan batu 1:4", "A.3.11.1a.3.a"},
     {"sda", "dewatering", "A.1.04.4"},
     {"sda", "bendung", "A.1.04.1a"},
@@ -419,6 +424,37 @@ TEST(DataAcuan, AcuanCk) {
   EXPECT_EQ(muat_acuan_ck().acuan.size(), a.acuan.size());
 }
 
+// A building-works resource whose name states a size ("40 x 40") must not
+// take the price of a reference row made for another size: a 40 × 40 granite
+// tile priced as a 60 × 60 one is a wrong price, not a missing one.
+TEST(DataAcuan, AcuanCkTidakMenarikUkuranLain) {
+  PERLU_DOKUMEN(teks, berkas_data::ACUAN_CK);
+  const Pustaka* p = pustaka_sektor("ck");
+  if (!p) GTEST_SKIP() << "pustaka CK belum ada di dalam bangunan";
+  const AcuanHarga a = urai_acuan_ck(teks);
+  const std::regex ukuran(R"((\d+(?:,\d+)?) ?x ?(\d+(?:,\d+)?))");
+  const auto ukuran_dari = [&](const std::string& nama) -> std::string {
+    const std::string kecil = huruf_kecil(nama);
+    std::smatch m;
+    return std::regex_search(kecil, m, ukuran) ? m[1].str() + "x" + m[2].str() : "";
+  };
+  for (const auto& sd : p->sd) {
+    // The lookup's own key: lower case, one blank between words.
+    const std::string kecil = huruf_kecil(sd.nama);
+    std::string kunci;
+    PemecahKata kata(kecil);
+    while (auto k = kata.berikutnya()) kunci += (kunci.empty() ? "" : " ") + std::string(*k);
+    const auto baris = std::find_if(a.acuan.begin(), a.acuan.end(), [&](const BarisAcuan& b) {
+      return b.kunci == kunci_satuan(sd.satuan) && b.pola && b.pola->cocok(kunci).value_or(false);
+    });
+    if (baris == a.acuan.end()) continue;
+    const std::string u_sd = ukuran_dari(sd.nama), u_baris = ukuran_dari(baris->nama);
+    if (!u_sd.empty() && !u_baris.empty()) {
+      EXPECT_EQ(u_sd, u_baris) << sd.kode << " " << sd.nama << " → " << baris->nama;
+    }
+  }
+}
+
 TEST(DataAcuan, AcuanBmKodeAdaDiPustaka) {
   PERLU_DOKUMEN(teks, berkas_data::ACUAN_BM);
   PERLU_DOKUMEN(pustaka, berkas_data::PUSTAKA_BM);
@@ -515,6 +551,7 @@ TEST(DataAcuan, HargaCkSamaDenganA4DiKotaBandung) {
       {"M.14", "M.02.a.3"}, {"M.22", "M.141.b"}, {"M.11", "M.07.2"}, {"M.168", "M.28.f"}, {"M.1", "M.23"},
       {"M.7", "M.05.e.3"},  {"M.10", "M.04.a.3"}, {"E.02", "To.42.c"}, {"E.07", "E.13.a"},
       {"M.185", "M.08.b.3"}, {"M.9", "M.04.c.3"},  {"M.12", "M.08.a.3"}, {"E.08", "To.21.a"},
+      {"E.31", "E.15.f"},    {"E.33", "E.25.f"},
       // One A.4 wage class, "Operator alat berat/Penyelam Madya": the water library names it after the diver.
       {"L.07", "L.05"},
   };
@@ -533,9 +570,11 @@ TEST(DataAcuan, HargaCkSamaDenganA4DiKotaBandung) {
 
 // Every template project, created in a place on each of five islands, is
 // fully priced automatically, apart from resources listed as unpriced.
+// Kab. Banjar is where an estimator found water-resources template materials
+// without a price: the place must stay in the table and every gap listed.
 TEST(DataAcuan, ContohProyekBerhargaDiLimaPulau) {
   if (!dokumen_bawaan(berkas_data::ACUAN_CK)) GTEST_SKIP() << "tabel IKK belum ada di dalam bangunan";
-  const char* lokasi[] = {"Kota Jambi", "Kota Surabaya", "Kota Pontianak", "Kab. Gowa", "Kota Sorong"};
+  const char* lokasi[] = {"Kota Jambi", "Kota Surabaya", "Kota Pontianak", "Kab. Banjar", "Kab. Gowa", "Kota Sorong"};
   std::map<std::string, std::set<std::string>> tidak_diisi;  // field → codes
   for (const auto& a : ACUAN_SEKTOR)
     if (auto t = dokumen_bawaan(a.berkas_harga))
