@@ -151,10 +151,12 @@ describe("impor BoQ", () => {
     // …but the line takes the floor tiling per m2.
     assert.equal(keramik.nilai, "3.9.8.14");
     assert.match(keramik.tampil, /^\[m2\] 3\.9\.8\.14 · Pemasangan 1 m2 lantai keramik 40 x 40 cm/);
-    // Only analyses per m' are known for a sloof: none is taken for m3.
+    // Only analyses in other units (per m', formwork per m2) are known for a
+    // sloof: none is taken for m3, and each shows its unit.
     assert.equal(sloof.nilai, "");
     assert.ok(sloof.opsi.length > 0);
-    for (const o of sloof.opsi) assert.match(o, /^\[m\] /);
+    for (const o of sloof.opsi) assert.match(o, /^\[(m|m2)\] /);
+    assert.ok(sloof.opsi.some((o) => o.startsWith("[m] ")));
     assert.match(await page.textContent(".modal.impor .modal-isi p"), /; 1 langsung diberi AHSP/);
 
     await page.click(".modal.impor .modal-kaki .btn.utama");

@@ -568,6 +568,24 @@ TEST(DataAcuan, HargaCkSamaDenganA4DiKotaBandung) {
   }
 }
 
+// Grades of one material stay on one price basis: a stronger ready-mix
+// concrete never costs less than a weaker one.
+TEST(DataAcuan, BetonReadyMixNaikMenurutMutu) {
+  auto teks = dokumen_bawaan(berkas_data::ACUAN_CK);
+  if (!teks) GTEST_SKIP() << "harga acuan CK belum ada di dalam bangunan";
+  std::map<int, double> harga;  // K grade → price
+  const std::regex mutu(R"(\(K-(\d+)\))");
+  const json dokumen = urai(*teks);
+  for (const json& b : dokumen["acuan"]) {
+    const std::string nama = b[0].get<std::string>();
+    std::smatch m;
+    if (nama.starts_with("Beton ready mix") && std::regex_search(nama, m, mutu)) harga[std::stoi(m[1])] = b[2].get<double>();
+  }
+  ASSERT_GE(harga.size(), 2u);
+  for (auto a = harga.begin(), b = std::next(a); b != harga.end(); ++a, ++b)
+    EXPECT_LT(a->second, b->second) << "K-" << a->first << " dan K-" << b->first;
+}
+
 // Every template project, created in a place on each of five islands, is
 // fully priced automatically, apart from resources listed as unpriced.
 // Kab. Banjar is where an estimator found water-resources template materials
