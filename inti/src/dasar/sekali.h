@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "dasar/db.h"
 #include "dasar/lib.h"
@@ -57,6 +58,22 @@ HasilOperasi sekali_per_bacaan(const Db& db, std::map<std::string, json> Simpana
   HasilOperasi hasil = hitung();
   if (hasil) peta.emplace(kunci, *hasil);
   return hasil;
+}
+
+// The same for results shared by pointer: `hitung()` gives a T, kept once
+// under `kunci` in the open scope's `tempat` and handed out without copying.
+template <class T, class Hitung>
+Hasil<std::shared_ptr<const T>> sekali_bersama(const Db& db,
+                                               std::map<std::string, std::shared_ptr<const T>> SimpananBacaan::*tempat,
+                                               std::string_view kunci, Hitung hitung) {
+  SimpananBacaan* simpanan = simpanan_bacaan(db);
+  if (simpanan)
+    if (auto it = (simpanan->*tempat).find(std::string(kunci)); it != (simpanan->*tempat).end()) return it->second;
+  Hasil<T> hasil = hitung();
+  if (!hasil) return hasil.galat();
+  auto bersama = std::make_shared<const T>(std::move(*hasil));
+  if (simpanan) (simpanan->*tempat).emplace(std::string(kunci), bersama);
+  return bersama;
 }
 
 }  // namespace inti

@@ -62,14 +62,7 @@ Hasil<KomponenProyek> baca_komponen_proyek(const Db& db, std::string_view pid) {
 }  // namespace
 
 Hasil<std::shared_ptr<const KomponenProyek>> komponen_proyek(const Db& db, std::string_view pid) {
-  SimpananBacaan* simpanan = simpanan_bacaan(db);
-  if (simpanan)
-    if (auto it = simpanan->komponen.find(std::string(pid)); it != simpanan->komponen.end()) return it->second;
-  auto baca = baca_komponen_proyek(db, pid);
-  if (!baca) return baca.galat();
-  auto bersama = std::make_shared<const KomponenProyek>(std::move(*baca));
-  if (simpanan) simpanan->komponen.emplace(std::string(pid), bersama);
-  return bersama;
+  return sekali_bersama(db, &SimpananBacaan::komponen, pid, [&] { return baca_komponen_proyek(db, pid); });
 }
 
 }  // namespace inti

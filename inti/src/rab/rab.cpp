@@ -344,14 +344,7 @@ HasilOperasi susun_rab(const Db& db, std::string_view proyek_id) {
 
 // The report bundle and the print data ask for the estimate from many steps.
 Hasil<std::shared_ptr<const json>> hitung_rab_bersama(const Db& db, std::string_view proyek_id) {
-  SimpananBacaan* simpanan = simpanan_bacaan(db);
-  if (simpanan)
-    if (auto it = simpanan->rab.find(std::string(proyek_id)); it != simpanan->rab.end()) return it->second;
-  auto rab = susun_rab(db, proyek_id);
-  if (!rab) return rab.galat();
-  auto bersama = std::make_shared<const json>(std::move(*rab));
-  if (simpanan) simpanan->rab.emplace(std::string(proyek_id), bersama);
-  return bersama;
+  return sekali_bersama(db, &SimpananBacaan::rab, proyek_id, [&] { return susun_rab(db, proyek_id); });
 }
 
 HasilOperasi hitung_rab(const Db& db, std::string_view proyek_id) {
