@@ -254,6 +254,75 @@ describe('jumlah rupiah yang sangat besar', () => {
   });
 });
 
+describe('batang jadwal', () => {
+  it('tiap batang dan bobotnya tepat di kolom periodenya, setinggi barisnya', async () => {
+    const page = await uji.halaman('ck');
+    page.setDefaultTimeout(120_000);
+    await mesin(page, 'berkas.baru', { nama: 'Gedung Kantor Dinas PUPR', lokasi: 'Kota Bandung', contoh: 'gk2', paksa: true });
+    await mesin(page, 'jadwal.hitung', {});
+    await mesin(page, 'cetak.atur', { kertas: 'a4', dokumen: ['jadwal'] });
+    // The print root as laid out for paper, before printing gives the sections
+    // back to the preview: each bar against the header cells of its periods
+    // (the last header row ends with one cell per period).
+    await bukaLayar(page, 'laporan');
+    await page.waitForSelector('.pratinjau section.sec');
+    await page.evaluate(() => (window.print = () => (window.__dicetak = 1)));
+    await page.click('[data-aksi="cetak"]');
+    if ((await mesin(page, 'berkas.status')).belum_berharga > 0) await page.click('.modal button:text-is("Tetap cetak")');
+    await page.waitForFunction(() => window.__dicetak === 1);
+    await page.emulateMedia({ media: 'print' });
+    const hasil = await page.evaluate(() => {
+      const salah = [];
+      let batang = 0;
+      for (const t of document.querySelectorAll('#akarCetak table.jadwal')) {
+        const th = [...t.querySelectorAll('thead tr:last-child th')];
+        for (const td of t.querySelectorAll('td.periode')) {
+          const n = td.colSpan;
+          const kolom = th.slice(-n).map((x) => x.getBoundingClientRect());
+          const sel = td.getBoundingClientRect();
+          for (const b of td.querySelectorAll('.batang')) {
+            batang++;
+            const awal = Math.round((parseFloat(b.style.left) / 100) * n);
+            const r = b.getBoundingClientRect();
+            const isi = [...b.children].map((x) => x.getBoundingClientRect());
+            const akhir = awal + isi.length - 1;
+            const dekat = (a, c) => Math.abs(a - c) <= 1;
+            if (!dekat(r.left, kolom[awal].left) || !dekat(r.right, kolom[akhir].right)) salah.push(`batang ${b.textContent} di ${r.left}–${r.right}, periode ${awal + 1}–${akhir + 1} di ${kolom[awal].left}–${kolom[akhir].right}`);
+            isi.forEach((x, i) => dekat(x.left, kolom[awal + i].left) || salah.push(`bobot ${b.children[i].textContent} tidak di periode ${awal + i + 1}`));
+            if (!dekat(r.top, sel.top) || !dekat(r.bottom, sel.bottom)) salah.push(`batang ${b.textContent} tidak setinggi barisnya`);
+          }
+        }
+      }
+      const bobot = [...document.querySelectorAll('#akarCetak .batang span')].map((x) => x.textContent);
+      return { salah, batang, bobot };
+    });
+    assert.ok(hasil.batang > 20, `hanya ${hasil.batang} batang`);
+    assert.deepEqual(hasil.salah, []);
+    await page.emulateMedia({ media: null });
+    const berkas = path.join(folder, 'jadwal-batang.pdf');
+    await page.pdf({ path: berkas, preferCSSPageSize: true, printBackground: true });
+    // In the PDF every weight of a bar lies inside one period column: between
+    // the middles of two neighbouring period labels ("Bln k", centred in its column).
+    const bobotBatang = new Set(hasil.bobot);
+    let diperiksa = 0;
+    for (const [i, h] of (await kataBerletak(berkas)).entries()) {
+      // A page may carry the header of two table pieces: each label once.
+      const label = [...new Set(h.kata.filter((k) => k.t === 'Bln').map((k) => Math.round((k.x0 + k.x1) / 2)))].sort((a, b) => a - b);
+      const bobot = h.kata.find((k) => k.t === 'Bobot');
+      if (label.length < 2 || !bobot) continue;
+      const w = (label[label.length - 1] - label[0]) / (label.length - 1);
+      for (const k of h.kata.filter((x) => x.x0 > label[0] - w / 2 && bobotBatang.has(x.t) && x.y0 > bobot.y0 + 20)) {
+        diperiksa++;
+        const c = Math.round(((k.x0 + k.x1) / 2 - label[0]) / w);
+        assert.ok(k.x0 >= label[0] + (c - 0.5) * w - 0.5 && k.x1 <= label[0] + (c + 0.5) * w + 0.5, `halaman ${i + 1}: "${k.t}" melintasi batas periode`);
+      }
+    }
+    assert.ok(diperiksa >= hasil.batang, `hanya ${diperiksa} bobot di PDF`);
+    assert.deepEqual(page.galat, []);
+    await page.context().close();
+  });
+});
+
 describe('lampiran penampang', () => {
   it('tiap ruas: judul STA, baris segmen, jumlah dan diagram massa dari mesin', async () => {
     const page = await uji.halaman('bm');
