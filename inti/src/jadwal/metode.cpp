@@ -60,7 +60,7 @@ json rinci_tugas(const TugasJadwal& t, const std::vector<TugasJadwal>& tugas,
               {"alat", std::move(alat)},
               {"jam_alat", angka_json(jam_alat)},
               {"pendahulu", t.pend ? json(tulis_pendahulu(*t.pend, nomor)) : json(nullptr)},
-              {"pendahulu_bawaan", bawaan ? json(tulis_pendahulu(t.pendahulu_bawaan, tugas)) : json(nullptr)},
+              {"pendahulu_bawaan", bawaan ? json(tulis_pendahulu_bawaan(t, tugas)) : json(nullptr)},
               {"bawaan_alasan", bawaan ? json(t.bawaan_alasan) : json(nullptr)},
               {"mulai_min", opsional(t.mulai_min)},
               {"es", angka_json(t.es)},
@@ -139,11 +139,14 @@ std::string tulis_pendahulu(const std::vector<PendahuluTugas>& links,
   return r;
 }
 
-std::string tulis_pendahulu(const std::vector<TautanTugas>& links, const std::vector<TugasJadwal>& tugas) {
+std::string tulis_pendahulu_bawaan(const TugasJadwal& t, const std::vector<TugasJadwal>& tugas) {
   std::string r;
-  for (const TautanTugas& l : links)
-    tulis_satu(r, l.indeks < tugas.size() ? std::string_view(tugas[l.indeks].no) : std::string_view("?"),
-               teks_hubungan(l.j), l.lag);
+  auto tulis = [&](size_t k, Hubungan j, double lag) {
+    tulis_satu(r, k < tugas.size() ? std::string_view(tugas[k].no) : std::string_view("?"), teks_hubungan(j), lag);
+  };
+  for (const TautanTugas& l : t.pendahulu_bawaan) tulis(l.indeks, l.j, l.lag);
+  for (const TautanGrup& g : t.bawaan_grup)
+    for (size_t k : *g.anggota) tulis(k, g.j, 0);
   return r;
 }
 
