@@ -112,6 +112,9 @@ std::string huruf_besar(std::string_view s) { return ubah_huruf(s, true); }
 std::string potong_spasi(std::string_view s) { return std::string(bagian_tanpa_spasi(s)); }
 
 std::string_view bagian_tanpa_spasi(std::string_view s) {
+  // Most names begin and end with a visible ASCII character: nothing to decode.
+  auto tampak_ascii = [](char c) { return static_cast<unsigned char>(c) < 0x80 && !spasi_unicode(static_cast<unsigned char>(c)); };
+  if (!s.empty() && tampak_ascii(s.front()) && tampak_ascii(s.back())) return s;
   std::size_t awal = 0;
   while (awal < s.size()) {
     auto k = baca_titik(s, awal);

@@ -389,7 +389,7 @@ constexpr std::string_view LAPISAN_BM[] = {"bm.badan", "bm.lpb",  "bm.lpa",  "bm
 }  // namespace
 
 namespace {
-Hasil<DaftarTugas> susun_tugas(const Db& db, std::string_view pid, std::optional<json> rinci, double hari_kerja,
+Hasil<DaftarTugas> susun_tugas(const Db& db, std::string_view pid, std::shared_ptr<const json> rinci, double hari_kerja,
                                std::vector<BagianRab> rab);
 }  // namespace
 
@@ -398,12 +398,12 @@ Hasil<DaftarTugas> hitung_durasi(const Db& db, std::string_view pid) {
   if (!hk) return hk.galat();
   auto rab = baca_bagian_rab(db, pid, false);
   if (!rab) return rab.galat();
-  auto rinci = baca_jadwal_rinci(db);
+  auto rinci = baca_jadwal_rinci_bersama(db);
   if (!rinci) return rinci.galat();
   return susun_tugas(db, pid, std::move(*rinci), *hk, std::move(*rab));
 }
 
-Hasil<DaftarTugas> hitung_durasi(const Db& db, std::string_view pid, std::optional<json> rinci) {
+Hasil<DaftarTugas> hitung_durasi(const Db& db, std::string_view pid, std::shared_ptr<const json> rinci) {
   auto hk = baca_hari_kerja(db);
   if (!hk) return hk.galat();
   auto rab = baca_bagian_rab(db, pid, false);
@@ -413,7 +413,7 @@ Hasil<DaftarTugas> hitung_durasi(const Db& db, std::string_view pid, std::option
 
 namespace {
 
-Hasil<DaftarTugas> susun_tugas(const Db& db, std::string_view pid, std::optional<json> rinci, double hari_kerja,
+Hasil<DaftarTugas> susun_tugas(const Db& db, std::string_view pid, std::shared_ptr<const json> rinci, double hari_kerja,
                                std::vector<BagianRab> rab) {
   auto regu_bawaan = baca_regu_bawaan(db);
   if (!regu_bawaan) return regu_bawaan.galat();
@@ -431,8 +431,8 @@ Hasil<DaftarTugas> susun_tugas(const Db& db, std::string_view pid, std::optional
 
   DaftarTugas hasil;
   hasil.hari_kerja = hari_kerja;
-  hasil.rinci = rinci_sebagai_objek(std::move(rinci));
-  const bool ada_hasil = hasil.rinci.contains("hasil");
+  hasil.rinci = std::move(rinci);
+  const bool ada_hasil = hasil.rinci->contains("hasil");
 
   size_t posisi_bagian = 0;
   for (BagianRab& b : rab) {
@@ -453,7 +453,7 @@ Hasil<DaftarTugas> susun_tugas(const Db& db, std::string_view pid, std::optional
         t.tenaga = std::move(k->second.tenaga);
         t.alat = std::move(k->second.alat);
       }
-      const json& atur = atur_item(hasil.rinci, t.id);
+      const json& atur = atur_item(*hasil.rinci, t.id);
 
       auto tenaga = dasar_tenaga(t.tenaga, t.volume);
       if (tenaga) t.hari_tenaga = tenaga->first;

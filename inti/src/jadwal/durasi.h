@@ -85,7 +85,7 @@ struct TugasJadwal {
 struct DaftarTugas {
   std::vector<TugasJadwal> tugas;
   double hari_kerja = 6;
-  json rinci = json::object();
+  std::shared_ptr<const json> rinci = std::make_shared<const json>(json::object());
 };
 
 // Where the default links look: the tasks that do not span the project, by
@@ -115,7 +115,7 @@ bool tenaga_pengawas(std::string_view nama);
 std::optional<std::pair<double, std::string>> hari_alat_terbesar(const std::vector<AlatTugas>& alat);
 Hasil<DaftarTugas> hitung_durasi(const Db& db, std::string_view proyek_id);
 // The same from the schedule record already read (baca_jadwal_rinci).
-Hasil<DaftarTugas> hitung_durasi(const Db& db, std::string_view proyek_id, std::optional<json> rinci);
+Hasil<DaftarTugas> hitung_durasi(const Db& db, std::string_view proyek_id, std::shared_ptr<const json> rinci);
 
 // The largest early finish of the tasks that do not span the project.
 double hari_proyek(const std::vector<TugasJadwal>& tugas);

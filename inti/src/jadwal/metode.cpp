@@ -153,10 +153,10 @@ std::string tulis_pendahulu_bawaan(const TugasJadwal& t, const std::vector<Tugas
 namespace {
 
 Hasil<DasarMetode> hitung_dasar_metode(const Db& db, std::string_view pid) {
-  auto rinci = baca_jadwal_rinci(db);
+  auto rinci = baca_jadwal_rinci_bersama(db);
   if (!rinci) return rinci.galat();
   DasarMetode d;
-  if (!rinci_ada_hasil(*rinci)) return d;
+  if (!(*rinci)->contains("hasil")) return d;
   d.ada = true;
   d.tugas = hitung_durasi(db, pid, std::move(*rinci));
   if (!d.tugas) return d;
@@ -274,7 +274,7 @@ Hasil<std::optional<json>> metode_jadwal(const Db& db, std::string_view pid) {
   for (const TugasJadwal& t : daftar->tugas) nomor[t.id] = t.no;
   const double total_hari = hari_proyek(daftar->tugas);
 
-  const json& hasil = ambil_nilai(daftar->rinci, "hasil");
+  const json& hasil = ambil_nilai(*daftar->rinci, "hasil");
   bool perlu = false;
   json item = json::object();
   for (const TugasJadwal& t : daftar->tugas) {
