@@ -537,3 +537,31 @@ export function perEdisi(app, teks) {
   const id = app?.info?.edisi?.id;
   return id && Object.prototype.hasOwnProperty.call(teks, id) ? teks[id] : teks.netral;
 }
+
+// "V.1; V.2; V.3; V.5 SS+2" → "V.1–V.3; V.5 SS+2": a run of consecutive plain
+// links within one section is shown by its ends, so a task that follows a
+// whole section of a hundred items reads in one line, not a page.
+const RUNTUN_MIN = 3;
+export function ringkasPendahulu(teks) {
+  const keluar = [];
+  let runtun = [];
+  const tutup = () => {
+    if (runtun.length >= RUNTUN_MIN) keluar.push(runtun[0].teks + "–" + runtun.at(-1).teks);
+    else keluar.push(...runtun.map((r) => r.teks));
+    runtun = [];
+  };
+  for (const e of String(teks ?? "").split("; ")) {
+    const m = /^(\S*\.)(\d+)$/.exec(e);
+    const akhir = runtun.at(-1);
+    if (!m) {
+      tutup();
+      if (e) keluar.push(e);
+      continue;
+    }
+    const r = { teks: e, awal: m[1], n: Number(m[2]) };
+    if (akhir && (akhir.awal !== r.awal || akhir.n + 1 !== r.n)) tutup();
+    runtun.push(r);
+  }
+  tutup();
+  return keluar.join("; ");
+}

@@ -178,4 +178,9 @@ test("the duration page explains each computed duration", () => {
   assert.ok(t.includes(`Total ${bm.jadwal.metode.total_hari} hari kerja`));
   // Without a duration method there is no duration page.
   assert.deepEqual(B.jadwal({ ...bm, jadwal: { ...bm.jadwal, metode: null } }).map((x) => x.id), ["jadwal", "kurva"]);
+  // A task after a whole section names its first and last item, not every one.
+  const seksi = Array.from({ length: 40 }, (_, i) => `II.${i + 1}`).join("; ");
+  const ganti = { ...it, durasi_rinci: { ...r, pendahulu: null, pendahulu_bawaan: seksi, bawaan_alasan: "semua pekerjaan bagian sebelumnya" } };
+  const t2 = teksBagian(B.jadwal({ ...bm, jadwal: { ...bm.jadwal, item: [ganti] } })[2]);
+  assert.ok(t2.includes("setelah II.1–II.40 (semua pekerjaan bagian sebelumnya)"), t2.slice(0, 600));
 });

@@ -31,6 +31,9 @@ try {
   }
   await mesin(page, 'rab.impor_terapkan', { baris });
   await mesin(page, 'jadwal.waktu', { minggu: 40 });
+  // The schedule computed, as before printing a real document: its pages carry bars.
+  await mesin(page, 'jadwal.hitung', {});
+  await mesin(page, 'jadwal.hitung', { sesuaikan: true });
   await mesin(page, 'cetak.atur', { dokumen: ['sampul', 'pengesahan', 'rekap', 'rab', 'hsp', 'ahsp', 'harga', 'kebutuhan', 'jadwal', 'boq'] });
   const hitung = await mesin(page, 'proyek.hitung');
   console.log(`pekerjaan: ${hitung.jumlah_item}`);

@@ -1,7 +1,7 @@
 // Number texts and number reading of the screen toolkit (no browser needed).
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { rp, rpn, ang, pct, isian, teksAngka, formatKetik, angkaId, esc, perEdisi } from "../js/util.js";
+import { rp, rpn, ang, pct, isian, teksAngka, formatKetik, angkaId, esc, perEdisi, ringkasPendahulu } from "../js/util.js";
 
 test("rupiah, quantities and percentages", () => {
   const kasus = [
@@ -65,4 +65,19 @@ test("escaping and per-edition texts", () => {
   assert.equal(perEdisi(app, { bm: "jalan", netral: "umum" }), "jalan");
   assert.equal(perEdisi(app, { sda: "air", netral: "umum" }), "umum");
   assert.throws(() => perEdisi(app, { bm: "jalan" }), /perEdisi: isian netral wajib/);
+});
+
+test("predecessor lists shorten runs of one section to their ends", () => {
+  const kasus = [
+    ["V.1; V.2; V.3; V.4", "V.1–V.4"],
+    ["V.1; V.2", "V.1; V.2"],
+    ["IV.9; IV.10; IV.11; V.1; V.2; V.3", "IV.9–IV.11; V.1–V.3"],
+    ["II.1; II.2; II.3 SS+2; II.4; II.5; II.6", "II.1; II.2; II.3 SS+2; II.4–II.6"],
+    ["I.1; I.3; I.4; I.5", "I.1; I.3–I.5"],
+    ["I.5; I.4; I.3", "I.5; I.4; I.3"],
+    ["I.1; II.2; II.3; ? ; II.4", "I.1; II.2; II.3; ? ; II.4"],
+    ["", ""],
+    [null, ""],
+  ];
+  for (const [masuk, harap] of kasus) assert.equal(ringkasPendahulu(masuk), harap, String(masuk));
 });

@@ -2,7 +2,7 @@
 // key. A builder answers null when its data is missing, so the section is
 // skipped and takes no number. Figures come from the engine and are only
 // formatted; the only sums made here are the group sums of the printed rows.
-import { angTetap } from "../util.js";
+import { angTetap, ringkasPendahulu } from "../util.js";
 import { periode, svgKurvaS, f2, tglPanjang } from "../kurva-s.js";
 import { htmlNaskah } from "../layar/rks.js";
 import { esc, teks, daftar, angka, qty, rpC, pctC, tabel, tabelPanjang, baris, catatan, blokTtd, dataJalan } from "./bantu.js";
@@ -560,9 +560,9 @@ function dasarDurasi(r) {
     const perlu = tenaga.map((t) => `${teks(t.nama)} ${h1(t.orang_hari)} org/hari`).join(", ");
     h = `<div>${esc("diisi" + (perlu ? "; perlu " + perlu : ""))}</div>`;
   } else return "<div>sepanjang proyek</div>";
-  const pb = teks(r.pendahulu_bawaan);
+  const pb = ringkasPendahulu(teks(r.pendahulu_bawaan));
   const setelah = teks(r.pendahulu)
-    ? "setelah " + teks(r.pendahulu)
+    ? "setelah " + ringkasPendahulu(teks(r.pendahulu))
     : `${pb ? "setelah " + pb : "mulai di awal"} (${teks(r.bawaan_alasan) || "bawaan"})`;
   return h + `<div class="kecil">${esc(setelah)}</div>`;
 }

@@ -4,7 +4,7 @@
 // Everything shown comes from one read of "jadwal"; every change goes through
 // an operation and is followed by a fresh read and a full redraw.
 
-import { $, $$, esc, ang, pct, toast, pesanGalat, dialog, konfirmasi, pasangIsian } from "../util.js";
+import { $, $$, esc, ang, pct, toast, pesanGalat, dialog, konfirmasi, pasangIsian, ringkasPendahulu } from "../util.js";
 import { f2, periode, svgKurvaS, tglPanjang, tglPendek } from "../kurva-s.js";
 
 const CARA = [
@@ -167,9 +167,10 @@ function pemberitahuan(d, t) {
 function selPendahulu(it, r) {
   const sendiri = r.pendahulu ?? "";
   const dikenal = r.pendahulu_bawaan !== null && r.pendahulu_bawaan !== undefined;
-  const ph = dikenal ? "bawaan: " + (r.pendahulu_bawaan || "–") : "bawaan";
+  const bawaan = ringkasPendahulu(r.pendahulu_bawaan);
+  const ph = dikenal ? "bawaan: " + (bawaan || "–") : "bawaan";
   const judul = dikenal && !sendiri
-    ? `Bawaan: ${r.pendahulu_bawaan || "mulai di awal"} (${r.bawaan_alasan ?? ""}). Ketik untuk mengganti.`
+    ? `Bawaan: ${bawaan || "mulai di awal"} (${r.bawaan_alasan ?? ""}). Ketik untuk mengganti.`
     : "";
   return `<td><input type="text" data-f="pendahulu" class="jd-pend${sendiri ? "" : " bawaan"}" value="${esc(sendiri)}" placeholder="${esc(ph)}"${judul ? ` title="${esc(judul)}"` : ""} aria-label="Pendahulu"></td>`;
 }
@@ -376,7 +377,7 @@ export function rinci(el, app, id) {
     isiDl += `<dt>Kelonggaran (float)</dt><dd>${esc(a1(r.float) + " hari")}${r.kritis ? ` · <span class="galat-teks">kritis</span>` : ""}</dd>`;
   isiDl += `<dt>Pendahulu</dt><dd>${r.pendahulu
     ? esc(r.pendahulu)
-    : esc(`bawaan: ${r.pendahulu_bawaan || "mulai di awal"} (FS)`) + `<br><small>${esc(r.bawaan_alasan ?? "")}</small>`}</dd>`;
+    : esc(`bawaan: ${ringkasPendahulu(r.pendahulu_bawaan) || "mulai di awal"} (FS)`) + `<br><small>${esc(r.bawaan_alasan ?? "")}</small>`}</dd>`;
   if (angka(r.mulai_min) !== null) isiDl += `<dt>Mulai paling cepat</dt><dd>${esc("hari ke-" + a1(r.mulai_min))}</dd>`;
   h += `<dl class="dl">${isiDl}</dl></div>`;
   const panel = app.props(h);
