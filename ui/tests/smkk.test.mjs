@@ -4,7 +4,7 @@
 // Starts its own loopback harness, so that its project is its own.
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { siapkan, teksToast, mesin as mesinUji } from './bantu.mjs';
+import { siapkan, teksToast, sadap, mesin as mesinUji } from './bantu.mjs';
 import { bukaLayar, isiTabel } from './bantu-rab.mjs';
 
 let uji;
@@ -91,6 +91,26 @@ describe('layar biaya SMKK', () => {
     const baris = await isiTabel(page, '#rabBadan tr.baris-item:has(.tag.smkk)');
     const apd = baris.find((r) => r[1].startsWith('Alat pelindung'));
     assert.equal(apd.at(-1), (sebelum + 225_000).toLocaleString('id-ID'));
+  });
+
+  it('harga diketik saat layar digambar ulang setelah kuantitas disimpan tidak hilang', async () => {
+    await bukaSmkk();
+    const baris = `.tabel-smkk tr[data-i]:has(input[data-f="uraian"][value="Helm pelindung"])`;
+    await sadap(page, 'smkk.baca', { tunda: 400 });
+    await page.$eval('.layar-smkk', (e) => (e.dataset.lama = '1'));
+    await page.fill(`${baris} input[data-f="volume"]`, '14');
+    await page.press(`${baris} input[data-f="volume"]`, 'Tab');
+    await page.fill(`${baris} input[data-f="harga"]`, '80.000');
+    await page.waitForSelector('.layar-smkk:not([data-lama])');
+    assert.equal(await page.inputValue(`${baris} input[data-f="volume"]`), '14');
+    assert.equal(await page.inputValue(`${baris} input[data-f="harga"]`), '80.000');
+    assert.equal(await page.evaluate(() => document.activeElement?.dataset.f), 'harga');
+    await sadap(page, 'smkk.baca', {});
+    const total = await page.textContent('#smkkTotal');
+    await page.press(`${baris} input[data-f="harga"]`, 'Enter');
+    await page.waitForFunction((t) => document.querySelector('#smkkTotal')?.textContent !== t, total);
+    const helm = (await mesin('smkk.baca')).baris.find((b) => b.uraian === 'Helm pelindung');
+    assert.deepEqual([helm.volume, helm.harga], [14, 80_000]);
   });
 
   it('risiko disimpan, baris dihapus, dikeluarkan dari RAB', async () => {

@@ -109,7 +109,12 @@ std::string ubah_huruf(std::string_view s, bool besar) {
 std::string huruf_kecil(std::string_view s) { return ubah_huruf(s, false); }
 std::string huruf_besar(std::string_view s) { return ubah_huruf(s, true); }
 
-std::string potong_spasi(std::string_view s) {
+std::string potong_spasi(std::string_view s) { return std::string(bagian_tanpa_spasi(s)); }
+
+std::string_view bagian_tanpa_spasi(std::string_view s) {
+  // Most names begin and end with a visible ASCII character: nothing to decode.
+  auto tampak_ascii = [](char c) { return static_cast<unsigned char>(c) < 0x80 && !spasi_unicode(static_cast<unsigned char>(c)); };
+  if (!s.empty() && tampak_ascii(s.front()) && tampak_ascii(s.back())) return s;
   std::size_t awal = 0;
   while (awal < s.size()) {
     auto k = baca_titik(s, awal);
@@ -122,7 +127,7 @@ std::string potong_spasi(std::string_view s) {
     i += k.panjang;
     if (!spasi_unicode(k.c)) akhir = i;
   }
-  return std::string(s.substr(awal, akhir - awal));
+  return s.substr(awal, akhir - awal);
 }
 
 std::string kunci_satuan(std::string_view satuan) {

@@ -76,6 +76,8 @@ const json& ambil_nilai(const json& args, std::string_view kunci);
 
 // Unicode White_Space trimming at both ends.
 std::string potong_spasi(std::string_view s);
+// The same as a view into `s`, for comparing without a copy.
+std::string_view bagian_tanpa_spasi(std::string_view s);
 bool spasi_unicode(char32_t c);
 // Full Unicode lower/upper casing.
 std::string huruf_kecil(std::string_view s);

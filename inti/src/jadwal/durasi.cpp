@@ -51,18 +51,26 @@ HasilKosong periksa_batas(const std::vector<TugasJadwal>& tugas) {
   return berhasil();
 }
 
+// The nodes of the pass are the tasks, then the groups (whole sections or
+// categories) that default links point at; a link's index past the tasks names
+// a group. A group comes after all its members and before those linked to it.
 struct Jaringan {
-  std::vector<std::vector<TautanTugas>> tautan;
-  std::vector<std::string> alasan;
-  std::vector<size_t> urutan;
+  size_t n = 0;
+  std::vector<std::vector<TautanTugas>> tautan;    // per task
+  std::vector<const std::vector<size_t>*> grup;    // members per group node
+  std::vector<PendahuluBawaan> bawaan;             // per task, handed over after the pass
+  std::vector<size_t> urutan;                      // tasks and groups, predecessors first
+  size_t tugas_terurut = 0;
 };
 
 Jaringan susun_jaringan(const std::vector<TugasJadwal>& tugas, const std::unordered_map<std::string, size_t>& indeks,
                         const IndeksTugas& cari, bool aturan_aktif) {
   const size_t n = tugas.size();
   Jaringan j;
+  j.n = n;
   j.tautan.resize(n);
-  j.alasan.resize(n);
+  j.bawaan.resize(n);
+  std::unordered_map<const std::vector<size_t>*, size_t> nomor_grup;
   for (size_t i = 0; i < n; ++i) {
     const TugasJadwal& t = tugas[i];
     if (sepanjang(t)) continue;
@@ -72,30 +80,151 @@ Jaringan susun_jaringan(const std::vector<TugasJadwal>& tugas, const std::unorde
         if (it == indeks.end() || it->second == i || sepanjang(tugas[it->second])) continue;
         j.tautan[i].push_back({baca_hubungan(p.j), it->second, p.lag});
       }
-    } else {
-      auto [tautan, alasan] = cari_pendahulu_bawaan(tugas, cari, i, aturan_aktif);
-      j.tautan[i] = std::move(tautan);
-      j.alasan[i] = std::move(alasan);
+      continue;
+    }
+    PendahuluBawaan& b = j.bawaan[i] = cari_bawaan(tugas, cari, i, aturan_aktif);
+    j.tautan[i] = b.tugas;
+    for (const TautanGrup& g : b.grup) {
+      auto [it, baru] = nomor_grup.try_emplace(g.anggota.get(), n + j.grup.size());
+      if (baru) j.grup.push_back(g.anggota.get());
+      j.tautan[i].push_back({g.j, it->second, 0});
     }
   }
-  std::vector<size_t> hitung(n, 0);
-  std::vector<std::vector<size_t>> penerus(n);
+  const size_t simpul = n + j.grup.size();
+  std::vector<size_t> hitung(simpul, 0);
+  std::vector<std::vector<size_t>> penerus(simpul);
   for (size_t i = 0; i < n; ++i)
     for (const TautanTugas& l : j.tautan[i]) {
       ++hitung[i];
       penerus[l.indeks].push_back(i);
     }
+  for (size_t g = 0; g < j.grup.size(); ++g)
+    for (size_t k : *j.grup[g]) {
+      ++hitung[n + g];
+      penerus[k].push_back(n + g);
+    }
   std::vector<size_t> tumpukan;
-  for (size_t i = 0; i < n; ++i)
+  for (size_t i = 0; i < simpul; ++i)
     if (hitung[i] == 0) tumpukan.push_back(i);
   while (!tumpukan.empty()) {
     const size_t i = tumpukan.back();
     tumpukan.pop_back();
     j.urutan.push_back(i);
+    if (i < n) ++j.tugas_terurut;
     for (size_t s : penerus[i])
       if (--hitung[s] == 0) tumpukan.push_back(s);
   }
   return j;
+}
+
+// What a successor reads of a group: the earliest and latest start and the
+// latest finish of its members.
+struct WaktuGrup {
+  double es_min = 0, es = 0, ef = 0;
+};
+
+// What a member reads of a group's successors: the tightest bound per relation
+// (NaN where none); an SS bound still needs the member's own duration.
+struct BatasGrup {
+  double fs = std::numeric_limits<double>::quiet_NaN();
+  double ss = fs, ff = fs;
+};
+
+void maju(std::vector<TugasJadwal>& tugas, const Jaringan& j, std::vector<WaktuGrup>& grup) {
+  const size_t n = j.n;
+  auto waktu = [&](size_t simpul) {
+    if (simpul >= n) return grup[simpul - n];
+    const TugasJadwal& p = tugas[simpul];
+    return WaktuGrup{p.es, p.es, p.ef};
+  };
+  for (size_t i : j.urutan) {
+    if (i >= n) {
+      const std::vector<size_t>& anggota = *j.grup[i - n];
+      WaktuGrup w = waktu(anggota.front());
+      for (size_t k : anggota) {
+        w.es_min = lebih_kecil(w.es_min, tugas[k].es);
+        w.es = lebih_besar(w.es, tugas[k].es);
+        w.ef = lebih_besar(w.ef, tugas[k].ef);
+      }
+      grup[i - n] = w;
+      continue;
+    }
+    TugasJadwal& t = tugas[i];
+    if (sepanjang(t)) continue;
+    const auto& tautan = j.tautan[i];
+    if (t.cara == "ikut") {
+      if (tautan.empty()) {
+        t.cara = "sepanjang";
+        continue;
+      }
+      double es = std::numeric_limits<double>::quiet_NaN(), ef = 0;
+      for (const TautanTugas& l : tautan) {
+        const WaktuGrup p = waktu(l.indeks);
+        es = std::isnan(es) ? p.es_min : lebih_kecil(es, p.es_min);
+        ef = lebih_besar(ef, p.ef);
+      }
+      t.es = es;
+      t.ef = ef;
+      t.durasi = lebih_besar(1.0, ef - es);
+      continue;
+    }
+    double es = 0;
+    if (t.mulai_min) es = lebih_besar(es, std::max(0.0, *t.mulai_min));
+    for (const TautanTugas& l : tautan) {
+      const WaktuGrup p = waktu(l.indeks);
+      double batas;
+      if (l.j == Hubungan::SS)
+        batas = p.es + l.lag;
+      else if (l.j == Hubungan::FF)
+        batas = p.ef + l.lag - t.durasi;
+      else
+        batas = p.ef + l.lag;
+      es = lebih_besar(es, batas);
+    }
+    t.es = es;
+    t.ef = es + t.durasi;
+  }
+}
+
+void mundur(std::vector<TugasJadwal>& tugas, const Jaringan& j, double akhir) {
+  const size_t n = j.n;
+  std::vector<std::vector<std::pair<size_t, const TautanTugas*>>> penerus(n + j.grup.size());
+  std::vector<std::vector<size_t>> grup_dari(n);
+  for (size_t i = 0; i < n; ++i)
+    for (const TautanTugas& l : j.tautan[i]) penerus[l.indeks].push_back({i, &l});
+  for (size_t g = 0; g < j.grup.size(); ++g)
+    for (size_t k : *j.grup[g]) grup_dari[k].push_back(g);
+  std::vector<BatasGrup> batas_grup(j.grup.size());
+  // The bound a successor `u` puts on its predecessor through link `l`, less
+  // the predecessor's duration where the link is SS.
+  auto batas_dari = [&](size_t u, const TautanTugas& l) {
+    const TugasJadwal& s = tugas[u];
+    return l.j == Hubungan::FF ? s.lf - l.lag : s.ls - l.lag;
+  };
+  for (auto it = j.urutan.rbegin(); it != j.urutan.rend(); ++it) {
+    if (*it >= n) {
+      BatasGrup& b = batas_grup[*it - n];
+      for (const auto& [u, l] : penerus[*it]) {
+        double& x = l->j == Hubungan::SS ? b.ss : l->j == Hubungan::FF ? b.ff : b.fs;
+        x = lebih_kecil(batas_dari(u, *l), x);
+      }
+      continue;
+    }
+    TugasJadwal& t = tugas[*it];
+    if (sepanjang(t)) continue;
+    double lf = akhir;
+    for (const auto& [u, l] : penerus[*it]) {
+      const double b = batas_dari(u, *l);
+      lf = lebih_kecil(lf, l->j == Hubungan::SS ? b + t.durasi : b);
+    }
+    for (size_t g : grup_dari[*it]) {
+      const BatasGrup& b = batas_grup[g];
+      lf = lebih_kecil(lebih_kecil(lebih_kecil(lf, b.fs), b.ss + t.durasi), b.ff);
+    }
+    t.lf = lf;
+    t.ls = lf - t.durasi;
+    t.kritis = t.ls - t.es < 0.5;
+  }
 }
 
 }  // namespace
@@ -116,25 +245,23 @@ HasilKosong jadwalkan_tugas(std::vector<TugasJadwal>& tugas) {
 
   const IndeksTugas cari = indeks_tugas(tugas);
   Jaringan j = susun_jaringan(tugas, indeks, cari, true);
-  if (j.urutan.size() < n) j = susun_jaringan(tugas, indeks, cari, false);
+  if (j.tugas_terurut < n) j = susun_jaringan(tugas, indeks, cari, false);
 
-  // The default links are handed to their tasks once the pass is done with
-  // them: a copy of every list costs as much again.
-  std::vector<bool> bawaan(n);
-  for (size_t i = 0; i < n; ++i) {
-    TugasJadwal& t = tugas[i];
-    t.pendahulu_bawaan.clear();
-    bawaan[i] = !t.pend && !sepanjang(t);
-    t.bawaan_alasan = std::move(j.alasan[i]);
-  }
+  // The default links are handed to their tasks once the pass is done with them.
   auto serahkan_tautan = [&] {
-    for (size_t i = 0; i < n; ++i)
-      if (bawaan[i]) tugas[i].pendahulu_bawaan = std::move(j.tautan[i]);
+    for (size_t i = 0; i < n; ++i) {
+      TugasJadwal& t = tugas[i];
+      PendahuluBawaan& b = j.bawaan[i];
+      t.pendahulu_bawaan = std::move(b.tugas);
+      t.bawaan_grup = std::move(b.grup);
+      t.bawaan_alasan = std::move(b.alasan);
+    }
   };
-  if (j.urutan.size() < n) {
+  if (j.tugas_terurut < n) {
     serahkan_tautan();
     std::vector<bool> terurut(n, false);
-    for (size_t i : j.urutan) terurut[i] = true;
+    for (size_t i : j.urutan)
+      if (i < n) terurut[i] = true;
     std::string daftar;
     size_t k = 0;
     for (size_t i = 0; i < n && k < NOMOR_LINGKARAN; ++i)
@@ -142,66 +269,10 @@ HasilKosong jadwalkan_tugas(std::vector<TugasJadwal>& tugas) {
     return gagal("Pendahulu membentuk lingkaran (pekerjaan saling menunggu): " + daftar);
   }
 
-  for (size_t i : j.urutan) {
-    TugasJadwal& t = tugas[i];
-    if (sepanjang(t)) continue;
-    const auto& tautan = j.tautan[i];
-    if (t.cara == "ikut") {
-      if (tautan.empty()) {
-        t.cara = "sepanjang";
-        continue;
-      }
-      double es = std::numeric_limits<double>::quiet_NaN(), ef = 0;
-      for (const TautanTugas& l : tautan) {
-        const TugasJadwal& p = tugas[l.indeks];
-        es = std::isnan(es) ? p.es : lebih_kecil(es, p.es);
-        ef = lebih_besar(ef, p.ef);
-      }
-      t.es = es;
-      t.ef = ef;
-      t.durasi = lebih_besar(1.0, ef - es);
-      continue;
-    }
-    double es = 0;
-    if (t.mulai_min) es = lebih_besar(es, std::max(0.0, *t.mulai_min));
-    for (const TautanTugas& l : tautan) {
-      const TugasJadwal& p = tugas[l.indeks];
-      double batas;
-      if (l.j == Hubungan::SS)
-        batas = p.es + l.lag;
-      else if (l.j == Hubungan::FF)
-        batas = p.ef + l.lag - t.durasi;
-      else
-        batas = p.ef + l.lag;
-      es = lebih_besar(es, batas);
-    }
-    t.es = es;
-    t.ef = es + t.durasi;
-  }
-
+  std::vector<WaktuGrup> waktu_grup(j.grup.size());
+  maju(tugas, j, waktu_grup);
   const double akhir = hari_proyek(tugas);
-  std::vector<std::vector<std::pair<size_t, const TautanTugas*>>> penerus(n);
-  for (size_t i = 0; i < n; ++i)
-    for (const TautanTugas& l : j.tautan[i]) penerus[l.indeks].push_back({i, &l});
-  for (auto it = j.urutan.rbegin(); it != j.urutan.rend(); ++it) {
-    TugasJadwal& t = tugas[*it];
-    if (sepanjang(t)) continue;
-    double lf = akhir;
-    for (const auto& [s, l] : penerus[*it]) {
-      const TugasJadwal& u = tugas[s];
-      double batas;
-      if (l->j == Hubungan::SS)
-        batas = u.ls - l->lag + t.durasi;
-      else if (l->j == Hubungan::FF)
-        batas = u.lf - l->lag;
-      else
-        batas = u.ls - l->lag;
-      lf = lebih_kecil(lf, batas);
-    }
-    t.lf = lf;
-    t.ls = lf - t.durasi;
-    t.kritis = t.ls - t.es < 0.5;
-  }
+  mundur(tugas, j, akhir);
   for (TugasJadwal& t : tugas)
     if (sepanjang(t)) {
       t.es = 0;
@@ -243,12 +314,12 @@ struct KomponenItem {
 
 void tambah_komponen(KomponenItem& k, const std::string& nama, const std::string& satuan, const std::string& jenis,
                      double nilai) {
-  const std::string kunci = potong_spasi(nama);
+  const std::string_view kunci = bagian_tanpa_spasi(nama);
   if (jenis == "A") {
     const double x = huruf_kecil(satuan).find("jam") != std::string::npos ? nilai / JAM_PER_HARI : nilai;
     if (!(x > 0)) return;
     auto it = std::find_if(k.tenaga.begin(), k.tenaga.end(),
-                           [&](const TenagaTugas& t) { return sama_ascii(potong_spasi(t.nama), kunci); });
+                           [&](const TenagaTugas& t) { return sama_ascii(bagian_tanpa_spasi(t.nama), kunci); });
     if (it != k.tenaga.end())
       it->oh += x;
     else
@@ -256,12 +327,12 @@ void tambah_komponen(KomponenItem& k, const std::string& nama, const std::string
   } else if (jenis == "C") {
     if (!(nilai > 0)) return;
     auto it = std::find_if(k.alat.begin(), k.alat.end(), [&](const AlatTugas& a) {
-      return sama_ascii(potong_spasi(a.nama), kunci) && sama_ascii(a.satuan, satuan);
+      return sama_ascii(bagian_tanpa_spasi(a.nama), kunci) && sama_ascii(a.satuan, satuan);
     });
     if (it != k.alat.end())
       it->jumlah += nilai;
     else
-      k.alat.push_back({nama, satuan, 0, nilai, 1, sama_ascii(potong_spasi(satuan), "jam")});
+      k.alat.push_back({nama, satuan, 0, nilai, 1, sama_ascii(bagian_tanpa_spasi(satuan), "jam")});
   }
 }
 
@@ -318,7 +389,7 @@ constexpr std::string_view LAPISAN_BM[] = {"bm.badan", "bm.lpb",  "bm.lpa",  "bm
 }  // namespace
 
 namespace {
-Hasil<DaftarTugas> susun_tugas(const Db& db, std::string_view pid, std::optional<json> rinci, double hari_kerja,
+Hasil<DaftarTugas> susun_tugas(const Db& db, std::string_view pid, std::shared_ptr<const json> rinci, double hari_kerja,
                                std::vector<BagianRab> rab);
 }  // namespace
 
@@ -327,12 +398,12 @@ Hasil<DaftarTugas> hitung_durasi(const Db& db, std::string_view pid) {
   if (!hk) return hk.galat();
   auto rab = baca_bagian_rab(db, pid, false);
   if (!rab) return rab.galat();
-  auto rinci = baca_jadwal_rinci(db);
+  auto rinci = baca_jadwal_rinci_bersama(db);
   if (!rinci) return rinci.galat();
   return susun_tugas(db, pid, std::move(*rinci), *hk, std::move(*rab));
 }
 
-Hasil<DaftarTugas> hitung_durasi(const Db& db, std::string_view pid, std::optional<json> rinci) {
+Hasil<DaftarTugas> hitung_durasi(const Db& db, std::string_view pid, std::shared_ptr<const json> rinci) {
   auto hk = baca_hari_kerja(db);
   if (!hk) return hk.galat();
   auto rab = baca_bagian_rab(db, pid, false);
@@ -342,7 +413,7 @@ Hasil<DaftarTugas> hitung_durasi(const Db& db, std::string_view pid, std::option
 
 namespace {
 
-Hasil<DaftarTugas> susun_tugas(const Db& db, std::string_view pid, std::optional<json> rinci, double hari_kerja,
+Hasil<DaftarTugas> susun_tugas(const Db& db, std::string_view pid, std::shared_ptr<const json> rinci, double hari_kerja,
                                std::vector<BagianRab> rab) {
   auto regu_bawaan = baca_regu_bawaan(db);
   if (!regu_bawaan) return regu_bawaan.galat();
@@ -360,8 +431,8 @@ Hasil<DaftarTugas> susun_tugas(const Db& db, std::string_view pid, std::optional
 
   DaftarTugas hasil;
   hasil.hari_kerja = hari_kerja;
-  hasil.rinci = rinci_sebagai_objek(std::move(rinci));
-  const bool ada_hasil = hasil.rinci.contains("hasil");
+  hasil.rinci = std::move(rinci);
+  const bool ada_hasil = hasil.rinci->contains("hasil");
 
   size_t posisi_bagian = 0;
   for (BagianRab& b : rab) {
@@ -382,7 +453,7 @@ Hasil<DaftarTugas> susun_tugas(const Db& db, std::string_view pid, std::optional
         t.tenaga = std::move(k->second.tenaga);
         t.alat = std::move(k->second.alat);
       }
-      const json& atur = atur_item(hasil.rinci, t.id);
+      const json& atur = atur_item(*hasil.rinci, t.id);
 
       auto tenaga = dasar_tenaga(t.tenaga, t.volume);
       if (tenaga) t.hari_tenaga = tenaga->first;

@@ -3,6 +3,7 @@
 // predecessors by work category; and the critical-path pass over them.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -48,6 +49,15 @@ struct TautanTugas {
   double lag = 0;
 };
 
+// A whole section or work category taken as one predecessor: the pass gives it
+// one node, so a section after a section of hundreds of tasks costs one link
+// per task instead of hundreds.
+using GrupTugas = std::shared_ptr<const std::vector<size_t>>;
+struct TautanGrup {
+  GrupTugas anggota;  // indices into the task list, never the linked task itself
+  Hubungan j = Hubungan::FS;
+};
+
 struct TugasJadwal {
   std::string id, no, uraian, bagian_nama;
   size_t bagian = 0;
@@ -63,9 +73,10 @@ struct TugasJadwal {
   std::optional<std::vector<PendahuluTugas>> pend;
   std::optional<std::string> kategori;
   double tumpang = 0;
-  // Indices into the same task list: the section fallback gives every task the
-  // whole previous section, so these stay plain values instead of id texts.
+  // The default links: to single tasks (where road layers overlap pair by
+  // pair) and to whole groups; indices, not id texts, as there are many.
   std::vector<TautanTugas> pendahulu_bawaan;
+  std::vector<TautanGrup> bawaan_grup;
   std::string bawaan_alasan;
   double durasi = 0, es = 0, ef = 0, ls = 0, lf = 0;
   bool kritis = false;
@@ -74,20 +85,26 @@ struct TugasJadwal {
 struct DaftarTugas {
   std::vector<TugasJadwal> tugas;
   double hari_kerja = 6;
-  json rinci = json::object();
+  std::shared_ptr<const json> rinci = std::make_shared<const json>(json::object());
 };
 
 // Where the default links look: the tasks that do not span the project, by
 // category and by section, each in list order. Built once per pass.
 struct IndeksTugas {
-  std::unordered_map<std::string, std::vector<size_t>> kategori;
-  std::vector<std::vector<size_t>> bagian;
+  std::unordered_map<std::string, GrupTugas> kategori;
+  std::vector<GrupTugas> bagian;  // null where a section has none
 };
-// The default links of task `i` and their reason.
+struct PendahuluBawaan {
+  std::vector<TautanTugas> tugas;
+  std::vector<TautanGrup> grup;
+  std::string alasan;
+};
 IndeksTugas indeks_tugas(const std::vector<TugasJadwal>& tugas);
-std::pair<std::vector<TautanTugas>, std::string> cari_pendahulu_bawaan(const std::vector<TugasJadwal>& tugas,
-                                                                       const IndeksTugas& indeks, size_t i,
-                                                                       bool aturan_aktif);
+// The default links of task `i` and their reason, groups kept whole.
+PendahuluBawaan cari_bawaan(const std::vector<TugasJadwal>& tugas, const IndeksTugas& indeks, size_t i,
+                            bool aturan_aktif);
+// The same written out task by task, in the order the links are shown.
+std::vector<TautanTugas> rincikan_bawaan(const std::vector<TautanTugas>& tugas, const std::vector<TautanGrup>& grup);
 std::pair<std::vector<TautanTugas>, std::string> cari_pendahulu_bawaan(const std::vector<TugasJadwal>& tugas, size_t i,
                                                                        bool aturan_aktif);
 // The critical-path pass, in place; fails only on tasks waiting for each other
@@ -98,7 +115,7 @@ bool tenaga_pengawas(std::string_view nama);
 std::optional<std::pair<double, std::string>> hari_alat_terbesar(const std::vector<AlatTugas>& alat);
 Hasil<DaftarTugas> hitung_durasi(const Db& db, std::string_view proyek_id);
 // The same from the schedule record already read (baca_jadwal_rinci).
-Hasil<DaftarTugas> hitung_durasi(const Db& db, std::string_view proyek_id, std::optional<json> rinci);
+Hasil<DaftarTugas> hitung_durasi(const Db& db, std::string_view proyek_id, std::shared_ptr<const json> rinci);
 
 // The largest early finish of the tasks that do not span the project.
 double hari_proyek(const std::vector<TugasJadwal>& tugas);

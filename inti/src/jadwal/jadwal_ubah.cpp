@@ -95,7 +95,7 @@ HasilOperasi jadwal_durasi(const Db& db, const json& args) {
   auto daftar = hitung_durasi(db, *pid);
   if (!daftar) return daftar.galat();
   const double H = daftar->hari_kerja;
-  json D = std::move(daftar->rinci);
+  json D = *daftar->rinci;
   if (!D.is_object()) D = json::object();
   if (!D.contains("item") || !D["item"].is_object()) D["item"] = json::object();
   const TugasJadwal* tugas = nullptr;

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <mutex>
+#include <unordered_map>
 #include <initializer_list>
 #include <string_view>
 #include <vector>
@@ -108,7 +110,9 @@ std::optional<uint32_t> lantai_pekerjaan(std::optional<uint32_t> dari_uraian, st
   return nomor_lantai(huruf_kecil(nama_bagian));
 }
 
-Hasil_ kategori_ck(std::string_view uraian, std::string_view nama_bagian) {
+namespace {
+
+Hasil_ cari_kategori_ck(std::string_view uraian, std::string_view nama_bagian) {
   const Teks t(uraian);
   if (t.ada("bongkar")) return std::nullopt;
   if (t.ada("perbaikan") && !t.ada("plester")) return std::nullopt;
@@ -154,10 +158,33 @@ Hasil_ kategori_ck(std::string_view uraian, std::string_view nama_bagian) {
   return std::nullopt;
 }
 
+}  // namespace
+
 bool awalan_huruf(std::string_view kode, std::string_view awalan) {
   if (kode.size() <= awalan.size() || kode.substr(0, awalan.size()) != awalan) return false;
   const char c = kode[awalan.size()];
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+// The words of a description are matched again on every schedule pass, while
+// descriptions seldom change: the answers are kept, bounded, per text pair.
+Hasil_ kategori_ck(std::string_view uraian, std::string_view nama_bagian) {
+  constexpr size_t BATAS_INGATAN = 20000;
+  static std::mutex kunci;
+  static std::unordered_map<std::string, Hasil_> ingatan;
+  std::string k = std::to_string(uraian.size());
+  k += ':';
+  k += uraian;
+  k += nama_bagian;
+  {
+    std::lock_guard jaga(kunci);
+    if (auto it = ingatan.find(k); it != ingatan.end()) return it->second;
+  }
+  Hasil_ r = cari_kategori_ck(uraian, nama_bagian);
+  std::lock_guard jaga(kunci);
+  if (ingatan.size() >= BATAS_INGATAN) ingatan.clear();
+  ingatan.emplace(std::move(k), r);
+  return r;
 }
 
 Hasil_ kategori_bm(std::string_view kode_asli) {

@@ -60,7 +60,7 @@ json rinci_tugas(const TugasJadwal& t, const std::vector<TugasJadwal>& tugas,
               {"alat", std::move(alat)},
               {"jam_alat", angka_json(jam_alat)},
               {"pendahulu", t.pend ? json(tulis_pendahulu(*t.pend, nomor)) : json(nullptr)},
-              {"pendahulu_bawaan", bawaan ? json(tulis_pendahulu(t.pendahulu_bawaan, tugas)) : json(nullptr)},
+              {"pendahulu_bawaan", bawaan ? json(tulis_pendahulu_bawaan(t, tugas)) : json(nullptr)},
               {"bawaan_alasan", bawaan ? json(t.bawaan_alasan) : json(nullptr)},
               {"mulai_min", opsional(t.mulai_min)},
               {"es", angka_json(t.es)},
@@ -139,21 +139,24 @@ std::string tulis_pendahulu(const std::vector<PendahuluTugas>& links,
   return r;
 }
 
-std::string tulis_pendahulu(const std::vector<TautanTugas>& links, const std::vector<TugasJadwal>& tugas) {
+std::string tulis_pendahulu_bawaan(const TugasJadwal& t, const std::vector<TugasJadwal>& tugas) {
   std::string r;
-  for (const TautanTugas& l : links)
-    tulis_satu(r, l.indeks < tugas.size() ? std::string_view(tugas[l.indeks].no) : std::string_view("?"),
-               teks_hubungan(l.j), l.lag);
+  auto tulis = [&](size_t k, Hubungan j, double lag) {
+    tulis_satu(r, k < tugas.size() ? std::string_view(tugas[k].no) : std::string_view("?"), teks_hubungan(j), lag);
+  };
+  for (const TautanTugas& l : t.pendahulu_bawaan) tulis(l.indeks, l.j, l.lag);
+  for (const TautanGrup& g : t.bawaan_grup)
+    for (size_t k : *g.anggota) tulis(k, g.j, 0);
   return r;
 }
 
 namespace {
 
 Hasil<DasarMetode> hitung_dasar_metode(const Db& db, std::string_view pid) {
-  auto rinci = baca_jadwal_rinci(db);
+  auto rinci = baca_jadwal_rinci_bersama(db);
   if (!rinci) return rinci.galat();
   DasarMetode d;
-  if (!rinci_ada_hasil(*rinci)) return d;
+  if (!(*rinci)->contains("hasil")) return d;
   d.ada = true;
   d.tugas = hitung_durasi(db, pid, std::move(*rinci));
   if (!d.tugas) return d;
@@ -271,7 +274,7 @@ Hasil<std::optional<json>> metode_jadwal(const Db& db, std::string_view pid) {
   for (const TugasJadwal& t : daftar->tugas) nomor[t.id] = t.no;
   const double total_hari = hari_proyek(daftar->tugas);
 
-  const json& hasil = ambil_nilai(daftar->rinci, "hasil");
+  const json& hasil = ambil_nilai(*daftar->rinci, "hasil");
   bool perlu = false;
   json item = json::object();
   for (const TugasJadwal& t : daftar->tugas) {

@@ -20,8 +20,8 @@ namespace inti {
 // "I.2; I.3 SS+2; ? FF-1,5": the links with their item numbers.
 std::string tulis_pendahulu(const std::vector<PendahuluTugas>& links,
                             const std::unordered_map<std::string, std::string>& nomor_item);
-// The same for default links, which point into the task list itself.
-std::string tulis_pendahulu(const std::vector<TautanTugas>& links, const std::vector<TugasJadwal>& tugas);
+// A task's default links: single tasks first, then every member of each group.
+std::string tulis_pendahulu_bawaan(const TugasJadwal& t, const std::vector<TugasJadwal>& tugas);
 
 // What the method document is built from, for callers that need the tasks
 // without the document. `ada` is false before the schedule was first computed;

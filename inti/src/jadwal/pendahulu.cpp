@@ -158,62 +158,90 @@ std::string_view teks_hubungan(Hubungan h) {
 }
 
 IndeksTugas indeks_tugas(const std::vector<TugasJadwal>& tugas) {
-  IndeksTugas r;
+  std::unordered_map<std::string, std::vector<size_t>> kategori;
+  std::vector<std::vector<size_t>> bagian;
   for (size_t k = 0; k < tugas.size(); ++k) {
     const TugasJadwal& t = tugas[k];
     if (sepanjang(t)) continue;
-    if (t.kategori) r.kategori[*t.kategori].push_back(k);
-    if (t.bagian >= r.bagian.size()) r.bagian.resize(t.bagian + 1);
-    r.bagian[t.bagian].push_back(k);
+    if (t.kategori) kategori[*t.kategori].push_back(k);
+    if (t.bagian >= bagian.size()) bagian.resize(t.bagian + 1);
+    bagian[t.bagian].push_back(k);
   }
+  IndeksTugas r;
+  for (auto& [kode, anggota] : kategori) r.kategori.emplace(kode, std::make_shared<const std::vector<size_t>>(std::move(anggota)));
+  r.bagian.reserve(bagian.size());
+  for (auto& anggota : bagian)
+    r.bagian.push_back(anggota.empty() ? nullptr : std::make_shared<const std::vector<size_t>>(std::move(anggota)));
   return r;
 }
 
-std::pair<std::vector<TautanTugas>, std::string> cari_pendahulu_bawaan(const std::vector<TugasJadwal>& tugas, size_t i,
-                                                                       bool aturan_aktif) {
-  return cari_pendahulu_bawaan(tugas, indeks_tugas(tugas), i, aturan_aktif);
-}
-
-std::pair<std::vector<TautanTugas>, std::string> cari_pendahulu_bawaan(const std::vector<TugasJadwal>& tugas,
-                                                                       const IndeksTugas& indeks, size_t i,
-                                                                       bool aturan_aktif) {
+PendahuluBawaan cari_bawaan(const std::vector<TugasJadwal>& tugas, const IndeksTugas& indeks, size_t i,
+                            bool aturan_aktif) {
   const TugasJadwal& t = tugas[i];
-  std::vector<size_t> pred;
+  std::vector<const GrupTugas*> sumber;
+  bool memuat_diri = false;  // the task's own category: linked one by one, less itself
   std::string_view hubungan = "FS";
   std::string_view alasan = ALASAN_BAGIAN;
   const BarisAturan* aturan = t.kategori ? cari_aturan(*t.kategori) : nullptr;
   if (aturan) {
     for (std::string_view grup : pisah(aturan->pendahulu, '+'))
       for (std::string_view alt : pisah(grup, '/')) {
-        const size_t awal = pred.size();
-        if (auto it = indeks.kategori.find(std::string(alt)); it != indeks.kategori.end())
-          for (size_t k : it->second)
-            if (k != i) pred.push_back(k);
-        if (pred.size() > awal) break;
+        auto it = indeks.kategori.find(std::string(alt));
+        if (it == indeks.kategori.end()) continue;
+        const bool diri = alt == *t.kategori && !sepanjang(t);
+        if (it->second->size() > (diri ? 1u : 0u)) {
+          sumber.push_back(&it->second);
+          memuat_diri = memuat_diri || diri;
+          break;
+        }
       }
-    if (!pred.empty() && aturan_aktif) {
+    if (!sumber.empty() && aturan_aktif) {
       hubungan = aturan->hubungan;
       alasan = aturan->alasan;
     } else {
-      pred.clear();
+      sumber.clear();
+      memuat_diri = false;
       aturan = nullptr;
     }
   }
-  // The fallback is read in place: copying a whole section for every task adds up.
-  const std::vector<size_t>* dari = &pred;
   if (!aturan)
-    for (size_t b = std::min(t.bagian, indeks.bagian.size()); b-- > 0 && dari->empty();) dari = &indeks.bagian[b];
-  std::vector<TautanTugas> tautan;
-  tautan.reserve(dari->size());
-  for (size_t k : *dari) {
-    if (hubungan == "FS" && t.tumpang > 0 && tugas[k].tumpang > 0) {
-      tautan.push_back({Hubungan::SS, k, t.tumpang});
-      tautan.push_back({Hubungan::FF, k, t.tumpang});
-    } else {
-      tautan.push_back({baca_hubungan(hubungan), k, 0});
-    }
+    for (size_t b = std::min(t.bagian, indeks.bagian.size()); b-- > 0;)
+      if (indeks.bagian[b]) {
+        sumber.push_back(&indeks.bagian[b]);
+        break;
+      }
+  PendahuluBawaan r;
+  r.alasan = alasan;
+  const Hubungan h = baca_hubungan(hubungan);
+  const bool tumpang = hubungan == "FS" && t.tumpang > 0;
+  if (!tumpang && !memuat_diri) {
+    for (const GrupTugas* s : sumber) r.grup.push_back({*s, h});
+    return r;
   }
-  return {std::move(tautan), std::string(alasan)};
+  for (const GrupTugas* s : sumber)
+    for (size_t k : **s) {
+      if (k == i) continue;
+      if (tumpang && tugas[k].tumpang > 0) {
+        r.tugas.push_back({Hubungan::SS, k, t.tumpang});
+        r.tugas.push_back({Hubungan::FF, k, t.tumpang});
+      } else {
+        r.tugas.push_back({h, k, 0});
+      }
+    }
+  return r;
+}
+
+std::vector<TautanTugas> rincikan_bawaan(const std::vector<TautanTugas>& tugas, const std::vector<TautanGrup>& grup) {
+  std::vector<TautanTugas> r = tugas;
+  for (const TautanGrup& g : grup)
+    for (size_t k : *g.anggota) r.push_back({g.j, k, 0});
+  return r;
+}
+
+std::pair<std::vector<TautanTugas>, std::string> cari_pendahulu_bawaan(const std::vector<TugasJadwal>& tugas, size_t i,
+                                                                       bool aturan_aktif) {
+  PendahuluBawaan b = cari_bawaan(tugas, indeks_tugas(tugas), i, aturan_aktif);
+  return {rincikan_bawaan(b.tugas, b.grup), std::move(b.alasan)};
 }
 
 }  // namespace inti

@@ -1,6 +1,7 @@
 #include "jadwal/rinci.h"
 
 #include <algorithm>
+#include <mutex>
 
 namespace inti {
 
@@ -33,6 +34,32 @@ Hasil<std::optional<json>> baca_jadwal_rinci(const Db& db) {
   json v = json::parse(q.teks(0), nullptr, false);
   if (v.is_discarded()) return std::optional<json>();
   return std::optional<json>(std::move(v));
+}
+
+Hasil<std::shared_ptr<const json>> baca_jadwal_rinci_bersama(const Db& db) {
+  static const auto kosong = std::make_shared<const json>(json::object());
+  static std::mutex kunci;
+  static std::string teks_terakhir;
+  static std::shared_ptr<const json> dok_terakhir;
+  Kueri q(db, "SELECT v FROM meta WHERE k = 'jadwal.rinci'");
+  if (!q.baris()) {
+    if (!q.ok()) return galat_db(q.galat());
+    return kosong;
+  }
+  const int jenis = q.jenis(0);
+  if (jenis != SQLITE_TEXT && jenis != SQLITE_NULL) return galat_db(GalatDb{"kolom v jadwal.rinci bukan teks"});
+  std::string teks = q.teks(0);
+  {
+    std::lock_guard jaga(kunci);
+    if (dok_terakhir && teks == teks_terakhir) return dok_terakhir;
+  }
+  json v = json::parse(teks, nullptr, false);
+  if (v.is_discarded() || !v.is_object()) return kosong;
+  auto dok = std::make_shared<const json>(std::move(v));
+  std::lock_guard jaga(kunci);
+  teks_terakhir = std::move(teks);
+  dok_terakhir = dok;
+  return dok;
 }
 
 HasilKosong simpan_jadwal_rinci(const Db& db, const json& dok) {

@@ -2,6 +2,7 @@
 // duration settings and, once a computed schedule is applied, its results.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,6 +21,11 @@ struct PendahuluTugas {
 
 // None for no row and for a text that is not JSON; a database error fails.
 Hasil<std::optional<json>> baca_jadwal_rinci(const Db& db);
+// The same as an object (empty for no row or a text that is no JSON object),
+// shared: the schedule pass reads it on every call while it seldom changes, so
+// the last text read is kept parsed and given again while the stored text is
+// the same.
+Hasil<std::shared_ptr<const json>> baca_jadwal_rinci_bersama(const Db& db);
 // Stores the document compactly with keys in ascending order.
 HasilKosong simpan_jadwal_rinci(const Db& db, const json& dok);
 

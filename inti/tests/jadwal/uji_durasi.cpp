@@ -190,9 +190,39 @@ TEST(AturanPendahulu, LingkaranAturanHilangPadaPercobaanKedua) {
   std::vector<TugasJadwal> ts = {kat("plester", "plester", 0), kat("bata", "bata", 1)};
   ASSERT_TRUE(jadwalkan_tugas(ts).ok());
   EXPECT_EQ(ts[0].bawaan_alasan, "semua pekerjaan bagian sebelumnya");
-  EXPECT_TRUE(ts[0].pendahulu_bawaan.empty());
-  EXPECT_EQ(ts[1].pendahulu_bawaan.size(), 1u);
+  EXPECT_TRUE(rincikan_bawaan(ts[0].pendahulu_bawaan, ts[0].bawaan_grup).empty());
+  EXPECT_EQ(rincikan_bawaan(ts[1].pendahulu_bawaan, ts[1].bawaan_grup).size(), 1u);
   EXPECT_EQ(ts[1].es, 2);
+}
+
+// Default links reach a whole section or category as one group; the times
+// must be those of the same links written out one by one.
+TEST(AturanPendahulu, GrupSamaDenganTautanSatuPerSatu) {
+  auto kat = [](const std::string& id, double hari, const char* k, size_t bagian) {
+    TugasJadwal t = tugas(id, hari, std::nullopt, bagian);
+    if (*k) t.kategori = k;
+    return t;
+  };
+  std::vector<TugasJadwal> bawaan = {
+      kat("a1", 3, "", 0),          kat("a2", 5, "", 0),       kat("lpa", 4, "bm.lpa", 1),
+      kat("ac", 6, "bm.acbase", 1), kat("ac2", 2, "bm.acbase", 1), kat("asp", 8, "bm.aspal", 2),
+      kat("b1", 2, "", 2),          kat("ikut", 1, "", 3),     kat("c1", 7, "", 3),
+  };
+  bawaan[7].cara = "ikut";
+  std::vector<TugasJadwal> satu = bawaan;
+  for (size_t i = 0; i < satu.size(); ++i) {
+    auto [links, _] = cari_pendahulu_bawaan(bawaan, i, true);
+    std::vector<PendahuluTugas> pend;
+    for (const TautanTugas& l : links) pend.push_back({bawaan[l.indeks].id, std::string(teks_hubungan(l.j)), l.lag});
+    satu[i].pend = std::move(pend);
+  }
+  ASSERT_TRUE(jadwalkan_tugas(bawaan).ok());
+  ASSERT_TRUE(jadwalkan_tugas(satu).ok());
+  EXPECT_EQ(waktu(bawaan), waktu(satu));
+  // The asphalt starts with the AC-Base it is mixed for (SS to the whole category).
+  EXPECT_EQ(bawaan[5].es, bawaan[3].es);
+  EXPECT_EQ(bawaan[7].es, bawaan[5].es);  // follows the whole previous section
+  EXPECT_GT(bawaan[0].ls - bawaan[0].es, 0);
 }
 
 // Durations from the labour and equipment of own analyses.

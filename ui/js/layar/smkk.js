@@ -4,7 +4,7 @@
 // plan into or taking it out of the estimate. Every edit stores the whole
 // list at once; the figures shown are always the engine's after the save.
 
-import { $, esc, rp, rpn, ang, pct, isian, angkaId, toast, dialog, konfirmasi, pasangIsian, ikon } from "../util.js";
+import { $, esc, rp, rpn, ang, pct, isian, angkaId, toast, dialog, konfirmasi, pasangIsian, gambarJagaKetikan, ikon } from "../util.js";
 
 const RISIKO = [
   ["kecil", "Kecil"],
@@ -121,30 +121,41 @@ export async function tampil(area, app) {
       `<p class="hint">Biaya SMKK tanpa biaya umum dan keuntungan. Di RAB, setiap komponen menjadi satu pekerjaan lumsum di bagian "Biaya Penerapan SMKK".</p></div>`;
   };
 
-  // Redrawn after every save: the field the user moved to keeps the focus.
-  const muatUlang = async () => {
-    const aktif = document.activeElement;
-    const tr = aktif instanceof HTMLInputElement ? aktif.closest("tr[data-i]") : null;
-    const tempat = tr && area.contains(tr) ? [tr.dataset.i, aktif.dataset.f] : null;
+  // A field by its line and column, while the lines keep their places.
+  const kunciIsian = (el) => {
+    const tr = el.closest("tr[data-i]");
+    return tr && el.dataset.f ? tr.dataset.i + ":" + el.dataset.f : null;
+  };
+
+  // Redrawn after every save: the field the user moved to keeps the focus and,
+  // after an edit of a line (`jagaKetikan`), whatever was typed into it since;
+  // after lines were added, removed or replaced the places no longer match.
+  const muatUlang = async (jagaKetikan = false) => {
     try {
       await muat();
     } catch {
       return;
     }
     if (!area.isConnected) return;
+    if (jagaKetikan) {
+      gambarJagaKetikan(area, gambar, kunciIsian);
+      return;
+    }
+    const aktif = document.activeElement;
+    const tempat = aktif instanceof HTMLInputElement && area.contains(aktif) ? kunciIsian(aktif) : null;
     gambar();
-    if (tempat) $(`tr[data-i="${tempat[0]}"] input[data-f="${tempat[1]}"]`, area)?.focus();
+    if (tempat) [...area.querySelectorAll("input[data-f]")].find((el) => kunciIsian(el) === tempat)?.focus();
   };
 
   // Stores the whole list (plus a changed setting) and redraws from the engine.
-  const simpan = async (lain = {}) => {
+  const simpan = async (lain = {}, jagaKetikan = false) => {
     try {
       await app.ubah("smkk.simpan", { baris: kiriman(baris), risiko: d.risiko, terapkan: Boolean(d.aktif), ...lain });
     } catch {
-      await muatUlang();
+      await muatUlang(jagaKetikan);
       return false;
     }
-    await muatUlang();
+    await muatUlang(jagaKetikan);
     return true;
   };
 
@@ -240,7 +251,9 @@ export async function tampil(area, app) {
     }
     // A new line is kept on the screen until it has a description.
     if (!String(b.uraian ?? "").trim()) return;
-    await simpan();
+    // Sent: the redraw shows the engine's figure here, not this text.
+    el.defaultValue = el.value;
+    await simpan({}, true);
   });
 
   area.addEventListener("change", async (e) => {
