@@ -114,6 +114,49 @@ void BM_item_ubah(benchmark::State& state) {
 }
 BENCHMARK(BM_item_ubah)->Unit(benchmark::kMillisecond)->Repetitions(ULANGAN)->ReportAggregatesOnly(true);
 
+// What the estimate screen asks for after a volume edit and after an undo:
+// the status, the estimate by fingerprints and the review notes, each of
+// which needs the estimate of the same, unchanged database.
+json tanda_rab(Keadaan& k) {
+  const json rab = wajib(k, "proyek.hitung", {{"dikenal", json::array()}});
+  json tanda = json::array();
+  for (const json& b : rab["bagian"])
+    for (const json& it : b["item"]) tanda.push_back(it["tanda"]);
+  return tanda;
+}
+
+void segarkan_layar(Keadaan& k, const json& dikenal) {
+  benchmark::DoNotOptimize(wajib(k, "berkas.status", json::object()).dump());
+  benchmark::DoNotOptimize(wajib(k, "proyek.hitung", dikenal).dump());
+}
+
+void BM_item_ubah_layar(benchmark::State& state) {
+  Keadaan& k = siapkan();
+  const std::string id = proyek_besar().item_id;
+  const json dikenal{{"dikenal", tanda_rab(k)}};
+  double volume = 10;
+  for (auto _ : state) {
+    volume += 0.5;
+    benchmark::DoNotOptimize(wajib(k, "item.ubah", {{"id", id}, {"volume", volume}}));
+    segarkan_layar(k, dikenal);
+  }
+}
+BENCHMARK(BM_item_ubah_layar)->Unit(benchmark::kMillisecond)->Repetitions(ULANGAN)->ReportAggregatesOnly(true);
+
+void BM_urungkan_layar(benchmark::State& state) {
+  Keadaan& k = siapkan();
+  wajib(k, "item.ubah", {{"id", proyek_besar().item_id}, {"volume", 12.5}});
+  const json dikenal{{"dikenal", tanda_rab(k)}};
+  bool urung = true;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(wajib(k, urung ? "urungkan" : "ulangi", json::object()));
+    urung = !urung;
+    segarkan_layar(k, dikenal);
+    benchmark::DoNotOptimize(wajib(k, "koreksi.daftar", json::object()).dump());
+  }
+}
+BENCHMARK(BM_urungkan_layar)->Unit(benchmark::kMillisecond)->Repetitions(ULANGAN)->ReportAggregatesOnly(true);
+
 // The undo snapshot alone: a copy of the whole working database.
 void BM_cuplikan_undo(benchmark::State& state) {
   Keadaan& k = siapkan();
@@ -164,3 +207,4 @@ void BM_berkas_buka(benchmark::State& state) {
 BENCHMARK(BM_berkas_buka)->Unit(benchmark::kMillisecond)->Repetitions(ULANGAN)->ReportAggregatesOnly(true);
 
 }  // namespace
+

@@ -182,24 +182,12 @@ std::string sql_pilih_proyek(std::string_view akhir) {
 HasilOperasi proyek_buka(const Db& koneksi, const json& args) {
   auto id = wajib_teks(args, "id", "Proyek");
   if (!id) return id.galat();
-  json proyek;
-  {
-    Kueri q(koneksi, sql_pilih_proyek("WHERE id = ?1"));
-    q.ikat(1, *id);
-    if (!q.baris()) return q.ok() ? gagal(std::string(PESAN_TIDAK_ADA)) : galat_db(q.galat());
-    auto baris = baris_proyek_json(q);
-    if (!baris) return baris;
-    proyek = std::move(*baris);
-  }
-  auto kepala = muat_proyek(koneksi, *id);
-  if (!kepala) return kepala.galat();
-  auto rab = hitung_rab(koneksi, *id);
-  if (!rab) return rab;
-  auto ikk = ikk_efektif(*kepala);
-  return json{{"ikk_efektif", ikk ? angka_atau_null(*ikk) : json(nullptr)},
-              {"proyek", std::move(proyek)},
-              {"pustaka_ada", versi_pustaka_sektor(kepala->sektor).has_value()},
-              {"rab", std::move(*rab)}};
+  auto d = buka_proyek(koneksi, *id);
+  if (!d) return d.galat();
+  return json{{"ikk_efektif", d->ikk_efektif},
+              {"proyek", std::move(d->proyek)},
+              {"pustaka_ada", d->pustaka_ada},
+              {"rab", *d->rab}};
 }
 
 constexpr uint64_t FNV_AWAL = 14695981039346656037ull;
@@ -281,35 +269,53 @@ std::string tanda_item(const json& item) {
 // With "dikenal" (the fingerprints of the items the caller holds) every
 // item carries its fingerprint under "tanda", and an item the caller holds
 // unchanged is that fingerprint alone: after an edit of a large estimate
-// the answer is then mostly the few items that changed.
-void ringkas_item_dikenal(json& rab, const json& dikenal) {
+// the answer is then mostly the few items that changed. Built beside the
+// estimate, which may be shared, copying only what goes out whole.
+json rab_ringkas(const json& rab, const json& dikenal) {
   std::unordered_set<std::string> kenal;
   for (const json& t : dikenal)
     if (t.is_string()) kenal.insert(t.get<std::string>());
+  auto salin_kecuali = [](const json& objek, std::string_view kunci) {
+    json hasil = json::object();
+    for (const auto& [k, v] : objek.items())
+      if (k != kunci) hasil[k] = v;
+    return hasil;
+  };
   auto bagian = rab.find("bagian");
-  if (bagian == rab.end() || !bagian->is_array()) return;
-  for (json& b : *bagian) {
-    auto item = b.find("item");
-    if (item == b.end() || !item->is_array()) continue;
-    for (json& it : *item) {
-      std::string t = tanda_item(it);
-      if (kenal.count(t)) it = json{{"tanda", std::move(t)}};
-      else it["tanda"] = std::move(t);
+  if (bagian == rab.end() || !bagian->is_array()) return rab;
+  json hasil = salin_kecuali(rab, "bagian");
+  json& bagian_ringkas = hasil["bagian"] = json::array();
+  for (const json& b : *bagian) {
+    auto item = b.is_object() ? b.find("item") : b.end();
+    if (item == b.end() || !item->is_array()) {
+      bagian_ringkas.push_back(b);
+      continue;
     }
+    json b_ringkas = salin_kecuali(b, "item");
+    json& item_ringkas = b_ringkas["item"] = json::array();
+    for (const json& it : *item) {
+      std::string t = tanda_item(it);
+      if (kenal.count(t)) {
+        item_ringkas.push_back(json{{"tanda", std::move(t)}});
+      } else {
+        json& baru = item_ringkas.emplace_back(it);
+        baru["tanda"] = std::move(t);
+      }
+    }
+    bagian_ringkas.push_back(std::move(b_ringkas));
   }
+  return hasil;
 }
 
 HasilOperasi proyek_hitung(const Db& koneksi, const json& args) {
   auto id = wajib_teks(args, "id", "Proyek");
   if (!id) return id.galat();
-  auto rab = hitung_rab(koneksi, *id);
-  if (!rab) return rab;
   auto dikenal = args.find("dikenal");
-  if (dikenal != args.end() && !dikenal->is_null()) {
-    if (!dikenal->is_array()) return gagal("Daftar tanda pekerjaan tidak valid.");
-    ringkas_item_dikenal(*rab, *dikenal);
-  }
-  return rab;
+  if (dikenal == args.end() || dikenal->is_null()) return hitung_rab(koneksi, *id);
+  auto rab = hitung_rab_bersama(koneksi, *id);
+  if (!rab) return rab.galat();
+  if (!dikenal->is_array()) return gagal("Daftar tanda pekerjaan tidak valid.");
+  return rab_ringkas(**rab, *dikenal);
 }
 
 HasilOperasi proyek_daftar(const Db& koneksi, const json&) {
@@ -419,6 +425,27 @@ DAFTARKAN_OPERASI("proyek.hapus", proyek_hapus);
 DAFTARKAN_OPERASI("proyek.ubah", proyek_ubah);
 
 }  // namespace
+
+Hasil<ProyekDibuka> buka_proyek(const Db& koneksi, std::string_view id) {
+  ProyekDibuka d;
+  {
+    Kueri q(koneksi, sql_pilih_proyek("WHERE id = ?1"));
+    q.ikat(1, id);
+    if (!q.baris()) return q.ok() ? gagal(std::string(PESAN_TIDAK_ADA)) : galat_db(q.galat());
+    auto baris = baris_proyek_json(q);
+    if (!baris) return baris.galat();
+    d.proyek = std::move(*baris);
+  }
+  auto kepala = muat_proyek(koneksi, id);
+  if (!kepala) return kepala.galat();
+  auto rab = hitung_rab_bersama(koneksi, id);
+  if (!rab) return rab.galat();
+  d.rab = std::move(*rab);
+  auto ikk = ikk_efektif(*kepala);
+  d.ikk_efektif = ikk ? angka_atau_null(*ikk) : json(nullptr);
+  d.pustaka_ada = versi_pustaka_sektor(kepala->sektor).has_value();
+  return d;
+}
 
 Hasil<const ContohProyek*> cari_contoh_proyek(std::string_view kunci) {
   for (const ContohProyek& c : muat_contoh_proyek())

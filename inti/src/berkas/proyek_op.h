@@ -2,6 +2,7 @@
 // of a project row, and the project operations of the dispatcher.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,6 +30,16 @@ inline constexpr std::string_view KOLOM_PROYEK =
     "id, nama, jenis, sektor, provinsi, lokasi, ikk, pemilik, tahun, oh, ppn, rhs, pustaka, dibuat, diubah";
 // One row of a query selecting `KOLOM_PROYEK` as its first columns.
 HasilOperasi baris_proyek_json(const Kueri& q);
+
+// What "proyek.buka" answers, the estimate shared rather than copied (see
+// hitung_rab_bersama): the status bar reads it after every change.
+struct ProyekDibuka {
+  json proyek;
+  json ikk_efektif;
+  bool pustaka_ada = false;
+  std::shared_ptr<const json> rab;
+};
+Hasil<ProyekDibuka> buka_proyek(const Db& koneksi, std::string_view id);
 
 struct ContohProyek;
 // The built-in template of exactly that key; "Contoh proyek tidak ditemukan." otherwise.

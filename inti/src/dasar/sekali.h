@@ -5,8 +5,10 @@
 // a scope is open, which the read-only operations that open one guarantee.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -75,5 +77,17 @@ Hasil<std::shared_ptr<const T>> sekali_bersama(const Db& db,
   if (simpanan) (simpanan->*tempat).emplace(std::string(kunci), bersama);
   return bersama;
 }
+
+// What moves whenever a connection's data can have moved: the rows it has
+// changed, commits by any other connection, and the schema version (which a
+// restore through the backup API also moves on). Taken outside transactions
+// only (none inside one), since a savepoint rolled back puts rows back
+// without lowering the count. A result computed between two equal readings
+// may be kept for as long as the reading stays the same.
+struct JejakKoneksi {
+  int64_t perubahan = 0, data = 0, skema = 0;
+  bool operator==(const JejakKoneksi&) const = default;
+};
+std::optional<JejakKoneksi> jejak_koneksi(const Db& db);
 
 }  // namespace inti

@@ -188,9 +188,9 @@ std::string baca_tanggapan_koreksi(const Db& koneksi, std::string_view id, const
 HasilOperasi koreksi_daftar(const Db& koneksi, const json& args) {
   auto proyek_id = wajib_teks(args, "proyek_id", "Proyek");
   if (!proyek_id) return proyek_id.galat();
-  auto rab = hitung_rab(koneksi, *proyek_id);
-  if (!rab) return rab;
-  const auto peta = peta_item_kini(*rab);
+  auto rab = hitung_rab_bersama(koneksi, *proyek_id);
+  if (!rab) return rab.galat();
+  const auto peta = peta_item_kini(**rab);
   const std::string saring = ambil_teks(args, "status").value_or("");
 
   std::vector<CatatanKoreksi> catatan;

@@ -4,7 +4,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <new>
+#include <span>
 
 #include "berkas/berkas.h"
 #include "berkas/ekspor.h"
@@ -144,18 +146,65 @@ constexpr PerintahSesi PERINTAH_SESI[] = {
     {"cetak.gambar_berkas", false, cetak_gambar_berkas},
 };
 
+// The session's own commands that only read.
+constexpr std::string_view BACAAN_SESI[] = {"berkas.status", "berkas.terakhir", "sesi.info", "lokasi.daftar"};
+// The reads that compute the whole estimate and are asked for together after
+// a change: they share one computation while the data stays as it was.
+constexpr std::string_view BACAAN_RAB[] = {"berkas.status", "proyek.hitung", "koreksi.daftar"};
+
+bool termasuk(std::span<const std::string_view> daftar, std::string_view nama) {
+  return std::ranges::find(daftar, nama) != daftar.end();
+}
+
+const PerintahSesi* cari_perintah_sesi(std::string_view nama) {
+  for (const auto& p : PERINTAH_SESI)
+    if (p.nama == nama) return &p;
+  return nullptr;
+}
+
+// Whether the kept estimate may outlive `nama`. Anything else may write or
+// put another connection in place (undo, redo, open, a write rolled back to
+// its snapshot), after which the same address may be a different database.
+bool hanya_membaca(std::string_view nama) {
+  if (cari_perintah_sesi(nama)) return termasuk(BACAAN_SESI, nama);
+  const InfoOperasi* info = cari_operasi(nama);
+  return info && info->sifat == SifatOperasi::baca;
+}
+
+// Runs `jalankan` with the kept estimate at hand when the data is as it was
+// when it was kept, and keeps what it computed when the data did not move.
+template <class Jalankan>
+HasilOperasi dengan_rab_tersimpan(Sesi& sesi, Jalankan jalankan) {
+  const Db& db = sesi.proyek->koneksi;
+  const std::string& pid = sesi.proyek->proyek_id;
+  const std::optional<JejakKoneksi> awal = jejak_koneksi(db);
+  if (!awal) return jalankan();
+  BacaanSekali sekali(db);
+  SimpananBacaan* simpanan = simpanan_bacaan(db);
+  if (!simpanan) return jalankan();
+  const auto& tersimpan = sesi.rab_tersimpan;
+  if (tersimpan && tersimpan->koneksi == db.h() && tersimpan->proyek_id == pid && tersimpan->jejak == *awal)
+    simpanan->rab.emplace(pid, tersimpan->rab);
+  HasilOperasi hasil = jalankan();
+  auto it = simpanan->rab.find(pid);
+  if (it != simpanan->rab.end() && jejak_koneksi(db) == awal)
+    sesi.rab_tersimpan = RabTersimpan{db.h(), pid, *awal, it->second};
+  return hasil;
+}
+
 }  // namespace
 
 HasilOperasi jalankan_perintah(Sesi& sesi, std::string_view nama, const json& args) {
-  for (const auto& p : PERINTAH_SESI) {
-    if (p.nama != nama) continue;
-    if (p.perlu_proyek && !sesi.proyek) return gagal(std::string(PESAN_BELUM_ADA_PROYEK));
-    return p.penangan(sesi, args);
-  }
-  return jalankan_proyek(sesi, nama, args);
+  if (!hanya_membaca(nama)) sesi.rab_tersimpan.reset();
+  const PerintahSesi* p = cari_perintah_sesi(nama);
+  if (p && p->perlu_proyek && !sesi.proyek) return gagal(std::string(PESAN_BELUM_ADA_PROYEK));
+  auto jalankan = [&] { return p ? p->penangan(sesi, args) : jalankan_proyek(sesi, nama, args); };
+  if (sesi.proyek && termasuk(BACAAN_RAB, nama)) return dengan_rab_tersimpan(sesi, jalankan);
+  return jalankan();
 }
 
 void pasang_proyek(Sesi& sesi, ProyekTerbuka proyek, bool kotor) {
+  sesi.rab_tersimpan.reset();
   sesi.proyek.reset();
   sesi.proyek.emplace(std::move(proyek));
   if (auto h = pasang_pustaka_pengguna(sesi); !h)

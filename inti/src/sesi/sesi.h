@@ -14,6 +14,7 @@
 #include "dasar/db.h"
 #include "dasar/edisi.h"
 #include "dasar/lib.h"
+#include "dasar/sekali.h"
 
 namespace inti {
 
@@ -55,8 +56,20 @@ struct ProyekTerbuka {
   Db koneksi;
 };
 
+// The estimate the last read computed, with the reading of the connection's
+// data it holds for: the screens read the status, the estimate and the review
+// notes after every change, and each of them computes the whole estimate.
+struct RabTersimpan {
+  const sqlite3* koneksi = nullptr;
+  std::string proyek_id;
+  JejakKoneksi jejak;
+  std::shared_ptr<const json> rab;
+};
+
 struct Sesi {
   std::optional<ProyekTerbuka> proyek;
+  // Dropped by every command that is not a read (see jalankan_perintah).
+  std::optional<RabTersimpan> rab_tersimpan;
   std::vector<EntriRiwayat> urungan;
   std::vector<EntriRiwayat> ulangan;
   std::optional<std::filesystem::path> folder_data;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "berkas/proyek_op.h"
 #include "sesi/operasi.h"
 #include "revisi/pagu.h"
 #include "revisi/revisi.h"
@@ -52,9 +53,9 @@ HasilOperasi berkas_status(const Sesi& sesi) {
   const ProyekTerbuka& p = *sesi.proyek;
   AsalTerlapor asal = laporkan_asal(p.asal);
 
-  auto buka = jalankan_operasi(p.koneksi, "proyek.buka", json{{"id", p.proyek_id}});
-  if (!buka) return buka;
-  const json& rab = ambil_nilai(*buka, "rab");
+  auto buka = buka_proyek(p.koneksi, p.proyek_id);
+  if (!buka) return buka.galat();
+  const json& rab = *buka->rab;
 
   auto pagu = pagu_posisi(p.koneksi, p.proyek_id, &rab);
   if (!pagu) return pagu;
@@ -70,14 +71,14 @@ HasilOperasi berkas_status(const Sesi& sesi) {
               {"berkas", asal.berkas},
               {"bisa_ulang", !sesi.ulangan.empty()},
               {"bisa_urung", !sesi.urungan.empty()},
-              {"ikk_efektif", ambil_nilai(*buka, "ikk_efektif")},
+              {"ikk_efektif", buka->ikk_efektif},
               {"jalur", asal.jalur},
               {"jumlah_item", ambil_nilai(rab, "jumlah_item")},
               {"koreksi_terbuka", koreksi_terbuka},
               {"kotor", sesi.kotor},
               {"pagu", std::move(*pagu)},
               {"peringatan", asal.peringatan},
-              {"proyek", ambil_nilai(*buka, "proyek")},
+              {"proyek", std::move(buka->proyek)},
               {"proyek_id", p.proyek_id},
               {"revisi", std::move(*revisi)},
               {"sub", ambil_nilai(rab, "sub")},

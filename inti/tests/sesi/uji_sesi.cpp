@@ -347,4 +347,74 @@ TEST_F(SesiUji, GambarBerkasLewatPembungkus) {
   EXPECT_EQ(sesi().urungan[0].label, "Ganti gambar sampul/logo");
 }
 
+// ---- one estimate shared by the reads of one state
+
+class RabTersimpanUji : public SesiUji {
+ protected:
+  std::string item;
+  void SetUp() override {
+    buka_baru();
+    const std::string bagian = panggil("bagian.tambah", {{"nama", "PEKERJAAN TANAH"}})["id"];
+    item = panggil("item.tambah", {{"bagian_id", bagian}, {"uraian", "Urugan pasir bawah pondasi"}, {"satuan", "m3"},
+                                   {"volume", 10}, {"hs_manual", 250000}, {"jenis_biaya", "lain"}})["id"];
+  }
+  double total() { return panggil("proyek.hitung")["total"].get<double>(); }
+  std::shared_ptr<const json> rab_tersimpan() {
+    return sesi().rab_tersimpan ? sesi().rab_tersimpan->rab : nullptr;
+  }
+};
+
+TEST_F(RabTersimpanUji, StatusRabDanKoreksiMemakaiSatuHitungan) {
+  const json status = panggil("berkas.status");
+  // Held here, so that one computed anew could not take its address.
+  const std::shared_ptr<const json> rab = rab_tersimpan();
+  ASSERT_NE(rab, nullptr);
+  const json hitung = panggil("proyek.hitung", {{"dikenal", json::array()}});
+  panggil("koreksi.daftar");
+  // Another read in between (the panel's analysis summary) keeps it too.
+  panggil("ahsp.cari", {{"q", "galian"}});
+  panggil("proyek.hitung");
+  EXPECT_EQ(rab_tersimpan(), rab);
+  EXPECT_EQ(status["total"], hitung["total"]);
+  EXPECT_DOUBLE_EQ(hitung["sub"].get<double>(), 2'500'000);
+}
+
+TEST_F(RabTersimpanUji, SetiapPerubahanTerlihatPadaJawabanBerikutnya) {
+  const double awal = total();
+  panggil("item.ubah", {{"id", item}, {"volume", 12}});
+  EXPECT_EQ(rab_tersimpan(), nullptr);
+  const double sesudah = total();
+  EXPECT_DOUBLE_EQ(sesudah, awal * 1.2);
+  EXPECT_DOUBLE_EQ(panggil("berkas.status")["total"].get<double>(), sesudah);
+  // Undo and redo put another database in place.
+  panggil("urungkan");
+  EXPECT_DOUBLE_EQ(panggil("berkas.status")["total"].get<double>(), awal);
+  EXPECT_DOUBLE_EQ(total(), awal);
+  panggil("ulangi");
+  EXPECT_DOUBLE_EQ(total(), sesudah);
+  // A failed write is rolled back to its snapshot, another connection again.
+  gagal_("item.ubah", {{"id", item}, {"volume", "bukan angka"}});
+  EXPECT_DOUBLE_EQ(total(), sesudah);
+  panggil("berkas.baru", {{"nama", "Gedung B"}, {"paksa", true}});
+  EXPECT_DOUBLE_EQ(total(), 0);
+}
+
+// A read that writes all the same, or a change made on the connection
+// directly, moves the data's counters: the kept estimate is not used.
+HasilOperasi baca_yang_menulis(const Db& db, const json&) {
+  if (auto g = jalankan_sql(db, "UPDATE item SET volume = 20")) return galat_db(*g);
+  return json{{"ok", true}};
+}
+
+TEST_F(RabTersimpanUji, TulisanDiLuarPembungkusTidakMenjawabBasi) {
+  const double awal = total();
+  {
+    PenanganPengganti p("ahsp.cari", baca_yang_menulis);
+    panggil("ahsp.cari");
+  }
+  EXPECT_DOUBLE_EQ(total(), awal * 2);
+  uji::exec(sesi().proyek->koneksi, "UPDATE item SET volume = 5");
+  EXPECT_DOUBLE_EQ(panggil("berkas.status")["total"].get<double>(), awal / 2);
+}
+
 }  // namespace

@@ -713,9 +713,11 @@ async function bacaRab(app) {
 // With `dataPanelTetap` the change was one the panel's data does not follow.
 export async function segarkan(app = appKini, { panel = true, status = null, dataPanelTetap = false } = {}) {
   if (!dataPanelTetap) lupakanDataPanel();
-  // The selected item's panel data is asked for alongside the estimate.
+  const rab = bacaRab(app);
+  // The selected item's panel data is asked for alongside the estimate, after
+  // it: the engine answers in turn, and the table is what is waited for.
   if (panel) mintaDataPanel(app);
-  const [pasangStatus, r] = await Promise.all([status, bacaRab(app)]);
+  const [pasangStatus, r] = await Promise.all([status, rab]);
   pasangStatus?.();
   terakhir = r ?? null;
   gambar(app, { panel });
@@ -1043,9 +1045,7 @@ async function simpanIsian(app, el, nilai, enter) {
   if (!tr) return;
   const { id, jenis } = tr.dataset;
   const kolom = el.dataset.kolom;
-  // The panel of the row Enter moves to is read while the edit is saved.
   const berikut = enter ? barisBerikut(id, kolom) : null;
-  if (berikut?.jenis === "item") mintaDataPanel(app, berikut.id);
   try {
     if (jenis === "bagian") await app.baca("bagian.ubah", { id, nama: nilai });
     else await app.baca("item.ubah", { id, [kolom]: nilai });
@@ -1058,7 +1058,11 @@ async function simpanIsian(app, el, nilai, enter) {
   // After Enter the panel is drawn once, for the row the cursor lands on,
   // not first for the edited row as well (each drawing asks the engine for
   // the analysis and the corrections of its row).
-  await segarkan(app, { panel: !enter, status: app.mintaStatus(), dataPanelTetap: true });
+  const segar = segarkan(app, { panel: !enter, status: app.mintaStatus(), dataPanelTetap: true });
+  // The panel of the row Enter moves to is read meanwhile, asked for after
+  // the estimate so as not to hold it up.
+  if (berikut?.jenis === "item") mintaDataPanel(app, berikut.id);
+  await segar;
   if (!enter) return;
   const sebelum = pilihan;
   fokusBerikut(id, kolom);
