@@ -167,28 +167,11 @@ Hasil<DasarMetode> hitung_dasar_metode(const Db& db, std::string_view pid) {
 }
 
 // Between reads the last basis computed on a connection is kept while its data
-// stays as it was. The key is what moves whenever the data can have moved:
-// the rows this connection has changed, commits by any other connection, and
-// the schema version (which a restore through the backup API also moves on).
-// It is taken outside transactions only, since a savepoint rolled back puts
-// rows back without lowering the count.
-struct JejakData {
-  int64_t perubahan = 0, data = 0, skema = 0;
-  bool operator==(const JejakData&) const = default;
-};
-
-std::optional<JejakData> jejak_data(const Db& db) {
-  if (!sqlite3_get_autocommit(db.h())) return std::nullopt;
-  Kueri data(db, "PRAGMA main.data_version");
-  Kueri skema(db, "PRAGMA main.schema_version");
-  if (!data.baris() || !skema.baris()) return std::nullopt;
-  return JejakData{sqlite3_total_changes64(db.h()), data.bulat(0), skema.bulat(0)};
-}
-
+// stays as it was (the connection's change counters, dasar/sekali.h).
 struct MetodeTersimpan {
   sqlite3* koneksi = nullptr;
   std::string proyek_id;
-  JejakData jejak;
+  JejakKoneksi jejak;
   std::shared_ptr<const DasarMetode> dasar;
 };
 
@@ -225,14 +208,14 @@ bool jaga_koneksi(sqlite3* h) {
   return true;
 }
 
-std::shared_ptr<const DasarMetode> cari_tersimpan(sqlite3* h, std::string_view pid, const JejakData& jejak) {
+std::shared_ptr<const DasarMetode> cari_tersimpan(sqlite3* h, std::string_view pid, const JejakKoneksi& jejak) {
   std::lock_guard kunci(kunci_tersimpan);
   for (const MetodeTersimpan& m : tersimpan)
     if (m.koneksi == h && m.proyek_id == pid && m.jejak == jejak) return m.dasar;
   return nullptr;
 }
 
-void simpan_tersimpan(sqlite3* h, std::string_view pid, const JejakData& jejak,
+void simpan_tersimpan(sqlite3* h, std::string_view pid, const JejakKoneksi& jejak,
                       std::shared_ptr<const DasarMetode> dasar) {
   if (!jaga_koneksi(h)) return;
   std::lock_guard kunci(kunci_tersimpan);
@@ -247,14 +230,14 @@ Hasil<std::shared_ptr<const DasarMetode>> dasar_metode(const Db& db, std::string
   SimpananBacaan* simpanan = simpanan_bacaan(db);
   if (simpanan)
     if (auto it = simpanan->metode.find(std::string(pid)); it != simpanan->metode.end()) return it->second;
-  const std::optional<JejakData> jejak = jejak_data(db);
+  const std::optional<JejakKoneksi> jejak = jejak_koneksi(db);
   std::shared_ptr<const DasarMetode> bersama = jejak ? cari_tersimpan(db.h(), pid, *jejak) : nullptr;
   if (!bersama) {
     auto d = hitung_dasar_metode(db, pid);
     if (!d) return d.galat();
     bersama = std::make_shared<const DasarMetode>(std::move(*d));
     // Computing only reads; a key that moved meanwhile is not trusted.
-    if (jejak && jejak_data(db) == jejak) simpan_tersimpan(db.h(), pid, *jejak, bersama);
+    if (jejak && jejak_koneksi(db) == jejak) simpan_tersimpan(db.h(), pid, *jejak, bersama);
   }
   if (simpanan) simpanan->metode.emplace(std::string(pid), bersama);
   return bersama;
