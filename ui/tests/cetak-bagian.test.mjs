@@ -116,20 +116,6 @@ test("the road record reaches the cost summary's note", () => {
   assert.ok(teksBagian(B.rekap(bmAwal)).includes(`waktu pelaksanaan ${bmAwal.jalan.hari_kalender} hari kalender.`));
 });
 
-// An item row's weight per period column, read from its bars: its period cell
-// spans the period columns, each bar starts at its first period (left, in
-// percent of the span) and holds one weight per period it covers.
-const angkaId = (t) => Number(t.replace(/\./g, "").replace(",", ".")) || 0;
-function bobotBaris(baris) {
-  const n = Number(/<td class="periode[^"]*" colspan="(\d+)"/.exec(baris)[1]);
-  const hasil = new Array(n).fill(0);
-  for (const [, kiri, isi] of baris.matchAll(/<div class="batang" style="left:([\d.]+)%[^"]*">(.*?)<\/div>/g)) {
-    const awal = Math.round((Number(kiri) / 100) * n);
-    [...isi.matchAll(/<span>([^<]*)<\/span>/g)].forEach((m, i) => (hasil[awal + i] = angkaId(m[1])));
-  }
-  return hasil;
-}
-
 test("the schedule puts each item's weight in the weeks it runs and draws the S-curve", () => {
   const s = B.jadwal(bm);
   assert.deepEqual(s.map((x) => x.id), ["jadwal", "kurva", "durasi"]);
@@ -140,30 +126,10 @@ test("the schedule puts each item's weight in the weeks it runs and draws the S-
   assert.ok(bm.jadwal.jumlah_minggu > 26);
   const it = bm.jadwal.item.find((x) => x.mulai === 1 && x.durasi >= 4 && x.bobot > 0);
   const baris = s[0].html.split("<tr").find((r) => r.includes(`>${it.uraian.replace(/&/g, "&amp;")}<`));
-  const sel = bobotBaris(baris);
+  const sel = [...baris.matchAll(/<td[^>]*>([^<]*)<\/td>/g)].map((m) => Number(m[1].replace(/\./g, "").replace(",", ".")) || 0).slice(4);
   const bulan1 = it.bobot_minggu.slice(0, 4).reduce((a, x) => a + x, 0);
   assert.ok(Math.abs(sel[0] - bulan1) < 0.006, `${sel[0]} ≠ ${bulan1}`);
   assert.ok(Math.abs(sel.reduce((a, x) => a + x, 0) - it.bobot) < 0.05, `${sel.join(" ")} ≠ ${it.bobot}`);
-});
-
-test("an item's periods are one cell: one bar per run of periods with work, none where it has none", () => {
-  const item = (no, uraian, bobot_minggu) => ({ no, uraian, bagian: "Pekerjaan tanah", jumlah: 1000, bobot: bobot_minggu.reduce((a, x) => a + x, 0), bobot_minggu });
-  const jadwal = {
-    jumlah_minggu: 8,
-    item: [item("1.1", "Galian tanah pondasi", [2, 3, 0, 0, 5, 0, 0, 0]), item("1.2", "Urugan pasir bawah pondasi", [0, 0, 0, 0, 0, 0, 0, 0]),
-      item("1.3", "Urugan tanah kembali", [0, 0, 0, 0, 0, 0, 1.5, 2.5])],
-    minggu: [2, 3, 0, 0, 5, 0, 1.5, 2.5],
-    kumulatif: [2, 5, 5, 5, 10, 10, 11.5, 14],
-  };
-  const html = B.jadwal({ jadwal, atur: {} })[0].html;
-  const baris = (uraian) => html.split("<tr").find((r) => r.includes(`>${uraian}<`));
-  for (const it of jadwal.item) {
-    assert.deepEqual(bobotBaris(baris(it.uraian)), it.bobot_minggu, it.uraian);
-    assert.equal((baris(it.uraian).match(/<td/g) ?? []).length, 5, `${it.uraian}: satu sel periode`);
-  }
-  assert.equal((baris("Galian tanah pondasi").match(/class="batang"/g) ?? []).length, 2);
-  assert.doesNotMatch(baris("Urugan pasir bawah pondasi"), /batang/);
-  assert.match(baris("Urugan tanah kembali"), /left:75\.0000%;width:25\.0000%/);
 });
 
 test("the duration page explains each computed duration", () => {
