@@ -394,70 +394,6 @@ function bobotPeriode(it, kolom, n) {
   });
 }
 
-// An item's periods are one cell over all period columns. The rules between
-// the periods are its background: one picture of the whole span, the same for
-// every row. Each run of periods with work is one bar, placed in percent of
-// the span, holding the weights of its periods. A 2,000-item schedule
-// otherwise carries tens of thousands of table cells, each laid out and
-// painted with its borders. The picture is a bitmap at print resolution: a
-// repeated background tile, a gradient or a vector picture is written to the
-// PDF as one pattern or drawing per row, slower than the cells it replaces.
-const ADA_BOBOT = 1e-9;
-const GARIS_TEGAK = { klasik: [0xc9, 0xcf, 0xd6], hemat: [0, 0, 0] };
-const GARIS_MM = 0.5 * (25.4 / 72);
-const DPI_KISI = 600;
-const MM_PER_INCI = 25.4;
-
-// A 24-bit bitmap one pixel high: white, with the rules in the style's colour.
-function bmpKisi(n, lebar, [r, g, b]) {
-  const px = (mm) => (mm / MM_PER_INCI) * DPI_KISI;
-  const w = Math.round(px(n * lebar));
-  const baris = Math.ceil((w * 3) / 4) * 4;
-  const isi = new Uint8Array(54 + baris).fill(0);
-  const v = new DataView(isi.buffer);
-  isi.set([0x42, 0x4d]);
-  v.setUint32(2, isi.length, true);
-  v.setUint32(10, 54, true);
-  v.setUint32(14, 40, true);
-  v.setInt32(18, w, true);
-  v.setInt32(22, 1, true);
-  v.setUint16(26, 1, true);
-  v.setUint16(28, 24, true);
-  v.setUint32(34, baris, true);
-  const ppm = Math.round((DPI_KISI / MM_PER_INCI) * 1000);
-  v.setUint32(38, ppm, true);
-  v.setUint32(42, ppm, true);
-  isi.fill(0xff, 54, 54 + w * 3);
-  for (let k = 1; k < n; k++) {
-    const tengah = px(k * lebar);
-    for (let x = Math.round(tengah - px(GARIS_MM) / 2); x < Math.round(tengah + px(GARIS_MM) / 2); x++) isi.set([b, g, r], 54 + x * 3);
-  }
-  let biner = "";
-  for (const c of isi) biner += String.fromCharCode(c);
-  return `data:image/bmp;base64,${btoa(biner)}`;
-}
-
-function kisiPeriode(d, n, lebar) {
-  const warna = GARIS_TEGAK[teks(d.atur?.isi) || "klasik"];
-  return warna ? `;--kisi:url(${bmpKisi(n, lebar, warna)})` : "";
-}
-
-function selPeriode(bobot) {
-  const n = bobot.length;
-  const batang = [];
-  for (let i = 0; i < n; i++) {
-    if (!(bobot[i] > ADA_BOBOT)) continue;
-    let j = i;
-    while (j + 1 < n && bobot[j + 1] > ADA_BOBOT) j++;
-    const angkaBatang = bobot.slice(i, j + 1).map((x) => `<span>${esc(f2(x))}</span>`).join("");
-    const letak = `left:${((i / n) * 100).toFixed(4)}%;width:${(((j - i + 1) / n) * 100).toFixed(4)}%;grid-template-columns:repeat(${j - i + 1},minmax(0,1fr))`;
-    batang.push(`<div class="batang" style="${letak}">${angkaBatang}</div>`);
-    i = j;
-  }
-  return { html: batang.join(""), span: n, k: batang.length ? "periode berbatang" : "periode" };
-}
-
-
 // The schedule's amount and weight columns are widened to their contents; the period columns keep their share.
 const KOLOM_ANGKA_JADWAL = [2, 3];
 
@@ -486,7 +422,8 @@ export function jadwal(d) {
       const perB = b ? per(daftar(b.minggu)) : P.kolom.map(() => 0);
       r.push(baris([{ t: "" }, { t: nama }, { n: rpC(jml) }, { n: f2(bobot) }, ...perB.map((x) => ({ n: f2(x), k: "bobot-bagian" }))], "pita-jadwal"));
     }
-    r.push(baris([{ t: noItem(it.no) }, { t: it.uraian }, { n: rpC(it.jumlah) }, { n: f2(it.bobot) }, selPeriode(bobotPeriode(it, P.kolom, n))]));
+    const sel = bobotPeriode(it, P.kolom, n).map((x) => ({ n: f2(x), k: x > 1e-9 ? "isi" : "" }));
+    r.push(baris([{ t: noItem(it.no) }, { t: it.uraian }, { n: rpC(it.jumlah) }, { n: f2(it.bobot) }, ...sel]));
   }
   const kum = daftar(j.kumulatif);
   r.push(baris([{ t: "" }, { t: bulanan ? "Rencana bobot per bulan (%)" : "Rencana bobot per minggu (%)", span: 3 }, ...per(daftar(j.minggu)).map((x) => ({ n: f2(x) }))], "subtotal"));
@@ -510,7 +447,7 @@ export function jadwal(d) {
   if (angka(j.belum_dijadwal) > 0) cat += ` ${angka(j.belum_dijadwal)} pekerjaan belum dijadwalkan, sehingga kumulatif belum mencapai 100%.`;
   const html =
     awal +
-    tabelPanjang("tb jadwal", `--huruf:${huruf}pt${kisiPeriode(d, P.kolom.length, lebar)}`, kepala, ["9mm", "", "22mm", "11mm", ...P.kolom.map(() => `${lebar}mm`)], r, {
+    tabelPanjang("tb jadwal", `--huruf:${huruf}pt`, kepala, ["9mm", "", "22mm", "11mm", ...P.kolom.map(() => `${lebar}mm`)], r, {
       judul: ["No", "Uraian pekerjaan", "Jumlah harga (Rp)", "Bobot (%)"],
       tetap: true,
       lebarkan: KOLOM_ANGKA_JADWAL,
