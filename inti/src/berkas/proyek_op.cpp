@@ -312,9 +312,9 @@ HasilOperasi proyek_hitung(const Db& koneksi, const json& args) {
   if (!id) return id.galat();
   auto dikenal = args.find("dikenal");
   if (dikenal == args.end() || dikenal->is_null()) return hitung_rab(koneksi, *id);
+  if (!dikenal->is_array()) return gagal("Daftar tanda pekerjaan tidak valid.");
   auto rab = hitung_rab_bersama(koneksi, *id);
   if (!rab) return rab.galat();
-  if (!dikenal->is_array()) return gagal("Daftar tanda pekerjaan tidak valid.");
   return rab_ringkas(**rab, *dikenal);
 }
 

@@ -141,12 +141,9 @@ std::string tulis_pendahulu(const std::vector<PendahuluTugas>& links,
 
 std::string tulis_pendahulu_bawaan(const TugasJadwal& t, const std::vector<TugasJadwal>& tugas) {
   std::string r;
-  auto tulis = [&](size_t k, Hubungan j, double lag) {
-    tulis_satu(r, k < tugas.size() ? std::string_view(tugas[k].no) : std::string_view("?"), teks_hubungan(j), lag);
-  };
-  for (const TautanTugas& l : t.pendahulu_bawaan) tulis(l.indeks, l.j, l.lag);
-  for (const TautanGrup& g : t.bawaan_grup)
-    for (size_t k : *g.anggota) tulis(k, g.j, 0);
+  for (const TautanTugas& l : rincikan_bawaan(t.pendahulu_bawaan, t.bawaan_grup))
+    tulis_satu(r, l.indeks < tugas.size() ? std::string_view(tugas[l.indeks].no) : std::string_view("?"),
+               teks_hubungan(l.j), l.lag);
   return r;
 }
 
