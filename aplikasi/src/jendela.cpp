@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,6 +25,9 @@ constexpr std::size_t TUMPUKAN_KONTEKS = 8 * 1024 * 1024;
 constexpr const char* NAMA_UTAS_KONTEKS = "konteks-layar";
 // The DOM event host.js listens to for events of the shell.
 constexpr std::string_view ACARA_HALAMAN = "poltevra-acara";
+constexpr const char* FOLDER_DRM = "/dev/dri";
+constexpr std::string_view AWALAN_SIMPUL_RENDER = "renderD";
+constexpr const char* VAR_LUKIS_CPU = "WEBKIT_SKIA_ENABLE_CPU_RENDERING";
 
 struct Aplikasi {
   inti::Edisi edisi;
@@ -280,6 +284,21 @@ WebKitWebView* buat_web(Aplikasi& app, WebKitUserContentManager* ucm) {
   return web;
 }
 
+bool ada_gpu() {
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(FOLDER_DRM, ec), akhir; !ec && it != akhir; it.increment(ec))
+    if (it->path().filename().string().starts_with(AWALAN_SIMPUL_RENDER)) return true;
+  return false;
+}
+
+// Without a graphics device the web view's GL is emulated on the processor,
+// which draws a frame of the estimate table slower than painting it there
+// directly. Must run before the web process starts, which inherits it; a
+// value the user set stays.
+void pilih_cara_lukis() {
+  if (!ada_gpu()) g_setenv(VAR_LUKIS_CPU, "1", FALSE);
+}
+
 GtkWindow* buat_jendela(const inti::Edisi& edisi) {
   auto* w = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
   const std::string label(LABEL_JENDELA);
@@ -319,6 +338,7 @@ int jalankan(std::string_view kode_edisi, int argc, char** argv, const KaitJende
   if (std::holds_alternative<int>(konteks)) return std::get<int>(konteks);
   app.konteks = std::move(std::get<KonteksCangkang>(konteks));
   // 5. The event loop.
+  pilih_cara_lukis();
   if (!gtk_init_check(nullptr, nullptr)) {
     std::fprintf(stderr, "Poltevra gagal dijalankan: layar tidak bisa dibuka\n");
     return KELUAR_GAGAL_MULAI;

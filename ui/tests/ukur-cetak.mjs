@@ -11,6 +11,10 @@ import { bukaLayar } from './bantu-rab.mjs';
 const JUMLAH_BAGIAN = 20;
 const ITEM_PER_BAGIAN = 100;
 const ULANGAN = Number(process.argv[2] ?? 3);
+// One section or a few, to see which part of the document the time goes to:
+// POLTEVRA_UKUR_DOKUMEN=jadwal,boq node ui/tests/ukur-cetak.mjs
+const DOKUMEN = process.env.POLTEVRA_UKUR_DOKUMEN?.split(',') ??
+  ['sampul', 'pengesahan', 'rekap', 'rab', 'hsp', 'ahsp', 'harga', 'kebutuhan', 'jadwal', 'boq'];
 
 const uji = await siapkan();
 const folder = await mkdtemp(path.join(os.tmpdir(), 'poltevra-ukur-'));
@@ -34,7 +38,7 @@ try {
   // The schedule computed, as before printing a real document: its pages carry bars.
   await mesin(page, 'jadwal.hitung', {});
   await mesin(page, 'jadwal.hitung', { sesuaikan: true });
-  await mesin(page, 'cetak.atur', { dokumen: ['sampul', 'pengesahan', 'rekap', 'rab', 'hsp', 'ahsp', 'harga', 'kebutuhan', 'jadwal', 'boq'] });
+  await mesin(page, 'cetak.atur', { dokumen: DOKUMEN });
   const hitung = await mesin(page, 'proyek.hitung');
   console.log(`pekerjaan: ${hitung.jumlah_item}`);
   await bukaLayar(page, 'laporan');
