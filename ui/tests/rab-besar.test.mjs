@@ -105,6 +105,18 @@ test("a large table: the filter finds an item far down, and emptying it brings t
   assert.ok(await terlihat(page, dicari.id));
   assert.equal(await page.$$eval("#rabBadan tr.pengisi", (x) => x.length), 0);
 
+  // A filter that still leaves a few hundred rows draws only those near the view.
+  const cocok = (k) => item.filter((it) => it.uraian.toLowerCase().includes(k) || String(it.kode ?? "").toLowerCase().startsWith(k)).length;
+  const kata = [...new Set(item.flatMap((it) => it.uraian.toLowerCase().split(/\s+/)))].find((k) => k.length > 3 && cocok(k) >= 100 && cocok(k) < 300);
+  assert.ok(kata, "a word found in a few hundred items");
+  await page.fill("#rabSaring", kata);
+  await page.waitForFunction((k) => {
+    const tr = [...document.querySelectorAll("#rabBadan tr[data-jenis=item]")];
+    return tr.length > 0 && tr.every((x) => x.querySelector("[data-kolom=uraian]").value.toLowerCase().includes(k) || x.querySelector(".sel-kode").textContent.toLowerCase().includes(k));
+  }, kata);
+  assert.ok((await page.$$("#rabBadan tr[data-jenis=item]")).length < cocok(kata));
+  assert.ok((await page.$$("#rabBadan tr.pengisi")).length > 0);
+
   await page.fill("#rabSaring", "");
   await page.waitForFunction(() => document.querySelectorAll("#rabBadan tr.pengisi").length > 0);
   assert.ok(await terlihat(page, h.bagian[0].id));

@@ -239,6 +239,9 @@ function htmlBagian(b) {
 // laying out and painting thousands of rows on every change costs far more
 // than the change itself. A small one keeps every row in the page, so that
 // finding text in the page and selecting across the table work as anywhere.
+// The size is the whole estimate's, not what the filter lets through: a filter
+// leaving a few hundred rows of a large estimate would otherwise put them all
+// in the page at once, a pause of a tenth of a second on one keystroke.
 const AMBANG_JENDELA = 300;
 const CADANGAN_BARIS = 15; // rows drawn beyond either edge of the view
 const SISA_BARIS = 10; // the window moves when fewer are left beyond an edge
@@ -308,7 +311,7 @@ function gantiSaringan() {
 }
 
 function berjendela() {
-  return tampilKini.length >= AMBANG_JENDELA && !semuaUntukCetak;
+  return semuaKini.length >= AMBANG_JENDELA && !semuaUntukCetak;
 }
 
 function tinggiDari(x) {
@@ -484,7 +487,7 @@ function jadwalkanJendela() {
 // Printing the page takes every row along.
 function cetakSemua(semua) {
   semuaUntukCetak = semua;
-  if (layarTerbuka() && tampilKini.length >= AMBANG_JENDELA) terapkanBadan();
+  if (layarTerbuka() && semuaKini.length >= AMBANG_JENDELA) terapkanBadan();
 }
 
 // The text of a row as copied from the page: its cells by tabs, a field by its value.
