@@ -207,4 +207,3 @@ void BM_berkas_buka(benchmark::State& state) {
 BENCHMARK(BM_berkas_buka)->Unit(benchmark::kMillisecond)->Repetitions(ULANGAN)->ReportAggregatesOnly(true);
 
 }  // namespace
-

@@ -162,11 +162,12 @@ const PerintahSesi* cari_perintah_sesi(std::string_view nama) {
   return nullptr;
 }
 
-// Whether the kept estimate may outlive `nama`. Anything else may write or
-// put another connection in place (undo, redo, open, a write rolled back to
-// its snapshot), after which the same address may be a different database.
-bool hanya_membaca(std::string_view nama) {
-  if (cari_perintah_sesi(nama)) return termasuk(BACAAN_SESI, nama);
+// Whether the kept estimate may outlive `nama` (`sesi_p` its session command,
+// if it is one). Anything else may write or put another connection in place
+// (undo, redo, open, a write rolled back to its snapshot), after which the
+// same address may be a different database.
+bool hanya_membaca(const PerintahSesi* sesi_p, std::string_view nama) {
+  if (sesi_p) return termasuk(BACAAN_SESI, nama);
   const InfoOperasi* info = cari_operasi(nama);
   return info && info->sifat == SifatOperasi::baca;
 }
@@ -195,8 +196,8 @@ HasilOperasi dengan_rab_tersimpan(Sesi& sesi, Jalankan jalankan) {
 }  // namespace
 
 HasilOperasi jalankan_perintah(Sesi& sesi, std::string_view nama, const json& args) {
-  if (!hanya_membaca(nama)) sesi.rab_tersimpan.reset();
   const PerintahSesi* p = cari_perintah_sesi(nama);
+  if (!hanya_membaca(p, nama)) sesi.rab_tersimpan.reset();
   if (p && p->perlu_proyek && !sesi.proyek) return gagal(std::string(PESAN_BELUM_ADA_PROYEK));
   auto jalankan = [&] { return p ? p->penangan(sesi, args) : jalankan_proyek(sesi, nama, args); };
   if (sesi.proyek && termasuk(BACAAN_RAB, nama)) return dengan_rab_tersimpan(sesi, jalankan);

@@ -310,8 +310,10 @@ function gantiSaringan() {
   indeksKini = new Map(tampilKini.map((x, i) => [x.kunci, i]));
 }
 
+const rabBesar = () => semuaKini.length >= AMBANG_JENDELA;
+
 function berjendela() {
-  return semuaKini.length >= AMBANG_JENDELA && !semuaUntukCetak;
+  return rabBesar() && !semuaUntukCetak;
 }
 
 function tinggiDari(x) {
@@ -487,7 +489,7 @@ function jadwalkanJendela() {
 // Printing the page takes every row along.
 function cetakSemua(semua) {
   semuaUntukCetak = semua;
-  if (layarTerbuka() && semuaKini.length >= AMBANG_JENDELA) terapkanBadan();
+  if (layarTerbuka() && rabBesar()) terapkanBadan();
 }
 
 // The text of a row as copied from the page: its cells by tabs, a field by its value.
