@@ -132,7 +132,9 @@ describe("pemetaan dan kirim ke RAB", () => {
     await page.click('#layar [data-aksi="tambah-ahsp"]');
     const jawab = page.waitForResponse((x) => x.url().endsWith("/perintah") && /bekisting balok/.test(x.request().postData() ?? ""));
     await page.fill(".modal .ifc-cari", "bekisting balok");
-    await jawab;
+    // The list of the first search ("balok") stays until this answer is drawn.
+    const pertama = (await (await jawab).json()).hasil[0].kode;
+    await page.waitForFunction((k) => document.querySelector(".modal .hasil[data-kode]")?.dataset.kode === k, pertama);
     const hasil = page.locator(".modal .hasil[data-kode]").first();
     const kode = await hasil.getAttribute("data-kode");
     assert.match(await hasil.textContent(), /bekisting/i);
