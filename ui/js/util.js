@@ -316,13 +316,44 @@ export function gambarJagaKetikan(wadah, gambar, kunci) {
   gambar();
   for (const el of isian()) {
     const k = kunci(el);
-    if (ketikan.has(k)) el.value = ketikan.get(k);
+    if (ketikan.has(k)) {
+      el.value = ketikan.get(k);
+      isianAsing(el);
+    }
     if (k === kAktif) {
       el.focus();
       if (pilih?.[0] != null) el.setSelectionRange(pilih[0], pilih[1]);
     }
   }
 }
+
+// For screens that save a field on its change event: a field whose typing was
+// kept across a redraw gets no change of its own, as the browser saw no typing
+// in it, so one is sent on leaving it or on Enter. Stopped: the change the
+// browser fires for a field it removes while the user types in it (the text
+// lives on in the new field), and a change whose text is the one drawn or
+// already sent, so nothing goes out twice or half typed.
+export function kirimKetikanTerjaga(wadah) {
+  const kirim = (el) => {
+    if (el instanceof HTMLInputElement && el.isConnected && !el.dataset.diganti && teksDiketik(el) && el.value !== el.defaultValue) {
+      el.dispatchEvent(new Event("change", { bubbles: true }));
+    }
+  };
+  wadah.addEventListener("focusout", (e) => kirim(e.target));
+  wadah.addEventListener("keydown", (e) => e.key === "Enter" && kirim(e.target));
+  wadah.addEventListener(
+    "change",
+    (e) => {
+      const el = e.target;
+      if (!(el instanceof HTMLInputElement) || !teksDiketik(el)) return;
+      if (el.dataset.diganti || el.value === el.defaultValue) e.stopImmediatePropagation();
+      else el.defaultValue = el.value;
+    },
+    true,
+  );
+}
+
+const teksDiketik = (el) => !["checkbox", "radio", "file", "button", "submit"].includes(el.type);
 
 // ---------------------------------------------------------------- numeric fields
 

@@ -2,7 +2,7 @@
 // overlay template, then the main path of each of the four tabs.
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { siapkan, teksToast, mesin as mesinUji, tungguKiriman, kiriman, kosongkanLog } from './bantu.mjs';
+import { siapkan, teksToast, mesin as mesinUji, tungguKiriman, kiriman, kosongkanLog, sadap } from './bantu.mjs';
 import { bukaLayar } from './bantu-rab.mjs';
 
 let uji;
@@ -126,6 +126,28 @@ describe('Alat berat & mobilisasi', () => {
     assert.ok(m26.analisa);
     assert.ok(pesan.endsWith('; semua analisa yang memakai bahan ini ikut berubah.'));
     await page.waitForSelector('[data-aksi=hapus-lok]');
+  });
+
+  it('kotak yang diketik selagi hitungan kotak sebelumnya belum dijawab tetap berisi dan terfokus', async () => {
+    await page.waitForSelector('[data-lok=L]');
+    await sadap(page, 'bahanlokasi.hitung', { tunda: 400 });
+    await page.$eval('.layar-alatbm', (e) => (e.dataset.lama = '1'));
+    await page.fill('[data-lok=q]', '260.000');
+    await page.press('[data-lok=q]', 'Tab');
+    await page.fill('[data-lok=L]', '14');
+    await page.waitForSelector('.layar-alatbm:not([data-lama])');
+    await sadap(page, 'bahanlokasi.hitung', {});
+    assert.equal(await page.inputValue('[data-lok=q]'), '260.000');
+    assert.equal(await page.inputValue('[data-lok=L]'), '14');
+    assert.equal(await page.evaluate(() => document.activeElement?.dataset.lok), 'L');
+    // What was typed goes to the engine once the user leaves the box.
+    await kosongkanLog(page);
+    await page.press('[data-lok=L]', 'Tab');
+    const [k] = await tungguKiriman(page, 'bahanlokasi.hitung');
+    assert.equal(k.p.L, '14');
+    assert.equal(k.p.q, '260.000');
+    await page.waitForTimeout(300);
+    assert.equal((await kiriman(page, 'bahanlokasi.hitung')).length, 1, 'dikirim sekali saja');
   });
 
   it('rincian mobilisasi: isi harga baris lalu terapkan ke 1.2', async () => {

@@ -4,7 +4,7 @@
 // estimate and the removal of a run.
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { siapkan, teksToast, mesin as mesinUji, kiriman, kosongkanLog, tungguKiriman, tungguGagal } from './bantu.mjs';
+import { siapkan, teksToast, mesin as mesinUji, kiriman, kosongkanLog, tungguKiriman, tungguGagal, sadap } from './bantu.mjs';
 import { bukaLayar, isiTabel } from './bantu-rab.mjs';
 
 let uji;
@@ -186,6 +186,25 @@ describe('Penampang & STA', () => {
     await isi('#ppFaktor', '1');
     assert.equal(await page.inputValue('#ppKodeGalian'), '3.1.(1)');
     assert.equal(await page.inputValue('#ppNama'), 'Ruas 1');
+  });
+
+  it('isian yang diketik selagi layar menunggu jawaban tetap berisi dan disimpan saat ditinggalkan', async () => {
+    await sadap(page, 'penampang.baca', { tunda: 400 });
+    await dilukisUlang(async () => {
+      await page.fill('#ppFaktor', '1,1');
+      await page.press('#ppFaktor', 'Tab');
+      await page.fill('#ppNama', 'Ruas Cicurug');
+    });
+    await sadap(page, 'penampang.baca', {});
+    assert.equal(await page.inputValue('#ppFaktor'), '1,100');
+    assert.equal(await page.inputValue('#ppNama'), 'Ruas Cicurug');
+    assert.equal(await page.evaluate(() => document.activeElement?.id), 'ppNama');
+    await kosongkanLog(page);
+    await dilukisUlang(() => page.press('#ppNama', 'Tab'));
+    assert.deepEqual(await kiriman(page, 'penampang.simpan'), [{ id: await page.inputValue('#ppRuas'), nama: 'Ruas Cicurug' }]);
+    // Back to the run as the steps below expect it.
+    await isi('#ppNama', 'Ruas 1');
+    await isi('#ppFaktor', '1');
   });
 
   it('kirim ke RAB, lalu kirim ulang tanpa baris ganda', async () => {

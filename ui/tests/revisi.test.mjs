@@ -5,7 +5,7 @@
 // answered, filtered and deleted.
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
-import { siapkan, teksToast, kiriman, tungguKiriman, tungguJawaban, kosongkanLog, panggilan, mesin } from "./bantu.mjs";
+import { siapkan, teksToast, kiriman, tungguKiriman, tungguJawaban, kosongkanLog, panggilan, mesin, sadap } from "./bantu.mjs";
 import { proyekContoh, bukaLayar } from "./bantu-rab.mjs";
 import { selSelisih } from "../js/layar/revisi.js";
 
@@ -185,10 +185,21 @@ test("the budget ceiling: position, the status bar, over the ceiling, a refused 
   assert.equal(await page.inputValue("[data-pagu=nilai]"), "0");
   assert.equal((await mesin(page, "pagu.posisi")).pagu, kecil);
 
+  // Typed on while the screen is read anew after a saved ceiling: the next
+  // field keeps its text and the cursor, and goes out once, on leaving it.
+  await sadap(page, "revisi.daftar", { tunda: 400 });
+  await page.$eval(".layar-revisi", (e) => (e.dataset.lama = "1"));
+  await page.fill("[data-pagu=nilai]", rpn(pagu));
+  await page.press("[data-pagu=nilai]", "Tab");
   await page.fill("[data-pagu=sumber]", "APBD Kab. Banyumas 2027");
+  await page.waitForSelector(".layar-revisi:not([data-lama])");
+  await sadap(page, "revisi.daftar", {});
+  assert.equal(await page.inputValue("[data-pagu=sumber]"), "APBD Kab. Banyumas 2027");
+  assert.equal(await page.evaluate(() => document.activeElement?.dataset.pagu), "sumber");
+  await kosongkanLog(page);
   await page.press("[data-pagu=sumber]", "Tab");
   await page.waitForFunction(async () => (await window.poltevra.panggil("pagu.posisi", {})).sumber === "APBD Kab. Banyumas 2027");
-  assert.deepEqual((await kiriman(page, "pagu.atur")).at(-1), { sumber: "APBD Kab. Banyumas 2027" });
+  assert.deepEqual(await kiriman(page, "pagu.atur"), [{ sumber: "APBD Kab. Banyumas 2027" }]);
   assert.deepEqual(page.galat, []);
   await page.context().close();
 });

@@ -4,7 +4,7 @@
 // project made from the weir template.
 import { after, before, describe, it } from "node:test";
 import assert from "node:assert/strict";
-import { siapkan, mesin, kiriman, kosongkanLog, teksToast } from "./bantu.mjs";
+import { siapkan, mesin, kiriman, kosongkanLog, teksToast, sadap, tungguKiriman, tungguJawaban } from "./bantu.mjs";
 import { bukaLayar } from "./bantu-rab.mjs";
 
 let uji;
@@ -58,6 +58,29 @@ describe("layar alat & bahan di lokasi", () => {
     assert.match(pesan, /\(Analisa biaya sewa alat \(rumus Lampiran IV/);
   });
 
+  it("kotak yang diketik selagi layar menunggu jawaban tetap berisi, terfokus, dan dikirim sekali", async () => {
+    await page.waitForSelector("#sdaParam");
+    const kode = await page.$eval("#sdaAlat", (s) => s.value);
+    await sadap(page, "sda.sewa_daftar", { tunda: 400 });
+    await page.$eval("#sdaIsi", (e) => (e.dataset.lama = "1"));
+    await page.fill('#sdaParam [data-kunci="B"]', "175.000.000");
+    await page.press('#sdaParam [data-kunci="B"]', "Tab");
+    // Saved; the tab stays on screen while the engine answers the redraw's read.
+    await tungguJawaban(page, "sda.sewa_simpan");
+    assert.equal(await page.locator("#sdaIsi[data-lama] #sdaParam").count(), 1);
+    await page.fill('#sdaParam [data-kunci="A"]', "6");
+    await page.waitForSelector("#sdaIsi:not([data-lama])");
+    await sadap(page, "sda.sewa_daftar", {});
+    assert.equal(await page.inputValue('#sdaParam [data-kunci="B"]'), "175.000.000");
+    assert.equal(await page.inputValue('#sdaParam [data-kunci="A"]'), "6");
+    assert.equal(await page.evaluate(() => document.activeElement?.dataset.kunci), "A");
+    await kosongkanLog(page);
+    await page.press('#sdaParam [data-kunci="A"]', "Tab");
+    assert.deepEqual(await tungguKiriman(page, "sda.sewa_simpan"), [{ kode, param: { A: 6 } }]);
+    await page.waitForTimeout(300);
+    assert.equal((await kiriman(page, "sda.sewa_simpan")).length, 1, "dikirim sekali saja");
+  });
+
   it("mengisi harga bahan di lokasi dan menolak pakai selama isian wajib kosong", async () => {
     await page.click('[data-tab-sda="lok"]');
     await page.waitForSelector("#sdaBahan");
@@ -109,12 +132,14 @@ describe("layar penampang & dewatering", () => {
     await page.fill(sel(2, "galian"), "2");
     await page.selectOption("#sdaItemGalian", galian.id);
     await kosongkanLog(page);
+    await page.$eval("#sdaIsi", (e) => (e.dataset.lama = "1"));
     await page.click('[data-aksi="pasang"]');
     const pesan = await tungguToast("Back-up volume diisi");
     // The answer is the item's new volume: the user's 18 m³ stay in it.
     assert.equal(pesan, "Back-up volume diisi · galian 169,25 m³.");
     assert.deepEqual((await kiriman(page, "sda.penampang_simpan"))[0].patok[2], { nama: "P.2", jarak: "50.5", galian: "2", b: null, h: null, m: null, timbunan: null });
-    await page.waitForSelector("#sdaSegmen tr.total");
+    // The tab as drawn stays until the engine's fresh answer replaces it.
+    await page.waitForSelector("#sdaIsi:not([data-lama]) #sdaSegmen tr.total");
     assert.equal(await page.textContent("#sdaSegmen tr.total td:nth-child(4)"), "151,25");
     const v = await mesin(page, "volume.baca", { id: galian.id });
     assert.deepEqual(v.baris.map((b) => b.uraian), ["Galian pondasi sayap hilir", "P.0 – P.1: (4 + 3) ÷ 2 m²", "P.1 – P.2: (3 + 2) ÷ 2 m²"]);

@@ -3,7 +3,7 @@
 // the item-by-item comparison of any two states. Every change is followed
 // by a full rebuild from "revisi.daftar", so what is shown is the engine's.
 
-import { $, esc, rp, rpn, ang, pct, toast, dialog, konfirmasi, ikon } from "../util.js";
+import { $, esc, rp, rpn, ang, pct, toast, dialog, konfirmasi, ikon, gambarJagaKetikan, kirimKetikanTerjaga } from "../util.js";
 import { tanggalHariIni } from "../cetak/bantu.js";
 
 const KINI = "kini";
@@ -165,7 +165,8 @@ export async function tampil(el, app) {
     kotakPagu(P, K) +
     kotakRevisi(R, K, d?.total_kini) +
     (R.length ? kotakBanding(R, K) : "");
-  el.replaceChildren(akar);
+  // A ceiling field typed into while the screen was read anew keeps its text and the cursor.
+  gambarJagaKetikan(el, () => el.replaceChildren(akar), (x) => x.dataset.pagu ?? null);
   isiPanel(app, R, K);
   pasang(akar, el, app, R, K);
   if (R.length) await banding(el, app);
@@ -178,6 +179,7 @@ function bangunUlang(el, app) {
 }
 
 function pasang(akar, el, app, R, K) {
+  kirimKetikanTerjaga(akar);
   akar.addEventListener("change", async (e) => {
     const t = e.target;
     if (!(t instanceof HTMLElement)) return;
@@ -187,16 +189,7 @@ function pasang(akar, el, app, R, K) {
       } catch {
         return; // the notice was shown; the fields keep what was typed
       }
-      // The redraw replaces the fields: the one the user has moved on to keeps
-      // the cursor and what was typed into it meanwhile.
-      const aktif = document.activeElement;
-      const kunci = aktif instanceof HTMLInputElement && akar.contains(aktif) ? aktif.dataset.pagu : undefined;
       await bangunUlang(el, app);
-      const baru = kunci ? el.querySelector(`[data-pagu="${kunci}"]`) : null;
-      if (baru) {
-        if (aktif !== t) baru.value = aktif.value;
-        baru.focus();
-      }
     } else if (t.id === "revDari" || t.id === "revKe") {
       pilihan[t.id === "revDari" ? "dari" : "ke"] = t.value;
       await banding(el, app);

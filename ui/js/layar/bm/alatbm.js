@@ -4,7 +4,7 @@
 // Every number comes from the engine; the screen lays the answers out and
 // sends the user's changes back, then asks again.
 
-import { $, esc, rp, ang, toast, konfirmasi, ikon } from "../../util.js";
+import { $, esc, rp, ang, toast, konfirmasi, ikon, gambarJagaKetikan, kirimKetikanTerjaga } from "../../util.js";
 
 const TAB = [
   ["sewa", "Analisa sewa alat"],
@@ -298,6 +298,15 @@ async function tabMobilisasi(app) {
 
 const GAMBAR_TAB = { sewa: tabSewa, prod: tabProduktivitas, lok: tabLokasi, mob: tabMobilisasi };
 
+// A box by what it edits, so that a redraw finds it again.
+function kunciIsian(el) {
+  if (el.id) return el.id;
+  const d = el.dataset;
+  if (d.mobF) return "mob:" + d.mobI + ":" + d.mobF;
+  for (const a of ["sewa", "prod", "pm", "lok"]) if (d[a]) return a + ":" + d[a];
+  return null;
+}
+
 // ---------------------------------------------------------------- frame
 
 export async function tampil(area, app, opsi = {}) {
@@ -306,20 +315,22 @@ export async function tampil(area, app, opsi = {}) {
 
   // Everything is read before anything is replaced: a failed read leaves the tab as drawn.
   // Only the latest redraw is drawn, so a slow earlier answer cannot wipe a newer entry.
+  // A box typed into while an answer was awaited keeps its text and the cursor.
   let giliran = 0;
   const gambar = async () => {
     const ini = ++giliran;
     const isi = await GAMBAR_TAB[tab](app);
     if (!area.isConnected || ini !== giliran) return;
     data = isi.data ?? null;
-    area.innerHTML =
-      `<div class="layar-isi layar-alatbm"><div class="layar-kepala"><div><h1>Alat berat &amp; mobilisasi</h1>` +
-      `<p>AHSP Bidang Bina Marga, SE 47/2026 Lampiran I (biaya sewa alat) &amp; V (produktivitas, mobilisasi)</p></div></div>` +
-      `<div class="saring-sumber" role="group" aria-label="Tab">` +
-      TAB.map(([v, t]) => `<button type="button" class="btn kecil" data-tab="${v}" aria-pressed="${v === tab}">${esc(t)}</button>`).join("") +
-      `</div><div class="isi-tab" data-tab-isi="${tab}">${isi.html}</div></div>`;
+    gambarJagaKetikan(area, () => (area.innerHTML = htmlLayar(isi.html)), kunciIsian);
     app.props(isi.props);
   };
+  const htmlLayar = (isiTab) =>
+    `<div class="layar-isi layar-alatbm"><div class="layar-kepala"><div><h1>Alat berat &amp; mobilisasi</h1>` +
+    `<p>AHSP Bidang Bina Marga, SE 47/2026 Lampiran I (biaya sewa alat) &amp; V (produktivitas, mobilisasi)</p></div></div>` +
+    `<div class="saring-sumber" role="group" aria-label="Tab">` +
+    TAB.map(([v, t]) => `<button type="button" class="btn kecil" data-tab="${v}" aria-pressed="${v === tab}">${esc(t)}</button>`).join("") +
+    `</div><div class="isi-tab" data-tab-isi="${tab}">${isiTab}</div></div>`;
   const gambarUlang = () => gambar().catch(() => {});
   const ubah = async (nama, args) => {
     try {
@@ -331,6 +342,7 @@ export async function tampil(area, app, opsi = {}) {
 
   await gambar();
 
+  kirimKetikanTerjaga(area);
   area.addEventListener("change", async (e) => {
     const t = e.target;
     if (!(t instanceof HTMLElement)) return;

@@ -4,7 +4,7 @@
 // computes nothing but its two drawings; every change goes to the engine and
 // the screen is drawn again from the answers.
 
-import { $, esc, ang, angTetap, toast, konfirmasi, ikon } from "../../util.js";
+import { $, esc, ang, angTetap, toast, konfirmasi, ikon, gambarJagaKetikan, kirimKetikanTerjaga } from "../../util.js";
 
 const a2 = (x) => angTetap(x, 2);
 const a3 = (x) => angTetap(x, 3);
@@ -323,6 +323,9 @@ function pesanKirim(r) {
 
 // ---------------------------------------------------------------- screen
 
+// The one-line boxes by their ids; the survey field keeps its caret its own way.
+const kunciIsian = (el) => (el instanceof HTMLInputElement && el.type === "text" && el.id ? el.id : null);
+
 export async function tampil(area, app) {
   let h = null; // the run shown, as the engine last answered it
 
@@ -359,10 +362,16 @@ export async function tampil(area, app) {
     const isi = h
       ? isiRuas(h, items)
       : `<p class="hint" id="ppKosong">Belum ada data ukur. Klik <b>Ruas baru</b>, lalu tempel data ukur (${esc(FORMAT_UKUR)}) dari Excel atau berkas CSV, atau isi contoh.</p>`;
-    area.innerHTML =
-      `<div class="layar-isi layar-penampang"><div class="layar-kepala"><div><h1>Penampang &amp; STA</h1>` +
-      `<p>data ukur potongan melintang → luas galian/timbunan per STA → volume luas rata-rata → RAB</p></div></div>` +
-      alat + isi + `</div>`;
+    // A box typed into while the engine answered keeps its text and the cursor.
+    gambarJagaKetikan(
+      area,
+      () =>
+        (area.innerHTML =
+          `<div class="layar-isi layar-penampang"><div class="layar-kepala"><div><h1>Penampang &amp; STA</h1>` +
+          `<p>data ukur potongan melintang → luas galian/timbunan per STA → volume luas rata-rata → RAB</p></div></div>` +
+          alat + isi + `</div>`),
+      kunciIsian,
+    );
     if (h) {
       const g = $("#ppGambar", area);
       if (g && jumlahSta) g.appendChild(gambarSta(h.penampang[sta]));
@@ -396,6 +405,7 @@ export async function tampil(area, app) {
 
   await gambar();
 
+  kirimKetikanTerjaga(area);
   area.addEventListener("change", async (e) => {
     const t = e.target;
     if (!(t instanceof HTMLElement)) return;

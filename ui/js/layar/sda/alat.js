@@ -2,7 +2,7 @@
 // machine from the annex IV formula, and the price at site of one material
 // bought at a quarry (loading by excavator, hauling by dump truck).
 
-import { $, esc, rp, ang, angTetap, toast } from "../../util.js";
+import { $, esc, rp, ang, angTetap, toast, kirimKetikanTerjaga } from "../../util.js";
 import { gambarKerangka, angkaKotak, hargaSekarang, barisTabel, kotakAngka, peringatan, abaikan } from "./bersama.js";
 
 const TABS = [
@@ -85,7 +85,7 @@ async function gambarSewa(app, area, isi) {
     (a.kurang?.length
       ? peringatan("Wajib diisi: " + a.kurang.join(", ") + ". Lampiran tidak memberi daftar harga alat umum; pakai harga perolehan/penawaran alat ini.")
       : "") +
-    `<div class="grid-sda" id="sdaParam">${PARAM.map(([k, label, wajib]) => kotakAngka(k, label, ang(p[k], 4), !!wajib)).join("")}</div>` +
+    `<div class="grid-sda" id="sdaParam">${PARAM.map(([k, label, wajib]) => kotakAngka(k, label, p[k], !!wajib)).join("")}</div>` +
     `<table class="tabel tabel-sda"><thead><tr><th>Uraian</th><th>Rumus</th><th class="angka">Biaya per jam</th></tr></thead><tbody>` +
     barisTabel("Pengembalian modal (E)", "(B − C) × D ÷ W; D = i(1+i)^A ÷ ((1+i)^A − 1) = " + angTetap(h.D, 5), rp(h.E)) +
     barisTabel("Asuransi (F)", "0,002 × B ÷ W", rp(h.F)) +
@@ -149,7 +149,7 @@ async function gambarLokasi(app, area, isi) {
   const kotak = (d.isian ?? [])
     .map(([k, label]) => {
       const wajib = WAJIB_LOKASI.has(k);
-      return kotakAngka(k, label, ang(e[k] ?? 0, 4), wajib);
+      return kotakAngka(k, label, e[k] ?? 0, wajib);
     })
     .join("");
   const dua = (x) => angTetap(x, 2);
@@ -217,5 +217,6 @@ function gambar(app, area) {
 
 export async function tampil(area, app, opsi = {}) {
   if (opsi.tab === "sewa" || opsi.tab === "lok") tab = opsi.tab;
+  kirimKetikanTerjaga(area);
   await gambar(app, area);
 }

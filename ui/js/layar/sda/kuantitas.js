@@ -2,7 +2,7 @@
 // into the back-up of chosen items, and pump operating hours from the span of
 // the wet works in the schedule.
 
-import { $, esc, ang, angTetap, toast } from "../../util.js";
+import { $, esc, ang, angTetap, toast, kirimKetikanTerjaga } from "../../util.js";
 import { gambarKerangka, bacaKotak, barisTabel, peringatan, abaikan } from "./bersama.js";
 
 const TABS = [
@@ -224,5 +224,6 @@ function gambar(app, area) {
 
 export async function tampil(area, app, opsi = {}) {
   if (opsi.tab === "patok" || opsi.tab === "dw") tab = opsi.tab;
+  kirimKetikanTerjaga(area);
   await gambar(app, area);
 }
