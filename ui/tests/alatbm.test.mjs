@@ -23,8 +23,8 @@ async function isiKotak(sel, nilai) {
   await el.dispatchEvent('change');
 }
 
-// A site-price box redraws the tab from a fresh computation: the next box is
-// typed only once that computation has been answered, or the redraw drops it.
+// A site-price box redraws the tab from a fresh computation: waits until that
+// computation is answered and the box shows what was typed.
 async function isiKotakLokasi(sel, nilai) {
   const sebelum = page.log.length;
   await isiKotak(sel, nilai);

@@ -309,6 +309,16 @@ function kunciIsian(el) {
 
 // ---------------------------------------------------------------- frame
 
+function htmlLayar(isiTab) {
+  return (
+    `<div class="layar-isi layar-alatbm"><div class="layar-kepala"><div><h1>Alat berat &amp; mobilisasi</h1>` +
+    `<p>AHSP Bidang Bina Marga, SE 47/2026 Lampiran I (biaya sewa alat) &amp; V (produktivitas, mobilisasi)</p></div></div>` +
+    `<div class="saring-sumber" role="group" aria-label="Tab">` +
+    TAB.map(([v, t]) => `<button type="button" class="btn kecil" data-tab="${v}" aria-pressed="${v === tab}">${esc(t)}</button>`).join("") +
+    `</div><div class="isi-tab" data-tab-isi="${tab}">${isiTab}</div></div>`
+  );
+}
+
 export async function tampil(area, app, opsi = {}) {
   if (opsi?.tab && GAMBAR_TAB[opsi.tab]) tab = opsi.tab;
   let data = null;
@@ -325,12 +335,6 @@ export async function tampil(area, app, opsi = {}) {
     gambarJagaKetikan(area, () => (area.innerHTML = htmlLayar(isi.html)), kunciIsian);
     app.props(isi.props);
   };
-  const htmlLayar = (isiTab) =>
-    `<div class="layar-isi layar-alatbm"><div class="layar-kepala"><div><h1>Alat berat &amp; mobilisasi</h1>` +
-    `<p>AHSP Bidang Bina Marga, SE 47/2026 Lampiran I (biaya sewa alat) &amp; V (produktivitas, mobilisasi)</p></div></div>` +
-    `<div class="saring-sumber" role="group" aria-label="Tab">` +
-    TAB.map(([v, t]) => `<button type="button" class="btn kecil" data-tab="${v}" aria-pressed="${v === tab}">${esc(t)}</button>`).join("") +
-    `</div><div class="isi-tab" data-tab-isi="${tab}">${isiTab}</div></div>`;
   const gambarUlang = () => gambar().catch(() => {});
   const ubah = async (nama, args) => {
     try {

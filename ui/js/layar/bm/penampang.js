@@ -323,8 +323,8 @@ function pesanKirim(r) {
 
 // ---------------------------------------------------------------- screen
 
-// The one-line boxes by their ids; the survey field keeps its caret its own way.
-const kunciIsian = (el) => (el instanceof HTMLInputElement && el.type === "text" && el.id ? el.id : null);
+// The fields by their ids; a chosen file is no text to keep.
+const kunciIsian = (el) => (el.id && el.type !== "file" ? el.id : null);
 
 export async function tampil(area, app) {
   let h = null; // the run shown, as the engine last answered it
@@ -343,9 +343,6 @@ export async function tampil(area, app) {
       items = itemRab(await app.baca("proyek.hitung"));
     }
     if (!area.isConnected) return;
-    // A paste redraws while the survey field is still in use: it keeps the caret.
-    const aktif = document.activeElement;
-    const kursor = aktif instanceof HTMLTextAreaElement && aktif.id === "ppData" && area.contains(aktif) ? aktif.selectionStart : null;
     h = baru;
     const jumlahSta = Array.isArray(h?.penampang) ? h.penampang.length : 0;
     if (h && !(sta >= 0 && sta < jumlahSta)) sta = Math.max(0, h.penampang.findIndex((p) => p.ok));
@@ -362,7 +359,8 @@ export async function tampil(area, app) {
     const isi = h
       ? isiRuas(h, items)
       : `<p class="hint" id="ppKosong">Belum ada data ukur. Klik <b>Ruas baru</b>, lalu tempel data ukur (${esc(FORMAT_UKUR)}) dari Excel atau berkas CSV, atau isi contoh.</p>`;
-    // A box typed into while the engine answered keeps its text and the cursor.
+    // A field typed into while the engine answered keeps its text and the cursor,
+    // as does the survey field a paste has just redrawn the screen from.
     gambarJagaKetikan(
       area,
       () =>
@@ -377,11 +375,6 @@ export async function tampil(area, app) {
       if (g && jumlahSta) g.appendChild(gambarSta(h.penampang[sta]));
       const m = gambarMassa(h);
       if (m) $("#ppMassa", area)?.appendChild(m);
-    }
-    const data = $("#ppData", area);
-    if (data && kursor !== null) {
-      data.focus();
-      data.setSelectionRange(kursor, kursor);
     }
     app.props(panel(h));
   };
