@@ -77,8 +77,11 @@ test("an own analysis: coefficients, components and texts are sent whole; a refu
   assert.deepEqual(await page.$$eval("#anRinci tr.grup", (t) => t.map((x) => x.textContent)), ["Tenaga kerja", "Bahan", "Peralatan"]);
   assert.deepEqual(await page.$$eval("#anRinci .isian-koef", (i) => i.map((x) => x.value)), ["0,1", "0,05"]);
 
+  // Saved, then the pane is drawn anew; the next field is typed into the new one.
+  await page.$eval("#anRinci .rinci-isi", (e) => (e.dataset.lama = "1"));
   await page.fill('#anRinci .isian-koef[data-i="0"]', "0,12");
   await page.press('#anRinci .isian-koef[data-i="0"]', "Enter");
+  await page.waitForSelector("#anRinci .rinci-isi:not([data-lama])");
   await page.waitForFunction(() => document.querySelector('#anRinci .isian-koef[data-i="0"]')?.defaultValue === "0,12");
   assert.deepEqual(await kiriman(page, "analisa.ubah"), [{ kode: baru, komponen: [{ kode: "L.01", koef: "0,12" }, { kode: "L.04", koef: 0.05 }] }]);
 
