@@ -187,8 +187,9 @@ Hasil<std::optional<json>> kirim_jenis(const KirimRuas& k, const JenisTanah& j, 
     const double a = angka_json(ambil_nilai(s, j.a)), b = angka_json(ambil_nilai(s, j.b));
     if (a + b <= VOLUME_NOL) continue;
     const double p = angka_json(ambil_nilai(s, "panjang")), l = (a + b) * 0.5;
-    const std::string uraian = k.ruas.nama + ": STA " + ambil_teks_rapi(s, "teks") + " (luas " + teks_angka_koma(a) +
-                               " + " + teks_angka_koma(b) + " m²) ÷ 2";
+    // Areas to 4 decimals as the size columns print them, so the line adds up on paper.
+    const std::string uraian = k.ruas.nama + ": STA " + ambil_teks_rapi(s, "teks") + " (luas " + format_angka(a) +
+                               " + " + format_angka(b) + " m²) ÷ 2";
     if (auto g = jalankan_sql(k.db,
                               "INSERT INTO volume_rinci(id, proyek_id, item_id, urut, uraian, jumlah, p, l, t, hasil, "
                               "ket) VALUES (?1,?2,?3,?4,?5,1,?6,?7,NULL,?8,?9)",
@@ -265,13 +266,6 @@ HasilKosong hitung_ulang_volume_item(const Db& db, std::string_view item_id) {
                             waktu_sekarang()))
     return galat_db(*g);
   return berhasil();
-}
-
-std::string teks_angka_koma(double x) {
-  std::string s = angka_titik(x, 2);
-  for (char& c : s)
-    if (c == '.') c = ',';
-  return s;
 }
 
 HasilOperasi penampang_daftar(const Db& db, const json& args) {

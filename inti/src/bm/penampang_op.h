@@ -32,8 +32,6 @@ std::string contoh_penampang();
 Hasil<std::optional<std::string>> cari_bagian_tanah(const Db& db, std::string_view proyek_id);
 // The item's volume becomes the sum of its back-up rows, not below 0.
 HasilKosong hitung_ulang_volume_item(const Db& db, std::string_view item_id);
-// Two decimals with a decimal comma: 12.5 → "12,50".
-std::string teks_angka_koma(double x);
 
 HasilOperasi penampang_daftar(const Db& db, const json& args);
 HasilOperasi penampang_baca(const Db& db, const json& args);

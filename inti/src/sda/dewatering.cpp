@@ -103,8 +103,8 @@ HasilOperasi pakai_dewatering(const Db& db, const json& args, json& jawab, doubl
                 {"ket", KET_DEWATERING},
                 {"l", jam},
                 {"p", hari},
-                {"uraian", "Rentang pekerjaan basah " + angka_koma(hari) + " hari kerja × " + angka_koma(jam) +
-                               " jam/hari × " + angka_koma(pompa) + " pompa"}};
+                {"uraian", "Rentang pekerjaan basah " + format_angka(hari) + " hari kerja × " + format_angka(jam) +
+                               " jam/hari × " + format_angka(pompa) + " pompa"}};
   // Only this tool's row is replaced: the user's own rows on the item stay.
   auto tulis = volume_simpan_bertanda(db, {{"baris", json::array({std::move(baris)})}, {"id", *id}}, KET_DEWATERING);
   if (!tulis) return tulis;

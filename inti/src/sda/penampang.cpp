@@ -145,8 +145,8 @@ HasilOperasi sda_hitung_volume_patok(const json& patok) {
 json sda_baris_penampang(const json& segmen, std::string_view kunci_a1, std::string_view kunci_a2) {
   const double a1 = angka_json(ambil_nilai(segmen, kunci_a1));
   const double a2 = angka_json(ambil_nilai(segmen, kunci_a2));
-  return json{{"uraian", teks_nama(segmen["dari"]) + " – " + teks_nama(segmen["ke"]) + ": (" + angka_koma(a1) +
-                             " + " + angka_koma(a2) + ") ÷ 2 m²"},
+  return json{{"uraian", teks_nama(segmen["dari"]) + " – " + teks_nama(segmen["ke"]) + ": (" + format_angka(a1) +
+                             " + " + format_angka(a2) + ") ÷ 2 m²"},
               {"jumlah", 1},
               {"p", segmen["panjang"]},
               {"l", (a1 + a2) * 0.5},

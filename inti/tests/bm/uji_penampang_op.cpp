@@ -140,7 +140,7 @@ TEST_F(PenampangOpBm, KirimMenggantiBarisnyaSendiri) {
   EXPECT_EQ(teks("SELECT uraian, volume FROM item WHERE id = '" + galian + "'"),
             "Galian STA 0+000 – 0+040 (Ruas 1, data ukur)|300.0");
   EXPECT_EQ(teks("SELECT urut, uraian, p, l, hasil, ket FROM volume_rinci WHERE item_id = '" + timbunan + "'"),
-            "1|Ruas 1: STA 0+020 – 0+040 (luas 0,00 + 10,00 m²) ÷ 2|20.0|5.0|100.0|penampang:" + id);
+            "1|Ruas 1: STA 0+020 – 0+040 (luas 0 + 10 m²) ÷ 2|20.0|5.0|100.0|penampang:" + id);
   // A row the user typed stays; sending again replaces only the run's rows.
   ASSERT_FALSE(inti::jalankan_sql(db,
                                   "INSERT INTO volume_rinci(id, proyek_id, item_id, urut, uraian, jumlah, p, hasil, ket) "

@@ -22,6 +22,27 @@ TEST(PenampangSda, LuasGalianDariLuasAtauTrapesium) {
   for (const auto& k : kasus) EXPECT_EQ(inti::sda::luas_galian_patok(k.patok), k.luas) << k.patok.dump();
 }
 
+// The description is read on paper: the areas as the size columns print
+// them, without the binary noise of an area computed from b, m and h.
+TEST(PenampangSda, UraianBarisTanpaDerauBiner) {
+  const double trapesium = *inti::sda::luas_galian_patok({{"b", 1.2}, {"h", 1.1}, {"m", 0.5}});
+  ASSERT_NE(trapesium, 1.925);  // the noise is really there
+  struct Kasus {
+    double a1, a2;
+    const char* uraian;
+  } kasus[] = {
+      {trapesium, 2, "P.0 – P.1: (1,925 + 2) ÷ 2 m²"},
+      {0.1 + 0.2, 17.125, "P.0 – P.1: (0,3 + 17,125) ÷ 2 m²"},
+      {1234.5, 0, "P.0 – P.1: (1.234,5 + 0) ÷ 2 m²"},
+  };
+  for (const auto& k : kasus) {
+    const json s = {{"ag1", k.a1}, {"ag2", k.a2}, {"dari", "P.0"}, {"ke", "P.1"}, {"panjang", 25}};
+    const json b = inti::sda::sda_baris_penampang(s, "ag1", "ag2");
+    EXPECT_EQ(b["uraian"], k.uraian);
+    EXPECT_EQ(b["l"], (k.a1 + k.a2) * 0.5);  // the row still multiplies the exact mean
+  }
+}
+
 TEST(PenampangSda, SegmenMemakaiLuasUjungRataRata) {
   json patok = json::array({{{"nama", "P.0"}, {"jarak", 0}, {"galian", 4}, {"timbunan", 1}},
                             {{"nama", "P.1"}, {"jarak", 25}, {"b", 2}, {"h", 1}, {"m", 1}},
