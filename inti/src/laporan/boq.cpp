@@ -2,10 +2,8 @@
 
 #include <array>
 
+#include "cetak/data.h"
 #include "laporan/excel.h"
-#include "laporan/perusahaan.h"
-#include "revisi/revisi.h"
-#include "sesi/operasi.h"
 
 namespace inti {
 
@@ -141,23 +139,6 @@ class PenulisBoq {
   std::optional<Galat> galat_;
 };
 
-// The members of the report bundle the sheet reads.
-HasilOperasi data_boq(const Db& koneksi, const json& args) {
-  auto id = wajib_teks(args, "proyek_id", "Proyek");
-  if (!id) return id.galat();
-  auto buka = jalankan_operasi(koneksi, "proyek.buka", json{{"id", *id}});
-  if (!buka) return buka.galat();
-  auto pt = perusahaan_baca(koneksi);
-  if (!pt) return pt.galat();
-  auto rev = status_revisi_terakhir(koneksi, *id, &anggota(*buka, "rab"));
-  if (!rev) return rev.galat();
-  return json{{"perusahaan", *pt},
-              {"proyek", anggota(*buka, "proyek")},
-              {"rab", anggota(*buka, "rab")},
-              {"revisi", *rev},
-              {"smkk", nullptr}};
-}
-
 }  // namespace
 
 HasilKosong tulis_buku_boq(xlsx::BukuKerja& buku, const json& data) {
@@ -175,7 +156,8 @@ HasilKosong tulis_buku_boq(xlsx::BukuKerja& buku, const json& data) {
 }
 
 Hasil<std::string> buat_excel_boq(const Db& koneksi, const json& args) {
-  auto data = data_boq(koneksi, args);
+  // The report bundle, so the sheet sees the SMKK plan and fails as the bundle does.
+  auto data = kumpulkan_laporan(koneksi, args);
   if (!data) return data.galat();
   xlsx::BukuKerja buku;
   if (auto h = tulis_buku_boq(buku, *data); !h) return h.galat();

@@ -16,8 +16,9 @@
    converted file holds a chart object per chart, a line series on the
    secondary axis for our combined charts).
 5. Changes: a workbook written with a NAME.ubah.json beside it is copied with
-   one typed cell set to a new value; after recalculation the cells listed
-   there must show the values the engine computed for the same change.
+   one typed cell set to a new value (or several typed or empty input cells
+   filled in); after recalculation the cells listed there must show the
+   values the engine computed for the same change.
 
 Usage: periksa_buku.py UJI_INTI   (runs the workbook tests into a temp folder)
 Exit 77 (skipped) only when LibreOffice is absent; the package check still runs.
@@ -223,19 +224,35 @@ def grafik_dimuat(jalur_ods):
     return len(grafik), len(kedua)
 
 
+def isi_sel(teks, sel, nilai):
+    """The sheet text with the cell holding the number; None when the cell is neither a typed number nor empty."""
+    m = re.search(r'<c r="%s"(?: s="[0-9]+")?><v>([^<]*)</v></c>' % sel, teks)
+    if m:
+        return teks[:m.start(1)] + repr(float(nilai)) + teks[m.end(1):]
+    m = re.search(r'(<c r="%s"(?: s="[0-9]+")?)/>' % sel, teks)
+    if m:
+        return teks[:m.start()] + m.group(1) + "><v>" + repr(float(nilai)) + "</v></c>" + teks[m.end():]
+    return None
+
+
 def buat_ubahan(sumber, ubahan, tujuan):
-    """A copy with the typed cell of the change set to its new value; None when that cell is not typed."""
-    lembar, sel = ubahan["sel"].rsplit("!", 1)
+    """A copy with the changed cells set to their new values: "sel" and "nilai" for one typed cell, or "isian"
+    {cell: value} for typed or empty input cells (the prices a bidder fills in); None when a cell is neither."""
+    isian = dict(ubahan.get("isian", {}))
+    if "sel" in ubahan:
+        isian[ubahan["sel"]] = ubahan["nilai"]
     with zipfile.ZipFile(sumber) as zin:
         bagian = {n: zin.read(n) for n in zin.namelist()}
-        jalur = dict(lembar_buku(zin)).get(lembar)
-    if jalur is None:
-        return None
-    teks = bagian[jalur].decode()
-    m = re.search(r'<c r="%s"(?: s="[0-9]+")?><v>([^<]*)</v></c>' % sel, teks)
-    if not m:
-        return None
-    bagian[jalur] = (teks[:m.start(1)] + repr(float(ubahan["nilai"])) + teks[m.end(1):]).encode()
+        jalur_lembar = dict(lembar_buku(zin))
+    for ref, nilai in isian.items():
+        lembar, sel = ref.rsplit("!", 1)
+        jalur = jalur_lembar.get(lembar)
+        if jalur is None:
+            return None
+        teks = isi_sel(bagian[jalur].decode(), sel, nilai)
+        if teks is None:
+            return None
+        bagian[jalur] = teks.encode()
     with zipfile.ZipFile(tujuan, "w", zipfile.ZIP_DEFLATED) as zout:
         for n, isi_n in bagian.items():
             zout.writestr(n, isi_n)
@@ -368,7 +385,8 @@ def main():
                     u = json.load(f)
                 salin = buat_ubahan(b, u, os.path.join(tmp, os.path.basename(os.path.splitext(b)[0]) + "_diubah.xlsx"))
                 if salin is None:
-                    salah.append("%s: sel %s bukan angka yang diketik" % (os.path.basename(b), u["sel"]))
+                    salah.append("%s: sel %s bukan angka yang diketik atau isian kosong"
+                                 % (os.path.basename(b), u.get("sel", sorted(u.get("isian", {})))))
                 else:
                     ubahan[salin] = u["harapan"]
 

@@ -28,7 +28,8 @@ std::map<std::string, SelXml> sel_lembar(const std::string& xml);
 void simpan_untuk_periksa(const std::string& nama, const std::string& isi);
 // Beside that workbook, a change to make in it before recalculating and the
 // values cells must then show: {"sel": "Sheet!E12", "nilai": n,
-// "harapan": {"Sheet!C20": x, …}}.
+// "harapan": {"Sheet!C20": x, …}}; input cells left empty for the user are
+// filled with {"isian": {"Sheet!E12": n, …}} instead of "sel" and "nilai".
 void simpan_ubahan_untuk_periksa(const std::string& nama, const std::string& ubahan_json);
 
 // A written workbook read back: tabs in order, cells per sheet, shared texts.

@@ -219,6 +219,90 @@ TEST(BoqTender, EksporDariProyek) {
   EXPECT_FALSE(buat_excel_boq(db, {{"proyek_id", "tidak-ada"}}).ok());
 }
 
+json baris_smkk(int k, const char* uraian, const char* satuan, double volume, double harga) {
+  return {{"k", k}, {"uraian", uraian}, {"satuan", satuan}, {"volume", volume}, {"harga", harga}};
+}
+
+// A project with an SMKK plan: the exported sheet lays its safety section out
+// as Daftar 2 from the plan in the report bundle, and the spreadsheet
+// program, given the bidder's prices, sums each component and the section.
+TEST(BoqTender, Daftar2DariRencanaSmkkProyek) {
+  Db db = uji::db_memori();
+  ASSERT_FALSE(siapkan_skema(db));
+  auto p = jalankan_operasi(db, "proyek.buat", {{"nama", "Pembangunan Kantor Kecamatan Cimenyan"}, {"lokasi", "Kab. Bandung"}, {"tahun", 2026}});
+  ASSERT_TRUE(p.ok()) << p.pesan();
+  const std::string id = (*p)["id"];
+  auto b1 = tambah_bagian(db, id, "PEKERJAAN PERSIAPAN");
+  ASSERT_TRUE(b1.ok());
+  ASSERT_TRUE(tambah_item_bebas(db, id, *b1, "Pembersihan lapangan dan perataan", "m2", 180, 9500, "langsung").ok());
+  // Components 1 and 3 have lines, component 2 none: its letter B stays taken.
+  auto s = jalankan_operasi(db, "smkk.simpan",
+                            {{"proyek_id", id},
+                             {"risiko", "kecil"},
+                             {"terapkan", true},
+                             {"baris", {baris_smkk(0, "Penyusunan dokumen RKK", "set", 1, 1500000),
+                                        baris_smkk(0, "Pembuatan prosedur dan instruksi kerja", "set", 1, 750000),
+                                        baris_smkk(2, "Helm pelindung", "buah", 12, 85000),
+                                        baris_smkk(2, "Rompi keselamatan reflektif", "buah", 12, 65000)}}});
+  ASSERT_TRUE(s.ok()) << s.pesan();
+  auto bundel = jalankan_operasi(db, "laporan", {{"proyek_id", id}});
+  ASSERT_TRUE(bundel.ok()) << bundel.pesan();
+  const json& komponen = (*bundel)["smkk"]["komponen"];
+  const json& rab = (*bundel)["rab"];
+
+  auto isi = buat_excel_boq(db, {{"proyek_id", id}});
+  ASSERT_TRUE(isi.ok()) << isi.pesan();
+  const std::string nama = "boq_daftar2_proyek";
+  uji::simpan_untuk_periksa(nama, *isi);
+  const uji::BukuBaca b = uji::baca_buku(*isi);
+  const auto ref = [](char kolom, uint32_t baris) { return std::string(1, kolom) + std::to_string(baris); };
+  uint32_t s0 = 0;
+  for (uint32_t r = 7; r < 40 && !s0; ++r)
+    if (b.teks("BoQ", ref('B', r)).ends_with(" (Daftar 2: mata pembayaran biaya penerapan SMKK)")) s0 = r;
+  ASSERT_GT(s0, 7u) << "tidak ada baris Daftar 2";
+  // The section, component A with lines 1.1 and 1.2, component C with 3.1 and 3.2.
+  const uint32_t a = s0 + 1, c = s0 + 4;
+  EXPECT_EQ(b.rumus("BoQ", ref('F', s0)), "F" + std::to_string(a) + "+F" + std::to_string(c));
+  struct Komponen {
+    uint32_t baris;
+    std::size_t i;
+    const char* huruf;
+  };
+  json isian = json::object();
+  for (const Komponen& k : {Komponen{a, 0, "A"}, Komponen{c, 2, "C"}}) {
+    EXPECT_EQ(b.teks("BoQ", ref('A', k.baris)), k.huruf);
+    EXPECT_EQ(b.teks("BoQ", ref('B', k.baris)), std::to_string(k.i + 1) + ". " + komponen[k.i]["nama"].get<std::string>());
+    EXPECT_EQ(b.rumus("BoQ", ref('F', k.baris)),
+              "SUM(F" + std::to_string(k.baris + 1) + ":F" + std::to_string(k.baris + 2) + ")");
+    for (uint32_t j = 0; j < 2; ++j) {
+      const json& garis = komponen[k.i]["baris"][j];
+      const uint32_t r = k.baris + 1 + j;
+      EXPECT_EQ(b.teks("BoQ", ref('A', r)), std::to_string(k.i + 1) + "." + std::to_string(j + 1));
+      EXPECT_EQ(b.teks("BoQ", ref('B', r)), garis["uraian"]);
+      EXPECT_EQ(b.teks("BoQ", ref('C', r)), garis["satuan"]);
+      EXPECT_EQ(b.c("BoQ", ref('D', r)).v, inti::angka_pendek(garis["volume"].get<double>()));
+      EXPECT_EQ(b.rumus("BoQ", ref('F', r)), "D" + std::to_string(r) + "*E" + std::to_string(r));
+      isian["BoQ!" + ref('E', r)] = garis["harga"];
+    }
+  }
+  const uint32_t jumlah = c + 3;
+  EXPECT_EQ(b.teks("BoQ", ref('B', jumlah)), "Jumlah");
+  EXPECT_EQ(b.teks("BoQ", ref('B', jumlah + 2)), "Jumlah total");
+  // The bidder prices every line as the estimate does: the recalculated sums
+  // are the plan's component totals, its total, and the estimate's totals.
+  ASSERT_EQ(b.teks("BoQ", "B8"), "Pembersihan lapangan dan perataan");
+  isian["BoQ!E8"] = 9500;
+  const json ubahan = {{"isian", isian},
+                       {"harapan",
+                        {{"BoQ!" + ref('F', a), komponen[0]["jumlah"]},
+                         {"BoQ!" + ref('F', c), komponen[2]["jumlah"]},
+                         {"BoQ!" + ref('F', s0), (*bundel)["smkk"]["total"]},
+                         {"BoQ!" + ref('F', jumlah), rab["sub"]},
+                         {"BoQ!" + ref('F', jumlah + 2), rab["total"]}}}};
+  uji::simpan_ubahan_untuk_periksa(nama, ubahan.dump());
+  EXPECT_EQ(rab["sub"], 180 * 9500 + (*bundel)["smkk"]["total"].get<double>());
+}
+
 TEST(BoqTender, GagalPenulisMenjadiPesanEkspor) {
   json data = data_dasar(dua_bagian());
   data["rab"]["bagian"][0]["item"][0]["uraian"] = std::string(40000, 'x');
