@@ -44,6 +44,28 @@ export function rp(n) {
   return "Rp " + rpn(n);
 }
 
+// A unit price as the amount was multiplied with it, so that the printed
+// volume × the printed price checks by hand against the amount: whole rupiah
+// when it is whole (a rounding step is set, or it was typed so), else with its
+// cents, and more decimals where a large volume needs them. A volume printed
+// rounded (more than 4 decimals) cannot check to the rupiah whatever the
+// price shows; its price keeps the cents.
+const SELISIH_BULAT = 1e-6;
+const DESIMAL_VOLUME = 4;
+const DESIMAL_SATUAN = 2;
+const DESIMAL_SATUAN_MAKS = 6;
+const bulatDesimal = (x, d) => Math.round(x * 10 ** d) / 10 ** d;
+export function rpSatuan(n, volume = 1, jumlah = angkaAtauNol(n) * angkaAtauNol(volume)) {
+  const v = angkaAtauNol(n);
+  if (Math.abs(v - Math.round(v)) < SELISIH_BULAT) return rpn(v);
+  const vol = angkaAtauNol(volume);
+  if (Math.abs(bulatDesimal(vol, DESIMAL_VOLUME) - vol) > 1e-9) return angTetap(v, DESIMAL_SATUAN);
+  const sasaran = Math.round(angkaAtauNol(jumlah));
+  let d = DESIMAL_SATUAN;
+  while (d < DESIMAL_SATUAN_MAKS && Math.round(vol * bulatDesimal(v, d)) !== sasaran) d++;
+  return angTetap(v, d);
+}
+
 export function ang(n, maks = 4) {
   if (n === null || n === undefined || n === "") return "";
   return tanpaMinusNol(fmt(0, maks).format(angkaAtauNol(n)));

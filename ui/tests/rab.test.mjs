@@ -15,6 +15,9 @@ after(async () => {
 });
 
 const rpn = (n) => new Intl.NumberFormat("id-ID", { maximumFractionDigits: 0 }).format(Math.round(n));
+// A unit price keeps the cents it was multiplied with.
+const rpSatuan = (n) =>
+  Math.abs(n - Math.round(n)) < 1e-6 ? rpn(n) : new Intl.NumberFormat("id-ID", { minimumFractionDigits: 2, maximumFractionDigits: 2 }).format(n);
 
 test("the table shows the engine's estimate: sections, items, totals and the amount in words", async () => {
   const page = await r.halaman("ck");
@@ -25,7 +28,7 @@ test("the table shows the engine's estimate: sections, items, totals and the amo
   const baris = await isiTabel(page);
   assert.deepEqual(baris[0], ["I", "PEKERJAAN PERSIAPAN", rpn(persiapan.jumlah)]);
   assert.deepEqual(baris[1], ["1", "Mobilisasi dan demobilisasi", "Lumsum", "ls", "1", "2.500.000", "2.500.000"]);
-  assert.deepEqual(baris[2], ["2", bersih.uraian, "1.1.3.1⇄", "m2", "240", rpn(bersih.hs), rpn(bersih.jumlah)]);
+  assert.deepEqual(baris[2], ["2", bersih.uraian, "1.1.3.1⇄", "m2", "240", rpSatuan(bersih.hs), rpn(bersih.jumlah)]);
   assert.deepEqual(baris[3], ["II", "PEKERJAAN BETON", rpn(beton.jumlah)]);
   assert.equal(baris.length, 6);
   assert.equal(await page.textContent("#rabRingkas"), "2 bagian · 4 pekerjaan");

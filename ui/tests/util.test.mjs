@@ -1,7 +1,7 @@
 // Number texts and number reading of the screen toolkit (no browser needed).
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { rp, rpn, ang, pct, isian, teksAngka, formatKetik, angkaId, esc, perEdisi, ringkasPendahulu } from "../js/util.js";
+import { rp, rpn, rpSatuan, ang, pct, isian, teksAngka, formatKetik, angkaId, esc, perEdisi, ringkasPendahulu } from "../js/util.js";
 
 test("rupiah, quantities and percentages", () => {
   const kasus = [
@@ -27,6 +27,26 @@ test("rupiah, quantities and percentages", () => {
     [teksAngka(Infinity), ""],
   ];
   for (const [dapat, harap] of kasus) assert.equal(dapat, harap);
+});
+
+// The unit price is printed so that the printed volume × the printed price
+// gives the amount to the rupiah: its cents, more decimals for a large volume.
+test("unit price as the amount was multiplied with it", () => {
+  const hs = 336014.0833333;
+  const kasus = [
+    [[150000, 12], "150.000"],
+    [[hs, 60], "336.014,08"],
+    [[hs], "336.014,08"],
+    [[10106.3612, 155280], "10.106,3612"],
+    [[50547.3145, 1133.8885534], "50.547,31"],
+    [[null], "0"],
+  ];
+  for (const [[h, v], harap] of kasus) {
+    const t = rpSatuan(h, v, h * (v ?? 1));
+    assert.equal(t, harap, `${h} × ${v}`);
+    const dicetak = Number(t.replace(/\./g, "").replace(",", "."));
+    if (v && Number.isInteger(v * 1e4)) assert.equal(Math.round(v * dicetak), Math.round(h * v), t);
+  }
 });
 
 test("regrouping while typing", () => {

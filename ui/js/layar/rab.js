@@ -3,7 +3,7 @@
 // commands of the RAB ribbon tab. Every figure is the engine's: after each
 // change the estimate is computed again and the table drawn anew.
 
-import { $, esc, rp, rpn, ang, pct, isian, toast, dialog, pasangIsian, pesanGalat, perEdisi, ikon } from "../util.js";
+import { $, esc, rp, rpn, rpSatuan, ang, pct, isian, toast, dialog, pasangIsian, pesanGalat, perEdisi, ikon } from "../util.js";
 import { ringkasKomponen } from "./komponen.js";
 import { dialogTambahAhsp, opsiBagian } from "./pilih-ahsp.js";
 import { dialogGantiAhsp } from "./ganti-ahsp.js";
@@ -194,7 +194,7 @@ function htmlItem(it, b) {
       `<tr ${atribut}><td class="no">${esc(nomorItem(it.no))}</td><td>${esc(it.uraian)}</td>` +
       `<td><button type="button" class="tag smkk" data-aksi="smkk" title="Atur di layar Biaya SMKK">SMKK</button></td>` +
       `<td>${esc(it.satuan)}</td><td class="angka">${esc(ang(it.volume))}</td>` +
-      `<td class="angka">${esc(rpn(it.hs))}</td><td class="angka">${esc(rpn(it.jumlah))}</td></tr>`
+      `<td class="angka">${esc(rpSatuan(it.hs, it.volume, it.jumlah))}</td><td class="angka">${esc(rpn(it.jumlah))}</td></tr>`
     );
   }
   const bebas = !it.kode;
@@ -209,9 +209,9 @@ function htmlItem(it, b) {
     const teks = Number(it.hs) ? rpn(it.hs) : "";
     hs = `<input type="text" inputmode="decimal" data-kolom="hs_manual" class="isian-angka" value="${esc(teks)}" aria-label="Harga satuan" autocomplete="off">`;
   } else if (it.lengkap === false) {
-    hs = `<span class="belum" title="Ada komponen berharga 0 — lengkapi di Harga dasar">${esc(rpn(it.hs))}</span>`;
+    hs = `<span class="belum" title="Ada komponen berharga 0 — lengkapi di Harga dasar">${esc(rpSatuan(it.hs, it.volume, it.jumlah))}</span>`;
   } else {
-    hs = esc(rpn(it.hs));
+    hs = esc(rpSatuan(it.hs, it.volume, it.jumlah));
   }
   return (
     `<tr ${atribut}><td class="no">${esc(nomorItem(it.no))}</td>` +
@@ -845,7 +845,7 @@ function isiPanel(app) {
   let html =
     `<div class="panel-rab"><div class="p-label">${esc("Pekerjaan " + it.no)}</div><h3 class="pilih-teks">${esc(it.uraian)}</h3>` +
     `<div class="p-besar">${esc(rp(it.jumlah))}</div>` +
-    `<p class="hint">${esc(ang(it.volume) + " " + (it.satuan ?? "") + " × " + rp(it.hs) + " · bobot " + bobot(it.jumlah))}</p>`;
+    `<p class="hint">${esc(ang(it.volume) + " " + (it.satuan ?? "") + " × Rp " + rpSatuan(it.hs, it.volume, it.jumlah) + " · bobot " + bobot(it.jumlah))}</p>`;
   if (b.smkk) {
     html += `<div class="p-tombol">${tombolPanel("smkk", "Atur di layar Biaya SMKK", "shield")}</div></div>`;
     const el = app.props(html);
