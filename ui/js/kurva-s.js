@@ -37,6 +37,16 @@ export function tglPendek(t, denganTahun = false) {
   return `${p.d} ${BULAN_PENDEK[p.m - 1]}` + (denganTahun ? ` ${p.y}` : "");
 }
 
+// The finish date of a schedule document, one for the screen and the print:
+// the last working day of a computed schedule, else the end of its last week;
+// "" without dates.
+export function tanggalSelesai(dok) {
+  const m = dok?.metode;
+  const kerja = m && typeof m === "object" && !m.galat ? m.kalender?.selesai : null;
+  const T = daftar(dok?.minggu_tanggal);
+  return kerja || (T.length ? T[T.length - 1]?.[1] : "") || "";
+}
+
 export function tglPanjang(t) {
   const p = pecahTanggal(t);
   return p ? `${p.d} ${BULAN[p.m - 1]} ${p.y}` : "";

@@ -5,7 +5,7 @@
 // an operation and is followed by a fresh read and a full redraw.
 
 import { $, $$, esc, ang, pct, toast, pesanGalat, dialog, konfirmasi, pasangIsian, ringkasPendahulu } from "../util.js";
-import { f2, periode, svgKurvaS, tglPanjang, tglPendek } from "../kurva-s.js";
+import { f2, periode, svgKurvaS, tanggalSelesai, tglPanjang, tglPendek } from "../kurva-s.js";
 
 const CARA = [
   ["hitung", "Hitung"],
@@ -42,7 +42,7 @@ function turunan(d, app) {
     : Number(d?.jumlah_minggu) || 0;
   const T = daftar(d?.minggu_tanggal);
   const adaTanggal = T.length > 0;
-  const selesai = m?.kalender?.selesai || (adaTanggal ? T[T.length - 1]?.[1] : null) || null;
+  const selesai = tanggalSelesai(d) || null;
   const lewat = Boolean(m) && angka(d?.waktu_minggu) !== null && totalMinggu > d.waktu_minggu;
   const bm = app?.info?.edisi?.id === "bm";
   let hariKalender = null;
