@@ -13,6 +13,7 @@ import path from 'node:path';
 import { promisify } from 'node:util';
 import { siapkan, mesin, sadap } from './bantu.mjs';
 import { bukaLayar } from './bantu-rab.mjs';
+import { cetakLaporan, kataBerletak, kataHalaman } from './bantu-cetak.mjs';
 
 const jalankan = promisify(execFile);
 const MM_KE_PT = 72 / 25.4;
@@ -131,42 +132,6 @@ describe('dokumen cetak ke PDF', () => {
   }
 });
 
-// Pages with their size and words placed: pdftotext's bounding-box output.
-async function kataBerletak(berkas) {
-  const { stdout } = await jalankan('pdftotext', ['-bbox', berkas, '-'], { maxBuffer: 64 * 1024 * 1024 });
-  return stdout
-    .split('<page ')
-    .slice(1)
-    .map((h) => ({
-      lebar: Number(/width="([\d.]+)"/.exec(h)[1]),
-      tinggi: Number(/height="([\d.]+)"/.exec(h)[1]),
-      kata: [...h.matchAll(/<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)<\/word>/g)].map((m) => ({
-        x0: Number(m[1]),
-        y0: Number(m[2]),
-        x1: Number(m[3]),
-        t: m[5],
-      })),
-    }));
-}
-
-// Words of every page, one list per page.
-async function kataHalaman(berkas) {
-  return (await kataBerletak(berkas)).map((h) => h.kata.map((k) => k.t));
-}
-
-// Prints the open project from the reports screen to a PDF file in the folder.
-async function cetakLaporan(page, nama) {
-  await bukaLayar(page, 'laporan');
-  await page.waitForSelector('.pratinjau section.sec');
-  await page.evaluate(() => (window.print = () => (window.__dicetak = 1)));
-  await page.click('[data-aksi="cetak"]');
-  if ((await mesin(page, 'berkas.status')).belum_berharga > 0) await page.click('.modal button:text-is("Tetap cetak")');
-  await page.waitForFunction(() => window.__dicetak === 1);
-  const berkas = path.join(folder, nama);
-  await page.pdf({ path: berkas, preferCSSPageSize: true, printBackground: true });
-  return berkas;
-}
-
 describe('baris tabel tidak terpotong antarhalaman', () => {
   it('uraian panjang tiap pekerjaan tetap di satu halaman pada rincian, jadwal dan BoQ', async () => {
     const page = await uji.halaman('ck');
@@ -192,7 +157,7 @@ describe('baris tabel tidak terpotong antarhalaman', () => {
     await mesin(page, 'rab.impor_terapkan', { baris });
     await mesin(page, 'jadwal.waktu', { minggu: 12 });
     await mesin(page, 'cetak.atur', { kertas: 'a4', dokumen: ['rab', 'jadwal', 'boq'] });
-    const halaman = await kataHalaman(await cetakLaporan(page, 'baris-utuh.pdf'));
+    const halaman = await kataHalaman(await cetakLaporan(page, path.join(folder, 'baris-utuh.pdf')));
     assert.ok(halaman.length >= 6, `hanya ${halaman.length} halaman`);
     // Each description is printed once per section: its n-th start and n-th end share a page.
     for (let k = 1; k <= N; k++) {
@@ -227,7 +192,7 @@ describe('jumlah rupiah yang sangat besar', () => {
     const hitung = await mesin(page, 'proyek.hitung');
     const [besar, sedang] = hitung.bagian[0].item;
     assert.ok(besar.jumlah >= 1e12 && sedang.jumlah >= 1e11 && sedang.jumlah < 1e12, `${besar.jumlah} ${sedang.jumlah}`);
-    const halaman = await kataBerletak(await cetakLaporan(page, 'rupiah-besar.pdf'));
+    const halaman = await kataBerletak(await cetakLaporan(page, path.join(folder, 'rupiah-besar.pdf')));
     const semua = halaman.flatMap((h) => h.kata.map((k) => k.t));
     // Each amount is one whole word: printed in the cost breakdown and the schedule.
     const total = (await mesin(page, 'cetak.data')).rab.dibulatkan;

@@ -2,8 +2,8 @@
 // key. A builder answers null when its data is missing, so the section is
 // skipped and takes no number. Figures come from the engine and are only
 // formatted; the only sums made here are the group sums of the printed rows.
-import { angTetap, ringkasPendahulu } from "../util.js";
-import { periode, svgKurvaS, f2, tglPanjang } from "../kurva-s.js";
+import { angTetap, ringkasPendahulu, rpSatuan } from "../util.js";
+import { periode, svgKurvaS, f2, tglPanjang, tglPendek, tanggalSelesai } from "../kurva-s.js";
 import { htmlNaskah } from "../layar/rks.js";
 import { esc, teks, daftar, angka, qty, rpC, pctC, tabel, tabelPanjang, baris, catatan, blokTtd, dataJalan } from "./bantu.js";
 
@@ -79,7 +79,7 @@ export function rab(d) {
           { t: teks(it.kode) || "Lumsum" },
           { t: it.satuan },
           { n: qty(it.volume) },
-          { n: (it.lengkap === false ? "*) " : "") + rpC(it.hs) },
+          { n: (it.lengkap === false ? "*) " : "") + rpSatuan(it.hs, it.volume, it.jumlah) },
           { n: rpC(it.jumlah) },
         ]),
       );
@@ -112,7 +112,7 @@ export function smkk(d) {
       r.push(baris([{ t: "" }, { t: `Tidak dianggarkan${tidakWajib}.`, span: 5 }]));
     }
     isi.forEach((x, j) =>
-      r.push(baris([{ t: j + 1 }, { t: x.uraian }, { t: x.satuan }, { n: qty(x.volume ?? x.kuantitas) }, { n: rpC(x.harga) }, { n: rpC(x.jumlah) }])),
+      r.push(baris([{ t: j + 1 }, { t: x.uraian }, { t: x.satuan }, { n: qty(x.volume) }, { n: rpC(x.harga) }, { n: rpC(x.jumlah) }])),
     );
   });
   r.push(baris([{ t: "" }, { t: "Total biaya penerapan SMKK", span: 4 }, { n: rpC(s.total) }], "total"));
@@ -138,11 +138,9 @@ export function volume(d) {
     for (const it of daftar(b.item)) {
       r.push(baris([{ t: `${teks(it.no)} ${teks(it.uraian)} (${teks(it.satuan)})`, span: 7 }], "grup"));
       for (const x of daftar(it.baris)) {
-        const rumus = teks(x.rumus_teks ?? x.keterangan_rumus);
-        const ukuran = rumus
-          ? [{ t: rumus, span: 3 }]
-          : [{ n: qty(x.panjang) }, { n: qty(x.lebar) }, { n: qty(x.tinggi) }];
-        r.push(baris([{ t: x.uraian }, { n: qty(x.banyak) }, ...ukuran, { n: qty(x.hasil ?? x.volume) }, { t: teks(x.ket_tampil) || teks(x.ket) }]));
+        const rumus = x.rumus && typeof x.rumus === "object" ? teks(x.rumus.info) : "";
+        const ukuran = rumus ? [{ t: rumus, span: 3 }] : [{ n: qty(x.p) }, { n: qty(x.l) }, { n: qty(x.t) }];
+        r.push(baris([{ t: x.uraian }, { n: qty(x.jumlah) }, ...ukuran, { n: qty(x.hasil) }, { t: teks(x.ket_tampil) || teks(x.ket) }]));
       }
       r.push(baris([{ t: "Volume " + teks(it.uraian), span: 5 }, { n: qty(it.volume) }, { t: it.satuan }], "subtotal"));
     }
@@ -164,7 +162,7 @@ export function hsp(d) {
     const kurang = daftar(x.komponen).some((k) => !(angka(k.harga) > 0));
     sendiri ||= own;
     belum ||= kurang;
-    return baris([{ t: i + 1 }, { t: x.kode }, { t: teks(x.uraian) + (own ? " *)" : "") }, { t: x.satuan }, { n: (kurang ? "**) " : "") + rpC(x.hs) }]);
+    return baris([{ t: i + 1 }, { t: x.kode }, { t: teks(x.uraian) + (own ? " *)" : "") }, { t: x.satuan }, { n: (kurang ? "**) " : "") + rpSatuan(x.hs) }]);
   });
   let cat = `Harga satuan sudah termasuk biaya umum dan keuntungan ${qty(d.proyek?.oh, 2)}% dan belum termasuk PPN. Pustaka: ${esc(teks(d.proyek?.pustaka))}.`;
   if (sendiri) cat += " *) analisa sendiri.";
@@ -191,7 +189,7 @@ export function ahsp(d) {
     const bulat = angka(a.rhs) > 0 ? `, dibulatkan ${rpC(a.rhs)}` : "";
     r.push(baris([{ t: "D" }, { t: "Jumlah (A + B + C)", span: 4 }, { n: rpC(a.dasar) }], "subtotal"));
     r.push(baris([{ t: "E" }, { t: `Biaya umum dan keuntungan ${qty(a.oh_persen, 2)}% × D`, span: 4 }, { n: rpC(a.oh) }]));
-    r.push(baris([{ t: "F" }, { t: "Harga satuan pekerjaan (D + E)" + bulat, span: 4 }, { n: rpC(a.hs) }], "total"));
+    r.push(baris([{ t: "F" }, { t: "Harga satuan pekerjaan (D + E)" + bulat, span: 4 }, { n: rpSatuan(a.hs) }], "total"));
     const kepala =
       `<div class="ahsp-kepala">${esc(`${teks(a.kode)} — ${teks(a.uraian)} (per 1 ${teks(a.satuan)})`)}` +
       `${teks(a.sumber) !== "pupr" ? " · analisa sendiri" : ""}</div>`;
@@ -245,6 +243,18 @@ export function harga(d) {
 
 const JENIS_SUMBER = { ssh: "SSH", hspk: "HSPK", survei: "Survei toko", pasar: "Harga pasar", jurnal: "Jurnal harga", lain: "Lainnya" };
 
+// The source rows the component's price comes from: none once the price was
+// typed over by hand; with a chosen source among several, that one alone.
+function barisDipakai(k) {
+  const berharga = daftar(k.baris).filter((x) => x.dipakai !== false && angka(x.harga) > 0);
+  if (k.sesuai === false) return new Set();
+  if (k.cara === "pilih" && berharga.length > 1) return new Set([berharga.find((x) => x.id === k.pilih_id) ?? berharga[0]]);
+  return new Set(berharga);
+}
+
+// A source's date as the sources screen stores it (TTTT-BB-HH) reads "9 Nov 2026"; other text as typed.
+const tanggalSumber = (t) => tglPendek(t, true) || teks(t);
+
 export function sumber(d, g) {
   const s = daftar(d.sumber);
   if (!s.length) return null;
@@ -252,21 +262,22 @@ export function sumber(d, g) {
   const foto = [];
   for (const k of s) {
     r.push(baris([{ t: `${teks(k.kode)} · ${teks(k.nama)} (per ${teks(k.satuan)})`, span: 6 }], "grup"));
+    const dipakai = barisDipakai(k);
     for (const x of daftar(k.baris)) {
-      const pakai = x.dipakai !== false;
+      const pakai = dipakai.has(x);
       r.push(
         baris(
-          [{ t: JENIS_SUMBER[x.jenis] ?? teks(x.jenis) }, { t: x.toko }, { t: x.tanggal }, { n: rpC(x.harga) }, { t: pakai ? "ya" : "tidak" }, { t: x.bukti ?? x.keterangan }],
+          [{ t: JENIS_SUMBER[x.jenis] ?? teks(x.jenis) }, { t: x.nama }, { t: tanggalSumber(x.tanggal) }, { n: rpC(x.harga) }, { t: pakai ? "ya" : "tidak" }, { t: x.bukti }],
           pakai ? "" : "coret",
         ),
       );
       const slot = g.slot(x.gambar, "bukti");
       if (slot)
         foto.push(
-          `<figure>${slot}<figcaption>${esc(`${teks(k.kode)} ${teks(k.nama)} — ${teks(x.toko)}${teks(x.tanggal) ? ", " + teks(x.tanggal) : ""}`)}</figcaption></figure>`,
+          `<figure>${slot}<figcaption>${esc(`${teks(k.kode)} ${teks(k.nama)} — ${teks(x.nama)}${teks(x.tanggal) ? ", " + tanggalSumber(x.tanggal) : ""}`)}</figcaption></figure>`,
         );
     }
-    r.push(baris([{ t: "Harga dasar dipakai: " + teks(k.aturan ?? k.hasil?.aturan ?? ""), span: 3 }, { n: rpC(k.harga) }, { t: "", span: 2 }], "subtotal"));
+    r.push(baris([{ t: "Harga dasar dipakai: " + teks(k.sumber), span: 3 }, { n: rpC(k.harga) }, { t: "", span: 2 }], "subtotal"));
   }
   return {
     judul: "Sumber harga dasar dan bukti",
@@ -441,7 +452,7 @@ export function jadwal(d) {
     kepala = `<tr>${kepala1.join("")}${grup.join("")}</tr><tr>${P.kolom.map((k, i) => `<th style="width:${lebar}mm">${i + 1}</th>`).join("")}</tr>`;
   }
   const T = daftar(j.minggu_tanggal);
-  const awal = T.length ? `<p class="kecil">${esc(`Mulai pelaksanaan ${tglPanjang(T[0][0])}, selesai ${tglPanjang(T[T.length - 1][1])} (${n} minggu).`)}</p>` : "";
+  const awal = T.length ? `<p class="kecil">${esc(`Mulai pelaksanaan ${tglPanjang(T[0][0])}, selesai ${tglPanjang(tanggalSelesai(j))} (${n} minggu).`)}</p>` : "";
   let cat = "Bobot = jumlah harga pekerjaan ÷ jumlah sebelum PPN × 100%, dibagi rata sepanjang durasinya.";
   if (bulanan) cat += " Satu bulan = 4 minggu.";
   if (angka(j.belum_dijadwal) > 0) cat += ` ${angka(j.belum_dijadwal)} pekerjaan belum dijadwalkan, sehingga kumulatif belum mencapai 100%.`;
@@ -781,7 +792,7 @@ export function boq(d) {
         const isi = daftar(k.baris);
         if (!isi.length) continue;
         r.push(baris([{ t: k.no }, { t: k.nama, span: 5 }], "grup"));
-        isi.forEach((x, j) => r.push(baris([{ t: `${teks(k.no)}.${j + 1}` }, { t: x.uraian }, { t: x.satuan }, { n: qty(x.volume ?? x.kuantitas) }, ...arsir()])));
+        isi.forEach((x, j) => r.push(baris([{ t: `${teks(k.no)}.${j + 1}` }, { t: x.uraian }, { t: x.satuan }, { n: qty(x.volume) }, ...arsir()])));
       }
       continue;
     }
