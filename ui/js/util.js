@@ -60,9 +60,11 @@ export function rpSatuan(n, volume = 1, jumlah = angkaAtauNol(n) * angkaAtauNol(
   if (Math.abs(v - Math.round(v)) < SELISIH_BULAT) return rpn(v);
   const vol = angkaAtauNol(volume);
   if (Math.abs(bulatDesimal(vol, DESIMAL_VOLUME) - vol) > 1e-9) return angTetap(v, DESIMAL_SATUAN);
+  // Checked as by hand: the product rounds to the printed amount (a half upward).
   const sasaran = Math.round(angkaAtauNol(jumlah));
+  const cocok = (d) => Math.abs(vol * bulatDesimal(v, d) - sasaran) <= 0.5 + SELISIH_BULAT;
   let d = DESIMAL_SATUAN;
-  while (d < DESIMAL_SATUAN_MAKS && Math.round(vol * bulatDesimal(v, d)) !== sasaran) d++;
+  while (d < DESIMAL_SATUAN_MAKS && !cocok(d)) d++;
   return angTetap(v, d);
 }
 

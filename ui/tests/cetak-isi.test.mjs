@@ -209,7 +209,8 @@ describe('isi dokumen cetak di kolomnya', () => {
         assert.ok(Math.abs(harga - it.hs) <= 0.5 * 10 ** -desimal(hs) + 1e-9, `${it.no}: ${hs} ≠ ${it.hs}`);
         if (desimal(hs) > 0) pecahan++;
         if (Math.abs(vol - it.volume) < 1e-9) {
-          if (Math.round(vol * harga) !== jumlah) salah.push(`${it.no}: ${ang(vol)} × ${hs} ≠ ${teksKolom(r, kolom, 6)}`);
+          // By hand the product rounds to the printed amount (a half upward).
+          if (Math.abs(vol * harga - jumlah) > 0.5 + 1e-6) salah.push(`${it.no}: ${ang(vol)} × ${hs} ≠ ${teksKolom(r, kolom, 6)}`);
           continue;
         }
         // A volume of more decimals than print shows (summed from cross-sections)

@@ -40,12 +40,14 @@ test("unit price as the amount was multiplied with it", () => {
     [[10106.3612, 155280], "10.106,3612"],
     [[50547.3145, 1133.8885534], "50.547,31"],
     [[null], "0"],
+    // An amount ending in exactly half a rupiah: the cents already check.
+    [[1007943.7500000001, 16.4], "1.007.943,75"],
   ];
   for (const [[h, v], harap] of kasus) {
     const t = rpSatuan(h, v, h * (v ?? 1));
     assert.equal(t, harap, `${h} × ${v}`);
     const dicetak = Number(t.replace(/\./g, "").replace(",", "."));
-    if (v && Number.isInteger(v * 1e4)) assert.equal(Math.round(v * dicetak), Math.round(h * v), t);
+    if (v && Number.isInteger(v * 1e4)) assert.ok(Math.abs(v * dicetak - Math.round(h * v)) <= 0.5 + 1e-6, t);
   }
 });
 
