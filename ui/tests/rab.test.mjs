@@ -268,6 +268,13 @@ test("adding sections, items from an analysis and free items", async () => {
   await page.type("#taCari", "galian tanah biasa");
   await tungguJawaban(page, "ahsp.cari", (a) => a.q === "galian tanah biasa");
   await page.waitForSelector("#taHasil .hasil");
+  // A volume with its unit stays in the dialog, marked, and adds nothing.
+  await page.type("#taVolume", "84,6 m3");
+  await page.dblclick("#taHasil .hasil >> nth=0");
+  await page.waitForFunction(() => [...document.querySelectorAll("#toasts .toast")].some((t) => t.textContent.includes("Volume harus angka.")));
+  assert.ok(await page.isVisible(".modal #taVolume.bad"));
+  assert.deepEqual(await kiriman(page, "item.tambah"), []);
+  await page.fill("#taVolume", "");
   await page.type("#taVolume", "84,6");
   const kode = await page.getAttribute("#taHasil .hasil >> nth=0", "data-kode");
   await page.dblclick("#taHasil .hasil >> nth=0");

@@ -3,7 +3,7 @@
 // commands of the RAB ribbon tab. Every figure is the engine's: after each
 // change the estimate is computed again and the table drawn anew.
 
-import { $, esc, rp, rpn, ang, pct, isian, toast, dialog, pasangIsian, pesanGalat, perEdisi, ikon } from "../util.js";
+import { $, esc, rp, rpn, ang, pct, isian, toast, dialog, pasangIsian, pesanGalat, perEdisi, ikon, volumeIsian } from "../util.js";
 import { ringkasKomponen } from "./komponen.js";
 import { dialogTambahAhsp, opsiBagian } from "./pilih-ahsp.js";
 import { dialogGantiAhsp } from "./ganti-ahsp.js";
@@ -1198,12 +1198,15 @@ export async function tambahBebas(app, bagianId) {
         uraian.focus();
         return false;
       }
+      const isianVolume = $("#ibVolume", kotak);
+      const volume = volumeIsian(isianVolume);
+      if (volume === null) return false;
       try {
         const r = await app.ubah("item.tambah", {
           bagian_id: $("#ibBagian", kotak).value,
           uraian: uraian.value.trim(),
           jenis_biaya: $("#ibJenis", kotak).value,
-          volume: $("#ibVolume", kotak).value.trim() || 0,
+          volume,
           satuan: $("#ibSatuan", kotak).value,
           hs_manual: $("#ibHarga", kotak).value.trim() || 0,
         });
