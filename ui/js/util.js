@@ -451,6 +451,33 @@ export function isianAsing(el) {
   return isianBilangan(el) && periksaAsing(el);
 }
 
+// Marks a field whose text was refused, as the estimate table does; the mark
+// goes once the field holds a number again.
+export function tandaiSalah(el) {
+  el.classList.add("bad");
+  if (!el.dataset.salah) {
+    el.dataset.salah = "1";
+    el.addEventListener("input", () => {
+      if (!isianAsing(el)) el.classList.remove("bad");
+    });
+  }
+  if (el.isConnected) el.focus();
+}
+
+const PESAN_VOLUME_BUKAN_ANGKA = "Volume harus angka.";
+
+// The volume to send from a field: its text, or 0 when empty. A text that
+// reads as no number ("2*3,5+1", "12,5 m3") gives null, with the field
+// marked and the reason shown, so that it never becomes a volume of 0.
+export function volumeIsian(el) {
+  const t = el.value.trim();
+  if (!t) return 0;
+  if (!Number.isNaN(angkaId(t))) return t;
+  toast(PESAN_VOLUME_BUKAN_ANGKA, "err");
+  tandaiSalah(el);
+  return null;
+}
+
 function sapu(node) {
   if (!(node instanceof Element)) return;
   if (node.tagName === "INPUT") rapikan(node);

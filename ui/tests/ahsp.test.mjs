@@ -81,7 +81,20 @@ test("the preview shows the components; adding it to a project without sections 
   // No line selected in the estimate: no replace row.
   assert.equal(await page.$("#caGanti"), null);
 
+  // A sum, a word or a unit is no volume: the field is marked and nothing is
+  // added, not even the section.
+  for (const teks of ["2*3,5+1", "abc", "12,5 m3"]) {
+    await page.fill("#caVolume", teks);
+    await page.click("#caTambah");
+    await page.waitForFunction(() => [...document.querySelectorAll("#toasts .toast")].some((t) => t.textContent.includes("Volume harus angka.")));
+    assert.ok(await page.isVisible("#caVolume.bad"), teks);
+    assert.equal(await page.evaluate(() => document.activeElement?.id), "caVolume");
+  }
+  assert.deepEqual(await kiriman(page, "bagian.tambah"), []);
+  assert.deepEqual(await kiriman(page, "item.tambah"), []);
+  await page.fill("#caVolume", "");
   await page.type("#caVolume", "310");
+  assert.equal(await page.$("#caVolume.bad"), null);
   await page.click("#caTambah");
   await page.waitForSelector("#caLihat .tag.dipakai");
   const bagian = await kiriman(page, "bagian.tambah");

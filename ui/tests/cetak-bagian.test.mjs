@@ -132,6 +132,19 @@ test("the schedule puts each item's weight in the weeks it runs and draws the S-
   assert.ok(Math.abs(sel.reduce((a, x) => a + x, 0) - it.bobot) < 0.05, `${sel.join(" ")} ≠ ${it.bobot}`);
 });
 
+test("two adjacent sections of one name print as two schedule rows", () => {
+  const [a, b] = bm.jadwal.bagian;
+  const jadwal = {
+    ...bm.jadwal,
+    bagian: bm.jadwal.bagian.map((x) => (x.id === b.id ? { ...x, nama: a.nama } : x)),
+    item: bm.jadwal.item.map((x) => (x.bagian_id === b.id ? { ...x, bagian: a.nama } : x)),
+  };
+  const pita = B.jadwal({ ...bm, jadwal })[0].html.split("<tr").filter((r) => r.includes("pita-jadwal"));
+  const sama = pita.filter((r) => r.includes(`>${a.nama.replace(/&/g, "&amp;")}<`));
+  assert.equal(sama.length, 2);
+  assert.equal(pita.length, bm.jadwal.bagian.length);
+});
+
 test("the duration page explains each computed duration", () => {
   const t = teksBagian(B.jadwal(bm)[2]);
   const it = bm.jadwal.item.find((x) => x.durasi_rinci?.cara === "hitung");

@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { siapkan, teksToast, mesin as mesinUji } from './bantu.mjs';
+import { siapkan, teksToast, kosongkanLog, kiriman, mesin as mesinUji } from './bantu.mjs';
 import { bukaLayar } from './bantu-rab.mjs';
 
 const AKAR = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..', '..');
@@ -32,6 +32,15 @@ const SEL_SSH = [
   ['A9', 'n', 5], ['B9', 's', '5.1.02.02.01.004'], ['C9', 's', 'Mandor'], ['D9', 's', 'OH'], ['E9', 'n', 160000],
 ];
 
+// A list that keeps the size of a good in a column of its own.
+const SEL_SSH_SPESIFIKASI = [
+  ['A1', 's', 'STANDAR SATUAN HARGA BARANG KABUPATEN BREBES TAHUN 2026'],
+  ['A3', 's', 'No'], ['B3', 's', 'Kode Barang'], ['C3', 's', 'Nama Barang'], ['D3', 's', 'Spesifikasi'], ['E3', 's', 'Satuan'], ['F3', 's', 'Harga'],
+  ['A4', 'n', 1], ['B4', 's', '1.1.7.01.01.01.001'], ['C4', 's', 'Semen Portland'], ['D4', 's', 'Spesifikasi 50 kg'], ['E4', 's', 'Zak'], ['F4', 'n', 68500],
+  ['A5', 'n', 2], ['B5', 's', '1.1.7.01.01.02.003'], ['C5', 's', 'Pasir beton'], ['D5', 's', 'Ex Sungai Pemali'], ['E5', 's', 'M3'], ['F5', 'n', 285000],
+  ['A6', 'n', 3], ['B6', 's', '5.1.02.02.01.003'], ['C6', 's', 'Pekerja'], ['D6', 's', 'Tenaga tidak terampil'], ['E6', 's', 'OH'], ['F6', 'n', 110000],
+];
+
 let uji;
 let page;
 
@@ -51,6 +60,16 @@ const mesin = (nama, args) => mesinUji(page, nama, args);
 async function hargaDasar(kode) {
   const d = await mesin('harga.daftar');
   return d.harga.find((h) => h.kode === kode);
+}
+
+// Opens the price-list wizard on a workbook; the column roles it guessed.
+async function bukaWizardSsh(xlsx) {
+  await page.click('#rtabs [data-tab="p1"]');
+  await page.click('#ribbon [data-cmd="harga:ssh"]');
+  await page.waitForSelector('.modal.impor');
+  await page.setInputFiles('.modal.impor .imp-berkas input[type=file]', xlsx);
+  await page.waitForSelector('.modal.impor select[data-kol="kol_harga"]');
+  return page.$$eval('.modal.impor select[data-kol]', (s) => Object.fromEntries(s.map((x) => [x.dataset.kol, x.value])));
 }
 
 function barisTabel(kode) {
@@ -152,13 +171,8 @@ describe('layar harga dasar', () => {
     buatXlsx(xlsx, 'SSH 2026', SEL_SSH);
     const sebelum = await mesin('harga.daftar');
 
-    await page.click('#rtabs [data-tab="p1"]');
-    await page.click('#ribbon [data-cmd="harga:ssh"]');
-    await page.waitForSelector('.modal.impor');
-    await page.setInputFiles('.modal.impor .imp-berkas input[type=file]', xlsx);
-    await page.waitForSelector('.modal.impor select[data-kol="kol_harga"]');
-    const peta = await page.$$eval('.modal.impor select[data-kol]', (s) => Object.fromEntries(s.map((x) => [x.dataset.kol, x.value])));
-    assert.deepEqual(peta, { kol_kode: '1', kol_uraian: '2', kol_satuan: '3', kol_harga: '4' });
+    const peta = await bukaWizardSsh(xlsx);
+    assert.deepEqual(peta, { kol_kode: '1', kol_uraian: '2', kol_spesifikasi: '', kol_satuan: '3', kol_harga: '4' });
     assert.equal(await page.inputValue('.modal.impor [data-peran="mulai"]'), '5');
     await page.click('.modal.impor .modal-kaki .btn.utama');
 
@@ -205,6 +219,58 @@ describe('layar harga dasar', () => {
     assert.match(await urung.getAttribute('title'), /Impor harga SSH\/HSPK$/);
     await urung.click();
     await page.waitForFunction(() => document.querySelector('tr[data-kode="M.1"] .tag')?.textContent === 'survei');
+    assert.deepEqual(await mesin('harga.daftar'), sebelum);
+    assert.deepEqual(page.galat, []);
+  });
+
+  it('wizard impor SSH: harga per zak dari kolom spesifikasi, baris bersatuan lain hanya dengan konfirmasi', async () => {
+    const xlsx = path.join(page.h.folder, 'SSH Barang Brebes 2026.xlsx');
+    buatXlsx(xlsx, 'SSH 2026', SEL_SSH_SPESIFIKASI);
+    const sebelum = await mesin('harga.daftar');
+    const pasirLama = sebelum.harga.find((h) => h.kode === 'M.4');
+
+    const peta = await bukaWizardSsh(xlsx);
+    assert.deepEqual(peta, { kol_kode: '1', kol_uraian: '2', kol_spesifikasi: '3', kol_satuan: '4', kol_harga: '5' });
+    await page.click('.modal.impor .modal-kaki .btn.utama');
+    await page.waitForSelector('.modal.impor select[data-i]');
+
+    const baris = (kode) => page.locator('.modal.impor tbody tr', { has: page.locator(`td.sel-kode:text-is("${kode}")`) });
+    // The bag's content stands in the specification column: a price per kg.
+    assert.equal(await baris('M.1').locator('select option:checked').textContent(),
+      'Semen Portland, Spesifikasi 50 kg · Zak · Rp 1.370 (per kg) · 100%');
+    // Sand per m3 for a requirement in kg: chosen by hand, it waits for its confirmation.
+    const pasir = baris('M.4');
+    const opsi = await pasir.locator('option').allTextContents();
+    const k = opsi.findIndex((t) => t.startsWith('Pasir beton, Ex Sungai Pemali · M3 · Rp 285.000 ⚠ satuan beda'));
+    assert.ok(k > 0, opsi.join('\n'));
+    assert.equal(await pasir.locator('.imp-setuju').isVisible(), false);
+    await pasir.locator('select').selectOption(String(k - 1));
+    assert.equal(await pasir.locator('.imp-setuju').isVisible(), true);
+    assert.equal(await pasir.locator('.imp-setuju').textContent(), 'Tetap pakai (per kg)');
+    await page.fill('.modal.impor [data-peran="dokumen"]', 'SSH Kab. Brebes 2026');
+    await kosongkanLog(page);
+    await page.click('.modal.impor .modal-kaki .btn.utama');
+    assert.ok((await teksToast(page)).some((t) => t.startsWith('Harga terpilih untuk M.4 Pasir beton (per kg) bersatuan lain.')));
+    assert.deepEqual(await kiriman(page, 'harga.impor_terapkan'), []);
+
+    await pasir.locator('input[type=checkbox]').check();
+    await page.click('.modal.impor .modal-kaki .btn.utama');
+    await page.waitForSelector('.modal.impor .modal-kaki .btn.utama:text("Selesai")');
+    assert.deepEqual(await page.$$eval('.modal.impor .imp-satuan-beda li', (l) => l.map((x) => x.textContent)),
+      ['M.4 Pasir beton (per kg) ← baris 5: Pasir beton (per M3)']);
+    const [kirim] = await kiriman(page, 'harga.impor_terapkan');
+    const semen = kirim.baris.find((b) => b.kode === 'M.1');
+    assert.deepEqual(semen, { kode: 'M.1', harga: 1370, uraian: 'Semen Portland', spesifikasi: 'Spesifikasi 50 kg', satuan: 'Zak', baris: 4,
+      konversi: 'Rp 68.500 per Zak ÷ 50 kg', setuju_satuan: false });
+    await page.click('.modal.impor .modal-kaki .btn.utama');
+    await page.waitForSelector('.modal.impor', { state: 'detached' });
+
+    assert.equal((await hargaDasar('M.1')).harga, 1370);
+    assert.equal((await hargaDasar('M.4')).harga, 285000);
+    assert.notEqual(pasirLama.harga, 285000);
+    const bukti = await mesin('harga.sumber', { kode: 'M.1' });
+    assert.equal(bukti.baris.at(-1).bukti, 'baris 4: Semen Portland, Spesifikasi 50 kg (Zak); Rp 68.500 per Zak ÷ 50 kg');
+    await mesin('urungkan');
     assert.deepEqual(await mesin('harga.daftar'), sebelum);
     assert.deepEqual(page.galat, []);
   });

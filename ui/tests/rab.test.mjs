@@ -271,6 +271,13 @@ test("adding sections, items from an analysis and free items", async () => {
   await page.type("#taCari", "galian tanah biasa");
   await tungguJawaban(page, "ahsp.cari", (a) => a.q === "galian tanah biasa");
   await page.waitForSelector("#taHasil .hasil");
+  // A volume with its unit stays in the dialog, marked, and adds nothing.
+  await page.type("#taVolume", "84,6 m3");
+  await page.dblclick("#taHasil .hasil >> nth=0");
+  await page.waitForFunction(() => [...document.querySelectorAll("#toasts .toast")].some((t) => t.textContent.includes("Volume harus angka.")));
+  assert.ok(await page.isVisible(".modal #taVolume.bad"));
+  assert.deepEqual(await kiriman(page, "item.tambah"), []);
+  await page.fill("#taVolume", "");
   await page.type("#taVolume", "84,6");
   const kode = await page.getAttribute("#taHasil .hasil >> nth=0", "data-kode");
   await page.dblclick("#taHasil .hasil >> nth=0");
@@ -296,6 +303,43 @@ test("adding sections, items from an analysis and free items", async () => {
   const kirim = await kiriman(page, "item.tambah");
   assert.deepEqual(kirim[1], { bagian_id: bagian.id, uraian: "Pengujian mutu beton (kuat tekan)", jenis_biaya: "subkon", volume: "1", satuan: "titik", hs_manual: 0 });
   await page.waitForSelector("#rabBadan tr.on >> text=Subkon");
+
+  // A second section under a name in use is warned about before it is added,
+  // then kept apart from the first in the schedule and its S-curve.
+  await page.click('.alat-rab [data-aksi="bagian"]');
+  await page.waitForSelector(".modal #tbNama");
+  await page.fill("#tbNama", "Pekerjaan Tanah");
+  assert.equal(await page.textContent("#tbSama"),
+    "Nama ini sudah dipakai bagian I. Bagian baru tetap terpisah di RAB, jadwal, dan kurva S; beri nama lain agar tidak tertukar saat dibaca.");
+  await page.click(".modal .btn.utama");
+  await page.waitForSelector(".modal", { state: "detached" });
+  assert.deepEqual((await kiriman(page, "bagian.tambah")).at(-1), { nama: "Pekerjaan Tanah" });
+  // Put in without typing, and written otherwise: the first click only warns.
+  await page.click('.alat-rab [data-aksi="bagian"]');
+  await page.waitForSelector(".modal #tbNama");
+  await page.$eval("#tbNama", (e) => { e.value = "pekerjaan  TANAH"; });
+  await page.click(".modal .btn.utama");
+  await page.waitForSelector("#tbSama:not([hidden])");
+  assert.match(await page.textContent("#tbSama"), /^Nama ini sudah dipakai bagian I, II\./);
+  await page.click('.modal .btn:text-is("Batal")');
+  await page.waitForSelector(".modal", { state: "detached" });
+  assert.equal((await kiriman(page, "bagian.tambah")).length, 2);
+
+  const rab = await mesin(page, "proyek.hitung");
+  const kedua = rab.bagian[1];
+  const galian2 = (await mesin(page, "item.tambah", { bagian_id: kedua.id, kode, volume: 12 })).id;
+  await mesin(page, "jadwal.ubah", { id: bagian.item[0].id, mulai: 1, durasi: 2 });
+  await mesin(page, "jadwal.ubah", { id: galian2, mulai: 3, durasi: 2 });
+  const jadwal = await mesin(page, "jadwal");
+  assert.deepEqual(jadwal.bagian.map((b) => [b.id, b.nama, b.mulai, b.akhir]), [
+    [bagian.id, "Pekerjaan Tanah", 1, 2],
+    [kedua.id, "Pekerjaan Tanah", 3, 4],
+  ]);
+  await bukaLayar(page, "jadwal");
+  await page.waitForSelector("#jdKurva svg");
+  assert.deepEqual(await page.$$eval(".jd-tabel tr.jd-bagian .jd-uraian", (t) => t.map((x) => x.textContent)), ["Pekerjaan Tanah", "Pekerjaan Tanah"]);
+  assert.deepEqual(await page.$$eval("#jdKurva svg text > title", (t) => t.map((x) => x.textContent).filter((x) => x === "Pekerjaan Tanah")),
+    ["Pekerjaan Tanah", "Pekerjaan Tanah"]);
   await page.context().close();
 });
 

@@ -132,8 +132,24 @@ describe("layar penampang & dewatering", () => {
     await page.fill(sel(2, "galian"), "2");
     await page.selectOption("#sdaItemGalian", galian.id);
     await kosongkanLog(page);
+    // The item's volume would change: first the question, naming the item
+    // with its volume now and after; "Batal" places nothing.
+    await page.click('[data-aksi="pasang"]');
+    await page.waitForSelector(".modal #sdaUbahVolume");
+    assert.equal(await page.textContent(".modal-judul"), "Volume pekerjaan berubah");
+    assert.deepEqual(await page.$$eval("#sdaUbahVolume tbody td", (t) => t.map((x) => x.textContent)), [
+      "Galian", galian.no, galian.uraian, "18,00", "169,25", galian.satuan,
+    ]);
+    await page.click('.modal .btn:text-is("Batal")');
+    await page.waitForSelector(".modal", { state: "detached" });
+    await page.waitForSelector("#sdaPatok tbody tr");
+    assert.deepEqual(await kiriman(page, "sda.penampang_pasang"), []);
+    assert.equal((await mesin(page, "volume.baca", { id: galian.id })).volume, 18);
+
     await page.$eval("#sdaIsi", (e) => (e.dataset.lama = "1"));
     await page.click('[data-aksi="pasang"]');
+    await page.waitForSelector(".modal #sdaUbahVolume");
+    await page.click(".modal .btn.utama");
     const pesan = await tungguToast("Back-up volume diisi");
     // The answer is the item's new volume: the user's 18 m³ stay in it.
     assert.equal(pesan, "Back-up volume diisi · galian 169,25 m³.");
@@ -144,6 +160,16 @@ describe("layar penampang & dewatering", () => {
     const v = await mesin(page, "volume.baca", { id: galian.id });
     assert.deepEqual(v.baris.map((b) => b.uraian), ["Galian pondasi sayap hilir", "P.0 – P.1: (4 + 3) ÷ 2 m²", "P.1 – P.2: (3 + 2) ÷ 2 m²"]);
     assert.equal(v.volume, 18 + 151.25);
+    // One undo takes the placing back; the saved stations stay.
+    assert.equal((await mesin(page, "berkas.status")).urung_label, "Pasang volume dari penampang");
+    await mesin(page, "urungkan");
+    assert.equal((await mesin(page, "volume.baca", { id: galian.id })).volume, 18);
+    await mesin(page, "ulangi");
+    // Placing again changes no volume, so nothing is asked.
+    await kosongkanLog(page);
+    await page.click('[data-aksi="pasang"]');
+    await tungguKiriman(page, "sda.penampang_pasang");
+    assert.equal(await page.$(".modal"), null);
   });
 
   it("menghitung jam pompa dari jadwal dan memakainya sebagai volume", async () => {

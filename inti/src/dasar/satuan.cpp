@@ -46,6 +46,7 @@ std::optional<std::string_view> cari_baku(const std::pair<std::string_view, std:
 }
 
 constexpr double BERAT_KEMASAN_MAKS_KG = 100.0;
+constexpr double LITER_PER_M3 = 1000.0;
 
 }  // namespace
 
@@ -74,5 +75,26 @@ std::optional<double> berat_kemasan_kg(std::string_view uraian) {
   if (!v || !(*v > 0) || *v > BERAT_KEMASAN_MAKS_KG) return std::nullopt;
   return v;
 }
+
+std::optional<KonversiSatuan> konversi_satuan(std::string_view dari, std::string_view ke, double jam_per_hari,
+                                              std::optional<double> kg_per_zak) {
+  struct Pasangan {
+    std::string_view besar, kecil;
+    std::optional<double> isi;
+  };
+  const Pasangan pasangan[] = {
+      {"m3", "liter", LITER_PER_M3},
+      {"oh", "jam", jam_per_hari},
+      {"zak", "kg", kg_per_zak},
+  };
+  for (const auto& p : pasangan) {
+    if (!p.isi || !(*p.isi > 0)) continue;
+    if (dari == p.besar && ke == p.kecil) return KonversiSatuan{*p.isi, true};
+    if (dari == p.kecil && ke == p.besar) return KonversiSatuan{*p.isi, false};
+  }
+  return std::nullopt;
+}
+
+double harga_dikonversi(const KonversiSatuan& k, double harga) { return k.bagi ? harga / k.faktor : harga * k.faktor; }
 
 }  // namespace inti

@@ -4,6 +4,7 @@
 #include <unicode/utf8.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <string_view>
@@ -13,6 +14,7 @@
 #include "dasar/normal.h"
 #include "dasar/satuan.h"
 #include "harga/sumber.h"
+#include "jadwal/pengaturan.h"
 #include "sesi/operasi.h"
 
 namespace inti {
@@ -37,6 +39,52 @@ constexpr std::string_view CAKUPAN_DIPAKAI = "dipakai";
 constexpr std::string_view SATUAN_KG = "kg";
 constexpr std::string_view SATUAN_ZAK = "zak";
 constexpr std::string_view JENIS_BAWAAN = "ssh";
+
+// Words that set apart goods of one name. A row that names one word of a
+// group while the component names another (and not the row's) is another
+// good: cat tembok interior is no paint for an exterior wall.
+struct KataPembeda {
+  uint32_t kelompok;
+  std::string_view kata;                   // as the notice names it
+  std::array<std::string_view, 2> ejaan;  // as lists write it; "" for none
+};
+constexpr KataPembeda KATA_PEMBEDA[] = {
+    {0, "interior", {"interior", ""}}, {0, "eksterior", {"eksterior", "exterior"}},
+    {1, "polos", {"polos", ""}},       {1, "ulir", {"ulir", "sirip"}},
+    {2, "halus", {"halus", ""}},       {2, "kasar", {"kasar", ""}},
+    {3, "urug", {"urug", "urugan"}},   {3, "pasang", {"pasang", "pasangan"}},
+    {3, "beton", {"beton", "cor"}},
+};
+constexpr std::size_t JUMLAH_PEMBEDA = std::size(KATA_PEMBEDA);
+static_assert(JUMLAH_PEMBEDA <= 32);
+
+// The distinguishing words among the words of a normalised text, one bit each.
+uint32_t tanda_pembeda(std::string_view teks) {
+  uint32_t tanda = 0;
+  PemecahKata p(teks);
+  while (auto w = p.berikutnya())
+    for (std::size_t i = 0; i < JUMLAH_PEMBEDA; ++i)
+      for (std::string_view e : KATA_PEMBEDA[i].ejaan)
+        if (!e.empty() && *w == e) tanda |= 1u << i;
+  return tanda;
+}
+
+// The first word of the row that rivals a word of the component, as the
+// indexes (row's word, component's word); none when nothing rivals.
+std::optional<std::pair<std::size_t, std::size_t>> kata_bertentangan(uint32_t komponen, uint32_t baris) {
+  for (std::size_t i = 0; i < JUMLAH_PEMBEDA; ++i) {
+    if (!(komponen >> i & 1u)) continue;
+    uint32_t sama = 0, lain = 0;
+    for (std::size_t j = 0; j < JUMLAH_PEMBEDA; ++j) {
+      if (KATA_PEMBEDA[j].kelompok != KATA_PEMBEDA[i].kelompok || !(baris >> j & 1u)) continue;
+      (komponen >> j & 1u ? sama : lain) |= 1u << j;
+    }
+    if (sama || !lain) continue;
+    for (std::size_t j = 0; j < JUMLAH_PEMBEDA; ++j)
+      if (lain >> j & 1u) return std::pair{j, i};
+  }
+  return std::nullopt;
+}
 
 constexpr const char* KUERI_KOMPONEN =
     "SELECT h.kode, h.nama, h.satuan, h.jenis, h.harga, (SELECT count(DISTINCT i.id) FROM item i JOIN ahsp_komp k "
@@ -72,7 +120,8 @@ struct KamusSsh {
   std::vector<std::vector<uint32_t>> baris;  // each row's words, repeats kept
   std::vector<uint32_t> jumlah_berhuruf;     // each row's words that have a letter
   std::vector<std::string> satuan;           // each row's unit form
-  std::vector<std::optional<double>> kg;     // the package weight of a row sold by the bag
+  std::vector<std::optional<double>> kg;     // the package weight a bag or kg row states
+  std::vector<uint32_t> pembeda;             // each row's distinguishing words
 
   std::optional<uint32_t> cari(std::string_view k) const {
     auto it = nomor.find(k);
@@ -118,7 +167,14 @@ KamusSsh susun_kamus(const std::vector<BarisSsh>& daftar) {
     k.baris.push_back(std::move(isi));
     k.jumlah_berhuruf.push_back(berhuruf);
     k.satuan.push_back(normalkan_satuan(daftar[r].satuan));
-    k.kg.push_back(k.satuan.back() == SATUAN_ZAK ? berat_kemasan_kg(daftar[r].uraian) : std::nullopt);
+    // The weight may stand in the description or in the specification column.
+    std::optional<double> kg;
+    if (k.satuan.back() == SATUAN_ZAK || k.satuan.back() == SATUAN_KG) {
+      kg = berat_kemasan_kg(daftar[r].uraian);
+      if (!kg) kg = berat_kemasan_kg(daftar[r].spesifikasi);
+    }
+    k.kg.push_back(kg);
+    k.pembeda.push_back(tanda_pembeda(daftar[r].teks) | tanda_pembeda(normalkan_uraian(daftar[r].spesifikasi)));
   }
   k.urut_abjad.resize(k.kata.size());
   for (uint32_t i = 0; i < k.urut_abjad.size(); ++i) k.urut_abjad[i] = i;
@@ -130,8 +186,8 @@ struct KandidatUsulan {
   std::size_t posisi = 0;
   double skor = 0;
   bool satuan_sama = true;
-  bool konversi = false;
-  double kg = 0;
+  std::optional<KonversiSatuan> konversi;
+  std::optional<std::pair<std::size_t, std::size_t>> bertentangan;  // see kata_bertentangan
 };
 
 bool lebih_dulu(const KandidatUsulan& a, const KandidatUsulan& b) {
@@ -181,6 +237,7 @@ class PencocokKomponen {
     }
     temu_.assign(bobot_.size(), 0);
     satuan_ = normalkan_satuan(komponen.satuan);
+    pembeda_ = tanda_pembeda(nama);
     return true;
   }
 
@@ -200,12 +257,14 @@ class PencocokKomponen {
         if (kamus_.berhuruf[w] && tercakup_[w] == putaran_) ++tercakup;
       bonus = BONUS_NAMA * tercakup / n;
     }
-    KandidatUsulan k{posisi, bagian * BOBOT_BAGIAN + bonus};
+    KandidatUsulan k;
+    k.posisi = posisi;
+    k.skor = bagian * BOBOT_BAGIAN + bonus;
+    k.bertentangan = kata_bertentangan(pembeda_, kamus_.pembeda[posisi]);
     const std::string& satuan_baris = kamus_.satuan[posisi];
     if (baris.satuan.empty() || satuan_baris == satuan_) return k;
-    if (satuan_ == SATUAN_KG && satuan_baris == SATUAN_ZAK && kamus_.kg[posisi]) {
-      k.konversi = true;
-      k.kg = *kamus_.kg[posisi];
+    if (auto kv = konversi_satuan(satuan_baris, satuan_, JAM_PER_HARI, kamus_.kg[posisi])) {
+      k.konversi = kv;
       return k;
     }
     k.skor *= DENDA_SATUAN;
@@ -224,6 +283,7 @@ class PencocokKomponen {
   std::vector<double> bobot_;
   double total_bobot_ = 0;
   std::string satuan_;
+  uint32_t pembeda_ = 0;
 };
 
 // Digits grouped in threes with "." ("65.000").
@@ -236,23 +296,37 @@ uint32_t persen_cocok(double skor) {
   return static_cast<uint32_t>(p);
 }
 
-json usulan_baris(const KandidatUsulan& k, const BarisSsh& b) {
-  const double harga_proyek = k.konversi ? std::round(b.harga / k.kg * PERSEN) / PERSEN : b.harga;
-  json konversi = k.konversi ? json("Rp " + rupiah_bulat(b.harga) + " per " + b.satuan + " ÷ " + angka_koma(k.kg) + " kg")
-                             : json(nullptr);
+// "Rp 65.000 per Zak ÷ 50 kg", "Rp 110.000 per OH ÷ 7 jam", "Rp 1.300 per kg × 50 kg".
+std::string teks_konversi(const KonversiSatuan& kv, const BarisSsh& b, const KomponenSsh& komponen) {
+  std::string t = "Rp " + rupiah_bulat(b.harga) + " per " + b.satuan;
+  if (kv.bagi) return t + " ÷ " + angka_koma(kv.faktor) + " " + potong_spasi(komponen.satuan);
+  return t + " × " + angka_koma(kv.faktor) + " " + b.satuan;
+}
+
+json usulan_baris(const KandidatUsulan& k, const BarisSsh& b, const KomponenSsh& komponen) {
+  const double harga_proyek =
+      k.konversi ? std::round(harga_dikonversi(*k.konversi, b.harga) * PERSEN) / PERSEN : b.harga;
+  json konversi = k.konversi ? json(teks_konversi(*k.konversi, b, komponen)) : json(nullptr);
+  json kata_beda = nullptr;
+  if (k.bertentangan)
+    kata_beda = std::string(KATA_PEMBEDA[k.bertentangan->first].kata) + ", bukan " +
+                std::string(KATA_PEMBEDA[k.bertentangan->second].kata);
   return json{{"baris", b.baris},
               {"cocok", persen_cocok(k.skor)},
               {"harga", angka_json(b.harga)},
               {"harga_proyek", angka_json(harga_proyek)},
+              {"kata_beda", std::move(kata_beda)},
               {"kode", b.kode},
               {"konversi", std::move(konversi)},
               {"satuan", b.satuan},
               {"satuan_sama", k.satuan_sama},
+              {"spesifikasi", b.spesifikasi},
               {"uraian", b.uraian}};
 }
 
+// A best row whose words contradict the component's is offered, never taken.
 bool dipilih_otomatis(const std::vector<KandidatUsulan>& k) {
-  if (k.empty() || !k[0].satuan_sama || !(k[0].skor >= SKOR_PILIH)) return false;
+  if (k.empty() || !k[0].satuan_sama || k[0].bertentangan || !(k[0].skor >= SKOR_PILIH)) return false;
   return k.size() == 1 || k[0].skor - k[1].skor >= SELISIH_PILIH;
 }
 
@@ -266,7 +340,8 @@ json usulan_komponen(PencocokKomponen& p, const KomponenSsh& komponen, const std
     const std::size_t n = std::min(kandidat.size(), MAKS_USULAN);
     std::partial_sort(kandidat.begin(), kandidat.begin() + static_cast<std::ptrdiff_t>(n), kandidat.end(), lebih_dulu);
     if (dipilih_otomatis(kandidat)) pilih = 0;
-    for (std::size_t i = 0; i < n; ++i) usulan.push_back(usulan_baris(kandidat[i], baris[kandidat[i].posisi]));
+    for (std::size_t i = 0; i < n; ++i)
+      usulan.push_back(usulan_baris(kandidat[i], baris[kandidat[i].posisi], komponen));
   }
   return json{{"dipakai", komponen.dipakai}, {"harga_lama", angka_json(komponen.harga)},
               {"jenis", komponen.jenis},     {"kode", komponen.kode},
@@ -281,6 +356,7 @@ PetaSsh baca_peta_ssh(const json& args) {
   p.uraian = bulat_tak_negatif(ambil_nilai(peta, "kol_uraian"));
   p.satuan = bulat_tak_negatif(ambil_nilai(peta, "kol_satuan"));
   p.harga = bulat_tak_negatif(ambil_nilai(peta, "kol_harga"));
+  p.spesifikasi = bulat_tak_negatif(ambil_nilai(peta, "kol_spesifikasi"));
   p.baris_mulai = baris_mulai_peta(peta);
   return p;
 }
@@ -300,11 +376,13 @@ void hapus_semua(std::string& s, std::string_view t) {
 
 // ---------------------------------------------------------------- applying
 
-// "baris 12: Semen Portland 50 kg (Zak); Rp 65.000 per Zak ÷ 50 kg"
+// "baris 12: Semen Portland 50 kg (Zak); Rp 65.000 per Zak ÷ 50 kg", and
+// with a specification "baris 7: Semen Portland, Spesifikasi 50 kg (zak); …".
 std::string susun_bukti(const json& entri) {
   std::string bukti;
   if (auto n = bulat_tak_negatif(ambil_nilai(entri, "baris"))) bukti = "baris " + std::to_string(*n) + ": ";
   bukti += ambil_teks(entri, "uraian").value_or("");
+  if (auto spek = ambil_teks(entri, "spesifikasi"); spek && !potong_spasi(*spek).empty()) bukti += ", " + *spek;
   bukti += " (" + ambil_teks(entri, "satuan").value_or("") + ")";
   if (auto k = ambil_teks(entri, "konversi")) bukti += "; " + *k;
   return bukti;
@@ -342,12 +420,35 @@ Hasil<std::string> id_sumber_dokumen(const Db& db, const DokumenSsh& d, const st
   return id;
 }
 
-HasilKosong terapkan_entri(const Db& db, const DokumenSsh& d, const json& entri) {
+// A price per another unit than the component's, not converted: applied
+// only when the user confirmed that row (`setuju_satuan`), and then named in
+// the answer; none when the units agree or the price was converted.
+Hasil<std::optional<json>> periksa_satuan(const json& entri, const std::string& kode, const KomponenHarga& k) {
+  const std::string satuan = potong_spasi(ambil_teks(entri, "satuan").value_or(""));
+  if (satuan.empty() || normalkan_satuan(satuan) == normalkan_satuan(k.satuan) || ambil_teks(entri, "konversi"))
+    return std::optional<json>();
+  const json& setuju = ambil_nilai(entri, "setuju_satuan");
+  if (!setuju.is_boolean() || !setuju.get<bool>())
+    return gagal("Harga " + kode + " " + k.nama + " dari daftar per " + satuan + ", sedangkan komponen per " + k.satuan +
+                 ". Konfirmasi baris itu dulu bila harganya memang dipakai.");
+  return std::optional<json>(json{{"baris", ambil_nilai(entri, "baris")},
+                                  {"kode", kode},
+                                  {"nama", k.nama},
+                                  {"satuan", k.satuan},
+                                  {"satuan_daftar", satuan},
+                                  {"uraian", ambil_teks(entri, "uraian").value_or("")}});
+}
+
+// Applies one entry; the row it names when it stays in another unit.
+Hasil<std::optional<json>> terapkan_entri(const Db& db, const DokumenSsh& d, const json& entri) {
   const std::string kode = ambil_teks(entri, "kode").value_or("");
   const json& h = ambil_nilai(entri, "harga");
   if (!h.is_number() || !(h.get<double>() > 0)) return gagal("Harga " + kode + " tidak valid.");
   const double harga = h.get<double>();
-  if (auto k = baca_komponen_harga(db, d.proyek_id, kode); !k) return k.galat();
+  auto k = baca_komponen_harga(db, d.proyek_id, kode);
+  if (!k) return k.galat();
+  auto beda = periksa_satuan(entri, kode, *k);
+  if (!beda) return beda.galat();
   auto id = id_sumber_dokumen(db, d, kode, harga, susun_bukti(entri));
   if (!id) return id.galat();
   if (auto g = jalankan_sql(db,
@@ -360,7 +461,7 @@ HasilKosong terapkan_entri(const Db& db, const DokumenSsh& d, const json& entri)
                             "WHERE proyek_id = ?1 AND kode = ?2",
                             d.proyek_id, kode, harga, d.sumber, d.waktu))
     return galat_db(*g);
-  return berhasil();
+  return beda;
 }
 
 }  // namespace
@@ -385,6 +486,7 @@ std::vector<BarisSsh> kumpulkan_baris_ssh(const Lembar& lembar, const PetaSsh& p
     BarisSsh b;
     b.kode = teks_sel(sel, peta.kode);
     b.satuan = teks_sel(sel, peta.satuan);
+    b.spesifikasi = teks_sel(sel, peta.spesifikasi);
     b.teks = normalkan_uraian(uraian);
     b.uraian = std::move(uraian);
     b.baris = r + 1;
@@ -438,12 +540,17 @@ HasilOperasi harga_impor_terapkan(const Db& db, const json& args) {
   return dalam_tx(db, [&]() -> HasilOperasi {
     d.waktu = waktu_sekarang();
     int64_t diterapkan = 0;
+    json satuan_beda = json::array();
     for (const json& entri : baris) {
-      if (auto h = terapkan_entri(db, d, entri); !h) return h.galat();
+      auto h = terapkan_entri(db, d, entri);
+      if (!h) return h.galat();
+      if (*h) satuan_beda.push_back(std::move(**h));
       ++diterapkan;
     }
     if (auto g = tandai_diubah(db, d.proyek_id)) return galat_db(*g);
-    return json{{"diterapkan", diterapkan}};
+    json jawab{{"diterapkan", diterapkan}};
+    if (!satuan_beda.empty()) jawab["satuan_beda"] = std::move(satuan_beda);
+    return jawab;
   });
 }
 

@@ -19,13 +19,14 @@ struct BarisSsh {
   std::string kode;
   std::string uraian;
   std::string satuan;
+  std::string spesifikasi;  // the specification / size cell ("Spesifikasi 50 kg")
   std::string teks;  // the matching form of `uraian`
   uint64_t baris = 0;  // position in the sheet's rows, from 1
   double harga = 0;
 };
 
 struct PetaSsh {
-  std::optional<uint64_t> kode, uraian, satuan, harga;
+  std::optional<uint64_t> kode, uraian, satuan, harga, spesifikasi;
   uint64_t baris_mulai = 1;
 };
 

@@ -100,6 +100,7 @@ HasilOperasi dokumen_jadwal(const Db& db, std::string_view pid) {
   std::vector<BarisJadwal> baris;
   for (const json& b : ambil_nilai(rab, "bagian")) {
     const json& nama = ambil_nilai(b, "nama");
+    const json& id_bagian = ambil_nilai(b, "id");
     for (const json& it : ambil_nilai(b, "item")) {
       BarisJadwal r;
       const json& jumlah = ambil_nilai(it, "jumlah");
@@ -115,7 +116,7 @@ HasilOperasi dokumen_jadwal(const Db& db, std::string_view pid) {
         }
       }
       r.obj = json{{"id", ambil_nilai(it, "id")},       {"no", ambil_nilai(it, "no")},
-                   {"uraian", ambil_nilai(it, "uraian")}, {"bagian", nama},
+                   {"uraian", ambil_nilai(it, "uraian")}, {"bagian", nama}, {"bagian_id", id_bagian},
                    {"jumlah", jumlah},               {"bobot", angka_json(r.bobot)},
                    {"mulai", r.mulai ? json(*r.mulai) : json(nullptr)},
                    {"durasi", r.durasi ? json(*r.durasi) : json(nullptr)},
@@ -169,10 +170,11 @@ HasilOperasi dokumen_jadwal(const Db& db, std::string_view pid) {
   double jalan = 0;
   for (size_t j = 0; j < N; ++j) kumulatif[j] = jalan += minggu[j];
 
-  // Runs of consecutive items sharing a section name.
+  // Runs of consecutive items of one section. Two sections may carry the
+  // same name, so the section's id, not its name, tells them apart.
   json bagian = json::array();
   struct Run {
-    json nama;
+    json id, nama;
     double jumlah = 0, bobot = 0;
     std::optional<int64_t> mulai, akhir;
     std::vector<double> minggu;
@@ -180,8 +182,9 @@ HasilOperasi dokumen_jadwal(const Db& db, std::string_view pid) {
   };
   std::vector<Run> runs;
   for (const BarisJadwal& r : baris) {
-    const json& nama = r.obj["bagian"];
-    if (runs.empty() || runs.back().nama != nama) runs.push_back(Run{nama, 0, 0, {}, {}, std::vector<double>(N, 0.0), 0});
+    const json& id = r.obj["bagian_id"];
+    if (runs.empty() || runs.back().id != id)
+      runs.push_back(Run{id, r.obj["bagian"], 0, 0, {}, {}, std::vector<double>(N, 0.0), 0});
     Run& u = runs.back();
     u.jumlah += r.jumlah;
     u.bobot += r.bobot;
@@ -194,7 +197,8 @@ HasilOperasi dokumen_jadwal(const Db& db, std::string_view pid) {
       if (r.z[j] != 0) u.minggu[j] += r.z[j];
   }
   for (Run& u : runs)
-    bagian.push_back(json{{"nama", std::move(u.nama)},
+    bagian.push_back(json{{"id", std::move(u.id)},
+                          {"nama", std::move(u.nama)},
                           {"jumlah", angka_json(u.jumlah)},
                           {"bobot", angka_json(u.bobot)},
                           {"mulai", u.mulai ? json(*u.mulai) : json(nullptr)},

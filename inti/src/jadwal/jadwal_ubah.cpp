@@ -2,6 +2,8 @@
 // or stretching it by weeks.
 #include <algorithm>
 #include <cmath>
+#include <set>
+#include <tuple>
 #include <unordered_map>
 
 #include "jadwal/jadwal_op.h"
@@ -28,9 +30,12 @@ std::unordered_map<std::string, std::string> indeks_nomor_item(const std::vector
 }
 
 // Pieces such as "II.3", "II.3 SS+2", "II.3-1", "II.3 FF", "II.3 SS 2h".
+// A link typed again (the same item, relation and lag) is kept once: a
+// pasted text of thousands of copies must not become thousands of links.
 Hasil<std::vector<PendahuluTugas>> urai_pendahulu(std::string_view teks,
                                                   const std::unordered_map<std::string, std::string>& indeks) {
   std::vector<PendahuluTugas> hasil;
+  std::set<std::tuple<std::string, std::string, double>> sudah;
   size_t p = 0;
   while (p <= teks.size()) {
     size_t q = teks.find_first_of(";,", p);
@@ -68,7 +73,7 @@ Hasil<std::vector<PendahuluTugas>> urai_pendahulu(std::string_view teks,
     auto it = indeks.find(nomor);
     if (it == indeks.end()) return gagal("Pekerjaan nomor " + nomor + " tidak ada di RAB (\"" + potong + "\").");
     t.id = it->second;
-    hasil.push_back(std::move(t));
+    if (sudah.emplace(t.id, t.j, t.lag).second) hasil.push_back(std::move(t));
   }
   return hasil;
 }

@@ -199,7 +199,7 @@ class PenulisJadwal {
     const json& bagian = daftar_anggota(jadwal_, "bagian");
     for (const json& t : daftar_anggota(jadwal_, "item")) {
       const auto terakhir = bagian_kelompok_terakhir(kel.empty() ? nullptr : &kel.back().item);
-      if (!terakhir || *terakhir != teks_nilai(anggota(t, "bagian"))) {
+      if (!terakhir || *terakhir != teks_nilai(anggota(t, "bagian_id"))) {
         const std::size_t k = kel.size();
         kel.push_back({k < bagian.size() ? &bagian[k] : &kosong, {}});
       }
@@ -367,7 +367,7 @@ std::string kunci_bulan_minggu(const json& minggu_tanggal, std::size_t minggu) {
 
 std::optional<std::string> bagian_kelompok_terakhir(const std::vector<const json*>* kelompok_terakhir) {
   if (!kelompok_terakhir || kelompok_terakhir->empty()) return std::nullopt;
-  return teks_nilai(anggota(*kelompok_terakhir->front(), "bagian"));
+  return teks_nilai(anggota(*kelompok_terakhir->front(), "bagian_id"));
 }
 
 uint32_t lebar_grafik_kurva_s(int64_t jumlah_minggu) {

@@ -20,6 +20,7 @@ constexpr std::string_view PESAN_ITEM_TIDAK_ADA = "Item tidak ditemukan.";
 constexpr std::string_view PESAN_VOLUME_BACKUP =
     "Volume pekerjaan ini dihitung dari back-up volume. Ubah lewat tombol Back-up volume, atau hapus back-up-nya "
     "dulu.";
+constexpr std::string_view PESAN_VOLUME_BUKAN_ANGKA = "Volume harus angka.";
 constexpr std::string_view AWALAN_PERUSAHAAN = "AP.";
 
 bool ada_kunci(const json& args, const char* kunci) { return args.is_object() && args.contains(kunci); }
@@ -127,7 +128,14 @@ HasilOperasi item_tambah(const Db& koneksi, const json& args) {
     if (!q.baris()) return galat_db(q.ok() ? galat_tanpa_baris() : q.galat());
     if (q.bulat(0) == 0) return gagal(std::string(PESAN_BAGIAN_TIDAK_ADA));
   }
-  const double volume = ambil_angka(args, "volume").value_or(0);
+  // A volume that is sent must read as a number: "2*3,5+1" or "12,5 m3"
+  // would otherwise become an item of volume 0.
+  double volume = 0;
+  if (ada_kunci(args, "volume")) {
+    auto v = ambil_angka(args, "volume");
+    if (!v) return gagal(std::string(PESAN_VOLUME_BUKAN_ANGKA));
+    volume = *v;
+  }
 
   auto tambah = [&]() -> Hasil<std::string> {
     auto kode = ambil_teks(args, "kode");
@@ -167,7 +175,7 @@ HasilOperasi item_ubah(const Db& koneksi, const json& args) {
 
   if (ada_kunci(args, "volume")) {
     auto volume = ambil_angka(args, "volume");
-    if (!volume) return gagal("Volume harus angka.");
+    if (!volume) return gagal(std::string(PESAN_VOLUME_BUKAN_ANGKA));
     if (*volume < 0) return gagal("Volume tidak boleh negatif.");
     auto backup = hitung_baris_volume_item(koneksi, *id);
     if (!backup) return backup.galat();

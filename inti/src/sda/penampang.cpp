@@ -184,7 +184,24 @@ HasilOperasi sda_penampang_simpan(const Db& db, const json& args) {
   return jawaban_baca(*dok);
 }
 
-HasilOperasi sda_penampang_pasang(const Db& db, const json& args) {
+namespace {
+
+// A chosen item as it stands before placing: {id, uraian, satuan, volume_lama}.
+Hasil<json> item_sebelum(const Db& db, const std::string& pid, const json& dok, const JenisTanah& j) {
+  const json& item = ambil_nilai(dok, j.kunci_item);
+  if (!item.is_string()) return json(nullptr);
+  Kueri q(db, "SELECT uraian, satuan, volume FROM item WHERE id = ?1 AND proyek_id = ?2");
+  rinci::ikat_semua(q, 1, item.get_ref<const std::string&>(), pid);
+  if (!q.baris()) {
+    if (!q.ok()) return galat_db(q.galat());
+    return json(nullptr);
+  }
+  return json{{"id", item}, {"satuan", q.teks(1)}, {"uraian", q.teks(0)}, {"volume_lama", angka_json(q.angka(2))}};
+}
+
+// Places both kinds from the saved stations. With `rinci` each kind answers
+// its item before and after ("volume_baru"), else only the new volume.
+HasilOperasi pasang_semua(const Db& db, const json& args, bool rinci) {
   auto pid = wajib_teks(args, "proyek_id", "Proyek");
   if (!pid) return pid.galat();
   auto dok = sda_baca_patok(db);
@@ -195,18 +212,39 @@ HasilOperasi sda_penampang_pasang(const Db& db, const json& args) {
   if (!hasil) return hasil;
   json jawab = json::object();
   for (const JenisTanah& j : JENIS_TANAH) {
+    json sebelum;
+    if (rinci) {
+      auto s = item_sebelum(db, *pid, *dok, j);
+      if (!s) return s.galat();
+      sebelum = std::move(*s);
+    }
     auto v = pasang_jenis(db, *pid, *dok, *hasil, j);
     if (!v) return v.galat();
-    if (*v) jawab[std::string(j.kata)] = std::move(**v);
+    if (!*v) continue;
+    if (rinci) sebelum["volume_baru"] = std::move(**v);
+    jawab[std::string(j.kata)] = rinci ? std::move(sebelum) : std::move(**v);
   }
   if (jawab.empty()) return gagal("Pilih pekerjaan galian dan/atau timbunan di RAB.");
   return jawab;
+}
+
+}  // namespace
+
+HasilOperasi sda_penampang_pasang(const Db& db, const json& args) { return pasang_semua(db, args, false); }
+
+// Placing is tried and always taken back, so that the volumes it would give
+// are those that placing gives, rows kept by the user included.
+HasilOperasi sda_penampang_periksa(const Db& db, const json& args) {
+  if (auto g = jalankan_sql(db, "SAVEPOINT tx")) return galat_db(*g);
+  PenjagaTx batal(db);
+  return pasang_semua(db, args, true);
 }
 
 namespace {
 DAFTARKAN_OPERASI("sda.penampang_baca", sda_penampang_baca);
 DAFTARKAN_OPERASI("sda.penampang_simpan", sda_penampang_simpan);
 DAFTARKAN_OPERASI("sda.penampang_pasang", sda_penampang_pasang);
+DAFTARKAN_OPERASI("sda.penampang_periksa", sda_penampang_periksa);
 }  // namespace
 
 }  // namespace inti::sda

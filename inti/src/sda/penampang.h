@@ -27,5 +27,8 @@ json sda_baris_penampang(const json& segmen, std::string_view kunci_a1, std::str
 HasilOperasi sda_penampang_baca(const Db& db, const json& args);
 HasilOperasi sda_penampang_simpan(const Db& db, const json& args);
 HasilOperasi sda_penampang_pasang(const Db& db, const json& args);
+// Read-only: what "sda.penampang_pasang" would do, per kind the chosen item
+// {id, uraian, satuan, volume_lama, volume_baru}; nothing is written.
+HasilOperasi sda_penampang_periksa(const Db& db, const json& args);
 
 }  // namespace inti::sda

@@ -146,6 +146,7 @@ constexpr InfoOperasi TABEL[] = {
     {"sda.mutu_rencana", baca, {}},
     {"sda.penampang_baca", baca, {}},
     {"sda.penampang_pasang", tulis, "Pasang volume dari penampang"},
+    {"sda.penampang_periksa", baca, {}},
     {"sda.penampang_simpan", tulis, "Ubah penampang per patok"},
     {"sda.sewa_daftar", baca, {}},
     {"sda.sewa_pakai", tulis, "Pakai harga sewa alat"},

@@ -39,4 +39,30 @@ TEST(BeratKemasan, Kg) {
   for (auto [masuk, keluar] : kasus) EXPECT_EQ(berat_kemasan_kg(masuk), keluar) << masuk;
 }
 
+// A price per one unit as a price per another, both ways of each pair.
+TEST(KonversiSatuan, HargaPerSatuanLain) {
+  struct Kasus {
+    const char *dari, *ke;
+    std::optional<double> kg_per_zak;
+    double harga;
+    std::optional<double> harap;
+  };
+  const Kasus kasus[] = {
+      {"zak", "kg", 50, 68500, 1370},      {"kg", "zak", 40, 1500, 60000},
+      {"oh", "jam", std::nullopt, 105000, 15000}, {"jam", "oh", std::nullopt, 15000, 105000},
+      {"m3", "liter", std::nullopt, 150000, 150}, {"liter", "m3", std::nullopt, 150, 150000},
+      // no content known, or units that do not convert
+      {"zak", "kg", std::nullopt, 68500, std::nullopt}, {"zak", "kg", 0, 68500, std::nullopt},
+      {"m2", "m3", std::nullopt, 1, std::nullopt},       {"kg", "kg", 50, 1, std::nullopt},
+      {"oh", "liter", std::nullopt, 1, std::nullopt},
+  };
+  for (const auto& k : kasus) {
+    auto kv = konversi_satuan(k.dari, k.ke, 7, k.kg_per_zak);
+    ASSERT_EQ(kv.has_value(), k.harap.has_value()) << k.dari << " → " << k.ke;
+    if (kv) {
+      EXPECT_DOUBLE_EQ(harga_dikonversi(*kv, k.harga), *k.harap) << k.dari << " → " << k.ke;
+    }
+  }
+}
+
 }  // namespace

@@ -86,8 +86,9 @@ TEST(CocokSsh, HargaPerZakMenjadiHargaPerKg) {
   ASSERT_EQ(semen["usulan"].size(), 3u);
   // Both keywords found (share 1), two of three lettered words covered: 0.85 + 0.1.
   EXPECT_EQ(semen["usulan"][0], (json{{"baris", 2}, {"cocok", 95}, {"harga", 65000.0}, {"harga_proyek", 1300.0},
-                                      {"kode", "1.1.7.01.01.01.001"}, {"konversi", "Rp 65.000 per Zak ÷ 50 kg"},
-                                      {"satuan", "Zak"}, {"satuan_sama", true}, {"uraian", "Semen Portland 50 kg"}}));
+                                      {"kata_beda", nullptr}, {"kode", "1.1.7.01.01.01.001"},
+                                      {"konversi", "Rp 65.000 per Zak ÷ 50 kg"}, {"satuan", "Zak"}, {"satuan_sama", true},
+                                      {"spesifikasi", ""}, {"uraian", "Semen Portland 50 kg"}}));
   // A bag without a stated weight cannot be reconciled with kg: 1.0 × 0.75.
   EXPECT_EQ(semen["usulan"][1]["cocok"], 75);
   EXPECT_EQ(semen["usulan"][1]["satuan_sama"], false);
@@ -133,6 +134,109 @@ TEST(CocokSsh, UrutanPilihanOtomatisDanBatasEmpat) {
     EXPECT_EQ(c["pilih"], k.pilih) << k.nama;
     EXPECT_EQ(h["jumlah"], 1) << k.nama;
   }
+}
+
+// A list with a specification column, as many regions publish it.
+json usulan_dengan_spesifikasi(std::vector<std::string> baris, const KomponenSsh& komponen) {
+  Lembar l{"SSH", {{"Kode", "Uraian", "Spesifikasi", "Satuan", "Harga"}, std::move(baris)}};
+  PetaSsh p;
+  p.kode = 0;
+  p.uraian = 1;
+  p.spesifikasi = 2;
+  p.satuan = 3;
+  p.harga = 4;
+  return cocokkan_ssh(kumpulkan_baris_ssh(l, p), {komponen}, true)["komponen"][0];
+}
+
+// A price per bag, per person-day, per cubic metre or per kg becomes the
+// price per the component's unit; the content of a bag may stand in the
+// description or in the specification column.
+TEST(CocokSsh, HargaDikonversiKeSatuanKomponen) {
+  struct Kasus {
+    std::vector<std::string> baris;
+    KomponenSsh komponen;
+    double harga_proyek;
+    const char* konversi;
+  };
+  const Kasus kasus[] = {
+      {{"1.1.7.01.01.01.001", "Semen Portland", "Spesifikasi 50 kg", "zak", "68.500"}, SEMEN, 1370,
+       "Rp 68.500 per zak ÷ 50 kg"},
+      {{"5.1.02.02.01.003", "Pekerja", "", "OH", "110.000"}, {"L01", "Pekerja", "Jam", "A", 0, 1}, 15714.29,
+       "Rp 110.000 per OH ÷ 7 Jam"},
+      {{"", "Pekerja", "", "jam", "15.000"}, {"L.01", "Pekerja", "OH", "A", 0, 1}, 105000, "Rp 15.000 per jam × 7 jam"},
+      {{"", "Air bersih", "PDAM", "m3", "25.000"}, {"M.120", "Air", "liter", "B", 0, 1}, 25,
+       "Rp 25.000 per m3 ÷ 1000 liter"},
+      {{"", "Semen Portland", "PCC 40 kg", "kg", "1.500"}, {"M.1a", "Semen Portland", "zak", "B", 0, 1}, 60000,
+       "Rp 1.500 per kg × 40 kg"},
+  };
+  for (const auto& k : kasus) {
+    const json c = usulan_dengan_spesifikasi(k.baris, k.komponen);
+    ASSERT_EQ(c["usulan"].size(), 1u) << k.konversi;
+    const json& u = c["usulan"][0];
+    EXPECT_EQ(u["harga_proyek"], k.harga_proyek) << k.konversi;
+    EXPECT_EQ(u["konversi"], k.konversi);
+    EXPECT_EQ(u["satuan_sama"], true) << k.konversi;
+    EXPECT_EQ(u["spesifikasi"], k.baris[2]) << k.konversi;
+    EXPECT_EQ(c["pilih"], 0) << k.konversi;
+  }
+  // A bag whose content is stated nowhere stays a price per bag, offered only.
+  const json c = usulan_dengan_spesifikasi({"", "Semen Portland", "Tipe I", "zak", "68.500"}, SEMEN);
+  EXPECT_EQ(c["usulan"][0]["harga_proyek"], 68500.0);
+  EXPECT_EQ(c["usulan"][0]["satuan_sama"], false);
+  EXPECT_EQ(c["pilih"], nullptr);
+}
+
+// Part of a regional list: the goods that surround the one being matched.
+const std::vector<std::vector<std::string>> BAHAN_LAIN = {
+    {"1.1.7.01.01.01.001", "Semen Portland 50 kg", "Zak", "65.000"},
+    {"1.1.7.01.01.02.001", "Pasir pasang", "M3", "250.000"},
+    {"1.1.7.01.01.02.003", "Pasir beton", "M3", "285.000"},
+    {"1.1.7.01.01.02.004", "Pasir urug", "M3", "150.000"},
+    {"1.1.7.01.01.03.001", "Batu kali", "M3", "285.000"},
+    {"1.1.7.01.01.03.002", "Batu pecah mesin 2/3", "M3", "310.000"},
+    {"1.1.7.01.02.01.001", "Bata merah", "Bh", "850"},
+    {"1.1.7.01.03.01.002", "Besi beton ulir", "Kg", "15.500"},
+    {"1.1.7.01.03.02.001", "Kawat beton", "Kg", "25.000"},
+    {"1.1.7.01.03.03.001", "Paku 5 cm - 10 cm", "Kg", "22.000"},
+    {"1.1.7.01.04.01.002", "Kayu kelas II balok", "M3", "6.500.000"},
+    {"1.1.7.01.04.03.001", "Multiplek tebal 9 mm", "Lbr", "145.000"},
+    {"1.1.7.01.05.01.001", "Keramik lantai 40x40", "M2", "95.000"},
+    {"1.1.7.01.06.01.001", "Seng gelombang BJLS 0,20", "Lbr", "65.000"},
+    {"1.1.7.01.07.01.004", "Pipa PVC AW 4 inci", "Btg", "210.000"},
+    {"1.1.7.01.08.01.001", "Genteng beton", "Bh", "6.500"},
+};
+
+// A row that says interior for a component that says eksterior is offered
+// with the contradiction named, never chosen by itself; the same row is
+// chosen for the interior paint.
+TEST(CocokSsh, KataPembedaMenahanPilihanOtomatis) {
+  auto daftar = BAHAN_LAIN;
+  daftar.push_back({"1.1.7.01.09.01.002", "Cat Tembok Interior", "Kg", "45.000"});
+  daftar.push_back({"1.1.7.01.03.01.001", "Besi beton polos", "Kg", "14.500"});
+  struct Kasus {
+    KomponenSsh komponen;
+    uint64_t baris;
+    json kata_beda, pilih;
+  };
+  const Kasus kasus[] = {
+      {{"M.140", "Cat tembok eksterior", "kg", "B", 0, 1}, 18, "interior, bukan eksterior", nullptr},
+      {{"M.139", "Cat tembok interior", "kg", "B", 0, 1}, 18, nullptr, 0},
+      {{"M.57", "Besi beton ulir", "kg", "B", 0, 1}, 9, nullptr, 0},
+      {{"M.56", "Besi beton polos", "kg", "B", 0, 1}, 19, nullptr, 0},
+      {{"M.6", "Pasir beton", "m3", "B", 0, 1}, 4, nullptr, 0},
+  };
+  for (const auto& k : kasus) {
+    const json c = cocokkan(daftar, {k.komponen})["komponen"][0];
+    ASSERT_FALSE(c["usulan"].empty()) << k.komponen.nama;
+    EXPECT_EQ(c["usulan"][0]["baris"], k.baris) << k.komponen.nama;
+    EXPECT_EQ(c["usulan"][0]["kata_beda"], k.kata_beda) << k.komponen.nama;
+    EXPECT_EQ(c["pilih"], k.pilih) << k.komponen.nama;
+  }
+  // Only the rival row: besi beton polos is offered for ulir, not chosen.
+  const json c = cocokkan({BAHAN_LAIN[0], {"", "Besi beton polos", "Kg", "14.500"}}, {{"M.57", "Besi beton ulir", "kg", "B", 0, 1}})
+                     ["komponen"][0];
+  EXPECT_EQ(c["usulan"][0]["kata_beda"], "polos, bukan ulir");
+  EXPECT_EQ(c["pilih"], nullptr);
 }
 
 class ImporSsh : public uji::UjiProyekP {
@@ -234,8 +338,9 @@ TEST_F(ImporSsh, TerapkanMenambahAtauMemperbaruiSumber) {
   EXPECT_EQ(kueri("SELECT count(DISTINCT diubah) FROM harga WHERE kode IN ('M.1', 'M.6')"), "1");
 
   // The kind names the source; the same component twice: the later entry wins.
+  const json pasir = {{"uraian", "Pasir pasang"}, {"satuan", "M3"}};
   args = {{"dokumen", "HSPK Kota Purwokerto"}, {"jenis", "hspk"},
-          {"baris", json::array({entri("M.6", 240000), entri("M.6", 245000)})}};
+          {"baris", json::array({entri("M.6", 240000, pasir), entri("M.6", 245000, pasir)})}};
   ASSERT_TRUE(op("harga.impor_terapkan", args).ok());
   EXPECT_EQ(kueri("SELECT harga, sumber FROM harga WHERE kode = 'M.6'"), "245000.0|HSPK: HSPK Kota Purwokerto");
   EXPECT_EQ(kueri("SELECT count(*), max(urut) FROM harga_sumber WHERE kode = 'M.6'"), "2|1");
@@ -248,9 +353,20 @@ TEST_F(ImporSsh, TerapkanGagalTidakMeninggalkanApaPun) {
       {{{"dokumen", "SSH"}, {"jenis", "SSH"}, {"baris", json::array()}}, "Jenis sumber tidak dikenal."},
       {{{"dokumen", "SSH"}, {"baris", json::object()}}, "Tidak ada harga yang diterapkan."},
       {{{"dokumen", "SSH"}, {"baris", json::array({entri("M.1", "65000")})}}, "Harga M.1 tidak valid."},
-      {{{"dokumen", "SSH"}, {"baris", json::array({entri("M.1", 1300), json{{"harga", 0}}})}}, "Harga  tidak valid."},
-      {{{"dokumen", "SSH"}, {"baris", json::array({entri("M.1", 1300), entri("M.6", 250000), entri("M.404", 1)})}},
+      {{{"dokumen", "SSH"}, {"baris", json::array({entri("M.1", 1300, {{"satuan", "kg"}}), json{{"harga", 0}}})}},
+       "Harga  tidak valid."},
+      {{{"dokumen", "SSH"},
+        {"baris", json::array({entri("M.1", 1300, {{"satuan", "kg"}}), entri("M.6", 250000, {{"satuan", "m3"}}),
+                               entri("M.404", 1)})}},
        "Komponen harga tidak ditemukan."},
+      // a price per another unit, neither converted nor confirmed
+      {{{"dokumen", "SSH"}, {"baris", json::array({entri("M.6", 5000, {{"uraian", "Pasir pasang"}, {"satuan", "kg"}})})}},
+       "Harga M.6 Pasir pasang dari daftar per kg, sedangkan komponen per m3. Konfirmasi baris itu dulu bila harganya "
+       "memang dipakai."},
+      {{{"dokumen", "SSH"},
+        {"baris", json::array({entri("L.01", 15000, {{"uraian", "Pekerja"}, {"satuan", "jam"}, {"setuju_satuan", "ya"}})})}},
+       "Harga L.01 Pekerja dari daftar per jam, sedangkan komponen per OH. Konfirmasi baris itu dulu bila harganya memang "
+       "dipakai."},
   };
   for (const auto& [args, harap] : kasus) {
     auto h = op("harga.impor_terapkan", args);
@@ -261,6 +377,30 @@ TEST_F(ImporSsh, TerapkanGagalTidakMeninggalkanApaPun) {
   auto h = op("harga.impor_terapkan", {{"dokumen", "SSH"}, {"jenis", "survei"}, {"baris", json::array()}});
   EXPECT_EQ(*h, (json{{"diterapkan", 0}}));
   EXPECT_NE(kueri("SELECT diubah FROM proyek"), "1");
+}
+
+// A row kept in another unit is applied only as confirmed, and the answer
+// names it; a converted row and a row of the same unit are not named.
+TEST_F(ImporSsh, SatuanBedaHanyaDenganKonfirmasi) {
+  json args = {{"dokumen", "SSH Kab. Banyumas 2026"},
+               {"baris", json::array({entri("M.1", 1370, {{"baris", 7}, {"uraian", "Semen Portland"},
+                                                          {"spesifikasi", "Spesifikasi 50 kg"}, {"satuan", "zak"},
+                                                          {"konversi", "Rp 68.500 per zak ÷ 50 kg"}}),
+                                      entri("M.6", 5000, {{"baris", 9}, {"uraian", "Pasir pasang"}, {"satuan", "kg"},
+                                                          {"setuju_satuan", true}}),
+                                      entri("L.01", 110000, {{"uraian", "Pekerja"}, {"satuan", "Org/Hari"}})})}};
+  auto h = op("harga.impor_terapkan", args);
+  ASSERT_TRUE(h.ok()) << h.pesan();
+  EXPECT_EQ(*h, (json{{"diterapkan", 3},
+                      {"satuan_beda", json::array({json{{"baris", 9},
+                                                        {"kode", "M.6"},
+                                                        {"nama", "Pasir pasang"},
+                                                        {"satuan", "m3"},
+                                                        {"satuan_daftar", "kg"},
+                                                        {"uraian", "Pasir pasang"}}})}}));
+  EXPECT_EQ(kueri("SELECT harga FROM harga WHERE kode = 'M.6'"), "5000.0");
+  EXPECT_EQ(kueri("SELECT bukti FROM harga_sumber WHERE kode = 'M.1'"),
+            "baris 7: Semen Portland, Spesifikasi 50 kg (zak); Rp 68.500 per zak ÷ 50 kg");
 }
 
 // Reading, matching and applying through the session, then one undo.

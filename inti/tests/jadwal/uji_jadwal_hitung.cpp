@@ -156,6 +156,19 @@ TEST_F(HitungJadwal, UbahDurasiPerItem) {
   EXPECT_EQ(pesan("jadwal.durasi", {{"id", "tidak-ada"}}), "Pekerjaan tidak ditemukan.");
 }
 
+// A predecessor text pasted many times over keeps one link per item,
+// relation and lag; another relation to the same item is a link of its own.
+TEST_F(HitungJadwal, PendahuluBerulangMenjadiSatu) {
+  ok("jadwal.hitung");
+  std::string teks;
+  for (int i = 0; i < 100000; ++i) teks += "i.2 ss+2h; I.2 SS+2,";
+  teks += "I.2 FF";
+  ok("jadwal.durasi", {{"id", bata}, {"pendahulu", teks}});
+  EXPECT_EQ(rinci()["item"][bata]["pend"],
+            json::parse(R"([{"id":")" + plester + R"(","j":"SS","lag":2.0},{"id":")" + plester +
+                        R"(","j":"FF","lag":0.0}])"));
+}
+
 TEST_F(HitungJadwal, UbahMingguTanpaDanDenganJadwalTerhitung) {
   ok("jadwal.ubah", {{"id", bata}, {"mulai", 500}, {"durasi", 100}});
   EXPECT_EQ(minggu(bata), "500|100");

@@ -1,3 +1,5 @@
+#include <tuple>
+
 #include "bantu_jadwal.h"
 #include "jadwal/jadwal_op.h"
 
@@ -71,17 +73,28 @@ TEST_F(DokumenJadwal, MingguTersimpanYangMustahilTidakMembengkakkanDokumen) {
   EXPECT_EQ(d["belum_dijadwal"], 2);
 }
 
-TEST_F(DokumenJadwal, BagianBernamaSamaBerurutanMenyatu) {
+// Two adjacent sections of one name stay two rows of the schedule and of
+// its S-curve, each with its own items and weeks; an item names its section.
+TEST_F(DokumenJadwal, BagianBernamaSamaTetapTerpisah) {
   std::string b3 = bagian("Pekerjaan Struktur");
   std::string b4 = bagian("Pekerjaan Persiapan");
-  item(b3, "Pembesian kolom", 5'000'000);
+  const std::string i4 = item(b3, "Pembesian kolom", 5'000'000);
   item(b4, "Pembongkaran bouwplank", 1'000'000);
+  minggu_item(i4, 1, 1);
   json d = ok("jadwal");
-  ASSERT_EQ(d["bagian"].size(), 3u);
-  EXPECT_EQ(d["bagian"][1]["item"], 3);
-  EXPECT_EQ(d["bagian"][2]["nama"], "Pekerjaan Persiapan");
+  ASSERT_EQ(d["bagian"].size(), 4u);
+  std::vector<std::tuple<std::string, std::string, int>> baris;
+  for (const json& b : d["bagian"]) baris.emplace_back(b["id"], b["nama"], b["item"]);
+  EXPECT_EQ(baris, (std::vector<std::tuple<std::string, std::string, int>>{{b1, "Pekerjaan Persiapan", 1},
+                                                                           {b2, "Pekerjaan Struktur", 2},
+                                                                           {b3, "Pekerjaan Struktur", 1},
+                                                                           {b4, "Pekerjaan Persiapan", 1}}));
+  EXPECT_EQ(d["bagian"][1]["mulai"], nullptr);
+  EXPECT_EQ(d["bagian"][2]["mulai"], 1);
+  EXPECT_EQ(d["item"][3]["bagian_id"], b3);
+  EXPECT_EQ(d["item"][3]["bagian"], "Pekerjaan Struktur");
   EXPECT_EQ(d["jumlah_minggu"], 1);
-  EXPECT_EQ(d["belum_dijadwal"], 5);
+  EXPECT_EQ(d["belum_dijadwal"], 4);
 }
 
 TEST_F(DokumenJadwal, TanggalMingguan) {

@@ -60,7 +60,8 @@ TEST(TanggalJadwal, LebarGrafikKurvaS) {
 // ---- "Jadwal" and "Kurva S" from a hand-made schedule ----
 
 // Five weeks: one starting in January, four in February; items of sections
-// I, I, II, I form three groups, paired with the sections by position.
+// I, I, II and of a later section also named I form three groups, paired
+// with the sections by position.
 json data_jadwal(bool bertanggal) {
   json j = json::parse(R"({
     "jumlah_minggu": 5,
@@ -69,13 +70,13 @@ json data_jadwal(bool bertanggal) {
       {"jumlah": 5000000, "bobot": 50, "minggu": [0, 0, 25, 25, 0]},
       {"jumlah": 2000000, "bobot": 20, "minggu": [0, 0, 0, 7, 13]}],
     "item": [
-      {"id": "i1", "no": "1", "uraian": "Pembersihan lapangan", "bagian": "I", "jumlah": 1000000, "bobot": 10,
+      {"id": "i1", "bagian_id": "b1", "no": "1", "uraian": "Pembersihan lapangan", "bagian": "I", "jumlah": 1000000, "bobot": 10,
        "mulai": "M1", "durasi": "1", "bobot_minggu": [10, 0, 0, 0, 0]},
-      {"id": "i2", "no": "2", "uraian": "Pasang bouwplank", "bagian": "I", "jumlah": 2000000, "bobot": 20,
+      {"id": "i2", "bagian_id": "b1", "no": "2", "uraian": "Pasang bouwplank", "bagian": "I", "jumlah": 2000000, "bobot": 20,
        "mulai": "M2", "durasi": "1", "bobot_minggu": [0, 20, 0, 0, 0]},
-      {"id": "i3", "no": "3", "uraian": "Galian tanah pondasi", "bagian": "II", "jumlah": 5000000, "bobot": 50,
+      {"id": "i3", "bagian_id": "b2", "no": "3", "uraian": "Galian tanah pondasi", "bagian": "II", "jumlah": 5000000, "bobot": 50,
        "mulai": "M3", "durasi": "2", "bobot_minggu": [0, 0, 25, 25, 0]},
-      {"id": "i4", "no": "4", "uraian": "Urugan pasir bawah pondasi", "bagian": "I", "jumlah": 2000000,
+      {"id": "i4", "bagian_id": "b3", "no": "4", "uraian": "Urugan pasir bawah pondasi", "bagian": "I", "jumlah": 2000000,
        "bobot": 20, "mulai": "M4", "durasi": "2", "bobot_minggu": [0, 0, 0, 7, 13]}],
     "minggu": [10, 20, 25, 32, 13],
     "kumulatif": [10, 30, 55, 87, 100],

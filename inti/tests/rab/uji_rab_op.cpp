@@ -174,6 +174,25 @@ TEST_F(OperasiRab, TambahItemBebas) {
   EXPECT_EQ(hitung("SELECT count(*) FROM item"), 4);
 }
 
+// A volume typed as a sum, a word or with its unit is refused, for a free
+// item and for one from the library alike; nothing is added or copied.
+TEST_F(OperasiRab, TambahItemVolumeBukanAngkaDitolak) {
+  const int64_t item_awal = hitung("SELECT count(*) FROM item");
+  const int64_t analisa_awal = hitung("SELECT count(*) FROM ahsp");
+  for (json volume : {json("2*3,5+1"), json("abc"), json("12,5 m3"), json(""), json(nullptr), json::array()}) {
+    EXPECT_EQ(pesan("item.tambah", {{"bagian_id", b1}, {"uraian", "Galian tanah"}, {"volume", volume}}),
+              "Volume harus angka.")
+        << volume;
+    EXPECT_EQ(pesan("item.tambah", {{"bagian_id", b1}, {"kode", "1.1.3.1"}, {"volume", volume}}), "Volume harus angka.")
+        << volume;
+  }
+  EXPECT_EQ(hitung("SELECT count(*) FROM item"), item_awal);
+  EXPECT_EQ(hitung("SELECT count(*) FROM ahsp"), analisa_awal);
+  // Indonesian notation still reads.
+  json h = ok("item.tambah", {{"bagian_id", b1}, {"uraian", "Urugan tanah kembali"}, {"volume", "1.234,5"}});
+  EXPECT_EQ(baris("SELECT volume FROM item WHERE id = ?1", h["id"]), "1234.5");
+}
+
 TEST_F(OperasiRab, TambahItemBeranalisa) {
   json h = ok("item.tambah", {{"bagian_id", b2}, {"kode", "AS.001"}, {"volume", 3.5}, {"uraian", "   "}});
   EXPECT_EQ(item(h["id"]), "Urugan pasir bawah pondasi|m3|3.5|AS.001|NULL|NULL");

@@ -174,6 +174,32 @@ TEST_F(PenampangSdaProyek, PasangMenggantiBarisSendiriDanMenyimpanBarisPengguna)
   EXPECT_EQ(ok("volume.baca", {{"id", galian}})["volume"], 18 + total_galian);
 }
 
+// Before placing, the screen asks what would change: typed volumes are
+// named with their new value and nothing is written.
+TEST_F(PenampangSdaProyek, PeriksaMenyebutPerubahanVolumeTanpaMenulis) {
+  ok("item.ubah", {{"id", galian}, {"volume", 35000}});
+  ok("item.ubah", {{"id", timbunan}, {"volume", 20000}});
+  json baca = ok("sda.penampang_simpan", {{"patok", stasiun()}, {"item_galian", galian}, {"item_timbunan", timbunan}});
+  const std::string sebelum = teks("SELECT group_concat(id || ':' || volume, ';') FROM item") + "|" +
+                              teks("SELECT count(*) FROM volume_rinci");
+  json p = ok("sda.penampang_periksa");
+  EXPECT_EQ(p, (json{{"galian",
+                      {{"id", galian}, {"satuan", "m3"}, {"uraian", "Galian tanah saluran"}, {"volume_baru", baca["hasil"]["galian"]},
+                       {"volume_lama", 35000.0}}},
+                     {"timbunan",
+                      {{"id", timbunan}, {"satuan", "m3"}, {"uraian", "Timbunan tanggul"},
+                       {"volume_baru", baca["hasil"]["timbunan"]}, {"volume_lama", 20000.0}}}}));
+  EXPECT_EQ(teks("SELECT group_concat(id || ':' || volume, ';') FROM item") + "|" + teks("SELECT count(*) FROM volume_rinci"),
+            sebelum);
+  // What it foretells is what placing then does.
+  json pasang = ok("sda.penampang_pasang");
+  EXPECT_EQ(pasang["galian"], p["galian"]["volume_baru"]);
+  EXPECT_EQ(pasang["timbunan"], p["timbunan"]["volume_baru"]);
+  // Its refusals are those of placing.
+  ok("sda.penampang_simpan", {{"item_galian", ""}, {"item_timbunan", nullptr}});
+  EXPECT_EQ(pesan("sda.penampang_periksa"), "Pilih pekerjaan galian dan/atau timbunan di RAB.");
+}
+
 TEST_F(PenampangSdaProyek, PasangMenolakSebelumMenulis) {
   ok("volume.simpan", {{"id", galian}, {"baris", json::array({{{"uraian", "Galian manual"}, {"p", 2}}})}});
   const std::string sebelum = teks("SELECT group_concat(uraian || ':' || hasil, ';') FROM volume_rinci");
@@ -208,6 +234,8 @@ TEST(PenampangSdaUrung, PasangDapatDiurungkan) {
   uji::panggil(*k, "volume.simpan", {{"id", g}, {"baris", json::array({{{"uraian", "Galian sudetan"}, {"p", 10}}})}});
   uji::panggil(*k, "sda.penampang_simpan",
                {{"patok", json::array({{{"jarak", 0}, {"galian", 2}}, {{"jarak", 10}, {"galian", 4}}})}, {"item_galian", g}});
+  EXPECT_EQ(uji::panggil(*k, "sda.penampang_periksa")["galian"]["volume_baru"], 40.0);
+  EXPECT_EQ(uji::panggil(*k, "berkas.status")["urung_label"], "Ubah penampang per patok");  // asking is no step
   EXPECT_EQ(uji::panggil(*k, "sda.penampang_pasang")["galian"], 40.0);
   uji::panggil(*k, "urungkan");
   json v = uji::panggil(*k, "volume.baca", {{"id", g}});

@@ -421,17 +421,18 @@ export function jadwal(d) {
   const huruf = Math.min(6.5, lebar * 0.86).toFixed(1);
   const per = (v) => P.kolom.map((k) => v.slice(k.dari, k.sampai + 1).reduce((a, b) => a + angka(b), 0));
   const r = [];
-  let nama = null;
-  const bagianJadwal = new Map(daftar(j.bagian).map((b) => [teks(b.nama), b]));
+  let kini;
+  // Sections by id: two sections may share a name and still are two rows.
+  const bagianJadwal = new Map(daftar(j.bagian).map((b) => [b.id, b]));
   for (const it of items) {
-    if (it.bagian !== nama) {
-      nama = it.bagian;
-      const b = bagianJadwal.get(teks(nama));
-      const isi = items.filter((x) => x.bagian === nama);
+    if (it.bagian_id !== kini) {
+      kini = it.bagian_id;
+      const b = bagianJadwal.get(kini);
+      const isi = items.filter((x) => x.bagian_id === kini);
       const jml = b ? angka(b.jumlah) : isi.reduce((a, x) => a + angka(x.jumlah), 0);
       const bobot = isi.reduce((a, x) => a + angka(x.bobot), 0);
       const perB = b ? per(daftar(b.minggu)) : P.kolom.map(() => 0);
-      r.push(baris([{ t: "" }, { t: nama }, { n: rpC(jml) }, { n: f2(bobot) }, ...perB.map((x) => ({ n: f2(x), k: "bobot-bagian" }))], "pita-jadwal"));
+      r.push(baris([{ t: "" }, { t: it.bagian }, { n: rpC(jml) }, { n: f2(bobot) }, ...perB.map((x) => ({ n: f2(x), k: "bobot-bagian" }))], "pita-jadwal"));
     }
     const sel = bobotPeriode(it, P.kolom, n).map((x) => ({ n: f2(x), k: x > 1e-9 ? "isi" : "" }));
     r.push(baris([{ t: noItem(it.no) }, { t: it.uraian }, { n: rpC(it.jumlah) }, { n: f2(it.bobot) }, ...sel]));
@@ -520,11 +521,11 @@ function durasi(j) {
   const items = daftar(j.item).filter((it) => it?.durasi_rinci && typeof it.durasi_rinci === "object");
   if (!m || typeof m !== "object" || m.galat || !items.length) return [];
   const r = [];
-  let nama = null;
+  let kini;
   for (const it of items) {
-    if (it.bagian !== nama) {
-      nama = it.bagian;
-      r.push(baris([{ t: nama, span: 8 }], "pita"));
+    if (it.bagian_id !== kini) {
+      kini = it.bagian_id;
+      r.push(baris([{ t: it.bagian, span: 8 }], "pita"));
     }
     const x = it.durasi_rinci;
     const sepanjang = !["hitung", "ikut", "isi"].includes(x.cara);

@@ -2,7 +2,7 @@
 // preview one priced for the project's location, and add it to the estimate
 // or put it on the work item selected in the estimate.
 
-import { $, $$, esc, rp, toast, debounce, tagStatus, perEdisi, pesanGalat, ikon } from "../util.js";
+import { $, $$, esc, rp, toast, debounce, tagStatus, perEdisi, pesanGalat, ikon, volumeIsian, tandaiSalah } from "../util.js";
 import { htmlHasil, tandaiHasil, opsiBagian } from "./pilih-ahsp.js";
 import { tabelKomponen } from "./komponen.js";
 import * as rab from "./rab.js";
@@ -148,9 +148,16 @@ async function lihat(app, kanan) {
 
 async function tambahkan(app, kanan, kode) {
   let bagianId = $("#caBagian", kanan).value;
-  const volume = $("#caVolume", kanan).value.trim();
+  const isian = $("#caVolume", kanan);
+  const volume = volumeIsian(isian);
+  if (volume === null) return;
   if (!bagianId) bagianId = (await app.ubah("bagian.tambah", { nama: "Pekerjaan" }))?.id;
-  await app.ubah("item.tambah", { bagian_id: bagianId, kode, volume: volume || 0 });
+  try {
+    await app.ubah("item.tambah", { bagian_id: bagianId, kode, volume });
+  } catch (e) {
+    tandaiSalah(isian);
+    throw e;
+  }
   toast("Ditambahkan ke RAB. Total sekarang " + rp(app.status?.total) + ".");
   if (kanan.isConnected && pilih === kode) await lihat(app, kanan);
 }

@@ -445,6 +445,8 @@ const PANJANG_URAIAN_SSH = 60;
 const PERAN_SSH = [
   { kunci: "kol_kode", label: "Kolom kode", kata: ["kode"] },
   { kunci: "kol_uraian", label: "Kolom uraian / nama barang", wajib: true, kata: ["uraian", "nama barang", "nama", "jenis", "spesifikasi"] },
+  // The size or content of a good often has a column of its own ("50 kg").
+  { kunci: "kol_spesifikasi", label: "Kolom spesifikasi / ukuran", kata: ["spesifikasi", "ukuran", "merk", "tipe"] },
   { kunci: "kol_satuan", label: "Kolom satuan", kata: ["satuan", "sat"] },
   { kunci: "kol_harga", label: "Kolom harga", wajib: true, kata: ["harga"] },
 ];
@@ -458,40 +460,67 @@ const JENIS_DOKUMEN = [
   ["lain", "Lainnya"],
 ];
 
-function labelUsulan(u) {
+const uraianSsh = (u) => (u.spesifikasi ? u.uraian + ", " + u.spesifikasi : u.uraian);
+
+function labelUsulan(u, c) {
   return (
-    potong(u.uraian, PANJANG_URAIAN_SSH) +
+    potong(uraianSsh(u), PANJANG_URAIAN_SSH) +
     " · " +
     (u.satuan || "—") +
     " · " +
     rp(u.harga_proyek) +
-    (u.konversi ? " (per kg)" : "") +
+    (u.konversi ? " (per " + c.satuan + ")" : "") +
     (u.satuan_sama === false ? " ⚠ satuan beda" : "") +
+    (u.kata_beda ? " ⚠ " + u.kata_beda : "") +
     " · " +
     u.cocok +
     "%"
   );
 }
 
-function tabelUsulanSsh(komponen, pilihan) {
+// The chosen proposal of component i, or null.
+const usulanTerpilih = (komponen, pilihan, i) => (pilihan[i] === null ? null : komponen[i].usulan?.[pilihan[i]] ?? null);
+// A chosen price that stays in another unit than the component's.
+const satuanBeda = (u) => u?.satuan_sama === false;
+
+function tabelUsulanSsh(komponen, pilihan, setuju) {
   if (!komponen.length) return `<p class="hint">Tidak ada komponen harga untuk dicocokkan.</p>`;
   return (
     `<div class="imp-pratinjau"><table class="tabel imp-periksa"><thead><tr><th>Kode</th><th>Komponen</th><th>Satuan</th>` +
-    `<th class="angka">Harga sekarang</th><th>Harga dari daftar</th></tr></thead><tbody>` +
+    `<th class="angka">Harga sekarang</th><th>Harga dari daftar</th><th>Satuan beda</th></tr></thead><tbody>` +
     komponen
       .map((c, i) => {
         const usulan = Array.isArray(c.usulan) ? c.usulan : [];
         const opsi =
           `<option value="">— tidak diganti —</option>` +
-          usulan.map((u, k) => `<option value="${k}"${pilihan[i] === k ? " selected" : ""}>${esc(labelUsulan(u))}</option>`).join("");
+          usulan.map((u, k) => `<option value="${k}"${pilihan[i] === k ? " selected" : ""}>${esc(labelUsulan(u, c))}</option>`).join("");
+        const beda = satuanBeda(usulanTerpilih(komponen, pilihan, i));
         return (
           `<tr><td class="sel-kode">${esc(c.kode)}</td><td>${esc(c.nama)}</td><td>${esc(c.satuan)}</td>` +
           `<td class="angka">${esc(rp(c.harga_lama))}</td>` +
-          `<td><select data-i="${i}" aria-label="${esc("Harga dari daftar untuk " + c.nama)}"${usulan.length ? "" : " disabled"}>${opsi}</select></td></tr>`
+          `<td><select data-i="${i}" aria-label="${esc("Harga dari daftar untuk " + c.nama)}"${usulan.length ? "" : " disabled"}>${opsi}</select></td>` +
+          `<td><span class="imp-setuju"${beda ? "" : " hidden"}><label class="centang"><input type="checkbox" data-setuju="${i}"${setuju[i] ? " checked" : ""}>` +
+          `${esc("Tetap pakai (per " + c.satuan + ")")}</label></span></td></tr>`
         );
       })
       .join("") +
     `</tbody></table></div>`
+  );
+}
+
+// The rows applied although their unit differs, as the apply's answer names them.
+function daftarSatuanBeda(h) {
+  const beda = Array.isArray(h.satuan_beda) ? h.satuan_beda : [];
+  if (!beda.length) return "";
+  return (
+    `<p>${esc("Dipakai walau satuannya berbeda (atas konfirmasi Anda), periksa koefisien atau harganya:")}</p><ul class="imp-satuan-beda">` +
+    beda
+      .map(
+        (b) =>
+          `<li>${esc(b.kode + " " + b.nama + " (per " + b.satuan + ") ← " + (Number.isInteger(b.baris) ? "baris " + b.baris + ": " : "") + b.uraian + " (per " + b.satuan_daftar + ")")}</li>`,
+      )
+      .join("") +
+    `</ul>`
   );
 }
 
@@ -506,6 +535,7 @@ function langkahCocok(j, app, permintaan) {
   let semua = false;
   let komponen = [];
   let pilihan = []; // per component: the chosen proposal's index, or null
+  let setuju = []; // per component: its price in another unit is confirmed
   const pilihanKode = new Map(); // the user's choices survive a new run by component code
 
   // The body is reused by the other steps: its listeners end with this step.
@@ -535,6 +565,7 @@ function langkahCocok(j, app, permintaan) {
       if (!j.isi.isConnected || henti.signal.aborted) return;
       komponen = Array.isArray(h?.komponen) ? h.komponen : [];
       pilihan = komponen.map((c) => (pilihanKode.has(c.kode) ? pilihanKode.get(c.kode) : Number.isInteger(c.pilih) ? c.pilih : null));
+      setuju = komponen.map(() => false);
       gambar(h ?? {});
       terapkan.disabled = false;
     }
@@ -548,7 +579,7 @@ function langkahCocok(j, app, permintaan) {
         `<p>${esc(h.baris_ssh)} baris berharga di daftar; ${esc(h.jumlah)} komponen dicocokkan, <b>${esc(h.berusulan)}</b> langsung dipilih. ` +
         `Periksa setiap pilihan: harga terpilih menggantikan harga dasar dan dicatat sebagai bukti harga.</p>` +
         `<label class="centang"><input type="checkbox" data-peran="semua"${semua ? " checked" : ""}>Termasuk komponen yang belum dipakai</label>` +
-        tabelUsulanSsh(komponen, pilihan);
+        tabelUsulanSsh(komponen, pilihan, setuju);
       // Typed texts go in as values, not as markup.
       j.isi.querySelector('[data-peran="dokumen"]').value = dokumen.nama;
       j.isi.querySelector('[data-peran="tanggal"]').value = dokumen.tanggal;
@@ -569,6 +600,15 @@ function langkahCocok(j, app, permintaan) {
         const i = Number(el.dataset.i);
         pilihan[i] = el.value === "" ? null : Number(el.value);
         pilihanKode.set(komponen[i].kode, pilihan[i]);
+        // A new choice is confirmed anew.
+        setuju[i] = false;
+        const kotak = j.isi.querySelector(`[data-setuju="${i}"]`);
+        if (kotak) {
+          kotak.checked = false;
+          kotak.closest(".imp-setuju").hidden = !satuanBeda(usulanTerpilih(komponen, pilihan, i));
+        }
+      } else if (el.dataset?.setuju !== undefined) {
+        setuju[Number(el.dataset.setuju)] = el.checked;
       }
     }, { signal: henti.signal });
 
@@ -581,12 +621,30 @@ function langkahCocok(j, app, permintaan) {
         return;
       }
       const baris = [];
+      const belum = [];
       komponen.forEach((c, i) => {
-        const u = pilihan[i] === null ? null : c.usulan?.[pilihan[i]];
-        if (u) baris.push({ kode: c.kode, harga: u.harga_proyek, uraian: u.uraian, satuan: u.satuan, baris: u.baris, konversi: u.konversi ?? null });
+        const u = usulanTerpilih(komponen, pilihan, i);
+        if (!u) return;
+        if (satuanBeda(u) && !setuju[i]) belum.push(i);
+        baris.push({
+          kode: c.kode,
+          harga: u.harga_proyek,
+          uraian: u.uraian,
+          spesifikasi: u.spesifikasi ?? "",
+          satuan: u.satuan,
+          baris: u.baris,
+          konversi: u.konversi ?? null,
+          setuju_satuan: satuanBeda(u) && setuju[i],
+        });
       });
       if (!baris.length) {
         toast("Belum ada baris SSH yang dipilih.", "err");
+        return;
+      }
+      if (belum.length) {
+        const nama = belum.map((i) => komponen[i].kode + " " + komponen[i].nama + " (per " + komponen[i].satuan + ")");
+        toast("Harga terpilih untuk " + nama.join(", ") + " bersatuan lain. Centang \u201cTetap pakai\u201d pada barisnya, atau pilih baris lain.", "err");
+        j.isi.querySelector(`[data-setuju="${belum[0]}"]`)?.focus();
         return;
       }
       sibuk = true;
@@ -625,7 +683,9 @@ export async function imporSsh(app) {
     if (h) {
       diterapkan = h;
       j.langkah(2);
-      j.isi.innerHTML = `<p><b>${esc(h.diterapkan)}</b> harga dasar diganti dari ${esc(h.dokumen)}; dokumen ini tercatat sebagai sumber dan bukti harganya.</p>`;
+      j.isi.innerHTML =
+        `<p><b>${esc(h.diterapkan)}</b> harga dasar diganti dari ${esc(h.dokumen)}; dokumen ini tercatat sebagai sumber dan bukti harganya.</p>` +
+        daftarSatuanBeda(h);
       const [tutup] = j.tombol([{ label: "Selesai", utama: true, aksi: () => j.tutup(h) }]);
       tutup.focus();
     }

@@ -216,16 +216,17 @@ function tabel(d, t) {
     `</tr><tr>` +
     P.kolom.map((k) => `<th class="jd-mg" title="${esc(k.judul)}">${esc(k.label)}${t.adaTanggal ? `<small>${esc(k.sub)}</small>` : ""}</th>`).join("") +
     `</tr></thead><tbody>`;
-  const ringkas = new Map(daftar(d.bagian).map((b) => [b.nama, b]));
+  // Sections by id: two sections may share a name and still are two rows.
+  const ringkas = new Map(daftar(d.bagian).map((b) => [b.id, b]));
   let grupKini;
   let no = 0;
   for (const it of t.items) {
-    if (it.bagian !== grupKini) {
-      grupKini = it.bagian;
+    if (it.bagian_id !== grupKini) {
+      grupKini = it.bagian_id;
       let s = 0;
-      for (const x of t.items) if (x.bagian === grupKini) s += Number(x.bobot) || 0;
+      for (const x of t.items) if (x.bagian_id === grupKini) s += Number(x.bobot) || 0;
       const b = ringkas.get(grupKini);
-      h += `<tr class="jd-bagian"><td class="jd-no"></td><td class="jd-uraian">${esc(grupKini ?? "")}</td><td class="angka">${esc(f2(s))}</td>` +
+      h += `<tr class="jd-bagian"><td class="jd-no"></td><td class="jd-uraian">${esc(it.bagian ?? "")}</td><td class="angka">${esc(f2(s))}</td>` +
         `<td></td>`.repeat(kolomItem.length - 1) +
         P.kolom.map((k, i) => {
           const v = b ? daftar(b.minggu)[i] : 0;

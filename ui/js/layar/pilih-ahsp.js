@@ -2,7 +2,7 @@
 // by the search screen, the replacement dialog and the model screen, and the
 // dialog that adds a work item from an analysis.
 
-import { $, esc, rpn, dialog, debounce, tagStatus, perEdisi } from "../util.js";
+import { $, esc, rpn, dialog, debounce, tagStatus, perEdisi, volumeIsian, tandaiSalah } from "../util.js";
 
 const JEDA_CARI = 180;
 const BATAS_DIALOG = 80;
@@ -140,11 +140,14 @@ export async function dialogTambahAhsp(app, bagian, bagianAwal, terpilih) {
       if (b.nilai === "ganti") return true;
       const bagianId = $("#taBagian", kotak).value;
       if (!bagianId) return false;
-      const volume = $("#taVolume", kotak).value.trim();
+      const isian = $("#taVolume", kotak);
+      const volume = volumeIsian(isian);
+      if (volume === null) return false;
       try {
-        const r = await app.ubah("item.tambah", { bagian_id: bagianId, kode: pilih, volume: volume || 0 });
+        const r = await app.ubah("item.tambah", { bagian_id: bagianId, kode: pilih, volume });
         idBaru = r?.id ?? null;
       } catch {
+        tandaiSalah(isian);
         return false;
       }
       return true;

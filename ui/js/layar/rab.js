@@ -3,7 +3,7 @@
 // commands of the RAB ribbon tab. Every figure is the engine's: after each
 // change the estimate is computed again and the table drawn anew.
 
-import { $, esc, rp, rpn, rpSatuan, ang, pct, isian, toast, dialog, pasangIsian, pesanGalat, perEdisi, ikon } from "../util.js";
+import { $, esc, rp, rpn, rpSatuan, ang, pct, isian, toast, dialog, pasangIsian, pesanGalat, perEdisi, ikon, volumeIsian } from "../util.js";
 import { ringkasKomponen } from "./komponen.js";
 import { dialogTambahAhsp, opsiBagian } from "./pilih-ahsp.js";
 import { dialogGantiAhsp } from "./ganti-ahsp.js";
@@ -1110,24 +1110,57 @@ async function sesudahTambah(app, jenis, id, fokusVolume = false) {
   }
 }
 
+// Section names compared as a reader sees them: case and runs of blanks aside.
+const kunciNamaBagian = (t) => String(t ?? "").trim().replace(/\s+/g, " ").toLocaleLowerCase("id");
+
+// The sections already called `nama`, as their numbers.
+function nomorBagianBernama(nama) {
+  const k = kunciNamaBagian(nama);
+  return daftarBagian()
+    .filter((b) => kunciNamaBagian(b.nama) === k)
+    .map((b) => b.no);
+}
+
 export async function tambahBagian(app) {
+  await pastikanRab(app);
   const saran = perEdisi(app, SARAN_BAGIAN);
   const ph = perEdisi(app, { bm: "mis. Divisi 3 – Pekerjaan Tanah dan Geosintetik", netral: "mis. Pekerjaan Persiapan" });
   let id = null;
+  // A repeated name is added only after its warning was on screen.
+  let diperingatkan = null;
+  const peringatkan = (kotak) => {
+    const nama = $("#tbNama", kotak).value;
+    const nomor = nama.trim() ? nomorBagianBernama(nama) : [];
+    const el = $("#tbSama", kotak);
+    el.hidden = !nomor.length;
+    el.textContent = nomor.length
+      ? "Nama ini sudah dipakai bagian " + nomor.join(", ") + ". Bagian baru tetap terpisah di RAB, jadwal, dan kurva S; beri nama lain agar tidak tertukar saat dibaca."
+      : "";
+    diperingatkan = nomor.length ? kunciNamaBagian(nama) : null;
+  };
   const nilai = await dialog({
     judul: "Tambah bagian pekerjaan",
     isi:
       `<label class="isian"><span>Nama bagian</span><input type="text" id="tbNama" list="tbSaran" placeholder="${esc(ph)}" autocomplete="off"></label>` +
-      `<datalist id="tbSaran">${saran.map((s) => `<option value="${esc(s)}">`).join("")}</datalist>`,
+      `<datalist id="tbSaran">${saran.map((s) => `<option value="${esc(s)}">`).join("")}</datalist>` +
+      `<p class="galat-teks" id="tbSama" role="alert" hidden></p>`,
     tombol: [
       { label: "Batal", nilai: null },
       { label: "Tambah", nilai: "ok", utama: true },
     ],
+    siap(kotak) {
+      $("#tbNama", kotak).addEventListener("input", () => peringatkan(kotak));
+    },
     async kirim(kotak) {
       const kolom = $("#tbNama", kotak);
       const nama = kolom.value.trim();
       if (!nama) {
         kolom.classList.add("bad");
+        kolom.focus();
+        return false;
+      }
+      if (nomorBagianBernama(nama).length && diperingatkan !== kunciNamaBagian(nama)) {
+        peringatkan(kotak);
         kolom.focus();
         return false;
       }
@@ -1198,12 +1231,15 @@ export async function tambahBebas(app, bagianId) {
         uraian.focus();
         return false;
       }
+      const isianVolume = $("#ibVolume", kotak);
+      const volume = volumeIsian(isianVolume);
+      if (volume === null) return false;
       try {
         const r = await app.ubah("item.tambah", {
           bagian_id: $("#ibBagian", kotak).value,
           uraian: uraian.value.trim(),
           jenis_biaya: $("#ibJenis", kotak).value,
-          volume: $("#ibVolume", kotak).value.trim() || 0,
+          volume,
           satuan: $("#ibSatuan", kotak).value,
           hs_manual: $("#ibHarga", kotak).value.trim() || 0,
         });

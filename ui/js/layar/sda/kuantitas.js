@@ -2,7 +2,7 @@
 // into the back-up of chosen items, and pump operating hours from the span of
 // the wet works in the schedule.
 
-import { $, esc, ang, angTetap, toast, kirimKetikanTerjaga } from "../../util.js";
+import { $, esc, ang, angTetap, toast, dialog, kirimKetikanTerjaga } from "../../util.js";
 import { gambarKerangka, bacaKotak, barisTabel, peringatan, abaikan } from "./bersama.js";
 
 const TABS = [
@@ -136,6 +136,10 @@ async function gambarPatok(app, area, isi) {
     } else if (aksi === "pasang") {
       simpan()
         .then(async () => {
+          if (!(await setujuPasang(app, items))) {
+            ulang();
+            return;
+          }
           const r = await app.ubah("sda.penampang_pasang", {});
           toast(
             "Back-up volume diisi" +
@@ -148,6 +152,40 @@ async function gambarPatok(app, area, isi) {
         .catch(abaikan);
     }
   });
+}
+
+const KATA_JENIS = { galian: "Galian", timbunan: "Timbunan" };
+const berubah = (a, b) => Math.abs(Number(a) - Number(b)) > 1e-9 * Math.max(1, Math.abs(Number(a)), Math.abs(Number(b)));
+
+// Placing replaces the volume of the chosen items by their back-up sum. When
+// that changes a volume, the user sees which items go from what to what and
+// decides; true when placing may go on.
+async function setujuPasang(app, items) {
+  const periksa = await app.baca("sda.penampang_periksa", {});
+  const ubah = Object.entries(KATA_JENIS)
+    .filter(([k]) => periksa[k] && berubah(periksa[k].volume_lama, periksa[k].volume_baru))
+    .map(([k, label]) => ({ label, ...periksa[k], no: items.find((it) => it.id === periksa[k].id)?.no ?? "" }));
+  if (!ubah.length) return true;
+  const baris = ubah
+    .map(
+      (x) =>
+        `<tr><td>${esc(x.label)}</td><td>${esc(x.no)}</td><td>${esc(x.uraian)}</td>` +
+        `<td class="angka">${esc(angTetap(x.volume_lama, 2))}</td><td class="angka">${esc(angTetap(x.volume_baru, 2))}</td><td>${esc(x.satuan)}</td></tr>`,
+    )
+    .join("");
+  const r = await dialog({
+    judul: "Volume pekerjaan berubah",
+    isi:
+      `<p>${esc("Volume pekerjaan berikut diganti jumlah back-up volume-nya (baris dari penampang per patok ditambah baris back-up lain pada pekerjaan itu):")}</p>` +
+      `<table class="tabel" id="sdaUbahVolume"><thead><tr><th>Jenis</th><th>No</th><th>Uraian</th><th class="angka">Volume sekarang</th><th class="angka">Volume baru</th><th>Satuan</th></tr></thead>` +
+      `<tbody>${baris}</tbody></table>` +
+      `<p class="hint">${esc("Bisa diurungkan (Ctrl+Z).")}</p>`,
+    tombol: [
+      { label: "Batal", nilai: false },
+      { label: "Pasang", nilai: true, utama: true },
+    ],
+  });
+  return r === true;
 }
 
 // The dewatering boxes: the first comma as the decimal point; empty or no number is 0.
