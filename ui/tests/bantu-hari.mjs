@@ -206,7 +206,7 @@ async function isiLalu(page, sel, nilai) {
 }
 
 export async function jadwalKontrak(page, ctx) {
-  const { minggu: W, maksRegu } = ctx.jadwal;
+  const { minggu: W, contohMuat } = ctx.jadwal;
   await bukaDariPita(page, "p5", "jadwal");
   await page.waitForSelector("#layar[data-layar=jadwal] #jdHitung");
   await page.click("#jdHitung");
@@ -222,13 +222,19 @@ export async function jadwalKontrak(page, ctx) {
   await page.waitForSelector("#jdHitung:text('Hitung ulang jadwal')");
   let dok = await mesin(page, "jadwal", {});
   assert.equal(dok.metode.total_minggu, dihitung);
-  assert.ok(dihitung > W, `jadwal ${dihitung} minggu sudah muat ${W} minggu`);
   await page.waitForFunction((m) => document.querySelector("#jdSub")?.textContent.includes(`≈ ${m} minggu`), dihitung);
-
-  if (maksRegu) {
-    await isiLalu(page, "#jdMaks", String(maksRegu));
-    await tungguJawaban(page, "tenaga.atur", (a) => String(a.maks_regu) === String(maksRegu));
+  if (contohMuat) {
+    // The template's own crews already fit the contract: nothing is offered to adjust.
+    assert.ok(dihitung <= W, `jadwal pertama ${dihitung} minggu melebihi ${W} minggu`);
+    await isiLalu(page, "#jdWaktu", String(W));
+    await tungguJawaban(page, "jadwal.waktu", (a) => String(a.minggu) === String(W));
+    assert.equal(await page.locator("#jdSesuai").count(), 0);
+    assert.equal((await mesin(page, "jadwal", {})).waktu_minggu, W);
+    ctx.mingguJadwal = dihitung;
+    return;
   }
+  assert.ok(dihitung > W, `jadwal ${dihitung} minggu sudah muat ${W} minggu`);
+
   await isiLalu(page, "#jdWaktu", String(W));
   await tungguJawaban(page, "jadwal.waktu", (a) => String(a.minggu) === String(W));
   await page.waitForSelector(`#jdSesuai:text("Sesuaikan ke ${W} minggu")`);

@@ -39,7 +39,7 @@ test("a new project from the start screen opens with its status bar and navigato
   await page.click(".modal .btn.utama");
   await page.waitForSelector("#layar[data-layar=proyek]");
 
-  assert.deepEqual(await kiriman(page, "berkas.baru"), [{ nama: "Gedung Kantor Desa Cibeureum", lokasi: "Kota Bandung", contoh: "", paksa: true }]);
+  assert.deepEqual(await kiriman(page, "berkas.baru"), [{ nama: "Gedung Kantor Desa Cibeureum", provinsi: "Jawa Barat", lokasi: "Kota Bandung", contoh: "", paksa: true }]);
   assert.equal(await page.textContent("#nproj .np-nama"), "Gedung Kantor Desa Cibeureum");
   assert.equal(await page.textContent("#nproj .np-lok"), "Kota Bandung · IKK 119,75");
   const status = await page.textContent("#status");

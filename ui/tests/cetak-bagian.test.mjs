@@ -75,7 +75,9 @@ before(async () => {
   await p("mobilisasi.simpan", { baris: m.baris.map((r, i) => (i < 3 ? { ...r, volume: 2, harga: 1500000 } : r)) });
   await p("jadwal.waktu", { minggu: 20 });
   await p("jadwal.tanggal", { tanggal: "2027-03-01" });
-  await p("jadwal.hitung", {});
+  // One crew per item, the template's crews set aside: a schedule longer than
+  // 26 weeks, which the printout groups into months.
+  await p("jadwal.hitung", { ulang: true });
   bm = await p("cetak.data", {});
 });
 

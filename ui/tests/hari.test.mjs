@@ -61,7 +61,8 @@ const HARI = [
       bagian: "DIVISI 9. PEKERJAAN HARIAN DAN PEKERJAAN LAIN-LAIN",
       baris: [{ uraian: "Marka jalan termoplastik pada simpang Bandungan", satuan: "m2", volume: "96" }],
     },
-    jadwal: { minggu: 28 },
+    // The template's crews give its 18 contract weeks, within the 28 agreed here.
+    jadwal: { minggu: 28, contohMuat: true },
     revisi: { catatan: "diserahkan ke PPK Bidang Bina Marga DPU Kab. Semarang", volume: "262,4" },
     pagu: { sumber: "DPA DPU Kab. Semarang TA 2026" },
   },
@@ -86,8 +87,8 @@ const HARI = [
       bagian: "PEKERJAAN PASANGAN",
       baris: [{ uraian: "Pasangan batu dengan mortar tipe M untuk dinding saluran", satuan: "m3", volume: "64,5" }],
     },
-    // Large manual earthworks: the template's contract needs many crews per item.
-    jadwal: { minggu: 116, maksRegu: 50 },
+    // Large manual earthworks: the template carries the many crews per item its contract needs.
+    jadwal: { minggu: 116, contohMuat: true },
     revisi: { catatan: "diserahkan ke PPK Irigasi dan Rawa Kalimantan Selatan", volume: "210" },
     pagu: { sumber: "DIPA BWS Kalimantan III TA 2026" },
   },

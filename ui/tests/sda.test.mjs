@@ -112,6 +112,56 @@ describe("layar alat & bahan di lokasi", () => {
   });
 });
 
+describe("harga bahan di lokasi pada proyek contoh saluran", () => {
+  it("excavator dan dump truck diambil dari pustaka ke harga dasar, lalu harga bahan dipakai", async () => {
+    const hal = await uji.halaman("sda");
+    hal.setDefaultTimeout(30_000);
+    await mesin(hal, "berkas.baru", { nama: "Pembangunan Saluran Irigasi D.I. Cihea", contoh: "sda-saluran", lokasi: "Kota Bandung", paksa: true });
+    const hargaAlat = async () => (await mesin(hal, "harga.daftar")).harga.filter((h) => h.jenis === "C");
+    // The template's works need no loader or truck of their own.
+    assert.deepEqual((await hargaAlat()).filter((h) => ["E.15.e", "E.13.a"].includes(h.kode)), []);
+    await bukaLayar(hal, "alatsda", { tab: "lok" });
+    await hal.waitForSelector("#sdaBahan");
+    assert.equal(await hal.$eval("#sdaBahan", (s) => s.value), "M.05.b.3");
+    const truk = await hal.$$eval('[data-alat="dt"] option', (o) => o.map((x) => x.textContent));
+    assert.ok(truk.includes("E.13.a Dump Truk 4 ton; Bak 4 m3; 100 HP · Rp 321.100/jam · dari pustaka"), truk.join(" | "));
+    const digambarUlang = async (aksi) => {
+      await hal.$eval("#sdaIsi", (e) => (e.dataset.lama = "1"));
+      await aksi();
+      await hal.waitForFunction(() => {
+        const e = document.querySelector("#sdaIsi");
+        return e && !e.dataset.lama && e.children.length > 0;
+      });
+    };
+    // The default loader is not in the project: it is priced from the library.
+    assert.equal(await hal.$eval('[data-alat="exc"]', (s) => s.selectedOptions[0].textContent), "E.15.e Excavator (Std.); Bucket 0,90 m3; 155 HP; Dm 6,6m' · Rp 563.000/jam · dari pustaka");
+    await digambarUlang(() => hal.selectOption('[data-alat="dt"]', "E.13.a"));
+    assert.deepEqual(await hargaAlat().then((a) => a.filter((h) => ["E.15.e", "E.13.a"].includes(h.kode))), [], "memilih belum menulis harga dasar");
+    for (const [k, v] of [["q", "185.000"], ["L", "8"], ["BiL", "1,4"], ["C", "4"], ["bak", "4"]]) {
+      await digambarUlang(async () => {
+        await hal.fill(`#sdaIsian [data-kunci="${k}"]`, v);
+        await hal.press(`#sdaIsian [data-kunci="${k}"]`, "Tab");
+      });
+    }
+    assert.equal(await hal.locator("#sdaIsi .peringatan").count(), 0);
+    const tombol = hal.locator('[data-aksi="pakai-lokasi"]');
+    assert.equal(await tombol.isDisabled(), false);
+    await tombol.click();
+    await hal.waitForFunction(() => [...document.querySelectorAll("#toasts .toast")].some((t) => t.textContent.startsWith("Harga Pasir pasang = ")));
+    // Both machines are now base prices of the project at their reference price.
+    const alat = Object.fromEntries((await hargaAlat()).map((h) => [h.kode, h]));
+    assert.equal(alat["E.15.e"]?.harga, 563000);
+    assert.equal(alat["E.13.a"]?.harga, 321100);
+    const bahan = (await mesin(hal, "sda.bahanlokasi_daftar")).bahan.find((b) => b.kode === "M.05.b.3");
+    assert.equal(bahan.hasil.sewa_exc, 563000);
+    assert.equal(bahan.hasil.sewa_dt, 321100);
+    assert.equal(bahan.harga, Math.round(bahan.hasil.lokasi * 100) / 100);
+    assert.equal(bahan.sumber, "Analisa harga bahan di lokasi (cara Lampiran IV A.3.01.2c, L = 8 km)");
+    assert.deepEqual(hal.galat, []);
+    await hal.context().close();
+  });
+});
+
 describe("layar penampang & dewatering", () => {
   it("memasang volume galian per patok dan menyimpan baris back-up pengguna", async () => {
     const rab = await mesin(page, "proyek.hitung");
@@ -173,6 +223,8 @@ describe("layar penampang & dewatering", () => {
   });
 
   it("menghitung jam pompa dari jadwal dan memakainya sebagai volume", async () => {
+    // A contract shorter than the template's schedule of 35 weeks.
+    await mesin(page, "jadwal.waktu", { minggu: 20 });
     await page.click('[data-tab-sda="dw"]');
     await page.waitForSelector("#sdaPompa");
     assert.equal(await page.locator('[data-aksi="pakai-dw"]').isDisabled(), true);
@@ -195,9 +247,9 @@ describe("layar penampang & dewatering", () => {
     const pesan = await tungguToast("Volume pompa = ");
     const d = await mesin(page, "sda.dewatering_hitung", { pompa: 2, jam: 7.5 });
     assert.ok(d.jam > 0);
-    // The template's schedule was never fitted to its 35 contract weeks: the span
-    // is taken as it stands, and the screen says so above the figures.
-    assert.match(d.peringatan, /^Jadwal [\d.]+ minggu melebihi waktu pelaksanaan 35 minggu: sesuaikan jadwal dulu/);
+    // The schedule was not fitted to the shortened contract: the span is taken
+    // as it stands, and the screen says so above the figures.
+    assert.match(d.peringatan, /^Jadwal [\d.]+ minggu melebihi waktu pelaksanaan 20 minggu: sesuaikan jadwal dulu/);
     assert.deepEqual(await page.$$eval("#layar p.peringatan", (p) => p.map((x) => x.textContent)), [d.peringatan]);
     const v = await mesin(page, "volume.baca", { id });
     assert.equal(v.baris.filter((b) => b.ket === "Dari jadwal (rentang pekerjaan basah)").length, 1);

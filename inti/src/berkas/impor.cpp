@@ -304,7 +304,7 @@ struct Konversi {
     if (loc == LOKASI_LAIN) {
       const double x = angka_field(set, "ikk");
       if (x > 0) ikk = x;
-    } else if (cari_ikk(loc)) {
+    } else if (provinsi_dari_lokasi(loc)) {
       lokasi = loc;
     } else if (!loc.empty()) {
       peringatan.push_back("Lokasi \"" + loc + "\" tidak ada di daftar IKK; isi lokasi di Data proyek.");

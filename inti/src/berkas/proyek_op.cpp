@@ -5,6 +5,7 @@
 #include <limits>
 #include <unordered_set>
 
+#include "jadwal/rinci.h"
 #include "pustaka/harga_acuan.h"
 #include "sesi/operasi.h"
 #include "pustaka/pustaka.h"
@@ -77,7 +78,19 @@ int64_t minggu_dari_hari(double hari) {
   return static_cast<int64_t>(m);
 }
 
+// The template's crews per item go into the schedule's per-item settings.
+HasilKosong simpan_regu_contoh(const Db& koneksi, const std::vector<std::pair<std::string, double>>& regu) {
+  if (regu.empty()) return berhasil();
+  auto dok = baca_jadwal_rinci(koneksi);
+  if (!dok) return dok.galat();
+  json rinci = *dok ? **dok : json{{"v", 1}, {"item", json::object()}};
+  if (!rinci["item"].is_object()) rinci["item"] = json::object();
+  for (const auto& [id, r] : regu) rinci["item"][id]["regu"] = r;
+  return simpan_jadwal_rinci(koneksi, rinci);
+}
+
 HasilKosong tambah_isi_contoh(const Db& koneksi, const KepalaProyek& kepala, const ContohProyek& c) {
+  std::vector<std::pair<std::string, double>> regu;
   for (const BagianContoh& b : c.bag) {
     auto bagian_id = tambah_bagian(koneksi, kepala.id, b.nama);
     if (!bagian_id) return bagian_id.galat();
@@ -87,9 +100,10 @@ HasilKosong tambah_isi_contoh(const Db& koneksi, const KepalaProyek& kepala, con
                                                   i.jenis.value_or("lain"))
                               : tambah_item_ahsp(koneksi, kepala, *bagian_id, i.kode, i.volume, i.uraian);
       if (!h) return h.galat();
+      if (i.regu) regu.emplace_back(*h, *i.regu);
     }
   }
-  return berhasil();
+  return simpan_regu_contoh(koneksi, regu);
 }
 
 // The template's sections and items, then its settings, which replace the request's.
@@ -358,6 +372,11 @@ std::optional<GalatDb> ubah_kolom(const Db& koneksi, const char* sql, const std:
   return jalankan_sql(koneksi, sql, id, nilai);
 }
 
+std::optional<GalatDb> ubah_lokasi(const Db& koneksi, const std::string& id, const std::string& lokasi,
+                                   const std::string& provinsi) {
+  return jalankan_sql(koneksi, "UPDATE proyek SET lokasi = ?2, provinsi = ?3 WHERE id = ?1", id, lokasi, provinsi);
+}
+
 // Each step writes as soon as it passes; a later failure leaves the earlier
 // writes to the write wrapper's snapshot.
 HasilOperasi proyek_ubah(const Db& koneksi, const json& args) {
@@ -379,12 +398,18 @@ HasilOperasi proyek_ubah(const Db& koneksi, const json& args) {
   if (auto pemilik = ambil_teks(args, "pemilik"))
     if (auto g = ubah_kolom(koneksi, "UPDATE proyek SET pemilik = ?2 WHERE id = ?1", *id, potong_spasi(*pemilik)))
       return galat_db(*g);
+  std::optional<std::string> provinsi_dikirim;
+  if (auto p = ambil_teks(args, "provinsi")) provinsi_dikirim = potong_spasi(*p);
   if (auto lokasi = ambil_teks(args, "lokasi")) {
     const std::string nama_lokasi = potong_spasi(*lokasi);
-    std::string provinsi = provinsi_dari_lokasi(nama_lokasi).value_or("");
-    if (auto g = jalankan_sql(koneksi, "UPDATE proyek SET lokasi = ?2, provinsi = ?3 WHERE id = ?1", *id,
-                              nama_lokasi, provinsi))
-      return galat_db(*g);
+    std::string provinsi = provinsi_dari_lokasi(nama_lokasi).value_or(provinsi_dikirim.value_or(""));
+    if (auto g = ubah_lokasi(koneksi, *id, nama_lokasi, provinsi)) return galat_db(*g);
+  } else if (provinsi_dikirim) {
+    // A province chosen before its regency is kept; a place listed under
+    // another province no longer fits it and is cleared.
+    auto asal = provinsi_dari_lokasi(kepala->lokasi);
+    const std::string nama_lokasi = asal && *asal != *provinsi_dikirim ? "" : kepala->lokasi;
+    if (auto g = ubah_lokasi(koneksi, *id, nama_lokasi, *provinsi_dikirim)) return galat_db(*g);
   }
 
   struct KolomAngka {

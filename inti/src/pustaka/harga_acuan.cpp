@@ -103,7 +103,7 @@ const SumberAcuan& acuan_bawaan() {
 std::optional<double> cari_ikk(const std::vector<ProvinsiIkk>& tabel, std::string_view nama) {
   for (const auto& p : tabel)
     for (const auto& l : p.lokasi)
-      if (l.nama == nama) return l.ikk;
+      if (l.nama == nama) return std::isfinite(l.ikk) ? std::optional<double>(l.ikk) : std::nullopt;
   return std::nullopt;
 }
 

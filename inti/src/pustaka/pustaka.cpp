@@ -277,8 +277,10 @@ std::vector<ProvinsiIkk> urai_tabel_ikk(const json& tabel) {
     for (const json& pasangan : daftar) {
       LokasiIkk l{teks_atau_kosong(elemen(pasangan, 0)), 0};
       const json& ikk = elemen(pasangan, 1);
-      if (!ikk.is_number()) rusak(std::string(RUSAK) + ": IKK " + l.nama + " bukan angka");
-      l.ikk = ikk.get<double>();
+      // null: a listed place whose index is not published; it has no index.
+      if (ikk.is_null()) l.ikk = std::numeric_limits<double>::quiet_NaN();
+      else if (!ikk.is_number()) rusak(std::string(RUSAK) + ": IKK " + l.nama + " bukan angka");
+      else l.ikk = ikk.get<double>();
       p.lokasi.push_back(std::move(l));
     }
     hasil.push_back(std::move(p));
@@ -411,6 +413,7 @@ ItemContoh urai_item_contoh(const json& item, const std::string& kunci) {
     i.jenis = teks_opsional(anggota(item, "j"));
     i.cat = teks_opsional(anggota(item, "cat"));
     i.harga = angka_opsional(anggota(item, "h"));
+    i.regu = angka_opsional(anggota(item, "regu"));
     const json& a5 = anggota(item, "a5");
     if (a5.is_array()) {
       if (a5.size() < 2) rusak(std::string(RUSAK_CONTOH) + ": a5 " + kunci + " kurang dari dua unsur");

@@ -164,6 +164,8 @@ struct ItemContoh {
   std::optional<std::string> cat;
   std::optional<double> harga;
   std::optional<std::pair<std::string, double>> a5;
+  // Crews the first schedule gives the item, so that it fits the contract time.
+  std::optional<double> regu;
 };
 
 struct BagianContoh {

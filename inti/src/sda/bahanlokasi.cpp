@@ -2,9 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
+#include <set>
 
+#include "berkas/proyek_op.h"
 #include "bm/sewa.h"
+#include "pustaka/harga_acuan.h"
+#include "pustaka/salin_ahsp.h"
 #include "sda/alat.h"
 #include "sesi/operasi.h"
 
@@ -49,6 +54,70 @@ double angka_isian(const json& isian, std::string_view kunci) {
 std::string kode_alat(const json& isian, std::string_view kunci, std::string_view bawaan) {
   const json& v = ambil_nilai(isian, kunci);
   return v.is_string() ? v.get<std::string>() : std::string(bawaan);
+}
+
+bool satuan_jam_atau_hari(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s == "jam" || s == "hari";
+}
+
+// Equipment of the field's library that the project lacks but that has a
+// reference price at the project's place: a template project often has no
+// loader or truck of its own.
+HasilKosong tambah_alat_pustaka(const Db& db, std::string_view proyek_id, json& alat) {
+  auto kepala = muat_proyek(db, proyek_id);
+  if (!kepala) return kepala.galat();
+  const Pustaka* p = pustaka_sektor(kepala->sektor);
+  if (!p) return berhasil();
+  std::set<std::string> ada;
+  for (const json& a : alat) ada.insert(a.value("kode", ""));
+  for (const auto& sd : p->sd) {
+    if (sd.jenis != "C" || !satuan_jam_atau_hari(sd.satuan) || ada.count(sd.kode)) continue;
+    auto u = harga_acuan_lokasi(*kepala, sd.kode, sd.nama, sd.satuan);
+    if (!u) continue;
+    alat.push_back({{"kode", sd.kode},
+                    {"nama", sd.nama},
+                    {"satuan", sd.satuan},
+                    {"harga", angka_json(u->harga)},
+                    {"dari_pustaka", true}});
+  }
+  return berhasil();
+}
+
+const SumberDaya* alat_di_pustaka(const KepalaProyek& kepala, std::string_view kode) {
+  const Pustaka* p = pustaka_sektor(kepala.sektor);
+  if (!p) return nullptr;
+  for (const auto& sd : p->sd)
+    if (sd.kode == kode && sd.jenis == "C") return &sd;
+  return nullptr;
+}
+
+// The machines that priced a material become base prices of the project, so
+// that the price can be traced; a code the library does not know stays as it is.
+HasilKosong pastikan_alat_dipakai(const Db& db, std::string_view proyek_id, const json& hasil) {
+  auto kepala = muat_proyek(db, proyek_id);
+  if (!kepala) return kepala.galat();
+  for (const char* k : {"exc", "dt"}) {
+    const std::string kode = hasil.value(k, "");
+    if (!alat_di_pustaka(*kepala, kode)) continue;
+    if (auto h = pastikan_harga_komponen(db, *kepala, kode, std::nullopt); !h) return h;
+  }
+  return berhasil();
+}
+
+// A machine the project lacks is priced from the field's library at the
+// project's place, as the list of machines offers it.
+Hasil<std::pair<double, std::string>> harga_alat_pustaka(const Db& db, std::string_view proyek_id,
+                                                         std::string_view kode) {
+  auto kepala = muat_proyek(db, proyek_id);
+  if (!kepala) return kepala.galat();
+  const SumberDaya* sd = alat_di_pustaka(*kepala, kode);
+  if (!sd) return std::pair<double, std::string>{0.0, ""};
+  auto u = harga_acuan_lokasi(*kepala, sd->kode, sd->nama, sd->satuan);
+  if (!u) return std::pair<double, std::string>{0.0, ""};
+  double harga = u->harga;
+  if (satuan_per_hari(sd->satuan)) harga /= JAM_KERJA_PER_HARI;
+  return std::pair<double, std::string>{harga, sd->nama};
 }
 
 // Effective inputs and result of one material.
@@ -108,7 +177,7 @@ Hasil<std::pair<double, std::string>> sda_cari_harga_alat(const Db& db, std::str
   rinci::ikat_semua(q, 1, proyek_id, kode);
   if (!q.baris()) {
     if (!q.ok()) return galat_db(q.galat());
-    return std::pair<double, std::string>{0.0, ""};
+    return harga_alat_pustaka(db, proyek_id, kode);
   }
   double harga = q.angka(0);
   if (satuan_per_hari(q.teks(2))) harga /= JAM_KERJA_PER_HARI;
@@ -200,6 +269,7 @@ HasilOperasi sda_bahanlokasi_daftar(const Db& db, const json& args) {
     alat.push_back(
         {{"kode", q.teks(0)}, {"nama", q.teks(1)}, {"satuan", q.teks(2)}, {"harga", angka_json(q.angka(3))}});
   if (!q.ok()) return galat_db(q.galat());
+  if (auto h = tambah_alat_pustaka(db, *pid, alat); !h) return h.galat();
   return json{{"alat", std::move(alat)}, {"bahan", std::move(bahan)}, {"isian", sda_daftar_isian_bahanlokasi()}};
 }
 
@@ -237,6 +307,7 @@ HasilOperasi sda_bahanlokasi_pakai(const Db& db, const json& args) {
   if (!lokasi.is_number()) return gagal("Harga di lokasi tidak dapat dihitung; periksa isian yang terlalu besar.");
   const double harga = std::round(lokasi.get<double>() * 100) / 100;
   if (!std::isfinite(harga)) return gagal("Harga di lokasi tidak dapat dihitung; periksa isian yang terlalu besar.");
+  if (auto a = pastikan_alat_dipakai(db, *pid, hasil); !a) return a.galat();
   const std::string sumber =
       "Analisa harga bahan di lokasi (cara Lampiran IV A.3.01.2c, L = " + angka_koma(angka_isian((*h)["isian"], "L")) +
       " km)";

@@ -32,7 +32,8 @@ const IsianBahanLokasiSda* cari_isian_bahanlokasi(std::string_view kunci);
 // The defaults overlaid by what the user saved for the material.
 Hasil<json> sda_isian_bahanlokasi(const Db& db, std::string_view kode);
 // The hourly rate (a per-day price over 7 hours) and the name of a price
-// code; 0 and "" when the project has no such row.
+// code; a machine the project has no row for takes its library reference
+// price at the project's place; 0 and "" when neither has a price.
 Hasil<std::pair<double, std::string>> sda_cari_harga_alat(const Db& db, std::string_view proyek_id,
                                                            std::string_view kode);
 // The result record of the computation from effective inputs.

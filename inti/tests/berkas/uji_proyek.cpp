@@ -141,6 +141,45 @@ TEST_F(ProyekUji, UbahPerKunci) {
   }
 }
 
+// A place listed without a published index (Kota Medan) is kept with its
+// province and takes the typed index; choosing a province alone keeps it too,
+// and only a place listed under another province gives way.
+TEST_F(ProyekUji, LokasiTanpaIkkDanProvinsiTersimpan) {
+  std::string id = buat({{"nama", "Saluran Drainase Medan Johor"}});
+  struct Kasus {
+    json args;
+    const char* lokasi;
+    const char* provinsi;
+    json ikk_efektif;
+  };
+  const Kasus kasus[] = {
+      {{{"lokasi", "Kota Medan"}}, "Kota Medan", "Sumatera Utara", nullptr},
+      {{{"ikk", "104,5"}}, "Kota Medan", "Sumatera Utara", 104.5},
+      {{{"provinsi", " Sumatera Utara "}}, "Kota Medan", "Sumatera Utara", 104.5},
+      {{{"provinsi", "Aceh"}}, "", "Aceh", 104.5},
+      {{{"lokasi", "Kab. Antah"}, {"provinsi", "Aceh"}}, "Kab. Antah", "Aceh", 104.5},
+      {{{"provinsi", "Jawa Barat"}}, "Kab. Antah", "Jawa Barat", 104.5},
+      {{{"lokasi", "Kota Bandung"}, {"provinsi", "Aceh"}}, "Kota Bandung", "Jawa Barat", 119.75},
+  };
+  for (const auto& k : kasus) {
+    json args = k.args;
+    args["id"] = id;
+    auto h = op("proyek.ubah", args);
+    ASSERT_TRUE(h.ok()) << k.args << ": " << h.pesan();
+    auto b = op("proyek.buka", {{"id", id}});
+    ASSERT_TRUE(b.ok()) << b.pesan();
+    EXPECT_EQ((*b)["proyek"]["lokasi"], k.lokasi) << k.args;
+    EXPECT_EQ((*b)["proyek"]["provinsi"], k.provinsi) << k.args;
+    EXPECT_EQ((*b)["ikk_efektif"], k.ikk_efektif) << k.args;
+  }
+  // Created there directly, with the index typed in the new-project dialog.
+  std::string medan = buat({{"nama", "B"}, {"lokasi", "Kota Medan"}, {"ikk", 104.5}});
+  auto b = op("proyek.buka", {{"id", medan}});
+  ASSERT_TRUE(b.ok()) << b.pesan();
+  EXPECT_EQ((*b)["proyek"]["provinsi"], "Sumatera Utara");
+  EXPECT_EQ((*b)["ikk_efektif"], 104.5);
+}
+
 TEST_F(ProyekUji, UbahHanyaIdTetapMenandaiWaktu) {
   std::string id = buat({{"nama", "A"}});
   uji::exec(db, "UPDATE proyek SET diubah = '1'");

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "bantu.h"
 #include "sesi/operasi.h"
 #include "berkas/proyek_op.h"
@@ -101,6 +103,61 @@ TEST_F(ProyekDariContoh, KodeDiLuarPustakaSektorMembatalkanSemuanya) {
   EXPECT_NE(h.pesan().find(" tidak ada di pustaka SE47-2026-r5."), std::string::npos) << h.pesan();
   for (const char* t : {"proyek", "bagian", "item", "ahsp", "harga", "meta WHERE k LIKE 'proyek.%'"})
     EXPECT_EQ(angka(("SELECT count(*) FROM " + std::string(t)).c_str()), 0) << t;
+}
+
+// What a water-works template item says of its own price in the Annex IV
+// example: an item priced outside this band of the example must say why.
+constexpr double BATAS_BEDA_A5 = 0.10;
+constexpr std::string_view CATATAN_BEDA_A5 = "Beda harga dengan contoh A.5:";
+
+// A project made from the template at Kota Bandung, where the A.4 prices
+// apply unchanged: each analysis item's unit price against the example's.
+TEST(ContohSda, HargaSatuanDiKotaBandungDekatContohA5AtauBerCatatan) {
+  for (const ContohProyek& c : muat_contoh_proyek()) {
+    if (c.sektor != "sda") continue;
+    Db db = uji::db_memori();
+    ASSERT_FALSE(siapkan_skema(db));
+    auto b = jalankan_operasi(db, "proyek.buat",
+                              {{"nama", c.n}, {"sektor", "sda"}, {"lokasi", "Kota Bandung"}, {"contoh", c.kunci}});
+    ASSERT_TRUE(b.ok()) << c.kunci << ": " << b.pesan();
+    auto rab = jalankan_operasi(db, "proyek.hitung", {{"id", (*b)["id"]}});
+    ASSERT_TRUE(rab.ok()) << rab.pesan();
+    ASSERT_EQ((*rab)["bagian"].size(), c.bag.size()) << c.kunci;
+    for (std::size_t i = 0; i < c.bag.size(); ++i) {
+      const json& item = (*rab)["bagian"][i]["item"];
+      ASSERT_EQ(item.size(), c.bag[i].item.size()) << c.kunci << " " << c.bag[i].nama;
+      for (std::size_t j = 0; j < item.size(); ++j) {
+        const ItemContoh& t = c.bag[i].item[j];
+        ASSERT_TRUE(t.a5) << c.kunci << " " << t.uraian.value_or("");
+        const double hs = item[j].value("hs", 0.0), contoh = t.a5->second;
+        const bool dekat = std::fabs(hs - contoh) <= BATAS_BEDA_A5 * contoh;
+        const bool bercatatan = t.cat && t.cat->find(CATATAN_BEDA_A5) != std::string::npos;
+        // A note of a difference that no longer exists would mislead as much as a missing one.
+        EXPECT_NE(dekat, bercatatan) << c.kunci << " " << (t.kode.empty() ? "(bebas)" : t.kode) << " "
+                                     << t.uraian.value_or("") << ": " << hs << " terhadap contoh " << contoh;
+      }
+    }
+  }
+}
+
+// A template's first schedule, with its own crews, fits its contract time:
+// an estimator should not have to type dozens of crews per task to see a
+// plausible plan.
+TEST(ContohProyekJadwal, JadwalPertamaDekatWaktuKontrak) {
+  constexpr double BATAS_KALI = 1.5;
+  for (const ContohProyek& c : muat_contoh_proyek()) {
+    if (!c.kt || !pustaka_sektor(c.sektor)) continue;
+    Db db = uji::db_memori();
+    ASSERT_FALSE(siapkan_skema(db));
+    auto b = jalankan_operasi(db, "proyek.buat",
+                              {{"nama", c.n}, {"sektor", c.sektor}, {"lokasi", "Kota Bandung"}, {"contoh", c.kunci}});
+    ASSERT_TRUE(b.ok()) << c.kunci << ": " << b.pesan();
+    auto j = jalankan_operasi(db, "jadwal.hitung", {{"proyek_id", (*b)["id"]}});
+    ASSERT_TRUE(j.ok()) << c.kunci << ": " << j.pesan();
+    const double kontrak = std::ceil(*c.kt / 7.0), minggu = (*j)["minggu"].get<double>();
+    EXPECT_LE(minggu, BATAS_KALI * kontrak) << c.kunci << ": " << minggu << " minggu, kontrak " << kontrak;
+    EXPECT_GE(minggu * BATAS_KALI, kontrak) << c.kunci << ": " << minggu << " minggu, kontrak " << kontrak;
+  }
 }
 
 TEST(CariContohProyek, KunciPersis) {

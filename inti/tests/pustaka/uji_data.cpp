@@ -378,29 +378,42 @@ TEST(DataSda, HargaA4UntukSumberDayaPustaka) {
 // highland regencies of Papua stand near 360.
 constexpr double IKK_TERENDAH = 50, IKK_TERTINGGI = 400;
 
-// `dok` is the building-works document: it lists the provinces whose places
-// are still missing ("ikk_kosong") and names the index's base city.
+// Every regency and city of the Kepmendagri list, so an estimator anywhere can
+// record the place of the work.
+constexpr std::size_t JUMLAH_PROVINSI = 38, JUMLAH_KABUPATEN_KOTA = 514;
+
+// `dok` is the building-works document: it names, per province, the places
+// still without an index ("ikk_kosong") and the index's base city.
 void periksa_tabel_ikk(const std::vector<ProvinsiIkk>& tabel, const json& dok) {
-  EXPECT_EQ(tabel.size(), 38u);
+  EXPECT_EQ(tabel.size(), JUMLAH_PROVINSI);
   std::set<std::string> kosong;
   for (const json& e : dok.value("ikk_kosong", json::array())) {
     EXPECT_FALSE(e.value("alasan", "").empty()) << e;
     kosong.insert(e.value("provinsi", ""));
   }
   std::set<std::string> provinsi, lokasi;
+  std::size_t jumlah = 0;
   for (const auto& p : tabel) {
     EXPECT_FALSE(p.provinsi.empty());
     EXPECT_TRUE(provinsi.insert(p.provinsi).second) << "provinsi ganda: " << p.provinsi;
-    // A province with no place leaves its projects without automatic prices.
-    EXPECT_EQ(p.lokasi.empty(), kosong.erase(p.provinsi) > 0)
-        << p.provinsi << (p.lokasi.empty() ? ": tanpa lokasi dan tidak tercatat di ikk_kosong"
-                                           : ": sudah berisi, hapus dari ikk_kosong");
+    EXPECT_FALSE(p.lokasi.empty()) << p.provinsi;
+    jumlah += p.lokasi.size();
+    bool ada_kosong = false;
     for (const auto& l : p.lokasi) {
-      EXPECT_FALSE(l.nama.empty()) << p.provinsi;
+      EXPECT_TRUE(l.nama.rfind("Kab. ", 0) == 0 || l.nama.rfind("Kota ", 0) == 0) << l.nama;
       EXPECT_TRUE(lokasi.insert(l.nama).second) << "lokasi ganda: " << l.nama;
-      EXPECT_TRUE(l.ikk >= IKK_TERENDAH && l.ikk <= IKK_TERTINGGI) << l.nama << " " << l.ikk;
+      // null (not finite) is a place without a published index; anything
+      // else must be an index a place can have.
+      if (!std::isfinite(l.ikk)) ada_kosong = true;
+      else EXPECT_TRUE(l.ikk >= IKK_TERENDAH && l.ikk <= IKK_TERTINGGI) << l.nama << " " << l.ikk;
     }
+    // A place without an index leaves its projects without automatic prices
+    // until the estimator types one; the note says why it is missing.
+    EXPECT_EQ(ada_kosong, kosong.erase(p.provinsi) > 0)
+        << p.provinsi << (ada_kosong ? ": ada lokasi tanpa IKK yang tidak tercatat di ikk_kosong"
+                                     : ": semua berisi, hapus dari ikk_kosong");
   }
+  EXPECT_EQ(jumlah, JUMLAH_KABUPATEN_KOTA);
   for (const auto& p : kosong) ADD_FAILURE() << "ikk_kosong menyebut provinsi yang tidak ada: " << p;
   // The water-resources prices are scaled against this location.
   EXPECT_EQ(cari_ikk(tabel, LOKASI_DASAR_A4), 119.75) << "Kota Bandung";
@@ -409,6 +422,33 @@ void periksa_tabel_ikk(const std::vector<ProvinsiIkk>& tabel, const json& dok) {
   ASSERT_FALSE(acuan.empty()) << "kota acuan IKK tidak dinyatakan";
   EXPECT_EQ(cari_ikk(tabel, acuan), 100.0) << "kota acuan IKK " << acuan;
   EXPECT_NE(dok.value("catatan", "").find("kota acuan " + acuan), std::string::npos) << "catatan tidak menyebut " << acuan;
+}
+
+// A place listed without an index is never priced from a number it does not
+// have: without a typed index there is no reference price in any field, and
+// with one the typed index is what the price and its source text use.
+TEST(DataAcuan, LokasiTanpaIkkMemakaiIkkDiisiSendiri) {
+  if (!dokumen_bawaan(berkas_data::ACUAN_CK)) GTEST_SKIP() << "tabel IKK belum ada di dalam bangunan";
+  const auto& tabel = muat_acuan_ck().ikk;
+  std::size_t tanpa_ikk = 0;
+  for (const auto& p : tabel)
+    for (const auto& l : p.lokasi) {
+      if (std::isfinite(l.ikk)) continue;
+      ++tanpa_ikk;
+      EXPECT_FALSE(cari_ikk(tabel, l.nama)) << l.nama;
+      EXPECT_EQ(provinsi_dari_lokasi(tabel, l.nama), p.provinsi) << l.nama;
+      for (const char* sektor : {"ck", "bm", "sda"}) {
+        KepalaProyek kepala{"p", sektor, l.nama, std::nullopt};
+        EXPECT_FALSE(ikk_efektif(kepala)) << l.nama;
+        EXPECT_FALSE(harga_acuan_lokasi(kepala, "L.01", "Pekerja", "OH")) << sektor << " " << l.nama;
+      }
+      KepalaProyek kepala{"p", "ck", l.nama, 104.5};
+      EXPECT_EQ(ikk_efektif(kepala), 104.5) << l.nama;
+      auto h = harga_acuan_lokasi(kepala, "L.01", "Pekerja", "OH");
+      ASSERT_TRUE(h) << l.nama;
+      EXPECT_EQ(h->sumber, "Harga acuan × IKK " + l.nama + " (104,5) ÷ 100");
+    }
+  EXPECT_GT(tanpa_ikk, 0u);
 }
 
 TEST(DataAcuan, AcuanCk) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "sda/bahanlokasi.h"
 #include "sda/bantu_sda.h"
 
@@ -75,6 +77,35 @@ TEST_F(BahanLokasiSda, DaftarMenyaringSatuanBahanDanAlat) {
   ASSERT_EQ(d["isian"].size(), 15u);
   EXPECT_EQ(d["isian"][0], json::array({"q", "Harga bahan di sumber/quarry (Rp per m³)", nullptr}));
   EXPECT_EQ(d["isian"][14][2], 0.0);
+}
+
+// A project without its own loader or truck can still finish the price: the
+// library's priced machines are offered and priced at the place's reference
+// price, and the machines that priced a material become base prices of the
+// project when the material's price is used.
+TEST_F(BahanLokasiSda, AlatPustakaBerhargaDitawarkanDanMasukHargaDasarSaatDipakai) {
+  ok("proyek.ubah", {{"id", pid}, {"lokasi", "Kota Bandung"}});
+  json d = ok("sda.bahanlokasi_daftar");
+  std::map<std::string, json> alat;
+  for (const json& a : d["alat"]) alat[a["kode"]] = a;
+  ASSERT_TRUE(alat.count("E.13.a")) << d["alat"].dump();
+  EXPECT_EQ(alat["E.13.a"]["dari_pustaka"], true);
+  EXPECT_EQ(alat["E.13.a"]["harga"], 321100.0);  // A.4 at Kota Bandung, 321.094,25, to the nearest 100
+  EXPECT_FALSE(alat["E.15.e"].contains("dari_pustaka")) << "baris proyek tetap baris proyek";
+  for (const auto& [kode, a] : alat) EXPECT_GT(a["harga"].get<double>(), 0) << kode;
+
+  json h = contoh();
+  h = ok("sda.bahanlokasi_simpan", {{"kode", "M.10.e"}, {"isian", {{"dt", "E.13.a"}, {"C", 4}, {"bak", 4}}}});
+  EXPECT_EQ(h["hasil"]["sewa_dt"], 321100.0);
+  EXPECT_EQ(h["hasil"]["dt_nama"], "Dump Truk 4 ton; Bak 4 m3; 100 HP");
+  EXPECT_EQ(h["hasil"]["kurang"], json::array());
+  EXPECT_EQ(teks("SELECT count(*) FROM harga WHERE kode = 'E.13.a'"), "0") << "memilih belum menulis harga dasar";
+  ok("sda.bahanlokasi_pakai", {{"kode", "M.10.e"}});
+  EXPECT_EQ(teks("SELECT harga, jenis, otomatis FROM harga WHERE kode = 'E.13.a'"), "321100.0|C|1");
+  for (const json& a : ok("sda.bahanlokasi_daftar")["alat"])
+    if (a["kode"] == "E.13.a") {
+      EXPECT_FALSE(a.contains("dari_pustaka"));
+    }
 }
 
 TEST_F(BahanLokasiSda, SewaAlatPerHariDibagiTujuhJam) {

@@ -30,14 +30,45 @@ export function opsiProvinsi(daftar, pilih) {
   );
 }
 
+// The base of every index in the table, named wherever an index is asked for.
+export const DASAR_IKK = "IKK BPS, Kota Surabaya = 100";
+
+function berIkk(l) {
+  return l?.ikk !== null && l?.ikk !== undefined;
+}
+
 function teksKota(l) {
-  return l.ikk === null || l.ikk === undefined ? l.nama : l.nama + " · IKK " + angTetap(l.ikk, 2);
+  return berIkk(l) ? l.nama + " · IKK " + angTetap(l.ikk, 2) : l.nama + " · IKK belum ada";
+}
+
+// The listed place of that name: {nama, ikk}, or null when it is not listed.
+export function lokasiDiDaftar(daftar, nama) {
+  if (!nama) return null;
+  for (const p of daftar) {
+    const l = (p.lokasi ?? []).find((x) => x.nama === nama);
+    if (l) return l;
+  }
+  return null;
+}
+
+// The help under the typed index: the table's index, or a request to type
+// one for a place the table lists without one.
+export function bantuIkk(daftar, nama) {
+  const l = lokasiDiDaftar(daftar, nama);
+  if (berIkk(l)) return "IKK " + angTetap(l.ikk, 2) + " dari tabel untuk " + nama + " (" + DASAR_IKK + ").";
+  if (l)
+    return nama + " belum punya IKK di tabel. Isi IKK lokasi ini (" + DASAR_IKK + ") agar harga acuan dapat dihitung.";
+  return "Isi bila lokasi tidak ada di daftar (" + DASAR_IKK + ").";
+}
+
+export function ikkDariTabel(daftar, nama) {
+  return berIkk(lokasiDiDaftar(daftar, nama));
 }
 
 export function opsiKota(daftar, provinsi, pilih) {
   if (!provinsi) return `<option value="">— pilih provinsi dulu —</option>`;
   const kota = daftar.find((p) => p.provinsi === provinsi)?.lokasi ?? [];
-  if (!kota.length) return `<option value="">— belum ada kabupaten/kota dengan IKK —</option>`;
+  if (!kota.length) return `<option value="">— belum ada kabupaten/kota —</option>`;
   return (
     `<option value="">— pilih kabupaten/kota —</option>` +
     kota.map((l) => `<option value="${esc(l.nama)}"${l.nama === pilih ? " selected" : ""}>${esc(teksKota(l))}</option>`).join("")
@@ -62,6 +93,8 @@ export async function dialogProyekBaru(app, { contoh = "" } = {}) {
     `<input type="text" id="pbNama" autocomplete="off" placeholder="${esc(perEdisi(app, CONTOH_NAMA))}"></label>` +
     `<div class="isian-2"><label class="isian"><span>Provinsi</span><select id="pbProv">${opsiProvinsi(daftar, "")}</select></label>` +
     `<label class="isian"><span>Kabupaten / kota</span><select id="pbKota">${opsiKota(daftar, "", "")}</select></label></div>` +
+    `<label class="isian"><span>IKK diisi sendiri</span><input type="text" id="pbIkk" inputmode="decimal" autocomplete="off" disabled>` +
+    `<small id="pbIkkKet"></small></label>` +
     `<label class="isian"><span>Mulai dari</span><select id="pbContoh"><option value="">Proyek kosong</option>` +
     contohList
       .map((c) => `<option value="${esc(c.id)}">${esc("Contoh: " + c.nama + " (" + c.item + " pekerjaan)")}</option>`)
@@ -82,9 +115,21 @@ export async function dialogProyekBaru(app, { contoh = "" } = {}) {
       const kota = $("#pbKota", d);
       const pilihContoh = $("#pbContoh", d);
       const ket = $("#pbKet", d);
+      const ikk = $("#pbIkk", d);
+      const ikkKet = $("#pbIkkKet", d);
+      // Asked only where the table has no index for the chosen place.
+      const saatKota = () => {
+        const tabel = ikkDariTabel(daftar, kota.value);
+        ikk.disabled = tabel || !kota.value;
+        if (ikk.disabled) ikk.value = "";
+        ikkKet.textContent = kota.value ? bantuIkk(daftar, kota.value) : "";
+      };
       prov.addEventListener("change", () => {
         kota.innerHTML = opsiKota(daftar, prov.value, "");
+        saatKota();
       });
+      kota.addEventListener("change", saatKota);
+      ikk.addEventListener("input", () => ikk.classList.remove("bad"));
       const saatContoh = () => {
         const c = contohList.find((x) => x.id === pilihContoh.value);
         ket.textContent = c?.keterangan ?? "";
@@ -106,7 +151,16 @@ export async function dialogProyekBaru(app, { contoh = "" } = {}) {
         nama.focus();
         return false;
       }
-      hasil = { nama: n, lokasi: $("#pbKota", d).value, contoh: $("#pbContoh", d).value };
+      hasil = { nama: n, provinsi: $("#pbProv", d).value, lokasi: $("#pbKota", d).value, contoh: $("#pbContoh", d).value };
+      const ikk = $("#pbIkk", d);
+      const teksIkk = ikk.value.trim();
+      if (teksIkk && !(Number(teksIkk.replace(",", ".")) >= 0)) {
+        ikk.classList.add("bad");
+        ikk.focus();
+        hasil = null;
+        return false;
+      }
+      if (teksIkk) hasil.ikk = teksIkk;
       return true;
     },
   });

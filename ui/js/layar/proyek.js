@@ -4,7 +4,7 @@
 // field saves itself when it is left; the engine parses what was typed.
 
 import { $, esc, rp, ang, isian, toast, pasangIsian, ikon, angTetap } from "../util.js";
-import { daftarLokasi, provinsiDari, opsiProvinsi, opsiKota } from "./proyek-baru.js";
+import { daftarLokasi, provinsiDari, opsiProvinsi, opsiKota, bantuIkk, ikkDariTabel } from "./proyek-baru.js";
 
 const JENIS = [
   ["pemerintah", "Pemerintah (EE / HPS)"],
@@ -56,10 +56,6 @@ function panel(ik, judul, isi) {
   return `<section class="panel"><h2>${ikon(ik, 18)}${esc(judul)}</h2><div class="kisi">${isi}</div></section>`;
 }
 
-function adaDiDaftar(daftar, nama) {
-  return Boolean(nama) && daftar.some((p) => (p.lokasi ?? []).some((l) => l.nama === nama));
-}
-
 export function isiProps(app) {
   const s = app.status;
   if (!s) return app.props("");
@@ -92,7 +88,7 @@ export async function tampil(area, app) {
   const s = app.status ?? {};
   const p = s.proyek ?? {};
   const provinsi = provinsiDari(daftar, p.lokasi) || p.provinsi || "";
-  const terdaftar = adaDiDaftar(daftar, p.lokasi);
+  const dariTabel = ikkDariTabel(daftar, p.lokasi);
   const jenis = p.jenis === "subkon" ? "swasta" : p.jenis || "pemerintah";
   const rhs = String(Number(p.rhs) || 0);
 
@@ -102,17 +98,14 @@ export async function tampil(area, app) {
     pilihan("proyek.ubah", "jenis", JENIS, jenis, "Jenis dokumen") +
     teks("proyek.ubah", "tahun", p.tahun ?? "", { label: "Tahun anggaran", mode: "numeric", f: "tahun", placeholder: "mis. 2026" });
 
-  const bantuIkk = terdaftar
-    ? esc("IKK " + angTetap(s.ikk_efektif, 2) + " dari tabel untuk " + p.lokasi + ".")
-    : "Isi bila lokasi tidak ada di daftar (100 = rata-rata nasional).";
   const lokasi =
-    `<label class="isian"><span>Provinsi</span><select data-peran="provinsi">${opsiProvinsi(daftar, provinsi)}</select></label>` +
+    `<label class="isian"><span>Provinsi</span><select data-peran="provinsi" data-op="proyek.ubah" data-k="provinsi">${opsiProvinsi(daftar, provinsi)}</select></label>` +
     `<label class="isian"><span>Kabupaten / kota</span><select data-op="proyek.ubah" data-k="lokasi">${opsiKota(daftar, provinsi, p.lokasi)}</select></label>` +
-    teks("proyek.ubah", "ikk", terdaftar ? isian(s.ikk_efektif) : isian(p.ikk), {
+    teks("proyek.ubah", "ikk", dariTabel ? isian(s.ikk_efektif) : isian(p.ikk), {
       label: "IKK diisi sendiri",
       mode: "decimal",
-      nonaktif: terdaftar,
-      bantu: bantuIkk,
+      nonaktif: dariTabel,
+      bantu: esc(bantuIkk(daftar, p.lokasi)),
     });
 
   const biaya =
@@ -215,7 +208,10 @@ export async function tampil(area, app) {
     const el = e.target;
     if (!(el instanceof HTMLSelectElement)) return;
     if (el.dataset.peran === "provinsi") {
+      // The province is kept on its own; a place of another province is
+      // cleared by the engine, so the screen is drawn again from the project.
       $('select[data-k="lokasi"]', area).innerHTML = opsiKota(daftar, el.value, "");
+      if (await kirim(el, { provinsi: el.value })) await app.muatUlang();
       return;
     }
     const { k } = el.dataset;

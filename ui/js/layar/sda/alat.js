@@ -33,7 +33,7 @@ const WAJIB_LOKASI = new Set(["q", "L", "BiL"]);
 const CATATAN_SEWA =
   "Faktor bawaan (suku bunga 10 %, nilai sisa 10 %, 2.000 jam/tahun, bahan bakar 12 %, pelumas 0,35 %, bengkel 2,8 %, perawatan 9 %, solar Rp 14.500, pelumas Rp 40.000, operator 0 karena upahnya di AHSP) dari tabel analisis biaya operasi alat Lampiran IV. Dengan isian alat lampiran (mis. mesin bor Rp 1,5 miliar, 6 tahun, 500 HP) hasilnya sama dengan lampiran: Rp 1.184.985 per jam. Ganti harga solar & pelumas dengan harga di lokasi.";
 const CATATAN_LOKASI =
-  "Cara Lampiran IV A.3.01.2c (dipakai A.4 kolom 6–9). Isian alat bawaan dari asumsi lampiran (excavator 0,90 m³, dump truck 7 ton bak 6 m³, v₁ 15, v₂ 20 km/jam). Harga di sumber, jarak, dan berat isi lepas bahan wajib diisi. Sewa alat dari harga dasar proyek (atau Analisa sewa alat). Dengan isian contoh lampiran (kerikil, 15 km, berat isi 1,26) biaya muat + angkut = Rp 151.884/m³ seperti A.4.";
+  "Cara Lampiran IV A.3.01.2c (dipakai A.4 kolom 6–9). Isian alat bawaan dari asumsi lampiran (excavator 0,90 m³, dump truck 7 ton bak 6 m³, v₁ 15, v₂ 20 km/jam). Harga di sumber, jarak, dan berat isi lepas bahan wajib diisi. Sewa alat dari harga dasar proyek (atau Analisa sewa alat); alat bertanda “dari pustaka” memakai harga acuannya di lokasi proyek dan masuk ke harga dasar proyek saat harga bahan dipakai. Dengan isian contoh lampiran (kerikil, 15 km, berat isi 1,26) biaya muat + angkut = Rp 151.884/m³ seperti A.4.";
 
 // Kept while the program runs.
 let tab = "sewa";
@@ -132,7 +132,9 @@ function opsiAlat(daftar, terpilih) {
     daftar
       .map((x) => {
         const harga = Number(x.harga) > 0 ? rp(x.harga) + "/" + x.satuan : "belum berharga";
-        return `<option value="${esc(x.kode)}"${x.kode === terpilih ? " selected" : ""}>${esc(x.kode + " " + x.nama + " · " + harga)}</option>`;
+        // Library equipment joins the project's base prices when its result is used.
+        const asal = x.dari_pustaka ? " · dari pustaka" : "";
+        return `<option value="${esc(x.kode)}"${x.kode === terpilih ? " selected" : ""}>${esc(x.kode + " " + x.nama + " · " + harga + asal)}</option>`;
       })
       .join("") + (ada ? "" : `<option value="${esc(terpilih)}" selected>${esc(terpilih + " (tidak ada di proyek)")}</option>`)
   );

@@ -1,0 +1,114 @@
+// A project in a place the location table lists without a published index
+// (Kota Medan): made through the new-project dialog with a typed index, its
+// place and province kept on "Data proyek", and the place printed on the
+// cover of the PDF document and in the exported workbook.
+import { after, before, describe, it } from "node:test";
+import assert from "node:assert/strict";
+import { execFile } from "node:child_process";
+import { mkdtemp, rm } from "node:fs/promises";
+import os from "node:os";
+import path from "node:path";
+import { promisify } from "node:util";
+import { siapkan, mesin, jawabDialog, tungguKiriman } from "./bantu.mjs";
+import { bukaLayar } from "./bantu-rab.mjs";
+
+const jalankan = promisify(execFile);
+const NAMA = "Pembangunan Ruang Kelas Baru SD Negeri 060843 Medan";
+
+let uji;
+let folder;
+
+before(async () => {
+  uji = await siapkan();
+  folder = await mkdtemp(path.join(os.tmpdir(), "poltevra-lokasi-"));
+});
+
+after(async () => {
+  await uji?.tutup();
+  if (folder) await rm(folder, { recursive: true, force: true });
+});
+
+async function statusProyek(page) {
+  const s = await mesin(page, "berkas.status");
+  return { lokasi: s.proyek.lokasi, provinsi: s.proyek.provinsi, ikk: s.ikk_efektif };
+}
+
+// The visible choice of a select, as the user reads it.
+const pilihan = (page, sel) => page.$eval(sel, (s) => s.selectedOptions[0]?.textContent ?? "");
+
+describe("lokasi tanpa IKK di tabel", () => {
+  it("Kota Medan: IKK diketik, lokasi dan provinsi tetap, tercetak di sampul PDF dan buku kerja", async () => {
+    const page = await uji.halaman("ck");
+    page.setDefaultTimeout(30_000);
+    await page.keyboard.press("Control+N");
+    await page.waitForSelector(".modal #pbNama");
+    await page.fill("#pbNama", NAMA);
+    await page.selectOption("#pbProv", "Sumatera Utara");
+    const kota = await page.$$eval("#pbKota option", (o) => o.map((x) => x.textContent));
+    assert.ok(kota.includes("Kota Medan · IKK belum ada"), kota.join(" | "));
+    assert.equal(await page.isDisabled("#pbIkk"), true, "IKK diminta sebelum lokasi dipilih");
+    await page.selectOption("#pbKota", "Kota Medan");
+    assert.equal(
+      await page.textContent("#pbIkkKet"),
+      "Kota Medan belum punya IKK di tabel. Isi IKK lokasi ini (IKK BPS, Kota Surabaya = 100) agar harga acuan dapat dihitung.",
+    );
+    await page.type("#pbIkk", "104,5");
+    await page.selectOption("#pbContoh", "rkb");
+    await page.fill("#pbNama", NAMA);
+    await page.click(".modal .btn.utama");
+    await page.waitForSelector("body:not(.no-project) #layar[data-layar]");
+    assert.deepEqual(await statusProyek(page), { lokasi: "Kota Medan", provinsi: "Sumatera Utara", ikk: 104.5 });
+    // Prices copied from the library are scaled by the typed index of the place.
+    const harga = await mesin(page, "harga.daftar");
+    const pekerja = harga.harga.find((h) => h.kode === "L.01");
+    assert.equal(pekerja?.sumber, "Harga acuan × IKK Kota Medan (104,5) ÷ 100");
+
+    // "Data proyek" shows the place, asks for the index and keeps both when left.
+    for (let kali = 0; kali < 2; kali++) {
+      await bukaLayar(page, "proyek");
+      assert.equal(await pilihan(page, 'select[data-peran="provinsi"]'), "Sumatera Utara");
+      assert.equal(await pilihan(page, 'select[data-k="lokasi"]'), "Kota Medan · IKK belum ada");
+      assert.equal(await page.isDisabled('input[data-k="ikk"]'), false);
+      assert.equal(await page.inputValue('input[data-k="ikk"]'), "104,5");
+      assert.match(await page.textContent('input[data-k="ikk"] + small'), /^Kota Medan belum punya IKK di tabel\..*Kota Surabaya = 100/);
+      await bukaLayar(page, "rab");
+    }
+    // A province chosen on its own is kept too; its places are offered.
+    await bukaLayar(page, "proyek");
+    await page.selectOption('select[data-peran="provinsi"]', "Aceh");
+    await tungguKiriman(page, "proyek.ubah");
+    await page.waitForFunction(async () => (await window.poltevra.panggil("berkas.status", {})).proyek.provinsi === "Aceh");
+    await bukaLayar(page, "rab");
+    await bukaLayar(page, "proyek");
+    assert.equal(await pilihan(page, 'select[data-peran="provinsi"]'), "Aceh");
+    assert.equal(await pilihan(page, 'select[data-k="lokasi"]'), "— pilih kabupaten/kota —");
+    await mesin(page, "proyek.ubah", { lokasi: "Kota Medan" });
+    assert.deepEqual(await statusProyek(page), { lokasi: "Kota Medan", provinsi: "Sumatera Utara", ikk: 104.5 });
+
+    // The cover page of the printed document.
+    await mesin(page, "cetak.atur", { kertas: "a4", dokumen: ["sampul", "pengesahan", "rekap"], jenis: "ee" });
+    await bukaLayar(page, "laporan");
+    await page.waitForSelector(".pratinjau section.sec");
+    await page.evaluate(() => (window.print = () => (window.__dicetak = 1)));
+    await page.click('[data-aksi="cetak"]');
+    if ((await mesin(page, "berkas.status")).belum_berharga > 0) await page.click('.modal button:text-is("Tetap cetak")');
+    await page.waitForFunction(() => window.__dicetak === 1);
+    const pdf = path.join(folder, "medan.pdf");
+    await page.pdf({ path: pdf, preferCSSPageSize: true, printBackground: true });
+    const { stdout: sampul } = await jalankan("pdftotext", ["-layout", "-f", "1", "-l", "1", pdf, "-"]);
+    assert.match(sampul.replace(/\s+/g, " "), /Kota Medan/);
+    const { stdout: sah } = await jalankan("pdftotext", ["-layout", "-f", "2", "-l", "2", pdf, "-"]);
+    assert.match(sah.replace(/\s+/g, " "), /Kota Medan, Sumatera Utara/);
+
+    // The workbook, exported from the same screen.
+    const jalur = path.join(folder, "RAB Medan");
+    const dialog = jawabDialog(page, jalur);
+    await page.click('[data-aksi="excel"]');
+    await dialog;
+    await page.waitForFunction(() => [...document.querySelectorAll("#toasts .toast")].some((t) => t.textContent.startsWith("Excel tersimpan")));
+    const { stdout: teks } = await jalankan("unzip", ["-p", `${jalur}.xlsx`, "xl/sharedStrings.xml"], { maxBuffer: 32 * 1024 * 1024 });
+    assert.ok(teks.includes("Lokasi    : Kota Medan"), "buku kerja tidak menyebut Kota Medan");
+    assert.deepEqual(page.galat, []);
+    await page.context().close();
+  });
+});
