@@ -956,7 +956,8 @@ function saatKlik(e) {
     buka(go.dataset.go);
     return;
   }
-  const tab = t.closest("[data-tab]");
+  // Screens use data-tab for their own sub-tabs; only the ribbon's tabs switch the ribbon.
+  const tab = t.closest("#rtabs [data-tab]");
   if (tab) {
     app.tab = tab.dataset.tab;
     gambarTab();
