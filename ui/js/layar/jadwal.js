@@ -94,19 +94,20 @@ function pilihan(nilai, daftarNilai, label) {
     .join("");
 }
 
+// Parts of the subtitle, each already escaped: only the parts that apply are
+// joined, so no separator stands next to an empty part.
 function kepala(d, t) {
-  let sub = `${t.items.length} pekerjaan · `;
-  if (t.m) sub += `${a1(t.m.total_hari)} hari kerja ≈ ${t.totalMinggu} minggu`;
-  let html = esc(sub);
+  const bagian = [esc(`${t.items.length} pekerjaan`)];
+  if (t.m) bagian.push(esc(`${a1(t.m.total_hari)} hari kerja ≈ ${t.totalMinggu} minggu`));
   if (t.bm && t.m && t.hariKalender !== null) {
     const lebih = hariKontrakJalan !== null && t.hariKalender > hariKontrakJalan;
-    const teks = ` · ${t.adaTanggal ? "" : "≈ "}${t.hariKalender} hari kalender` +
+    const teks = `${t.adaTanggal ? "" : "≈ "}${t.hariKalender} hari kalender` +
       (hariKontrakJalan !== null ? ` (kontrak ${hariKontrakJalan})` : "");
-    html += lebih ? `<span class="galat-teks">${esc(teks)}</span>` : esc(teks);
+    bagian.push(lebih ? `<span class="galat-teks">${esc(teks)}</span>` : esc(teks));
   }
-  if (t.adaTanggal) html += esc(` · ${tglPanjang(d.tanggal_mulai)} s.d. ${tglPanjang(t.selesai)}`);
-  if (Number(d.belum_dijadwal)) html += ` · <span class="galat-teks">${esc(d.belum_dijadwal + " belum dijadwal")}</span>`;
-  return `<div class="layar-kepala"><div><h1>Jadwal pelaksanaan &amp; kurva S</h1><p id="jdSub">${html}</p></div></div>`;
+  if (t.adaTanggal) bagian.push(esc(`${tglPanjang(d.tanggal_mulai)} s.d. ${tglPanjang(t.selesai)}`));
+  if (Number(d.belum_dijadwal)) bagian.push(`<span class="galat-teks">${esc(d.belum_dijadwal + " belum dijadwal")}</span>`);
+  return `<div class="layar-kepala"><div><h1>Jadwal pelaksanaan &amp; kurva S</h1><p id="jdSub">${bagian.join(" · ")}</p></div></div>`;
 }
 
 function barisAlat(d, t) {
