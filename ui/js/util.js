@@ -583,6 +583,46 @@ export function pasangIsianAngka() {
   }).observe(document.body, { childList: true, subtree: true });
 }
 
+// ---------------------------------------------------------------- sideways scrolling
+
+// A box of class "gulir-x" that scrolls sideways carries data-lebih while
+// more of its content lies to the right, and the style sheet shows that at
+// its right edge. Kept on scrolling and whenever the box or its content
+// changes size; boxes are found as they appear, like the number fields.
+let gulirTerpasang = false;
+function tandaiGulir(el) {
+  el.toggleAttribute("data-lebih", el.scrollLeft + el.clientWidth < el.scrollWidth - 1);
+}
+
+export function pasangTandaGulir() {
+  if (gulirTerpasang) return;
+  gulirTerpasang = true;
+  const ukur = new ResizeObserver((entri) => {
+    for (const e of entri) {
+      const kotak = e.target.classList.contains("gulir-x") ? e.target : e.target.parentElement;
+      if (kotak?.classList.contains("gulir-x")) tandaiGulir(kotak);
+    }
+  });
+  const daftarkan = (n) => {
+    if (!(n instanceof Element)) return;
+    const semua = n.matches(".gulir-x") ? [n] : [];
+    semua.push(...n.querySelectorAll(".gulir-x"));
+    if (!semua.length && n.parentElement?.matches(".gulir-x")) semua.push(n.parentElement);
+    for (const el of semua) {
+      ukur.observe(el);
+      for (const anak of el.children) ukur.observe(anak);
+      tandaiGulir(el);
+    }
+  };
+  document.addEventListener("scroll", (e) => {
+    if (e.target instanceof Element && e.target.classList.contains("gulir-x")) tandaiGulir(e.target);
+  }, true);
+  daftarkan(document.body);
+  new MutationObserver((catatan) => {
+    for (const c of catatan) c.addedNodes.forEach(daftarkan);
+  }).observe(document.body, { childList: true, subtree: true });
+}
+
 // ---------------------------------------------------------------- small pieces
 
 const SE_LAMPIRAN = "menurut daftar AHSP Lampiran IV SE 47/2026";

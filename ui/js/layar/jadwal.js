@@ -172,7 +172,7 @@ function selPendahulu(it, r) {
   const ph = dikenal ? "bawaan: " + (bawaan || "–") : "bawaan";
   const judul = dikenal && !sendiri
     ? `Bawaan: ${bawaan || "mulai di awal"} (${r.bawaan_alasan ?? ""}). Ketik untuk mengganti.`
-    : "";
+    : sendiri;
   return `<td><input type="text" data-f="pendahulu" class="jd-pend${sendiri ? "" : " bawaan"}" value="${esc(sendiri)}" placeholder="${esc(ph)}"${judul ? ` title="${esc(judul)}"` : ""} aria-label="Pendahulu"></td>`;
 }
 
@@ -210,7 +210,7 @@ function tabel(d, t) {
   const P = periode(d);
   const kolomItem = t.m ? ["Bobot %", "Cara", "Regu", "Hari", "Mulai", "Mg", "Pendahulu"] : ["Bobot %", "Mulai", "Durasi"];
   const nKol = 2 + kolomItem.length;
-  let h = `<div class="jd-wadah" id="jdWadah"><table class="tabel jd-tabel"><thead><tr>` +
+  let h = `<div class="jd-wadah gulir-x" id="jdWadah"><table class="tabel jd-tabel"><thead><tr>` +
     `<th rowspan="2" class="jd-no">No</th><th rowspan="2" class="jd-uraian">Uraian pekerjaan</th>` +
     kolomItem.map((k) => `<th rowspan="2">${esc(k)}</th>`).join("") +
     P.grup.map((g) => `<th colspan="${g.span}" class="jd-bulan">${esc(g.span === 1 ? g.label.slice(0, 3) : g.label)}</th>`).join("") +
@@ -266,7 +266,7 @@ function gambar(area, app) {
     h += tabel(d, t) +
       `<section class="panel jd-kotak-kurva"><h2>Kurva S rencana per bagian pekerjaan</h2>` +
       `<p class="hint">Batang = rentang pelaksanaan tiap bagian; garis = bobot rencana kumulatif (sumbu kanan 0–100%).</p>` +
-      `<div id="jdKurva"></div></section>`;
+      `<div id="jdKurva" class="gulir-x"></div></section>`;
   area.innerHTML = h + `</div>`;
   gambarKurva(area);
 }
