@@ -251,9 +251,10 @@ async function buka(page, id) {
 // A screen's own tabs, in the order shown.
 const SUBTAB = "#layar [data-tab], #layar [data-tab-sda], #layar [data-tab-pustaka]";
 
-for (const edisi of ["ck", "bm", "sda"]) {
-  describe(`tata letak ${edisi}`, () => {
-    it("setiap layar utuh pada 1366×768 dan 1920×1080", async () => {
+// The editions side by side, each on its own harness and page of the one browser.
+describe("tata letak", { concurrency: true }, () => {
+  for (const edisi of ["ck", "bm", "sda"]) {
+    it(`setiap layar ${edisi} utuh pada 1366×768 dan 1920×1080`, async () => {
       const page = await halamanContoh(edisi);
       if (edisi === "sda") await isiPatok(page);
       const semua = {};
@@ -301,8 +302,8 @@ for (const edisi of ["ck", "bm", "sda"]) {
       assert.deepEqual(page.galat, []);
       await page.context().close();
     });
-  });
-}
+  }
+});
 
 describe("bingkai pada layar sempit", () => {
   it("navigator memberi ruang pada 1366 px; uraian RAB terbaca utuh di panel properti", async () => {
