@@ -3,7 +3,7 @@
 // number it shows comes from an operation answer.
 
 import * as J from "./jembatan.js";
-import { $, $$, esc, rp, pct, angTetap, toast, dialog, tanyaSimpan, pasangIsianAngka, pesanGalat } from "./util.js";
+import { $, $$, esc, rp, pct, angTetap, toast, dialog, tanyaSimpan, pasangIsianAngka, pasangTandaGulir, pesanGalat } from "./util.js";
 import { ikon } from "./ikon.js";
 import { bukaPanduan, tutupPanduan, panduanTerbuka } from "./panduan.js";
 
@@ -224,6 +224,16 @@ const PINTASAN = {
 
 const LEBAR_MIN = 170;
 const LEBAR_MAKS = 520;
+// On a window narrower than this the work area needs the navigator's room
+// (the estimate's description column first): the navigator, whose screens
+// are all on the ribbon too, starts hidden and follows the window across
+// this width until the user shows or hides it. The property panel stays: it
+// shows the selected line in full.
+const JENDELA_SEMPIT = window.matchMedia("(max-width: 1439px)");
+let navDipilih = false;
+function navMenurutJendela() {
+  if (!navDipilih) document.body.classList.toggle("hide-nav", JENDELA_SEMPIT.matches);
+}
 const KECIL_PER_KOLOM = 3;
 const SELISIH_SAMA = 0.01;
 
@@ -834,7 +844,10 @@ const PERINTAH = {
   tutup: perintahTutup,
   urungkan: () => riwayat("urungkan"),
   ulangi: () => riwayat("ulangi"),
-  toggleNav: () => document.body.classList.toggle("hide-nav"),
+  toggleNav: () => {
+    navDipilih = true;
+    document.body.classList.toggle("hide-nav");
+  },
   toggleProps: () => document.body.classList.toggle("hide-props"),
   tema: gantiTema,
   tentang,
@@ -956,7 +969,8 @@ function saatKlik(e) {
     buka(go.dataset.go);
     return;
   }
-  const tab = t.closest("[data-tab]");
+  // Screens use data-tab for their own sub-tabs; only the ribbon's tabs switch the ribbon.
+  const tab = t.closest("#rtabs [data-tab]");
   if (tab) {
     app.tab = tab.dataset.tab;
     gambarTab();
@@ -1043,7 +1057,10 @@ async function mulai() {
     document.addEventListener("click", saatKlik);
     document.addEventListener("keydown", saatTombol);
     pasangPembagi();
+    navMenurutJendela();
+    JENDELA_SEMPIT.addEventListener("change", navMenurutJendela);
     pasangIsianAngka();
+    pasangTandaGulir();
     await perbaruiStatus();
     await gambarMulai();
     if (app.status) await buka("rab");

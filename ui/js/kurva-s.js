@@ -16,7 +16,16 @@ const MARGIN_SUMBU = 46;
 const TINGGI_KEPALA = 18;
 const TINGGI_BAWAH = 18;
 const RUANG_LEGENDA = 26;
+const BARIS_LEGENDA = 16;
 const EPS = 1e-9;
+// Width of an average character as a share of the font size, on the wide side
+// so that estimated texts never run into their neighbours; bold is wider.
+const LEBAR_HURUF = 0.6;
+const LEBAR_HURUF_TEBAL = 0.66;
+// Below this size a figure is no longer read; every other one is left out instead.
+const HURUF_MIN = 7;
+// Space kept free around a figure drawn over the chart.
+const JARAK_LABEL = 2;
 
 const angka = (x) => (typeof x === "number" && Number.isFinite(x) ? x : 0);
 const daftar = (x) => (Array.isArray(x) ? x : []);
@@ -118,6 +127,56 @@ function potongNama(nama, maks) {
 
 const r1 = (x) => Math.round(x * 100) / 100;
 
+const lebarTeks = (t, ukuran, tebal = false) => Array.from(t).length * ukuran * (tebal ? LEBAR_HURUF_TEBAL : LEBAR_HURUF);
+
+// The box of a text drawn at (x, baseline y) with the given anchor.
+function kotakTeks(t, x, y, ukuran, anchor, tebal = false) {
+  const l = lebarTeks(t, ukuran, tebal);
+  const kiri = anchor === "end" ? x - l : anchor === "middle" ? x - l / 2 : x;
+  return { kiri, kanan: kiri + l, atas: y - ukuran * 0.8, bawah: y + ukuran * 0.25 };
+}
+
+const bertumpuk = (a, b) =>
+  a.kiri < b.kanan + JARAK_LABEL && b.kiri < a.kanan + JARAK_LABEL && a.atas < b.bawah + JARAK_LABEL && b.atas < a.bawah + JARAK_LABEL;
+
+// The font size at which figures fit their columns, and how many columns one
+// figure may take: every other figure is left out rather than shrunk below
+// legibility.
+function ukuranAngka(teks, kw, maks, tebal) {
+  const panjang = Math.max(1, ...teks.map((t) => Array.from(t).length));
+  const faktor = tebal ? LEBAR_HURUF_TEBAL : LEBAR_HURUF;
+  for (let langkah = 1; ; langkah++) {
+    const ukuran = Math.min(maks, (langkah * kw - 4) / (panjang * faktor));
+    if (ukuran >= HURUF_MIN || langkah * kw >= maks * panjang * faktor + 4) return { ukuran, langkah };
+  }
+}
+
+const LEBAR_TANDA_LEGENDA = 26;
+const JARAK_LEGENDA = 24;
+
+// The legend's pieces with their places: x, line, and the room for the mark
+// in front of the text.
+function tataLegenda(dok, satuan, fs, W) {
+  const isi = [
+    { jenis: "batang", teks: `Rentang pelaksanaan bagian (angka = bobot rencana per ${satuan}, %)`, tanda: LEBAR_TANDA_LEGENDA - 2 },
+    { jenis: "garis", teks: "Kurva S rencana kumulatif (sumbu kanan)", tanda: LEBAR_TANDA_LEGENDA },
+  ];
+  const belum = angka(dok?.belum_dijadwal);
+  if (belum !== 0) isi.push({ jenis: "tanda", teks: belum + " pekerjaan belum dijadwal: kumulatif belum 100%", tanda: 0 });
+  let x = 6;
+  let baris = 0;
+  for (const p of isi) {
+    const lebar = p.tanda + lebarTeks(p.teks, fs);
+    if (x > 6 && x + lebar > W - 6) {
+      x = 6;
+      baris++;
+    }
+    Object.assign(p, { x, baris });
+    x += lebar + JARAK_LEGENDA;
+  }
+  return { isi, baris: baris + 1 };
+}
+
 export function svgKurvaS(dok, opsi = {}) {
   const w = { ...WARNA, ...(opsi.warna || {}) };
   const P = periode(dok, Boolean(opsi.bulanan));
@@ -136,13 +195,14 @@ export function svgKurvaS(dok, opsi = {}) {
   }
   const Y0 = hGrup + TINGGI_KEPALA;
   const Yg1 = Y0 + B.length * hR;
-  const H = Yg1 + 2 * TINGGI_BAWAH + RUANG_LEGENDA;
+  const satuan = P.bulanan ? "bulan" : "minggu";
+  const legenda = tataLegenda(dok, satuan, fs, W);
+  const H = Yg1 + 2 * TINGGI_BAWAH + RUANG_LEGENDA + (legenda.baris - 1) * BARIS_LEGENDA;
   const X0 = Ln + LEBAR_BOBOT;
   const X1 = X0 + kw * np;
   const xp = (i) => X0 + i * kw;
   const yp = (p) => Yg1 - ((Yg1 - Y0) * Math.min(100, Math.max(0, p))) / 100;
   const fsK = Math.min(fs - 1, kw / 3.1);
-  const satuan = P.bulanan ? "bulan" : "minggu";
   const bawahAkhir = Yg1 + 2 * TINGGI_BAWAH;
   const o = [];
 
@@ -183,7 +243,8 @@ export function svgKurvaS(dok, opsi = {}) {
   o.push(`<line x1="${X0}" y1="0" x2="${X0}" y2="${bawahAkhir}" stroke="${w.kuat}" stroke-width="0.7"/>`);
 
   // Section rows with their bars.
-  const maksHuruf = Math.floor(Ln / (fs * 0.56));
+  const maksHuruf = Math.floor((Ln - 12) / (fs * LEBAR_HURUF));
+  const terisi = [];
   B.forEach((bag, b) => {
     const yAtas = Y0 + b * hR;
     const yTengah = yAtas + hR / 2 + fs * 0.35;
@@ -202,7 +263,8 @@ export function svgKurvaS(dok, opsi = {}) {
       if (opsi.angka !== false && kw >= 20) {
         for (let k = i; k <= j; k++) {
           const t = f2(s[k]);
-          const ukuran = Math.min(fsK, (kw - 4) / (t.length * 0.58));
+          const ukuran = Math.min(fsK, (kw - 4) / (Array.from(t).length * LEBAR_HURUF));
+          terisi.push(kotakTeks(t, xp(k) + kw / 2, yTengah, ukuran, "middle"));
           o.push(`<text x="${r1(xp(k) + kw / 2)}" y="${r1(yTengah)}" text-anchor="middle" font-size="${r1(ukuran)}">${esc(t)}</text>`);
         }
       }
@@ -222,10 +284,14 @@ export function svgKurvaS(dok, opsi = {}) {
     o.push(`<rect x="0" y="${r1(y)}" width="${r1(X1)}" height="${TINGGI_BAWAH}" fill="${w.latar}" opacity="0.85"/>`);
     o.push(`<line x1="0" y1="${r1(y + TINGGI_BAWAH)}" x2="${r1(X1)}" y2="${r1(y + TINGGI_BAWAH)}" stroke="${w.grid}" stroke-width="0.5"/>`);
     o.push(`<text x="${X0 - 6}" y="${r1(yt)}" text-anchor="end" font-weight="bold">${esc(r.label)}</text>`);
+    const teks = r.nilai.map((v) => (r.tebal ? angTetap(v, 2) : f2(v)));
+    const { ukuran, langkah } = ukuranAngka(teks, kw, fsK, r.tebal);
     r.nilai.forEach((v, i) => {
       if (!r.tebal && !(v > EPS)) return;
-      const t = r.tebal ? angTetap(v, 2) : f2(v);
-      o.push(`<text x="${r1(xp(i) + kw / 2)}" y="${r1(yt)}" text-anchor="middle" font-size="${r1(fsK)}"${r.tebal ? ' font-weight="bold"' : ""}>${esc(t)}</text>`);
+      // The last figure is always shown; the one before it gives way when they would touch.
+      if (i % langkah !== 0 && i !== np - 1) return;
+      if (i !== np - 1 && np - 1 - i < langkah) return;
+      o.push(`<text x="${r1(xp(i) + kw / 2)}" y="${r1(yt)}" text-anchor="middle" font-size="${r1(ukuran)}"${r.tebal ? ' font-weight="bold"' : ""}>${esc(teks[i])}</text>`);
     });
   });
 
@@ -248,24 +314,36 @@ export function svgKurvaS(dok, opsi = {}) {
     P.kumulatif.forEach((v, i) => {
       const [x, y] = titik[i + 1];
       o.push(`<circle cx="${r1(x)}" cy="${r1(y)}" r="2.8" fill="${w.putih}" stroke="${w.garis}" stroke-width="1.6"><title>${esc(P.kolom[i].judul + ": kumulatif " + f2(v) + "%")}</title></circle>`);
-      if (i % langkah === 0 || i === np - 1) {
-        const ty = y - 6 < Y0 + 8 ? y + 13 : y - 6;
-        o.push(`<text x="${r1(x - 3)}" y="${r1(ty)}" text-anchor="end" font-weight="bold" fill="${w.garis}" stroke="${w.putih}" stroke-width="3" paint-order="stroke">${esc(angTetap(v, 1))}</text>`);
-      }
     });
+    // Labels from the last point back, so that the end of the curve is
+    // labelled first: above the point, else below it; a label that would
+    // cover another figure is left out (the cumulative row shows every value).
+    for (let i = np - 1; i >= 0; i--) {
+      if (i % langkah !== 0 && i !== np - 1) continue;
+      const [x, y] = titik[i + 1];
+      const t = angTetap(P.kumulatif[i], 1);
+      const tempat = [y - 6, y + 13].filter((ty, k) => k === 1 || ty - fs * 0.8 >= Y0)
+        .map((ty) => kotakTeks(t, x - 3, ty, fs, "end", true))
+        .find((k) => !terisi.some((l) => bertumpuk(k, l)));
+      if (!tempat) continue;
+      terisi.push(tempat);
+      o.push(`<text x="${r1(x - 3)}" y="${r1(tempat.atas + fs * 0.8)}" text-anchor="end" font-weight="bold" fill="${w.garis}" stroke="${w.putih}" stroke-width="3" paint-order="stroke">${esc(t)}</text>`);
+    }
   }
 
-  // Legend.
-  const yL = H - 9;
-  o.push(`<rect x="6" y="${r1(yL - 8)}" width="18" height="8" rx="2" fill="${w.batang}"/>`);
-  o.push(`<text x="30" y="${r1(yL)}">${esc(`Rentang pelaksanaan bagian (angka = bobot rencana per ${satuan}, %)`)}</text>`);
-  const xL = 30 + 62 * fs * 0.5;
-  o.push(`<line x1="${r1(xL)}" y1="${r1(yL - 4)}" x2="${r1(xL + 20)}" y2="${r1(yL - 4)}" stroke="${w.garis}" stroke-width="2.4"/>`);
-  o.push(`<circle cx="${r1(xL + 10)}" cy="${r1(yL - 4)}" r="2.8" fill="${w.putih}" stroke="${w.garis}" stroke-width="1.6"/>`);
-  o.push(`<text x="${r1(xL + 26)}" y="${r1(yL)}">Kurva S rencana kumulatif (sumbu kanan)</text>`);
-  const belum = angka(dok?.belum_dijadwal);
-  if (belum !== 0)
-    o.push(`<text x="${r1(W - 6)}" y="${r1(yL)}" text-anchor="end" fill="${w.tanda}">${esc(belum + " pekerjaan belum dijadwal: kumulatif belum 100%")}</text>`);
+  // Legend: its pieces one after the other, on a new line where one would
+  // not fit the width.
+  const yL0 = Yg1 + 2 * TINGGI_BAWAH + RUANG_LEGENDA - 9;
+  for (const x of legenda.isi) {
+    const yL = yL0 + x.baris * BARIS_LEGENDA;
+    if (x.jenis === "batang") o.push(`<rect x="${r1(x.x)}" y="${r1(yL - 8)}" width="18" height="8" rx="2" fill="${w.batang}"/>`);
+    if (x.jenis === "garis") {
+      o.push(`<line x1="${r1(x.x)}" y1="${r1(yL - 4)}" x2="${r1(x.x + 20)}" y2="${r1(yL - 4)}" stroke="${w.garis}" stroke-width="2.4"/>`);
+      o.push(`<circle cx="${r1(x.x + 10)}" cy="${r1(yL - 4)}" r="2.8" fill="${w.putih}" stroke="${w.garis}" stroke-width="1.6"/>`);
+    }
+    const warna = x.jenis === "tanda" ? ` fill="${w.tanda}"` : "";
+    o.push(`<text x="${r1(x.x + x.tanda)}" y="${r1(yL)}"${warna}>${esc(x.teks)}</text>`);
+  }
 
   const svg = `<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 ${r1(W)} ${r1(H)}" width="${r1(W)}" height="${r1(H)}" font-size="${fs}" fill="${w.teks}" role="img" aria-label="Kurva S rencana">${o.join("")}</svg>`;
   return { svg, W, H };

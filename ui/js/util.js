@@ -141,6 +141,42 @@ export function esc(t) {
   return String(t).replace(/[&<>"']/g, (c) => REF[c]);
 }
 
+// The order of codes (prices, analyses), as the engine lists them: runs of
+// digits compare by their value (M.2 before M.10), everything else by its
+// characters; codes that differ only in leading zeros fall back to the plain
+// order, so only equal codes compare equal.
+export function bandingKode(a, b) {
+  const x = String(a ?? "");
+  const y = String(b ?? "");
+  const angka = (c) => c >= "0" && c <= "9";
+  // The digit run from k, without its leading zeros, and where it ends.
+  const run = (s, k) => {
+    let akhir = k;
+    while (akhir < s.length && angka(s[akhir])) akhir++;
+    let awal = k;
+    while (awal + 1 < akhir && s[awal] === "0") awal++;
+    return [s.slice(awal, akhir), akhir];
+  };
+  let i = 0;
+  let j = 0;
+  while (i < x.length && j < y.length) {
+    if (angka(x[i]) && angka(y[j])) {
+      const [u, ui] = run(x, i);
+      const [v, vj] = run(y, j);
+      if (u.length !== v.length) return u.length < v.length ? -1 : 1;
+      if (u !== v) return u < v ? -1 : 1;
+      i = ui;
+      j = vj;
+      continue;
+    }
+    if (x[i] !== y[j]) return x[i] < y[j] ? -1 : 1;
+    i++;
+    j++;
+  }
+  if (i < x.length || j < y.length) return i < x.length ? 1 : -1;
+  return x === y ? 0 : x < y ? -1 : 1;
+}
+
 export function $(sel, akar = document) {
   return akar.querySelector(sel);
 }
@@ -595,6 +631,46 @@ export function pasangIsianAngka() {
   sapu(document.body);
   new MutationObserver((catatan) => {
     for (const c of catatan) c.addedNodes.forEach(sapu);
+  }).observe(document.body, { childList: true, subtree: true });
+}
+
+// ---------------------------------------------------------------- sideways scrolling
+
+// A box of class "gulir-x" that scrolls sideways carries data-lebih while
+// more of its content lies to the right, and the style sheet shows that at
+// its right edge. Kept on scrolling and whenever the box or its content
+// changes size; boxes are found as they appear, like the number fields.
+let gulirTerpasang = false;
+function tandaiGulir(el) {
+  el.toggleAttribute("data-lebih", el.scrollLeft + el.clientWidth < el.scrollWidth - 1);
+}
+
+export function pasangTandaGulir() {
+  if (gulirTerpasang) return;
+  gulirTerpasang = true;
+  const ukur = new ResizeObserver((entri) => {
+    for (const e of entri) {
+      const kotak = e.target.classList.contains("gulir-x") ? e.target : e.target.parentElement;
+      if (kotak?.classList.contains("gulir-x")) tandaiGulir(kotak);
+    }
+  });
+  const daftarkan = (n) => {
+    if (!(n instanceof Element)) return;
+    const semua = n.matches(".gulir-x") ? [n] : [];
+    semua.push(...n.querySelectorAll(".gulir-x"));
+    if (!semua.length && n.parentElement?.matches(".gulir-x")) semua.push(n.parentElement);
+    for (const el of semua) {
+      ukur.observe(el);
+      for (const anak of el.children) ukur.observe(anak);
+      tandaiGulir(el);
+    }
+  };
+  document.addEventListener("scroll", (e) => {
+    if (e.target instanceof Element && e.target.classList.contains("gulir-x")) tandaiGulir(e.target);
+  }, true);
+  daftarkan(document.body);
+  new MutationObserver((catatan) => {
+    for (const c of catatan) c.addedNodes.forEach(daftarkan);
   }).observe(document.body, { childList: true, subtree: true });
 }
 

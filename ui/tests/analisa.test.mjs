@@ -23,15 +23,16 @@ test("the list puts own analyses first, filters by code start or words, and a li
   await mesin(page, "item.hapus", { id: id.bersih });
   await bukaLayar(page, "analisa");
   await page.waitForSelector("#anRinci .rinci-isi");
-  assert.deepEqual(await kode(page), ["AS.001", "1.1.3.1", "2.2.1.10.1", "2.2.1.4.6"]);
+  // Codes by their numbers: 2.2.1.4.6 before 2.2.1.10.1.
+  assert.deepEqual(await kode(page), ["AS.001", "1.1.3.1", "2.2.1.4.6", "2.2.1.10.1"]);
   // Without a choice the first analysis in use is shown.
-  assert.equal(await page.textContent("#anDaftar .hasil.on .h-kode"), "2.2.1.10.1");
+  assert.equal(await page.textContent("#anDaftar .hasil.on .h-kode"), "2.2.1.4.6");
   assert.equal(await page.textContent("#anKaki"), "4 analisa · HSP = harga satuan pekerjaan termasuk BU&K");
   const ket = await page.$$eval("#anDaftar .h-ket", (k) => k.map((x) => x.textContent.replace(/\s+/g, " ").trim()));
   assert.deepEqual(ket, ["belum dipakai analisa sendiri ada harga 0", "belum dipakai", "dipakai 1 pekerjaan", "dipakai 1 pekerjaan"]);
 
   await page.fill("#anSaring", "2.2 beton");
-  assert.deepEqual(await kode(page), ["2.2.1.10.1", "2.2.1.4.6"]);
+  assert.deepEqual(await kode(page), ["2.2.1.4.6", "2.2.1.10.1"]);
   await page.fill("#anSaring", "rumput");
   assert.deepEqual(await kode(page), ["AS.001"]);
   await page.fill("#anSaring", "");

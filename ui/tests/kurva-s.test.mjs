@@ -89,3 +89,27 @@ test("no sections draws the frame; no weeks draws no curve", () => {
   assert.ok(!nol.svg.includes("<polyline"));
   assert.equal(nol.W, 230 + 58 + 46);
 });
+
+test("narrow columns: cumulative figures leave every other one out instead of running together; the legend wraps", () => {
+  const n = 20;
+  const kum = Array.from({ length: n }, (_, i) => Math.round(((100 * (i + 1)) / n) * 100) / 100);
+  const dok = dokumen({ jumlah_minggu: n, minggu: Array(n).fill(100 / n), kumulatif: kum, belum_dijadwal: 2,
+    bagian: [{ nama: "Pekerjaan Tanah", bobot: 100, minggu: Array(n).fill(100 / n) }] });
+  const { svg, W } = svgKurvaS(dok, { lebarMin: 400 });
+  const baris = [...svg.matchAll(/<text x="([\d.]+)" y="([\d.]+)" text-anchor="middle" font-size="([\d.]+)" font-weight="bold">([^<]+)<\/text>/g)]
+    .map((m) => ({ x: Number(m[1]), y: Number(m[2]), ukuran: Number(m[3]), teks: m[4] }));
+  assert.ok(baris.length > 1 && baris.length < n, String(baris.length));
+  assert.equal(baris.at(-1).teks, "100,00");
+  for (const b of baris) assert.ok(b.ukuran >= 7, JSON.stringify(b));
+  // Neighbours stand further apart than half their widths together.
+  for (let i = 1; i < baris.length; i++) {
+    const lebar = (baris[i - 1].teks.length + baris[i].teks.length) * 0.33 * baris[i].ukuran;
+    assert.ok(baris[i].x - baris[i - 1].x >= lebar, JSON.stringify([baris[i - 1], baris[i]]));
+  }
+  // Three legend pieces do not fit one line of this width: the chart grows
+  // by a line and the note stays inside it.
+  const legenda = [...svg.matchAll(/<text x="([\d.]+)" y="([\d.]+)"(?: fill="[^"]+")?>([^<]*(?:Rentang|Kurva S rencana kumulatif|belum dijadwal)[^<]*)<\/text>/g)];
+  assert.equal(legenda.length, 3);
+  assert.ok(new Set(legenda.map((m) => m[2])).size > 1, "on more than one line");
+  for (const m of legenda) assert.ok(Number(m[1]) + m[3].length * 11 * 0.6 <= W, m[3]);
+});

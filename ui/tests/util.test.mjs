@@ -1,7 +1,7 @@
 // Number texts and number reading of the screen toolkit (no browser needed).
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { rp, rpn, rpSatuan, ang, pct, isian, teksAngka, formatKetik, angkaId, esc, perEdisi, ringkasPendahulu } from "../js/util.js";
+import { rp, rpn, rpSatuan, ang, pct, isian, teksAngka, formatKetik, angkaId, esc, perEdisi, ringkasPendahulu, bandingKode } from "../js/util.js";
 
 test("rupiah, quantities and percentages", () => {
   const kasus = [
@@ -102,4 +102,29 @@ test("predecessor lists shorten runs of one section to their ends", () => {
     [null, ""],
   ];
   for (const [masuk, harap] of kasus) assert.equal(ringkasPendahulu(masuk), harap, String(masuk));
+});
+
+test("codes order by their numbers, as the engine lists them", () => {
+  const kasus = [
+    ["M.2", "M.10", -1],
+    ["M.10", "M.100", -1],
+    ["M.11", "M.100", -1],
+    ["M.9", "M.9", 0],
+    ["1.2.9", "1.2.10", -1],
+    ["2.2.1.10", "2.2.1.9a", 1],
+    ["A.1", "M.1", -1],
+    ["M.1", "M.1a", -1],
+    ["M.1", "M1", -1],
+    ["M.01", "M.1", -1],
+    ["M.010", "M.9", 1],
+    ["", "M.1", -1],
+    ["L.1", "L.", 1],
+    ["K.123456789012345678901", "K.99999999999999999999", 1],
+  ];
+  for (const [a, b, harap] of kasus) {
+    assert.equal(bandingKode(a, b), harap, `${a} : ${b}`);
+    assert.equal(bandingKode(b, a), -harap || 0, `${b} : ${a}`);
+  }
+  const daftar = ["M.100", "M.11", "M.2", "L.3", "M.10", "M.1", "M.02"];
+  assert.deepEqual([...daftar].sort(bandingKode), ["L.3", "M.1", "M.02", "M.2", "M.10", "M.11", "M.100"]);
 });

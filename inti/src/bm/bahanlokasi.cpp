@@ -247,7 +247,7 @@ HasilOperasi bahanlokasi_daftar(const Db& db, const json& args) {
     Kueri q(db,
             "SELECT h.kode, h.nama, h.satuan, h.harga, h.sumber, (SELECT count(DISTINCT i.id) FROM item i JOIN "
             "ahsp_komp k ON k.proyek_id = i.proyek_id AND k.ahsp_kode = i.ahsp_kode WHERE i.proyek_id = h.proyek_id "
-            "AND k.kode = h.kode)\n         FROM harga h WHERE h.proyek_id = ?1 AND h.jenis = 'B' ORDER BY h.kode");
+            "AND k.kode = h.kode)\n         FROM harga h WHERE h.proyek_id = ?1 AND h.jenis = 'B' ORDER BY h.kode COLLATE KODE");
     q.ikat(1, *pid);
     while (q.baris()) {
       const std::string satuan = q.teks(2);
@@ -270,7 +270,7 @@ HasilOperasi bahanlokasi_daftar(const Db& db, const json& args) {
     return a["analisa"].get<bool>() && !b["analisa"].get<bool>();
   });
   json alat = json::array();
-  Kueri q(db, "SELECT kode, nama, harga FROM harga WHERE proyek_id = ?1 AND jenis = 'C' AND lower(satuan) = 'jam' ORDER BY kode");
+  Kueri q(db, "SELECT kode, nama, harga FROM harga WHERE proyek_id = ?1 AND jenis = 'C' AND lower(satuan) = 'jam' ORDER BY kode COLLATE KODE");
   q.ikat(1, *pid);
   while (q.baris()) alat.push_back({{"harga", angka_json(q.angka(2))}, {"kode", q.teks(0)}, {"nama", q.teks(1)}});
   if (!q.ok()) return galat_db(q.galat());

@@ -136,7 +136,7 @@ Hasil<json> baris_bawaan(const Db& db, const std::string& pid) {
     Kueri q(db,
             "SELECT DISTINCT h.kode, h.nama FROM harga h JOIN ahsp_komp k ON k.proyek_id = h.proyek_id AND k.kode = "
             "h.kode JOIN item i ON i.proyek_id = k.proyek_id AND i.ahsp_kode = k.ahsp_kode\nWHERE h.proyek_id = ?1 "
-            "AND h.jenis = 'C' AND lower(h.satuan) = 'jam' ORDER BY h.kode");
+            "AND h.jenis = 'C' AND lower(h.satuan) = 'jam' ORDER BY h.kode COLLATE KODE");
     q.ikat(1, pid);
     while (auto p = baris_pasangan_teks(q)) alat.push_back(std::move(*p));
     if (!q.ok()) return galat_db(q.galat());

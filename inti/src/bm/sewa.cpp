@@ -169,7 +169,7 @@ HasilOperasi sewa_daftar(const Db& db, const json& args) {
           "SELECT h.kode, h.nama, h.satuan, h.harga, h.sumber, (SELECT count(DISTINCT i.id) FROM item i JOIN ahsp_komp "
           "k ON k.proyek_id = i.proyek_id AND k.ahsp_kode = i.ahsp_kode WHERE i.proyek_id = h.proyek_id AND k.kode = "
           "h.kode)\n         FROM harga h WHERE h.proyek_id = ?1 AND h.jenis = 'C' AND lower(h.satuan) = 'jam' ORDER "
-          "BY h.kode");
+          "BY h.kode COLLATE KODE");
   q.ikat(1, *pid);
   json alat = json::array();
   while (q.baris()) {

@@ -1,5 +1,7 @@
 #include "dasar/db.h"
 
+#include "dasar/urut_kode.h"
+
 namespace inti {
 
 namespace {
@@ -44,6 +46,7 @@ std::optional<GalatDb> buka_db(const std::string& path, int flag, Db& keluar) {
   sqlite3_db_config(h, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
   sqlite3_db_config(h, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
   if (auto g = db.exec("PRAGMA trusted_schema = OFF;")) return g;
+  if (int k = pasang_kolasi_kode(h); k != SQLITE_OK) return galat_dari(h, k);
   keluar = std::move(db);
   return std::nullopt;
 }

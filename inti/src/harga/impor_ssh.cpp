@@ -89,7 +89,7 @@ std::optional<std::pair<std::size_t, std::size_t>> kata_bertentangan(uint32_t ko
 constexpr const char* KUERI_KOMPONEN =
     "SELECT h.kode, h.nama, h.satuan, h.jenis, h.harga, (SELECT count(DISTINCT i.id) FROM item i JOIN ahsp_komp k "
     "ON k.proyek_id = i.proyek_id AND k.ahsp_kode = i.ahsp_kode WHERE i.proyek_id = h.proyek_id AND k.kode = h.kode) "
-    "FROM harga h WHERE h.proyek_id = ?1 ORDER BY h.jenis, h.kode";
+    "FROM harga h WHERE h.proyek_id = ?1 ORDER BY h.jenis, h.kode COLLATE KODE";
 
 bool ada_huruf(std::string_view kata) {
   const auto* p = reinterpret_cast<const uint8_t*>(kata.data());

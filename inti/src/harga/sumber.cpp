@@ -323,7 +323,7 @@ HasilOperasi data_sumber_semua(const Db& db, std::string_view proyek_id, bool de
     Kueri q(db,
             "SELECT h.kode, h.nama, h.satuan, h.jenis, h.harga, h.sumber FROM harga h WHERE h.proyek_id = ?1 AND "
             "EXISTS (SELECT 1 FROM harga_sumber s WHERE s.proyek_id = h.proyek_id AND s.kode = h.kode) "
-            "ORDER BY h.jenis, h.kode");
+            "ORDER BY h.jenis, h.kode COLLATE KODE");
     q.ikat(1, proyek_id);
     while (q.baris())
       komponen.push_back({{"kode", q.teks(0)}, {"nama", q.teks(1)}, {"satuan", q.teks(2)}, {"jenis", q.teks(3)},

@@ -8,6 +8,7 @@
 #include "berkas/proyek_op.h"
 #include "bm/alat.h"
 #include "dasar/sekali.h"
+#include "dasar/urut_kode.h"
 #include "jadwal/komponen_item.h"
 #include "jadwal/pengaturan.h"
 #include "sesi/operasi.h"
@@ -54,7 +55,7 @@ Hasil<std::vector<BarisKebutuhan>> baca_komponen_kebutuhan(const Db& db, const s
     }
   }
   std::stable_sort(baris.begin(), baris.end(), [](const BarisKebutuhan& a, const BarisKebutuhan& b) {
-    return a.jenis != b.jenis ? a.jenis < b.jenis : a.kode < b.kode;
+    return a.jenis != b.jenis ? a.jenis < b.jenis : kode_sebelum(a.kode, b.kode);
   });
   return baris;
 }

@@ -126,14 +126,14 @@ Hasil<std::vector<CalonSendiri>> calon_sendiri(const Db& koneksi, const std::opt
   std::unordered_set<std::string> kode_proyek;
   if (kepala) {
     Kueri q(koneksi,
-            "SELECT kode, uraian, satuan, sumber FROM ahsp WHERE proyek_id = ?1 AND sumber <> 'pupr' ORDER BY kode");
+            "SELECT kode, uraian, satuan, sumber FROM ahsp WHERE proyek_id = ?1 AND sumber <> 'pupr' ORDER BY kode COLLATE KODE");
     q.ikat(1, kepala->id);
     auto c = baca_calon(q);
     if (!c) return c.galat();
     calon = std::move(*c);
     for (const auto& b : calon) kode_proyek.insert(b.kode);
   }
-  Kueri q(koneksi, "SELECT kode, uraian, satuan, 'perusahaan' FROM " + awalan_pengguna(koneksi) + "analisa_pt ORDER BY kode");
+  Kueri q(koneksi, "SELECT kode, uraian, satuan, 'perusahaan' FROM " + awalan_pengguna(koneksi) + "analisa_pt ORDER BY kode COLLATE KODE");
   auto c = baca_calon(q);
   if (!c) return c.galat();
   for (auto& b : *c)

@@ -524,7 +524,7 @@ HasilOperasi pustaka_komponen(const Db& koneksi, const json& args) {
   Kueri q(koneksi,
           "SELECT k.kode, k.nama, k.satuan, k.jenis, k.harga, k.diubah, (SELECT count(DISTINCT "
           "x.analisa_kode) FROM " +
-              p + "analisa_pt_komp x WHERE x.kode = k.kode) FROM " + p + "komponen_pt k ORDER BY k.kode");
+              p + "analisa_pt_komp x WHERE x.kode = k.kode) FROM " + p + "komponen_pt k ORDER BY k.kode COLLATE KODE");
   json hasil = json::array();
   while (q.baris()) {
     std::string kode = q.teks(0), nama = q.teks(1);

@@ -252,7 +252,7 @@ HasilOperasi analisa_daftar(const Db& db, const json& args) {
   Kueri q(db,
           "SELECT a.kode, a.uraian, a.satuan, a.sumber, a.asal, coalesce(n.jumlah, 0) FROM ahsp a\n"
           "LEFT JOIN (SELECT ahsp_kode, count(*) AS jumlah FROM item WHERE proyek_id = ?1 GROUP BY ahsp_kode) n\n"
-          "ON n.ahsp_kode = a.kode WHERE a.proyek_id = ?1 ORDER BY a.sumber = 'pupr', a.kode");
+          "ON n.ahsp_kode = a.kode WHERE a.proyek_id = ?1 ORDER BY a.sumber = 'pupr', a.kode COLLATE KODE");
   q.ikat(1, kepala->id);
   json daftar = json::array();
   while (q.baris()) {
@@ -338,7 +338,7 @@ HasilOperasi pustaka_daftar(const Db& db, const json& args) {
   const std::vector<std::string> kata = kata_kueri(args);
   const std::string p = awalan_pengguna(db);
   Kueri q(db, "SELECT a.kode, a.uraian, a.satuan, a.asal, a.diubah, (SELECT count(*) FROM " + p +
-                  "analisa_pt_komp k WHERE k.analisa_kode = a.kode) FROM " + p + "analisa_pt a ORDER BY a.kode");
+                  "analisa_pt_komp k WHERE k.analisa_kode = a.kode) FROM " + p + "analisa_pt a ORDER BY a.kode COLLATE KODE");
   json daftar = json::array();
   while (q.baris()) {
     auto e = baca_baris_analisa_pt(q);

@@ -24,7 +24,7 @@ constexpr const char* KUERI_DAFTAR_HARGA =
     // Items per component counted once for the whole list, not once per component.
     " LEFT JOIN (SELECT k.kode, count(DISTINCT i.id) AS n FROM item i JOIN ahsp_komp k ON k.proyek_id = i.proyek_id"
     " AND k.ahsp_kode = i.ahsp_kode WHERE i.proyek_id = ?1 GROUP BY k.kode) d ON d.kode = h.kode"
-    " WHERE h.proyek_id = ?1 ORDER BY h.jenis, h.kode";
+    " WHERE h.proyek_id = ?1 ORDER BY h.jenis, h.kode COLLATE KODE";
 
 GalatDb galat_kolom(int k) { return GalatDb{"Invalid column type at index " + std::to_string(k), SQLITE_MISMATCH}; }
 

@@ -69,7 +69,7 @@ HasilOperasi komponen_cari(const Db& db, const json& args) {
   std::unordered_set<std::string> terlihat;
   json hasil = json::array();
   {
-    Kueri q(db, "SELECT kode, nama, satuan, jenis, harga, kustom FROM harga WHERE proyek_id = ?1 ORDER BY jenis, kode");
+    Kueri q(db, "SELECT kode, nama, satuan, jenis, harga, kustom FROM harga WHERE proyek_id = ?1 ORDER BY jenis, kode COLLATE KODE");
     q.ikat(1, kepala->id);
     while (q.baris()) {
       auto k = baca_baris_harga_kustom(q);
@@ -81,7 +81,7 @@ HasilOperasi komponen_cari(const Db& db, const json& args) {
     if (!q.ok()) return galat_db(q.galat());
   }
   {
-    Kueri q(db, "SELECT kode, nama, satuan, jenis, harga FROM " + awalan_pengguna(db) + "komponen_pt ORDER BY kode");
+    Kueri q(db, "SELECT kode, nama, satuan, jenis, harga FROM " + awalan_pengguna(db) + "komponen_pt ORDER BY kode COLLATE KODE");
     while (q.baris()) {
       auto k = baca_baris_harga(q);
       if (!k) return k.galat();

@@ -286,7 +286,7 @@ HasilOperasi daftar_rincian_proyek(const Db& db, std::string_view proyek_id) {
   {
     Kueri q(db,
             "SELECT DISTINCT r.kode FROM harga_rincian r JOIN harga h ON h.proyek_id = r.proyek_id AND h.kode = r.kode "
-            "WHERE r.proyek_id = ?1 AND r.kode <> 'SMKK' ORDER BY r.kode");
+            "WHERE r.proyek_id = ?1 AND r.kode <> 'SMKK' ORDER BY r.kode COLLATE KODE");
     q.ikat(1, proyek_id);
     while (q.baris()) kode.push_back(q.teks(0));
     if (!q.ok()) return galat_db(q.galat());

@@ -85,7 +85,7 @@ HasilOperasi sda_sewa_daftar(const Db& db, const json& args) {
           "SELECT h.kode, h.nama, h.satuan, h.harga, h.sumber, h.otomatis, (SELECT count(DISTINCT i.id) FROM item i "
           "JOIN ahsp_komp k ON k.proyek_id = i.proyek_id AND k.ahsp_kode = i.ahsp_kode WHERE i.proyek_id = "
           "h.proyek_id AND k.kode = h.kode)\n         FROM harga h WHERE h.proyek_id = ?1 AND h.jenis = 'C' AND "
-          "lower(h.satuan) IN ('jam', 'hari') ORDER BY h.harga > 0, h.kode");
+          "lower(h.satuan) IN ('jam', 'hari') ORDER BY h.harga > 0, h.kode COLLATE KODE");
   q.ikat(1, *pid);
   json alat = json::array();
   while (q.baris()) {

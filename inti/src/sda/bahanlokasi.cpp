@@ -37,10 +37,10 @@ constexpr std::array<IsianBahanLokasiSda, 15> ISIAN_BAHANLOKASI_SDA{{
 
 constexpr std::string_view SQL_BAHAN =
     "SELECT kode, nama, satuan, harga, sumber FROM harga WHERE proyek_id = ?1 AND jenis = 'B' AND "
-    "replace(replace(lower(satuan), '³', '3'), ' ', '') = 'm3' ORDER BY kode";
+    "replace(replace(lower(satuan), '³', '3'), ' ', '') = 'm3' ORDER BY kode COLLATE KODE";
 constexpr std::string_view SQL_ALAT =
     "SELECT kode, nama, satuan, harga FROM harga WHERE proyek_id = ?1 AND jenis = 'C' AND "
-    "lower(satuan) IN ('jam', 'hari') ORDER BY kode";
+    "lower(satuan) IN ('jam', 'hari') ORDER BY kode COLLATE KODE";
 
 // A number input: a JSON number, else the default, else 0. Texts are not read
 // here: saving has already turned them into numbers.

@@ -26,17 +26,18 @@ TEST_F(SewaOp, DaftarHanyaAlatBersatuanJam) {
   const json alat = ok("sewa.daftar")["alat"];
   std::vector<std::string> kode;
   for (const json& a : alat) kode.push_back(a["kode"]);
-  EXPECT_EQ(kode, (std::vector<std::string>{"E10", "E100", "E15", "E77"}));
+  // Codes by their numbers: E15 and E77 before E100.
+  EXPECT_EQ(kode, (std::vector<std::string>{"E10", "E15", "E77", "E100"}));
   EXPECT_EQ(alat[0]["dipakai"], 3);
   EXPECT_EQ(alat[0]["satuan"], "JAM");
-  EXPECT_EQ(alat[2]["dipakai"], 0);
-  EXPECT_EQ(alat[2]["harga"], 450000.0);
-  EXPECT_EQ(alat[2]["sumber"], "");
-  EXPECT_TRUE(alat[2]["lampiran"]);
-  EXPECT_EQ(bm::bulat_rupiah(alat[2]["hasil"]["S"].get<double>()), 591374);
-  EXPECT_EQ(alat[2]["param"].size(), 16u);
-  EXPECT_FALSE(alat[3]["lampiran"]);
-  EXPECT_EQ(alat[3]["param"]["B"], 0);
+  EXPECT_EQ(alat[1]["dipakai"], 0);
+  EXPECT_EQ(alat[1]["harga"], 450000.0);
+  EXPECT_EQ(alat[1]["sumber"], "");
+  EXPECT_TRUE(alat[1]["lampiran"]);
+  EXPECT_EQ(bm::bulat_rupiah(alat[1]["hasil"]["S"].get<double>()), 591374);
+  EXPECT_EQ(alat[1]["param"].size(), 16u);
+  EXPECT_FALSE(alat[2]["lampiran"]);
+  EXPECT_EQ(alat[2]["param"]["B"], 0);
 }
 
 TEST_F(SewaOp, SimpanMengubahDanMengembalikanParameter) {

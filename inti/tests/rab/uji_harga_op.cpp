@@ -60,6 +60,24 @@ TEST_F(OperasiHarga, DaftarUrutJenisLaluKode) {
   EXPECT_EQ(jalankan_operasi(db, "harga.daftar", {{"proyek_id", "q"}}).pesan(), "Proyek tidak ditemukan.");
 }
 
+// Codes order by their numbers: the price screen, the workbook's price sheet
+// and the printed price list all take this order.
+TEST_F(OperasiHarga, KodeBerangkaUrutMenurutAngkanya) {
+  uji::exec(db, R"sql(
+    INSERT INTO harga(proyek_id, kode, nama, satuan, jenis, harga, otomatis, sumber, diubah) VALUES
+      ('p', 'M.100', 'Paku 5 cm - 12 cm', 'kg', 'B', 21000, 1, '', '1'),
+      ('p', 'M.11', 'Pasir beton', 'm3', 'B', 310000, 1, '', '1'),
+      ('p', 'M.2', 'Kerikil (maksimum 30 mm)', 'm3', 'B', 290000, 1, '', '1'),
+      ('p', 'M.10', 'Pasir pasang', 'm3', 'B', 260000, 1, '', '1');
+  )sql");
+  auto h = op("harga.daftar", json::object());
+  ASSERT_TRUE(h.ok()) << h.pesan();
+  std::vector<std::string> kode;
+  for (const json& r : (*h)["harga"])
+    if (r["jenis"] == "B") kode.push_back(r["kode"]);
+  EXPECT_EQ(kode, (std::vector<std::string>{"M.01", "M.2", "M.10", "M.11", "M.100"}));
+}
+
 TEST_F(OperasiHarga, UbahHargaManual) {
   const std::pair<json, const char*> kasus[] = {
       {"2.150", "M.01|2150.0|0|Diisi pengguna"},

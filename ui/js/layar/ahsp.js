@@ -32,7 +32,7 @@ export async function tampil(area, app) {
   area.innerHTML =
     `<div class="dua-panel">` +
     `<section class="panel-kiri">` +
-    `<div class="kepala-cari"><div class="kolom-cari">${ikon("search", 16)}<input type="search" id="caQ" placeholder="${esc(ph)}" aria-label="Cari AHSP" autocomplete="off"></div>` +
+    `<div class="kepala-cari"><div class="kolom-cari">${ikon("search", 16)}<input type="search" id="caQ" placeholder="${esc(ph)}" title="${esc(ph)}" aria-label="Cari AHSP" autocomplete="off"></div>` +
     `<div class="saring-sumber" role="group" aria-label="Sumber">` +
     SUMBER.map(([v, t]) => `<button type="button" class="btn kecil" data-sumber="${v}" aria-pressed="${v === sumber}">${esc(t)}</button>`).join("") +
     `</div></div>` +

@@ -136,7 +136,7 @@ async function rinci(ctx) {
   const versi = app.status?.proyek?.pustaka || app.info?.pustaka || "";
 
   const judul = milik
-    ? `<div class="isian-2 isian-analisa"><label class="isian"><span>Uraian analisa</span><input type="text" data-f-analisa="uraian" value="${esc(d.uraian)}" autocomplete="off"></label>` +
+    ? `<div class="isian-2 isian-analisa"><label class="isian"><span>Uraian analisa</span><input type="text" data-f-analisa="uraian" value="${esc(d.uraian)}" title="${esc(d.uraian)}" autocomplete="off"></label>` +
       `<label class="isian isian-satuan-analisa"><span>Satuan</span><input type="text" data-f-analisa="satuan" value="${esc(d.satuan)}" autocomplete="off"></label></div>`
     : `<h2 class="judul-lihat pilih-teks">${esc(d.uraian)}</h2>`;
   const baris =
@@ -328,7 +328,7 @@ function htmlKomponenCari(r, pilihKode) {
       .map(
         (k) =>
           `<div class="hasil${k.kode === pilihKode ? " on" : ""}" data-kode="${esc(k.kode)}" role="option" tabindex="-1">` +
-          `<span class="h-kode">${esc(k.kode)}</span><span class="h-teks"><span class="h-uraian">${esc(k.nama)}</span>` +
+          `<span class="h-kode">${esc(k.kode)}</span><span class="h-teks"><span class="h-uraian" title="${esc(k.nama)}">${esc(k.nama)}</span>` +
           `<span class="h-ket">${esc(labelJenis(k.jenis) + " · " + (SUMBER_KOMPONEN[k.sumber] ?? k.sumber ?? ""))}</span></span>` +
           `<span class="h-harga"><b>${k.harga === null || k.harga === undefined ? "—" : esc(rpn(k.harga))}</b><small>${esc("per " + (k.satuan ?? ""))}</small></span></div>`,
       )

@@ -128,7 +128,7 @@ function htmlGolongan(golongan) {
   return golongan
     .map(
       (g) =>
-        `<h2>${esc(g.nama)}</h2><div class="gulir-belanja"><table class="tabel tabel-belanja">${kepala}` +
+        `<h2>${esc(g.nama)}</h2><div class="gulir-belanja gulir-x"><table class="tabel tabel-belanja">${kepala}` +
         `<tbody>${g.baris.map(htmlBaris).join("")}</tbody></table></div>`,
     )
     .join("");

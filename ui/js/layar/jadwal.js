@@ -94,19 +94,20 @@ function pilihan(nilai, daftarNilai, label) {
     .join("");
 }
 
+// Parts of the subtitle, each already escaped: only the parts that apply are
+// joined, so no separator stands next to an empty part.
 function kepala(d, t) {
-  let sub = `${t.items.length} pekerjaan · `;
-  if (t.m) sub += `${a1(t.m.total_hari)} hari kerja ≈ ${t.totalMinggu} minggu`;
-  let html = esc(sub);
+  const bagian = [esc(`${t.items.length} pekerjaan`)];
+  if (t.m) bagian.push(esc(`${a1(t.m.total_hari)} hari kerja ≈ ${t.totalMinggu} minggu`));
   if (t.bm && t.m && t.hariKalender !== null) {
     const lebih = hariKontrakJalan !== null && t.hariKalender > hariKontrakJalan;
-    const teks = ` · ${t.adaTanggal ? "" : "≈ "}${t.hariKalender} hari kalender` +
+    const teks = `${t.adaTanggal ? "" : "≈ "}${t.hariKalender} hari kalender` +
       (hariKontrakJalan !== null ? ` (kontrak ${hariKontrakJalan})` : "");
-    html += lebih ? `<span class="galat-teks">${esc(teks)}</span>` : esc(teks);
+    bagian.push(lebih ? `<span class="galat-teks">${esc(teks)}</span>` : esc(teks));
   }
-  if (t.adaTanggal) html += esc(` · ${tglPanjang(d.tanggal_mulai)} s.d. ${tglPanjang(t.selesai)}`);
-  if (Number(d.belum_dijadwal)) html += ` · <span class="galat-teks">${esc(d.belum_dijadwal + " belum dijadwal")}</span>`;
-  return `<div class="layar-kepala"><div><h1>Jadwal pelaksanaan &amp; kurva S</h1><p id="jdSub">${html}</p></div></div>`;
+  if (t.adaTanggal) bagian.push(esc(`${tglPanjang(d.tanggal_mulai)} s.d. ${tglPanjang(t.selesai)}`));
+  if (Number(d.belum_dijadwal)) bagian.push(`<span class="galat-teks">${esc(d.belum_dijadwal + " belum dijadwal")}</span>`);
+  return `<div class="layar-kepala"><div><h1>Jadwal pelaksanaan &amp; kurva S</h1><p id="jdSub">${bagian.join(" · ")}</p></div></div>`;
 }
 
 function barisAlat(d, t) {
@@ -171,7 +172,7 @@ function selPendahulu(it, r) {
   const ph = dikenal ? "bawaan: " + (bawaan || "–") : "bawaan";
   const judul = dikenal && !sendiri
     ? `Bawaan: ${bawaan || "mulai di awal"} (${r.bawaan_alasan ?? ""}). Ketik untuk mengganti.`
-    : "";
+    : sendiri;
   return `<td><input type="text" data-f="pendahulu" class="jd-pend${sendiri ? "" : " bawaan"}" value="${esc(sendiri)}" placeholder="${esc(ph)}"${judul ? ` title="${esc(judul)}"` : ""} aria-label="Pendahulu"></td>`;
 }
 
@@ -209,7 +210,7 @@ function tabel(d, t) {
   const P = periode(d);
   const kolomItem = t.m ? ["Bobot %", "Cara", "Regu", "Hari", "Mulai", "Mg", "Pendahulu"] : ["Bobot %", "Mulai", "Durasi"];
   const nKol = 2 + kolomItem.length;
-  let h = `<div class="jd-wadah" id="jdWadah"><table class="tabel jd-tabel"><thead><tr>` +
+  let h = `<div class="jd-wadah gulir-x" id="jdWadah"><table class="tabel jd-tabel"><thead><tr>` +
     `<th rowspan="2" class="jd-no">No</th><th rowspan="2" class="jd-uraian">Uraian pekerjaan</th>` +
     kolomItem.map((k) => `<th rowspan="2">${esc(k)}</th>`).join("") +
     P.grup.map((g) => `<th colspan="${g.span}" class="jd-bulan">${esc(g.span === 1 ? g.label.slice(0, 3) : g.label)}</th>`).join("") +
@@ -266,7 +267,7 @@ function gambar(area, app) {
     h += tabel(d, t) +
       `<section class="panel jd-kotak-kurva"><h2>Kurva S rencana per bagian pekerjaan</h2>` +
       `<p class="hint">Batang = rentang pelaksanaan tiap bagian; garis = bobot rencana kumulatif (sumbu kanan 0–100%).</p>` +
-      `<div id="jdKurva"></div></section>`;
+      `<div id="jdKurva" class="gulir-x"></div></section>`;
   area.innerHTML = h + `</div>`;
   gambarKurva(area);
 }

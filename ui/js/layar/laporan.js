@@ -49,7 +49,7 @@ export async function tampil(area, app) {
   const [data, revisi] = await Promise.all([app.baca("cetak.data"), app.baca("revisi.daftar")]);
   keadaan = { app, area, data, revisi: Array.isArray(revisi) ? revisi : Array.isArray(revisi?.revisi) ? revisi.revisi : [] };
   area.classList.add("laporan");
-  area.innerHTML = `<div class="lap-kiri">${htmlPengaturan(keadaan)}</div><div class="lap-kanan"><div class="pratinjau"></div></div>`;
+  area.innerHTML = `<div class="lap-kiri">${htmlPengaturan(keadaan)}</div><div class="lap-kanan gulir-x"><div class="pratinjau"></div></div>`;
   pasangPengaturan(area, app);
   gambarPratinjau();
   app.props?.(

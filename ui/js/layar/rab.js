@@ -215,7 +215,7 @@ function htmlItem(it, b) {
   }
   return (
     `<tr ${atribut}><td class="no">${esc(nomorItem(it.no))}</td>` +
-    `<td><input type="text" data-kolom="uraian" class="isian-uraian" value="${esc(it.uraian)}" aria-label="Uraian pekerjaan" autocomplete="off"></td>` +
+    `<td><input type="text" data-kolom="uraian" class="isian-uraian" value="${esc(it.uraian)}" title="${esc(it.uraian)}" aria-label="Uraian pekerjaan" autocomplete="off"></td>` +
     `<td class="sel-kode">${htmlKode(it, b)}</td><td>${satuan}</td><td class="angka">${volume}</td>` +
     `<td class="angka">${hs}</td><td class="angka">${esc(rpn(it.jumlah))}</td></tr>`
   );
@@ -224,7 +224,7 @@ function htmlItem(it, b) {
 function htmlBagian(b) {
   return (
     `<tr class="baris-bagian" data-jenis="bagian" data-id="${esc(b.id)}"><td class="no">${esc(b.no)}</td>` +
-    `<td colspan="5"><input type="text" data-kolom="nama" class="isian-bagian" value="${esc(b.nama)}" aria-label="Nama bagian" autocomplete="off"></td>` +
+    `<td colspan="5"><input type="text" data-kolom="nama" class="isian-bagian" value="${esc(b.nama)}" title="${esc(b.nama)}" aria-label="Nama bagian" autocomplete="off"></td>` +
     `<td class="angka">${esc(rpn(b.jumlah))}</td></tr>`
   );
 }

@@ -77,9 +77,9 @@ function isi(t) {
     h += `<p class="galat-teks" id="tnLewat">${esc(`Puncak ${a0(t.puncak)} orang per hari melebihi batas lapangan ${batas} orang di ${mg.length} minggu (minggu ke-` +
       mg.slice(0, MINGGU_DAFTAR_MAKS).join(", ") + (mg.length > MINGGU_DAFTAR_MAKS ? ", …" : "") + `). Kurangi regu atau geser pekerjaan yang punya kelonggaran di layar Jadwal.`)}</p>`;
   }
-  h += `<div class="tn-grafik">${svgTenaga(total, Number(t.minggu_puncak), batas)}</div>`;
+  h += `<div class="tn-grafik gulir-x">${svgTenaga(total, Number(t.minggu_puncak), batas)}</div>`;
   const kolom = Array.from({ length: n }, (_, i) => i + 1);
-  h += `<div class="jd-wadah"><table class="tabel tn-tabel"><thead><tr><th>Jenis tenaga</th><th class="angka">OH</th><th class="angka">Puncak</th>` +
+  h += `<div class="jd-wadah gulir-x"><table class="tabel tn-tabel"><thead><tr><th>Jenis tenaga</th><th class="angka">OH</th><th class="angka">Puncak</th>` +
     kolom.map((w) => `<th class="angka">${w}</th>`).join("") + `</tr></thead><tbody>` +
     daftar(t.tenaga).map((g) => `<tr><td>${esc(g.nama)}</td><td class="angka">${esc(a1(g.oh))}</td><td class="angka"><b>${esc(a0(g.puncak))}</b></td>` +
       kolom.map((w) => `<td class="angka">${esc(sel0(daftar(g.orang)[w - 1]))}</td>`).join("") + `</tr>`).join("") +

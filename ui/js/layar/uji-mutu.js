@@ -10,7 +10,7 @@ const BIDANG_ANGKA = new Set(["per", "minimum", "jumlah"]);
 
 function htmlBaris(b) {
   const isi = (f, nilai, label, angka, placeholder = "") =>
-    `<input type="text" data-f="${f}" value="${esc(nilai)}" aria-label="${esc(label)}"` +
+    `<input type="text" data-f="${f}" value="${esc(nilai)}" title="${esc(nilai)}" aria-label="${esc(label)}"` +
     (angka ? ` inputmode="decimal"` : "") +
     (placeholder ? ` placeholder="${esc(placeholder)}"` : "") +
     `>`;
@@ -124,6 +124,7 @@ export async function bukaUjiMutu(app) {
     isi: `<div id="ujiMutu">${htmlIsi(d, item)}</div>`,
     tombol: [{ label: "Tutup", utama: true }],
     siap: (kotak) => {
+      kotak.classList.add("dialog-uji");
       wadah = $("#ujiMutu", kotak);
       wadah.addEventListener("click", (e) => {
         const t = e.target instanceof Element ? e.target.closest("button[data-aksi]") : null;

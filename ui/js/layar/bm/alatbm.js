@@ -225,12 +225,12 @@ async function tabLokasi(app) {
     gridIsian(["q", "L", "D"].map(kotak).join("")) +
     `<h4>a. Muat ke dump truck</h4>` +
     gridIsian(
-      `<label class="isian-alat"><span>Alat pemuat</span><select id="lokPemuat" aria-label="Alat pemuat">${pilihan(pemuatList, pemuat)}</select></label>` +
+      `<label class="isian-alat lebar-2"><span>Alat pemuat</span><select id="lokPemuat" aria-label="Alat pemuat">${pilihan(pemuatList, pemuat)}</select></label>` +
         (pemuat ? ["V1", "Fb", "Fa1", "Ts1"] : ["Tm"]).map(kotak).join(""),
     ) +
     `<h4>b. Angkut dengan dump truck</h4>` +
     gridIsian(
-      `<label class="isian-alat"><span>Dump truck</span><select id="lokTruk" aria-label="Dump truck">${pilihan(trukList, truk)}</select></label>` +
+      `<label class="isian-alat lebar-2"><span>Dump truck</span><select id="lokTruk" aria-label="Dump truck">${pilihan(trukList, truk)}</select></label>` +
         ["C", "Fa2", "v1", "v2", "T4"].map(kotak).join(""),
     ) +
     `<h4>c. Biaya lain</h4>` +
@@ -271,7 +271,7 @@ async function tabMobilisasi(app) {
               `<input type="text" data-mob-i="${i}" data-mob-f="${f}" value="${esc(nilai)}" aria-label="${esc(f + " " + (b.uraian ?? ""))}"${extra}>`;
             return (
               `<tr data-baris="${i}"><td>${no + 1}</td>` +
-              `<td>${kotak("uraian", b.uraian ?? "")}${b.dasar ? `<div class="kode-kecil">${esc(b.dasar)}</div>` : ""}</td>` +
+              `<td>${kotak("uraian", b.uraian ?? "", ` title="${esc(b.uraian ?? "")}"`)}${b.dasar ? `<div class="kode-kecil">${esc(b.dasar)}</div>` : ""}</td>` +
               `<td>${kotak("satuan", b.satuan ?? "")}</td>` +
               `<td class="angka">${kotak("volume", ang(b.volume, 3), ' inputmode="decimal"')}</td>` +
               `<td class="angka">${kotak("harga", ang(b.harga, 0), ' inputmode="decimal"' + (belum ? ' style="outline:2px solid var(--bad, #c33)" title="Belum berharga"' : ""))}</td>` +
