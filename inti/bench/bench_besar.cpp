@@ -114,7 +114,8 @@ void BM_besar_ekspor_excel(benchmark::State& state) {
 BENCHMARK(BM_besar_ekspor_excel)->Apply(ukuran_kecil_besar);
 
 // "Sesuaikan": fitting into a contract shorter than the plain schedule; every
-// run starts from the same settings (cleared untimed).
+// run starts from the same settings (cleared untimed). Registered last: it
+// leaves the project with a shorter contract and added crews.
 void BM_besar_sesuaikan(benchmark::State& state) {
   Keadaan& k = *proyek(static_cast<int>(state.range(0))).p.keadaan;
   int64_t ditambah = 0;
@@ -124,9 +125,6 @@ void BM_besar_sesuaikan(benchmark::State& state) {
     state.ResumeTiming();
     ditambah = bench::wajib(k, "jadwal.hitung", {{"sesuaikan", true}})["regu_ditambah"].get<int64_t>();
   }
-  state.PauseTiming();
-  bench::wajib(k, "jadwal.hitung", {{"ulang", true}, {"minggu", MINGGU_KONTRAK}});
-  state.ResumeTiming();
   state.counters["regu_ditambah"] = static_cast<double>(ditambah);
 }
 BENCHMARK(BM_besar_sesuaikan)
