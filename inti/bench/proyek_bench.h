@@ -1,4 +1,4 @@
-// A 2,000-item estimate opened in a session, for the benchmarks that time
+// A 2,000-item estimate (or, with more items per section, a larger one) opened in a session, for the benchmarks that time
 // operations the way the window calls them.
 #pragma once
 
@@ -40,7 +40,8 @@ inline inti::json wajib(inti::Keadaan& k, std::string_view nama, const inti::jso
 
 // A new project of the edition whose items cycle through its library, so most
 // analyses are used several times, as in a real estimate.
-inline void buka_proyek_besar(ProyekBench& p, const char* edisi, const std::string& nama, const std::string& lokasi) {
+inline void buka_proyek_besar(ProyekBench& p, const char* edisi, const std::string& nama, const std::string& lokasi,
+                              int item_per_bagian = ITEM_PER_BAGIAN_BESAR) {
   std::string pola = (std::filesystem::temp_directory_path() / "poltevra-bench-XXXXXX").string();
   if (!mkdtemp(pola.data())) throw std::runtime_error("mkdtemp gagal");
   p.folder = pola;
@@ -59,7 +60,7 @@ inline void buka_proyek_besar(ProyekBench& p, const char* edisi, const std::stri
     for (int b = 0; b < BAGIAN_BESAR; ++b) {
       auto bagian = inti::tambah_bagian(t.koneksi, t.proyek_id, "Bagian " + inti::angka_romawi(static_cast<uint64_t>(b + 1)));
       if (!bagian) return bagian.galat();
-      for (int i = 0; i < ITEM_PER_BAGIAN_BESAR; ++i, ++n) {
+      for (int i = 0; i < item_per_bagian; ++i, ++n) {
         const inti::AhspPustaka& a = pustaka->ahsp[(n * 7) % pustaka->ahsp.size()];
         auto id = inti::tambah_item_ahsp(t.koneksi, *kepala, *bagian, a.kode, 1.0 + static_cast<double>(n % 37),
                                          std::nullopt);

@@ -106,6 +106,7 @@ export function periode(dok, bulanan = false) {
       });
     }
   }
+  const perKolom = bulanan ? 4 : 1;
   return {
     kolom,
     grup: bulanan ? [] : grup,
@@ -114,6 +115,18 @@ export function periode(dok, bulanan = false) {
       for (let j = k.dari; j <= k.sampai; j++) s += angka(daftar(list)[j]);
       return s;
     }),
+    // The same sums from a weekly range of the schedule document ({awal: its
+    // first week counted from 1, nilai: the weights from that week on}),
+    // visiting only its own weeks.
+    jumlahRentang: (r) => {
+      const s = kolom.map(() => 0);
+      const a = Math.trunc(angka(r?.awal)) - 1;
+      daftar(r?.nilai).forEach((x, j) => {
+        const c = Math.floor((a + j) / perKolom);
+        if (c >= 0 && c < s.length) s[c] += angka(x);
+      });
+      return s;
+    },
     kumulatif: kolom.map((k) => angka(kum[k.sampai])),
     bulanan,
   };
@@ -251,7 +264,7 @@ export function svgKurvaS(dok, opsi = {}) {
     const nama = String(bag?.nama ?? "");
     o.push(`<text x="6" y="${r1(yTengah)}"><title>${esc(nama)}</title>${esc(potongNama(nama, maksHuruf))}</text>`);
     o.push(`<text x="${X0 - 6}" y="${r1(yTengah)}" text-anchor="end">${esc(f2(angka(bag?.bobot)))}</text>`);
-    const s = P.jumlah(bag?.minggu);
+    const s = P.jumlahRentang(bag?.minggu);
     for (let i = 0; i < np; ) {
       if (!(s[i] > EPS)) { i++; continue; }
       let j = i;

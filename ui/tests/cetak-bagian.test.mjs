@@ -129,7 +129,9 @@ test("the schedule puts each item's weight in the weeks it runs and draws the S-
   const it = bm.jadwal.item.find((x) => x.mulai === 1 && x.durasi >= 4 && x.bobot > 0);
   const baris = s[0].html.split("<tr").find((r) => r.includes(`>${it.uraian.replace(/&/g, "&amp;")}<`));
   const sel = [...baris.matchAll(/<td[^>]*>([^<]*)<\/td>/g)].map((m) => Number(m[1].replace(/\./g, "").replace(",", ".")) || 0).slice(4);
-  const bulan1 = it.bobot_minggu.slice(0, 4).reduce((a, x) => a + x, 0);
+  // Only the weeks with work come from the engine: the range of an item starting in week 1 starts there.
+  assert.equal(it.bobot_minggu.awal, 1);
+  const bulan1 = it.bobot_minggu.nilai.slice(0, 4).reduce((a, x) => a + x, 0);
   assert.ok(Math.abs(sel[0] - bulan1) < 0.006, `${sel[0]} ≠ ${bulan1}`);
   assert.ok(Math.abs(sel.reduce((a, x) => a + x, 0) - it.bobot) < 0.05, `${sel.join(" ")} ≠ ${it.bobot}`);
 });

@@ -169,4 +169,24 @@ describe('kebutuhan', () => {
     assert.equal(await page.textContent('.ringkas .utama b'), 'Rp ' + Math.round(k.jumlah).toLocaleString('id-ID'));
     await page.selectOption('#kbBagian', '');
   });
+
+  it('a schedule of more than three years is shown by month, its figures summed from the weekly ranges', async () => {
+    await mesin('jadwal.otomatis', { minggu: 300 });
+    await bukaJadwal();
+    const dok = await mesin('jadwal', {});
+    assert.equal(dok.jumlah_minggu, 300);
+    await page.waitForFunction(() => document.querySelectorAll('.jd-tabel thead th.jd-mg').length === 75);
+    assert.match(await page.textContent('.jd-tabel thead th.jd-mg'), /^Bln 1/);
+    assert.equal(await kumulatifAkhir(), '100,00');
+    // An item's month holds the sum of its four weeks.
+    const it0 = dok.item.find((x) => x.mulai === 1 && x.bobot > 0);
+    const { awal, nilai } = it0.bobot_minggu;
+    let bulan1 = 0;
+    nilai.forEach((x, j) => { if (awal - 1 + j < 4) bulan1 += x; });
+    const sel = await page.$eval(`tr[data-id="${it0.id}"] td.jd-w.on`, (td) => td.textContent);
+    assert.equal(sel, bulan1.toLocaleString('id-ID', { minimumFractionDigits: 2, maximumFractionDigits: 2 }));
+    assert.ok(await page.$('#jdKurva svg text:text("Rencana per bulan (%)")'));
+    await page.$eval('#jdWadah', (w) => { w.scrollLeft = 700; });
+    await page.screenshot({ path: 'build/jadwal-bulanan.png' });
+  });
 });

@@ -27,6 +27,9 @@ test("monthly periods of four weeks take the cumulative value at their last week
     [["Bln 1", 0, 3, "M1–4"], ["Bln 2", 4, 7, "M5–8"], ["Bln 3", 8, 9, "M9–10"]]);
   assert.deepEqual(p.kumulatif, [40, 80, 100]);
   assert.deepEqual(p.jumlah(dok.minggu), [40, 40, 20]);
+  // A weekly range (only the weeks with work) adds into the same months.
+  assert.deepEqual(p.jumlahRentang({ awal: 4, nilai: [5, 6, 0, 0, 0, 7, 8] }), [5, 6, 15]);
+  assert.deepEqual(p.jumlahRentang(null), [0, 0, 0]);
   assert.deepEqual(p.grup, []);
   const { svg } = svgKurvaS(dok, { bulanan: true });
   assert.ok(svg.includes("Rencana per bulan (%)"));
@@ -38,10 +41,11 @@ test("a section with weight in weeks 2–3 and 6 gets two bars; weekly groups wi
     jumlah_minggu: 6,
     minggu: [0, 30, 30, 0, 0, 40],
     kumulatif: [0, 30, 60, 60, 60, 100],
-    bagian: [{ nama: "Pekerjaan Struktur <beton>", bobot: 100, minggu: [0, 30, 30, 0, 0, 40] }],
+    bagian: [{ nama: "Pekerjaan Struktur <beton>", bobot: 100, minggu: { awal: 2, nilai: [30, 30, 0, 0, 40] } }],
   });
   const p = periode(dok);
   assert.deepEqual(p.grup, [{ label: "Bulan ke-1", span: 4 }, { label: "Bulan ke-2", span: 2 }]);
+  assert.deepEqual(p.jumlahRentang(dok.bagian[0].minggu), [0, 30, 30, 0, 0, 40]);
   const { svg } = svgKurvaS(dok);
   assert.equal(banyak(BATANG, svg), 2);
   assert.ok(svg.includes("Pekerjaan Struktur &lt;beton&gt;: M2–M3, bobot 100,00%"));
@@ -71,7 +75,7 @@ test("dates make month groups; a schedule from 29 December spans two months", ()
 
 test("values above 100 stay on the 100 % line; unscheduled work is flagged", () => {
   const dok = dokumen({ jumlah_minggu: 2, minggu: [60, 70], kumulatif: [60, 130], belum_dijadwal: 3,
-    bagian: [{ nama: "A", bobot: 130, minggu: [60, 70] }] });
+    bagian: [{ nama: "A", bobot: 130, minggu: { awal: 1, nilai: [60, 70] } }] });
   const { svg } = svgKurvaS(dok);
   const y100 = Number(/<text [^>]*>100%<\/text>/.exec(svg)[0].match(/y="([\d.]+)"/)[1]) - 11 * 0.35;
   const akhir = /<polyline points="([^"]+)"/.exec(svg)[1].split(" ").pop().split(",").map(Number);

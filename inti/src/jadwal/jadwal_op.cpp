@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "jadwal/kalender.h"
@@ -20,6 +21,15 @@ json daftar_angka(const std::vector<double>& v) {
   return r;
 }
 
+json rentang_json(const RentangMinggu& r) { return json{{"awal", r.awal + 1}, {"nilai", daftar_angka(r.nilai)}}; }
+
+std::optional<std::string> galat_minggu_jadwal(int64_t minggu) {
+  if (minggu <= BATAS_MINGGU_JADWAL) return std::nullopt;
+  return "Jadwal sepanjang " + format_jumlah(static_cast<double>(minggu)) + " minggu melewati batas " +
+         format_jumlah(static_cast<double>(BATAS_MINGGU_JADWAL)) +
+         " minggu (1.000 tahun): periksa minggu mulai dan durasi pekerjaan.";
+}
+
 namespace {
 
 constexpr double BOBOT_MIN = 1e-12;
@@ -30,6 +40,37 @@ std::optional<int64_t> bulat_json(const json& v) {
   return std::nullopt;
 }
 
+// The document's weeks, zero between uses: one item is spread into it, then
+// only the weeks it touched are copied out and cleared again, so an item
+// costs its own weeks, not the whole document's.
+class PapanMinggu {
+ public:
+  explicit PapanMinggu(size_t n) : z_(n, 0.0) {}
+  size_t ukuran() const { return z_.size(); }
+  void tambah(size_t w, double x) {
+    z_[w] += x;
+    lo_ = std::min(lo_, w);
+    hi_ = std::max(hi_, w + 1);
+  }
+  RentangMinggu ambil() {
+    RentangMinggu r;
+    while (lo_ < hi_ && z_[lo_] == 0) ++lo_;
+    while (hi_ > lo_ && z_[hi_ - 1] == 0) --hi_;
+    if (lo_ < hi_) {
+      r.awal = static_cast<int64_t>(lo_);
+      r.nilai.assign(z_.begin() + static_cast<std::ptrdiff_t>(lo_), z_.begin() + static_cast<std::ptrdiff_t>(hi_));
+      std::fill(z_.begin() + static_cast<std::ptrdiff_t>(lo_), z_.begin() + static_cast<std::ptrdiff_t>(hi_), 0.0);
+    }
+    lo_ = SIZE_MAX;
+    hi_ = 0;
+    return r;
+  }
+
+ private:
+  std::vector<double> z_;
+  size_t lo_ = SIZE_MAX, hi_ = 0;
+};
+
 // One estimate item on its way into the document.
 struct BarisJadwal {
   json obj;
@@ -37,28 +78,36 @@ struct BarisJadwal {
   double bobot = 0;
   std::optional<int64_t> mulai, durasi;
   bool terjadwal = false;
-  std::vector<double> z;
+  RentangMinggu z;
 };
 
 // Spreads weight `bobot` over the weeks by the item's working days; false
 // when the method entry has no usable start and duration.
-bool sebar_hari_kerja(const json& rinci, double bobot, double hk, const KalenderKerja* k, std::vector<double>& z) {
+bool sebar_hari_kerja(const json& rinci, double bobot, double hk, const KalenderKerja* k, PapanMinggu& z) {
   const json& es = ambil_nilai(rinci, "es");
   const json& hari = ambil_nilai(rinci, "hari");
   if (!es.is_number() || !hari.is_number()) return false;
   const double mulai = es.get<double>(), durasi = hari.get<double>();
   if (!(durasi > 0) || !std::isfinite(mulai) || !std::isfinite(durasi)) return false;
   const double akhir = mulai + durasi;
-  const int64_t N = static_cast<int64_t>(z.size());
+  const int64_t N = static_cast<int64_t>(z.ukuran());
   for (double o = mulai; o < akhir - EPS_JADWAL;) {
     const int64_t d = lantai_eps(o);
     const int64_t w = k ? kurang_jenuh(hari_kerja_ke(*k, d), k->mulai) / 7 : ke_bulat(std::floor((o + EPS_JADWAL) / hk));
     if (w >= N) break;  // later days only fall later still
     const double l = std::min(static_cast<double>(d + 1), akhir);
-    if (w >= 0 && w < N) z[static_cast<size_t>(w)] += (l - o) * bobot / durasi;
+    if (w >= 0) z.tambah(static_cast<size_t>(w), (l - o) * bobot / durasi);
     o = l;
   }
   return true;
+}
+
+// The sum of the ranges in order, each value added where it is not zero.
+RentangMinggu jumlah_rentang(const std::vector<const RentangMinggu*>& daftar, PapanMinggu& papan) {
+  for (const RentangMinggu* r : daftar)
+    for (size_t j = 0; j < r->nilai.size(); ++j)
+      if (r->nilai[j] != 0) papan.tambah(static_cast<size_t>(r->awal) + j, r->nilai[j]);
+  return papan.ambil();
 }
 
 }  // namespace
@@ -96,7 +145,7 @@ HasilOperasi dokumen_jadwal(const Db& db, std::string_view pid) {
   if (!waktu) return waktu.galat();
   const double sub = angka_json(ambil_nilai(rab, "sub"));
 
-  int64_t n = *waktu && **waktu > 1 ? std::min(**waktu, BATAS_MINGGU_DOKUMEN) : 1;
+  int64_t n = *waktu && **waktu > 1 ? **waktu : 1;
   std::vector<BarisJadwal> baris;
   for (const json& b : ambil_nilai(rab, "bagian")) {
     const json& nama = ambil_nilai(b, "nama");
@@ -109,11 +158,8 @@ HasilOperasi dokumen_jadwal(const Db& db, std::string_view pid) {
       r.mulai = bulat_json(ambil_nilai(it, "mulai"));
       r.durasi = bulat_json(ambil_nilai(it, "durasi"));
       if (r.mulai && r.durasi) {
-        const int64_t akhir = kurang_jenuh(tambah_jenuh(*r.mulai, *r.durasi), 1);
-        if (akhir <= BATAS_MINGGU_DOKUMEN) {
-          n = std::max(n, akhir);
-          r.terjadwal = *r.mulai >= 1 && *r.durasi >= 1;
-        }
+        n = std::max(n, kurang_jenuh(tambah_jenuh(*r.mulai, *r.durasi), 1));
+        r.terjadwal = *r.mulai >= 1 && *r.durasi >= 1;
       }
       r.obj = json{{"id", ambil_nilai(it, "id")},       {"no", ambil_nilai(it, "no")},
                    {"uraian", ambil_nilai(it, "uraian")}, {"bagian", nama}, {"bagian_id", id_bagian},
@@ -124,6 +170,7 @@ HasilOperasi dokumen_jadwal(const Db& db, std::string_view pid) {
       baris.push_back(std::move(r));
     }
   }
+  if (auto g = galat_minggu_jadwal(n)) return gagal(*g);
 
   auto metode = metode_jadwal(db, pid);
   if (!metode) return metode.galat();
@@ -140,6 +187,7 @@ HasilOperasi dokumen_jadwal(const Db& db, std::string_view pid) {
   }
 
   const size_t N = static_cast<size_t>(n);
+  PapanMinggu papan(N);
   std::vector<double> minggu(N, 0.0);
   int64_t belum = 0;
   for (BarisJadwal& r : baris) {
@@ -156,15 +204,15 @@ HasilOperasi dokumen_jadwal(const Db& db, std::string_view pid) {
       r.obj["per_minggu"] = nullptr;
       continue;
     }
-    r.z.assign(N, 0.0);
-    if (!(terkini && rinci && sebar_hari_kerja(*rinci, r.bobot, *hk, k, r.z))) {
+    if (!(terkini && rinci && sebar_hari_kerja(*rinci, r.bobot, *hk, k, papan))) {
       const double per = r.bobot / static_cast<double>(*r.durasi);
-      for (int64_t w = *r.mulai; w <= *r.mulai + *r.durasi - 1; ++w) r.z[static_cast<size_t>(w - 1)] += per;
+      for (int64_t w = *r.mulai; w <= *r.mulai + *r.durasi - 1; ++w) papan.tambah(static_cast<size_t>(w - 1), per);
     }
-    for (size_t j = 0; j < N; ++j) minggu[j] += r.z[j];
-    auto berbobot = minggu_berbobot(r.z);
+    r.z = papan.ambil();
+    for (size_t j = 0; j < r.z.nilai.size(); ++j) minggu[static_cast<size_t>(r.z.awal) + j] += r.z.nilai[j];
+    auto berbobot = minggu_berbobot(r.z.nilai);
     r.obj["per_minggu"] = berbobot.empty() ? json(nullptr) : angka_json(berbobot.front());
-    r.obj["bobot_minggu"] = daftar_angka(r.z);
+    r.obj["bobot_minggu"] = rentang_json(r.z);
   }
   std::vector<double> kumulatif(N, 0.0);
   double jalan = 0;
@@ -177,14 +225,13 @@ HasilOperasi dokumen_jadwal(const Db& db, std::string_view pid) {
     json id, nama;
     double jumlah = 0, bobot = 0;
     std::optional<int64_t> mulai, akhir;
-    std::vector<double> minggu;
+    std::vector<const RentangMinggu*> minggu;
     int64_t item = 0;
   };
   std::vector<Run> runs;
   for (const BarisJadwal& r : baris) {
     const json& id = r.obj["bagian_id"];
-    if (runs.empty() || runs.back().id != id)
-      runs.push_back(Run{id, r.obj["bagian"], 0, 0, {}, {}, std::vector<double>(N, 0.0), 0});
+    if (runs.empty() || runs.back().id != id) runs.push_back(Run{id, r.obj["bagian"], 0, 0, {}, {}, {}, 0});
     Run& u = runs.back();
     u.jumlah += r.jumlah;
     u.bobot += r.bobot;
@@ -193,8 +240,7 @@ HasilOperasi dokumen_jadwal(const Db& db, std::string_view pid) {
     if (!u.mulai || *u.mulai > *r.mulai) u.mulai = r.mulai;
     const int64_t akhir = *r.mulai + *r.durasi - 1;
     if (!u.akhir || *u.akhir < akhir) u.akhir = akhir;
-    for (size_t j = 0; j < N; ++j)
-      if (r.z[j] != 0) u.minggu[j] += r.z[j];
+    u.minggu.push_back(&r.z);
   }
   for (Run& u : runs)
     bagian.push_back(json{{"id", std::move(u.id)},
@@ -203,7 +249,7 @@ HasilOperasi dokumen_jadwal(const Db& db, std::string_view pid) {
                           {"bobot", angka_json(u.bobot)},
                           {"mulai", u.mulai ? json(*u.mulai) : json(nullptr)},
                           {"akhir", u.akhir ? json(*u.akhir) : json(nullptr)},
-                          {"minggu", daftar_angka(u.minggu)},
+                          {"minggu", rentang_json(jumlah_rentang(u.minggu, papan))},
                           {"item", u.item}});
 
   auto teks_mulai = baca_tanggal_mulai(db);

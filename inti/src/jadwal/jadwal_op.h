@@ -13,15 +13,25 @@
 
 namespace inti {
 
-// Documents never span more weeks than this (30 years, the calendar's
-// horizon): a stored week far beyond it would otherwise make every weekly
-// list of the document that long.
-inline constexpr int64_t BATAS_MINGGU_DOKUMEN = 1565;
+// A schedule longer than this (a thousand years) can only come from damaged
+// stored weeks: the document refuses it with a message instead of building
+// weekly lists of that length.
+inline constexpr int64_t BATAS_MINGGU_JADWAL = 52'180;
 // The most contract weeks a user may type.
 inline constexpr int64_t MINGGU_MAKS_ISIAN = 520;
 
 // A weekly list as JSON; a value that is no finite number becomes null.
 json daftar_angka(const std::vector<double>& v);
+// Weekly values kept only where there is work: the weeks from the first to
+// the last non-zero value. `awal` is the 0-based week of nilai[0].
+struct RentangMinggu {
+  int64_t awal = 0;
+  std::vector<double> nilai;
+};
+// As JSON: {"awal": first week counted from 1, "nilai": [...]}; a week outside it carries 0.
+json rentang_json(const RentangMinggu& r);
+// The message for a schedule of `minggu` weeks beyond BATAS_MINGGU_JADWAL; none within it.
+std::optional<std::string> galat_minggu_jadwal(int64_t minggu);
 
 // The schedule document (DokumenJadwal) of one project.
 HasilOperasi dokumen_jadwal(const Db& db, std::string_view proyek_id);

@@ -46,12 +46,7 @@ Hasil<BarisTenaga> baca_baris_tenaga(const Kueri& q) {
   return b;
 }
 
-// Only weeks the schedule document can show count; a start or length beyond
-// that (a damaged file) leaves the row unscheduled instead of stretching every list.
-bool terjadwal(const BarisTenaga& b) {
-  return b.mulai && b.durasi && *b.mulai > 0 && *b.durasi > 0 &&
-         tambah_jenuh(*b.mulai, *b.durasi) - 1 <= BATAS_MINGGU_DOKUMEN;
-}
+bool terjadwal(const BarisTenaga& b) { return b.mulai && b.durasi && *b.mulai > 0 && *b.durasi > 0; }
 
 }  // namespace
 
@@ -64,7 +59,7 @@ HasilOperasi hitung_tenaga_mingguan(const Db& db, std::string_view pid) {
     Kueri q(db, "SELECT waktu_minggu FROM proyek WHERE id = ?1");
     q.ikat(1, pid);
     if (!q.baris()) return galat_db(q.ok() ? GalatDb{"proyek tidak ditemukan"} : q.galat());
-    if (q.jenis(0) == SQLITE_INTEGER) minggu = std::min(q.bulat(0), BATAS_MINGGU_DOKUMEN);
+    if (q.jenis(0) == SQLITE_INTEGER) minggu = q.bulat(0);
   }
   std::vector<BarisTenaga> baris;
   {
@@ -83,8 +78,9 @@ HasilOperasi hitung_tenaga_mingguan(const Db& db, std::string_view pid) {
     if (!q.ok()) return galat_db(q.galat());
   }
   for (const BarisTenaga& b : baris)
-    if (terjadwal(b)) minggu = std::max(minggu, *b.mulai + *b.durasi - 1);
+    if (terjadwal(b)) minggu = std::max(minggu, kurang_jenuh(tambah_jenuh(*b.mulai, *b.durasi), 1));
   minggu = std::max<int64_t>(minggu, 0);
+  if (auto g = galat_minggu_jadwal(minggu)) return gagal(*g);
   const size_t N = static_cast<size_t>(minggu);
 
   std::unordered_map<std::string, size_t> letak;

@@ -56,6 +56,22 @@ double elemen(const json& daftar, std::size_t i) {
   return daftar.is_array() && i < daftar.size() ? angka_sel(daftar[i]) : 0.0;
 }
 
+// The value of week w (from 0) of a weekly range {"awal": first week from 1, "nilai": [...]}.
+double elemen_rentang(const json& rentang, std::size_t w) {
+  const int64_t awal = cacah(anggota(rentang, "awal")) - 1;
+  if (awal < 0 || w < static_cast<std::size_t>(awal)) return 0.0;
+  return elemen(anggota(rentang, "nilai"), w - static_cast<std::size_t>(awal));
+}
+
+// The weeks [first, end) a range covers, cut to the sheet's weeks.
+std::pair<uint64_t, uint64_t> minggu_rentang(const json& rentang, uint64_t jumlah) {
+  const int64_t awal = cacah(anggota(rentang, "awal")) - 1;
+  const json& nilai = anggota(rentang, "nilai");
+  if (awal < 0 || !nilai.is_array()) return {0, 0};
+  const uint64_t a = std::min<uint64_t>(static_cast<uint64_t>(awal), jumlah);
+  return {a, std::min<uint64_t>(a + nilai.size(), jumlah)};
+}
+
 bool setara(double a, double b) {
   return std::fabs(a - b) <= BATAS_BOBOT * std::max({1.0, std::fabs(a), std::fabs(b)});
 }
@@ -106,6 +122,7 @@ class PenulisJadwal {
     gaya_sendiri();
     const uint32_t t1 = isi();
     if (galat_) return *galat_;
+    if (w_ > 0 && t1 > r1_ + 2) cek(l_->garis_tipis(r1_ + 2, kolom(0), t1 - 1, kolom(w_ - 1)));
     baris_rencana(t1);
     baris_jumlah(t1);
     cek(l_->tulis_teks(t1 + 3, 0, CATATAN_JADWAL));
@@ -185,12 +202,9 @@ class PenulisJadwal {
     xlsx::FormatSel bagian = total;
     bagian.warna_huruf = "#1F4E8C";
     bagian.rata_h = xlsx::RataH::tengah;
-    xlsx::FormatSel kotak;
-    kotak.garis_tipis = true;
     batang_minggu_ = buku_.tambah_gaya(batang);
     bobot_minggu_bagian_ = buku_.tambah_gaya(bagian);
     total_persen_ = buku_.tambah_gaya(total);
-    kotak_ = buku_.tambah_gaya(kotak);
   }
 
   std::vector<Kelompok> kelompokkan() const {
@@ -222,10 +236,16 @@ class PenulisJadwal {
       rumus(s, 3, "=SUM(D" + nb(s + 1) + ":D" + nb(e) + ")", angka_sel(anggota(sb, "bobot")), total_persen_);
       cek(l_->tulis_teks(s, 4, "", g_.bagian));
       cek(l_->tulis_teks(s, 5, "", g_.bagian));
+      // The items' own weekly weights, summed from their ranges in item order.
+      std::vector<double> jumlah_item(w_, 0.0);
+      for (const json* t : k.item) {
+        const json& bm = anggota(*t, "bobot_minggu");
+        const auto [a, z] = minggu_rentang(bm, w_);
+        for (uint64_t w = a; w < z; ++w) jumlah_item[w] += elemen_rentang(bm, w);
+      }
       for (uint64_t w = 0; w < w_; ++w) {
-        const double x = elemen(anggota(sb, "minggu"), w);
-        double y = 0;
-        for (const json* t : k.item) y += elemen(anggota(*t, "bobot_minggu"), w);
+        const double x = elemen_rentang(anggota(sb, "minggu"), w);
+        const double y = jumlah_item[w];
         if (x <= BATAS_BOBOT)
           cek(l_->tulis_kosong(s, kolom(w), bobot_minggu_bagian_));
         else if (std::fabs(x - y) <= BATAS_BOBOT * std::max({1.0, x, std::fabs(y)}))
@@ -252,12 +272,13 @@ class PenulisJadwal {
       cek(l_->tulis_angka(r, 2, jumlah, g_.angka));
     const double bobot = angka_sel(anggota(t, "bobot"));
     rumus(r, 3, "=IF(" + std::string(j_) + "=0,0,C" + nb(r) + "/" + std::string(j_) + "*100)", bobot, g_.persen);
+    // Only the item's own weeks are written; the grid's borders come from one rule.
     const json& bm = anggota(t, "bobot_minggu");
-    for (uint64_t w = 0; w < w_; ++w) {
-      const double g = elemen(bm, w);
-      if (g <= BATAS_PORSI)
-        cek(l_->tulis_kosong(r, kolom(w), kotak_));
-      else if (bobot > 0)
+    const auto [a, z] = minggu_rentang(bm, w_);
+    for (uint64_t w = a; w < z; ++w) {
+      const double g = elemen_rentang(bm, w);
+      if (g <= BATAS_PORSI) continue;
+      if (bobot > 0)
         rumus(r, kolom(w), "=$D" + nb(r) + "*" + angka_rumus(g / bobot), g, batang_minggu_);
       else
         cek(l_->tulis_angka(r, kolom(w), g, batang_minggu_));
@@ -274,7 +295,7 @@ class PenulisJadwal {
     for (uint64_t w = 0; w < w_; ++w) {
       const double m = elemen(minggu, w);
       double v = 0;
-      for (const Kelompok& k : kelompok_) v += elemen(anggota(*k.bagian, "minggu"), w);
+      for (const Kelompok& k : kelompok_) v += elemen_rentang(anggota(*k.bagian, "minggu"), w);
       if (setara(m, v) && !baris_bagian_.empty())
         rumus(t1, kolom(w), rumus_jumlah_sel(baris_bagian_, kolom(w)), m, total_persen_);
       else
@@ -333,7 +354,7 @@ class PenulisJadwal {
   const json* d_ = nullptr;
   uint64_t w_ = 0;
   uint32_t r1_ = BARIS_ISI;
-  xlsx::Gaya batang_minggu_ = 0, bobot_minggu_bagian_ = 0, total_persen_ = 0, kotak_ = 0;
+  xlsx::Gaya batang_minggu_ = 0, bobot_minggu_bagian_ = 0, total_persen_ = 0;
   std::vector<Kelompok> kelompok_;
   std::vector<uint32_t> baris_bagian_;
   std::vector<std::string> judul_minggu_;

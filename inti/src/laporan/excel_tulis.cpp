@@ -28,6 +28,7 @@ constexpr double MARGIN_SISI = 0.7, MARGIN_ATAS_BAWAH = 0.75, MARGIN_KEPALA_KAKI
 constexpr zip_uint32_t NIVEL_KOMPRESI = 6;
 constexpr double LEBAR_KOLOM_MAKS = 255.0;
 constexpr double TINGGI_BARIS_MAKS = 409.0;
+constexpr uint64_t DXF_GARIS_TIPIS = 0;
 
 void tambah_angka(std::string& s, double x) {
   std::array<char, 400> buf{};
@@ -339,6 +340,13 @@ HasilKosong Lembar::lebar_kolom(uint16_t k1, uint16_t k2, double lebar) {
   return berhasil();
 }
 
+HasilKosong Lembar::garis_tipis(uint32_t b1, uint16_t k1, uint32_t b2, uint16_t k2) {
+  if (b2 < b1 || k2 < k1) return gagal("rentang garis terbalik");
+  if (b2 >= BARIS_MAKS || k2 >= KOLOM_MAKS) return gagal("rentang garis di luar batas lembar");
+  garis_.push_back({b1, b2, k1, k2});
+  return berhasil();
+}
+
 HasilKosong Lembar::tinggi_baris(uint32_t baris, double tinggi) {
   if (baris >= BARIS_MAKS) return gagal("baris di luar batas lembar");
   if (!(tinggi >= 0.0 && tinggi <= TINGGI_BARIS_MAKS)) return gagal("tinggi baris di luar 0 sampai 409");
@@ -490,6 +498,18 @@ std::string Lembar::xml() {
       s += "\"/>";
     }
     s += "</mergeCells>";
+  }
+  for (std::size_t i = 0; i < garis_.size(); ++i) {
+    const auto& g = garis_[i];
+    s += "<conditionalFormatting sqref=\"";
+    tambah_a1(s, g.b1, g.k1);
+    s += ':';
+    tambah_a1(s, g.b2, g.k2);
+    s += "\"><cfRule type=\"expression\" dxfId=\"";
+    tambah_bulat(s, DXF_GARIS_TIPIS);
+    s += "\" priority=\"";
+    tambah_bulat(s, i + 1);
+    s += "\"><formula>TRUE</formula></cfRule></conditionalFormatting>";
   }
   const auto& h = halaman_;
   s += "<pageMargins left=\"";
@@ -764,8 +784,11 @@ std::string BukuKerja::xml_gaya() const {
     if (!g.terkunci) s += "<protection locked=\"0\"/>";
     s += "</xf>";
   }
+  // The one differential format: the thin borders of `garis_tipis` (DXF_GARIS_TIPIS).
   s += "</cellXfs><cellStyles count=\"1\"><cellStyle name=\"Normal\" xfId=\"0\" builtinId=\"0\"/></cellStyles>"
-       "</styleSheet>";
+       "<dxfs count=\"1\"><dxf><border><left style=\"thin\"><color auto=\"1\"/></left><right style=\"thin\">"
+       "<color auto=\"1\"/></right><top style=\"thin\"><color auto=\"1\"/></top><bottom style=\"thin\">"
+       "<color auto=\"1\"/></bottom></border></dxf></dxfs></styleSheet>";
   return s;
 }
 

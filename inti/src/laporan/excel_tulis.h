@@ -112,6 +112,9 @@ class Lembar {
   // Width in characters of the columns kolom1..kolom2.
   HasilKosong lebar_kolom(uint16_t kolom1, uint16_t kolom2, double lebar);
   HasilKosong tinggi_baris(uint32_t baris, double tinggi_poin);
+  // Thin borders around every cell of the range, written or not: one rule
+  // for the whole range instead of a styled blank cell per empty cell.
+  HasilKosong garis_tipis(uint32_t baris1, uint16_t kolom1, uint32_t baris2, uint16_t kolom2);
   HasilKosong atur_halaman(const AturHalaman& atur);
   // Places the chart with its top left corner on that cell.
   HasilKosong sisipkan_grafik(uint32_t baris, uint16_t kolom, GrafikKombinasi grafik);
@@ -152,6 +155,7 @@ class Lembar {
   std::deque<Sel> sel_;
   std::deque<Rumus> rumus_;
   std::vector<Gabungan> gabungan_;
+  std::vector<Gabungan> garis_;
   std::vector<Kolom> kolom_;
   std::vector<std::pair<uint32_t, double>> tinggi_;
   AturHalaman halaman_;

@@ -2,7 +2,9 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "berkas/impor.h"
 #include "rab/rab.h"
@@ -236,6 +238,20 @@ std::string teks_nomor_berikut(int64_t nomor) {
   return std::to_string(nomor + 1);
 }
 
+// The base prices of a snapshot, each checked row handed to `terima`.
+template <class Terima>
+HasilKosong baca_harga_cuplikan(const Db& koneksi, std::string_view proyek_id, Terima terima) {
+  Kueri q(koneksi, "SELECT kode, nama, satuan, jenis, harga FROM harga WHERE proyek_id = ?1 ORDER BY jenis, kode");
+  q.ikat(1, proyek_id);
+  while (q.baris()) {
+    using enum JenisKolom;
+    if (auto g = periksa_kolom(q, {teks, teks, teks, teks, angka})) return *g;
+    terima(q);
+  }
+  if (!q.ok()) return galat_db(q.galat());
+  return berhasil();
+}
+
 HasilOperasi cuplikan_dari_rab(const Db& koneksi, std::string_view proyek_id, const json& rab) {
   Objek c;
   for (const char* k : KUNCI_TOTAL) c[k] = salin(rab, k);
@@ -257,18 +273,14 @@ HasilOperasi cuplikan_dari_rab(const Db& koneksi, std::string_view proyek_id, co
     }
   }
   json harga = json::array();
-  Kueri q(koneksi, "SELECT kode, nama, satuan, jenis, harga FROM harga WHERE proyek_id = ?1 ORDER BY jenis, kode");
-  q.ikat(1, proyek_id);
-  while (q.baris()) {
-    using enum JenisKolom;
-    if (auto g = periksa_kolom(q, {teks, teks, teks, teks, angka})) return *g;
+  auto baca = baca_harga_cuplikan(koneksi, proyek_id, [&](Kueri& q) {
     harga.push_back(Objek{{"harga", angka_json(q.angka(4))},
                           {"jenis", q.teks(3)},
                           {"kode", q.teks(0)},
                           {"nama", q.teks(1)},
                           {"satuan", q.teks(2)}});
-  }
-  if (!q.ok()) return galat_db(q.galat());
+  });
+  if (!baca) return baca.galat();
   c["bagian"] = std::move(bagian);
   c["item"] = std::move(item);
   c["harga"] = std::move(harga);
@@ -290,7 +302,14 @@ HasilOperasi buat_cuplikan_rab(const Db& koneksi, std::string_view proyek_id, co
   return cuplikan_dari_rab(koneksi, proyek_id, *dihitung);
 }
 
-Hasil<RevisiTersimpan> muat_revisi(const Db& koneksi, std::string_view proyek_id, std::string_view revisi_id) {
+namespace {
+
+struct BarisRevisi {
+  int64_t nomor = 0;
+  std::string nama, tanggal, data;
+};
+
+Hasil<BarisRevisi> baca_baris_revisi(const Db& koneksi, std::string_view proyek_id, std::string_view revisi_id) {
   Kueri q(koneksi, "SELECT nomor, nama, tanggal, data FROM revisi WHERE proyek_id = ?1 AND id = ?2");
   q.ikat(1, proyek_id).ikat(2, revisi_id);
   if (!q.baris()) {
@@ -299,11 +318,109 @@ Hasil<RevisiTersimpan> muat_revisi(const Db& koneksi, std::string_view proyek_id
   }
   using enum JenisKolom;
   if (auto g = periksa_kolom(q, {bulat, teks, teks, teks})) return *g;
-  // Stored text from a file of outside origin: size and depth are capped
-  // before it becomes values whose copying and writing recurse.
-  auto data = urai_json_lama(q.teks(3));
+  return BarisRevisi{q.bulat(0), q.teks(1), q.teks(2), q.teks(3)};
+}
+
+// Stored text from a file of outside origin: size and depth are capped
+// before it becomes values whose copying and writing recurse.
+Hasil<json> urai_data_revisi(std::string_view teks) {
+  auto data = urai_json_lama(teks);
   if (!data) return gagal(std::string(PESAN_DATA_REVISI_RUSAK));
-  return RevisiTersimpan{q.bulat(0), q.teks(1), q.teks(2), std::move(*data)};
+  return std::move(*data);
+}
+
+// The newest revision's snapshot, kept with the text it was read from: the
+// status compares against it after every change, and parsing it each time
+// cost more than the comparison. Another text is parsed anew, so no write,
+// undo or other file is ever answered from an old snapshot.
+Hasil<std::shared_ptr<const json>> data_revisi_bersama(std::string teks) {
+  struct Terurai {
+    std::string teks;
+    std::shared_ptr<const json> data;
+  };
+  thread_local Terurai simpan;
+  if (simpan.data && simpan.teks == teks) return simpan.data;
+  auto data = urai_data_revisi(teks);
+  if (!data) return data.galat();
+  simpan = Terurai{std::move(teks), std::make_shared<const json>(std::move(*data))};
+  return simpan.data;
+}
+
+// Ids of the current items, for the question whether a revision's item is still there.
+class KumpulanId {
+ public:
+  void tambah(const json& id) {
+    if (id.is_string())
+      teks_.insert(id.get_ref<const std::string&>());
+    else
+      lain_.push_back(&id);
+  }
+  bool ada(const json& id) const {
+    if (id.is_string()) return teks_.contains(id.get_ref<const std::string&>());
+    for (const json* l : lain_)
+      if (sama_json(*l, id)) return true;
+    return false;
+  }
+
+ private:
+  std::unordered_set<std::string_view> teks_;
+  std::vector<const json*> lain_;
+};
+
+// Whether the comparison from the snapshot `dari` to the current estimate
+// would find nothing: no item added, changed or removed, no base price moved
+// and the rounded totals within half a rupiah. Answers what `banding_cuplikan`
+// would, without building the comparison; the first difference ends it.
+Hasil<bool> sama_dengan_rab(const Db& koneksi, std::string_view proyek_id, const json& dari, const json& rab) {
+  std::vector<std::pair<std::string, double>> harga_kini;
+  auto baca = baca_harga_cuplikan(koneksi, proyek_id, [&](Kueri& q) {
+    const double h = q.angka(4);
+    harga_kini.emplace_back(q.teks(0), std::isfinite(h) ? h : 0.0);
+  });
+  if (!baca) return baca.galat();
+  if (!cuplikan_utuh(dari)) return gagal(std::string(PESAN_DATA_REVISI_RUSAK));
+
+  const double selisih = angka_kolom(rab, "dibulatkan") - angka_kolom(dari, "dibulatkan");
+  if (!std::isfinite(selisih) || !(std::fabs(selisih) < AMBANG_TOTAL_SAMA)) return false;
+
+  const json& item_dari = dari["item"];
+  const IndeksId indeks_dari(item_dari);
+  KumpulanId id_kini;
+  for (const json& b : ambil_nilai(rab, "bagian")) {
+    const json& daftar = ambil_nilai(b, "item");
+    if (!daftar.is_array()) continue;
+    for (const json& it : daftar) {
+      const json& id = ambil_nilai(it, "id");
+      auto i = indeks_dari.cari(id);
+      if (!i) return false;
+      const json& d = item_dari[*i];
+      if (std::fabs(angka_kolom(it, "volume") - angka_kolom(d, "volume")) > AMBANG_VOLUME ||
+          !sama_kolom(d, it, "kode") || std::fabs(angka_kolom(it, "hs") - angka_kolom(d, "hs")) > AMBANG_HARGA ||
+          !sama_kolom(d, it, "uraian") || !sama_json(ambil_nilai(d, "bagian_id"), ambil_nilai(b, "id")))
+        return false;
+      id_kini.tambah(id);
+    }
+  }
+  for (const json& d : item_dari)
+    if (!id_kini.ada(ambil_nilai(d, "id"))) return false;
+
+  std::unordered_map<std::string_view, const json*> peta;
+  for (const json& d : dari["harga"]) peta[kunci_harga(d)] = &d;  // the last row of a code wins
+  for (const auto& [kode, h] : harga_kini) {
+    auto it = peta.find(kode);
+    if (it != peta.end() && std::fabs(h - angka_kolom(*it->second, "harga")) > AMBANG_HARGA) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+Hasil<RevisiTersimpan> muat_revisi(const Db& koneksi, std::string_view proyek_id, std::string_view revisi_id) {
+  auto baris = baca_baris_revisi(koneksi, proyek_id, revisi_id);
+  if (!baris) return baris.galat();
+  auto data = urai_data_revisi(baris->data);
+  if (!data) return data.galat();
+  return RevisiTersimpan{baris->nomor, std::move(baris->nama), std::move(baris->tanggal), std::move(*data)};
 }
 
 Hasil<SisiBanding> muat_sisi_banding(const Db& koneksi, std::string_view proyek_id, std::string_view rujukan,
@@ -392,18 +509,21 @@ HasilOperasi status_revisi_terakhir(const Db& koneksi, std::string_view proyek_i
   if (!*terakhir) return json{{"ada_revisi", false}, {"label", nullptr}, {"nomor", nullptr}, {"sama", false}};
   const RevisiTerakhir& r = **terakhir;
 
-  // The comparison from the newest revision to the current estimate, its
-  // sides loaded in the same order as `banding_revisi` loads them.
-  auto dari = muat_sisi_banding(koneksi, proyek_id, r.id, false);
+  // The newest revision against the current estimate, loaded in the same
+  // order as `banding_revisi` loads its sides, so a failure is the same one.
+  auto baris = baca_baris_revisi(koneksi, proyek_id, r.id);
+  if (!baris) return baris.galat();
+  auto dari = data_revisi_bersama(std::move(baris->data));
   if (!dari) return dari.galat();
-  auto kini = buat_cuplikan_rab(koneksi, proyek_id, rab);
-  if (!kini) return kini;
-  auto banding = banding_cuplikan(*dari, SisiBanding{std::string(LABEL_RAB_KINI), std::move(*kini)});
-  if (!banding) return banding;
-
-  const json& selisih = (*banding)["selisih"];
-  const bool sama = (*banding)["ringkas"]["berubah"] == 0 && (*banding)["harga"].empty() && selisih.is_number() &&
-                    std::fabs(selisih.get<double>()) < AMBANG_TOTAL_SAMA;
+  std::optional<json> dihitung;
+  if (!rab) {
+    auto h = hitung_rab(koneksi, proyek_id);
+    if (!h) return h;
+    rab = &dihitung.emplace(std::move(*h));
+  }
+  auto sama_h = sama_dengan_rab(koneksi, proyek_id, **dari, *rab);
+  if (!sama_h) return sama_h.galat();
+  const bool sama = *sama_h;
   return json{{"ada_revisi", true},
               {"label", sama ? label_revisi(r.nomor) : "Rev. " + teks_nomor_berikut(r.nomor) + " (draft)"},
               {"nomor", r.nomor},

@@ -13,6 +13,16 @@
 
 namespace uji {
 
+// A weekly range of the schedule document ({"awal", "nilai"}) spread back
+// over all n weeks, zeros outside it.
+inline std::vector<double> mingguan_penuh(const inti::json& r, size_t n) {
+  std::vector<double> z(n, 0.0);
+  const auto awal = r.at("awal").get<size_t>();
+  const auto& nilai = r.at("nilai");
+  for (size_t j = 0; j < nilai.size(); ++j) z.at(awal - 1 + j) = nilai[j].get<double>();
+  return z;
+}
+
 class ProyekJadwal : public UjiProyek {
  protected:
   void SetUp() override { buat("Rehabilitasi Gedung SD Negeri 3 Sleman", "Kabupaten Sleman", "ck"); }

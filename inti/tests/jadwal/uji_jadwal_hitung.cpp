@@ -105,11 +105,11 @@ TEST_F(HitungJadwal, TenagaMingguan) {
   EXPECT_EQ(t["oh_belum_dijadwal"], 0.0);
   meta("jadwal.batas_orang", "3");
   EXPECT_EQ(ok("tenaga.mingguan")["minggu_lewat_batas"], json::parse("[1,2]"));
-  // An absurd stored week leaves the row unscheduled instead of a list of billions.
+  // An absurd stored week is refused with a message, not left out of the labour.
   uji::exec(db, "UPDATE item SET mulai = 4000000000000 WHERE uraian = 'Plesteran dinding'");
-  t = ok("tenaga.mingguan");
-  EXPECT_EQ(t["minggu"], 2);
-  EXPECT_EQ(t["oh_belum_dijadwal"], 60.0);
+  EXPECT_EQ(pesan("tenaga.mingguan"),
+            "Jadwal sepanjang 4.000.000.000.003 minggu melewati batas 52.180 minggu (1.000 tahun): periksa minggu "
+            "mulai dan durasi pekerjaan.");
 }
 
 TEST_F(HitungJadwal, UbahDurasiPerItem) {

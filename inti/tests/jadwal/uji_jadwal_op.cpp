@@ -30,7 +30,9 @@ TEST_F(DokumenJadwal, BobotMingguanDanKurvaS) {
   EXPECT_EQ(d["belum_dijadwal"], 0);
   EXPECT_EQ(d["sub"], 100'000'000.0);
   EXPECT_EQ(d["item"][1]["bobot"], 60.0);
-  EXPECT_EQ(angka(d["item"][1]["bobot_minggu"]), (std::vector<double>{0, 15, 15, 15, 15, 0}));
+  // Only the weeks with work are sent.
+  EXPECT_EQ(d["item"][1]["bobot_minggu"], json::parse(R"({"awal": 2, "nilai": [15, 15, 15, 15]})"));
+  EXPECT_EQ(uji::mingguan_penuh(d["item"][2]["bobot_minggu"], 6), (std::vector<double>{0, 0, 0, 10, 10, 10}));
   EXPECT_EQ(d["item"][1]["per_minggu"], 15.0);
   EXPECT_EQ(angka(d["minggu"]), (std::vector<double>{5, 20, 15, 25, 25, 10}));
   const auto kum = angka(d["kumulatif"]);
@@ -42,7 +44,8 @@ TEST_F(DokumenJadwal, BobotMingguanDanKurvaS) {
   EXPECT_EQ(d["bagian"][1]["akhir"], 6);
   EXPECT_EQ(d["bagian"][1]["item"], 2);
   EXPECT_EQ(d["bagian"][1]["bobot"], 90.0);
-  EXPECT_EQ(angka(d["bagian"][1]["minggu"]), (std::vector<double>{0, 15, 15, 25, 25, 10}));
+  EXPECT_EQ(d["bagian"][1]["minggu"]["awal"], 2);
+  EXPECT_EQ(uji::mingguan_penuh(d["bagian"][1]["minggu"], 6), (std::vector<double>{0, 15, 15, 25, 25, 10}));
   EXPECT_EQ(d["tanggal_mulai"], nullptr);
   EXPECT_EQ(d["minggu_tanggal"], json::array());
 }
@@ -65,12 +68,45 @@ TEST_F(DokumenJadwal, ItemBelumTerjadwalDanWaktuKontrak) {
   EXPECT_EQ(d["bagian"][1]["bobot"], 90.0);
 }
 
-TEST_F(DokumenJadwal, MingguTersimpanYangMustahilTidakMembengkakkanDokumen) {
+// A long schedule is served whole: every item, every week, the S-curve to
+// 100 %; the weekly labour and the SMKK plan count the same weeks.
+TEST_F(DokumenJadwal, JadwalLimaRibuMingguUtuh) {
+  minggu_item(i1, 1, 2);
+  minggu_item(i2, 2, 4'990);
+  minggu_item(i3, 4'996, 5);
+  json d = ok("jadwal");
+  EXPECT_EQ(d["jumlah_minggu"], 5'000);
+  EXPECT_EQ(d["belum_dijadwal"], 0);
+  EXPECT_EQ(d["minggu"].size(), 5'000u);
+  EXPECT_NEAR(d["kumulatif"].back().get<double>(), 100, 1e-9);
+  EXPECT_EQ(d["item"][2]["bobot_minggu"]["awal"], 4'996);
+  EXPECT_EQ(d["item"][2]["bobot_minggu"]["nilai"].size(), 5u);
+  EXPECT_EQ(d["bagian"][1]["akhir"], 5'000);
+
+  ASSERT_FALSE(jalankan_sql(db, "UPDATE item SET ahsp_kode = NULL"));
+  uji::analisa(db, pid, "T.01", "Galian tanah biasa", {{"L.01", "Pekerja", "OH", "A", 0.75}});
+  ASSERT_FALSE(jalankan_sql(db, "UPDATE item SET ahsp_kode = 'T.01', hs_manual = NULL, volume = 100 WHERE id = ?1", i3));
+  json t = ok("tenaga.mingguan");
+  EXPECT_EQ(t["minggu"], 5'000);
+  EXPECT_EQ(t["total"].size(), 5'000u);
+  EXPECT_EQ(t["oh_belum_dijadwal"], 0.0);
+  json s = ok("smkk.bawaan");
+  EXPECT_EQ(s["minggu"], 5'000.0);
+  EXPECT_EQ(s["bulan"], std::ceil(7.0 * 5'000 / 30));
+}
+
+// Stored weeks no real schedule reaches (a damaged file) fail every reader
+// with a message instead of a document that silently leaves items out.
+TEST_F(DokumenJadwal, MingguTersimpanYangMustahilDitolakDenganPesan) {
   minggu_item(i1, 1, 2);
   minggu_item(i2, 4'000'000'000'000.0, 9'000'000'000'000.0);
-  json d = ok("jadwal");
-  EXPECT_EQ(d["jumlah_minggu"], 2);
-  EXPECT_EQ(d["belum_dijadwal"], 2);
+  const std::string harap =
+      "Jadwal sepanjang 12.999.999.999.999 minggu melewati batas 52.180 minggu (1.000 tahun): periksa minggu mulai dan "
+      "durasi pekerjaan.";
+  EXPECT_EQ(pesan("jadwal"), harap);
+  EXPECT_EQ(pesan("cetak.data"), harap);
+  minggu_item(i2, 52'180, 1);
+  EXPECT_EQ(ok("jadwal")["jumlah_minggu"], 52'180);
 }
 
 // Two adjacent sections of one name stay two rows of the schedule and of

@@ -60,7 +60,7 @@ TEST_F(MetodeJadwal, RinciDanBobotMenurutHariKerja) {
   // Working days 10–11 fall in week 2 and 12–29 in weeks 3–5, six a week:
   // the weight follows the days instead of a quarter per stored week.
   const double w = d["item"][1]["bobot"];
-  const auto z = angka(d["item"][1]["bobot_minggu"]);
+  const auto z = uji::mingguan_penuh(d["item"][1]["bobot_minggu"], 5);
   ASSERT_EQ(z.size(), 5u);
   const double harap[] = {0, 0.1, 0.3, 0.3, 0.3};
   for (size_t i = 0; i < 5; ++i) EXPECT_NEAR(z[i], harap[i] * w, 1e-9) << i;
@@ -74,7 +74,7 @@ TEST_F(MetodeJadwal, RinciDanBobotMenurutHariKerja) {
   EXPECT_EQ(d["anjuran_regu"], nullptr);
   EXPECT_TRUE(d["item"][1].contains("durasi_rinci"));
   const double w2 = d["item"][1]["bobot"];
-  EXPECT_EQ(angka(d["item"][1]["bobot_minggu"]), (std::vector<double>{0, w2 / 4, w2 / 4, w2 / 4, w2 / 4}));
+  EXPECT_EQ(uji::mingguan_penuh(d["item"][1]["bobot_minggu"], 5), (std::vector<double>{0, w2 / 4, w2 / 4, w2 / 4, w2 / 4}));
 }
 
 TEST_F(MetodeJadwal, AnjuranReguDanBatasOrang) {

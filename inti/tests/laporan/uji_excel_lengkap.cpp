@@ -66,18 +66,18 @@ json data_jadwal(bool bertanggal) {
   json j = json::parse(R"({
     "jumlah_minggu": 5,
     "bagian": [
-      {"jumlah": 3000000, "bobot": 30, "minggu": [10, 20, 0, 0, 0]},
-      {"jumlah": 5000000, "bobot": 50, "minggu": [0, 0, 25, 25, 0]},
-      {"jumlah": 2000000, "bobot": 20, "minggu": [0, 0, 0, 7, 13]}],
+      {"jumlah": 3000000, "bobot": 30, "minggu": {"awal": 1, "nilai": [10, 20]}},
+      {"jumlah": 5000000, "bobot": 50, "minggu": {"awal": 3, "nilai": [25, 25]}},
+      {"jumlah": 2000000, "bobot": 20, "minggu": {"awal": 4, "nilai": [7, 13]}}],
     "item": [
       {"id": "i1", "bagian_id": "b1", "no": "1", "uraian": "Pembersihan lapangan", "bagian": "I", "jumlah": 1000000, "bobot": 10,
-       "mulai": "M1", "durasi": "1", "bobot_minggu": [10, 0, 0, 0, 0]},
+       "mulai": "M1", "durasi": "1", "bobot_minggu": {"awal": 1, "nilai": [10]}},
       {"id": "i2", "bagian_id": "b1", "no": "2", "uraian": "Pasang bouwplank", "bagian": "I", "jumlah": 2000000, "bobot": 20,
-       "mulai": "M2", "durasi": "1", "bobot_minggu": [0, 20, 0, 0, 0]},
+       "mulai": "M2", "durasi": "1", "bobot_minggu": {"awal": 2, "nilai": [20]}},
       {"id": "i3", "bagian_id": "b2", "no": "3", "uraian": "Galian tanah pondasi", "bagian": "II", "jumlah": 5000000, "bobot": 50,
-       "mulai": "M3", "durasi": "2", "bobot_minggu": [0, 0, 25, 25, 0]},
+       "mulai": "M3", "durasi": "2", "bobot_minggu": {"awal": 3, "nilai": [25, 25]}},
       {"id": "i4", "bagian_id": "b3", "no": "4", "uraian": "Urugan pasir bawah pondasi", "bagian": "I", "jumlah": 2000000,
-       "bobot": 20, "mulai": "M4", "durasi": "2", "bobot_minggu": [0, 0, 0, 7, 13]}],
+       "bobot": 20, "mulai": "M4", "durasi": "2", "bobot_minggu": {"awal": 4, "nilai": [7, 13]}}],
     "minggu": [10, 20, 25, 32, 13],
     "kumulatif": [10, 30, 55, 87, 100],
     "sub": 10000000})");
@@ -140,6 +140,13 @@ TEST(LembarJadwal, BertanggalBulanKelompokDanRumus) {
   EXPECT_EQ(b.rumus("Jadwal", "D10"), "IF('RAB'!$C$12=0,0,C10/'RAB'!$C$12*100)");
   EXPECT_EQ(b.rumus("Jadwal", "G10"), "$D10*1");
   EXPECT_EQ(b.c("Jadwal", "H10").f, "");
+  // Empty week cells of item rows are not written; one rule draws the grid
+  // over the section and item rows.
+  EXPECT_EQ(xml.find("<c r=\"H10\""), std::string::npos);
+  EXPECT_NE(xml.find("<conditionalFormatting sqref=\"G9:K15\"><cfRule type=\"expression\" dxfId=\"0\""),
+            std::string::npos);
+  EXPECT_NE(uji::bagian_zip(isi, "xl/styles.xml").find("<dxfs count=\"1\"><dxf><border><left style=\"thin\">"),
+            std::string::npos);
   EXPECT_EQ(b.teks("Jadwal", "B12"), "II");
   EXPECT_EQ(b.rumus("Jadwal", "I13"), "$D13*0.5");
   EXPECT_EQ(b.teks("Jadwal", "B14"), "I");
@@ -185,7 +192,7 @@ TEST(LembarJadwal, BertanggalBulanKelompokDanRumus) {
 
 TEST(LembarJadwal, TanpaTanggal) {
   json d = data_jadwal(false);
-  d["jadwal"]["bagian"][0]["minggu"][1] = 19;  // a section figure the items do not add up to
+  d["jadwal"]["bagian"][0]["minggu"]["nilai"][1] = 19;  // a section figure the items do not add up to
   const std::string isi = tulis_buku_jadwal(d, "jadwal_tanpa_tanggal");
   const BukuBaca b = baca_buku(isi);
   const std::string xml = uji::bagian_zip(isi, "xl/worksheets/sheet2.xml");

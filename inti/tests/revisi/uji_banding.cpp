@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -308,6 +309,41 @@ TEST_F(StatusRevisi, SelisihTotalDiBawahSetengahRupiahTetapSama) {
     EXPECT_EQ((*s)["sama"], sama) << geser;
     EXPECT_EQ((*s)["label"], sama ? "Rev. 0" : "Rev. 1 (draft)") << geser;
   }
+}
+
+// The status answers "same" exactly when the full comparison finds nothing,
+// for every kind of change; after a case that changed the estimate a new
+// revision is made, so each case starts from a revision equal to the estimate.
+TEST_F(StatusRevisi, SamaSepertiPerbandinganLengkap) {
+  struct Kasus {
+    const char* nama;
+    std::string sql;
+    bool sama;
+  };
+  const Kasus kasus[] = {
+      {"volume bergeser di bawah ambang", "UPDATE item SET volume = volume + 1e-12 WHERE id = '" + kolom + "'", true},
+      {"harga satuan bergeser 0,004", "UPDATE item SET hs_manual = hs_manual + 0.004 WHERE id = '" + papan + "'", true},
+      {"volume", "UPDATE item SET volume = volume + 1 WHERE id = '" + lantai + "'", false},
+      {"uraian", "UPDATE item SET uraian = 'Papan nama proyek 80x120' WHERE id = '" + papan + "'", false},
+      {"pindah bagian", "UPDATE item SET bagian_id = '" + beton + "' WHERE id = '" + papan + "'", false},
+      {"harga dasar", "UPDATE harga SET harga = harga + 1000 WHERE kode IN (SELECT kode FROM ahsp_komp LIMIT 1)", false},
+      {"dihapus", "DELETE FROM item WHERE id = '" + pagar + "'", false},
+  };
+  std::string rev = ok("revisi.buat")["id"];
+  for (const Kasus& c : kasus) {
+    EXPECT_EQ((*status_revisi_terakhir(db, pid))["sama"], true) << c.nama;
+    ASSERT_FALSE(jalankan_sql(db, c.sql)) << c.nama;
+    auto b = banding_revisi(db, pid, rev, "kini", false);
+    ASSERT_TRUE(b.ok()) << b.pesan();
+    const bool harap = (*b)["ringkas"]["berubah"] == 0 && (*b)["harga"].empty() &&
+                       std::fabs((*b)["selisih"].get<double>()) < 0.5;
+    EXPECT_EQ(harap, c.sama) << c.nama;
+    EXPECT_EQ((*status_revisi_terakhir(db, pid))["sama"], harap) << c.nama;
+    if (!harap) rev = ok("revisi.buat")["id"];
+  }
+  ok("item.tambah", {{"bagian_id", persiapan}, {"uraian", "Direksi keet"}, {"satuan", "m2"}, {"volume", 12},
+                     {"hs_manual", 1'250'000}});
+  EXPECT_EQ((*status_revisi_terakhir(db, pid))["sama"], false);
 }
 
 }  // namespace

@@ -391,14 +391,12 @@ function ukuranKertas(d) {
 // them (a calendar spreads work unevenly, so the first week's weight times the
 // weeks would not add up to the item's weight), else its weekly weight spread
 // evenly. Weeks of an item count from 1, the period columns from 0.
-function bobotPeriode(it, kolom, n) {
-  const mingguan = daftar(it.bobot_minggu);
-  if (mingguan.length)
-    return kolom.map((k) => mingguan.slice(k.dari, Math.min(k.sampai, n - 1) + 1).reduce((a, x) => a + angka(x), 0));
+function bobotPeriode(it, P, n) {
+  if (it.bobot_minggu && typeof it.bobot_minggu === "object") return P.jumlahRentang(it.bobot_minggu);
   const per = angka(it.per_minggu);
   const awal = Math.trunc(angka(it.mulai)) - 1;
   const durasi = Math.trunc(angka(it.durasi));
-  return kolom.map((k) => {
+  return P.kolom.map((k) => {
     let s = 0;
     for (let w = Math.max(k.dari, awal); w <= Math.min(k.sampai, awal + durasi - 1, n - 1); w++) s += per;
     return s;
@@ -431,10 +429,10 @@ export function jadwal(d) {
       const isi = items.filter((x) => x.bagian_id === kini);
       const jml = b ? angka(b.jumlah) : isi.reduce((a, x) => a + angka(x.jumlah), 0);
       const bobot = isi.reduce((a, x) => a + angka(x.bobot), 0);
-      const perB = b ? per(daftar(b.minggu)) : P.kolom.map(() => 0);
+      const perB = b ? P.jumlahRentang(b.minggu) : P.kolom.map(() => 0);
       r.push(baris([{ t: "" }, { t: it.bagian }, { n: rpC(jml) }, { n: f2(bobot) }, ...perB.map((x) => ({ n: f2(x), k: "bobot-bagian" }))], "pita-jadwal"));
     }
-    const sel = bobotPeriode(it, P.kolom, n).map((x) => ({ n: f2(x), k: x > 1e-9 ? "isi" : "" }));
+    const sel = bobotPeriode(it, P, n).map((x) => ({ n: f2(x), k: x > 1e-9 ? "isi" : "" }));
     r.push(baris([{ t: noItem(it.no) }, { t: it.uraian }, { n: rpC(it.jumlah) }, { n: f2(it.bobot) }, ...sel]));
   }
   const kum = daftar(j.kumulatif);

@@ -192,22 +192,31 @@ function selItem(it, t) {
   return bobot + cara + regu + hari + isi("mulai", it.mulai ?? "", "Mulai") + isi("minggu", it.durasi ?? "", "Mg") + selPendahulu(it, r);
 }
 
+// A scheduled item's cells, one per column of P (a week, or a month of a long
+// schedule): its weight there, its first and last column marked.
 function selMinggu(it, P, kritis) {
   const mulai = angka(it.mulai);
   const durasi = angka(it.durasi);
-  const bm = Array.isArray(it.bobot_minggu) ? it.bobot_minggu : null;
+  const bm = it.bobot_minggu && typeof it.bobot_minggu === "object" ? it.bobot_minggu : null;
+  if (mulai === null || durasi === null || bm === null) return P.kolom.map(() => `<td class="jd-w"></td>`).join("");
+  const nilai = P.jumlahRentang(bm);
+  const a = mulai - 1;
+  const z = mulai + durasi - 2;
   return P.kolom.map((k, i) => {
-    const w = i + 1;
-    const on = mulai !== null && durasi !== null && bm !== null && mulai <= w && w < mulai + durasi;
-    if (!on) return `<td class="jd-w"></td>`;
-    const v = bm ? bm[i] : it.per_minggu;
-    const kelas = "jd-w on" + (w === mulai ? " awal" : "") + (w === mulai + durasi - 1 ? " akhir" : "") + (kritis ? " kritis" : "");
+    if (!(k.dari <= z && k.sampai >= a)) return `<td class="jd-w"></td>`;
+    const v = nilai[i];
+    const kelas = "jd-w on" + (k.dari <= a ? " awal" : "") + (k.sampai >= z ? " akhir" : "") + (kritis ? " kritis" : "");
     return `<td class="${kelas}" title="${esc(k.judul + ": " + f2(v) + "%")}">${esc(Number(v) > EPS ? f2(v) : "")}</td>`;
   }).join("");
 }
 
+// Past this many weeks the table and the S-curve show months of four weeks:
+// a column per week would make them thousands of columns wide.
+const MINGGU_LAYAR_MAKS = 156;
+const bulananLayar = (d) => Number(d?.jumlah_minggu) > MINGGU_LAYAR_MAKS;
+
 function tabel(d, t) {
-  const P = periode(d);
+  const P = periode(d, bulananLayar(d));
   const kolomItem = t.m ? ["Bobot %", "Cara", "Regu", "Hari", "Mulai", "Mg", "Pendahulu"] : ["Bobot %", "Mulai", "Durasi"];
   const nKol = 2 + kolomItem.length;
   let h = `<div class="jd-wadah gulir-x" id="jdWadah"><table class="tabel jd-tabel"><thead><tr>` +
@@ -227,10 +236,11 @@ function tabel(d, t) {
       let s = 0;
       for (const x of t.items) if (x.bagian_id === grupKini) s += Number(x.bobot) || 0;
       const b = ringkas.get(grupKini);
+      const perKolom = b ? P.jumlahRentang(b.minggu) : [];
       h += `<tr class="jd-bagian"><td class="jd-no"></td><td class="jd-uraian">${esc(it.bagian ?? "")}</td><td class="angka">${esc(f2(s))}</td>` +
         `<td></td>`.repeat(kolomItem.length - 1) +
         P.kolom.map((k, i) => {
-          const v = b ? daftar(b.minggu)[i] : 0;
+          const v = b ? perKolom[i] : 0;
           return Number(v) > EPS ? `<td class="jd-w isi">${esc(f2(v))}</td>` : `<td class="jd-w"></td>`;
         }).join("") + `</tr>`;
     }
@@ -240,10 +250,10 @@ function tabel(d, t) {
       `<td class="jd-no">${esc(it.no ?? String(no))}</td><td class="jd-uraian" title="${esc(it.uraian)}">${esc(it.uraian)}</td>` +
       selItem(it, t) + selMinggu(it, P, kritis) + `</tr>`;
   }
-  const minggu = daftar(d.minggu);
-  const kum = daftar(d.kumulatif);
+  const minggu = P.jumlah(d.minggu);
+  const kum = P.kumulatif;
   h += `</tbody><tfoot>` +
-    `<tr><td class="jd-no"></td><td class="jd-uraian" colspan="${nKol - 1}">Rencana per minggu (%)</td>` +
+    `<tr><td class="jd-no"></td><td class="jd-uraian" colspan="${nKol - 1}">Rencana per ${P.bulanan ? "bulan" : "minggu"} (%)</td>` +
     P.kolom.map((k, i) => `<td class="jd-w">${esc(f2(minggu[i]))}</td>`).join("") + `</tr>` +
     `<tr><td class="jd-no"></td><td class="jd-uraian" colspan="${nKol - 1}">Rencana kumulatif (%)</td>` +
     P.kolom.map((k, i) => `<td class="jd-w">${esc(f2(kum[i]))}</td>`).join("") + `</tr>` +
@@ -255,7 +265,7 @@ export function gambarKurva(el) {
   const kotak = el.querySelector("#jdKurva");
   if (!kotak || !dok) return;
   const lebar = Math.max(640, kotak.clientWidth - 2);
-  kotak.innerHTML = svgKurvaS(dok, { lebarMin: lebar, huruf: 11.5, warna: warnaTema(kotak) }).svg;
+  kotak.innerHTML = svgKurvaS(dok, { lebarMin: lebar, huruf: 11.5, warna: warnaTema(kotak), bulanan: bulananLayar(dok) }).svg;
 }
 
 function gambar(area, app) {

@@ -1,0 +1,138 @@
+// Large estimates side by side: every request below at 2,000 and at 10,000
+// items of a building project that has a start date, a computed schedule and
+// a stored revision (Rev. 0), as a tender project has. The growth from one
+// size to the other shows whether a request stays linear in the items.
+// "rss_mb" is the process's peak resident memory after the run, meaningful
+// when one benchmark is run alone (--benchmark_filter).
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <map>
+#include <string>
+
+#include "proyek_bench.h"
+
+using namespace inti;
+
+namespace {
+
+constexpr int ULANGAN = 5;
+constexpr int ITEM_KECIL = 2000;
+constexpr int ITEM_BESAR = 10000;
+constexpr int MINGGU_KONTRAK = 52;
+constexpr int MINGGU_SESUAIKAN = 30;
+
+struct ProyekBesar {
+  bench::ProyekBench p;
+  std::string item_id;
+};
+
+double rss_puncak_mb() {
+  rusage r{};
+  getrusage(RUSAGE_SELF, &r);
+  return static_cast<double>(r.ru_maxrss) / 1024.0;
+}
+
+// One project per size, built once per process.
+ProyekBesar& proyek(int jumlah_item) {
+  static std::map<int, ProyekBesar> semua;
+  auto [it, baru] = semua.try_emplace(jumlah_item);
+  ProyekBesar& b = it->second;
+  if (!baru) return b;
+  bench::buka_proyek_besar(b.p, "ck", "Gedung Rumah Sakit Umum Daerah", "Kota Surabaya",
+                           jumlah_item / bench::BAGIAN_BESAR);
+  Keadaan& k = *b.p.keadaan;
+  bench::wajib(k, "jadwal.tanggal", {{"tanggal", "2027-01-04"}});
+  bench::wajib(k, "jadwal.hitung", {{"minggu", MINGGU_KONTRAK}});
+  bench::wajib(k, "revisi.buat", {{"nama", "Rev. 0"}, {"catatan", "Dokumen lelang"}});
+  const json rab = bench::wajib(k, "proyek.hitung", json::object());
+  b.item_id = rab["bagian"][0]["item"][0]["id"].get<std::string>();
+  return b;
+}
+
+void ukuran_kecil_besar(benchmark::internal::Benchmark* b) {
+  b->Arg(ITEM_KECIL)->Arg(ITEM_BESAR)->Unit(benchmark::kMillisecond)->Repetitions(ULANGAN)->ReportAggregatesOnly(true);
+}
+
+// The schedule screen's request; the answer's size as the window sends it.
+void BM_besar_jadwal(benchmark::State& state) {
+  Keadaan& k = *proyek(static_cast<int>(state.range(0))).p.keadaan;
+  std::size_t bita = 0;
+  for (auto _ : state) bita = bench::wajib(k, "jadwal", json::object()).dump().size();
+  state.counters["bita"] = static_cast<double>(bita);
+  state.counters["rss_mb"] = rss_puncak_mb();
+}
+BENCHMARK(BM_besar_jadwal)->Apply(ukuran_kecil_besar);
+
+void BM_besar_cetak_data(benchmark::State& state) {
+  Keadaan& k = *proyek(static_cast<int>(state.range(0))).p.keadaan;
+  std::size_t bita = 0;
+  for (auto _ : state) bita = bench::wajib(k, "cetak.data", json::object()).dump().size();
+  state.counters["bita"] = static_cast<double>(bita);
+  state.counters["rss_mb"] = rss_puncak_mb();
+}
+BENCHMARK(BM_besar_cetak_data)->Apply(ukuran_kecil_besar);
+
+// A volume edit with its undo snapshot and the status refresh that follows it.
+void BM_besar_ubah_dengan_status(benchmark::State& state) {
+  ProyekBesar& b = proyek(static_cast<int>(state.range(0)));
+  Keadaan& k = *b.p.keadaan;
+  double volume = 10;
+  for (auto _ : state) {
+    volume += 0.5;
+    benchmark::DoNotOptimize(bench::wajib(k, "item.ubah", {{"id", b.item_id}, {"volume", volume}}));
+    benchmark::DoNotOptimize(bench::wajib(k, "berkas.status", json::object()));
+  }
+}
+BENCHMARK(BM_besar_ubah_dengan_status)->Apply(ukuran_kecil_besar);
+
+void BM_besar_proyek_hitung(benchmark::State& state) {
+  Keadaan& k = *proyek(static_cast<int>(state.range(0))).p.keadaan;
+  for (auto _ : state) benchmark::DoNotOptimize(bench::wajib(k, "proyek.hitung", json::object()));
+}
+BENCHMARK(BM_besar_proyek_hitung)->Apply(ukuran_kecil_besar);
+
+// Rev. 0 against the current estimate after one edit.
+void BM_besar_revisi_banding(benchmark::State& state) {
+  ProyekBesar& b = proyek(static_cast<int>(state.range(0)));
+  Keadaan& k = *b.p.keadaan;
+  bench::wajib(k, "item.ubah", {{"id", b.item_id}, {"volume", 7.25}});
+  const json daftar = bench::wajib(k, "revisi.daftar", json::object());
+  const json args{{"dari", daftar["revisi"][0]["id"]}, {"ke", "kini"}};
+  for (auto _ : state) benchmark::DoNotOptimize(bench::wajib(k, "revisi.banding", args));
+}
+BENCHMARK(BM_besar_revisi_banding)->Apply(ukuran_kecil_besar);
+
+// The full workbook with its linked sheets, answered as Base64.
+void BM_besar_ekspor_excel(benchmark::State& state) {
+  Keadaan& k = *proyek(static_cast<int>(state.range(0))).p.keadaan;
+  std::size_t bita = 0;
+  for (auto _ : state) bita = bench::wajib(k, "ekspor.excel", json::object())["data"].get_ref<const std::string&>().size();
+  state.counters["base64"] = static_cast<double>(bita);
+  state.counters["rss_mb"] = rss_puncak_mb();
+}
+BENCHMARK(BM_besar_ekspor_excel)->Apply(ukuran_kecil_besar);
+
+// "Sesuaikan": fitting into a contract shorter than the plain schedule; every
+// run starts from the same settings (cleared untimed). Registered last: it
+// leaves the project with a shorter contract and added crews.
+void BM_besar_sesuaikan(benchmark::State& state) {
+  Keadaan& k = *proyek(static_cast<int>(state.range(0))).p.keadaan;
+  int64_t ditambah = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    bench::wajib(k, "jadwal.hitung", {{"ulang", true}, {"minggu", MINGGU_SESUAIKAN}});
+    state.ResumeTiming();
+    ditambah = bench::wajib(k, "jadwal.hitung", {{"sesuaikan", true}})["regu_ditambah"].get<int64_t>();
+  }
+  state.counters["regu_ditambah"] = static_cast<double>(ditambah);
+}
+BENCHMARK(BM_besar_sesuaikan)
+    ->Arg(ITEM_KECIL)
+    ->Arg(ITEM_BESAR)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(1)
+    ->Iterations(1)
+    ->UseRealTime();
+
+}  // namespace
