@@ -50,7 +50,7 @@ struct Lib {
 };
 
 constexpr Lib PUSTAKA[] = {
-    {berkas_data::PUSTAKA_CK, "ck", "SE47-2026-r5", "L.01", "L.04", 0.01, 0.2},
+    {berkas_data::PUSTAKA_CK, "ck", "SE182-2025-r1", "L.01", "L.04", 0.01, 0.2},
     {berkas_data::PUSTAKA_BM, "bm", "BM-2026.2", "L01", "L03", 0.015, 0.5},
     {berkas_data::PUSTAKA_SDA, "sda", "SDA-SE47-2026-r4", "L.01", "L.04", 0.01, 0.2},
 };
@@ -234,12 +234,37 @@ constexpr Temuan TEMUAN[] = {
     {"bm", "bronjong manual", "7.10.(3m)"},
     {"bm", "plat duiker", "7.1.(14m)"},
     {"bm", "babad rumput", "10.2.(1m)"},
-    {"ck", "besi beton", "2.2.1.1.4"},
-    {"ck", "pasangan bata", "3.6.1.8"},
-    {"ck", "direksi keet", "1.1.2.2"},
-    {"ck", "bondek", "2.2.1.3.17"},
-    {"ck", "spun pile", "2.2.2.4.1"},
-    {"ck", "dewatering", "1.5.1"},
+    {"ck", "pipa PVC 3 inch", "6.4.1.8"},
+    {"ck", "pipa pvc 3\"", "6.4.1.8"},
+    {"ck", "pipa pvc 1/2 inch", "6.4.1.1"},
+    {"ck", "kran 1/2\"", "3.18.6.2.1"},
+    {"ck", "pasangan batu kali", "2.2.2.1.6"},
+    {"ck", "pondasi batu kali", "2.2.2.1.6"},
+    {"ck", "besi tulangan", "2.2.1.1.4"},
+    {"ck", "pasangan bata merah", "3.6.1.8"},
+    {"ck", "dinding bata 1/2 batu", "3.6.1.8"},
+    {"ck", "beton k-225", "2.2.1.4.5"},
+    {"ck", "galian tanah", "1.2.1.1.1"},
+    {"ck", "urugan pasir", "1.3.1.2"},
+    {"ck", "plester 1:4", "3.7.4"},
+    {"ck", "acian", "3.7.8"},
+    {"ck", "bekisting kolom", "2.2.1.3.4"},
+    {"ck", "rangka atap baja ringan", "2.1.1.1"},
+    {"ck", "keramik 40x40", "3.9.8.14"},
+    {"ck", "cat tembok", "3.8.10.1"},
+    {"ck", "plafon gypsum", "3.5.2.1"},
+    {"ck", "kusen aluminium", "3.11.3.1"},
+    {"ck", "closet duduk", "3.18.3.1"},
+    {"ck", "stop kontak", "5.1.5.9"},
+    {"ck", "titik lampu", "5.3.1.1"},
+    {"ck", "paving block", "7.1.1.1"},
+    {"ck", "u-ditch", "8.1.1.1"},
+    {"ck", "direksi keet", "1.1.2.4"},
+    {"ck", "bouwplank", "1.1.4.2"},
+    {"ck", "spun pile", "2.2.2.4.10"},
+    {"ck", "bondek", "11.2.2.1.3.17"},
+    {"ck", "dewatering", "11.1.5.1"},
+    {"ck", "septic tank", "6.2.1.7"},
     {"sda", "pasangan batu 1:4", "A.3.11.1a.3.a"},
     {"sda", "dewatering", "A.1.04.4"},
     {"sda", "bendung", "A.1.04.1a"},
@@ -257,6 +282,21 @@ TEST(DataPustakaTemuan, SebutanUmumDitemukanDiLimaTeratas) {
     for (const json& e : (*h)["hasil"]) kode.push_back(e["kode"]);
     EXPECT_NE(std::find(kode.begin(), kode.end(), t.kode), kode.end())
         << t.sektor << " \"" << t.q << "\" harus menemukan " << t.kode << ", dapat: " << json(kode).dump();
+  }
+  // No filler of words that only look alike: nothing when the library has no
+  // such work, and a near miss keeps the query's head word.
+  const std::pair<const char*, const char*> tanpa_isian[] = {
+      {"mobilisasi alat berat", ""}, {"timbangan truk", ""},
+      {"septic tank", "roof tank"}, {"pembersihan lahan", "lahan produksi"}};
+  for (const auto& [q, bukan] : tanpa_isian) {
+    auto h = ahsp_cari(db, {{"sektor", "ck"}, {"q", q}, {"sumber", "pupr"}});
+    ASSERT_TRUE(h.ok()) << q;
+    if (!*bukan) {
+      EXPECT_EQ((*h)["hasil"], json::array()) << q;
+      continue;
+    }
+    for (const json& e : (*h)["hasil"])
+      EXPECT_EQ(huruf_kecil(e["uraian"].get<std::string>()).find(bukan), std::string::npos) << q << ": " << e["uraian"];
   }
 }
 
