@@ -97,12 +97,21 @@ std::size_t jumlah_kata_utama(const std::vector<KataKunci>& kunci, std::string_v
   return n;
 }
 
+bool kata_cocok(const KataKunci& k, std::string_view kode, std::string_view teks) {
+  return kata_ada(k, teks) || (mirip_kode(k.kata) && kode.starts_with(k.kata));
+}
+
 KataCocok hitung_kata_cocok(const std::vector<KataKunci>& kunci, std::string_view kode, std::string_view teks) {
   KataCocok h;
   for (const auto& k : kunci)
-    if (kata_ada(k, teks) || (mirip_kode(k.kata) && kode.starts_with(k.kata))) ++h.jumlah;
+    if (kata_cocok(k, kode, teks)) ++h.jumlah;
   h.semua = h.jumlah > 0 && h.jumlah == kunci.size();
   return h;
+}
+
+bool semua_kata_cocok(const std::vector<KataKunci>& kunci, std::string_view kode, std::string_view teks) {
+  return !kunci.empty() &&
+         std::all_of(kunci.begin(), kunci.end(), [&](const KataKunci& k) { return kata_cocok(k, kode, teks); });
 }
 
 std::string kode_untuk_cocok(const std::vector<KataKunci>& kunci, std::string_view kode) {
