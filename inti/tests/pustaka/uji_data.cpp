@@ -300,8 +300,8 @@ TEST(DataPustakaTemuan, SebutanUmumDitemukanDiLimaTeratas) {
   }
 }
 
-// A building-works analysis written from the water-resources "CK." analysis
-// of the same work (by inti/alat/selaraskan_ck_sda.py) must still agree with
+// An older building-works analysis kept for work the annex lacks, written
+// from the water-resources analysis of the same work, must still agree with
 // it: labour by code, every other component by its unit, coefficients equal;
 // equipment the source counts in days is counted here in seven-hour days.
 TEST(DataPustaka, CkSelarasDenganSalinanDiSda) {
