@@ -577,7 +577,7 @@ export function pipeCode(teks) {
   return i < 0 ? null : "6.4.1." + (i + 1);
 }
 
-export const isRebarCode = (k) => /^2\.2\.1\.1\.[1-4]$/.test(k);
+export const isRebarCode = (k) => /^2\.2\.1\.1\.[2-5]$/.test(k);
 
 // ---------------------------------------------------------------- detailed rebar
 
