@@ -5,7 +5,9 @@
 #include <stdexcept>
 #include <string>
 
+#include "dasar/data_bawaan.h"
 #include "pustaka/cari_ahsp.h"
+#include "pustaka/pustaka.h"
 #include "dasar/normal.h"
 #include "dasar/skema.h"
 #include "pustaka/usul_ahsp.h"
@@ -46,7 +48,7 @@ void cari(benchmark::State& state, const char* sektor, const char* q, bool denga
   state.counters["analisa"] = static_cast<double>(p->ahsp.size());
 }
 
-// Water resources is the largest built-in library.
+// Water resources has the most components per analysis.
 void BM_cari_sda_kata(benchmark::State& s) { cari(s, "sda", "galian tanah", false, 60); }
 BENCHMARK(BM_cari_sda_kata)->Unit(benchmark::kMillisecond);
 // No analysis has all words: the size-phrase and partial scans run too.
@@ -60,6 +62,31 @@ BENCHMARK(BM_cari_sda_kata_proyek)->Unit(benchmark::kMillisecond);
 // Building works price components through the reference name patterns.
 void BM_cari_ck_kosong_proyek(benchmark::State& s) { cari(s, "ck", "", true, 150); }
 BENCHMARK(BM_cari_ck_kosong_proyek)->Unit(benchmark::kMillisecond);
+// Building works is the largest library (about 2,500 analyses): what an
+// estimator types, a size in inches, and a query only near misses answer.
+void BM_cari_ck_kata(benchmark::State& s) { cari(s, "ck", "pasangan batu kali", false, 150); }
+BENCHMARK(BM_cari_ck_kata)->Unit(benchmark::kMillisecond);
+void BM_cari_ck_inci(benchmark::State& s) { cari(s, "ck", "pipa pvc 3\"", false, 150); }
+BENCHMARK(BM_cari_ck_inci)->Unit(benchmark::kMillisecond);
+void BM_cari_ck_sebagian(benchmark::State& s) { cari(s, "ck", "septic tank pasangan bata tebal 15 cm", false, 150); }
+BENCHMARK(BM_cari_ck_sebagian)->Unit(benchmark::kMillisecond);
+void BM_cari_ck_kata_proyek(benchmark::State& s) { cari(s, "ck", "beton k-225", true, 150); }
+BENCHMARK(BM_cari_ck_kata_proyek)->Unit(benchmark::kMillisecond);
+
+// The first use of a field parses its whole document and normalises every
+// description once.
+void BM_muat_pustaka_ck(benchmark::State& state) {
+  const auto dokumen = dokumen_bawaan(berkas_data::PUSTAKA_CK);
+  if (!dokumen) {
+    state.SkipWithError("pustaka CK tidak ada");
+    return;
+  }
+  for (auto _ : state) {
+    Pustaka p = urai_pustaka(*dokumen, {});
+    benchmark::DoNotOptimize(p);
+  }
+}
+BENCHMARK(BM_muat_pustaka_ck)->Unit(benchmark::kMillisecond);
 void BM_cari_bm_kosong_proyek(benchmark::State& s) { cari(s, "bm", "", true, 150); }
 BENCHMARK(BM_cari_bm_kosong_proyek)->Unit(benchmark::kMillisecond);
 

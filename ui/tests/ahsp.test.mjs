@@ -50,7 +50,7 @@ test("the search: start of the library, the source filter, the list and its foot
   assert.equal(await page.$('#caHasil .hasil[data-kode="AS.001"]'), null);
   assert.deepEqual((await kiriman(page, "ahsp.cari")).pop(), { q: "plesteran 1 sp : 3", sumber: "pupr", batas: 150 });
   await page.fill("#caQ", "");
-  await page.type("#caQ", "sumur resapan biopori");
+  await page.type("#caQ", "timbangan truk");
   await page.waitForSelector("#caHasil .hasil-kosong");
   assert.equal(
     await page.textContent("#caHasil"),
@@ -59,7 +59,7 @@ test("the search: start of the library, the source filter, the list and its foot
   // The search text and the filter outlive the screen.
   await bukaLayar(page, "rab");
   await bukaLayar(page, "ahsp");
-  assert.equal(await page.inputValue("#caQ"), "sumur resapan biopori");
+  assert.equal(await page.inputValue("#caQ"), "timbangan truk");
   assert.equal(await page.getAttribute('[data-sumber="pupr"]', "aria-pressed"), "true");
   await page.context().close();
 });
@@ -73,7 +73,7 @@ test("the preview shows the components; adding it to a project without sections 
   await page.waitForSelector('#caHasil .hasil[data-kode="3.7.3"]');
   await page.click('#caHasil .hasil[data-kode="3.7.3"]');
   await page.waitForSelector("#caLihat .kotak-tambah");
-  assert.equal(await page.textContent("#caLihat h2"), "Pemasangan 1 m2 plesteran 1 SP : 3 PP tebal 15 mm");
+  assert.equal(await page.textContent("#caLihat h2"), "Pemasangan 1 m2 Plesteran 1SP : 3PP Tebal 15mm");
   assert.match(await page.textContent("#caLihat .baris-tag"), /^3\.7\.3 Divisi 3 Pekerjaan Arsitektur\s+satuan m2 pratinjau — harga dari harga dasar proyek \/ acuan × IKK$/);
   assert.deepEqual(await page.$$eval("#caLihat .tabel-komp tr.grup", (t) => t.map((x) => x.textContent)), ["Tenaga kerja", "Bahan"]);
   assert.deepEqual(await page.$$eval("#caBagian option", (o) => o.map((x) => [x.value, x.textContent])), [["", "(akan dibuat bagian \u201cPekerjaan\u201d)"]]);
@@ -130,16 +130,16 @@ test("the analysis of the line selected in the estimate can be replaced from the
   // The section of the selected line is offered first.
   assert.equal(await page.$eval("#caBagian", (s) => s.selectedOptions[0].textContent), "II. PEKERJAAN BETON");
 
-  await page.click('#caHasil .hasil[data-kode="2.2.1.4.9"]');
+  await page.click('#caHasil .hasil[data-kode="2.2.1.4.5"]');
   await page.waitForSelector("#caGanti:not([disabled])");
   await page.click("#caGanti");
   // The replacement dialog opens with this analysis chosen and previewed.
   await page.waitForSelector(".modal #gaPratinjau table");
-  assert.deepEqual(await kiriman(page, "item.ganti_pratinjau"), [{ id: id.k250, kode: "2.2.1.4.9" }]);
+  assert.deepEqual(await kiriman(page, "item.ganti_pratinjau"), [{ id: id.k250, kode: "2.2.1.4.5" }]);
   await page.click(".modal .btn.utama");
   await page.waitForSelector(".modal", { state: "detached" });
   await page.waitForSelector("#caGanti[disabled]");
-  assert.deepEqual((await kiriman(page, "item.ganti_ahsp"))[0].kode, "2.2.1.4.9");
+  assert.deepEqual((await kiriman(page, "item.ganti_ahsp"))[0].kode, "2.2.1.4.5");
   await page.context().close();
 });
 

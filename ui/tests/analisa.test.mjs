@@ -76,7 +76,7 @@ test("an own analysis: coefficients, components and texts are sent whole; a refu
   await page.waitForSelector("#anRinci .isian-koef");
   // An editable table shows all three groups, also empty ones.
   assert.deepEqual(await page.$$eval("#anRinci tr.grup", (t) => t.map((x) => x.textContent)), ["Tenaga kerja", "Bahan", "Peralatan"]);
-  assert.deepEqual(await page.$$eval("#anRinci .isian-koef", (i) => i.map((x) => x.value)), ["0,1", "0,05"]);
+  assert.deepEqual(await page.$$eval("#anRinci .isian-koef", (i) => i.map((x) => x.value)), ["0,1", "0,005"]);
 
   // Saved, then the pane is drawn anew; the next field is typed into the new one.
   await page.$eval("#anRinci .rinci-isi", (e) => (e.dataset.lama = "1"));
@@ -84,7 +84,7 @@ test("an own analysis: coefficients, components and texts are sent whole; a refu
   await page.press('#anRinci .isian-koef[data-i="0"]', "Enter");
   await page.waitForSelector("#anRinci .rinci-isi:not([data-lama])");
   await page.waitForFunction(() => document.querySelector('#anRinci .isian-koef[data-i="0"]')?.defaultValue === "0,12");
-  assert.deepEqual(await kiriman(page, "analisa.ubah"), [{ kode: baru, komponen: [{ kode: "L.01", koef: "0,12" }, { kode: "L.04", koef: 0.05 }] }]);
+  assert.deepEqual(await kiriman(page, "analisa.ubah"), [{ kode: baru, komponen: [{ kode: "L.01", koef: "0,12" }, { kode: "L.04", koef: 0.005 }] }]);
 
   await page.fill('#anRinci .isian-koef[data-i="1"]', "-1");
   await page.press('#anRinci .isian-koef[data-i="1"]', "Enter");
@@ -94,7 +94,7 @@ test("an own analysis: coefficients, components and texts are sent whole; a refu
 
   await page.click('#anRinci [data-hapus-komp="0"]');
   await page.waitForFunction(() => document.querySelectorAll("#anRinci .isian-koef").length === 1);
-  assert.deepEqual((await kiriman(page, "analisa.ubah")).pop(), { kode: baru, komponen: [{ kode: "L.04", koef: 0.05 }] });
+  assert.deepEqual((await kiriman(page, "analisa.ubah")).pop(), { kode: baru, komponen: [{ kode: "L.04", koef: 0.005 }] });
 
   // The note is typed while the pane is still being redrawn after the
   // description was saved: the redraw keeps the typing and the cursor.

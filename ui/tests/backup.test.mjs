@@ -28,7 +28,7 @@ test("row results and the total follow what is typed; unreadable numbers are fla
   const page = await r.halaman("ck");
   const id = await proyekContoh(page);
   await bukaSheet(page, id.k250);
-  assert.match(await page.textContent(".modal-isi > p"), /^Pembuatan 1 m3 beton mutu f'c = 21,7 MPa \(K-250\).* \(m3\) · 2\.2\.1\.4\.6$/);
+  assert.match(await page.textContent(".modal-isi > p"), /^1 m3 beton mutu sedang f'c 21 MPa.* \(m3\) · 2\.2\.1\.4\.6$/);
   assert.equal(await page.getAttribute(sel(0, "uraian"), "placeholder"), "mis. Lantai 1, as A–B");
   // A new sheet starts with one row of count 1.
   assert.equal(await page.inputValue(sel(0, "jumlah")), "1");

@@ -15,13 +15,13 @@ after(async () => {
 });
 
 const rpn = (n) => new Intl.NumberFormat("id-ID", { maximumFractionDigits: 0 }).format(Math.round(n));
-const K300 = "2.2.1.4.9";
+const FC30 = "2.2.1.5.8"; // beton f'c 30 MPa, semi mekanis
 
 async function cari(page, q) {
   await page.fill("#gaCari", "");
   await page.type("#gaCari", q);
   await tungguJawaban(page, "ahsp.cari", (a) => a.q === q);
-  await page.waitForFunction((k) => document.querySelector(`#gaHasil .hasil[data-kode="${k}"]`), K300);
+  await page.waitForFunction((k) => document.querySelector(`#gaHasil .hasil[data-kode="${k}"]`), FC30);
 }
 
 function tabel(page) {
@@ -44,14 +44,14 @@ test("the preview compares before and after; the ticked description goes along w
   // The search starts from the item's description.
   assert.equal(await page.inputValue("#gaCari"), lama.uraian);
   assert.deepEqual((await kiriman(page, "ahsp.cari"))[0], { q: lama.uraian, batas: 60 });
-  await cari(page, "beton 26,4 MPa");
-  await page.click(`#gaHasil .hasil[data-kode="${K300}"]`);
+  await cari(page, "beton f'c 30 MPa");
+  await page.click(`#gaHasil .hasil[data-kode="${FC30}"]`);
   await page.waitForSelector("#gaPratinjau table");
   const p = (await kiriman(page, "item.ganti_pratinjau"))[0];
-  assert.deepEqual(p, { id: id.k250, kode: K300 });
+  assert.deepEqual(p, { id: id.k250, kode: FC30 });
   const sesudah = await mesin(page, "item.ganti_pratinjau", p);
   const b = await tabel(page);
-  assert.deepEqual(b[0], ["Kode AHSP", "2.2.1.4.6", K300, true]);
+  assert.deepEqual(b[0], ["Kode AHSP", "2.2.1.4.6", FC30, true]);
   assert.deepEqual(b[2], ["Uraian di RAB", lama.uraian, sesudah.baru.uraian_ahsp, true]);
   assert.deepEqual(b[3], ["Volume", "12,5 m3", "12,5 m3 (tetap)", false]);
   const selisih = sesudah.baru.jumlah - lama.jumlah;
@@ -68,9 +68,9 @@ test("the preview compares before and after; the ticked description goes along w
   assert.deepEqual((await tabel(page))[2], ["Uraian di RAB", lama.uraian, "  Beton kolom lantai 1 f'c 26,4 MPa ", true]);
   await page.keyboard.press("Enter");
   await page.waitForSelector(".modal", { state: "detached" });
-  assert.deepEqual(await kiriman(page, "item.ganti_ahsp"), [{ id: id.k250, kode: K300, uraian: "Beton kolom lantai 1 f'c 26,4 MPa" }]);
-  assert.ok((await teksToast(page)).includes(`AHSP diganti: ${K300} — uraian ikut berganti. Bisa diurungkan (Ctrl+Z).`));
-  await page.waitForSelector(`tr[data-id="${id.k250}"] button.kode >> text=${K300}`);
+  assert.deepEqual(await kiriman(page, "item.ganti_ahsp"), [{ id: id.k250, kode: FC30, uraian: "Beton kolom lantai 1 f'c 26,4 MPa" }]);
+  assert.ok((await teksToast(page)).includes(`AHSP diganti: ${FC30} — uraian ikut berganti. Bisa diurungkan (Ctrl+Z).`));
+  await page.waitForSelector(`tr[data-id="${id.k250}"] button.kode >> text=${FC30}`);
   assert.equal(await page.inputValue(`tr[data-id="${id.k250}"] input[data-kolom=uraian]`), "Beton kolom lantai 1 f'c 26,4 MPa");
   await page.context().close();
 });
@@ -83,17 +83,17 @@ test("attaching an analysis to a free item: unit warning, untouched description"
   await page.waitForSelector(".modal #gaCari");
   assert.equal(await page.textContent(".modal-judul"), "Pasang AHSP pada item bebas");
   assert.deepEqual(await page.$$eval(".modal-kaki .btn", (b) => b.map((x) => x.textContent)), ["Batal", "Pasang AHSP"]);
-  await cari(page, "beton 26,4 MPa");
-  await page.click(`#gaHasil .hasil[data-kode="${K300}"]`);
+  await cari(page, "beton f'c 30 MPa");
+  await page.click(`#gaHasil .hasil[data-kode="${FC30}"]`);
   await page.waitForSelector("#gaPratinjau table");
-  assert.deepEqual((await tabel(page))[0], ["Kode AHSP", "— (item bebas)", K300, true]);
+  assert.deepEqual((await tabel(page))[0], ["Kode AHSP", "— (item bebas)", FC30, true]);
   assert.equal(await page.textContent("#gaPratinjau .peringatan"), "Satuan pekerjaan (ls) berbeda dengan satuan AHSP (m3). Volume tidak dikonversi — periksa volumenya.");
   assert.ok(!(await page.isChecked("#gaCentang")));
   await page.click(".modal .btn.utama");
   await page.waitForSelector(".modal", { state: "detached" });
-  assert.deepEqual(await kiriman(page, "item.ganti_ahsp"), [{ id: id.mob, kode: K300 }]);
+  assert.deepEqual(await kiriman(page, "item.ganti_ahsp"), [{ id: id.mob, kode: FC30 }]);
   const toast = await teksToast(page);
-  assert.ok(toast.includes(`AHSP dipasang: ${K300}. Bisa diurungkan (Ctrl+Z).`));
+  assert.ok(toast.includes(`AHSP dipasang: ${FC30}. Bisa diurungkan (Ctrl+Z).`));
   assert.ok(toast.includes("Satuan pekerjaan (ls) berbeda dengan satuan AHSP (m3). Periksa volume."));
   await page.context().close();
 });
@@ -108,14 +108,14 @@ test("only the latest preview counts; the dialog stays open without a usable cho
   assert.equal(await page.textContent("#gaPratinjau"), "Pilih AHSP pengganti dulu.");
 
   // A slow reply to an earlier choice does not replace the newer preview.
-  await sadap(page, "item.ganti_pratinjau", { tunda: (a) => (a.kode === "2.2.1.4.8" ? 700 : 0) });
+  await sadap(page, "item.ganti_pratinjau", { tunda: (a) => (a.kode === "2.2.1.4.5" ? 700 : 0) });
   await cari(page, "beton mutu");
-  await page.click('#gaHasil .hasil[data-kode="2.2.1.4.8"]');
+  await page.click('#gaHasil .hasil[data-kode="2.2.1.4.5"]');
   assert.equal(await page.textContent("#gaPratinjau"), "Menghitung…");
-  await page.click(`#gaHasil .hasil[data-kode="${K300}"]`);
+  await page.click(`#gaHasil .hasil[data-kode="${FC30}"]`);
   await page.waitForSelector("#gaPratinjau table");
   await page.waitForTimeout(900);
-  assert.equal((await tabel(page))[0][2], K300);
+  assert.equal((await tabel(page))[0][2], FC30);
 
   // The analysis the item already has cannot be chosen.
   await page.click('#gaHasil .hasil[data-kode="2.2.1.4.6"]');
@@ -124,16 +124,16 @@ test("only the latest preview counts; the dialog stays open without a usable cho
   assert.ok(await page.isVisible(".modal"));
 
   // A ticked description must not be empty.
-  await page.click(`#gaHasil .hasil[data-kode="${K300}"]`);
+  await page.click(`#gaHasil .hasil[data-kode="${FC30}"]`);
   await page.waitForSelector("#gaPratinjau table");
   await page.fill("#gaUraian", "   ");
   await page.click(".modal .btn.utama");
   await page.waitForSelector("#toasts .toast >> text=Uraian baru masih kosong.");
 
   // A refused preview shows its message in place.
-  await sadap(page, "item.ganti_pratinjau", { tolak: "Kode AHSP 2.2.1.4.10 tidak ada di pustaka SE47-2026-r5." });
-  await page.click('#gaHasil .hasil[data-kode="2.2.1.4.10"]');
-  await page.waitForSelector("#gaPratinjau .galat-teks >> text=Kode AHSP 2.2.1.4.10 tidak ada di pustaka SE47-2026-r5.");
+  await sadap(page, "item.ganti_pratinjau", { tolak: "Kode AHSP 2.2.1.4.4 tidak ada di pustaka SE47-2026-r5." });
+  await page.click('#gaHasil .hasil[data-kode="2.2.1.4.4"]');
+  await page.waitForSelector("#gaPratinjau .galat-teks >> text=Kode AHSP 2.2.1.4.4 tidak ada di pustaka SE47-2026-r5.");
   await page.keyboard.press("Escape");
   assert.deepEqual(await kiriman(page, "item.ganti_ahsp"), []);
   await page.context().close();

@@ -129,10 +129,10 @@ describe("impor BoQ", () => {
     await page.click('[data-cmd="rab:impor"]');
     const csv = [
       "No;Uraian;Satuan;Volume",
-      "I;PEKERJAAN LANTAI;;",
-      "1;Pasang keramik 40x40;m2;120",
-      "II;PEKERJAAN BETON;;",
-      "1;Beton sloof 15/20 K-225;m3;4,5",
+      "I;PEKERJAAN BETON;;",
+      "1;Cor beton kolom praktis;m3;1,4",
+      "II;PEKERJAAN KUSEN;;",
+      "1;Kusen pintu kayu kelas II 6/15;m3;1,2",
     ].join("\n");
     await page.setInputFiles(".modal.impor input[type=file]", { name: "boq.csv", mimeType: "text/csv", buffer: Buffer.from(csv) });
     await page.waitForSelector(".modal.impor .imp-pratinjau");
@@ -145,18 +145,18 @@ describe("impor BoQ", () => {
         opsi: [...x.options].slice(1).map((o) => o.textContent),
       })),
     );
-    const [keramik, sloof] = pilihan;
-    // The control box counted per buah scores best on words, and stays offered…
-    assert.match(keramik.opsi[0], /^\[buah\] 6\.2\.1 · /);
-    // …but the line takes the floor tiling per m2.
-    assert.equal(keramik.nilai, "3.9.8.14");
-    assert.match(keramik.tampil, /^\[m2\] 3\.9\.8\.14 · Pemasangan 1 m2 lantai keramik 40 x 40 cm/);
-    // Only analyses in other units (per m', formwork per m2) are known for a
-    // sloof: none is taken for m3, and each shows its unit.
-    assert.equal(sloof.nilai, "");
-    assert.ok(sloof.opsi.length > 0);
-    for (const o of sloof.opsi) assert.match(o, /^\[(m|m2)\] /);
-    assert.ok(sloof.opsi.some((o) => o.startsWith("[m] ")));
+    const [kolom, kusen] = pilihan;
+    // The practical column counted per m' scores best on words, and stays offered…
+    assert.match(kolom.opsi[0], /^\[m\] 2\.2\.1\.10\.1 · /);
+    // …but the line takes the best analysis per m3.
+    assert.equal(kolom.nilai, "2.4.3.3");
+    assert.match(kolom.tampil, /^\[m3\] 2\.4\.3\.3 · Penuangan\/Menebar Beton 1 m3 untuk Kolom Beton Pracetak/);
+    // Only analyses in other units (per m', per m2) are known for a frame in
+    // m3: none is taken, and each shows its unit.
+    assert.equal(kusen.nilai, "");
+    assert.ok(kusen.opsi.length > 0);
+    for (const o of kusen.opsi) assert.match(o, /^\[(m|m2)\] /);
+    assert.ok(kusen.opsi.some((o) => o.startsWith("[m] ")));
     assert.match(await page.textContent(".modal.impor .modal-isi p"), /; 1 langsung diberi AHSP/);
 
     await page.click(".modal.impor .modal-kaki .btn.utama");
@@ -164,8 +164,8 @@ describe("impor BoQ", () => {
     const r = await mesin(page, "proyek.hitung");
     const item = r.bagian.flatMap((b) => b.item).map((it) => [it.uraian, it.satuan, it.kode ?? null]);
     assert.deepEqual(item.slice(1), [
-      ["Pasang keramik 40x40", "m2", "3.9.8.14"],
-      ["Beton sloof 15/20 K-225", "m3", null],
+      ["Cor beton kolom praktis", "m3", "2.4.3.3"],
+      ["Kusen pintu kayu kelas II 6/15", "m3", null],
     ]);
     assert.deepEqual(page.galat, []);
     await page.context().close();

@@ -223,7 +223,7 @@ test("arrow keys move the selection; Delete asks first and then selects the row 
   await page.keyboard.press("Delete");
   await page.waitForSelector(".modal");
   assert.equal(await page.textContent(".modal-judul"), "Hapus pekerjaan");
-  assert.match(await page.textContent(".modal-isi"), /^Hapus pekerjaan Pembersihan 1 m2 lapangan dan perataan\? Bisa dibatalkan dengan Urungkan \(Ctrl\+Z\)\.$/);
+  assert.match(await page.textContent(".modal-isi"), /^Hapus pekerjaan 1 m2 pembersihan dan pengupasan permukaan tanah \(Striping\) s\.d\. tanaman ∅ 2 cm\? Bisa dibatalkan dengan Urungkan \(Ctrl\+Z\)\.$/);
   await page.click(".modal .btn.bahaya");
   await page.waitForSelector(`tr[data-id="${id.bersih}"]`, { state: "detached" });
   assert.deepEqual(await kiriman(page, "item.hapus"), [{ id: id.bersih }]);

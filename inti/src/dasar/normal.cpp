@@ -53,6 +53,30 @@ const Pola& pola_campuran() {
   return p;
 }
 
+constexpr std::pair<std::string_view, std::string_view> PECAHAN_TERCETAK[] = {
+    {"\u00bc", " 1/4"}, {"\u00bd", " 1/2"}, {"\u00be", " 3/4"}};
+
+// Inch sizes, written with the inch mark or the word (3", 3”, 3 inch, 3 inchi)
+// become one token framed by "in" and "ch": in3ch, in3per4ch for 3/4",
+// in1dan1per2ch for 1-1/2". A query and a description that write the size
+// differently meet, and the substring test cannot find 3" inside 3/4" or
+// 1/2" inside 1-1/2". The numerator is no longer a separate word, so the
+// stop word "1" does not swallow it.
+#define INCI R"(\s*(?:"|”|″|''|(?:inchi|inch|inci)\b))"
+const Pola& pola_inci_campuran() {
+  static const Pola p = Pola::pasti(R"((\d+)\s*[-\s]\s*(\d+)\s*/\s*(\d+))" INCI);
+  return p;
+}
+const Pola& pola_inci_pecahan() {
+  static const Pola p = Pola::pasti(R"((\d+)\s*/\s*(\d+))" INCI);
+  return p;
+}
+const Pola& pola_inci() {
+  static const Pola p = Pola::pasti(R"((\d+(?:[.,]\d+)?))" INCI);
+  return p;
+}
+#undef INCI
+
 // A word that may take the number after it: letters only, at most 2 bytes.
 bool awalan_pendek(std::string_view kata) {
   if (kata.empty() || kata.size() > 2) return false;
@@ -121,8 +145,10 @@ const TabelSinonim& tabel_sinonim() {
       {"pengecatan", {"cat"}},
       {"keramik", {"keramik", "ubin"}},
       {"galian", {"gali"}},
-      {"pasangan", {"pasang"}},
-      {"pas", {"pasang"}},
+      // "pemasangan" (the annex's word for laying masonry) holds the root
+      // only as "masang".
+      {"pasangan", {"pasang", "masang"}},
+      {"pas", {"pasang", "masang"}},
       {"plesteran", {"plester"}},
       {"bata", {"bata"}},
       {"hebel", {"ringan", "hebel", "aac"}},
@@ -154,6 +180,12 @@ std::string normalkan_uraian(std::string_view teks) {
   std::string s = huruf_kecil(teks);
   if (auto r = pola_ukuran().ganti_semua(s, "${1}x${2}")) s = std::move(*r);
   if (auto r = pola_campuran().ganti_semua(s, " r${1}t${2} ")) s = std::move(*r);
+  // A printed fraction reads as the typed one: ½ batu as 1/2 batu, 1½" as 1 1/2".
+  for (auto [pecahan, tertulis] : PECAHAN_TERCETAK)
+    for (std::size_t p; (p = s.find(pecahan)) != std::string::npos;) s.replace(p, pecahan.size(), tertulis);
+  if (auto r = pola_inci_campuran().ganti_semua(s, " in${1}dan${2}per${3}ch ")) s = std::move(*r);
+  if (auto r = pola_inci_pecahan().ganti_semua(s, " in${1}per${2}ch ")) s = std::move(*r);
+  if (auto r = pola_inci().ganti_semua(s, " in${1}ch ")) s = std::move(*r);
 
   std::string bersih;
   bersih.reserve(s.size());

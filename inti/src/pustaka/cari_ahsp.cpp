@@ -73,7 +73,17 @@ std::string catatan_mutu(std::string_view t) {
 
 bool ada_yang_cocok_semua(const Pustaka& p, const std::vector<KataKunci>& kunci) {
   for (std::size_t i = 0; i < p.ahsp.size(); ++i)
-    if (hitung_kata_cocok(kunci, kode_untuk_cocok(kunci, p.ahsp[i].kode), p.teks_cari[i]).semua) return true;
+    if (semua_kata_cocok(kunci, kode_untuk_cocok(kunci, p.ahsp[i].kode), p.teks_cari[i])) return true;
+  return false;
+}
+
+// A word "k" followed by a number, the only kind `pecah_kata` rewrites.
+bool ada_kata_k(std::string_view teks) {
+  for (std::size_t i = 0; (i = teks.find('k', i)) != std::string_view::npos; ++i) {
+    const bool awal_kata = i == 0 || teks[i - 1] == ' ';
+    if (awal_kata && i + 1 < teks.size() && std::string_view("0123456789.-+").find(teks[i + 1]) != std::string_view::npos)
+      return true;
+  }
   return false;
 }
 
@@ -89,7 +99,9 @@ struct KueriCari {
 KueriCari siapkan_kueri(const Pustaka& p, std::string_view q) {
   const std::string normal = normalkan_uraian(q);
   KueriCari k;
-  k.teks = pecah_kata(normal, mutu_beton_dalam_teks(p.teks_cari));
+  // The library's grades are gathered from every description, so only for a
+  // query that has a K word to rewrite.
+  k.teks = ada_kata_k(normal) ? pecah_kata(normal, mutu_beton_dalam_teks(p.teks_cari)) : normal;
   if (k.teks != normal) k.catatan_mutu = catatan_mutu(k.teks);
   k.kunci = daftar_kata_kunci(k.teks);
 
@@ -197,7 +209,7 @@ std::vector<EntriPustaka> entri_penuh(const Pustaka& p, const KueriCari& k) {
   std::vector<EntriPustaka> entri;
   for (std::size_t i = 0; i < p.ahsp.size(); ++i) {
     const std::string& t = p.teks_cari[i];
-    if (!k.kunci.empty() && !hitung_kata_cocok(k.kunci, kode_untuk_cocok(k.kunci, p.ahsp[i].kode), t).semua) continue;
+    if (!k.kunci.empty() && !semua_kata_cocok(k.kunci, kode_untuk_cocok(k.kunci, p.ahsp[i].kode), t)) continue;
     entri.push_back({penalti_cari(k.kunci, t, k.teks), i});
   }
   return entri;

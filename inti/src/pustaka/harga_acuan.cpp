@@ -77,14 +77,28 @@ std::optional<HargaUsulan> usulan_bm(const KepalaProyek& kepala, double ikk, std
   return std::nullopt;
 }
 
+// The first row of the document for a name and unit, or -1; remembered.
+std::ptrdiff_t baris_acuan_ck(const AcuanHarga& a, std::string_view nama, std::string_view satuan) {
+  const std::string kn = kunci_nama(nama), ks = kunci_satuan(satuan);
+  const std::string kunci = ks + '\n' + kn;
+  {
+    std::lock_guard<std::mutex> jaga(a.temuan->kunci);
+    if (auto it = a.temuan->baris.find(kunci); it != a.temuan->baris.end()) return it->second;
+  }
+  std::ptrdiff_t i = 0, n = static_cast<std::ptrdiff_t>(a.acuan.size());
+  while (i < n && !cocok_nama_satuan(a.acuan[i], kn, ks)) ++i;
+  const std::ptrdiff_t hasil = i < n ? i : -1;
+  std::lock_guard<std::mutex> jaga(a.temuan->kunci);
+  a.temuan->baris.emplace(kunci, hasil);
+  return hasil;
+}
+
 std::optional<HargaUsulan> usulan_ck(const KepalaProyek& kepala, double ikk, std::string_view nama,
                                      std::string_view satuan, const SumberAcuan& acuan) {
-  const std::string kn = kunci_nama(nama), ks = kunci_satuan(satuan);
-  for (const BarisAcuan& b : acuan.acuan_ck().acuan) {
-    if (!cocok_nama_satuan(b, kn, ks)) continue;
-    return HargaUsulan{bulatkan_harga_acuan(ikk / 100.0 * b.harga), "Harga acuan" + akhiran_ikk_100(kepala, ikk)};
-  }
-  return std::nullopt;
+  const AcuanHarga& a = acuan.acuan_ck();
+  const std::ptrdiff_t i = baris_acuan_ck(a, nama, satuan);
+  if (i < 0) return std::nullopt;
+  return HargaUsulan{bulatkan_harga_acuan(ikk / 100.0 * a.acuan[i].harga), "Harga acuan" + akhiran_ikk_100(kepala, ikk)};
 }
 
 struct BarisHarga {

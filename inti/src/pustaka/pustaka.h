@@ -12,6 +12,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -120,9 +122,19 @@ struct ProvinsiIkk {
   std::vector<LokasiIkk> lokasi;
 };
 
+// Name-and-unit lookups of one reference document already answered: the
+// row that matched, or -1. The rows never change once built, so an answer
+// holds for the life of the document; the building-works library sends
+// thousands of distinct names through the same few hundred patterns.
+struct TemuanAcuan {
+  std::mutex kunci;
+  std::unordered_map<std::string, std::ptrdiff_t> baris;
+};
+
 struct AcuanHarga {
   std::vector<BarisAcuan> acuan;
   std::vector<ProvinsiIkk> ikk;  // building works only
+  std::shared_ptr<TemuanAcuan> temuan = std::make_shared<TemuanAcuan>();
 };
 
 AcuanHarga urai_acuan_ck(std::string_view dokumen);

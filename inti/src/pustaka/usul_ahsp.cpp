@@ -56,9 +56,23 @@ const Pola& pola_ukuran() {
   return p;
 }
 
+// The description leaves out what the query asks for ("beton tanpa tulangan"
+// for "besi tulangan"): the word after "tanpa" is in the query, "tanpa" is not.
+bool tanpa_yang_dicari(std::string_view a, std::string_view q) {
+  constexpr std::string_view TANPA = "tanpa ";
+  if (ada(q, "tanpa")) return false;
+  for (std::size_t p = a.find(TANPA); p != std::string_view::npos; p = a.find(TANPA, p + 1)) {
+    if (p > 0 && a[p - 1] != ' ') continue;
+    PemecahKata kata(a.substr(p + TANPA.size()));
+    if (auto k = kata.berikutnya(); k && ada(q, *k)) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool penanda_tidak_cocok(std::string_view a, std::string_view q) {
+  if (tanpa_yang_dicari(a, q)) return true;
   if (ada(a, "setiap tambah") && !ada(q, "tambah")) return true;
   if (ada(a, "tebal 1 batu") && !ada(q, "1 batu") && !ada(q, "satu batu")) return true;
   if (ada(a, "mekanis") && !ada(q, "mekanis") && !ada(q, "alat")) return true;
@@ -83,12 +97,21 @@ std::size_t jumlah_kata_utama(const std::vector<KataKunci>& kunci, std::string_v
   return n;
 }
 
+bool kata_cocok(const KataKunci& k, std::string_view kode, std::string_view teks) {
+  return kata_ada(k, teks) || (mirip_kode(k.kata) && kode.starts_with(k.kata));
+}
+
 KataCocok hitung_kata_cocok(const std::vector<KataKunci>& kunci, std::string_view kode, std::string_view teks) {
   KataCocok h;
   for (const auto& k : kunci)
-    if (kata_ada(k, teks) || (mirip_kode(k.kata) && kode.starts_with(k.kata))) ++h.jumlah;
+    if (kata_cocok(k, kode, teks)) ++h.jumlah;
   h.semua = h.jumlah > 0 && h.jumlah == kunci.size();
   return h;
+}
+
+bool semua_kata_cocok(const std::vector<KataKunci>& kunci, std::string_view kode, std::string_view teks) {
+  return !kunci.empty() &&
+         std::all_of(kunci.begin(), kunci.end(), [&](const KataKunci& k) { return kata_cocok(k, kode, teks); });
 }
 
 std::string kode_untuk_cocok(const std::vector<KataKunci>& kunci, std::string_view kode) {
@@ -106,8 +129,13 @@ uint8_t penalti_cari(const std::vector<KataKunci>& kunci, std::string_view a, st
 
 std::optional<CalonSebagian> calon_sebagian_berikutnya(PindaiSebagian& p) {
   const auto& teks = p.pustaka.teks_cari;
+  // An Indonesian name puts its head first ("septic tank", "lift penumpang"):
+  // a near miss must keep that word, or "tank" alone fills the list with roof
+  // tanks. A code typed before the words is no head.
+  const auto inti = std::find_if(p.kunci.begin(), p.kunci.end(), [](const KataKunci& k) { return !mirip_kode(k.kata); });
   while (p.berikut < teks.size()) {
     const std::size_t j = p.berikut++;
+    if (inti != p.kunci.end() && !kata_ada(*inti, teks[j])) continue;
     const std::string kode = kode_untuk_cocok(p.kunci, p.pustaka.ahsp[j].kode);
     const std::size_t a = hitung_kata_cocok(p.kunci, kode, teks[j]).jumlah;
     if (a + 1 >= p.kunci.size()) return CalonSebagian{a, penalti_cari(p.kunci, teks[j], p.kueri), j};

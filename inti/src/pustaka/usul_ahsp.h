@@ -34,6 +34,9 @@ struct KataCocok {
 // keyword (a point, or digits only), when the code begins with it. `kode` is
 // the analysis code in lower case.
 KataCocok hitung_kata_cocok(const std::vector<KataKunci>& kunci, std::string_view kode, std::string_view teks);
+// `hitung_kata_cocok(...).semua`, stopping at the first keyword that misses:
+// the search asks this of every analysis in the library.
+bool semua_kata_cocok(const std::vector<KataKunci>& kunci, std::string_view kode, std::string_view teks);
 // The code as `hitung_kata_cocok` wants it: lower case when some keyword could
 // match through the code, otherwise empty (no keyword would look at it), so
 // scans skip the casing of every code for ordinary word queries.

@@ -411,7 +411,7 @@ TEST_F(ImporBoq, UsulanDariPustakaBawaan) {
   b.push_back({"5", "Beton K-225 untuk sloof", "m3", "#3"});
   // No analysis holds these words together; without its thickness and
   // position phrases the line is plainly a bouwplank.
-  b.push_back({"6", "Bouwplank tebal 3 cm pada lisplank di wiremesh", "m'", "#40"});
+  b.push_back({"6", "Bouwplank tebal 30 mm pada lisplank di wiremesh", "m'", "#40"});
   json p = periksa(berkas_xlsx(b));
   std::map<std::string, json> per_uraian;
   int64_t berpilih = 0;
@@ -441,8 +441,8 @@ TEST_F(ImporBoq, UsulanDariPustakaBawaan) {
       {"Pembersihan lapangan dan perataan", "1.1.3.1"},
       {"Pengukuran dan pemasangan bouwplank", "1.1.4.2"},
       {"Galian tanah biasa sedalam 1 m", "1.2.1.1.1"},
-      {"Beton K-225 untuk sloof", "2.2.1.4.5"},  // K-225 read as the library's f'c 19,3 MPa
-      {"Bouwplank tebal 3 cm pada lisplank di wiremesh", "1.1.4.2"},
+      {"Beton K-225 untuk sloof", "2.2.1.4.5"},  // K-225 read as the library's f'c 20 MPa
+      {"Bouwplank tebal 30 mm pada lisplank di wiremesh", "1.1.4.2"},
       {"Pekerjaan lain-lain", nullptr},
   };
   for (const auto& [uraian, kode] : pilihan) EXPECT_EQ(per_uraian[uraian]["pilih"], kode) << uraian;
@@ -455,22 +455,22 @@ TEST_F(ImporBoq, UsulanDariPustakaBawaan) {
 TEST_F(ImporBoq, UsulanSatuanLainTidakDipilih) {
   const Baris b = {
       {"No", "Uraian", "Satuan", "Volume"},
-      {"1", "Pasang keramik 40x40", "m2", "#120"},
-      {"2", "Beton sloof 15/20 K-225", "m3", "#4.5"},
+      {"1", "Cor beton kolom praktis", "m3", "#1.4"},
+      {"2", "Kusen pintu kayu kelas II 6/15", "m3", "#1.2"},
   };
   json p = periksa(berkas_xlsx(b), {{"kol_no", 0}, {"kol_uraian", 1}, {"kol_satuan", 2}, {"kol_volume", 3}, {"baris_mulai", 1}});
   ASSERT_EQ(p["baris"].size(), 2u) << p;
-  const json& keramik = p["baris"][0];
-  const json& sloof = p["baris"][1];
-  // The library's best words for both lines belong to analyses of other units.
-  EXPECT_EQ(keramik["usulan"][0]["kode"], "6.2.1") << keramik;
-  EXPECT_EQ(keramik["usulan"][0]["satuan"], "buah");
-  EXPECT_GE(keramik["usulan"][0]["cocok"], 60);
-  EXPECT_EQ(keramik["pilih"], "3.9.8.14") << keramik;  // 1 m2 lantai keramik 40 x 40 cm
-  EXPECT_EQ(sloof["usulan"][0]["kode"], "2.2.1.10.5") << sloof;
-  EXPECT_GE(sloof["usulan"][0]["cocok"], 60);
-  for (const auto& u : sloof["usulan"]) EXPECT_NE(u["satuan"], "m3") << u;
-  EXPECT_EQ(sloof["pilih"], nullptr);
+  const json& kolom = p["baris"][0];
+  const json& kusen = p["baris"][1];
+  // The library's best words for both lines belong to analyses measured per m'.
+  EXPECT_EQ(kolom["usulan"][0]["kode"], "2.2.1.10.1") << kolom;  // 1 m' kolom praktis beton bertulang
+  EXPECT_EQ(kolom["usulan"][0]["satuan"], "m");
+  EXPECT_GE(kolom["usulan"][0]["cocok"], 60);
+  EXPECT_EQ(kolom["pilih"], "2.4.3.3") << kolom;  // 1 m3 penuangan beton kolom
+  EXPECT_EQ(kusen["usulan"][0]["satuan"], "m") << kusen;
+  EXPECT_GE(kusen["usulan"][0]["cocok"], 60);
+  for (const auto& u : kusen["usulan"]) EXPECT_NE(u["satuan"], "m3") << u;
+  EXPECT_EQ(kusen["pilih"], nullptr);
   EXPECT_EQ(p["berusulan"], 1);
 }
 

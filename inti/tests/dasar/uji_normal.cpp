@@ -32,6 +32,22 @@ TEST(NormalkanUraian, Contoh) {
       {"\u00c9MAIL b\u00e9ton", "\u00e9mail b\u00e9ton"},
       {"", ""},
       {" -- ; () ", ""},
+      // One inch token however the size is written, framed so that 3" is not
+      // found inside 3/4" nor 1/2" inside 1-1/2".
+      {"Pipa PVC 3\"", "pipa pvc in3ch"},
+      {"pipa pvc 3 inch", "pipa pvc in3ch"},
+      {"Pipa 3 Inchi", "pipa in3ch"},
+      {"ukuran 3 inci", "ukuran in3ch"},
+      {"Pipa PVC AW, DN. 3\" (80 mm)", "pipa pvc aw, dn. in3ch 80 mm"},
+      {"Chainsaw 20\u201d; 5,5HP", "chainsaw in20ch 5,5hp"},
+      {"pipa 1/2 inch", "pipa in1per2ch"},
+      {"DN. 1-1/2\" (40 mm)", "dn. in1dan1per2ch 40 mm"},
+      {"pipa 2,5\"", "pipa in2,5ch"},
+      {"pipa 3 incinerator", "pipa 3 incinerator"},
+      // Printed fractions read as typed ones.
+      {"Kran \u00be\u201d dan 1/2\u201d", "kran in3per4ch dan in1per2ch"},
+      {"Pipa 1\u00bc\"", "pipa in1dan1per4ch"},
+      {"Dinding Tebal \u00bd Batu", "dinding tebal 1 2 batu"},
       // Invalid UTF-8 is replaced, never passed through.
       {"abc\xff" "def", "abc def"},
   };
@@ -84,7 +100,8 @@ TEST(KataKunci, StopDanSinonim) {
   EXPECT_TRUE(daftar_kata_kunci("pekerjaan m3 1 dan untuk t tebal").empty());
   // Whole words only: "m2" is a stop word, "m\u00b2" is not; "pasangan" is no stop word.
   EXPECT_EQ(ringkas(daftar_kata_kunci("m2 m\u00b2")).size(), 1u);
-  EXPECT_EQ(daftar_kata_kunci("pasangan")[0].varian, (V{"pasang"}));
+  // "pemasangan" holds the root only as "masang".
+  EXPECT_EQ(daftar_kata_kunci("pasangan")[0].varian, (V{"pasang", "masang"}));
 }
 
 TEST(KataKunci, BerikutnyaBerhentiDiAkhir) {

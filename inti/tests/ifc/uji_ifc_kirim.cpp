@@ -11,7 +11,7 @@ using namespace inti;
 
 namespace {
 
-constexpr const char* kBeton = "2.2.1.4.6";      // beton f'c 21,7 MPa, m3
+constexpr const char* kBeton = "2.2.1.4.6";      // beton f'c 21 MPa, m3
 constexpr const char* kBekisting = "2.2.1.3.3";  // bekisting kolom, m2
 constexpr const char* kKunci = "IfcColumn|K1 40/40::r1";
 
@@ -61,7 +61,7 @@ TEST_F(KirimIfc, KirimPertamaLaluKirimUlangMemperbaruiItemYangSama) {
   EXPECT_DOUBLE_EQ(satu("SELECT volume FROM item WHERE id = ?1", item).get<double>(), 4 * 0.56);
   EXPECT_EQ(satu("SELECT satuan FROM item WHERE id = ?1", item), "m3");
   // Without a description the item takes the analysis's own.
-  EXPECT_EQ(satu("SELECT uraian FROM item WHERE id = ?1", item).get<std::string>().rfind("Pembuatan 1 m3 beton", 0), 0u);
+  EXPECT_EQ(satu("SELECT uraian FROM item WHERE id = ?1", item).get<std::string>().rfind("1 m3 beton mutu", 0), 0u);
   EXPECT_EQ(satu("SELECT uraian FROM item WHERE id = ?1", item_tertaut("IfcSlab|P1::r1")), "Pelat lantai 2");
   EXPECT_EQ(rincian_item(item), json({{0, "K1 lantai 1", 3.0, 0.56, true, true, 3 * 0.56, ""},
                                       {1, "K1 lantai 2", 1.0, 0.56, true, true, 0.56, "as A-1"}}));

@@ -493,7 +493,7 @@ INSTANTIATE_TEST_SUITE_P(
     Estimator, PustakaBawaan,
     ::testing::Values(CariBawaan{"ck", "galian tanah", "", "galian tanah biasa"},
                       CariBawaan{"ck", "plester 1:4", "", "plesteran 1 sp : 4 pp"},
-                      CariBawaan{"ck", "beton k-250", "", "beton mutu f'c = 21,7 mpa"},
+                      CariBawaan{"ck", "beton k-250", "", "beton mutu sedang f'c 21 mpa"},
                       CariBawaan{"ck", "pasangan bata merah", "", "dinding bata merah"},
                       CariBawaan{"bm", "galian biasa", "3.1.(1)", "galian biasa"},
                       CariBawaan{"bm", "laston lapis aus", "", "laston lapis aus ac-wc"},

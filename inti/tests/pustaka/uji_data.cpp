@@ -50,7 +50,7 @@ struct Lib {
 };
 
 constexpr Lib PUSTAKA[] = {
-    {berkas_data::PUSTAKA_CK, "ck", "SE47-2026-r5", "L.01", "L.04", 0.01, 0.2},
+    {berkas_data::PUSTAKA_CK, "ck", "SE182-2025-r1", "L.01", "L.04", 0.01, 0.2},
     {berkas_data::PUSTAKA_BM, "bm", "BM-2026.2", "L01", "L03", 0.015, 0.5},
     {berkas_data::PUSTAKA_SDA, "sda", "SDA-SE47-2026-r4", "L.01", "L.04", 0.01, 0.2},
 };
@@ -234,12 +234,37 @@ constexpr Temuan TEMUAN[] = {
     {"bm", "bronjong manual", "7.10.(3m)"},
     {"bm", "plat duiker", "7.1.(14m)"},
     {"bm", "babad rumput", "10.2.(1m)"},
-    {"ck", "besi beton", "2.2.1.1.4"},
-    {"ck", "pasangan bata", "3.6.1.8"},
-    {"ck", "direksi keet", "1.1.2.2"},
-    {"ck", "bondek", "2.2.1.3.17"},
-    {"ck", "spun pile", "2.2.2.4.1"},
-    {"ck", "dewatering", "1.5.1"},
+    {"ck", "pipa PVC 3 inch", "6.4.1.8"},
+    {"ck", "pipa pvc 3\"", "6.4.1.8"},
+    {"ck", "pipa pvc 1/2 inch", "6.4.1.1"},
+    {"ck", "kran 1/2\"", "3.18.6.2.1"},
+    {"ck", "pasangan batu kali", "2.2.2.1.6"},
+    {"ck", "pondasi batu kali", "2.2.2.1.6"},
+    {"ck", "besi tulangan", "2.2.1.1.4"},
+    {"ck", "pasangan bata merah", "3.6.1.8"},
+    {"ck", "dinding bata 1/2 batu", "3.6.1.8"},
+    {"ck", "beton k-225", "2.2.1.4.5"},
+    {"ck", "galian tanah", "1.2.1.1.1"},
+    {"ck", "urugan pasir", "1.3.1.2"},
+    {"ck", "plester 1:4", "3.7.4"},
+    {"ck", "acian", "3.7.8"},
+    {"ck", "bekisting kolom", "2.2.1.3.4"},
+    {"ck", "rangka atap baja ringan", "2.1.1.1"},
+    {"ck", "keramik 40x40", "3.9.8.14"},
+    {"ck", "cat tembok", "3.8.10.1"},
+    {"ck", "plafon gypsum", "3.5.2.1"},
+    {"ck", "kusen aluminium", "3.11.3.1"},
+    {"ck", "closet duduk", "3.18.3.1"},
+    {"ck", "stop kontak", "5.1.5.9"},
+    {"ck", "titik lampu", "5.3.1.1"},
+    {"ck", "paving block", "7.1.1.1"},
+    {"ck", "u-ditch", "8.1.1.1"},
+    {"ck", "direksi keet", "1.1.2.4"},
+    {"ck", "bouwplank", "1.1.4.2"},
+    {"ck", "spun pile", "2.2.2.4.10"},
+    {"ck", "bondek", "11.2.2.1.3.17"},
+    {"ck", "dewatering", "11.1.5.1"},
+    {"ck", "septic tank", "6.2.1.7"},
     {"sda", "pasangan batu 1:4", "A.3.11.1a.3.a"},
     {"sda", "dewatering", "A.1.04.4"},
     {"sda", "bendung", "A.1.04.1a"},
@@ -258,10 +283,25 @@ TEST(DataPustakaTemuan, SebutanUmumDitemukanDiLimaTeratas) {
     EXPECT_NE(std::find(kode.begin(), kode.end(), t.kode), kode.end())
         << t.sektor << " \"" << t.q << "\" harus menemukan " << t.kode << ", dapat: " << json(kode).dump();
   }
+  // No filler of words that only look alike: nothing when the library has no
+  // such work, and a near miss keeps the query's head word.
+  const std::pair<const char*, const char*> tanpa_isian[] = {
+      {"mobilisasi alat berat", ""}, {"timbangan truk", ""},
+      {"septic tank", "roof tank"}, {"pembersihan lahan", "lahan produksi"}};
+  for (const auto& [q, bukan] : tanpa_isian) {
+    auto h = ahsp_cari(db, {{"sektor", "ck"}, {"q", q}, {"sumber", "pupr"}});
+    ASSERT_TRUE(h.ok()) << q;
+    if (!*bukan) {
+      EXPECT_EQ((*h)["hasil"], json::array()) << q;
+      continue;
+    }
+    for (const json& e : (*h)["hasil"])
+      EXPECT_EQ(huruf_kecil(e["uraian"].get<std::string>()).find(bukan), std::string::npos) << q << ": " << e["uraian"];
+  }
 }
 
-// A building-works analysis written from the water-resources "CK." analysis
-// of the same work (by inti/alat/selaraskan_ck_sda.py) must still agree with
+// An older building-works analysis kept for work the annex lacks, written
+// from the water-resources analysis of the same work, must still agree with
 // it: labour by code, every other component by its unit, coefficients equal;
 // equipment the source counts in days is counted here in seven-hour days.
 TEST(DataPustaka, CkSelarasDenganSalinanDiSda) {
@@ -724,6 +764,176 @@ TEST(DataContoh, DaftarTersusun) {
   for (const auto& c : CONTOH)
     if (auto t = dokumen_bawaan(c.berkas)) jumlah += urai(*t).size();
   EXPECT_EQ(muat_contoh_proyek().size(), jumlah);
+}
+
+}  // namespace
+
+namespace {
+
+// Rows of Annex VI of circular 182/SE/Dk/2025 copied by hand from the printed
+// table (as transcribed), one or more from every division: the building-works
+// library must carry each with its unit and every component in order, under
+// its printed name, in its printed unit, with its printed coefficient.
+struct KomponenTercetak {
+  const char* nama;
+  const char* satuan;
+  double koef;
+};
+
+struct AnalisaTercetak {
+  const char* kode;
+  const char* satuan;
+  std::vector<KomponenTercetak> komponen;
+};
+
+const AnalisaTercetak LAMPIRAN_VI[] = {
+    {"1.2.1.1.1", "m3", {{"Pekerja", "OH", 0.75}, {"Mandor", "OH", 0.038}}},
+    {"1.3.1.2", "m3", {{"Pekerja", "OH", 0.3}, {"Mandor", "OH", 0.015}, {"Pasir uruk", "m3", 1.2}}},
+    {"1.6.34", "m2",
+     {{"Pekerja", "OH", 0.0275}, {"Tukang Kayu", "OH", 0.0092}, {"Kepala Tukang", "OH", 0.0009}, {"Mandor", "OH", 0.0003}}},
+    {"2.2.1.4.5", "m3",
+     {{"Pekerja", "OH", 1.65}, {"Tukang batu/tembok", "OH", 0.275}, {"Kepala Tukang", "OH", 0.028},
+      {"Mandor", "OH", 0.009}, {"Semen Portland", "kg", 348}, {"Pasir beton", "kg", 790}, {"Kerikil", "kg", 1009},
+      {"Air", "liter", 202}}},
+    {"2.2.2.1.6", "m3",
+     {{"Pekerja", "OH", 1.5}, {"Tukang batu/tembok", "OH", 0.5}, {"Mandor", "OH", 0.15}, {"Batu belah", "m3", 1.2},
+      {"Semen Portland", "kg", 163}, {"Pasir Pasang", "m3", 0.52}}},
+    {"2.2.1.3.4", "m2",
+     {{"Pekerja", "OH", 0.66}, {"Tukang Kayu", "OH", 0.33}, {"Kepala Tukang", "OH", 0.033}, {"Mandor", "OH", 0.011},
+      {"Paku 5 – 12 cm", "kg", 0.4}, {"Minyak bekisting", "liter", 0.2}, {"Balok kayu kelas II", "m3", 0.00465},
+      {"Plywood tebal 12 mm", "lembar", 0.12705}, {"Dolken kayu 8-10 cm panjang 4 m", "batang", 0.65}}},
+    {"3.6.1.8", "m2",
+     {{"Pekerja", "OH", 0.2}, {"Tukang", "OH", 0.1}, {"Kepala Tukang", "OH", 0.01}, {"Mandor", "OH", 0.0033},
+      {"Bata Merah", "buah", 71.91}, {"Semen Portland", "kg", 11.5}, {"Pasir Pasang", "m3", 0.043}}},
+    {"3.7.4", "m2",
+     {{"Pekerja", "OH", 0.2}, {"Tukang", "OH", 0.1}, {"Kepala Tukang", "OH", 0.01}, {"Mandor", "OH", 0.0033},
+      {"Semen Portland", "kg", 6.24}, {"Pasir Pasang", "m3", 0.024}}},
+    {"3.9.8.14", "m2",
+     {{"Pekerja", "OH", 0.1538}, {"Tukang", "OH", 0.0769}, {"Kepala Tukang", "OH", 0.0077}, {"Mandor", "OH", 0.0026},
+      {"Keramik Lantai uk. 40 x 40 cm, Unpolished", "buah", 6.563}, {"Semen Portland", "kg", 13.632},
+      {"Semen Warna", "kg", 1.5}, {"Pasir Pasang", "m3", 0.027}}},
+    {"3.8.10.1", "m2",
+     {{"Pekerja", "OH", 0.0667}, {"Tukang Cat/Pelitur", "OH", 0.0667}, {"Kepala Tukang", "OH", 0.0067},
+      {"Mandor", "OH", 0.0022}, {"Cat Dasar Tembok", "kg", 0.1}, {"Cat Tembok Interior", "kg", 0.26}}},
+    {"3.11.3.5", "m'",
+     {{"Pekerja", "OH", 0.2857}, {"Tukang Kayu", "OH", 0.1429}, {"Kepala Tukang", "OH", 0.0143},
+      {"Mandor", "OH", 0.0048}, {"Balok Kayu 6/15 Kelas II atau III", "m3", 0.0108}, {"Paku 10 cm", "kg", 0.1276},
+      {"Lem Kayu", "kg", 1}}},
+    {"4.2.3.2", "m2",
+     {{"Tukang Pemelihara Taman", "OH", 0.00053}, {"Mandor", "OH", 3.5e-05}, {"Pupuk anorganik padat", "m3", 1.2e-05},
+      {"Air Bersih", "liter", 5}, {"Sprayer Gendong", "hari", 0.00053}}},
+    {"5.1.5.9", "unit",
+     {{"Pekerja", "OH", 0.026}, {"Tukang Listrik / Elektronik", "OH", 0.044}, {"Kepala Tukang", "OH", 0.004},
+      {"Mandor", "OH", 0.001}, {"Stop Kontak 1 P, 10 A, 200 W dan aksesoris", "buah", 1.1}}},
+    {"5.3.1.1", "titik",
+     {{"Pekerja", "OH", 0.19}, {"Tukang Listrik / Elektronik", "OH", 0.318}, {"Kepala Tukang", "OH", 0.032},
+      {"Mandor", "OH", 0.011}, {"Kabel NYM 3 x 2,5 mm2", "m", 8.8}, {"Conduit HI 20 mm", "m", 8.8},
+      {"T Dus", "buah", 1}, {"Socket Conduit 20 mm", "buah", 5}, {"Klem 20 mm", "buah", 10},
+      {"Fischer S6 + sekrup", "buah", 15}, {"Flexible Conduit 20 mm", "m", 1}, {"Elbow", "buah", 4},
+      {"Isolasi", "m", 0.5}, {"Lasdop", "buah", 4}}},
+    {"6.4.1.8", "m",
+     {{"Pekerja", "OH", 0.094}, {"Tukang Pipa", "OH", 0.157}, {"Kepala Tukang", "OH", 0.016}, {"Mandor", "OH", 0.005},
+      {"Pipa PVC AW ; DN. 3\" (80 mm) + fitting & aksesoris", "m'", 1.45}}},
+    {"6.3.2", "buah",
+     {{"Pekerja", "OH", 3.2}, {"Tukang batu/tembok", "OH", 1.15}, {"Kepala Tukang", "OH", 0.011}, {"Mandor", "OH", 0.016},
+      {"Bata Merah", "Buah", 70}, {"Semen Portland", "Kg", 77}, {"Pasir Pasang", "m3", 0.13}, {"Pasir Beton", "m3", 0.09},
+      {"Kerikil", "m3", 0.02}, {"Baja Tulangan", "Kg", 2.6}}},
+    {"7.1.1.1", "m2",
+     {{"Pekerja", "OH", 0.2}, {"Tukang batu/tembok", "OH", 0.1}, {"Kepala Tukang", "OH", 0.01}, {"Mandor", "OH", 0.003},
+      {"Paving block Tebal 6 cm f'c 20 MPa", "m2", 1.05}, {"Pasir filler", "m3", 0.003}, {"Pasir beton", "m3", 0.06}}},
+    // The footnote mark "*)" after the crane is no part of its name.
+    {"8.1.1.1", "m'",
+     {{"Pekerja", "OJ", 0.0976}, {"Tukang batu/tembok", "OJ", 0.0976}, {"Mandor", "OJ", 0.0049},
+      {"Lantai kerja f'c 10 MPa", "m3", 0.025}, {"Urukan pasir uruk", "m3", 0.05}, {"U-Ditch 30 x 30 x 120 cm", "buah", 0.8333},
+      {"Crane truck 3 Ton, Winch 5 Ton", "jam", 0.0976}}},
+    {"9.1.1.2", "m",
+     {{"Pekerja", "OH", 0.094}, {"Tukang pipa", "OH", 0.047}, {"Mandor", "OH", 0.009}, {"Pipa PVC, DN. 3\" (80 mm)", "m", 1}}},
+    {"10.1.4", "buah",
+     {{"Pekerja", "OH", 0.071}, {"Tukang Besi/Besi Beton", "OH", 0.024}, {"Mandor", "OH", 0.005},
+      {"Minyak Bekisting", "liter", 0.072}}},
+};
+
+// Units as the library keys them; a piece counted per "unit" is priced per "buah".
+std::string kunci_satuan_tercetak(std::string_view satuan) {
+  const std::string k = kunci_satuan(satuan);
+  return k.empty() ? "buah" : k;
+}
+
+std::string nama_rapi(std::string_view nama) {
+  std::string r;
+  const std::string kecil = huruf_kecil(nama);
+  PemecahKata kata(kecil);
+  while (auto k = kata.berikutnya()) r += (r.empty() ? "" : " ") + std::string(*k);
+  return r;
+}
+
+TEST(DataPustakaCk, BarisLampiranViTercetak) {
+  const Pustaka* p = pustaka_sektor("ck");
+  if (!p) GTEST_SKIP() << "pustaka CK belum ada di dalam bangunan";
+  std::set<char> divisi;
+  for (const AnalisaTercetak& a : LAMPIRAN_VI) {
+    const AhspPustaka* ahsp = cari_ahsp_pustaka(*p, a.kode);
+    ASSERT_NE(ahsp, nullptr) << a.kode;
+    divisi.insert(a.kode[0] == '1' && a.kode[1] == '0' ? 'X' : a.kode[0]);
+    EXPECT_EQ(kunci_satuan(ahsp->satuan), kunci_satuan(a.satuan)) << a.kode;
+    EXPECT_NE(huruf_kecil(ahsp->divisi).find("divisi"), std::string::npos) << a.kode;
+    ASSERT_EQ(ahsp->komponen.size(), a.komponen.size()) << a.kode;
+    for (std::size_t i = 0; i < a.komponen.size(); ++i) {
+      const KomponenAhsp& k = ahsp->komponen[i];
+      const SumberDaya& sd = p->sd[k.sd];
+      const KomponenTercetak& t = a.komponen[i];
+      EXPECT_EQ(nama_rapi(k.nama_alt.value_or(sd.nama)), nama_rapi(t.nama)) << a.kode << " komponen " << i + 1;
+      EXPECT_EQ(kunci_satuan_tercetak(sd.satuan), kunci_satuan_tercetak(t.satuan)) << a.kode << " komponen " << i + 1;
+      EXPECT_DOUBLE_EQ(k.koef, t.koef) << a.kode << " komponen " << i + 1;
+    }
+  }
+  EXPECT_EQ(divisi.size(), 10u) << "contoh tidak mencakup semua divisi";
+}
+
+// The row every reader of the library relies on: the temporary timber fence
+// as the annex prints it, both carpenters on the one "Tukang" resource.
+TEST(DataPustakaCk, BarisPatokan111) {
+  const Pustaka* p = pustaka_sektor("ck");
+  if (!p) GTEST_SKIP() << "pustaka CK belum ada di dalam bangunan";
+  const AhspPustaka* a = cari_ahsp_pustaka(*p, "1.1.1.1");
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->satuan, "m");
+  EXPECT_EQ(a->divisi, "Divisi 1 Persiapan Lapangan");
+  ASSERT_EQ(a->komponen.size(), 13u);
+  const auto koef = [&](std::size_t i) { return a->komponen[i].koef; };
+  EXPECT_EQ(p->sd[a->komponen[0].sd].kode, "L.01");
+  EXPECT_DOUBLE_EQ(koef(0), 0.6);
+  for (std::size_t i : {1u, 2u}) {
+    EXPECT_EQ(a->komponen[i].sd, 1u);
+    EXPECT_EQ(p->sd[1].nama, "Tukang");
+    EXPECT_DOUBLE_EQ(koef(i), 0.2);
+  }
+  EXPECT_EQ(a->komponen[1].nama_alt, "Tukang Kayu");
+  EXPECT_EQ(a->komponen[2].nama_alt, "Tukang batu");
+  EXPECT_EQ(p->sd[a->komponen[4].sd].kode, "L.04");
+  EXPECT_DOUBLE_EQ(koef(4), 0.013);
+  EXPECT_EQ(p->sd[a->komponen[8].sd].nama, "Semen Portland");
+  EXPECT_DOUBLE_EQ(koef(8), 26.406);
+  EXPECT_DOUBLE_EQ(koef(10), 83.349);  // gravel in kg, its decimal point kept
+}
+
+// Every analysis cites the circular and the printed page, or says it is an
+// older analysis the annex has no such work for.
+TEST(DataPustakaCk, CatatanMenyebutHalamanLampiranVi) {
+  PERLU_DOKUMEN(teks, berkas_data::PUSTAKA_CK);
+  const json d = urai(teks);
+  const std::regex halaman(R"(^SE Dirjen Bina Konstruksi 182/SE/Dk/2025 Lampiran VI, hlm\. \d{4})");
+  std::size_t lama = 0;
+  for (const json& r : d["ahsp"]) {
+    const std::string catatan = r[4];
+    if (catatan.find("tidak ada di Lampiran VI SE 182/SE/Dk/2025") != std::string::npos) {
+      ++lama;
+      EXPECT_EQ(r[0].get<std::string>().rfind("11.", 0), 0u) << r[0] << ": analisa lama di luar divisi terakhir";
+      continue;
+    }
+    EXPECT_TRUE(std::regex_search(catatan, halaman)) << r[0] << ": " << catatan;
+  }
+  EXPECT_GE(d["ahsp"].size() - lama, 2300u);
 }
 
 }  // namespace

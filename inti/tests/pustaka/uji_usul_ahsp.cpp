@@ -114,6 +114,13 @@ TEST(PenandaTidakCocok, Aturan) {
       {"galian tanah secara mekanis", "galian tanah mekanis", false},
       {"galian tanah secara mekanis", "galian tanah dengan alat", false},
       {"galian tanah biasa", "galian", false},
+      // What the analysis leaves out is what the query asks for.
+      {"lantai beton tanpa tulangan tebal 10 cm", "besi tulangan", true},
+      {"lantai beton tanpa tulangan tebal 10 cm", "beton tanpa tulangan", false},
+      {"lantai beton tanpa tulangan tebal 10 cm", "lantai beton", false},
+      {"sumur resapan tanpa tutup beton", "tutup beton", true},
+      {"lantai beton tanpatulangan", "tulangan", false},  // only the word "tanpa"
+      {"beton", "tanpa", false},
   };
   for (auto k : kasus) EXPECT_EQ(penanda_tidak_cocok(k.ahsp, k.kueri), k.tidak_cocok) << k.ahsp << " / " << k.kueri;
 }
@@ -182,6 +189,23 @@ TEST(CalonSebagian, MelewatkanSatuKata) {
   // The code keyword matches A.1.01.a.1 through its lower-case code; the
   // missing primary forms count, a removal verb adds 100.
   EXPECT_EQ(dapat, (std::vector<std::tuple<std::size_t, unsigned, std::size_t>>{{2, 2, 0}, {2, 1, 1}, {2, 101, 2}}));
+}
+
+// A near miss keeps the query's first word, the head of an Indonesian name.
+TEST(CalonSebagian, KataPertamaWajibAda) {
+  const Pustaka p = pustaka_uji({{"6.1.1", "Pemasangan 1 unit roof tank fiberglass 2 m3", "unit"},
+                                 {"6.2.1", "Pemasangan 1 set biofilter anaerobic aerobic", "set"},
+                                 {"6.2.2", "Pembuatan septik tank pasangan bata", "unit"}});
+  const auto indeks = [&](const char* q) {
+    const auto k = daftar_kata_kunci(normalkan_uraian(q));
+    PindaiSebagian pindai{k, q, p};
+    std::vector<std::size_t> dapat;
+    while (auto c = calon_sebagian_berikutnya(pindai)) dapat.push_back(c->indeks);
+    return dapat;
+  };
+  EXPECT_EQ(indeks("septic tank"), (std::vector<std::size_t>{1, 2}));  // not the roof tank
+  EXPECT_EQ(indeks("tank septic"), (std::vector<std::size_t>{0, 2}));
+  EXPECT_EQ(indeks("lift penumpang"), std::vector<std::size_t>{});
 }
 
 TEST(MutuBeton, DalamTeks) {

@@ -174,7 +174,7 @@ TEST_F(Analisa, BuatDariNol) {
   EXPECT_EQ(pesan("analisa.buat", {{"uraian", "Urugan"}, {"satuan", " "}}), "Satuan analisa wajib diisi.");
   EXPECT_EQ(pesan("analisa.buat", {{"uraian", "Urugan"}, {"satuan", "m3"}, {"komponen", {{{"kode", "ZZ.9"}, {"koef", 1}}}}}),
             "Komponen ZZ.9 tidak dikenal.");
-  EXPECT_EQ(pesan("analisa.buat", {{"dari", "9.9.9"}}), "Kode AHSP 9.9.9 tidak ada di pustaka SE47-2026-r5.");
+  EXPECT_EQ(pesan("analisa.buat", {{"dari", "9.9.9"}}), "Kode AHSP 9.9.9 tidak ada di pustaka SE182-2025-r1.");
   EXPECT_EQ(pesan("analisa.buat", {{"dari", "AP.404"}}), "Analisa AP.404 tidak ada di pustaka perusahaan.");
   // Nothing of the failed attempts remains.
   EXPECT_EQ(hitung("SELECT count(*) FROM ahsp"), 1);
@@ -193,8 +193,8 @@ TEST_F(Analisa, SalinDanAlihkan) {
   EXPECT_EQ(satu("SELECT ahsp_kode || ' ' || satuan FROM item WHERE id = 'i1'"), "AS.001 M3");
   EXPECT_EQ(satu("SELECT group_concat(kode || ':' || koef, ' ') FROM ahsp_komp WHERE ahsp_kode = 'AS.001'"),
             satu("SELECT group_concat(kode || ':' || koef, ' ') FROM ahsp_komp WHERE ahsp_kode = '2.2.1.4.6'"));
-  // The library's name override ("Tukang batu") is not carried into the copy.
-  EXPECT_EQ(hitung("SELECT count(*) FROM ahsp_komp WHERE ahsp_kode = '2.2.1.4.6' AND nama_alt IS NOT NULL"), 1);
+  // The library's name overrides ("Tukang batu/tembok", "Kerikil") are not carried into the copy.
+  EXPECT_EQ(hitung("SELECT count(*) FROM ahsp_komp WHERE ahsp_kode = '2.2.1.4.6' AND nama_alt IS NOT NULL"), 2);
   EXPECT_EQ(hitung("SELECT count(*) FROM ahsp_komp WHERE ahsp_kode = 'AS.001' AND nama_alt IS NOT NULL"), 0);
 
   // A copy of an own analysis; "alihkan" as text moves nothing.

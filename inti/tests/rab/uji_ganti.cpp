@@ -169,11 +169,11 @@ TEST_F(Ganti, PratinjauTanpaJejak) {
   EXPECT_DOUBLE_EQ(r["baru"]["jumlah"].get<double>(), 12.5 * r["baru"]["hs"].get<double>());
   EXPECT_DOUBLE_EQ(r["baru"]["total"].get<double>(), r["baru"]["sub"].get<double>() * 1.11);
   const std::string uraian_ahsp = r["baru"]["uraian_ahsp"];
-  EXPECT_TRUE(uraian_ahsp.starts_with("Pembuatan 1 m3 beton mutu f'c = 21,7 MPa (K-250)"));
-  // The library names K-250 and f'c 21,7 for one grade: more than one, and the item's K-225 is neither.
-  EXPECT_EQ(r["uraian_usul"], uraian_ahsp);
+  EXPECT_TRUE(uraian_ahsp.starts_with("1 m3 beton mutu sedang f'c 21 MPa")) << uraian_ahsp;
+  // The library names one grade, f'c 21: the item's own words stay with its K-225 replaced.
+  EXPECT_EQ(r["uraian_usul"], "Pengecoran kolom beton f'c 21 MPa");
   EXPECT_EQ(r["ganti_uraian"], true);
-  EXPECT_EQ(r["alasan"], "Mutu berbeda (mutu AHSP baru lebih dari satu).");
+  EXPECT_EQ(r["alasan"], "Mutu berbeda: K-225 → f'c 21 MPa.");
   EXPECT_EQ(r["satuan_beda"], false);
   EXPECT_EQ(r["satuan_item"], "m3");
 }
@@ -206,7 +206,7 @@ TEST_F(Ganti, Kegagalan) {
       {{"item.ganti_pratinjau", {{"kode", "2.2.1.4.6"}}}, "Pekerjaan wajib diisi."},
       {{"item.ganti_pratinjau", {{"id", "i1"}}}, "Kode AHSP wajib diisi."},
       {{"item.ganti_pratinjau", {{"id", "x"}, {"kode", "2.2.1.4.6"}}}, "Pekerjaan tidak ditemukan."},
-      {{"item.ganti_pratinjau", {{"id", "i1"}, {"kode", "9.9"}}}, "Kode AHSP 9.9 tidak ada di pustaka SE47-2026-r5."},
+      {{"item.ganti_pratinjau", {{"id", "i1"}, {"kode", "9.9"}}}, "Kode AHSP 9.9 tidak ada di pustaka SE182-2025-r1."},
       {{"item.ganti_ahsp", {{"id", "i1"}, {"kode", "2.2.1.4.6"}, {"uraian", " \t "}}}, "Uraian pekerjaan wajib diisi."},
       {{"item.ganti_ahsp", {{"id", "i1"}}}, "Kode AHSP wajib diisi."},
   };

@@ -42,8 +42,8 @@ TEST_F(Koreksi, TambahCatatanUmumDanCatatanPekerjaan) {
               {"item_id", kolom},
               {"oleh", "   "},
               {"tanggal", " 12 Februari 2027 "}});
-  EXPECT_EQ(catatan(pada_item), kolom + "|Pembuatan 1 m3 beton mutu f'c = 21,7 MPa (K-250), slump (12±2) cm, w/c = "
-                                        "0,56|NULL|PPK|12 Februari 2027|Volume beton kolom tidak sesuai gambar DED "
+  EXPECT_EQ(catatan(pada_item), kolom + "|1 m3 beton mutu sedang f'c 21 MPa, Slump (100 ± 25) mm, agregat maks 19 mm "
+                                        "secara manual|NULL|PPK|12 Februari 2027|Volume beton kolom tidak sesuai gambar DED "
                                         "lembar S-03||terbuka|2");
   EXPECT_EQ(teks("SELECT dibuat = diubah FROM koreksi WHERE id = ?1", pada_item), "1");
 
@@ -102,7 +102,7 @@ TEST_F(Koreksi, DaftarMenampilkanNomorDanBagianPekerjaanSaatIni) {
   EXPECT_EQ(hilang["bagian"], nullptr);
   EXPECT_EQ(hilang["item_id"], lantai);
   EXPECT_EQ(hilang["uraian"],
-            "Pembuatan 1 m3 beton mutu f'c = 7,4 MPa (K-100), slump (3–6) cm, w/c = 0,87 untuk lantai kerja");
+            "1 m3 beton mutu rendah f'c 7,5 MPa, Slump (100 ± 25) mm, agregat maks 19 mm secara manual");
   EXPECT_EQ(daftar()["koreksi"][0]["id"], a);
 }
 
@@ -152,7 +152,7 @@ TEST_F(Koreksi, UbahMemeriksaSemuaSebelumMenulis) {
   ok("koreksi.ubah", {{"id", id}, {"tanggapan", "  Harga dari SSH Kota Bandung 2027 "}, {"oleh", " "}, {"isi", 5}});
   ok("koreksi.ubah", {{"id", id}, {"status", "tidak_diubah"}, {"tanggal", nullptr}});
   EXPECT_EQ(catatan(id), kolom +
-                             "|Pembuatan 1 m3 beton mutu f'c = 21,7 MPa (K-250), slump (12±2) cm, w/c = 0,56|NULL||"
+                             "|1 m3 beton mutu sedang f'c 21 MPa, Slump (100 ± 25) mm, agregat maks 19 mm secara manual|NULL||"
                              "|Harga besi beton terlalu tinggi|Harga dari SSH Kota Bandung 2027|tidak_diubah|1");
   // A stored response does not help when the call sends an empty one.
   EXPECT_EQ(pesan("koreksi.ubah", {{"id", id}, {"status", "tidak_diubah"}, {"tanggapan", ""}}),

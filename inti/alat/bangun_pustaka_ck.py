@@ -1,0 +1,705 @@
+#!/usr/bin/env python3
+"""Builds the building-works library (pustaka-ck.json) and the "CK." analyses
+of the water-resources library from Annex VI of circular 182/SE/Dk/2025, read
+from two independent transcriptions kept in inti/alat/sumber/ahsp-ck-2025/:
+
+- the CSV pair (items and components), taken as the primary text;
+- the xlsx, used to confirm each coefficient. A value with the CSV's digits but no decimal
+  point is the xlsx's lost separator and counts as agreement; any other difference,
+  and every row the CSV transcriber flagged, keeps the CSV value and is listed
+  in tinjauan-pustaka-ck.csv with both values.
+
+    python3 inti/alat/bangun_pustaka_ck.py [--keluar DIR | --periksa]
+
+Resource codes are stable: a resource already in the committed library keeps
+its code (found through the same analysis's committed row, a fixed alias or
+its name), a new one takes the next free number. With --keluar the documents
+are written to DIR instead of inti/data; with --periksa nothing is written
+and the exit status says whether the committed files are byte for byte what
+the sources give.
+"""
+import csv
+import io
+import json
+import math
+import pathlib
+import re
+import sys
+import xml.etree.ElementTree as ET
+import zipfile
+
+ALAT = pathlib.Path(__file__).resolve().parent
+DATA = ALAT.parent / "data"
+SUMBER = ALAT / "sumber" / "ahsp-ck-2025"
+
+VERSI = "SE182-2025-r1"
+KUTIPAN = "SE Dirjen Bina Konstruksi 182/SE/Dk/2025 Lampiran VI, hlm. "
+PENANDA_LAMA = "pekerjaan ini tidak ada di Lampiran VI SE 182/SE/Dk/2025, analisa lama dipertahankan"
+
+DIVISI = [
+    "Divisi 1 Persiapan Lapangan",
+    "Divisi 2 Pekerjaan Struktur",
+    "Divisi 3 Pekerjaan Arsitektur",
+    "Divisi 4 Pekerjaan Lansekap",
+    "Divisi 5 Pekerjaan Mekanikal dan Elektrikal",
+    "Divisi 6 Pekerjaan Plambing",
+    "Divisi 7 Jalan pada Permukiman",
+    "Divisi 8 Saluran Drainase Lingkungan",
+    "Divisi 9 Jaringan Pipa di Luar Gedung",
+    "Divisi 10 Sistem Struktur RISHA",
+    "Divisi 11 Pekerjaan Lain di Luar Lampiran VI",
+]
+
+# Units the CSV prints wrongly (a word of the description taken for the unit,
+# or none at all) where the description itself says what one unit is.
+SATUAN_BUTIR = {
+    **{f"1.1.3.{i}": "buah" for i in range(8, 18)},  # 1 tunggul
+    **{f"2.2.2.4.{i}": "m" for i in range(1, 20)},  # per m'
+    **{f"2.2.2.5.{i}": "m" for i in range(1, 5)},
+    "2.6.2.2": "m",
+    "3.16.1.1": "buah",  # one logo
+    "3.16.1.2": "buah",
+    "1.1.4.5": "buah",  # one survey peg
+    "1.1.4.6": "buah",
+    **{f"4.1.1.{i}": "pohon" for i in range(3, 18, 2)},  # one tree in its polybag
+    **{f"4.1.1.{i}": "pohon" for i in (19, 21, 23, 25, 27, 29, 31, 33, 35)},
+    **{f"4.1.1.{i}": "pohon" for i in (37, 39, 41)},
+}
+SATUAN_SAMA = {"m'": "m", "m’": "m", "Ha": "ha"}
+# A material or tool counted per piece is a "buah", whether the annex prints
+# "unit" or "buah": reference prices are kept per buah.
+SATUAN_SD = {**SATUAN_SAMA, "unit": "buah", "Unit": "buah"}
+
+# Materials and equipment of the annex that are the same thing as a resource
+# the library already lists: (lower-case name, unit) -> code.
+ALIAS = {
+    ("semen portland", "kg"): "M.1",
+    ("semen portland (pc)", "kg"): "M.1",
+    ("semen portland (pc) 50 kg", "kg"): "M.1",
+    ("pasir beton", "kg"): "M.4",
+    ("pasir beton", "m3"): "M.5",
+    ("pasir pasang", "m3"): "M.6",
+    ("pasir urug", "m3"): "M.7",
+    ("urukan pasir uruk", "m3"): "M.7",
+    ("kerikil", "kg"): "M.8",
+    ("kerikil", "m3"): "M.9",
+    ("agregat kasar", "kg"): "M.8",
+    ("kr (maksimum 30 mm)", "kg"): "M.8",
+    ("batu belah", "m3"): "M.10",
+    ("batu belah 15/20 cm", "m3"): "M.10",
+    ("batu uk. 12-25 cm", "m3"): "M.10",
+    ("sirtu", "m3"): "M.11",
+    ("tanah urug", "m3"): "M.12",
+    ("air", "liter"): "M.14",
+    ("air bersih", "liter"): "M.14",
+    ("minyak bekisting", "liter"): "M.22",
+    ("kawat beton", "kg"): "M.29",
+    ("kawat tali beton", "kg"): "M.29",
+    ("kawat las", "kg"): "M.33",
+    ("lem kayu", "kg"): "M.25",
+    ("pvc waterstop lebar 150 mm", "m"): "M.183",
+    ("pvc waterstop lebar 200 mm", "m"): "M.184",
+}
+
+# Labour of the annex by its code: (resource code, resource name). Work paid
+# per hour (OJ) has its own resources; the printed name travels with the
+# component.
+TENAGA = {
+    ("L.01", "OH"): "L.01", ("L.02", "OH"): "L.02", ("L.03", "OH"): "L.03", ("L.04", "OH"): "L.04",
+    ("L.05", "OH"): "L.05", ("L.06", "OH"): "L.06", ("L.07", "OH"): "L.07",
+}
+TENAGA_BARU = [
+    ["L.11", "Tenaga ahli muda", "OH"],
+    ["L.12", "Tenaga ahli pratama", "OH"],
+    ["L.13", "Pekerja", "OJ"],
+    ["L.14", "Tukang", "OJ"],
+    ["L.15", "Kepala tukang", "OJ"],
+    ["L.16", "Mandor", "OJ"],
+]
+KODE_TENAGA_OJ = {"L.01": "L.13", "L.02": "L.14", "L.03": "L.15", "L.04": "L.16"}
+
+
+# Printed labour names by how they begin (blanks dropped), the longer first:
+# "kepalatukang" before "tukang", "pembantujuruukur" before "juruukur".
+AWALAN_TENAGA = [("pekerja", "L.01"), ("kepalatukang", "L.03"), ("tukang", "L.02"), ("mandor", "L.04"),
+                 ("pembantujuruukur", "L.06"), ("juruukur", "L.05")]
+# Other labour by a word anywhere in the name.
+KATA_TENAGA = [("operator", "L.07"), ("ahlimuda", "L.11"), ("ahlipratama", "L.12")]
+
+
+def kode_tenaga_dari_nama(nama):
+    """The labour class of a printed name whose code the CSV lost."""
+    n = nama.lower().replace(" ", "")
+    for awalan, kode in AWALAN_TENAGA:
+        if n.startswith(awalan):
+            return kode
+    for kata, kode in KATA_TENAGA:
+        if kata in n:
+            return kode
+    return None
+
+
+# --- reading -------------------------------------------------------------
+
+def baca_csv(nama):
+    with open(SUMBER / nama, encoding="utf-8", newline="") as f:
+        return list(csv.DictReader(f))
+
+
+NS = "{http://schemas.openxmlformats.org/spreadsheetml/2006/main}"
+
+
+def baca_xlsx(nama):
+    """Rows of the first sheet as dicts keyed by the header row."""
+    with zipfile.ZipFile(SUMBER / nama) as z:
+        teks = [''.join(t.text or '' for t in si.iter(NS + "t"))
+                for si in ET.fromstring(z.read("xl/sharedStrings.xml")).findall(NS + "si")]
+        lembar = ET.fromstring(z.read("xl/worksheets/sheet1.xml"))
+    baris = []
+    for r in lembar.iter(NS + "row"):
+        sel = {}
+        for c in r.findall(NS + "c"):
+            kolom = re.match(r"[A-Z]+", c.get("r")).group()
+            v = c.find(NS + "v")
+            if v is not None:
+                sel[kolom] = teks[int(v.text)] if c.get("t") == "s" else v.text
+        baris.append(sel)
+    kepala = baris[0]
+    return [{kepala[k]: v for k, v in b.items() if k in kepala} for b in baris[1:]]
+
+
+# --- repairing the CSV's merged lines ---------------------------------------
+
+ANGKA = r"(\d+(?:[.,]\d+)?)"
+
+
+def angka(t):
+    return float(t.replace(",", "."))
+
+
+# Two labour lines the CSV merged into one: the second role (this row's code
+# and coefficient) follows the first role's printed coefficient.
+GABUNG_TENAGA_AKHIR = re.compile(r"^(?P<a>.*?)\s*" + ANGKA + r"\s+(?:L\.\d+\s+)?OH\s+(?P<b>.*?)\s*(?P<peran>Kepala\s*Tukang|Mandor)$")
+GABUNG_TENAGA_SELA = re.compile(r"^(?P<a>.*?)\s+(?:L\.\d+\s+)?OH\s+(?P<b>.*?)\s+" + ANGKA + r"\s+(?:\d+\s+)?(?P<peran>Kepala\s*Tukang|Mandor)$")
+# The first role (this row's code and coefficient), then a numbered foreman line.
+GABUNG_TENAGA_MANDOR = re.compile(r"^(?P<a>.*?)\s+\d+\s+Mandor\s+L\.04\s+OH\s+" + ANGKA + r"$")
+MEDIA_TANAM = re.compile(r"^Media Tanam a tanah subur : 75 % b pupuk organik : 20 % m3 " + ANGKA
+                         + r" c pasir pasang : 5 % m3 " + ANGKA + r"$")
+MEDIA_TANAM_2 = re.compile(r"^Media Tanam a tanah subur \(90%\) b pasir pasang \(10%\) m3 " + ANGKA + r"$")
+STEGER = re.compile(r"^Steger a (?P<bambu>bambu\* dia\. [\d-]+ cm) (?:b )?(?P<tali>tali(?: ijuk)?/pengikat)(?: b)? (?:sejenisnya )?m' "
+                    + ANGKA + r"(?: sejenisnya)?$")
+RUSAK = re.compile(r"(?:^|\s)(?:m3|m2|m'|m’|kg|buah)\s+\d+[.,]\d+(?:\s|$)|^\d*\s*Liter$")
+
+
+def rapikan(t):
+    return re.sub(r"\s+", " ", t).strip()
+
+
+def pecah_komponen(k):
+    """One CSV component as one or more printed components:
+    (jenis, labour code, name, unit, coefficient, note or None)."""
+    nama, jenis, kode, satuan = k["nama_komponen"].strip(), k["jenis"], k["kode_komponen"], k["satuan"].strip()
+    koef = float(k["koefisien"])
+    if jenis == "tenaga_kerja" and re.search(r"\d", nama.replace("L.0", "").replace("L.1", "")):
+        m = GABUNG_TENAGA_MANDOR.match(nama)
+        if m:
+            a = rapikan(m.group("a"))
+            return [("tenaga_kerja", kode_tenaga_dari_nama(a), a, satuan, koef, None),
+                    ("tenaga_kerja", "L.04", "Mandor", satuan, angka(m.group(2)), "baris mandor digabung transkripsi")]
+        for pola in (GABUNG_TENAGA_AKHIR, GABUNG_TENAGA_SELA):
+            m = pola.match(nama)
+            if m:
+                a = rapikan(m.group("a") + " " + m.group("b")).replace("/ ", "/").replace(" /", "/")
+                peran = "Kepala Tukang" if "epala" in m.group("peran") else "Mandor"
+                return [("tenaga_kerja", "L.02", a, satuan, angka(m.group(2) if pola is GABUNG_TENAGA_AKHIR else m.group(3)),
+                         "dua baris tenaga digabung transkripsi"),
+                        ("tenaga_kerja", kode_tenaga_dari_nama(peran), peran, satuan, koef, None)]
+    m = MEDIA_TANAM.match(nama)
+    if m:
+        return [("bahan", "", "Tanah subur (media tanam 75%)", satuan, koef, "media tanam dipecah per bahan"),
+                ("bahan", "", "Pupuk organik (media tanam 20%)", "m3", angka(m.group(1)), None),
+                ("bahan", "", "Pasir pasang (media tanam 5%)", "m3", angka(m.group(2)), None)]
+    m = MEDIA_TANAM_2.match(nama)
+    if m:
+        return [("bahan", "", "Tanah subur (media tanam 90%)", satuan, koef, "media tanam dipecah per bahan"),
+                ("bahan", "", "Pasir pasang (media tanam 10%)", "m3", angka(m.group(1)), None)]
+    m = STEGER.match(nama)
+    if m:
+        return [("bahan", "", "Steger " + m.group("bambu").replace("*", ""), satuan, koef, "steger dipecah per bahan"),
+                ("bahan", "", m.group("tali").capitalize() + " steger", "m", angka(m.group(3)), None)]
+    # An equipment code of another annex caught inside the name.
+    nama = rapikan(re.sub(r"\s[A-Z]\.\d+\.[a-z]\b", " ", nama))
+    return [(jenis, kode, nama, satuan, koef, None)]
+
+
+FOOTNOTE = re.compile(r"\s*\*+\)\s*")
+
+
+def kedalaman(nama):
+    """Parentheses left open at the end of the name, or -1 when one closes
+    before it opens."""
+    d = 0
+    for c in nama:
+        d += (c == "(") - (c == ")")
+        if d < 0:
+            return -1
+    return d
+
+
+def seimbang(nama):
+    return kedalaman(nama) == 0
+
+
+def rapikan_nama(komponen, xlsx, tinjauan, hal):
+    """Component names as printed: footnote marks dropped, the tail of a
+    name the CSV moved to the next line ("(Batang" / "Pengaku) Baja ...")
+    put back, and a name still broken taken from the xlsx where it lists the
+    same component with the same coefficient."""
+    komponen = [dict(k, nama_komponen=rapikan(FOOTNOTE.sub(" ", k["nama_komponen"]))) for k in komponen]
+    for a, b in zip(komponen, komponen[1:]):
+        m = re.match(r"^([^()]*\))\s*(.*)$", b["nama_komponen"])
+        if kedalaman(a["nama_komponen"]) > 0 and m:
+            a["nama_komponen"] = rapikan(a["nama_komponen"] + " " + m.group(1))
+            b["nama_komponen"] = m.group(2)
+    for i, k in enumerate(komponen):
+        if seimbang(k["nama_komponen"]) and k["nama_komponen"]:
+            continue
+        if xlsx and len(xlsx) == len(komponen) and sama(float(k["koefisien"]), float(xlsx[i]["koefisien"])) \
+                and seimbang(xlsx[i]["item"]):
+            nama = rapikan(FOOTNOTE.sub(" ", xlsx[i]["item"]))
+            tinjauan.append([k["item_id"], hal, i + 1, nama, k["satuan"], k["koefisien"], xlsx[i]["koefisien"],
+                             "diperbaiki: nama komponen dari xlsx, nama CSV terpotong: " + k["nama_komponen"]])
+            k["nama_komponen"] = nama
+    return komponen
+
+
+BAHAN_CURAH = re.compile(r"kerikil|pasir|semen|split|batu pecah", re.I)
+
+
+def perbaiki_ribuan(komponen, xlsx, satuan_butir, tinjauan, hal):
+    """Aggregate per m3 printed with a thousands dot (1.009 kg of gravel) that
+    the CSV read as a decimal point; the xlsx keeps the whole number."""
+    if satuan_butir != "m3" or not xlsx or len(xlsx) != len(komponen):
+        return komponen
+    hasil = []
+    for k, x in zip(komponen, xlsx):
+        nilai, nilai_x = float(k["koefisien"]), float(x["koefisien"])
+        if k["satuan"] == "kg" and BAHAN_CURAH.search(k["nama_komponen"]) and nilai < 10 and sama(nilai * 1000, nilai_x):
+            tinjauan.append([k["item_id"], hal, k["urutan"], k["nama_komponen"], k["satuan"], k["koefisien"], x["koefisien"],
+                             "diperbaiki: CSV membaca titik ribuan sebagai titik desimal; nilai xlsx dipakai"])
+            k = dict(k, koefisien=repr(nilai_x))
+        hasil.append(k)
+    return hasil
+
+
+# --- resources ---------------------------------------------------------------
+
+def kunci(nama, satuan):
+    return (rapikan(nama).lower(), SATUAN_SD.get(satuan, satuan).lower())
+
+
+def nomor(kode):
+    return int(re.sub(r"\D", "", kode.split(".", 1)[1]) or 0)
+
+
+class DaftarSd:
+    """The library's resource list: committed rows first, in their order."""
+
+    def __init__(self, lama):
+        self.sd = [list(r) for r in lama]
+        self.posisi = {r[0]: i for i, r in enumerate(self.sd)}
+        self.per_kunci = {}
+        for r in self.sd:
+            self.per_kunci.setdefault(kunci(r[1], r[2]), r[0])
+        for t in TENAGA_BARU:
+            if t[0] not in self.posisi:
+                self._tambah(t)
+
+    def _tambah(self, row):
+        self.posisi[row[0]] = len(self.sd)
+        self.sd.append(row)
+        self.per_kunci.setdefault(kunci(row[1], row[2]), row[0])
+
+    def baru(self, awalan, nama, satuan):
+        n = 1 + max([nomor(r[0]) for r in self.sd if r[0].startswith(awalan)] + [0])
+        kode = f"{awalan}{n}" if awalan == "M." else f"{awalan}{n:02d}"
+        self._tambah([kode, rapikan(nama), SATUAN_SD.get(satuan, satuan)])
+        return kode
+
+    def nama(self, kode):
+        return self.sd[self.posisi[kode]][1]
+
+
+# --- comparing the two transcriptions ---------------------------------------
+
+def sama(a, b):
+    return math.isclose(a, b, rel_tol=1e-9, abs_tol=1e-12)
+
+
+def bandingkan(kode, komponen, xlsx, tinjauan, hal):
+    """Adds to `tinjauan` every component where the xlsx says otherwise."""
+    x = xlsx.get(kode)
+    if x is None:
+        return "tidak ada di xlsx"
+    if len(x) != len(komponen):
+        tinjauan.append([kode, hal, "", "", "", f"{len(komponen)} komponen", f"{len(x)} komponen",
+                         "jumlah komponen berbeda; baris CSV dipakai"])
+        return "jumlah komponen berbeda"
+    beda = 0
+    for i, (k, b) in enumerate(zip(komponen, x), 1):
+        nilai_x = float(b["koefisien"])
+        if sama(k[4], nilai_x) or titik_hilang(k[4], nilai_x):
+            if k[6]:
+                tinjauan.append([kode, hal, i, k[2], k[3], fmt(k[4]), fmt(nilai_x),
+                                 "ditandai perlu cek di CSV; xlsx sama, dipakai"])
+            continue
+        beda += 1
+        tinjauan.append([kode, hal, i, k[2], k[3], fmt(k[4]), fmt(nilai_x),
+                         "berbeda; nilai CSV dipakai" + ("; ditandai perlu cek di CSV" if k[6] else "")])
+    return f"{beda} koefisien berbeda" if beda else "sama"
+
+
+def titik_hilang(nilai, nilai_x):
+    """The xlsx's value is the CSV's with its decimal point dropped (83349 for 83.349)."""
+    return nilai_x == int(nilai_x) and any(sama(nilai * 10 ** n, nilai_x) for n in range(1, 8))
+
+
+def fmt(v):
+    return repr(v) if isinstance(v, float) and v != int(v) else str(int(v)) if isinstance(v, float) else str(v)
+
+
+# --- building ----------------------------------------------------------------
+
+def bulat(v):
+    v = round(v, 10)
+    return int(v) if v == int(v) else v
+
+
+def baris_json(row):
+    return json.dumps(row, ensure_ascii=False, separators=(",", ":"))
+
+
+def kunci_alami(kode):
+    return [(0, int(b), "") if b.isdigit() else (1, 0, b) for b in re.split(r"[.#]", kode)]
+
+
+def bangun():
+    lama = json.loads((DATA / "pustaka-ck.json").read_text(encoding="utf-8"))
+    lama_per_kode = {r[0]: r for r in lama["ahsp"]}
+    butir = baca_csv("ahsp_items.csv")
+    komponen_csv = {}
+    for k in baca_csv("ahsp_components.csv"):
+        komponen_csv.setdefault(k["item_id"], []).append(k)
+    xlsx = {}
+    for b in baca_xlsx("sni-2025-ahsp-ck.xlsx"):
+        xlsx.setdefault(b.get("kode_ahsp", ""), []).append(b)
+
+    daftar = DaftarSd(lama["sd"])
+    tinjauan, ditinggal, hasil = [], [], {}
+    kode_annex = {b["id"] for b in butir}
+
+    # First pass: printed components of every standard analysis.
+    cetak = {}
+    for b in butir:
+        kode = b["id"]
+        komp = []
+        komponen = rapikan_nama(komponen_csv.get(kode, []), xlsx.get(kode), tinjauan, b["halaman_cetak"])
+        for k in perbaiki_ribuan(komponen, xlsx.get(kode), b["satuan"], tinjauan, b["halaman_cetak"]):
+            for j, (jenis, kode_l, nama, satuan, koef, catatan) in enumerate(pecah_komponen(k)):
+                komp.append([jenis, kode_l, nama, satuan, koef, catatan, k["perlu_cek"] == "1" and j == 0, k])
+        cetak[kode] = komp
+
+    for b in butir:
+        kode, hal = b["id"], b["halaman_cetak"]
+        komp = cetak[kode]
+        satuan = SATUAN_BUTIR.get(kode, SATUAN_SAMA.get(b["satuan"].strip(), b["satuan"].strip()))
+        alasan = None
+        if not komp:
+            alasan = "transkripsi CSV tidak memuat komponennya"
+        elif satuan in ("", "cm", "mm"):
+            alasan = "satuan analisa tidak tercetak jelas di transkripsi dan tidak tersurat di uraian"
+        elif any(k[0] in ("tenaga_kerja", "bahan", "alat") and RUSAK.search(k[2]) for k in komp):
+            alasan = "nama komponen bercampur dengan baris lain di transkripsi dan tidak dapat dipisah dengan pasti"
+        elif any(k[0] == "lain_lain" or (k[0] == "analisa" and k[1] not in kode_annex) for k in komp):
+            alasan = "analisa gabungan memakai analisa bidang Bina Marga (B.3.x) dan sewa lahan; susun dari pustaka BM"
+        elif any(k[0] == "bahan" and k[7]["kode_komponen"] for k in komp):
+            alasan = "analisa gabungan RISHA: komponennya analisa lain yang dicetak sebagai bahan berbeda satuan"
+        if alasan:
+            ditinggal.append([kode, hal, "", "", "", "", "", "ditinggalkan: " + alasan])
+            continue
+        if any(k[5] for k in komp):
+            for i, k in enumerate(komp, 1):
+                if k[5]:
+                    tinjauan.append([kode, hal, i, k[2], k[3], fmt(k[4]), "", "diperbaiki: " + k[5]])
+        status = bandingkan(kode, [(k[0], k[1], k[2], k[3], k[4], k[5], k[6]) for k in komp], xlsx, tinjauan, hal)
+        hasil[kode] = (b, satuan, komp, status)
+
+    # Resources, then rows: sub-analyses of composite rows expand into theirs.
+    rows = {}
+
+    def kode_sd(k, baris_lama, i):
+        jenis, kode_l, nama, satuan = k[0], k[1], k[2], k[3]
+        if jenis == "tenaga_kerja":
+            kode_l = kode_l if (kode_l, "OH") in TENAGA or kode_l in ("L.11", "L.12") else None
+            kode_l = kode_tenaga_dari_nama(nama) if not kode_l or kode_l == "L.03" and "ahli" in nama.lower() else kode_l
+            if satuan == "OJ":
+                return KODE_TENAGA_OJ[kode_l]
+            return TENAGA.get((kode_l, "OH"), kode_l)
+        kk = kunci(nama, satuan)
+        if kk in ALIAS:
+            return ALIAS[kk]
+        awalan = "E." if jenis == "alat" else "M."
+        if kk in daftar.per_kunci and daftar.per_kunci[kk].startswith(awalan):
+            return daftar.per_kunci[kk]
+        if baris_lama and i < len(baris_lama[5]):
+            lama_k = baris_lama[5][i]
+            kode_lama = daftar.sd[lama_k[0]][0] if lama_k[0] < len(daftar.sd) else ""
+            if kode_lama.startswith(awalan) and sama(float(lama_k[1]), k[4]) and \
+                    kunci("", daftar.sd[lama_k[0]][2])[1] == kk[1] and nama_mirip(nama, daftar.sd[lama_k[0]][1]):
+                daftar.per_kunci.setdefault(kk, kode_lama)
+                return kode_lama
+        kode = daftar.baru(awalan, nama, satuan)
+        daftar.per_kunci[kk] = kode
+        return kode
+
+    def komponen_row(kode, dalam=()):
+        b, satuan, komp, status = hasil[kode]
+        baris_lama = lama_per_kode.get(kode)
+        if baris_lama and len(baris_lama[5]) != len(komp):
+            baris_lama = None
+        out = []
+        for i, k in enumerate(komp):
+            if k[0] == "analisa":
+                if k[1] not in hasil or k[1] in dalam:
+                    return None
+                sub = komponen_row(k[1], dalam + (kode,))
+                if sub is None:
+                    return None
+                for s in sub:
+                    out.append([s[0], bulat(s[1] * k[4]), (s[2] if len(s) > 2 else daftar.nama(daftar.sd[s[0]][0])) + " (" + rapikan(k[2]) + ")"])
+                continue
+            kd = kode_sd(k, baris_lama, i)
+            row = [daftar.posisi[kd], bulat(k[4])]
+            if rapikan(k[2]).lower() != daftar.nama(kd).lower():
+                row.append(rapikan(k[2]))
+            out.append(row)
+        return out
+
+    for kode in sorted(hasil, key=kunci_alami):
+        b, satuan, komp, status = hasil[kode]
+        komp_row = komponen_row(kode)
+        if komp_row is None:
+            ditinggal.append([kode, b["halaman_cetak"], "", "", "", "", "", "ditinggalkan: analisa gabungan merujuk analisa yang tidak dimuat"])
+            continue
+        bagian = int(kode.split(".")[0]) - 1
+        catatan = KUTIPAN + b["halaman_cetak"]
+        if b["ref_permen"].strip():
+            catatan += "; " + rapikan(b["ref_permen"]).replace("Lihat ", "merujuk ")
+        if b["tipe"] == "analisa_gabungan":
+            catatan += "; analisa gabungan, komponen analisa rujukannya dirinci dengan koefisien tercetak"
+        if status not in ("sama", "tidak ada di xlsx"):
+            catatan += "; transkripsi kedua: " + status + ", lihat tinjauan-pustaka-ck.csv"
+        rows[kode] = [kode, rapikan(b["uraian"]), satuan, bagian, catatan, komp_row, 0, 0]
+
+    # Older rows the annex has no such work for stay, in the last division;
+    # their notes say so. A code the annex now uses for other work moves
+    # under "11.".
+    for kode_lama in LAMA_DIPERTAHANKAN:
+        kode = kode_lama if kode_lama.startswith("11.") else "11." + kode_lama
+        r = list(lama_per_kode.get(kode) or lama_per_kode[kode_lama])
+        r[0], r[3] = kode, len(DIVISI) - 1
+        if PENANDA_LAMA not in r[4]:
+            r[4] += "; " + PENANDA_LAMA
+        rows[kode] = r
+
+    tandai_kembar(rows)
+    tandai_mandor(rows, daftar)
+    return daftar, rows, tinjauan + ditinggal
+
+
+# Older building-works rows whose work the annex does not contain: mechanical
+# excavation, removal of tiles, frames and plaster, dewatering, floor deck,
+# plaster 2 and 2,5 cm thick, shallow-well pump, water tank, small septic
+# tank, wall-mounted split air conditioner, LED lamp, and the composite
+# fence and gate.
+LAMA_DIPERTAHANKAN = [
+    "1.2.2.1", "1.5.1", "1.5.2", "1.5.3", "1.6.8", "1.6.9", "1.6.11",
+    "2.2.1.3.17", "2.2.1.3.18",
+    "3.7.21", "3.7.22", "3.7.23", "3.7.24", "3.7.25", "3.7.31", "3.7.32", "3.7.33", "3.7.34", "3.7.35",
+    "4.1.1", "4.1.2", "5.2.1.1", "6.1.1", "9.1.2", "9.2.1", "11.1.1", "11.1.2",
+]
+
+
+def tandai_kembar(rows):
+    """Rows with the same unit and components name each other in the note."""
+    kelompok = {}
+    for kode, r in rows.items():
+        komp = tuple(sorted((k[0], float(k[1])) for k in r[5]))
+        kelompok.setdefault((r[2], komp), []).append(kode)
+    for kode_list in kelompok.values():
+        if len(kode_list) < 2:
+            continue
+        for kode in kode_list:
+            lain = ", ".join("sama dengan " + k for k in kode_list if k != kode)
+            if lain not in rows[kode][4]:
+                rows[kode][4] += "; koefisien tercetak " + lain
+
+
+def tandai_mandor(rows, daftar):
+    for r in rows.values():
+        pekerja = sum(k[1] for k in r[5] if daftar.sd[k[0]][0] == "L.01")
+        mandor = sum(k[1] for k in r[5] if daftar.sd[k[0]][0] == "L.04")
+        if pekerja > 0 and mandor > 0 and not (0.01 * (1 - 1e-4) <= mandor / pekerja <= 0.2 * (1 + 1e-4)):
+            if "mandor" not in r[4].lower():
+                r[4] += "; mandor/pekerja sebagaimana tercetak"
+
+
+# --- the "CK." analyses of the water-resources library ----------------------
+
+JAM_KERJA_PER_HARI = 7  # the water library counts equipment in hours of a 7-hour day
+
+# Building-works analyses the water library carries as "CK." rows beside
+# those it already has: the 200 mm waterstop of a weir template.
+CK_SDA_TAMBAHAN = ["2.2.1.2.3"]
+
+# Building-works resources the water library lists under another name, where
+# no committed row of the same work lines them up.
+PADANAN_SDA = {"L.01": "L.01", "L.02": "L.02", "L.03": "L.03", "L.04": "L.04",
+               "M.29": "CK.M.03", "M.284": "CK.M.02", "M.183": "CK.M.04", "M.184": "CK.M.05"}
+
+
+def kata_nama(nama):
+    return {w for w in re.findall(r"[a-z]{3,}", nama.lower())}
+
+
+def nama_mirip(a, b):
+    """Two names of the same material share a word: "Semen Portland (PC)" and
+    "PC/Portland Cement" do, "Baja Tulangan Polos" and "Besi beton ulir" do not."""
+    return bool(kata_nama(a) & kata_nama(b))
+
+
+def satuan_sama(a, b):
+    return SATUAN_SAMA.get(a, a).lower() == SATUAN_SAMA.get(b, b).lower()
+
+
+def baris_ck_sda(teks_sda, daftar, rows):
+    """The water-resources document with each "CK.<code>" analysis rewritten
+    from the building-works row <code>: the same printed components on the
+    water library's own resources. A resource is matched through the
+    committed "CK." row of the same code (same position, same unit)."""
+    baris = teks_sda.split("\n")
+    sda = json.loads(teks_sda)
+    sd_sda = sda["sd"]
+    posisi_sda = {r[0]: i for i, r in enumerate(sd_sda)}
+    padanan = dict(PADANAN_SDA)
+    ck_rows = {}
+    for i, t in enumerate(baris):
+        if t.startswith('["CK.'):
+            row, ekor = json.JSONDecoder().raw_decode(t)
+            ck_rows[row[0]] = (i, row, t[ekor:])
+    for kode_sda, (_, row, _) in ck_rows.items():
+        r = rows.get(kode_sda[3:])
+        if r and len(r[5]) == len(row[5]):
+            for a, b in zip(r[5], row[5]):
+                sa, sb = daftar.sd[a[0]], sd_sda[b[0]]
+                searah = satuan_sama(sa[2], sb[2]) or (sa[2].lower() == "hari" and sb[2].lower() == "jam")
+                koef_sama = sama(a[1], b[1]) or sama(a[1] * JAM_KERJA_PER_HARI, b[1])
+                if searah and (koef_sama or nama_mirip(a[2] if len(a) > 2 else sa[1], sb[1])):
+                    padanan.setdefault(sa[0], sb[0])
+    per_nama = {}
+    for r in sd_sda:
+        per_nama.setdefault(kunci(r[1], r[2]), r[0])
+    for r in daftar.sd:
+        if kunci(r[1], r[2]) in per_nama:
+            padanan.setdefault(r[0], per_nama[kunci(r[1], r[2])])
+    # Work a water-resources template needs that the library did not carry yet
+    # goes in after the row before it, in that row's division.
+    for kode in CK_SDA_TAMBAHAN:
+        if "CK." + kode in ck_rows:
+            continue
+        sebelum = max((k for k in ck_rows if kunci_alami(k[3:]) < kunci_alami(kode)), key=lambda k: kunci_alami(k[3:]))
+        i, row, ekor = ck_rows[sebelum]
+        baris.insert(i + 1, "")
+        ck_rows = {k: (j + (j > i), r, e) for k, (j, r, e) in ck_rows.items()}
+        ck_rows["CK." + kode] = (i + 1, ["CK." + kode, "", "", row[3], "", []] + row[6:], ",")
+    dirinci, tanpa_padanan = {}, []
+    for kode_sda, (i, row, ekor) in ck_rows.items():
+        r = rows.get(kode_sda[3:])
+        if not r:
+            continue  # the building-works library leaves this work out; the older row stays
+        if any(daftar.sd[k[0]][0] not in padanan for k in r[5]):
+            if not row[1]:
+                sys.exit(f"{kode_sda}: sumber dayanya belum berpadanan di pustaka SDA")
+            tanpa_padanan.append(kode_sda)
+            continue  # a resource the water library does not list: the older row stays
+        komp, dikali = [], False
+        for k in r[5]:
+            a = daftar.sd[k[0]]
+            b = sd_sda[posisi_sda[padanan[a[0]]]]
+            koef = k[1]
+            if a[2].lower() == "hari" and b[2].lower() == "jam":
+                koef, dikali = bulat(koef * JAM_KERJA_PER_HARI), True
+            nama = k[2] if len(k) > 2 else a[1]
+            komp.append([posisi_sda[b[0]], koef] + ([nama] if nama.lower() != b[1].lower() else []))
+        catatan = "AHSP Cipta Karya, " + r[4].split("; transkripsi kedua")[0].split("; koefisien tercetak")[0]
+        if dikali:
+            catatan += "; alat yang tercetak per hari dikali " + str(JAM_KERJA_PER_HARI) + " menjadi jam"
+        dirinci[kode_sda] = [kode_sda, r[1], r[2], row[3], catatan, komp] + row[6:]
+    # Twins anywhere in the water library are named in the note of every
+    # "CK." row, the older ones kept included.
+    for kode_sda, (_, row, _) in ck_rows.items():
+        if kode_sda not in dirinci and row[1]:
+            dirinci[kode_sda] = list(row)
+    semua = {}
+    for r in sda["ahsp"]:
+        r = dirinci.get(r[0], r)
+        semua.setdefault((r[2], tuple(sorted((k[0], float(k[1])) for k in r[5]))), []).append(r[0])
+    for kode_list in semua.values():
+        for kode in kode_list:
+            if kode in dirinci:
+                for lain in kode_list:
+                    if lain != kode and "sama dengan " + lain not in dirinci[kode][4]:
+                        dirinci[kode][4] += "; koefisien tercetak sama dengan " + lain
+    for kode, r in dirinci.items():
+        i, _, ekor = ck_rows[kode]
+        baris[i] = baris_json(r) + ekor
+    teks = "\n".join(baris)
+    json.loads(teks)
+    return teks, tanpa_padanan
+
+
+def teks_dokumen(daftar, rows, tinjauan):
+    """The generated files by name, as the bytes they are committed with."""
+    urut = sorted(rows, key=kunci_alami)
+    pustaka = ('{"sektor":"ck","nama":"Cipta Karya","versi":' + json.dumps(VERSI) + ",\n"
+               + '"divisi":' + baris_json(DIVISI) + ",\n"
+               + '"sd":[\n' + ",\n".join(baris_json(r) for r in daftar.sd) + "\n],\n"
+               + '"ahsp":[\n' + ",\n".join(baris_json(rows[k]) for k in urut) + "\n]}\n")
+    json.loads(pustaka)
+    csv_teks = io.StringIO()
+    w = csv.writer(csv_teks, lineterminator="\n")
+    w.writerow(["kode", "halaman", "urutan", "komponen", "satuan", "koef_csv", "koef_xlsx", "keputusan"])
+    for t in sorted(tinjauan, key=lambda t: (kunci_alami(t[0]), str(t[2]).zfill(3))):
+        w.writerow(t)
+    sda, _ = baris_ck_sda((DATA / "pustaka-sda.json").read_text(encoding="utf-8"), daftar, rows)
+    return {"pustaka-ck.json": pustaka, "tinjauan-pustaka-ck.csv": csv_teks.getvalue(), "pustaka-sda.json": sda}
+
+
+def main():
+    args = sys.argv[1:]
+    daftar, rows, tinjauan = bangun()
+    dokumen = teks_dokumen(daftar, rows, tinjauan)
+    if "--periksa" in args:
+        beda = [n for n, t in dokumen.items() if (DATA / n).read_bytes() != t.encode("utf-8")]
+        for n in beda:
+            print(f"{n} berbeda dari hasil pembangkit; jalankan inti/alat/bangun_pustaka_ck.py")
+        return 1 if beda else 0
+    keluar = pathlib.Path(args[args.index("--keluar") + 1]) if "--keluar" in args else DATA
+    for n, t in dokumen.items():
+        (keluar / n).write_bytes(t.encode("utf-8"))
+    print(f"{len(rows)} analisa, {len(daftar.sd)} sumber daya, {len(tinjauan)} baris tinjauan")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
