@@ -14,6 +14,7 @@
 #include "dasar/satuan.h"
 #include "harga/sumber.h"
 #include "sesi/operasi.h"
+#include "dasar/masukan.h"
 
 namespace inti {
 
@@ -347,6 +348,7 @@ HasilKosong terapkan_entri(const Db& db, const DokumenSsh& d, const json& entri)
   const json& h = ambil_nilai(entri, "harga");
   if (!h.is_number() || !(h.get<double>() > 0)) return gagal("Harga " + kode + " tidak valid.");
   const double harga = h.get<double>();
+  if (auto g = cacat_nilai("Harga " + kode, harga, JenisBesaran::uang)) return gagal(*g);
   if (auto k = baca_komponen_harga(db, d.proyek_id, kode); !k) return k.galat();
   auto id = id_sumber_dokumen(db, d, kode, harga, susun_bukti(entri));
   if (!id) return id.galat();

@@ -251,6 +251,8 @@ TEST_F(ImporSsh, TerapkanGagalTidakMeninggalkanApaPun) {
       {{{"dokumen", "SSH"}, {"baris", json::array({entri("M.1", 1300), json{{"harga", 0}}})}}, "Harga  tidak valid."},
       {{{"dokumen", "SSH"}, {"baris", json::array({entri("M.1", 1300), entri("M.6", 250000), entri("M.404", 1)})}},
        "Komponen harga tidak ditemukan."},
+      {{{"dokumen", "SSH"}, {"baris", json::array({entri("M.1", 1300), entri("M.6", 1e308)})}},
+       "Harga M.6 terlalu besar (paling besar 1.000.000.000.000.000)."},
   };
   for (const auto& [args, harap] : kasus) {
     auto h = op("harga.impor_terapkan", args);
