@@ -27,9 +27,9 @@ constexpr double nilai_maks(JenisBesaran j) {
 // negative, not-a-number is no number).
 std::optional<std::string> cacat_nilai(std::string_view label, double x, JenisBesaran jenis);
 
-// JSON read back from the project database or a file. Our own writes wrap
-// request values a few levels deeper, hence the margin over requests.
-inline constexpr int KEDALAMAN_MAKS_SIMPANAN = 2 * KEDALAMAN_MAKS_PERMINTAAN;
+// JSON read back from the project database or a file nests no deeper than a
+// request may: what we store came in through requests.
+inline constexpr int KEDALAMAN_MAKS_SIMPANAN = KEDALAMAN_MAKS_PERMINTAAN;
 // Stored JSON text within KEDALAMAN_MAKS_SIMPANAN levels. Text that is no
 // JSON or nests deeper gives a discarded value, so every reader treats a
 // too-deep value exactly as it treats damaged text.

@@ -530,20 +530,24 @@ HasilGeom<Bentuk> bentuk_ekstrusi(const ModelStep& m, const InstansiStep& solid,
       b.luas.push_back({l, l * l > 0 ? s.z / l : s.z});
     }
   b.tutup = TutupBentuk{cap, std::abs(nz)};
+  // A long shared outline gives thousands of pieces per solid: each is built
+  // in place, with its storage reserved, rather than copied.
+  b.cangkang.reserve(prof->keping.size());
   for (const auto& q : prof->keping) {
-    Cangkang c;
-    Poligon bawah, atas;
+    Cangkang& c = b.cangkang.emplace_back();
+    c.muka.reserve(2 + q.size());
+    Poligon& bawah = c.muka.emplace_back();
+    Poligon& atas = c.muka.emplace_back();
+    bawah.reserve(q.size());
+    atas.reserve(q.size());
     for (const auto& p : q) {
       bawah.push_back(terapkan(mt, p));
       atas.push_back(terapkan(mt, p + e));
     }
-    c.muka.push_back(bawah);
-    c.muka.push_back(atas);
     for (std::size_t k = 0; k < q.size(); ++k) {
       std::size_t k1 = (k + 1) % q.size();
       c.muka.push_back({bawah[k], bawah[k1], atas[k1], atas[k]});
     }
-    b.cangkang.push_back(std::move(c));
   }
   b.cembung = !prof->keping.empty();
   b.kira = prof->kira;
