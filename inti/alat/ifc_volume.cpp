@@ -25,8 +25,13 @@ int main(int argc, char** argv) {
     std::cerr << model.pesan() << "\n";
     return 1;
   }
+  auto terukur = inti::ukur_elemen_ifc(*model);
+  if (!terukur) {
+    std::cerr << terukur.pesan() << "\n";
+    return 1;
+  }
   inti::json keluar = inti::json::object();
-  for (const auto& [n, h] : inti::ukur_elemen_ifc(*model)) {
+  for (const auto& [n, h] : *terukur) {
     inti::json e{{"tipe", std::string(inti::tipe_instansi(*model, n))}};
     if (h.lengkap) {
       e["V"] = inti::angka_json(h.v);

@@ -65,9 +65,13 @@ void BM_IfcPeriksaVolume(benchmark::State& state) {
       return;
     }
     auto hasil = ukur_elemen_ifc(*m);
-    elemen = hasil.size();
+    if (!hasil) {
+      state.SkipWithError(hasil.pesan().c_str());
+      return;
+    }
+    elemen = hasil->size();
     lengkap = 0;
-    for (const auto& [_, h] : hasil) lengkap += h.lengkap;
+    for (const auto& [_, h] : *hasil) lengkap += h.lengkap;
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * t.size()));
   state.counters["elemen"] = static_cast<double>(elemen);

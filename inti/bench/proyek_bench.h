@@ -38,10 +38,8 @@ inline inti::json wajib(inti::Keadaan& k, std::string_view nama, const inti::jso
   return std::move(*h);
 }
 
-// A new project of the edition whose items cycle through its library, so most
-// analyses are used several times, as in a real estimate.
-inline void buka_proyek_besar(ProyekBench& p, const char* edisi, const std::string& nama, const std::string& lokasi,
-                              int item_per_bagian = ITEM_PER_BAGIAN_BESAR) {
+// A new, empty project of the edition in a session with its own data folder.
+inline void buka_proyek_kosong(ProyekBench& p, const char* edisi, const std::string& nama, const std::string& lokasi) {
   std::string pola = (std::filesystem::temp_directory_path() / "poltevra-bench-XXXXXX").string();
   if (!mkdtemp(pola.data())) throw std::runtime_error("mkdtemp gagal");
   p.folder = pola;
@@ -49,6 +47,12 @@ inline void buka_proyek_besar(ProyekBench& p, const char* edisi, const std::stri
   if (!k) throw std::runtime_error(k.pesan());
   p.keadaan = std::move(*k);
   wajib(*p.keadaan, "berkas.baru", {{"nama", nama}, {"lokasi", lokasi}, {"paksa", true}});
+}
+
+// A new project of the edition whose items cycle through its library, so most
+// analyses are used several times, as in a real estimate.
+inline void buka_proyek_besar(ProyekBench& p, const char* edisi, const std::string& nama, const std::string& lokasi) {
+  buka_proyek_kosong(p, edisi, nama, lokasi);
   std::lock_guard kunci(p.keadaan->sesi.kunci);
   const inti::ProyekTerbuka& t = *p.keadaan->sesi.isi.proyek;
   const inti::Pustaka* pustaka = inti::pustaka_sektor(edisi);

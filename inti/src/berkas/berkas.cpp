@@ -10,6 +10,7 @@
 #include "sesi/operasi.h"
 #include "rab/rab.h"
 #include "dasar/skema.h"
+#include "dasar/masukan.h"
 
 namespace inti {
 
@@ -89,11 +90,45 @@ Hasil<std::string> buat_ringkas(const Db& kerja, const json& rab) {
 
 HasilKosong tulis_ringkas(const std::string& sementara, const std::string& ringkas) {
   Db salinan;
-  if (auto g = buka_db(sementara, SQLITE_OPEN_READWRITE, salinan)) return galat_db(*g);
+  if (auto g = buka_db(sementara, SQLITE_OPEN_READWRITE, salinan)) return gagal(pesan_gagal_tulis_db(*g));
   if (auto g = jalankan_sql(salinan,
                             "INSERT INTO meta(k, v) VALUES ('ringkas', ?1) ON CONFLICT(k) DO UPDATE SET v = excluded.v",
                             ringkas))
-    return galat_db(*g);
+    return gagal(pesan_gagal_tulis_db(*g));
+  return berhasil();
+}
+
+// The amounts a file brings in pass the same check as amounts typed in: a
+// file from outside may hold negative volumes or numbers near the end of the
+// floating-point range, which would turn the estimate's total into nonsense.
+struct NilaiBerkas {
+  const char* sql;  // (name, value) of the rows outside 0 to ?1
+  JenisBesaran jenis;
+  const char* label;
+};
+constexpr NilaiBerkas NILAI_BERKAS[] = {
+    {"SELECT uraian, volume FROM item WHERE NOT (volume BETWEEN 0 AND ?1) LIMIT 1", JenisBesaran::volume,
+     "volume pekerjaan"},
+    {"SELECT uraian, hs_manual FROM item WHERE NOT (hs_manual BETWEEN 0 AND ?1) LIMIT 1", JenisBesaran::uang,
+     "harga satuan pekerjaan"},
+    {"SELECT nama, harga FROM harga WHERE NOT (harga BETWEEN 0 AND ?1) LIMIT 1", JenisBesaran::uang, "harga komponen"},
+    {"SELECT ahsp_kode || ' / ' || kode, koef FROM ahsp_komp WHERE NOT (koef BETWEEN 0 AND ?1) LIMIT 1",
+     JenisBesaran::koefisien, "koefisien analisa"},
+    {"SELECT nama, rhs FROM proyek WHERE NOT (rhs BETWEEN 0 AND ?1) LIMIT 1", JenisBesaran::uang,
+     "pembulatan harga satuan proyek"},
+};
+
+HasilKosong periksa_nilai_berkas(const Db& kerja) {
+  for (const auto& n : NILAI_BERKAS) {
+    Kueri q(kerja, n.sql);
+    q.ikat(1, nilai_maks(n.jenis));
+    if (!q.baris()) {
+      if (!q.ok()) return galat_db(q.galat());
+      continue;
+    }
+    const std::string label = std::string(n.label) + " \"" + q.teks(0) + "\"";
+    if (auto g = cacat_nilai(label, q.angka(1), n.jenis)) return gagal("Berkas berisi angka yang tidak mungkin: " + *g);
+  }
   return berhasil();
 }
 
@@ -130,10 +165,14 @@ Hasil<ProyekTerbuka> berkas_buka(const Edisi& edisi, const std::string& jalur) {
   if (auto* lama = std::get_if<BerkasVersi2>(&jenis)) {
     const Edisi* e = edisi_dari_kunci_lama(lama->format);
     if (e && e->kode != edisi.kode) return gagal(pesan_edisi_lain(*e));
-    return buka_versi2(edisi, jalur);
+    auto terbuka = buka_versi2(edisi, jalur);
+    if (!terbuka) return terbuka;
+    if (auto h = periksa_nilai_berkas(terbuka->koneksi); !h) return h.galat();
+    return terbuka;
   }
   Db kerja;
   if (auto h = buka_versi3(edisi, jalur, std::get<BerkasVersi3>(jenis).edisi, kerja); !h) return h.galat();
+  if (auto h = periksa_nilai_berkas(kerja); !h) return h.galat();
   auto id = proyek_pertama(kerja);
   if (!id) return id.galat();
   return ProyekTerbuka{AsalVersi3{jalur}, std::move(*id), std::move(kerja)};
@@ -141,7 +180,7 @@ Hasil<ProyekTerbuka> berkas_buka(const Edisi& edisi, const std::string& jalur) {
 
 HasilKosong berkas_simpan(ProyekTerbuka& proyek, const std::string& tujuan) {
   // Looked at before SQLite opens the target: a FIFO would block the engine.
-  if (!boleh_ditulis(tujuan)) return gagal("Gagal menyimpan: " + teks_galat_sistem(GALAT_BUKAN_BERKAS_BIASA));
+  if (auto alasan = alasan_tujuan_ditolak(tujuan)) return gagal("Gagal menyimpan: " + *alasan);
   // A file holding foreign code is none of ours and is not read before it is replaced.
   if (!berkas_berkode_asing(tujuan) && std::holds_alternative<BerkasVersi2>(kenali_berkas(tujuan)))
     return gagal(
@@ -157,7 +196,7 @@ HasilKosong berkas_simpan(ProyekTerbuka& proyek, const std::string& tujuan) {
       if (!dipindah) ::unlink(jalur.c_str());
     }
   } hapus{sementara};
-  if (auto g = jalankan_sql(proyek.koneksi, "VACUUM INTO ?1", sementara)) return galat_db(*g);
+  if (auto g = jalankan_sql(proyek.koneksi, "VACUUM INTO ?1", sementara)) return gagal(pesan_gagal_tulis_db(*g));
   // Without an estimate the copy keeps whatever summary came with the project.
   if (auto rab = hitung_rab(proyek.koneksi, proyek.proyek_id)) {
     auto ringkas = buat_ringkas(proyek.koneksi, *rab);
@@ -165,8 +204,9 @@ HasilKosong berkas_simpan(ProyekTerbuka& proyek, const std::string& tujuan) {
     if (auto h = tulis_ringkas(sementara, *ringkas); !h) return h.galat();
   }
   // The rename must not make visible a file whose contents are still in the cache.
-  if (auto g = sinkronkan_berkas(sementara)) return gagal("Gagal menyimpan: " + *g);
-  if (std::rename(sementara.c_str(), tujuan.c_str()) != 0) return gagal("Gagal menyimpan: " + teks_galat_sistem(errno));
+  if (auto g = sinkronkan_berkas(sementara)) return gagal(pesan_gagal_tulis("Gagal menyimpan: ", *g));
+  if (std::rename(sementara.c_str(), tujuan.c_str()) != 0)
+    return gagal(pesan_gagal_tulis("Gagal menyimpan: ", teks_galat_sistem(errno)));
   hapus.dipindah = true;
   proyek.asal = AsalVersi3{tujuan};
   return berhasil();

@@ -28,6 +28,10 @@ constexpr std::string_view PESAN_TANPA_PEKERJAAN =
     "Tidak ada baris pekerjaan (berisi volume angka) dengan pemetaan kolom ini. Periksa kolom volume dan baris judul.";
 constexpr std::string_view PESAN_TANPA_BARIS = "Tidak ada baris untuk dimasukkan.";
 constexpr uint64_t BARIS_MULAI_BAWAAN = 1;
+// Rows with a description that one check takes on. The longest real bills
+// hold a few thousand lines; every row costs a library search and a place in
+// the answer, so a far longer sheet is refused before any search starts.
+constexpr uint64_t BARIS_PERIKSA_MAKS = 20'000;
 
 // The least match at which a proposal is taken without asking; its unit must
 // agree with the line's whatever the match, since an analysis priced per buah
@@ -121,6 +125,15 @@ HasilKosong masukkan_pekerjaan(const Db& koneksi, const KepalaProyek& kepala, co
   return berhasil();
 }
 
+std::optional<Galat> periksa_panjang_boq(const Lembar& lembar, const PetaKolom& peta) {
+  uint64_t berisi = 0;
+  for (uint64_t i = peta.baris_mulai; i < lembar.baris.size(); ++i)
+    if (!teks_sel(lembar.baris[static_cast<std::size_t>(i)], peta.uraian).empty() && ++berisi > BARIS_PERIKSA_MAKS)
+      return gagal("Daftar kuantitas terlalu panjang: lebih dari " + format_angka(BARIS_PERIKSA_MAKS) +
+                   " baris berisi uraian. Pecah berkasnya lalu impor per bagian.");
+  return std::nullopt;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- shared with the price-list import
@@ -203,6 +216,8 @@ HasilOperasi rab_impor_periksa(const Db& koneksi, const json& args) {
   const Lembar& lembar = pilih_lembar(berkas->lembar, ambil_teks(args, "lembar"));
   const PetaKolom peta = baca_peta(args);
   if (!peta.uraian || !peta.volume) return gagal(std::string(PESAN_PILIH_KOLOM));
+
+  if (auto g = periksa_panjang_boq(lembar, peta)) return *g;
 
   const Pustaka* pustaka = pustaka_sektor(berkas->kepala.sektor);
   // The concrete grades the library knows, for rewriting old K grades.

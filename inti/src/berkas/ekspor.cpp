@@ -34,14 +34,6 @@ void tambah_utf8(std::string& s, UChar32 c) {
   if (!galat) s.append(buf, static_cast<std::size_t>(n));
 }
 
-std::optional<std::string_view> kenali_gambar(std::string_view b) {
-  auto u = [&](std::size_t i) { return static_cast<unsigned char>(b[i]); };
-  if (b.size() >= 3 && u(0) == 0xFF && u(1) == 0xD8 && u(2) == 0xFF) return "image/jpeg";
-  if (b.size() >= 4 && u(0) == 0x89 && b.substr(1, 3) == "PNG") return "image/png";
-  if (b.size() >= 13 && b.substr(0, 4) == "RIFF" && b.substr(8, 4) == "WEBP") return "image/webp";
-  return std::nullopt;
-}
-
 }  // namespace
 
 bool berkas_biasa(const std::string& jalur) {
@@ -49,15 +41,41 @@ bool berkas_biasa(const std::string& jalur) {
   return ::stat(jalur.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-bool boleh_ditulis(const std::string& jalur) {
+std::optional<std::string> alasan_tujuan_ditolak(const std::string& jalur) {
   struct stat st;
-  if (::stat(jalur.c_str(), &st) == 0) return S_ISREG(st.st_mode);
-  return errno == ENOENT;
+  if (::stat(jalur.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return "tujuan adalah folder, bukan berkas (" + jalur + ").";
+    if (!S_ISREG(st.st_mode)) return teks_galat_sistem(GALAT_BUKAN_BERKAS_BIASA);
+    return std::nullopt;
+  }
+  std::filesystem::path folder = std::filesystem::path(jalur).parent_path();
+  if (folder.empty()) folder = ".";
+  if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+    return "folder tujuan tidak ada (" + folder.string() + ").";
+  return std::nullopt;
 }
 
 std::string teks_galat_sistem(int kode) {
-  if (kode == GALAT_BUKAN_BERKAS_BIASA) return "bukan berkas biasa";
-  return std::strerror(kode);
+  switch (kode) {
+    case GALAT_BUKAN_BERKAS_BIASA: return "bukan berkas biasa";
+    case ENOSPC:
+    case EDQUOT: return std::string(TEKS_DISK_PENUH);
+    case EACCES:
+    case EPERM: return "tidak ada izin menulis di folder ini";
+    case EROFS: return "disk hanya bisa dibaca";
+    default: return std::strerror(kode);
+  }
+}
+
+std::string pesan_gagal_tulis(std::string_view awalan, std::string_view galat) {
+  if (galat == TEKS_DISK_PENUH)
+    return "Disk penuh: berkas tidak tersimpan dan berkas lama tetap utuh. Kosongkan ruang disk, lalu coba lagi.";
+  return std::string(awalan) + std::string(galat);
+}
+
+std::string pesan_gagal_tulis_db(const GalatDb& g) {
+  if ((g.kode & 0xff) == SQLITE_FULL) return pesan_gagal_tulis("", TEKS_DISK_PENUH);
+  return galat_db(g).pesan;
 }
 
 std::optional<std::string> baca_terbatas(const std::string& jalur, std::size_t batas, int& galat) {
@@ -162,7 +180,9 @@ std::optional<std::string> tulis_atomik(const std::filesystem::path& tujuan, std
 }
 
 std::optional<std::string> tulis_berkas_ekspor(const std::filesystem::path& tujuan, std::string_view isi) {
-  if (auto g = tulis_atomik(tujuan, isi)) return "Gagal menulis berkas (mungkin sedang dibuka di Excel?): " + *g;
+  // Refused as a save is: the rename would put the workbook in place of a FIFO or device.
+  if (auto alasan = alasan_tujuan_ditolak(tujuan.string())) return "Gagal menulis berkas: " + *alasan;
+  if (auto g = tulis_atomik(tujuan, isi)) return pesan_gagal_tulis("Gagal menulis berkas (mungkin sedang dibuka di Excel?): ", *g);
   return std::nullopt;
 }
 

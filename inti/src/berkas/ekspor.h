@@ -37,13 +37,22 @@ Hasil<std::string> baca_gambar(const std::string& jalur);
 // Whether `jalur` names a regular file (links followed). Looked at before a
 // path from the user is opened: a FIFO or a device would block the engine.
 bool berkas_biasa(const std::string& jalur);
-// Whether a file may be written at `jalur`: a regular file or nothing yet.
-bool boleh_ditulis(const std::string& jalur);
+// Why no file can be written at `jalur`, in words the user can act on (the
+// target is a folder or no regular file, its folder does not exist); none
+// when it can. Looked at before anything opens the path.
+std::optional<std::string> alasan_tujuan_ditolak(const std::string& jalur);
 
 // Stands for "not a regular file" where an errno value is expected.
 inline constexpr int GALAT_BUKAN_BERKAS_BIASA = -1;
 // The text of errno, for the messages that quote the system's error.
 std::string teks_galat_sistem(int kode);
+// What the system and the database say of a full disk.
+inline constexpr std::string_view TEKS_DISK_PENUH = "ruang disk habis";
+// The message of a failed write: `awalan` and the error text, except for a
+// full disk, which the message names first because that is what to mend.
+std::string pesan_gagal_tulis(std::string_view awalan, std::string_view galat);
+// The same for a database error of a save (SQLite's SQLITE_FULL is a full disk).
+std::string pesan_gagal_tulis_db(const GalatDb& g);
 // Reads at most `batas` bytes; a file longer than that comes back with
 // `batas` + 1 bytes, so the caller can tell it is too big without holding it all.
 // None on failure, with errno (or GALAT_BUKAN_BERKAS_BIASA) in `galat`.

@@ -11,6 +11,7 @@
 #include "pustaka/pustaka.h"
 #include "rab/rab.h"
 #include "sesi/sesi.h"
+#include "dasar/masukan.h"
 
 namespace inti {
 
@@ -417,19 +418,23 @@ HasilOperasi proyek_ubah(const Db& koneksi, const json& args) {
     const char* sql;
     bool wajib_angka;
     std::optional<double> maks;
+    const char* label_rupiah = nullptr;  // an amount in rupiah, not a percentage
   };
   const KolomAngka kolom_angka[] = {
       {"oh", "UPDATE proyek SET oh = ?2 WHERE id = ?1", true, PERSEN_MAKS},
       {"ppn", "UPDATE proyek SET ppn = ?2 WHERE id = ?1", true, PERSEN_MAKS},
-      {"rhs", "UPDATE proyek SET rhs = ?2 WHERE id = ?1", true, std::nullopt},
+      {"rhs", "UPDATE proyek SET rhs = ?2 WHERE id = ?1", true, std::nullopt, "Pembulatan harga satuan"},
       {"ikk", "UPDATE proyek SET ikk = ?2 WHERE id = ?1", false, std::nullopt},
   };
   for (const auto& k : kolom_angka) {
     if (!ada_kunci(args, k.kunci)) continue;
     std::optional<double> x = ambil_angka(args, k.kunci);
     if (!x && k.wajib_angka) return gagal(std::string(PESAN_ANGKA));
-    if (x)
+    if (x && k.label_rupiah) {
+      if (auto g = cacat_nilai(k.label_rupiah, *x, JenisBesaran::uang)) return gagal(*g);
+    } else if (x) {
       if (auto p = periksa_persen(*x, k.maks); !p) return p.galat();
+    }
     if (auto g = ubah_kolom(koneksi, k.sql, *id, x)) return galat_db(*g);
   }
   if (ada_kunci(args, "tahun")) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "sesi/operasi.h"
+#include "dasar/masukan.h"
 
 namespace inti::bm {
 
@@ -14,7 +15,7 @@ HasilOperasi baca_data_jalan(const Db& db) {
     if (!q.ok()) return galat_db(q.galat());
     return json::object();
   }
-  json v = json::parse(q.teks(0), nullptr, false);
+  json v = urai_json_simpanan(q.teks(0));
   if (v.is_discarded()) return json::object();
   return v;
 }

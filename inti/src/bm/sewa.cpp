@@ -5,6 +5,7 @@
 
 #include "dasar/data_bawaan.h"
 #include "sesi/operasi.h"
+#include "dasar/masukan.h"
 
 namespace inti::bm {
 
@@ -117,7 +118,7 @@ HasilOperasi baca_meta_json(const Db& db, std::string_view kunci) {
     return json::object();
   }
   if (q.null(0)) return json::object();
-  auto v = urai_json_terbatas(q.teks(0), KEDALAMAN_MAKS_PERMINTAAN);
+  auto v = urai_json_terbatas(q.teks(0), KEDALAMAN_MAKS_SIMPANAN);
   return v ? std::move(*v) : json::object();
 }
 

@@ -6,6 +6,7 @@
 #include "dasar/base64.h"
 #include "laporan/perusahaan.h"
 #include "sesi/operasi.h"
+#include "dasar/masukan.h"
 
 namespace inti {
 
@@ -242,7 +243,7 @@ HasilOperasi baca_atur_cetak(const Db& db, std::string_view proyek_id) {
   if (!teks) return teks.galat();
   json simpan = json::object();
   if (*teks)
-    if (auto v = urai_json_terbatas(**teks, KEDALAMAN_MAKS_PERMINTAAN)) simpan = std::move(*v);
+    if (auto v = urai_json_terbatas(**teks, KEDALAMAN_MAKS_SIMPANAN)) simpan = std::move(*v);
 
   json hasil = json::object();
   const auto& pilihan = pilihan_cetak();

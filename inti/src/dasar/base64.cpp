@@ -66,4 +66,12 @@ std::optional<std::string> base64_urai(std::string_view teks) {
   return keluar;
 }
 
+std::optional<std::string_view> kenali_gambar(std::string_view b) {
+  auto u = [&](std::size_t i) { return static_cast<unsigned char>(b[i]); };
+  if (b.size() >= 3 && u(0) == 0xFF && u(1) == 0xD8 && u(2) == 0xFF) return "image/jpeg";
+  if (b.size() >= 4 && u(0) == 0x89 && b.substr(1, 3) == "PNG") return "image/png";
+  if (b.size() >= 13 && b.substr(0, 4) == "RIFF" && b.substr(8, 4) == "WEBP") return "image/webp";
+  return std::nullopt;
+}
+
 }  // namespace inti

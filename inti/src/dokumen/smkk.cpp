@@ -11,6 +11,7 @@
 #include "rab/rab.h"
 #include "rab/rincian.h"
 #include "sesi/operasi.h"
+#include "dasar/masukan.h"
 
 namespace inti {
 
@@ -80,7 +81,7 @@ HasilOperasi baca_atur_smkk(const Db& db) {
     return json::object();
   }
   if (q.jenis(0) != SQLITE_TEXT) return gagal("Galat database: jenis kolom tidak sesuai");
-  json v = json::parse(q.teks(0), nullptr, false);
+  json v = urai_json_simpanan(q.teks(0));
   if (v.is_discarded()) return json::object();
   return v;
 }

@@ -2,6 +2,7 @@
 #include "harga/belanja.h"
 
 #include "sesi/operasi.h"
+#include "dasar/masukan.h"
 
 namespace inti {
 
@@ -120,7 +121,7 @@ HasilOperasi baca_meta_json(const Db& db, std::string_view kunci) {
   q.ikat(1, kunci);
   json nilai = json::object();
   if (q.baris() && !q.null(0)) {
-    auto v = urai_json_terbatas(q.teks(0), KEDALAMAN_MAKS_PERMINTAAN);
+    auto v = urai_json_terbatas(q.teks(0), KEDALAMAN_MAKS_SIMPANAN);
     if (v) nilai = std::move(*v);
   }
   if (!q.ok()) return galat_db(q.galat());

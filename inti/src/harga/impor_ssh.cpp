@@ -16,6 +16,7 @@
 #include "harga/sumber.h"
 #include "jadwal/pengaturan.h"
 #include "sesi/operasi.h"
+#include "dasar/masukan.h"
 
 namespace inti {
 
@@ -445,6 +446,7 @@ Hasil<std::optional<json>> terapkan_entri(const Db& db, const DokumenSsh& d, con
   const json& h = ambil_nilai(entri, "harga");
   if (!h.is_number() || !(h.get<double>() > 0)) return gagal("Harga " + kode + " tidak valid.");
   const double harga = h.get<double>();
+  if (auto g = cacat_nilai("Harga " + kode, harga, JenisBesaran::uang)) return gagal(*g);
   auto k = baca_komponen_harga(db, d.proyek_id, kode);
   if (!k) return k.galat();
   auto beda = periksa_satuan(entri, kode, *k);

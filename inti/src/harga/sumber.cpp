@@ -314,6 +314,9 @@ std::optional<std::string> periksa_foto_bukti(std::string_view gambar, std::stri
   // Only a body that decodes exactly is stored: the screens put it back into the page.
   auto isi = base64_urai(gambar.substr(awalan->size()));
   if (!isi || isi->empty()) return std::string(label) + ": foto bukti rusak (data Base64 tidak sah).";
+  // The bytes must be the picture the label names: the document draws it as one.
+  if (!awalan->starts_with("data:" + std::string(kenali_gambar(*isi).value_or("")) + ";"))
+    return std::string(label) + ": foto bukti harus JPG, PNG, atau WebP.";
   return std::nullopt;
 }
 

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -70,11 +71,14 @@ template <class T>
 using HasilGeom = Hasil<T>;
 inline Galat galat_geom(std::string s) { return Galat{std::move(s)}; }
 
-// The per-thread values of one model reading: the plane-angle factor, and the
-// mark raised whenever an arc is replaced by chords.
+struct SimpananGeom;
+// The per-thread values of one model reading: the plane-angle factor, the
+// mark raised whenever an arc is replaced by chords, and what the reading
+// keeps between its elements (none outside a reading).
 struct KonteksGeom {
   double sudut = 1;
   bool kira = false;
+  SimpananGeom* bacaan = nullptr;
 };
 KonteksGeom& konteks_geom();
 
@@ -139,6 +143,35 @@ struct Profil {
   double luas = 0;
   bool kira = false;
 };
+// A profile measured once per reading and shared by every solid that uses it,
+// with whether measuring it replaced an arc by chords.
+struct ProfilTersimpan {
+  HasilGeom<std::shared_ptr<const Profil>> hasil;
+  bool kira = false;
+};
+// What one model reading keeps between its elements. A profile (by its
+// instance) or an outline curve (by its instance) is triangulated once however
+// many solids share it; the item budgets stop mapped items that multiply
+// into more bodies than any building holds.
+struct SimpananGeom {
+  std::unordered_map<std::uint32_t, ProfilTersimpan> profil, tepi;
+  std::uint64_t sisa_item = 0;
+  std::uint64_t sisa_item_elemen = 0;
+  bool habis = false;
+};
+// Makes `s` the current reading's store for as long as it lives.
+class LingkupBacaan {
+ public:
+  explicit LingkupBacaan(SimpananGeom& s) : lama_(konteks_geom().bacaan) { konteks_geom().bacaan = &s; }
+  ~LingkupBacaan() { konteks_geom().bacaan = lama_; }
+  LingkupBacaan(const LingkupBacaan&) = delete;
+  LingkupBacaan& operator=(const LingkupBacaan&) = delete;
+
+ private:
+  SimpananGeom* lama_;
+};
+inline constexpr std::string_view PESAN_ITEM_BERLIPAT = "item terpeta berlipat melebihi batas hitung";
+
 HasilGeom<Profil> profil_dari_garis(const Poligon& garis, double luas, const Transformasi& tempat,
                                     std::optional<std::pair<double, double>> persegi);
 Poligon persegi_tengah(double x, double y);

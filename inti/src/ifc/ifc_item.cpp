@@ -14,6 +14,19 @@ constexpr int kItemTerdalam = 8;
 
 bool cermin(const Transformasi& t) { return determinan_transformasi(t) < 0; }
 
+// One more item of the reading's and the element's budgets; false once either is spent.
+bool ambil_anggaran_item() {
+  SimpananGeom* s = konteks_geom().bacaan;
+  if (!s) return true;
+  if (s->sisa_item == 0 || s->sisa_item_elemen == 0) {
+    s->habis = true;
+    return false;
+  }
+  --s->sisa_item;
+  --s->sisa_item_elemen;
+  return true;
+}
+
 const InstansiStep* rujukan_ada(const ModelStep& m, const NilaiStep& v) {
   return v.jenis == JenisNilai::Ref ? cari_instansi(m, v.n) : nullptr;
 }
@@ -224,6 +237,7 @@ HasilGeom<std::vector<Pemotong>> potong_setengah_ruang(const ModelStep& m, std::
 HasilGeom<std::vector<Bentuk>> item_representasi(const ModelStep& m, std::uint32_t item, const Transformasi& t,
                                                  int kedalaman) {
   if (kedalaman > kItemTerdalam) return galat_geom("item bersarang terlalu dalam");
+  if (!ambil_anggaran_item()) return galat_geom(std::string(PESAN_ITEM_BERLIPAT));
   const InstansiStep* i = cari_instansi(m, item);
   if (!i) return galat_geom("item hilang");
   std::string_view tipe = i->tipe;

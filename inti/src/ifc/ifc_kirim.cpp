@@ -10,6 +10,7 @@
 #include "rab/rab.h"
 #include "rab/rab_op.h"
 #include "sesi/operasi.h"
+#include "dasar/masukan.h"
 
 namespace inti {
 
@@ -164,6 +165,7 @@ HasilKosong kirim_baris(const Db& db, Kiriman& k, const json& baris) {
   double total = 0;
   for (const auto& r : rincian) total += r.jumlah * r.p;
   if (rincian.empty() || !(total > 0)) return gagal("Baris " + *kunci + ": volume dari model nol.");
+  if (auto g = cacat_nilai("Baris " + *kunci + ": volume", total, JenisBesaran::volume)) return gagal(*g);
 
   auto tertaut = cari_item_ifc(db, k.kepala.id, *kunci);
   if (!tertaut) return tertaut.galat();

@@ -345,6 +345,43 @@ bool lengkung(const InstansiStep& i, std::size_t k) {
   return v && *v > 0;
 }
 
+using ProfilBersama = HasilGeom<std::shared_ptr<const Profil>>;
+using PetaProfil = std::unordered_map<std::uint32_t, ProfilTersimpan>;
+
+// `hitung` once per key in the current reading (every time outside one). A
+// profile taken from the store raises the chord mark as measuring it did.
+template <class F>
+ProfilBersama ingat_profil(PetaProfil SimpananGeom::*peta, std::uint32_t kunci, F&& hitung) {
+  auto bungkus = [&]() -> ProfilBersama {
+    HasilGeom<Profil> p = hitung();
+    if (!p) return p.galat();
+    return std::make_shared<const Profil>(std::move(*p));
+  };
+  KonteksGeom& k = konteks_geom();
+  if (!k.bacaan) return bungkus();
+  PetaProfil& simpan = k.bacaan->*peta;
+  if (auto it = simpan.find(kunci); it != simpan.end()) {
+    k.kira = k.kira || it->second.kira;
+    return it->second.hasil;
+  }
+  const bool kira_lama = k.kira;
+  k.kira = false;
+  ProfilBersama h = bungkus();
+  const bool kira = k.kira;
+  k.kira = kira_lama || kira;
+  simpan.emplace(kunci, ProfilTersimpan{h, kira});
+  return h;
+}
+
+// A closed outline and its triangles; many profiles may name one curve.
+ProfilBersama tepi_terpecah(const ModelStep& m, std::uint32_t kurva) {
+  return ingat_profil(&SimpananGeom::tepi, kurva, [&]() -> HasilGeom<Profil> {
+    auto garis = garis_tepi_kurva(m, kurva);
+    if (!garis) return garis.galat();
+    return profil_dari_garis(*garis, std::abs(luas_bertanda_xy(*garis)), Transformasi{}, std::nullopt);
+  });
+}
+
 Profil profil_loop(std::vector<Poligon> loop, const Transformasi& tempat, double luas) {
   Profil p;
   p.tepi = transformasi_loop(loop, tempat);
@@ -383,10 +420,13 @@ HasilGeom<Profil> baca_profil(const ModelStep& m, const NilaiStep& ref) {
   if (tipe == "IFCARBITRARYCLOSEDPROFILEDEF" || tipe == "IFCARBITRARYPROFILEDEFWITHVOIDS") {
     const NilaiStep& luar = atribut(p, 3);
     if (luar.jenis != JenisNilai::Ref) return galat_geom("kurva luar");
+    if (tipe == "IFCARBITRARYCLOSEDPROFILEDEF") {
+      auto tepi = tepi_terpecah(m, luar.n);
+      if (!tepi) return tepi.galat();
+      return **tepi;
+    }
     auto garis = garis_tepi_kurva(m, luar.n);
     if (!garis) return garis.galat();
-    if (tipe == "IFCARBITRARYCLOSEDPROFILEDEF")
-      return profil_dari_garis(*garis, std::abs(luas_bertanda_xy(*garis)), Transformasi{}, std::nullopt);
     Profil hasil;
     hasil.luas = std::abs(luas_bertanda_xy(*garis));
     hasil.tepi.push_back(std::move(*garis));
@@ -453,11 +493,17 @@ HasilGeom<Profil> baca_profil(const ModelStep& m, const NilaiStep& ref) {
                      (d - 2 * tf) * tw + 2 * b * tf + kDuaKurangSetengahPi * r * r - kDuaKurangSetengahPi * re * re);
 }
 
+ProfilBersama profil_bersama(const ModelStep& m, const NilaiStep& ref) {
+  if (ref.jenis != JenisNilai::Ref) return galat_geom("profil");
+  return ingat_profil(&SimpananGeom::profil, ref.n, [&] { return baca_profil(m, ref); });
+}
+
 }  // namespace
 
 HasilGeom<Bentuk> bentuk_ekstrusi(const ModelStep& m, const InstansiStep& solid, const Transformasi& t) {
-  auto prof = baca_profil(m, atribut(solid, 1));
-  if (!prof) return prof.galat();
+  auto bersama = profil_bersama(m, atribut(solid, 1));
+  if (!bersama) return bersama.galat();
+  const Profil* prof = bersama->get();
   auto tempat = penempatan_sumbu(m, atribut(solid, 2));
   if (!tempat) return tempat.galat();
   Transformasi mt = gabung_transformasi(t, *tempat);
@@ -484,20 +530,24 @@ HasilGeom<Bentuk> bentuk_ekstrusi(const ModelStep& m, const InstansiStep& solid,
       b.luas.push_back({l, l * l > 0 ? s.z / l : s.z});
     }
   b.tutup = TutupBentuk{cap, std::abs(nz)};
+  // A long shared outline gives thousands of pieces per solid: each is built
+  // in place, with its storage reserved, rather than copied.
+  b.cangkang.reserve(prof->keping.size());
   for (const auto& q : prof->keping) {
-    Cangkang c;
-    Poligon bawah, atas;
+    Cangkang& c = b.cangkang.emplace_back();
+    c.muka.reserve(2 + q.size());
+    Poligon& bawah = c.muka.emplace_back();
+    Poligon& atas = c.muka.emplace_back();
+    bawah.reserve(q.size());
+    atas.reserve(q.size());
     for (const auto& p : q) {
       bawah.push_back(terapkan(mt, p));
       atas.push_back(terapkan(mt, p + e));
     }
-    c.muka.push_back(bawah);
-    c.muka.push_back(atas);
     for (std::size_t k = 0; k < q.size(); ++k) {
       std::size_t k1 = (k + 1) % q.size();
       c.muka.push_back({bawah[k], bawah[k1], atas[k1], atas[k]});
     }
-    b.cangkang.push_back(std::move(c));
   }
   b.cembung = !prof->keping.empty();
   b.kira = prof->kira;

@@ -11,6 +11,7 @@
 #include "dasar/base64.h"
 #include "ifc/ifc_periksa.h"
 #include "sesi/operasi.h"
+#include "dasar/masukan.h"
 
 namespace inti {
 
@@ -175,7 +176,7 @@ Hasil<std::string> buka_gzip(std::string_view blob) {
 }
 
 HasilOperasi buka_data_model(std::string_view data) {
-  json v = json::parse(data, nullptr, false);
+  json v = urai_json_simpanan(data);
   if (v.is_discarded()) return gagal("Data model rusak.");
   return v;
 }
@@ -247,7 +248,9 @@ HasilOperasi ifc_simpan(const Db& db, const json& args) {
     // A file the native reader cannot follow is stored all the same, with
     // the screens' measures as they came.
     json kerja = salinan;
-    if (auto k = baca_step_ifc(*sumber, kerja)) {
+    auto k = baca_step_ifc(*sumber, kerja);
+    if (!k && k.pesan().starts_with(PESAN_MODEL_RUMIT)) return k.galat();
+    if (k) {
       koreksi = *k;
       salinan = std::move(kerja);
     }
@@ -290,7 +293,7 @@ HasilOperasi baca_atur(const Db& db, const std::string& pid) {
   Kueri q(db, "SELECT k, v FROM ifc_atur WHERE proyek_id = ?1");
   q.ikat(1, pid);
   while (q.baris()) {
-    json v = json::parse(q.teks(1), nullptr, false);
+    json v = urai_json_simpanan(q.teks(1));
     atur[q.teks(0)] = v.is_discarded() ? json(nullptr) : std::move(v);
   }
   if (!q.ok()) return galat_db(q.galat());

@@ -15,6 +15,13 @@ constexpr double kToleransi = 0.005;
 constexpr double kToleransiKira = 0.03;
 constexpr double kNormalAtas = 0.3;
 constexpr double kUkuranMin = 1e-6;
+// Representation items one reading may evaluate: mapped items reused many
+// times are evaluated once per use, so a small file of nested maps could
+// otherwise ask for billions of bodies. A building's reuse stays far below
+// these figures; the element's own limit also bounds the memory its bodies take.
+constexpr std::uint64_t kItemBacaanDasar = 1'000'000;
+constexpr std::uint64_t kItemPerInstansi = 32;
+constexpr std::uint64_t kItemElemenMaks = 50'000;
 
 using PetaDaftar = std::unordered_map<std::uint32_t, std::vector<std::uint32_t>>;
 
@@ -147,21 +154,35 @@ HasilBentuk ukur_satu(const ModelStep& m, std::uint32_t nomor, double s, const P
 
 }  // namespace
 
-std::unordered_map<std::uint32_t, HasilBentuk> ukur_elemen_ifc(const ModelStep& m) {
+Hasil<std::unordered_map<std::uint32_t, HasilBentuk>> ukur_elemen_ifc(const ModelStep& m) {
   KlasifikasiIfc k = klasifikasi_entitas_ifc(m);
   konteks_geom().sudut = k.satuan.sudut;
   PetaDaftar bukaan = kumpulkan_bukaan(m);
   auto induk = kumpulkan_induk(m);
+  const std::uint64_t batas_bacaan = kItemBacaanDasar + kItemPerInstansi * m.instansi.size();
+  SimpananGeom simpanan;
+  simpanan.sisa_item = batas_bacaan;
+  LingkupBacaan lingkup(simpanan);
   std::unordered_map<std::uint32_t, HasilBentuk> hasil;
   hasil.reserve(k.elemen.size());
-  for (auto n : k.elemen) hasil[n] = ukur_satu(m, n, k.satuan.panjang, bukaan, induk);
+  for (auto n : k.elemen) {
+    simpanan.sisa_item_elemen = kItemElemenMaks;
+    hasil[n] = ukur_satu(m, n, k.satuan.panjang, bukaan, induk);
+    if (!simpanan.habis) continue;
+    const bool per_elemen = simpanan.sisa_item_elemen == 0;
+    return gagal(std::string(PESAN_MODEL_RUMIT) + ": item terpeta (IfcMappedItem) berlipat menjadi lebih dari " +
+                 format_angka(static_cast<double>(per_elemen ? kItemElemenMaks : batas_bacaan)) + " bentuk " +
+                 (per_elemen ? "pada satu elemen" : "pada seluruh model") + ".");
+  }
   return hasil;
 }
 
 Hasil<std::uint32_t> baca_step_ifc(std::string_view berkas, json& dokumen) {
   auto model = baca_model_step(berkas);
   if (!model) return model.galat();
-  auto hasil = ukur_elemen_ifc(*model);
+  auto terukur = ukur_elemen_ifc(*model);
+  if (!terukur) return terukur.galat();
+  const auto& hasil = *terukur;
   if (!dokumen.is_object() || !dokumen.contains("elements") || !dokumen["elements"].is_array())
     return static_cast<std::uint32_t>(0);
   std::uint32_t koreksi = 0;

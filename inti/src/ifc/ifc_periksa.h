@@ -30,8 +30,13 @@ struct HasilBentuk {
   bool kira = false;
 };
 
-// Every selected element's result, keyed by instance number.
-std::unordered_map<std::uint32_t, HasilBentuk> ukur_elemen_ifc(const ModelStep& m);
+// The beginning of the refusal of a model whose mapped items multiply past
+// the reading's budget; unlike other reading failures it stops the import.
+inline constexpr std::string_view PESAN_MODEL_RUMIT = "Model IFC terlalu rumit untuk dihitung";
+
+// Every selected element's result, keyed by instance number; a model whose
+// items multiply past the budget fails with PESAN_MODEL_RUMIT.
+Hasil<std::unordered_map<std::uint32_t, HasilBentuk>> ukur_elemen_ifc(const ModelStep& m);
 
 // Corrects `dokumen.elements[*].g` in place; the count of corrected volumes.
 Hasil<std::uint32_t> baca_step_ifc(std::string_view berkas, json& dokumen);

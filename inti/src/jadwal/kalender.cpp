@@ -7,6 +7,7 @@
 
 #include "dasar/data_bawaan.h"
 #include "jadwal/pengaturan.h"
+#include "dasar/masukan.h"
 
 namespace inti {
 
@@ -112,7 +113,7 @@ HasilOperasi baca_libur(const Db& db) {
     if (!q.ok()) return galat_db(q.galat());
     return json::object();
   }
-  json v = json::parse(q.teks(0), nullptr, false);
+  json v = urai_json_simpanan(q.teks(0));
   if (v.is_discarded()) return json::object();
   return v;
 }

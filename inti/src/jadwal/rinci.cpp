@@ -1,4 +1,5 @@
 #include "jadwal/rinci.h"
+#include "dasar/masukan.h"
 
 #include <algorithm>
 #include <mutex>
@@ -31,7 +32,7 @@ Hasil<std::optional<json>> baca_jadwal_rinci(const Db& db) {
   }
   int jenis = q.jenis(0);
   if (jenis != SQLITE_TEXT && jenis != SQLITE_NULL) return galat_db(GalatDb{"kolom v jadwal.rinci bukan teks"});
-  json v = json::parse(q.teks(0), nullptr, false);
+  json v = urai_json_simpanan(q.teks(0));
   if (v.is_discarded()) return std::optional<json>();
   return std::optional<json>(std::move(v));
 }
@@ -53,7 +54,7 @@ Hasil<std::shared_ptr<const json>> baca_jadwal_rinci_bersama(const Db& db) {
     std::lock_guard jaga(kunci);
     if (dok_terakhir && teks == teks_terakhir) return dok_terakhir;
   }
-  json v = json::parse(teks, nullptr, false);
+  json v = urai_json_simpanan(teks);
   if (v.is_discarded() || !v.is_object()) return kosong;
   auto dok = std::make_shared<const json>(std::move(v));
   std::lock_guard jaga(kunci);

@@ -18,6 +18,7 @@
 #include "dasar/normal.h"
 #include "sesi/operasi.h"
 #include "sesi/perintah_berkas.h"
+#include "dasar/masukan.h"
 
 namespace inti {
 
@@ -232,6 +233,9 @@ constexpr const char* KOLOM_ANALISA_PT[] = {"kode",    "uraian", "satuan", "kelo
                                             "catatan", "asal",   "dibuat", "diubah"};
 constexpr const char* KOLOM_ANALISA_PT_KOMP[] = {"urut", "kode", "nama", "satuan", "jenis", "koef"};
 
+// A price or coefficient no estimate can hold stops the whole merge.
+Galat tolak_impor(const std::string& alasan) { return gagal("Pustaka tidak diimpor: " + alasan); }
+
 // nama, satuan and jenis of a target component, none when the code is free.
 Hasil<std::optional<std::array<std::string, 3>>> komponen_tujuan(const Db& koneksi, const std::string& kode) {
   Kueri q(koneksi, "SELECT nama, satuan, jenis FROM pengguna.komponen_pt WHERE kode = ?1");
@@ -249,18 +253,22 @@ Hasil<int64_t> gabung_komponen(const Db& koneksi, std::map<std::string, std::str
   Kueri q(koneksi, "SELECT kode, nama, satuan, jenis, harga, dibuat, diubah FROM impor.komponen_pt ORDER BY kode");
   auto semua = kumpulkan(q, baris_komponen_pt);
   if (!semua) return semua.galat();
+  auto nomor = mulai_penomoran(koneksi, AWALAN_KODE_KOMPONEN, "SELECT kode FROM pengguna.komponen_pt");
+  if (!nomor) return nomor.galat();
   int64_t jumlah = 0;
   for (KomponenPt& k : *semua) {
+    if (auto g = cacat_nilai("harga komponen " + k.kode, k.harga, JenisBesaran::uang)) return tolak_impor(*g);
     auto ada = komponen_tujuan(koneksi, k.kode);
     if (!ada) return ada.galat();
     if (*ada) {
       const auto& t = **ada;
       if (t[0] == k.nama && t[1] == k.satuan && t[2] == k.jenis) continue;
-      auto baru = kode_baru_pustaka(koneksi, "komponen_pt", AWALAN_KODE_KOMPONEN);
+      auto baru = kode_berikut(*nomor);
       if (!baru) return baru.galat();
       kode_ganti[k.kode] = *baru;
       k.kode = *baru;
     }
+    catat_kode(*nomor, k.kode);
     if (auto g = jalankan_sql(koneksi,
                               "INSERT INTO pengguna.komponen_pt(kode, nama, satuan, jenis, harga, dibuat, diubah) "
                               "VALUES (?1,?2,?3,?4,?5,?6,?7)",
@@ -280,6 +288,8 @@ HasilKosong salin_komponen_analisa(const Db& koneksi, const std::string& asal, c
   auto baris = kumpulkan(q, baris_analisa_pt_komp);
   if (!baris) return baris.galat();
   for (const AnalisaPtKomp& b : *baris) {
+    if (auto g = cacat_nilai("koefisien " + b.kode + " pada analisa " + asal, b.koef, JenisBesaran::koefisien))
+      return tolak_impor(*g);
     auto ganti = kode_ganti.find(b.kode);
     const std::string& kode = ganti == kode_ganti.end() ? b.kode : ganti->second;
     if (auto g = jalankan_sql(koneksi,
@@ -297,16 +307,19 @@ Hasil<int64_t> gabung_analisa(const Db& koneksi, const std::map<std::string, std
           "SELECT kode, uraian, satuan, kelompok, catatan, asal, dibuat, diubah FROM impor.analisa_pt ORDER BY kode");
   auto semua = kumpulkan(q, baris_analisa_pt);
   if (!semua) return semua.galat();
+  auto nomor = mulai_penomoran(koneksi, AWALAN_KODE_ANALISA, "SELECT kode FROM pengguna.analisa_pt");
+  if (!nomor) return nomor.galat();
   int64_t jumlah = 0;
   for (const AnalisaPt& a : *semua) {
     auto terpakai = hitung(koneksi, "SELECT count(*) FROM pengguna.analisa_pt WHERE kode = ?1", a.kode);
     if (!terpakai) return terpakai.galat();
     std::string kode = a.kode;
     if (*terpakai > 0) {
-      auto baru = kode_baru_pustaka(koneksi, "analisa_pt", AWALAN_KODE_ANALISA);
+      auto baru = kode_berikut(*nomor);
       if (!baru) return baru.galat();
       kode = *baru;
     }
+    catat_kode(*nomor, kode);
     if (auto g = jalankan_sql(koneksi,
                               "INSERT INTO pengguna.analisa_pt(kode, uraian, satuan, kelompok, catatan, asal, dibuat, "
                               "diubah) VALUES (?1,?2,?3,?4,?5,?6,?7,?8)",

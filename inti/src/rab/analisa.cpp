@@ -77,9 +77,25 @@ Hasil<std::string> buat_kode_baru(const Db& db, std::string_view awalan, std::st
                                   std::optional<std::string_view> param) {
   auto n = nomor_terbesar(db, awalan, kueri, param);
   if (!n) return n.galat();
-  auto berikut = nomor_berikut(awalan, *n);
+  PenomorKode p{std::string(awalan), *n};
+  return kode_berikut(p);
+}
+
+Hasil<PenomorKode> mulai_penomoran(const Db& db, std::string_view awalan, std::string_view kueri) {
+  auto n = nomor_terbesar(db, awalan, kueri, std::nullopt);
+  if (!n) return n.galat();
+  return PenomorKode{std::string(awalan), *n};
+}
+
+void catat_kode(PenomorKode& p, std::string_view kode) {
+  if (auto n = nomor_kode(kode, p.awalan)) p.terbesar = std::max(p.terbesar, *n);
+}
+
+Hasil<std::string> kode_berikut(PenomorKode& p) {
+  auto berikut = nomor_berikut(p.awalan, p.terbesar);
   if (!berikut) return berikut.galat();
-  return susun_kode(awalan, *berikut);
+  p.terbesar = *berikut;
+  return susun_kode(p.awalan, *berikut);
 }
 
 Hasil<std::string> buat_kode_komponen_pustaka(const Db& db, std::string_view proyek_id) {

@@ -28,6 +28,16 @@ using DaftarKomponen = std::vector<KomponenKoef>;
 // "KP.012"). `param`, when given, is bound as ?1.
 Hasil<std::string> buat_kode_baru(const Db& db, std::string_view awalan, std::string_view kueri,
                                   std::optional<std::string_view> param = std::nullopt);
+// The same numbering over many inserts of one prefix: the codes are read once,
+// then every code inserted (renumbered or kept) moves the largest number on,
+// so that a merge of n entries reads the table once instead of n times.
+struct PenomorKode {
+  std::string awalan;
+  uint64_t terbesar = 0;
+};
+Hasil<PenomorKode> mulai_penomoran(const Db& db, std::string_view awalan, std::string_view kueri);
+void catat_kode(PenomorKode& p, std::string_view kode);
+Hasil<std::string> kode_berikut(PenomorKode& p);
 // A new user-library component code ("KU.") that is also free in the
 // project's price list and in every table keyed by component code, so that
 // moving a component into the library never meets an existing row.

@@ -7,6 +7,7 @@
 #include "pustaka/harga_acuan.h"
 #include "sesi/operasi.h"
 #include "berkas/proyek_op.h"
+#include "dasar/masukan.h"
 
 namespace inti {
 
@@ -66,7 +67,7 @@ HasilOperasi harga_ubah(const Db& koneksi, const json& args) {
   if (!kode) return kode.galat();
   auto harga = ambil_angka(args, "harga");
   if (!harga) return gagal("Harga harus angka.");
-  if (*harga < 0) return gagal("Harga tidak boleh negatif.");
+  if (auto g = cacat_nilai("Harga", *harga, JenisBesaran::uang)) return gagal(*g);
   if (auto g = jalankan_sql(koneksi,
                             "UPDATE harga SET harga = ?3, otomatis = 0, sumber = 'Diisi pengguna', diubah = ?4 "
                             "WHERE proyek_id = ?1 AND kode = ?2",

@@ -10,6 +10,7 @@
 #include "pustaka/salin_ahsp.h"
 #include "pustaka/usul_ahsp.h"
 #include "rab/volume.h"
+#include "dasar/masukan.h"
 
 namespace inti {
 
@@ -82,19 +83,22 @@ HasilOperasi bagian_ubah(const Db& koneksi, const json& args) {
 }
 
 // Rows hanging on the section or item go with it through the schema's cascades.
-HasilOperasi hapus_baris(const Db& koneksi, const json& args, const char* label, const char* sql) {
+// An unknown id is refused, so that the history gets no step that changed nothing.
+HasilOperasi hapus_baris(const Db& koneksi, const json& args, const char* label, const char* sql,
+                         std::string_view pesan_tidak_ada) {
   auto id = wajib_teks(args, "id", label);
   if (!id) return id.galat();
   if (auto g = jalankan_sql(koneksi, sql, *id)) return galat_db(*g);
+  if (koneksi.perubahan() == 0) return gagal(std::string(pesan_tidak_ada));
   return jawab_ok();
 }
 
 HasilOperasi bagian_hapus(const Db& koneksi, const json& args) {
-  return hapus_baris(koneksi, args, "Bagian", "DELETE FROM bagian WHERE id = ?1");
+  return hapus_baris(koneksi, args, "Bagian", "DELETE FROM bagian WHERE id = ?1", PESAN_BAGIAN_TIDAK_ADA);
 }
 
 HasilOperasi item_hapus(const Db& koneksi, const json& args) {
-  return hapus_baris(koneksi, args, "Item", "DELETE FROM item WHERE id = ?1");
+  return hapus_baris(koneksi, args, "Item", "DELETE FROM item WHERE id = ?1", PESAN_ITEM_TIDAK_ADA);
 }
 
 HasilOperasi pindah(const Db& koneksi, const json& args, const char* label, std::string_view tabel,
@@ -114,6 +118,13 @@ HasilOperasi item_pindah(const Db& koneksi, const json& args) {
 }
 
 // ---- items
+
+// A volume and a typed unit price (when one is sent) of an item must be amounts an estimate can hold.
+std::optional<std::string> cacat_nilai_item(const json& args, double volume) {
+  if (auto g = cacat_nilai("Volume", volume, JenisBesaran::volume)) return g;
+  if (auto hs = ambil_angka(args, "hs_manual")) return cacat_nilai("Harga satuan", *hs, JenisBesaran::uang);
+  return std::nullopt;
+}
 
 HasilOperasi item_tambah(const Db& koneksi, const json& args) {
   auto proyek_id = wajib_teks(args, "proyek_id", "Proyek");
@@ -136,6 +147,7 @@ HasilOperasi item_tambah(const Db& koneksi, const json& args) {
     if (!v) return gagal(std::string(PESAN_VOLUME_BUKAN_ANGKA));
     volume = *v;
   }
+  if (auto g = cacat_nilai_item(args, volume)) return gagal(*g);
 
   auto tambah = [&]() -> Hasil<std::string> {
     auto kode = ambil_teks(args, "kode");
@@ -176,7 +188,7 @@ HasilOperasi item_ubah(const Db& koneksi, const json& args) {
   if (ada_kunci(args, "volume")) {
     auto volume = ambil_angka(args, "volume");
     if (!volume) return gagal(std::string(PESAN_VOLUME_BUKAN_ANGKA));
-    if (*volume < 0) return gagal("Volume tidak boleh negatif.");
+    if (auto g = cacat_nilai("Volume", *volume, JenisBesaran::volume)) return gagal(*g);
     auto backup = hitung_baris_volume_item(koneksi, *id);
     if (!backup) return backup.galat();
     if (*backup > 0) return gagal(std::string(PESAN_VOLUME_BACKUP));
@@ -206,6 +218,7 @@ HasilOperasi item_ubah(const Db& koneksi, const json& args) {
     if (auto g = ubah_item(koneksi, "UPDATE item SET jenis_biaya = ?2 WHERE id = ?1", *id, simpan))
       return galat_db(*g);
   }
+  if (auto g = cacat_nilai_item(args, 0)) return gagal(*g);
   if (ada_kunci(args, "hs_manual"))
     if (auto g = ubah_item(koneksi, "UPDATE item SET hs_manual = ?2 WHERE id = ?1", *id, ambil_angka(args, "hs_manual")))
       return galat_db(*g);

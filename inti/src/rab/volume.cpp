@@ -6,6 +6,7 @@
 #include "sesi/operasi.h"
 #include "rab/rab.h"
 #include "rab/rumus.h"
+#include "dasar/masukan.h"
 
 namespace inti {
 
@@ -45,7 +46,7 @@ json baca_baris_volume_rinci(const Kueri& q) {
   std::string ket = q.teks(6);
   json rumus = nullptr;
   if (auto t = q.teks_opt(7)) {
-    rumus = json::parse(*t, nullptr, false);
+    rumus = urai_json_simpanan(*t);
     if (rumus.is_discarded()) rumus = nullptr;
   }
   std::string tampil = ket.starts_with(AWALAN_PENAMPANG) ? std::string(KET_PENAMPANG) : ket;

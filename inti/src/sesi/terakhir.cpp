@@ -6,6 +6,7 @@
 
 #include "berkas/ekspor.h"
 #include "rab/rab.h"
+#include "dasar/masukan.h"
 
 namespace inti {
 
@@ -60,7 +61,7 @@ json baca_terakhir(const Sesi& sesi) {
   std::ostringstream isi;
   isi << f.rdbuf();
   if (f.bad()) return json::array();
-  json daftar = json::parse(isi.str(), nullptr, false);
+  json daftar = urai_json_simpanan(isi.str());
   if (daftar.is_discarded() || !daftar.is_array()) return json::array();
   return daftar;
 }

@@ -20,6 +20,7 @@
 #include "sesi/perintah_berkas.h"
 #include "sesi/sesi.h"
 #include "dasar/skema.h"
+#include "ifc/ifc_model.h"
 #include "sesi/terakhir.h"
 
 using namespace inti;
@@ -411,13 +412,13 @@ TEST_F(BerkasUji, TulisEksporLewatBerkasSementara) {
   EXPECT_EQ(baca_berkas(tujuan), "PK baru");
   EXPECT_FALSE(fs::exists(tujuan.string() + ".menyimpan"));
 
-  auto g = tulis_berkas_ekspor(jalur("tidak/ada/rab.xlsx"), "PK");
-  ASSERT_TRUE(g);
-  EXPECT_EQ(g->rfind("Gagal menulis berkas (mungkin sedang dibuka di Excel?): ", 0), 0u);
+  // A missing folder and a folder in the file's place are named as such.
+  EXPECT_EQ(tulis_berkas_ekspor(jalur("tidak/ada/rab.xlsx"), "PK"),
+            "Gagal menulis berkas: folder tujuan tidak ada (" + jalur("tidak/ada") + ").");
 
   const fs::path map = jalur("map.xlsx");
   fs::create_directories(map / "isi");
-  EXPECT_TRUE(tulis_berkas_ekspor(map, "PK"));
+  EXPECT_EQ(tulis_berkas_ekspor(map, "PK"), "Gagal menulis berkas: tujuan adalah folder, bukan berkas (" + map.string() + ").");
   EXPECT_FALSE(fs::exists(map.string() + ".menyimpan"));
   EXPECT_TRUE(fs::is_directory(map / "isi"));
 }
@@ -543,6 +544,12 @@ TEST_F(BerkasUji, FifoDitolakTanpaMenunggu) {
   EXPECT_EQ(gambar, "Gambar tidak bisa dibaca: bukan berkas biasa");
   EXPECT_TRUE(fs::is_fifo(fifo));
   EXPECT_TRUE(sesi().kotor);
+  // An export is refused as a save is: the workbook would be renamed into the FIFO's place.
+  const std::string antrian_xlsx = jalur("antrian.xlsx");
+  std::string ekspor;
+  EXPECT_FALSE(terhalang_fifo(antrian_xlsx, [&] { ekspor = gagal_("berkas.ekspor", {{"jalur", antrian_xlsx}}); }));
+  EXPECT_EQ(ekspor, "Gagal menulis berkas: bukan berkas biasa");
+  EXPECT_TRUE(fs::is_fifo(antrian_xlsx));
   // A FIFO left at the temporary name does not hold a save up either.
   const std::string berkas = jalur("gedung.poltevra");
   EXPECT_FALSE(terhalang_fifo(berkas + ".menyimpan", [&] { panggil("berkas.simpan", {{"jalur", berkas}}); }));
@@ -582,3 +589,138 @@ TEST_F(BerkasUji, DiskPenuhTidakMeninggalkanSalinan) {
   panggil("berkas.simpan");
   EXPECT_EQ(meta_berkas(berkas, "format"), "poltevra-rab-3");
 }
+
+// A full disk is named as such on every write path, never as a database
+// error or a workbook held open elsewhere.
+TEST(PesanGagalTulis, DiskPenuhDisebutLangsung) {
+  const std::string penuh = "Disk penuh: berkas tidak tersimpan dan berkas lama tetap utuh. Kosongkan ruang disk, lalu coba lagi.";
+  EXPECT_EQ(pesan_gagal_tulis("Gagal menyimpan: ", teks_galat_sistem(ENOSPC)), penuh);
+  EXPECT_EQ(pesan_gagal_tulis("Gagal menulis berkas (mungkin sedang dibuka di Excel?): ", teks_galat_sistem(EDQUOT)), penuh);
+  EXPECT_EQ(pesan_gagal_tulis_db(GalatDb{"database or disk is full", SQLITE_FULL}), penuh);
+  EXPECT_EQ(pesan_gagal_tulis_db(GalatDb{"disk I/O error", SQLITE_IOERR_WRITE}), "Galat database: disk I/O error");
+  EXPECT_EQ(pesan_gagal_tulis("Gagal menyimpan: ", teks_galat_sistem(EROFS)), "Gagal menyimpan: disk hanya bisa dibaca");
+}
+
+TEST_F(BerkasUji, SimpanKeFolderYangTidakAdaAtauKeFolder) {
+  baru("Gedung Tujuan");
+  const std::string tanpa_folder = jalur("tidak/ada/gedung.poltevra");
+  EXPECT_EQ(gagal_("berkas.simpan", {{"jalur", tanpa_folder}}),
+            "Gagal menyimpan: folder tujuan tidak ada (" + jalur("tidak/ada") + ").");
+  const std::string map = jalur("map.poltevra");
+  fs::create_directories(map);
+  EXPECT_EQ(gagal_("berkas.simpan", {{"jalur", map}}),
+            "Gagal menyimpan: tujuan adalah folder, bukan berkas (" + map + ").");
+}
+
+// ---- hostile content inside files of our own format
+
+namespace {
+
+std::string bersarang(std::size_t tingkat) { return std::string(tingkat, '[') + std::string(tingkat, ']'); }
+
+std::string proyek_di(const Db& db) {
+  Kueri q(db, "SELECT id FROM proyek");
+  return q.baris() ? q.teks(0) : "";
+}
+
+// A section with one free item of 12 m3 at Rp 95.000; the item's id.
+std::string isi_satu_item(const Db& db, const std::string& pid) {
+  auto b = jalankan_operasi(db, "bagian.tambah", {{"proyek_id", pid}, {"nama", "Pekerjaan Tanah"}});
+  EXPECT_TRUE(b.ok());
+  auto i = jalankan_operasi(db, "item.tambah",
+                            {{"proyek_id", pid}, {"bagian_id", (*b)["id"]}, {"uraian", "Galian tanah biasa"},
+                             {"satuan", "m3"}, {"volume", 12}, {"hs_manual", 95000}});
+  EXPECT_TRUE(i.ok());
+  return i.ok() ? (*i)["id"].get<std::string>() : "";
+}
+
+}  // namespace
+
+// Stored JSON nested far deeper than anything the program writes: every
+// screen that reads it treats that value as damaged, and the rest of the
+// project stays usable.
+TEST_F(BerkasUji, JsonTersimpanTerlaluDalamDianggapRusak) {
+  const std::string dalam = bersarang(100'000);
+  const std::string berkas = jalur("dalam.poltevra");
+  std::string item;
+  tulis_proyek(berkas, "ck", "Gedung Puskesmas Dalam", [&](const Db& db) {
+    const std::string pid = proyek_di(db);
+    item = isi_satu_item(db, pid);
+    ASSERT_FALSE(jalankan_sql(db,
+                              "INSERT INTO volume_rinci(id, proyek_id, item_id, urut, uraian, jumlah, p, hasil, rumus) "
+                              "VALUES ('r1', ?1, ?2, 0, 'Galian pondasi', 1, 12, 12, ?3)",
+                              pid, item, dalam));
+    for (const char* kunci : {"jadwal.rinci", "jadwal.libur", "smkk.atur", "proyek.jalan", "cetak.atur"})
+      ASSERT_FALSE(jalankan_sql(db, "INSERT OR REPLACE INTO meta(k, v) VALUES (?1, ?2)", kunci, dalam));
+    ASSERT_FALSE(jalankan_sql(db, "INSERT INTO ifc_atur(proyek_id, k, v) VALUES (?1, 'kategori', ?2)", pid, dalam));
+    // The model before the last import is stored nested too deep; the current one is sound.
+    auto data = kemas_gzip(R"({"elements":[]})");
+    auto sebelum = kemas_gzip(dalam);
+    ASSERT_TRUE(data.ok() && sebelum.ok());
+    Kueri q(db, "INSERT INTO ifc_model(proyek_id, berkas, diimpor, data, sebelum) VALUES (?1, 'gedung.ifc', '1', ?2, ?3)");
+    q.ikat(1, pid).ikat_blob(2, data->data(), data->size()).ikat_blob(3, sebelum->data(), sebelum->size());
+    ASSERT_FALSE(q.baris());
+    ASSERT_TRUE(q.ok()) << q.galat().pesan;
+  });
+  panggil("berkas.buka", {{"jalur", berkas}, {"paksa", true}});
+  const json volume = panggil("volume.baca", {{"id", item}});
+  EXPECT_EQ(volume["baris"][0]["rumus"], nullptr) << volume.dump();
+  EXPECT_EQ(volume["baris"][0]["hasil"], 12.0);
+  panggil("volume.semua");
+  panggil("jadwal.hitung");
+  panggil("smkk.baca");
+  panggil("cetak.data");
+  const json ifc = panggil("ifc.baca");
+  EXPECT_EQ(ifc["atur"], (json{{"kategori", nullptr}}));
+  EXPECT_EQ(ifc["sebelum"], nullptr);
+  EXPECT_EQ(ifc["data"], (json{{"elements", json::array()}}));
+  EXPECT_FALSE(k->sesi.rusak);
+  // A typed unit price carries no overhead; VAT comes on top.
+  EXPECT_NEAR(panggil("proyek.hitung")["total"].get<double>(), 12 * 95000 * 1.11, 1e-6);
+}
+
+// A recent-projects list nested 200.000 deep is read as an empty list, and
+// the next save writes a good one over it.
+TEST_F(BerkasUji, DaftarTerakhirTerlaluDalamDianggapKosong) {
+  const auto daftar = jalur_terakhir(sesi());
+  ASSERT_TRUE(daftar);
+  fs::create_directories(daftar->parent_path());
+  tulis_berkas(*daftar, bersarang(200'000));
+  EXPECT_EQ(terakhir(), json::array());
+  baru("Gedung Terakhir");
+  panggil("berkas.simpan", {{"jalur", jalur("terakhir.poltevra")}});
+  ASSERT_EQ(terakhir().size(), 1u);
+  EXPECT_EQ(terakhir()[0]["jalur"], jalur("terakhir.poltevra"));
+}
+
+// Amounts no estimate can hold, written into a project file by another
+// program: the file is refused with the amount named, and the session keeps
+// the project it had.
+TEST_F(BerkasUji, AngkaMustahilDalamBerkasDitolak) {
+  struct Kasus {
+    const char* sql;
+    std::string pesan;
+  };
+  const std::string awal = "Berkas berisi angka yang tidak mungkin: ";
+  const Kasus kasus[] = {
+      {"UPDATE item SET volume = -5", awal + "volume pekerjaan \"Galian tanah biasa\" tidak boleh negatif."},
+      {"UPDATE item SET volume = 1e308",
+       awal + "volume pekerjaan \"Galian tanah biasa\" terlalu besar (paling besar 1.000.000.000.000)."},
+      {"UPDATE item SET hs_manual = -1e308", awal + "harga satuan pekerjaan \"Galian tanah biasa\" tidak boleh negatif."},
+      {"UPDATE item SET hs_manual = 9e999",
+       awal + "harga satuan pekerjaan \"Galian tanah biasa\" terlalu besar (paling besar 1.000.000.000.000.000)."},
+      {"UPDATE proyek SET rhs = -1000", awal + "pembulatan harga satuan proyek \"Gedung Arsip\" tidak boleh negatif."},
+  };
+  baru("Gedung Sebelumnya");
+  int n = 0;
+  for (const auto& c : kasus) {
+    const std::string berkas = jalur("mustahil-" + std::to_string(++n) + ".poltevra");
+    tulis_proyek(berkas, "ck", "Gedung Arsip", [&](const Db& db) {
+      isi_satu_item(db, proyek_di(db));
+      uji::exec(db, c.sql);
+    });
+    EXPECT_EQ(gagal_("berkas.buka", {{"jalur", berkas}, {"paksa", true}}), c.pesan) << c.sql;
+    EXPECT_EQ(uji::baris_teks(sesi().proyek->koneksi, "SELECT nama FROM proyek"), "Gedung Sebelumnya");
+  }
+}
+

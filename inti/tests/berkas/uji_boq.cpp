@@ -377,6 +377,28 @@ TEST_F(ImporBoq, PeriksaGagal) {
   }
 }
 
+// A sheet far longer than any bill is refused before any row is searched in
+// the library; rows without a description do not count towards the limit.
+TEST_F(ImporBoq, BarisTerlaluBanyakDitolak) {
+  auto csv_baris = [](int berisi, int kosong) {
+    std::string t = "No;Uraian;Satuan;Volume\n";
+    for (int i = 1; i <= berisi; ++i) t += std::to_string(i) + ";Pemasangan paving block K-300 tebal 8 cm;m2;125,5\n";
+    for (int i = 0; i < kosong; ++i) t += ";;;\n";
+    return json{{"isi", base64_kode(t)}, {"nama_file", "boq.csv"}};
+  };
+  const json peta = {{"kol_no", 0}, {"kol_uraian", 1}, {"kol_satuan", 2}, {"kol_volume", 3}, {"baris_mulai", 1}};
+  const std::string pesan =
+      "Daftar kuantitas terlalu panjang: lebih dari 20.000 baris berisi uraian. Pecah berkasnya lalu impor per bagian.";
+  for (int berisi : {100'000, 20'001}) {
+    json args = csv_baris(berisi, 0);
+    args["peta"] = peta;
+    EXPECT_EQ(galat("rab.impor_periksa", args), pesan) << berisi;
+  }
+  json args = csv_baris(3, 30'000);
+  args["peta"] = peta;
+  EXPECT_EQ(ok("rab.impor_periksa", args)["pekerjaan"], 3);
+}
+
 TEST_F(ImporBoq, LembarDipilihMenurutNamaPersis) {
   const json berkas = {{"isi", base64_kode(tulis_xlsx({{"Rekap", {{"", "Rekap"}}},
                                                         {"Daftar", {{"", "Galian tanah", "m3", "#3"}}},

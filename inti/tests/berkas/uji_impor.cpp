@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 
 #include "bantu.h"
@@ -662,6 +663,28 @@ TEST_F(Impor, RincianDilewati) {
     for (const auto& r : baris("SELECT DISTINCT kode FROM harga_rincian ORDER BY kode")) kode.push_back(r[0]);
     EXPECT_EQ(kode, k.kode) << k.nama;
     EXPECT_EQ(hitung("SELECT count(*) FROM harga_rincian_atur"), static_cast<int64_t>(k.kode.size())) << k.nama;
+  }
+}
+
+// A 2.x file whose volumes or prices no estimate can hold is refused when
+// opened, naming the line, rather than opening with a nonsense total.
+TEST_F(Impor, AngkaMustahilDitolakSaatDibuka) {
+  const std::string awal = "Berkas berisi angka yang tidak mungkin: ";
+  const std::pair<std::function<void(json&)>, std::string> kasus[] = {
+      {[](json& d) { d["rab"][1]["v"] = -5; },
+       awal + "volume pekerjaan \"Dinding ruang periksa\" tidak boleh negatif."},
+      {[](json& d) { d["rab"][1]["v"] = 1e308; },
+       awal + "volume pekerjaan \"Dinding ruang periksa\" terlalu besar (paling besar 1.000.000.000.000)."},
+      {[](json& d) { d["hsd"][2]["h"] = -1e308; }, awal + "harga komponen \"Bata merah lokal\" tidak boleh negatif."},
+  };
+  int n = 0;
+  for (const auto& [ubah, pesan] : kasus) {
+    json d = dokumen_dasar();
+    ubah(d);
+    const std::string jalur = folder.berkas("mustahil-" + std::to_string(++n) + ".poltevra");
+    FileLama().dokumen(d).tulis(jalur);
+    auto h = berkas_buka(*edisi_dari_kode("ck"), jalur);
+    EXPECT_EQ(h.ok() ? "ok" : h.pesan(), pesan) << d["rab"].dump();
   }
 }
 

@@ -115,7 +115,7 @@ TEST_F(ProyekUji, UbahPerKunci) {
       {{{"oh", -1}}, "oh", "Persentase harus antara 0 dan 100.", true},
       {{{"oh", nullptr}}, "oh", "Isian angka tidak valid.", true},
       {{{"rhs", 1000}}, "rhs", 1000.0},
-      {{{"rhs", -5}}, "rhs", "Persentase harus antara 0 dan 100.", true},
+      {{{"rhs", -5}}, "rhs", "Pembulatan harga satuan tidak boleh negatif.", true},
       {{{"ikk", "98,25"}}, "ikk", 98.25},
       {{{"ikk", 250}}, "ikk", 250.0},
       {{{"ikk", nullptr}}, "ikk", nullptr},

@@ -367,6 +367,8 @@ TEST_F(ImporSsh, TerapkanGagalTidakMeninggalkanApaPun) {
         {"baris", json::array({entri("L.01", 15000, {{"uraian", "Pekerja"}, {"satuan", "jam"}, {"setuju_satuan", "ya"}})})}},
        "Harga L.01 Pekerja dari daftar per jam, sedangkan komponen per OH. Konfirmasi baris itu dulu bila harganya memang "
        "dipakai."},
+      {{{"dokumen", "SSH"}, {"baris", json::array({entri("M.1", 1300, {{"satuan", "kg"}}), entri("M.6", 1e308, {{"satuan", "m3"}})})}},
+       "Harga M.6 terlalu besar (paling besar 1.000.000.000.000.000)."},
   };
   for (const auto& [args, harap] : kasus) {
     auto h = op("harga.impor_terapkan", args);

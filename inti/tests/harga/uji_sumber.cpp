@@ -94,13 +94,19 @@ class SumberHarga : public uji::UjiProyekP {
 
 // A data URL of the given total length; its body is canonical Base64 when
 // the body length is a multiple of four.
+// A PNG data URL of exactly `panjang_total` characters; a body whose length
+// is no multiple of four ends in characters that break its Base64.
 std::string foto_png(std::size_t panjang_total) {
   const std::string awalan = "data:image/png;base64,";
-  return awalan + std::string(panjang_total - awalan.size(), 'A');
+  std::string png = "\x89PNG\r\n\x1A\n";
+  png.resize((panjang_total - awalan.size()) / 4 * 3, '\0');
+  std::string teks = awalan + base64_kode(png);
+  return teks + std::string(panjang_total - teks.size(), 'A');
 }
 
 const std::string FOTO_JPEG = "data:image/jpeg;base64," + base64_kode("\xFF\xD8\xFF\xE0 JFIF bukti toko");
-const std::string FOTO_WEBP = "data:image/webp;base64," + base64_kode("RIFF\x10\0\0\0WEBPVP8 brosur");
+constexpr char WEBP[] = "RIFF\x10\0\0\0WEBPVP8 brosur";
+const std::string FOTO_WEBP = "data:image/webp;base64," + base64_kode(std::string_view(WEBP, sizeof WEBP - 1));
 
 TEST_F(SumberHarga, SimpanRataLaluBacaKembali) {
   json baris = json::array({{{"jenis", "survei"}, {"nama", " TB Sinar Jaya "}, {"harga", "100"}, {"tanggal", " Maret 2026 "},
@@ -144,6 +150,12 @@ TEST_F(SumberHarga, PesanValidasiTidakMenulisApaPun) {
       {{{"baris", json::array({json{{"nama", "TB Sinar"}}})}}, "\"TB Sinar\": harga harus angka lebih dari 0."},
       {{{"baris", json::array({dengan({{"jenis", "SSH"}})})}}, "\"TB Sinar\": jenis sumber tidak dikenal."},
       {{{"baris", json::array({dengan({{"gambar", "data:image/gif;base64,R0lGODlh"}})})}},
+       "\"TB Sinar\": foto bukti harus JPG, PNG, atau WebP."},
+      // The bytes decide, not the label: markup or another picture type under a PNG label.
+      {{{"baris", json::array({dengan({{"gambar", "data:image/png;base64," +
+                                                      base64_kode("<svg xmlns=\"http://www.w3.org/2000/svg\"/>")}})})}},
+       "\"TB Sinar\": foto bukti harus JPG, PNG, atau WebP."},
+      {{{"baris", json::array({dengan({{"gambar", "data:image/png;base64," + FOTO_JPEG.substr(23)}})})}},
        "\"TB Sinar\": foto bukti harus JPG, PNG, atau WebP."},
       {{{"baris", json::array({dengan({{"gambar", foto_png(2'000'065)}})})}},
        "\"TB Sinar\": foto bukti terlalu besar (paling besar 1,5 MB)."},

@@ -123,6 +123,9 @@ TEST_F(KirimIfc, KegagalanMembatalkanSemua) {
        "Baris IfcWall|W1::r1: kode AHSP kosong."},
       {json{{"baris", json::array({baik, baik, tanpa_p})}}, "Baris IfcWall|W1::r1: volume dari model nol."},
       {json{{"hapus", hapus}, {"baris", json::array({baik, nol})}}, "Baris IfcWall|W1::r1: volume dari model nol."},
+      // A product beyond every real volume would store an infinite one.
+      {json{{"baris", json::array({baik, baris("IfcWall|W1::r1", kBeton, json::array({{{"jumlah", 10}, {"p", 1e308}}}))})}},
+       "Baris IfcWall|W1::r1: volume terlalu besar (paling besar 1.000.000.000.000)."},
   };
   for (const auto& [args, teks] : kasus) {
     EXPECT_EQ(pesan("ifc.kirim", args), teks) << args.dump();

@@ -172,6 +172,48 @@ TEST_F(ModelIfc, ImporDitolakTanpaMenyimpan) {
             "Proyek tidak ditemukan.");
 }
 
+// Representation maps nested `tingkat` deep, each holding `lebar` mapped items
+// of the map below (the lowest holds one 0.2 x 1 x 3 box); the wall holds
+// `lebar` mapped items of the top map: lebar^tingkat boxes from a small file.
+std::string peta_berlipat(int tingkat, int lebar) {
+  std::string d =
+      "#1=IFCWALL('0123456789012345678901',$,$,$,$,$,#2,$,$);#2=IFCPRODUCTDEFINITIONSHAPE($,$,(#3));"
+      "#4=IFCEXTRUDEDAREASOLID(#5,$,$,3.);#5=IFCRECTANGLEPROFILEDEF(.AREA.,$,$,0.2,1.);"
+      "#6=IFCCARTESIANTRANSFORMATIONOPERATOR3D($,$,#7,$,$);#7=IFCCARTESIANPOINT((0.,0.,0.));";
+  auto daftar_terpeta = [&](int peta, int awal) {
+    std::string isi;
+    for (int j = 0; j < lebar; ++j) {
+      const std::string n = "#" + std::to_string(awal + j);
+      d += n + "=IFCMAPPEDITEM(#" + std::to_string(100 + peta) + ",#6);";
+      isi += (j ? "," : "") + n;
+    }
+    return isi;
+  };
+  for (int k = 0; k < tingkat; ++k) {
+    const std::string isi = k == 0 ? "#4" : daftar_terpeta(k - 1, 1000 * k);
+    d += "#" + std::to_string(100 + k) + "=IFCREPRESENTATIONMAP($,#" + std::to_string(200 + k) + ");#" +
+         std::to_string(200 + k) + "=IFCSHAPEREPRESENTATION($,'Body','MappedRepresentation',(" + isi + "));";
+  }
+  d += "#3=IFCSHAPEREPRESENTATION($,'Body','MappedRepresentation',(" + daftar_terpeta(tingkat - 1, 90000) + "));";
+  return uji::teks_step(d);
+}
+
+// Eight levels of ten mapped items ask for 10^8 bodies from a few kB: the
+// import is refused at once with its reason instead of running for minutes.
+// Ordinary reuse is measured in full.
+TEST_F(ModelIfc, ItemTerpetaBerlipatDitolak) {
+  const json data = {{"elements", json::array({{{"id", 1}, {"g", {{"V", 1.0}}}}})}};
+  const std::string bom = peta_berlipat(8, 10);
+  EXPECT_LT(bom.size(), 5000u);
+  EXPECT_EQ(pesan("ifc.simpan", {{"berkas", "bom.ifc"}, {"data", data}, {"ifc", base64_kode(bom)}}),
+            "Model IFC terlalu rumit untuk dihitung: item terpeta (IfcMappedItem) berlipat menjadi lebih dari 50.000 "
+            "bentuk pada satu elemen.");
+  EXPECT_EQ(ok("ifc.baca")["ada"], false);
+
+  ok("ifc.simpan", {{"berkas", "wajar.ifc"}, {"data", data}, {"ifc", base64_kode(peta_berlipat(3, 10))}});
+  EXPECT_NEAR(ok("ifc.baca")["data"]["elements"][0]["g"]["V"].get<double>(), 1000 * 0.2 * 1 * 3, 1e-9);
+}
+
 TEST(GzipIfc, KemasDanBukaBolakBalik) {
   for (const std::string& isi : {std::string(), std::string("ISO-10303-21;"), uji::baca_berkas_uji("kasus-gedung.ifc")}) {
     auto z = kemas_gzip(isi);

@@ -15,7 +15,10 @@ const double kPi = std::numbers::pi;
 std::unordered_map<std::uint32_t, HasilBentuk> ukur(const std::string& teks) {
   auto m = baca_model_step(teks);
   EXPECT_TRUE(m.ok()) << (m.ok() ? "" : m.pesan());
-  return m.ok() ? ukur_elemen_ifc(*m) : std::unordered_map<std::uint32_t, HasilBentuk>{};
+  if (!m.ok()) return {};
+  auto hasil = ukur_elemen_ifc(*m);
+  EXPECT_TRUE(hasil.ok()) << (hasil.ok() ? "" : hasil.pesan());
+  return hasil.ok() ? std::move(*hasil) : std::unordered_map<std::uint32_t, HasilBentuk>{};
 }
 
 // The generated models: every element's volume was worked out by hand in the generator.
@@ -185,6 +188,53 @@ std::string badan_brep(int id) {
   return "#" + n + "4=IFCPRODUCTDEFINITIONSHAPE($,$,(#" + n + "5));#" + n +
          "5=IFCSHAPEREPRESENTATION($,'Body','Brep',(#" + n + "6));#" + n + "6=IFCFACETEDBREP(#" + n + "7);#" + n +
          "7=IFCCLOSEDSHELL(());";
+}
+
+// A wall `id` at x = `x` extruding the profile `profil` (a reference) 3 high.
+std::string dinding_profil(int id, const std::string& profil, double x) {
+  std::string n = std::to_string(id);
+  auto s = [&](int k) { return "#" + std::to_string(id * 10 + k); };
+  return "#" + n + "=IFCWALL(" + kGid + ",$,$,$,$," + s(1) + "," + s(2) + ",$,$);" + s(1) +
+         "=IFCLOCALPLACEMENT($," + s(3) + ");" + s(3) + "=IFCAXIS2PLACEMENT3D(" + s(4) + ",$,$);" + s(4) +
+         "=IFCCARTESIANPOINT((" + angka(x) + ",0.,0.));" + s(2) + "=IFCPRODUCTDEFINITIONSHAPE($,$,(" + s(5) +
+         "));" + s(5) + "=IFCSHAPEREPRESENTATION($,'Body','SweptSolid',(" + s(6) + "));" + s(6) +
+         "=IFCEXTRUDEDAREASOLID(" + profil + ",$,$,3.);";
+}
+
+// Walls sharing an outline, some through one profile and some through
+// profiles of their own naming the same curve: the outline is measured once
+// per reading, and every wall still gets its full volume and, for an outline
+// drawn from an arc, the mark that its volume is approximate.
+TEST(PeriksaVolumeIfc, GarisTepiBersamaDiukurSekali) {
+  std::string lengkung = "#90=IFCCIRCLE(#91,2.5);#91=IFCAXIS2PLACEMENT2D(#92,$);#92=IFCCARTESIANPOINT((0.,0.));"
+                         "#93=IFCARBITRARYCLOSEDPROFILEDEF(.AREA.,$,#90);";
+  // An L-shaped outline of a retaining wall footing, 3 x 2 with a 2 x 1 corner cut away: 4 m2.
+  std::string siku = "#80=IFCPOLYLINE((#81,#82,#83,#84,#85,#86,#81));#81=IFCCARTESIANPOINT((0.,0.));"
+                     "#82=IFCCARTESIANPOINT((3.,0.));#83=IFCCARTESIANPOINT((3.,1.));#84=IFCCARTESIANPOINT((1.,1.));"
+                     "#85=IFCCARTESIANPOINT((1.,2.));#86=IFCCARTESIANPOINT((0.,2.));"
+                     "#87=IFCARBITRARYCLOSEDPROFILEDEF(.AREA.,$,#80);";
+  std::string data = lengkung + siku;
+  const int n = 12;
+  for (int i = 0; i < n; ++i) {
+    const int id = 100 + i;
+    // Every third wall has a profile of its own around the shared curve.
+    std::string profil = i % 2 ? "#93" : "#87";
+    if (i % 3 == 0) {
+      profil = "#" + std::to_string(id * 10 + 8);
+      data += profil + "=IFCARBITRARYCLOSEDPROFILEDEF(.AREA.,$," + std::string(i % 2 ? "#90" : "#80") + ");";
+    }
+    data += dinding_profil(id, profil, 10.0 * i);
+  }
+  auto hasil = ukur(uji::teks_step(data));
+  ASSERT_EQ(hasil.size(), static_cast<std::size_t>(n));
+  const double bulat = hasil[101].v;
+  EXPECT_NEAR(bulat, kPi * 2.5 * 2.5 * 3, 0.03 * kPi * 2.5 * 2.5 * 3);
+  for (int i = 0; i < n; ++i) {
+    const HasilBentuk& h = hasil[100 + i];
+    ASSERT_TRUE(h.lengkap) << i << ": " << h.alasan;
+    EXPECT_EQ(h.kira, i % 2 == 1) << i;
+    EXPECT_EQ(h.v, i % 2 ? bulat : 4.0 * 3) << i;
+  }
 }
 
 TEST(PeriksaVolumeIfc, Bukaan) {

@@ -313,6 +313,56 @@ INSERT INTO pengguna.analisa_pt_komp VALUES
       std::vector<std::string>{"Pengecatan tembok baru (1 lapis plamir, 1 lapis cat dasar, 2 lapis cat penutup)"});
 }
 
+// Twenty thousand clashing codes, as two offices' libraries numbered alike
+// give: each clash takes the next number after the largest, in code order.
+TEST_F(ImporPustaka, BanyakKodeBentrokBerurutan) {
+  constexpr const char* DERET = "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 20000) ";
+  uji::exec(kerja(), (std::string("INSERT INTO pengguna.komponen_pt ") + DERET +
+                      "SELECT printf('KU.%03d', x), 'Besi beton ulir D' || (10 + x % 23), 'kg', 'B', 14500, '0', '0' "
+                      "FROM c")
+                         .c_str());
+  const std::string isi = pustaka_lain((std::string("INSERT INTO pengguna.komponen_pt ") + DERET +
+                                        "SELECT printf('KU.%03d', x), 'Besi beton ulir D' || (10 + x % 23), 'batang', "
+                                        "'B', 174000, '0', '0' FROM c")
+                                           .c_str());
+  EXPECT_EQ(panggil("pustaka.impor", {{"isi", isi}}), (json{{"analisa", 0}, {"komponen", 20000}}));
+  EXPECT_EQ(baris("SELECT count(*), min(kode), max(kode) FROM pengguna.komponen_pt WHERE satuan = 'batang'"),
+            std::vector<std::string>{"20000|KU.20001|KU.40000"});
+  // Code order is text order: KU.001, KU.002 … KU.10000 comes before KU.1001.
+  EXPECT_EQ(baris("SELECT kode, nama FROM pengguna.komponen_pt WHERE kode IN ('KU.20001', 'KU.20002', 'KU.40000') "
+                  "ORDER BY kode"),
+            (std::vector<std::string>{"KU.20001|Besi beton ulir D11", "KU.20002|Besi beton ulir D12",
+                                      "KU.40000|Besi beton ulir D27"}));
+}
+
+// Prices and coefficients no estimate can hold stop the whole merge with
+// their place named.
+TEST_F(ImporPustaka, AngkaMustahilDitolak) {
+  isi_pustaka();
+  const auto sebelum = isi_semua();
+  const std::string komponen =
+      "INSERT INTO pengguna.komponen_pt VALUES ('KU.031', 'Cat kayu', 'kg', 'B', %s, '0', '0');"
+      "INSERT INTO pengguna.analisa_pt(kode, uraian, satuan, asal, dibuat, diubah) "
+      "VALUES ('AP.031', 'Pengecatan kusen kayu', 'm2', NULL, '0', '0');"
+      "INSERT INTO pengguna.analisa_pt_komp VALUES ('AP.031', 1, 'KU.031', 'Cat kayu', 'kg', 'B', %s);";
+  auto susun = [&](const char* harga, const char* koef) {
+    std::string sql = komponen;
+    sql.replace(sql.find("%s"), 2, harga);
+    sql.replace(sql.find("%s"), 2, koef);
+    return sql;
+  };
+  const std::pair<std::string, std::string> kasus[] = {
+      {susun("-5000", "0.2"), "Pustaka tidak diimpor: harga komponen KU.031 tidak boleh negatif."},
+      {susun("52000", "9e999"),
+       "Pustaka tidak diimpor: koefisien KU.031 pada analisa AP.031 terlalu besar (paling besar 1.000.000)."},
+      {susun("52000", "-2"), "Pustaka tidak diimpor: koefisien KU.031 pada analisa AP.031 tidak boleh negatif."},
+  };
+  for (const auto& [sql, pesan] : kasus) {
+    EXPECT_EQ(gagal_("pustaka.impor", {{"isi", pustaka_lain(sql.c_str())}}), pesan) << sql;
+    EXPECT_EQ(isi_semua(), sebelum);
+  }
+}
+
 TEST_F(ImporPustaka, BerkasYangBukanPustakaDitolak) {
   isi_pustaka();
   const auto sebelum = isi_semua();

@@ -99,8 +99,9 @@ TEST_F(OperasiRab, BagianTambahUbahHapus) {
   EXPECT_EQ(ok("bagian.hapus", {{"id", b2}}), json({{"ok", true}}));
   EXPECT_EQ(hitung("SELECT count(*) FROM item"), 0);
   EXPECT_EQ(hitung("SELECT count(*) FROM volume_rinci"), 0);
-  EXPECT_EQ(ok("bagian.hapus", {{"id", "tidak-ada"}}), json({{"ok", true}}));
-  EXPECT_EQ(ok("item.hapus", {{"id", "tidak-ada"}}), json({{"ok", true}}));
+  // An unknown id is refused, so that the history gets no step that changed nothing.
+  EXPECT_EQ(pesan("bagian.hapus", {{"id", "tidak-ada"}}), "Bagian tidak ditemukan.");
+  EXPECT_EQ(pesan("item.hapus", {{"id", "tidak-ada"}}), "Item tidak ditemukan.");
   EXPECT_EQ(jalankan_operasi(db, "bagian.tambah", {{"proyek_id", "lain"}, {"nama", "X"}}).pesan(),
             "Proyek tidak ditemukan.");
 }
@@ -158,7 +159,7 @@ TEST_F(OperasiRab, TambahItemBebas) {
       {{{"uraian", " Sewa direksi keet "}, {"satuan", "bulan"}, {"volume", "4"}, {"hs_manual", "2.500.000"},
         {"jenis_biaya", "sewa"}},
        "Sewa direksi keet|bulan|4.0|NULL|2500000.0|sewa"},
-      {{{"uraian", "Pekerjaan subkon"}, {"jenis_biaya", "Subkon"}, {"volume", -2}}, "Pekerjaan subkon||-2.0|NULL|0.0|lain"},
+      {{{"uraian", "Pekerjaan subkon"}, {"jenis_biaya", "Subkon"}, {"volume", 2}}, "Pekerjaan subkon||2.0|NULL|0.0|lain"},
       {{{"uraian", "Mobilisasi"}, {"kode", ""}, {"jenis_biaya", "lumsum"}, {"satuan", "ls"}},
        "Mobilisasi|ls|0.0|NULL|0.0|lumsum"},
   };
@@ -171,6 +172,9 @@ TEST_F(OperasiRab, TambahItemBebas) {
   EXPECT_EQ(pesan("item.tambah", {{"bagian_id", b1}}), "Uraian pekerjaan wajib diisi.");
   EXPECT_EQ(pesan("item.tambah", {{"bagian_id", b1}, {"kode", ""}, {"uraian", "  "}}), "Uraian pekerjaan wajib diisi.");
   EXPECT_EQ(pesan("item.tambah", {{"uraian", "X"}}), "Bagian wajib diisi.");
+  // A negative volume is refused here as it is when an item is changed.
+  EXPECT_EQ(pesan("item.tambah", {{"bagian_id", b1}, {"uraian", "Pekerjaan subkon"}, {"volume", -2}}),
+            "Volume tidak boleh negatif.");
   EXPECT_EQ(hitung("SELECT count(*) FROM item"), 4);
 }
 
