@@ -51,7 +51,8 @@ inline void buka_proyek_kosong(ProyekBench& p, const char* edisi, const std::str
 
 // A new project of the edition whose items cycle through its library, so most
 // analyses are used several times, as in a real estimate.
-inline void buka_proyek_besar(ProyekBench& p, const char* edisi, const std::string& nama, const std::string& lokasi) {
+inline void buka_proyek_besar(ProyekBench& p, const char* edisi, const std::string& nama, const std::string& lokasi,
+                              int item_per_bagian = ITEM_PER_BAGIAN_BESAR) {
   buka_proyek_kosong(p, edisi, nama, lokasi);
   std::lock_guard kunci(p.keadaan->sesi.kunci);
   const inti::ProyekTerbuka& t = *p.keadaan->sesi.isi.proyek;
