@@ -250,3 +250,77 @@ TEST(JadwalSesi, UbahDurasiDiurungkan) {
 }
 
 }  // namespace
+
+namespace {
+
+// Fitting a real template into a shorter contract: which items get how many
+// crews and where the schedule ends. The figures were taken from the fitting
+// that re-read the whole project on every trial, so a faster fitting must give
+// them unchanged.
+struct KasusSesuai {
+  const char* sektor;
+  const char* contoh;
+  int64_t minggu_kontrak;
+  std::optional<int64_t> batas_orang;
+  int64_t regu_ditambah;
+  double minggu;
+  const char* sebab;  // why it did not fit; empty when it fits
+  const char* regu;   // "item position:crews" of every item given crews, in estimate order
+};
+
+class SesuaikanContoh : public ::testing::TestWithParam<KasusSesuai> {};
+
+TEST_P(SesuaikanContoh, HasilTetap) {
+  const KasusSesuai& c = GetParam();
+  Db db = uji::db_memori();
+  ASSERT_FALSE(siapkan_skema(db));
+  auto b = jalankan_operasi(db, "proyek.buat",
+                            {{"nama", "Contoh"}, {"sektor", c.sektor}, {"lokasi", "Kota Bandung"}, {"contoh", c.contoh}});
+  ASSERT_TRUE(b.ok()) << b.pesan();
+  const json pid = (*b)["id"];
+  if (c.batas_orang) {
+    auto a = jalankan_operasi(db, "tenaga.atur", {{"proyek_id", pid}, {"batas_orang", *c.batas_orang}});
+    ASSERT_TRUE(a.ok()) << a.pesan();
+  }
+  auto polos = jalankan_operasi(db, "jadwal.hitung", {{"proyek_id", pid}, {"minggu", c.minggu_kontrak}});
+  ASSERT_TRUE(polos.ok()) << polos.pesan();
+  auto r = jalankan_operasi(db, "jadwal.hitung", {{"proyek_id", pid}, {"sesuaikan", true}});
+  ASSERT_TRUE(r.ok()) << r.pesan();
+
+  std::string regu;
+  Kueri q(db, "SELECT i.id FROM item i JOIN bagian g ON g.id = i.bagian_id ORDER BY g.urut, i.urut");
+  Kueri d(db, "SELECT v FROM meta WHERE k = 'jadwal.rinci'");
+  ASSERT_TRUE(d.baris());
+  const json rinci = json::parse(d.teks(0));
+  for (int posisi = 1; q.baris(); ++posisi) {
+    const json& atur = atur_item(rinci, q.teks(0));
+    if (atur.contains("regu")) regu += (regu.empty() ? "" : " ") + std::to_string(posisi) + ":" + atur["regu"].dump();
+  }
+  EXPECT_EQ((*r)["regu_ditambah"], c.regu_ditambah);
+  EXPECT_EQ((*r)["minggu"], c.minggu);
+  EXPECT_EQ((*r)["tidak_muat"].is_null() ? std::string() : (*r)["tidak_muat"]["sebab"].get<std::string>(), c.sebab);
+  EXPECT_EQ(regu, c.regu);
+
+  // The weeks left on the items are those the fitted crews give on a plain computation.
+  auto minggu_item = [&] {
+    Kueri m(db, "SELECT group_concat(coalesce(mulai, '-') || '|' || coalesce(durasi, '-'), ' ') FROM "
+                "(SELECT i.mulai, i.durasi FROM item i JOIN bagian g ON g.id = i.bagian_id ORDER BY g.urut, i.urut)");
+    return m.baris() ? m.teks(0) : std::string();
+  };
+  const std::string disesuaikan = minggu_item();
+  ASSERT_TRUE(jalankan_operasi(db, "jadwal.hitung", {{"proyek_id", pid}}).ok());
+  EXPECT_EQ(minggu_item(), disesuaikan);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Contoh, SesuaikanContoh,
+    ::testing::Values(
+        KasusSesuai{"ck", "r1", 12, std::nullopt, 9, 12.0, "", "3:3.0 15:2.0 18:2.0 21:2.0 22:2.0 24:2.0 41:3.0"},
+        // The crew cap turns some additions back, so other items take crews instead.
+        KasusSesuai{"ck", "r1", 12, 20, 10, 12.0, "", "1:2.0 3:3.0 9:2.0 21:2.0 22:3.0 41:3.0 51:2.0"},
+        KasusSesuai{"bm", "bm-jbl", 18, std::nullopt, 13, 18.0, "",
+                    "3:5.0 4:10.0 8:2.0 10:5.0 12:5.0 13:3.0 15:4.0 16:3.0 20:3.0 21:2.0"},
+        KasusSesuai{"sda", "sda-saluran", 6, std::nullopt, 34, 98.0, "maks_regu",
+                    "13:50.0 14:50.0 15:50.0 16:15.0 17:50.0 20:9.0"}));
+
+}  // namespace
