@@ -283,6 +283,24 @@ HasilKosong jadwalkan_tugas(std::vector<TugasJadwal>& tugas) {
   return berhasil();
 }
 
+HasilKosong jadwalkan_ulang(std::vector<TugasJadwal>& tugas, const std::vector<TugasJadwal>& awal) {
+  for (size_t i = 0; i < tugas.size() && i < awal.size(); ++i) {
+    TugasJadwal& t = tugas[i];
+    const TugasJadwal& a = awal[i];
+    t.cara = a.cara;
+    t.es = a.es;
+    t.ef = a.ef;
+    t.ls = a.ls;
+    t.lf = a.lf;
+    t.kritis = a.kritis;
+  }
+  return jadwalkan_tugas(tugas);
+}
+
+double regu_tugas(const json& atur, double regu_bawaan) {
+  return std::min(atur_regu(atur).value_or(regu_bawaan), REGU_MAKS);
+}
+
 bool tenaga_pengawas(std::string_view nama) {
   const std::string s = huruf_kecil(nama);
   return s.find("mandor") != std::string::npos || s.find("kepala") != std::string::npos;
@@ -393,6 +411,22 @@ Hasil<DaftarTugas> susun_tugas(const Db& db, std::string_view pid, std::shared_p
                                std::vector<BagianRab> rab);
 }  // namespace
 
+Hasil<DaftarTugas> muat_tugas(const Db& db, std::string_view pid, std::shared_ptr<const json> rinci) {
+  auto hk = baca_hari_kerja(db);
+  if (!hk) return hk.galat();
+  auto rab = baca_bagian_rab(db, pid, false);
+  if (!rab) return rab.galat();
+  return susun_tugas(db, pid, std::move(rinci), *hk, std::move(*rab));
+}
+
+namespace {
+Hasil<DaftarTugas> dijadwalkan(Hasil<DaftarTugas> h) {
+  if (!h) return h;
+  if (auto j = jadwalkan_tugas(h->tugas); !j) return j.galat();
+  return h;
+}
+}  // namespace
+
 Hasil<DaftarTugas> hitung_durasi(const Db& db, std::string_view pid) {
   auto hk = baca_hari_kerja(db);
   if (!hk) return hk.galat();
@@ -400,15 +434,11 @@ Hasil<DaftarTugas> hitung_durasi(const Db& db, std::string_view pid) {
   if (!rab) return rab.galat();
   auto rinci = baca_jadwal_rinci_bersama(db);
   if (!rinci) return rinci.galat();
-  return susun_tugas(db, pid, std::move(*rinci), *hk, std::move(*rab));
+  return dijadwalkan(susun_tugas(db, pid, std::move(*rinci), *hk, std::move(*rab)));
 }
 
 Hasil<DaftarTugas> hitung_durasi(const Db& db, std::string_view pid, std::shared_ptr<const json> rinci) {
-  auto hk = baca_hari_kerja(db);
-  if (!hk) return hk.galat();
-  auto rab = baca_bagian_rab(db, pid, false);
-  if (!rab) return rab.galat();
-  return susun_tugas(db, pid, std::move(rinci), *hk, std::move(*rab));
+  return dijadwalkan(muat_tugas(db, pid, std::move(rinci)));
 }
 
 namespace {
@@ -487,7 +517,7 @@ Hasil<DaftarTugas> susun_tugas(const Db& db, std::string_view pid, std::shared_p
       if (sektor == "bm" && t.cara == "sepanjang" && cara_tersimpan.is_null() && kat_bm == "bm.aspal") t.cara = "ikut";
 
       t.pend = atur_pendahulu(atur);
-      t.regu = std::min(atur_regu(atur).value_or(*regu_bawaan), REGU_MAKS);
+      t.regu = regu_tugas(atur, *regu_bawaan);
       t.mulai_min = atur_mulai_min(atur);
       if (sektor == "ck")
         t.kategori = kategori_ck(t.uraian, nama_bagian);
@@ -501,7 +531,6 @@ Hasil<DaftarTugas> susun_tugas(const Db& db, std::string_view pid, std::shared_p
     }
     ++posisi_bagian;
   }
-  if (auto h = jadwalkan_tugas(hasil.tugas); !h) return h.galat();
   return hasil;
 }
 

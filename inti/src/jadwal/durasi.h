@@ -110,12 +110,20 @@ std::pair<std::vector<TautanTugas>, std::string> cari_pendahulu_bawaan(const std
 // The critical-path pass, in place; fails only on tasks waiting for each other
 // (or on a lag, earliest start or typed duration beyond BATAS_HARI_JADWAL).
 HasilKosong jadwalkan_tugas(std::vector<TugasJadwal>& tugas);
+// The pass again over tasks already passed: what a pass writes is first put
+// back as `awal` (the same tasks before any pass) holds it, so changed crews
+// give what a fresh computation would.
+HasilKosong jadwalkan_ulang(std::vector<TugasJadwal>& tugas, const std::vector<TugasJadwal>& awal);
+// The crews of a task from its settings, the default where none count.
+double regu_tugas(const json& atur, double regu_bawaan);
 
 bool tenaga_pengawas(std::string_view nama);
 std::optional<std::pair<double, std::string>> hari_alat_terbesar(const std::vector<AlatTugas>& alat);
 Hasil<DaftarTugas> hitung_durasi(const Db& db, std::string_view proyek_id);
 // The same from the schedule record already read (baca_jadwal_rinci).
 Hasil<DaftarTugas> hitung_durasi(const Db& db, std::string_view proyek_id, std::shared_ptr<const json> rinci);
+// The tasks as built from the project, before the pass.
+Hasil<DaftarTugas> muat_tugas(const Db& db, std::string_view proyek_id, std::shared_ptr<const json> rinci);
 
 // The largest early finish of the tasks that do not span the project.
 double hari_proyek(const std::vector<TugasJadwal>& tugas);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <unordered_map>
 
 #include "jadwal/jadwal_op.h"
 #include "jadwal/pengaturan.h"
@@ -36,6 +37,25 @@ double hari_kontrak(const KalenderKerja* k, double minggu, double hk) {
   return static_cast<double>(hari_awal_minggu(*k, bulatkan(minggu)));
 }
 
+namespace {
+
+// The weeks of every task onto its item, and into `hasil` where given; the
+// caller holds the transaction.
+HasilKosong tulis_minggu_item(const Db& db, const std::vector<TugasJadwal>& tugas, double hari_kerja,
+                              const KalenderKerja* k, json* hasil) {
+  Kueri q(db, "UPDATE item SET mulai = ?2, durasi = ?3 WHERE id = ?1");
+  for (const TugasJadwal& t : tugas) {
+    const auto [m, w] = rentang_minggu(t.es, t.durasi, hari_kerja, k);
+    q.ulang();
+    q.ikat(1, t.id).ikat(2, m).ikat(3, w);
+    if (!q.jalankan()) return galat_db(q.galat());
+    if (hasil) (*hasil)[t.id] = json{{"es", angka_json(t.es)}, {"d", angka_json(t.durasi)}, {"m", m}, {"w", w}};
+  }
+  return berhasil();
+}
+
+}  // namespace
+
 Hasil<JadwalTerapan> terapkan_jadwal(const Db& db, std::string_view pid, json& rinci) {
   auto daftar = hitung_durasi(db, pid);
   if (!daftar) return daftar.galat();
@@ -44,15 +64,8 @@ Hasil<JadwalTerapan> terapkan_jadwal(const Db& db, std::string_view pid, json& r
   const KalenderKerja* k = *kal ? &**kal : nullptr;
   if (!rinci.is_object()) rinci = json::object();
   auto h = dalam_tx<JadwalTerapan>(db, [&]() -> Hasil<JadwalTerapan> {
-    Kueri q(db, "UPDATE item SET mulai = ?2, durasi = ?3 WHERE id = ?1");
     json hasil = json::object();
-    for (const TugasJadwal& t : daftar->tugas) {
-      const auto [m, w] = rentang_minggu(t.es, t.durasi, daftar->hari_kerja, k);
-      q.ulang();
-      q.ikat(1, t.id).ikat(2, m).ikat(3, w);
-      if (!q.jalankan()) return galat_db(q.galat());
-      hasil[t.id] = json{{"es", angka_json(t.es)}, {"d", angka_json(t.durasi)}, {"m", m}, {"w", w}};
-    }
+    if (auto t = tulis_minggu_item(db, daftar->tugas, daftar->hari_kerja, k, &hasil); !t) return t.galat();
     rinci["hasil"] = std::move(hasil);
     rinci["hk"] = angka_json(daftar->hari_kerja);
     if (!rinci.contains("item") || !rinci["item"].is_object()) rinci["item"] = json::object();
@@ -110,8 +123,20 @@ struct HasilSesuai {
 
 double puncak_tenaga(const json& t) { return angka_json(t.contains("puncak") ? t["puncak"] : json()); }
 
-// Each trial applies the schedule once and decides from what it applied: a
-// second computation of the same unchanged settings would give the same tasks.
+// The peak of persons per day with the weeks of `tugas` on the items: the
+// weekly labour reads them from there.
+Hasil<double> puncak_dengan(const Db& db, const std::string& pid, const std::vector<TugasJadwal>& tugas,
+                            double hari_kerja, const KalenderKerja* k) {
+  auto tulis = dalam_tx<std::monostate>(db, [&] { return tulis_minggu_item(db, tugas, hari_kerja, k, nullptr); });
+  if (!tulis) return tulis.galat();
+  auto tenaga = hitung_tenaga_mingguan(db, pid);
+  if (!tenaga) return tenaga.galat();
+  return puncak_tenaga(*tenaga);
+}
+
+// The project is read once: each trial changes the crews of one task and
+// re-runs only the pass over the tasks already built. The settings and the
+// applied schedule are stored once, after the last trial.
 Hasil<HasilSesuai> sesuaikan_regu(const Db& db, const std::string& pid, json& rinci) {
   auto waktu = baca_waktu_minggu(db, pid);
   if (!waktu) return waktu.galat();
@@ -120,25 +145,31 @@ Hasil<HasilSesuai> sesuaikan_regu(const Db& db, const std::string& pid, json& ri
   if (!batas) return batas.galat();
   auto maks = baca_maks_regu(db);
   if (!maks) return maks.galat();
+  auto regu_bawaan = baca_regu_bawaan(db);
+  if (!regu_bawaan) return regu_bawaan.galat();
   auto kal = muat_kalender(db);
   if (!kal) return kal.galat();
+  const KalenderKerja* k = *kal ? &**kal : nullptr;
   auto hk = baca_hari_kerja(db);
   if (!hk) return hk.galat();
-  const double target = hari_kontrak(*kal ? &**kal : nullptr, static_cast<double>(**waktu), *hk);
+  const double target = hari_kontrak(k, static_cast<double>(**waktu), *hk);
   auto terapan = terapkan_jadwal(db, pid, rinci);
   if (!terapan) return terapan.galat();
+  // Built from the record as just applied, as every later computation reads it.
+  auto rinci_tersimpan = baca_jadwal_rinci_bersama(db);
+  if (!rinci_tersimpan) return rinci_tersimpan.galat();
+  auto dasar = muat_tugas(db, pid, std::move(*rinci_tersimpan));
+  if (!dasar) return dasar.galat();
+  std::vector<TugasJadwal>& tugas = terapan->tugas;
+  std::unordered_map<std::string, size_t> letak;
+  for (size_t i = 0; i < tugas.size(); ++i) letak.emplace(tugas[i].id, i);
 
   HasilSesuai hasil;
-  auto selesai = [&]() -> Hasil<HasilSesuai> {
-    hasil.terapan = std::move(*terapan);
-    return std::move(hasil);
-  };
   std::set<std::string> ditolak;
   std::string sebab;
-  for (int percobaan = 0;; ) {
-    if (percobaan >= PERCOBAAN_REGU_MAKS) return selesai();
-    if (hari_proyek(terapan->tugas) <= target + EPS_JADWAL) return selesai();
-    auto calon = calon_tambah_regu(terapan->tugas, ditolak);
+  int percobaan = 0;
+  while (percobaan < PERCOBAAN_REGU_MAKS && hari_proyek(tugas) > target + EPS_JADWAL) {
+    auto calon = calon_tambah_regu(tugas, ditolak);
     ++percobaan;
     auto pilih = std::find_if(calon.begin(), calon.end(),
                               [&](const TugasJadwal* t) { return t->regu + 1 <= *maks + EPS_JADWAL; });
@@ -148,33 +179,42 @@ Hasil<HasilSesuai> sesuaikan_regu(const Db& db, const std::string& pid, json& ri
     }
     const std::string id = (*pilih)->id;
     const double regu = (*pilih)->regu;
+    TugasJadwal& dipilih = tugas[letak.at(id)];
     json& item = item_rinci(rinci);
     std::optional<json> lama;
     if (item.contains(id)) lama = item[id];
     json& entri = item[id];
     if (!entri.is_object()) entri = json::object();
     entri["regu"] = regu + 1;
-    if (auto s = simpan_jadwal_rinci(db, rinci); !s) return s.galat();
-    terapan = terapkan_jadwal(db, pid, rinci);
-    if (!terapan) return terapan.galat();
+    dipilih.regu = regu_tugas(entri, *regu_bawaan);
+    if (auto h = jadwalkan_ulang(tugas, dasar->tugas); !h) return h.galat();
     if (*batas) {
-      auto tenaga = hitung_tenaga_mingguan(db, pid);
-      if (!tenaga) return tenaga.galat();
-      if (puncak_tenaga(*tenaga) > **batas + EPS_JADWAL) {
+      auto puncak = puncak_dengan(db, pid, tugas, terapan->hari_kerja, k);
+      if (!puncak) return puncak.galat();
+      if (*puncak > **batas + EPS_JADWAL) {
         json& it = item_rinci(rinci);
         if (lama)
           it[id] = *lama;
         else
           it.erase(id);
-        if (auto s = simpan_jadwal_rinci(db, rinci); !s) return s.galat();
-        terapan = terapkan_jadwal(db, pid, rinci);
-        if (!terapan) return terapan.galat();
+        dipilih.regu = regu;
+        if (auto h = jadwalkan_ulang(tugas, dasar->tugas); !h) return h.galat();
         ditolak.insert(id);
         continue;
       }
     }
     ++hasil.regu_ditambah;
   }
+  if (percobaan > 0) {
+    if (auto s = simpan_jadwal_rinci(db, rinci); !s) return s.galat();
+    terapan = terapkan_jadwal(db, pid, rinci);
+    if (!terapan) return terapan.galat();
+  }
+  auto selesai = [&]() -> Hasil<HasilSesuai> {
+    hasil.terapan = std::move(*terapan);
+    return std::move(hasil);
+  };
+  if (sebab.empty()) return selesai();
 
   auto tenaga = hitung_tenaga_mingguan(db, pid);
   if (!tenaga) return tenaga.galat();
