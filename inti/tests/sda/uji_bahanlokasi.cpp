@@ -102,7 +102,8 @@ TEST_F(BahanLokasiSda, AlatPustakaBerhargaDitawarkanDanMasukHargaDasarSaatDipaka
   EXPECT_EQ(teks("SELECT count(*) FROM harga WHERE kode = 'E.13.a'"), "0") << "memilih belum menulis harga dasar";
   ok("sda.bahanlokasi_pakai", {{"kode", "M.10.e"}});
   EXPECT_EQ(teks("SELECT harga, jenis, otomatis FROM harga WHERE kode = 'E.13.a'"), "321100.0|C|1");
-  for (const json& a : ok("sda.bahanlokasi_daftar")["alat"])
+  const json daftar = ok("sda.bahanlokasi_daftar");
+  for (const json& a : daftar["alat"])
     if (a["kode"] == "E.13.a") {
       EXPECT_FALSE(a.contains("dari_pustaka"));
     }
