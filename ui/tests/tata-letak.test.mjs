@@ -321,6 +321,8 @@ describe("bingkai pada layar sempit", () => {
     // also at 1440 px where both panels are shown (narrower than on a wide screen).
     assert.ok(sempit.uraian >= 450, JSON.stringify(sempit));
     await page.setViewportSize({ width: 1440, height: 900 });
+    // The media-query change arrives with the next frame, not with the resize.
+    await page.waitForFunction(() => getComputedStyle(document.querySelector("#nav")).display !== "none");
     const sedang = await ukur();
     assert.deepEqual([sedang.nav, sedang.props], [true, true]);
     assert.ok(sedang.uraian >= 340, JSON.stringify(sedang));
