@@ -51,14 +51,17 @@ class Penyusun {
     const json& d = *data;
     nama_proyek_ = anggota(anggota(d, "proyek"), "nama");
 
+    // Each finished sheet goes into the archive at once and frees its cells,
+    // so that the workbook's cells are never all held beside the bundle.
+    auto lalu = [&](HasilKosong h) -> HasilKosong { return h ? buku.alirkan() : h; };
     auto pasang = [&](std::unique_ptr<xlsx::Lembar>& l) -> HasilKosong {
-      return l ? buku.pasang_lembar(std::move(l)) : berhasil();
+      return lalu(l ? buku.pasang_lembar(std::move(l)) : berhasil());
     };
     for (auto* l : {&taut->rekap, &taut->rab, &taut->smkk, &taut->backup_volume, &taut->harga_satuan,
                     &taut->analisa, &taut->harga_dasar})
       if (auto h = pasang(*l); !h) return galat_excel(h.galat());
     if (daftar_berisi(anggota(d, "sumber")))
-      if (auto h = tulis_lembar_sumber_harga(buku, gaya, d); !h) return galat_excel(h.galat());
+      if (auto h = lalu(tulis_lembar_sumber_harga(buku, gaya, d)); !h) return galat_excel(h.galat());
     for (auto* l : {&taut->rincian, &taut->kebutuhan})
       if (auto h = pasang(*l); !h) return galat_excel(h.galat());
 
@@ -68,28 +71,30 @@ class Penyusun {
                                         teks_atau_kosong(anggota(*atur, "banding_ke")));
     if (!banding) return banding.galat();
     if (banding->is_object())
-      if (auto h = tulis_lembar_perbandingan(buku, gaya, d, *banding); !h) return galat_excel(h.galat());
+      if (auto h = lalu(tulis_lembar_perbandingan(buku, gaya, d, *banding)); !h) return galat_excel(h.galat());
     if (daftar_berisi(anggota(d, "koreksi")))
-      if (auto h = tulis_lembar_koreksi(buku, gaya, d); !h) return galat_excel(h.galat());
+      if (auto h = lalu(tulis_lembar_koreksi(buku, gaya, d)); !h) return galat_excel(h.galat());
     if (daftar_berisi(anggota(anggota(d, "rks"), "pasal")))
-      if (auto h = tulis_lembar_rks(buku, gaya, d); !h) return galat_excel(h.galat());
+      if (auto h = lalu(tulis_lembar_rks(buku, gaya, d)); !h) return galat_excel(h.galat());
     if (cacah_minimal_satu(anggota(anggota(d, "tkdn"), "isian")))
-      if (auto h = tulis_lembar_tkdn(buku, gaya, d); !h) return galat_excel(h.galat());
+      if (auto h = lalu(tulis_lembar_tkdn(buku, gaya, d)); !h) return galat_excel(h.galat());
     const json& tenaga = anggota(d, "tenaga");
     if (cacah_minimal_satu(anggota(tenaga, "minggu")) && daftar_berisi(anggota(tenaga, "tenaga")))
-      if (auto h = tulis_lembar_tenaga(buku, gaya, d); !h) return galat_excel(h.galat());
+      if (auto h = lalu(tulis_lembar_tenaga(buku, gaya, d)); !h) return galat_excel(h.galat());
 
     auto grafik = tulis_lembar_jadwal(buku, gaya, d, taut->rujukan_jumlah_rab, taut->rujukan_item_rab);
     if (!grafik) return galat_excel(grafik.galat());
+    if (auto h = buku.alirkan(); !h) return galat_excel(h.galat());
     if (*grafik)
-      if (auto h = tulis_lembar_kurva_s(buku, gaya, d, std::move(**grafik)); !h) return galat_excel(h.galat());
+      if (auto h = lalu(tulis_lembar_kurva_s(buku, gaya, d, std::move(**grafik))); !h) return galat_excel(h.galat());
     auto belanja_ = belanja(koneksi_, args_);
     if (!belanja_) return belanja_.galat();
-    if (auto h = tulis_lembar_belanja(buku, gaya, d, *belanja_); !h) return galat_excel(h.galat());
+    if (auto h = lalu(tulis_lembar_belanja(buku, gaya, d, *belanja_)); !h) return galat_excel(h.galat());
 
-    if (auto h = susun_lembar_bm(buku, gaya, koneksi_, args_, d); !h) return galat_excel(h.galat());
-    if (auto h = susun_lembar_uji_mutu(buku, gaya, koneksi_, args_, d); !h) return galat_excel(h.galat());
+    if (auto h = lalu(susun_lembar_bm(buku, gaya, koneksi_, args_, d)); !h) return galat_excel(h.galat());
+    if (auto h = lalu(susun_lembar_uji_mutu(buku, gaya, koneksi_, args_, d)); !h) return galat_excel(h.galat());
     if (auto h = pasang(taut->pengaturan); !h) return galat_excel(h.galat());
+    *data = json();  // every sheet is written: the bundle can go before the last parts
     auto isi = buku.simpan_memori();
     if (!isi) return galat_excel(isi.galat());
     return std::move(*isi);

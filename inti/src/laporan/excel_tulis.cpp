@@ -1,7 +1,5 @@
 #include "laporan/excel_tulis.h"
 
-#include <zip.h>
-
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -11,6 +9,7 @@
 #include <set>
 
 #include "berkas/ekspor.h"
+#include "berkas/zip_memori.h"
 
 namespace inti::xlsx {
 
@@ -25,10 +24,12 @@ constexpr std::string_view KEPALA_XML = "<?xml version=\"1.0\" encoding=\"UTF-8\
 constexpr uint32_t ID_FORMAT_PERTAMA = 164;
 // Excel's default margins (inches) when a sheet sets only some of them.
 constexpr double MARGIN_SISI = 0.7, MARGIN_ATAS_BAWAH = 0.75, MARGIN_KEPALA_KAKI = 0.3;
-constexpr zip_uint32_t NIVEL_KOMPRESI = 6;
 constexpr double LEBAR_KOLOM_MAKS = 255.0;
 constexpr double TINGGI_BARIS_MAKS = 409.0;
 constexpr uint64_t DXF_GARIS_TIPIS = 0;
+// A sheet's text goes to the archive in pieces of about this size.
+constexpr std::size_t POTONGAN_XML = 256 * 1024;
+constexpr std::string_view JENIS_OXML = "application/vnd.openxmlformats-officedocument.spreadsheetml.";
 
 void tambah_angka(std::string& s, double x) {
   std::array<char, 400> buf{};
@@ -159,70 +160,6 @@ std::optional<std::string> salah_nama_lembar(std::string_view nama) {
   return std::nullopt;
 }
 
-// Appends one part to the archive; the archive borrows the text until it is closed.
-bool tambah_bagian(zip_t* z, const std::string& nama, const std::string& isi) {
-  zip_source_t* s = zip_source_buffer(z, isi.data(), isi.size(), 0);
-  if (!s) return false;
-  zip_int64_t i = zip_file_add(z, nama.c_str(), s, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
-  if (i < 0) {
-    zip_source_free(s);
-    return false;
-  }
-  // A fixed time keeps the bytes of equal workbooks equal (1980-01-01).
-  zip_file_set_dostime(z, static_cast<zip_uint64_t>(i), 0, 0x21, 0);
-  // libzip's default level spends several times longer for a few per cent.
-  zip_set_file_compression(z, static_cast<zip_uint64_t>(i), ZIP_CM_DEFLATE, NIVEL_KOMPRESI);
-  return true;
-}
-
-struct Bagian {
-  std::string nama;
-  std::string jenis;  // content type
-  std::string isi;
-};
-
-Hasil<std::string> bungkus_zip(const std::vector<Bagian>& bagian) {
-  zip_error_t ze;
-  zip_error_init(&ze);
-  zip_source_t* sumber = zip_source_buffer_create(nullptr, 0, 0, &ze);
-  if (!sumber) return gagal("arsip dalam memori tidak bisa dibuat");
-  zip_source_keep(sumber);
-  zip_t* z = zip_open_from_source(sumber, ZIP_TRUNCATE, &ze);
-  auto selesai_gagal = [&](std::string pesan) -> Hasil<std::string> {
-    zip_error_fini(&ze);
-    zip_source_free(sumber);
-    return gagal(std::move(pesan));
-  };
-  if (!z) return selesai_gagal("arsip dalam memori tidak bisa dibuka");
-  for (const auto& b : bagian)
-    if (!tambah_bagian(z, b.nama, b.isi)) {
-      std::string pesan = std::string("bagian arsip gagal ditambahkan: ") + zip_strerror(z);
-      zip_discard(z);
-      return selesai_gagal(pesan);
-    }
-  if (zip_close(z) != 0) {
-    std::string pesan = std::string("arsip gagal ditutup: ") + zip_strerror(z);
-    zip_discard(z);
-    return selesai_gagal(pesan);
-  }
-  std::string hasil;
-  if (zip_source_open(sumber) != 0) return selesai_gagal("arsip dalam memori tidak bisa dibaca");
-  zip_source_seek(sumber, 0, SEEK_END);
-  zip_int64_t ukuran = zip_source_tell(sumber);
-  zip_source_seek(sumber, 0, SEEK_SET);
-  if (ukuran < 0) {
-    zip_source_close(sumber);
-    return selesai_gagal("ukuran arsip tidak terbaca");
-  }
-  hasil.resize(static_cast<std::size_t>(ukuran));
-  zip_int64_t dibaca = zip_source_read(sumber, hasil.data(), static_cast<zip_uint64_t>(ukuran));
-  zip_source_close(sumber);
-  if (dibaca != ukuran) return selesai_gagal("arsip dalam memori terbaca sebagian");
-  zip_error_fini(&ze);
-  zip_source_free(sumber);
-  return hasil;
-}
-
 void tambah_rel(std::string& s, int id, std::string_view jenis, std::string_view target) {
   s += "<Relationship Id=\"rId";
   tambah_bulat(s, static_cast<uint64_t>(id));
@@ -278,7 +215,13 @@ void tambah_xml(std::string& keluar, std::string_view teks) {
 
 // ---- Lembar ----
 
+HasilKosong Lembar::terbuka() const {
+  if (ditulis_) return gagal("lembar sudah ditulis ke arsip: " + nama_);
+  return berhasil();
+}
+
 HasilKosong Lembar::periksa(uint32_t baris, uint16_t kolom, Gaya gaya) const {
+  if (auto h = terbuka(); !h) return h;
   if (baris >= BARIS_MAKS || kolom >= KOLOM_MAKS) return gagal("sel di luar batas lembar: " + sel_a1(baris, kolom));
   if (gaya >= buku_->gaya_.size()) return gagal("gaya sel tidak dikenal");
   return berhasil();
@@ -334,6 +277,7 @@ HasilKosong Lembar::gabung(uint32_t b1, uint16_t k1, uint32_t b2, uint16_t k2, s
 }
 
 HasilKosong Lembar::lebar_kolom(uint16_t k1, uint16_t k2, double lebar) {
+  if (auto h = terbuka(); !h) return h;
   if (k2 < k1 || k2 >= KOLOM_MAKS) return gagal("kolom di luar batas lembar");
   if (!(lebar >= 0.0 && lebar <= LEBAR_KOLOM_MAKS)) return gagal("lebar kolom di luar 0 sampai 255");
   kolom_.push_back({k1, k2, lebar});
@@ -341,6 +285,7 @@ HasilKosong Lembar::lebar_kolom(uint16_t k1, uint16_t k2, double lebar) {
 }
 
 HasilKosong Lembar::garis_tipis(uint32_t b1, uint16_t k1, uint32_t b2, uint16_t k2) {
+  if (auto h = terbuka(); !h) return h;
   if (b2 < b1 || k2 < k1) return gagal("rentang garis terbalik");
   if (b2 >= BARIS_MAKS || k2 >= KOLOM_MAKS) return gagal("rentang garis di luar batas lembar");
   garis_.push_back({b1, b2, k1, k2});
@@ -348,6 +293,7 @@ HasilKosong Lembar::garis_tipis(uint32_t b1, uint16_t k1, uint32_t b2, uint16_t 
 }
 
 HasilKosong Lembar::tinggi_baris(uint32_t baris, double tinggi) {
+  if (auto h = terbuka(); !h) return h;
   if (baris >= BARIS_MAKS) return gagal("baris di luar batas lembar");
   if (!(tinggi >= 0.0 && tinggi <= TINGGI_BARIS_MAKS)) return gagal("tinggi baris di luar 0 sampai 409");
   tinggi_.emplace_back(baris, tinggi);
@@ -355,6 +301,7 @@ HasilKosong Lembar::tinggi_baris(uint32_t baris, double tinggi) {
 }
 
 HasilKosong Lembar::atur_halaman(const AturHalaman& atur) {
+  if (auto h = terbuka(); !h) return h;
   for (const auto& m : {atur.kiri, atur.kanan, atur.atas, atur.bawah, atur.kepala, atur.kaki})
     if (m && !(*m >= 0.0 && *m <= 49.0)) return gagal("margin halaman di luar 0 sampai 49 inci");
   if (atur.kertas < 0 || atur.kertas > 118) return gagal("ukuran kertas tidak dikenal");
@@ -366,7 +313,7 @@ HasilKosong Lembar::atur_halaman(const AturHalaman& atur) {
   return berhasil();
 }
 
-std::string Lembar::xml() {
+HasilKosong Lembar::tulis_xml(ZipTulis& zip) {
   // Later writes to a cell replace earlier ones.
   auto sebelum = [](const Sel& a, const Sel& b) { return a.baris != b.baris ? a.baris < b.baris : a.kolom < b.kolom; };
   if (!std::is_sorted(sel_.begin(), sel_.end(), sebelum)) std::stable_sort(sel_.begin(), sel_.end(), sebelum);
@@ -374,9 +321,13 @@ std::string Lembar::xml() {
   for (const auto& [b, t] : tinggi_) tinggi[b] = t;
 
   std::string s;
-  // About what one cell takes, so that the text is not copied as it grows.
-  constexpr std::size_t BITA_PER_SEL = 64;
-  s.reserve(sel_.size() * BITA_PER_SEL + gabungan_.size() * 32 + 4096);
+  s.reserve(POTONGAN_XML + 4096);
+  HasilKosong kirim = berhasil();
+  auto alirkan = [&] {
+    if (s.size() < POTONGAN_XML || !kirim) return;
+    kirim = zip.tulis(s);
+    s.clear();
+  };
   s += KEPALA_XML;
   s += "<worksheet xmlns=\"";
   s += NS_UTAMA;
@@ -440,6 +391,7 @@ std::string Lembar::xml() {
     if (i + 1 < sel_.size() && sel_[i + 1].baris == c.baris && sel_[i + 1].kolom == c.kolom) continue;
     if (i == 0 || sel_[i - 1].baris != c.baris) {
       if (i > 0) s += "</row>";
+      alirkan();
       baris_tinggi_sebelum(c.baris);
       buka_baris(c.baris);
     }
@@ -559,7 +511,20 @@ std::string Lembar::xml() {
   // The sheet's only relationship, when it has charts, is its drawing.
   if (!grafik_.empty()) s += "<drawing r:id=\"rId1\"/>";
   s += "</worksheet>";
-  return s;
+  if (!kirim) return kirim;
+  return zip.tulis(s);
+}
+
+void Lembar::lepas() {
+  // Moving empty containers in gives their blocks back, which clear() would keep.
+  sel_ = std::deque<Sel>();
+  rumus_ = std::deque<Rumus>();
+  gabungan_ = {};
+  garis_ = {};
+  kolom_ = {};
+  tinggi_ = {};
+  grafik_ = {};
+  ditulis_ = true;
 }
 
 // ---- BukuKerja ----
@@ -613,7 +578,9 @@ std::string Lembar::xml_gambar(std::size_t nomor_grafik_pertama) const {
   return s;
 }
 
-BukuKerja::BukuKerja() { tambah_gaya(FormatSel{}); }
+BukuKerja::BukuKerja() : zip_(std::make_unique<ZipTulis>()) { tambah_gaya(FormatSel{}); }
+
+BukuKerja::~BukuKerja() = default;
 
 Gaya BukuKerja::tambah_gaya(const FormatSel& f) {
   std::string k = kunci_gaya(f);
@@ -859,57 +826,84 @@ std::string BukuKerja::xml_buku() const {
   return s;
 }
 
+HasilKosong BukuKerja::alirkan() {
+  // The parts a save writes after the sheets are written anew by the next one.
+  zip_->buang_sejak(entri_lembar_);
+  const std::string kepala_rel = std::string(KEPALA_XML) + "<Relationships xmlns=\"" + std::string(NS_PAKET_REL) + "\">";
+  for (; lembar_ditulis_ < lembar_.size(); ++lembar_ditulis_) {
+    Lembar& l = *lembar_[lembar_ditulis_];
+    const std::string nomor = std::to_string(lembar_ditulis_ + 1);
+    const std::string nama = "xl/worksheets/sheet" + nomor + ".xml";
+    if (auto h = zip_->mulai(nama); !h) return h;
+    if (auto h = l.tulis_xml(*zip_); !h) return h;
+    if (auto h = zip_->akhiri(); !h) return h;
+    jenis_.emplace_back(nama, std::string(JENIS_OXML) + "worksheet+xml");
+    if (!l.grafik_.empty()) {
+      // Sheet → its drawing → one chart part per chart.
+      const std::string gambar = "drawing" + std::to_string(++n_gambar_) + ".xml";
+      std::string rel_lembar = kepala_rel, rel_gambar = kepala_rel;
+      tambah_rel(rel_lembar, 1, "drawing", "../drawings/" + gambar);
+      if (auto h = zip_->tambah("xl/worksheets/_rels/sheet" + nomor + ".xml.rels", rel_lembar + "</Relationships>"); !h)
+        return h;
+      if (auto h = zip_->tambah("xl/drawings/" + gambar, l.xml_gambar(n_grafik_ + 1)); !h) return h;
+      jenis_.emplace_back("xl/drawings/" + gambar, "application/vnd.openxmlformats-officedocument.drawing+xml");
+      for (std::size_t k = 0; k < l.grafik_.size(); ++k) {
+        const std::string grafik = "chart" + std::to_string(++n_grafik_) + ".xml";
+        tambah_rel(rel_gambar, static_cast<int>(k + 1), "chart", "../charts/" + grafik);
+        if (auto h = zip_->tambah("xl/charts/" + grafik, xml_grafik(l.grafik_[k].grafik)); !h) return h;
+        jenis_.emplace_back("xl/charts/" + grafik, "application/vnd.openxmlformats-officedocument.drawingml.chart+xml");
+      }
+      if (auto h = zip_->tambah("xl/drawings/_rels/" + gambar + ".rels", rel_gambar + "</Relationships>"); !h) return h;
+    }
+    l.lepas();
+  }
+  entri_lembar_ = zip_->jumlah();
+  return berhasil();
+}
+
 Hasil<std::string> BukuKerja::simpan_memori() {
   if (lembar_.empty()) return gagal("buku kerja tanpa lembar");
-  std::vector<Bagian> bagian;
-  const std::string jenis_oxml = "application/vnd.openxmlformats-officedocument.spreadsheetml.";
-  bagian.push_back({"xl/workbook.xml", jenis_oxml + "sheet.main+xml", xml_buku()});
-  std::string rel_buku = std::string(KEPALA_XML) + "<Relationships xmlns=\"" + std::string(NS_PAKET_REL) + "\">";
-  int id = 0;
-  std::size_t n_gambar = 0, n_grafik = 0;
+  if (auto h = alirkan(); !h) return h.galat();
   const std::string kepala_rel = std::string(KEPALA_XML) + "<Relationships xmlns=\"" + std::string(NS_PAKET_REL) + "\">";
-  for (std::size_t i = 0; i < lembar_.size(); ++i) {
-    const Lembar& l = *lembar_[i];
-    std::string nama = "worksheets/sheet" + std::to_string(i + 1) + ".xml";
-    tambah_rel(rel_buku, ++id, "worksheet", nama);
-    bagian.push_back({"xl/" + nama, jenis_oxml + "worksheet+xml", lembar_[i]->xml()});
-    if (l.grafik_.empty()) continue;
-    // Sheet → its drawing → one chart part per chart.
-    const std::string gambar = "drawing" + std::to_string(++n_gambar) + ".xml";
-    std::string rel_lembar = kepala_rel, rel_gambar = kepala_rel;
-    tambah_rel(rel_lembar, 1, "drawing", "../drawings/" + gambar);
-    bagian.push_back({"xl/worksheets/_rels/sheet" + std::to_string(i + 1) + ".xml.rels", "",
-                      rel_lembar + "</Relationships>"});
-    bagian.push_back({"xl/drawings/" + gambar, "application/vnd.openxmlformats-officedocument.drawing+xml",
-                      l.xml_gambar(n_grafik + 1)});
-    for (std::size_t k = 0; k < l.grafik_.size(); ++k) {
-      const std::string grafik = "chart" + std::to_string(++n_grafik) + ".xml";
-      tambah_rel(rel_gambar, static_cast<int>(k + 1), "chart", "../charts/" + grafik);
-      bagian.push_back({"xl/charts/" + grafik, "application/vnd.openxmlformats-officedocument.drawingml.chart+xml",
-                        xml_grafik(l.grafik_[k].grafik)});
-    }
-    bagian.push_back({"xl/drawings/_rels/" + gambar + ".rels", "", rel_gambar + "</Relationships>"});
-  }
+  std::string rel_buku = kepala_rel;
+  int id = 0;
+  for (std::size_t i = 0; i < lembar_.size(); ++i)
+    tambah_rel(rel_buku, ++id, "worksheet", "worksheets/sheet" + std::to_string(i + 1) + ".xml");
   tambah_rel(rel_buku, ++id, "styles", "styles.xml");
-  bagian.push_back({"xl/styles.xml", jenis_oxml + "styles+xml", xml_gaya()});
   tambah_rel(rel_buku, ++id, "sharedStrings", "sharedStrings.xml");
-  bagian.push_back({"xl/sharedStrings.xml", jenis_oxml + "sharedStrings+xml", xml_teks()});
   rel_buku += "</Relationships>";
 
   std::string jenis = std::string(KEPALA_XML) +
                       "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
                       "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
                       "<Default Extension=\"xml\" ContentType=\"application/xml\"/>";
-  for (const auto& b : bagian)
-    if (!b.jenis.empty()) jenis += "<Override PartName=\"/" + b.nama + "\" ContentType=\"" + b.jenis + "\"/>";
+  auto timpa = [&](const std::string& nama, std::string_view j) {
+    jenis += "<Override PartName=\"/" + nama + "\" ContentType=\"";
+    jenis += j;
+    jenis += "\"/>";
+  };
+  timpa("xl/workbook.xml", std::string(JENIS_OXML) + "sheet.main+xml");
+  for (const auto& [nama, j] : jenis_) timpa(nama, j);
+  timpa("xl/styles.xml", std::string(JENIS_OXML) + "styles+xml");
+  timpa("xl/sharedStrings.xml", std::string(JENIS_OXML) + "sharedStrings+xml");
   jenis += "</Types>";
-  std::string rel_akar = std::string(KEPALA_XML) + "<Relationships xmlns=\"" + std::string(NS_PAKET_REL) + "\">";
+  std::string rel_akar = kepala_rel;
   tambah_rel(rel_akar, 1, "officeDocument", "xl/workbook.xml");
   rel_akar += "</Relationships>";
 
-  bagian.insert(bagian.begin(), {{"[Content_Types].xml", "", std::move(jenis)}, {"_rels/.rels", "", std::move(rel_akar)}});
-  bagian.push_back({"xl/_rels/workbook.xml.rels", "", std::move(rel_buku)});
-  return bungkus_zip(bagian);
+  // The sheets' parts are in the archive already; the rest goes around them:
+  // content types and package links first, the workbook, then the sheets.
+  const std::size_t n = zip_->jumlah();
+  const std::pair<const char*, std::string> akhir[] = {
+      {"xl/workbook.xml", xml_buku()},     {"xl/styles.xml", xml_gaya()},
+      {"xl/sharedStrings.xml", xml_teks()}, {"[Content_Types].xml", std::move(jenis)},
+      {"_rels/.rels", std::move(rel_akar)}, {"xl/_rels/workbook.xml.rels", std::move(rel_buku)}};
+  for (const auto& [nama, isi] : akhir)
+    if (auto h = zip_->tambah(nama, isi); !h) return h.galat();
+  std::vector<std::size_t> urutan{n + 3, n + 4, n};
+  for (std::size_t i = 0; i < n; ++i) urutan.push_back(i);
+  for (std::size_t i : {n + 1, n + 2, n + 5}) urutan.push_back(i);
+  return zip_->susun(urutan);
 }
 
 HasilKosong BukuKerja::simpan_berkas(const std::filesystem::path& jalur) {

@@ -1,7 +1,9 @@
 // Our XLSX workbook writer: shared strings, number formats and cell formats,
 // merged ranges, column widths and row heights, formulas with cached values,
-// defined names and page setup. Sheets are kept in memory until the workbook
-// is saved, into a byte string or a file (temporary file, then rename).
+// defined names and page setup. A sheet's cells are kept in memory until
+// `alirkan` (or the save) writes the sheet into the compressed archive and
+// lets them go; the workbook is saved into a byte string or a file
+// (temporary file, then rename).
 //
 // The package is assembled from a list of parts with their content types and
 // relationships, so that further part kinds (drawings, charts) slot in next to
@@ -20,6 +22,10 @@
 #include <vector>
 
 #include "dasar/lib.h"
+
+namespace inti {
+class ZipTulis;
+}
 
 namespace inti::xlsx {
 
@@ -144,9 +150,12 @@ class Lembar {
   };
 
   Lembar(BukuKerja* buku, std::string nama) : buku_(buku), nama_(std::move(nama)) {}
+  HasilKosong terbuka() const;
   HasilKosong periksa(uint32_t baris, uint16_t kolom, Gaya gaya) const;
   void tambah(const Sel& s) { sel_.push_back(s); }
-  std::string xml();
+  HasilKosong tulis_xml(ZipTulis& zip);
+  // Once in the archive the sheet takes no more writes and holds no cells.
+  void lepas();
   std::string xml_gambar(std::size_t nomor_grafik_pertama) const;
 
   BukuKerja* buku_;
@@ -165,11 +174,13 @@ class Lembar {
     GrafikKombinasi grafik;
   };
   std::vector<Tempat> grafik_;
+  bool ditulis_ = false;
 };
 
 class BukuKerja {
  public:
   BukuKerja();
+  ~BukuKerja();
   BukuKerja(const BukuKerja&) = delete;
   BukuKerja& operator=(const BukuKerja&) = delete;
 
@@ -184,6 +195,9 @@ class BukuKerja {
   // A workbook-level name for one cell or range ("'BoQ'!$F$14").
   HasilKosong tambah_nama(std::string_view nama, std::string_view rujukan);
 
+  // Writes every sheet added so far into the archive and frees its cells;
+  // those sheets take no further writes. Saving does this for the rest.
+  HasilKosong alirkan();
   Hasil<std::string> simpan_memori();
   HasilKosong simpan_berkas(const std::filesystem::path& jalur);
 
@@ -206,6 +220,12 @@ class BukuKerja {
   std::size_t jumlah_rujukan_teks_ = 0;
   std::vector<std::unique_ptr<Lembar>> lembar_;
   std::vector<std::pair<std::string, std::string>> nama_;
+  std::unique_ptr<ZipTulis> zip_;
+  std::size_t lembar_ditulis_ = 0;
+  std::size_t entri_lembar_ = 0;  // archive entries of the written sheets
+  std::size_t n_gambar_ = 0, n_grafik_ = 0;
+  // Content types of the sheets' parts, in the order written.
+  std::vector<std::pair<std::string, std::string>> jenis_;
 };
 
 // Column letters of a zero-based column: 0 is A, 26 is AA.

@@ -198,6 +198,50 @@ TEST(ExcelTulis, GayaSelBersama) {
   EXPECT_EQ(std::set<xlsx::Gaya>(std::begin(semua), std::end(semua)).size(), 8u);
 }
 
+// Two sheets, the first with a chart, filled the same way each time.
+void isi_dua_lembar(xlsx::BukuKerja& b, bool alirkan) {
+  xlsx::Lembar* a = *b.tambah_lembar("Jadwal");
+  for (uint32_t r = 0; r < 3000; ++r) {
+    ASSERT_TRUE(a->tulis_teks(r, 0, "Pekerjaan " + std::to_string(r % 40)).ok());
+    ASSERT_TRUE(a->tulis_rumus(r, 1, "=" + xlsx::sel_a1(r, 2) + "*2", double(r) * 2).ok());
+    ASSERT_TRUE(a->tulis_angka(r, 2, r).ok());
+  }
+  xlsx::GrafikKombinasi g;
+  g.judul = "Kurva S";
+  g.rujukan_kategori = "'Jadwal'!$A$1:$A$3";
+  g.batang = {"Bobot", "'Jadwal'!$B$1:$B$3", {0, 2, 4}, "#4472C4"};
+  g.garis = {"Kumulatif", "'Jadwal'!$C$1:$C$3", {0, 1, 2}, "#ED7D31"};
+  ASSERT_TRUE(a->sisipkan_grafik(0, 5, g).ok());
+  if (alirkan) {
+    ASSERT_TRUE(b.alirkan().ok());
+  }
+  xlsx::Lembar* c = *b.tambah_lembar("Catatan");
+  ASSERT_TRUE(c->tulis_teks(0, 0, "Pekerjaan 7").ok());
+  ASSERT_TRUE(c->sisipkan_grafik(2, 0, g).ok());
+  if (alirkan) {
+    // A written sheet takes nothing more, whatever the kind of write.
+    EXPECT_FALSE(a->tulis_angka(5000, 0, 1).ok());
+    EXPECT_FALSE(a->lebar_kolom(0, 0, 10).ok());
+    EXPECT_FALSE(a->garis_tipis(0, 0, 1, 1).ok());
+  }
+}
+
+// Writing sheets into the archive as they are finished gives the same file
+// as writing them all at the save.
+TEST(ExcelTulis, LembarDialirkanSamaDenganSekaligus) {
+  xlsx::BukuKerja sekaligus, bertahap;
+  isi_dua_lembar(sekaligus, false);
+  isi_dua_lembar(bertahap, true);
+  const std::string isi = simpan(bertahap);
+  EXPECT_EQ(isi, simpan(sekaligus));
+  const auto buku = uji::baca_buku(isi);
+  EXPECT_EQ(buku.lembar, (std::vector<std::string>{"Jadwal", "Catatan"}));
+  EXPECT_EQ(buku.rumus("Jadwal", "B2999"), "C2999*2");
+  EXPECT_EQ(buku.teks("Catatan", "A1"), "Pekerjaan 7");
+  EXPECT_NE(uji::bagian_zip(isi, "xl/charts/chart2.xml"), "");
+  EXPECT_NE(uji::bagian_zip(isi, "xl/drawings/drawing2.xml").find("Grafik 2"), std::string::npos);
+}
+
 TEST(ExcelTulis, SimpanBerkasLewatSementara) {
   uji::FolderSementara folder;
   xlsx::BukuKerja b;
