@@ -103,6 +103,16 @@ void BM_besar_revisi_banding(benchmark::State& state) {
 }
 BENCHMARK(BM_besar_revisi_banding)->Apply(ukuran_kecil_besar);
 
+// The bundle the workbook and the print are built from, alone: run on its
+// own, its "rss_mb" is the floor under the export's, which shows what the
+// workbook's writing adds.
+void BM_besar_laporan(benchmark::State& state) {
+  Keadaan& k = *proyek(static_cast<int>(state.range(0))).p.keadaan;
+  for (auto _ : state) benchmark::DoNotOptimize(bench::wajib(k, "laporan", json::object()));
+  state.counters["rss_mb"] = rss_puncak_mb();
+}
+BENCHMARK(BM_besar_laporan)->Apply(ukuran_kecil_besar);
+
 // The full workbook with its linked sheets, answered as Base64.
 void BM_besar_ekspor_excel(benchmark::State& state) {
   Keadaan& k = *proyek(static_cast<int>(state.range(0))).p.keadaan;
