@@ -160,6 +160,11 @@ std::optional<std::string> salah_nama_lembar(std::string_view nama) {
   return std::nullopt;
 }
 
+// The opening of a relationships part, before its first link.
+std::string kepala_relasi() {
+  return std::string(KEPALA_XML) + "<Relationships xmlns=\"" + std::string(NS_PAKET_REL) + "\">";
+}
+
 void tambah_rel(std::string& s, int id, std::string_view jenis, std::string_view target) {
   s += "<Relationship Id=\"rId";
   tambah_bulat(s, static_cast<uint64_t>(id));
@@ -829,7 +834,7 @@ std::string BukuKerja::xml_buku() const {
 HasilKosong BukuKerja::alirkan() {
   // The parts a save writes after the sheets are written anew by the next one.
   zip_->buang_sejak(entri_lembar_);
-  const std::string kepala_rel = std::string(KEPALA_XML) + "<Relationships xmlns=\"" + std::string(NS_PAKET_REL) + "\">";
+  const std::string kepala_rel = kepala_relasi();
   for (; lembar_ditulis_ < lembar_.size(); ++lembar_ditulis_) {
     Lembar& l = *lembar_[lembar_ditulis_];
     const std::string nomor = std::to_string(lembar_ditulis_ + 1);
@@ -864,7 +869,7 @@ HasilKosong BukuKerja::alirkan() {
 Hasil<std::string> BukuKerja::simpan_memori() {
   if (lembar_.empty()) return gagal("buku kerja tanpa lembar");
   if (auto h = alirkan(); !h) return h.galat();
-  const std::string kepala_rel = std::string(KEPALA_XML) + "<Relationships xmlns=\"" + std::string(NS_PAKET_REL) + "\">";
+  const std::string kepala_rel = kepala_relasi();
   std::string rel_buku = kepala_rel;
   int id = 0;
   for (std::size_t i = 0; i < lembar_.size(); ++i)
