@@ -192,4 +192,54 @@ TEST_F(RevisiSesi, StatusBerkasMemuatRevisiDanPaguYangSebenarnya) {
   EXPECT_EQ(panggil("revisi.daftar")["revisi"], json::array());
 }
 
+
+// The comparison reads the kept estimate and snapshots parsed earlier; none of
+// them may outlive a write, an undo or redo, a deleted revision, or another
+// file whose revision has the same id but another content.
+TEST_F(RevisiSesi, BandingTidakMemakaiKeadaanLama) {
+  panggil("berkas.baru", {{"nama", "Rehabilitasi SDN Sukaluyu"}, {"lokasi", "Kota Bandung"}, {"paksa", true}});
+  const std::string bagian = panggil("bagian.tambah", {{"nama", "Pekerjaan Beton"}})["id"];
+  const std::string item =
+      panggil("item.tambah", {{"bagian_id", bagian}, {"kode", "2.2.1.4.6"}, {"volume", 8}})["id"];
+  const std::string r0 = panggil("revisi.buat")["id"];
+  // Each is asked twice: the second answer may come from what the first kept.
+  auto periksa = [&](const std::string& dari, int64_t berubah, double vol_dari, double vol_ke, const char* label_ke) {
+    for (int kali = 0; kali < 2; ++kali) {
+      json h = panggil("revisi.banding", {{"dari", dari}, {"ke", "kini"}});
+      EXPECT_EQ(h["ringkas"]["berubah"], berubah);
+      EXPECT_EQ(h["item"][0]["vol_dari"], vol_dari);
+      EXPECT_EQ(h["item"][0]["vol_ke"], vol_ke);
+      EXPECT_EQ(h["ke"]["label"], label_ke);
+    }
+  };
+  periksa(r0, 0, 8, 8, "RAB kini (Rev. 0)");
+  panggil("item.ubah", {{"id", item}, {"volume", 9}});
+  periksa(r0, 1, 8, 9, "RAB kini (Rev. 1 (draft))");
+  panggil("urungkan");
+  periksa(r0, 0, 8, 8, "RAB kini (Rev. 0)");
+  panggil("ulangi");
+  periksa(r0, 1, 8, 9, "RAB kini (Rev. 1 (draft))");
+
+  panggil("revisi.hapus", {{"id", r0}});
+  EXPECT_EQ(uji::panggil_gagal(*k, "revisi.banding", {{"dari", r0}}), "Revisi tidak ditemukan.");
+  const std::string baru = panggil("revisi.buat")["id"];
+  periksa(baru, 0, 9, 9, "RAB kini (Rev. 0)");
+  panggil("urungkan");
+  panggil("urungkan");
+  periksa(r0, 1, 8, 9, "RAB kini (Rev. 1 (draft))");
+
+  // Two files whose Rev. 0 has one id and two contents.
+  const std::string a = folder.berkas("a.poltevra"), b = folder.berkas("b.poltevra");
+  panggil("berkas.simpan", {{"jalur", a}});
+  ASSERT_FALSE(jalankan_sql(k->sesi.isi.proyek->koneksi,
+                            "UPDATE revisi SET data = json_set(data, '$.item[0].volume', 7.0)"));
+  periksa(r0, 1, 7, 9, "RAB kini (Rev. 1 (draft))");
+  panggil("berkas.simpan", {{"jalur", b}});
+  for (int putaran = 0; putaran < 2; ++putaran) {
+    panggil("berkas.buka", {{"jalur", a}, {"paksa", true}});
+    periksa(r0, 1, 8, 9, "RAB kini (Rev. 1 (draft))");
+    panggil("berkas.buka", {{"jalur", b}, {"paksa", true}});
+    periksa(r0, 1, 7, 9, "RAB kini (Rev. 1 (draft))");
+  }
+}
 }  // namespace
