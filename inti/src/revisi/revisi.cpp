@@ -26,9 +26,11 @@ constexpr const char* KUNCI_TOTAL[] = {"dibulatkan", "ppn", "ppn_persen", "sub",
 // A value read as a number: any JSON number, everything else 0.
 double baca_angka_json(const json& v) { return v.is_number() ? v.get<double>() : 0.0; }
 double angka_kolom(const json& baris, const char* kunci) { return baca_angka_json(ambil_nilai(baris, kunci)); }
-// ke − dari of one field, both read as numbers.
+// ke − dari, both read as numbers.
+double selisih_angka(const json& dari, const json& ke) { return baca_angka_json(ke) - baca_angka_json(dari); }
+// The same of one field.
 double selisih_kolom(const json& dari, const json& ke, const char* kunci) {
-  return angka_kolom(ke, kunci) - angka_kolom(dari, kunci);
+  return selisih_angka(ambil_nilai(dari, kunci), ambil_nilai(ke, kunci));
 }
 
 json salin(const json& baris, const char* kunci) { return ambil_nilai(baris, kunci); }
@@ -63,12 +65,24 @@ bool sama_kolom(const json& a, const json& b, const char* kunci) {
 // An item of a side as the comparison reads it: its own fields and its
 // section's. A stored snapshot carries the section in each item; the current
 // estimate is read in place, without first copying it into a snapshot.
+// Each field is looked up once per item, not once per use.
 struct ItemSisi {
-  const json* item;
-  const json* bagian;  // the section's name
-  const json* bagian_id;
-  const json& kolom(const char* kunci) const { return ambil_nilai(*item, kunci); }
+  const json *bagian, *bagian_id;  // the section's name and id
+  const json *hs, *id, *jumlah, *kode, *no, *satuan, *uraian, *volume;
 };
+
+// The item fields a snapshot keeps, by the key each is kept under.
+constexpr std::pair<const char*, const json* ItemSisi::*> KOLOM_ITEM[] = {
+    {"hs", &ItemSisi::hs},         {"id", &ItemSisi::id},         {"jumlah", &ItemSisi::jumlah},
+    {"kode", &ItemSisi::kode},     {"no", &ItemSisi::no},         {"satuan", &ItemSisi::satuan},
+    {"uraian", &ItemSisi::uraian}, {"volume", &ItemSisi::volume},
+};
+
+ItemSisi item_sisi(const json& item, const json& bagian, const json& bagian_id) {
+  ItemSisi s{&bagian, &bagian_id, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+  for (const auto& [kunci, kolom] : KOLOM_ITEM) s.*kolom = &ambil_nilai(item, kunci);
+  return s;
+}
 
 // The first row of a list with a given `id`, found by hashing text ids; the
 // rare other ids (null, numbers) are scanned in list order, so the answer is
@@ -80,7 +94,7 @@ class IndeksId {
   }
   explicit IndeksId(const std::vector<ItemSisi>& daftar) {
     teks_.reserve(daftar.size());
-    for (std::size_t i = 0; i < daftar.size(); ++i) tambah(daftar[i].kolom("id"), i);
+    for (std::size_t i = 0; i < daftar.size(); ++i) tambah(*daftar[i].id, i);
   }
   std::optional<std::size_t> cari(const json& id) const {
     if (id.is_string()) {
@@ -106,12 +120,12 @@ class IndeksId {
 
 json sebab_ubah(const ItemSisi& dari, const ItemSisi& ke) {
   json sebab = json::array();
-  if (std::fabs(selisih_kolom(*dari.item, *ke.item, "volume")) > AMBANG_VOLUME)
+  if (std::fabs(selisih_angka(*dari.volume, *ke.volume)) > AMBANG_VOLUME)
     sebab.push_back("volume");
-  if (!sama_kolom(*dari.item, *ke.item, "kode")) sebab.push_back("AHSP");
-  if (std::fabs(selisih_kolom(*dari.item, *ke.item, "hs")) > AMBANG_HARGA)
+  if (!sama_json(*dari.kode, *ke.kode)) sebab.push_back("AHSP");
+  if (std::fabs(selisih_angka(*dari.hs, *ke.hs)) > AMBANG_HARGA)
     sebab.push_back("harga satuan");
-  if (!sama_kolom(*dari.item, *ke.item, "uraian")) sebab.push_back("uraian");
+  if (!sama_json(*dari.uraian, *ke.uraian)) sebab.push_back("uraian");
   if (!sama_json(*dari.bagian_id, *ke.bagian_id)) sebab.push_back("pindah bagian");
   return sebab;
 }
@@ -119,8 +133,8 @@ json sebab_ubah(const ItemSisi& dari, const ItemSisi& ke) {
 // Members are added in ascending key order, each placed at the end of the
 // object without a search; a comparison builds one row per item.
 void taruh(Objek& o, const char* kunci, json nilai) { o.emplace_hint(o.end(), kunci, std::move(nilai)); }
-json salin_atau(const ItemSisi* baris, const char* kunci, json tanpa) {
-  return baris ? baris->kolom(kunci) : std::move(tanpa);
+json salin_atau(const ItemSisi* baris, const json* ItemSisi::*kolom, json tanpa) {
+  return baris ? *(baris->*kolom) : std::move(tanpa);
 }
 
 // One item row. A side that lacks the item gives null for its volume and
@@ -133,34 +147,34 @@ json baris_item(const ItemSisi* dari, const ItemSisi* ke) {
   if (dari && ke) {
     sebab = sebab_ubah(*dari, *ke);
     status = sebab.empty() ? "sama" : "ubah";
-    selisih = angka_json(selisih_kolom(*dari->item, *ke->item, "jumlah"));
+    selisih = angka_json(selisih_angka(*dari->jumlah, *ke->jumlah));
   } else if (ke) {
     status = "tambah";
     sebab.push_back("pekerjaan baru");
-    selisih = ke->kolom("jumlah");
+    selisih = *ke->jumlah;
   } else {
     sebab.push_back("dihapus");
     // 0 − x rather than −x: a removed item worth 0 differs by 0, not by −0.
-    selisih = angka_json(0.0 - angka_kolom(*dari->item, "jumlah"));
+    selisih = angka_json(0.0 - baca_angka_json(*dari->jumlah));
   }
   const ItemSisi& sumber = ke ? *ke : *dari;
   Objek o;
   taruh(o, "bagian", *sumber.bagian);
-  taruh(o, "hs_dari", salin_atau(dari, "hs", nullptr));
-  taruh(o, "hs_ke", salin_atau(ke, "hs", nullptr));
-  taruh(o, "j_dari", salin_atau(dari, "jumlah", 0));
-  taruh(o, "j_ke", salin_atau(ke, "jumlah", 0));
-  if (dari) taruh(o, "kode_dari", dari->kolom("kode"));
-  if (ke) taruh(o, "kode_ke", ke->kolom("kode"));
-  taruh(o, "no", sumber.kolom("no"));
-  taruh(o, "satuan", sumber.kolom("satuan"));
+  taruh(o, "hs_dari", salin_atau(dari, &ItemSisi::hs, nullptr));
+  taruh(o, "hs_ke", salin_atau(ke, &ItemSisi::hs, nullptr));
+  taruh(o, "j_dari", salin_atau(dari, &ItemSisi::jumlah, 0));
+  taruh(o, "j_ke", salin_atau(ke, &ItemSisi::jumlah, 0));
+  if (dari) taruh(o, "kode_dari", *dari->kode);
+  if (ke) taruh(o, "kode_ke", *ke->kode);
+  taruh(o, "no", *sumber.no);
+  taruh(o, "satuan", *sumber.satuan);
   taruh(o, "sebab", std::move(sebab));
   taruh(o, "selisih", std::move(selisih));
   taruh(o, "status", status);
-  taruh(o, "uraian", sumber.kolom("uraian"));
-  if (dari && ke) taruh(o, "uraian_dari", dari->kolom("uraian"));
-  taruh(o, "vol_dari", salin_atau(dari, "volume", nullptr));
-  taruh(o, "vol_ke", salin_atau(ke, "volume", nullptr));
+  taruh(o, "uraian", *sumber.uraian);
+  if (dari && ke) taruh(o, "uraian_dari", *dari->uraian);
+  taruh(o, "vol_dari", salin_atau(dari, &ItemSisi::volume, nullptr));
+  taruh(o, "vol_ke", salin_atau(ke, &ItemSisi::volume, nullptr));
   return o;
 }
 
@@ -173,7 +187,7 @@ json banding_item(const std::vector<ItemSisi>& dari, const std::vector<ItemSisi>
   hasil.get_ref<json::array_t&>().reserve(ke.size());
   const IndeksId indeks_dari(dari), indeks_ke(ke);
   for (const ItemSisi& k : ke) {
-    auto i = indeks_dari.cari(k.kolom("id"));
+    auto i = indeks_dari.cari(*k.id);
     json baris = baris_item(i ? &dari[*i] : nullptr, &k);
     if (!i)
       ++ringkas.tambah;
@@ -182,7 +196,7 @@ json banding_item(const std::vector<ItemSisi>& dari, const std::vector<ItemSisi>
     hasil.push_back(std::move(baris));
   }
   for (const ItemSisi& d : dari) {
-    if (indeks_ke.cari(d.kolom("id"))) continue;
+    if (indeks_ke.cari(*d.id)) continue;
     hasil.push_back(baris_item(&d, nullptr));
     ++ringkas.hapus;
   }
@@ -285,7 +299,7 @@ HasilOperasi cuplikan_tanpa_item(const Db& koneksi, std::string_view proyek_id, 
                              {"no", salin(b, "no")}});
       const json& daftar_item = ambil_nilai(b, "item");
       if (!daftar_item.is_array()) continue;
-      for (const json& i : daftar_item) terima_item(ItemSisi{&i, &ambil_nilai(b, "nama"), &ambil_nilai(b, "id")});
+      for (const json& i : daftar_item) terima_item(item_sisi(i, ambil_nilai(b, "nama"), ambil_nilai(b, "id")));
     }
   }
   json harga = json::array();
@@ -309,7 +323,7 @@ HasilOperasi cuplikan_dari_rab(const Db& koneksi, std::string_view proyek_id, co
     Objek e;
     taruh(e, "bagian", *i.bagian);
     taruh(e, "bagian_id", *i.bagian_id);
-    for (const char* k : {"hs", "id", "jumlah", "kode", "no", "satuan", "uraian", "volume"}) taruh(e, k, i.kolom(k));
+    for (const auto& [kunci, kolom] : KOLOM_ITEM) taruh(e, kunci, *(i.*kolom));
     item.push_back(std::move(e));
   });
   if (c) (*c)["item"] = std::move(item);
@@ -321,7 +335,7 @@ std::vector<ItemSisi> item_cuplikan(const json& cuplikan) {
   std::vector<ItemSisi> hasil;
   const json& daftar = cuplikan["item"];
   hasil.reserve(daftar.size());
-  for (const json& i : daftar) hasil.push_back(ItemSisi{&i, &ambil_nilai(i, "bagian"), &ambil_nilai(i, "bagian_id")});
+  for (const json& i : daftar) hasil.push_back(item_sisi(i, ambil_nilai(i, "bagian"), ambil_nilai(i, "bagian_id")));
   return hasil;
 }
 
