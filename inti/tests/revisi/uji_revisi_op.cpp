@@ -242,4 +242,51 @@ TEST_F(RevisiSesi, BandingTidakMemakaiKeadaanLama) {
     periksa(r0, 1, 7, 9, "RAB kini (Rev. 1 (draft))");
   }
 }
+
+// The screen's comparison reads the current estimate in place and the stored
+// snapshots parsed earlier; on a real template of each field, after an edit, a
+// deletion, a moved base price and a second revision, every pair it is asked
+// for gives what comparing freshly built snapshots gives, byte for byte.
+class BandingContoh : public ::testing::TestWithParam<std::pair<const char*, const char*>> {};
+
+TEST_P(BandingContoh, SamaDenganCuplikanYangDisusunUlang) {
+  const auto [edisi, contoh] = GetParam();
+  uji::FolderSementara folder;
+  auto k = uji::keadaan(edisi, folder.path());
+  auto panggil = [&](std::string_view nama, const json& args = json::object()) { return uji::panggil(*k, nama, args); };
+  panggil("berkas.baru", {{"nama", "Contoh"}, {"lokasi", "Kota Bandung"}, {"contoh", contoh}, {"paksa", true}});
+  const std::string r0 = panggil("revisi.buat", {{"tanggal", "2027-01-04"}})["id"];
+  const json rab = panggil("proyek.hitung");
+  const json& bagian = rab["bagian"];
+  panggil("item.ubah", {{"id", bagian[0]["item"][0]["id"]}, {"volume", 7.25}});
+  panggil("item.hapus", {{"id", bagian.back()["item"].back()["id"]}});
+  const json harga = panggil("harga.daftar");
+  const json& h0 = harga.is_array() ? harga[0] : harga["harga"][0];
+  panggil("harga.ubah", {{"kode", h0["kode"]}, {"harga", h0["harga"].get<double>() * 1.1 + 3}});
+  const std::string r1 = panggil("revisi.buat")["id"];
+  panggil("item.ubah", {{"id", bagian[0]["item"][1]["id"]}, {"uraian", "Pekerjaan yang diubah uraiannya"}});
+
+  const Db& db = k->sesi.isi.proyek->koneksi;
+  const std::string pid = k->sesi.isi.proyek->proyek_id;
+  auto cuplikan = [&](const std::string& rujukan) {
+    if (rujukan == "kini") return *buat_cuplikan_rab(db, pid);
+    Kueri q(db, "SELECT data FROM revisi WHERE id = ?1");
+    q.ikat(1, rujukan);
+    return q.baris() ? json::parse(q.teks(0)) : json();
+  };
+  const std::pair<std::string, std::string> pasangan[] = {{r0, "kini"}, {r1, "kini"}, {r0, r1},
+                                                          {r1, r0},     {"kini", r0}, {"kini", "kini"}};
+  for (const auto& [dari, ke] : pasangan) {
+    const json h = panggil("revisi.banding", {{"dari", dari}, {"ke", ke}});
+    auto ulang = banding_cuplikan(SisiBanding{h["dari"]["label"], cuplikan(dari)},
+                                  SisiBanding{h["ke"]["label"], cuplikan(ke)});
+    ASSERT_TRUE(ulang.ok()) << ulang.pesan();
+    EXPECT_EQ(h.dump(), ulang->dump()) << dari << " -> " << ke;
+    EXPECT_GT(h["ringkas"]["berubah"].get<int64_t>() + (dari == ke ? 1 : 0), 0) << dari << " -> " << ke;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Edisi, BandingContoh,
+                         ::testing::Values(std::pair{"ck", "r1"}, std::pair{"bm", "bm-jbl"},
+                                           std::pair{"sda", "sda-saluran"}));
 }  // namespace
