@@ -113,6 +113,24 @@ void BM_besar_laporan(benchmark::State& state) {
 }
 BENCHMARK(BM_besar_laporan)->Apply(ukuran_kecil_besar);
 
+// The same right after an edit (made untimed), before anything has kept the
+// new estimate: the comparison computes it itself.
+void BM_besar_revisi_banding_sesudah_ubah(benchmark::State& state) {
+  ProyekBesar& b = proyek(static_cast<int>(state.range(0)));
+  Keadaan& k = *b.p.keadaan;
+  const json daftar = bench::wajib(k, "revisi.daftar", json::object());
+  const json args{{"dari", daftar["revisi"][0]["id"]}, {"ke", "kini"}};
+  double volume = 20;
+  for (auto _ : state) {
+    state.PauseTiming();
+    volume += 0.5;
+    bench::wajib(k, "item.ubah", {{"id", b.item_id}, {"volume", volume}});
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(bench::wajib(k, "revisi.banding", args));
+  }
+}
+BENCHMARK(BM_besar_revisi_banding_sesudah_ubah)->Apply(ukuran_kecil_besar);
+
 // The full workbook with its linked sheets, answered as Base64.
 void BM_besar_ekspor_excel(benchmark::State& state) {
   Keadaan& k = *proyek(static_cast<int>(state.range(0))).p.keadaan;

@@ -1,5 +1,6 @@
 #include "revisi/revisi.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -25,9 +26,11 @@ constexpr const char* KUNCI_TOTAL[] = {"dibulatkan", "ppn", "ppn_persen", "sub",
 // A value read as a number: any JSON number, everything else 0.
 double baca_angka_json(const json& v) { return v.is_number() ? v.get<double>() : 0.0; }
 double angka_kolom(const json& baris, const char* kunci) { return baca_angka_json(ambil_nilai(baris, kunci)); }
-// ke − dari of one field, both read as numbers.
+// ke − dari, both read as numbers.
+double selisih_angka(const json& dari, const json& ke) { return baca_angka_json(ke) - baca_angka_json(dari); }
+// The same of one field.
 double selisih_kolom(const json& dari, const json& ke, const char* kunci) {
-  return angka_kolom(ke, kunci) - angka_kolom(dari, kunci);
+  return selisih_angka(ambil_nilai(dari, kunci), ambil_nilai(ke, kunci));
 }
 
 json salin(const json& baris, const char* kunci) { return ambil_nilai(baris, kunci); }
@@ -59,19 +62,39 @@ bool sama_kolom(const json& a, const json& b, const char* kunci) {
   return sama_json(ambil_nilai(a, kunci), ambil_nilai(b, kunci));
 }
 
+// An item of a side as the comparison reads it: its own fields and its
+// section's. A stored snapshot carries the section in each item; the current
+// estimate is read in place, without first copying it into a snapshot.
+// Each field is looked up once per item, not once per use.
+struct ItemSisi {
+  const json *bagian, *bagian_id;  // the section's name and id
+  const json *hs, *id, *jumlah, *kode, *no, *satuan, *uraian, *volume;
+};
+
+// The item fields a snapshot keeps, by the key each is kept under.
+constexpr std::pair<const char*, const json* ItemSisi::*> KOLOM_ITEM[] = {
+    {"hs", &ItemSisi::hs},         {"id", &ItemSisi::id},         {"jumlah", &ItemSisi::jumlah},
+    {"kode", &ItemSisi::kode},     {"no", &ItemSisi::no},         {"satuan", &ItemSisi::satuan},
+    {"uraian", &ItemSisi::uraian}, {"volume", &ItemSisi::volume},
+};
+
+ItemSisi item_sisi(const json& item, const json& bagian, const json& bagian_id) {
+  ItemSisi s{&bagian, &bagian_id, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+  for (const auto& [kunci, kolom] : KOLOM_ITEM) s.*kolom = &ambil_nilai(item, kunci);
+  return s;
+}
+
 // The first row of a list with a given `id`, found by hashing text ids; the
 // rare other ids (null, numbers) are scanned in list order, so the answer is
 // the one a scan from the start would give.
 class IndeksId {
  public:
-  explicit IndeksId(const json& daftar) : daftar_(daftar) {
-    for (std::size_t i = 0; i < daftar.size(); ++i) {
-      const json& id = ambil_nilai(daftar[i], "id");
-      if (id.is_string())
-        teks_.emplace(id.get_ref<const std::string&>(), i);
-      else
-        lain_.push_back(i);
-    }
+  explicit IndeksId(const json& daftar) {
+    for (std::size_t i = 0; i < daftar.size(); ++i) tambah(ambil_nilai(daftar[i], "id"), i);
+  }
+  explicit IndeksId(const std::vector<ItemSisi>& daftar) {
+    teks_.reserve(daftar.size());
+    for (std::size_t i = 0; i < daftar.size(); ++i) tambah(*daftar[i].id, i);
   }
   std::optional<std::size_t> cari(const json& id) const {
     if (id.is_string()) {
@@ -79,65 +102,79 @@ class IndeksId {
       if (it == teks_.end()) return std::nullopt;
       return it->second;
     }
-    for (std::size_t i : lain_)
-      if (sama_json(ambil_nilai(daftar_[i], "id"), id)) return i;
+    for (const auto& [lain, i] : lain_)
+      if (sama_json(*lain, id)) return i;
     return std::nullopt;
   }
 
  private:
-  const json& daftar_;
+  void tambah(const json& id, std::size_t i) {
+    if (id.is_string())
+      teks_.emplace(id.get_ref<const std::string&>(), i);
+    else
+      lain_.emplace_back(&id, i);
+  }
   std::unordered_map<std::string_view, std::size_t> teks_;
-  std::vector<std::size_t> lain_;
+  std::vector<std::pair<const json*, std::size_t>> lain_;
 };
 
-std::vector<std::string> sebab_ubah(const json& dari, const json& ke) {
-  std::vector<std::string> sebab;
-  if (std::fabs(selisih_kolom(dari, ke, "volume")) > AMBANG_VOLUME)
-    sebab.emplace_back("volume");
-  if (!sama_kolom(dari, ke, "kode")) sebab.emplace_back("AHSP");
-  if (std::fabs(selisih_kolom(dari, ke, "hs")) > AMBANG_HARGA)
-    sebab.emplace_back("harga satuan");
-  if (!sama_kolom(dari, ke, "uraian")) sebab.emplace_back("uraian");
-  if (!sama_kolom(dari, ke, "bagian_id")) sebab.emplace_back("pindah bagian");
+json sebab_ubah(const ItemSisi& dari, const ItemSisi& ke) {
+  json sebab = json::array();
+  if (std::fabs(selisih_angka(*dari.volume, *ke.volume)) > AMBANG_VOLUME)
+    sebab.push_back("volume");
+  if (!sama_json(*dari.kode, *ke.kode)) sebab.push_back("AHSP");
+  if (std::fabs(selisih_angka(*dari.hs, *ke.hs)) > AMBANG_HARGA)
+    sebab.push_back("harga satuan");
+  if (!sama_json(*dari.uraian, *ke.uraian)) sebab.push_back("uraian");
+  if (!sama_json(*dari.bagian_id, *ke.bagian_id)) sebab.push_back("pindah bagian");
   return sebab;
+}
+
+// Members are added in ascending key order, each placed at the end of the
+// object without a search; a comparison builds one row per item.
+void taruh(Objek& o, const char* kunci, json nilai) { o.emplace_hint(o.end(), kunci, std::move(nilai)); }
+json salin_atau(const ItemSisi* baris, const json* ItemSisi::*kolom, json tanpa) {
+  return baris ? *(baris->*kolom) : std::move(tanpa);
 }
 
 // One item row. A side that lacks the item gives null for its volume and
 // unit price and 0 for its total; a new item's difference is its total as
 // stored, the others' are computed.
-json baris_item(const json* dari, const json* ke) {
-  std::vector<std::string> sebab;
+json baris_item(const ItemSisi* dari, const ItemSisi* ke) {
+  json sebab = json::array();
   const char* status = "hapus";
+  json selisih;
   if (dari && ke) {
     sebab = sebab_ubah(*dari, *ke);
     status = sebab.empty() ? "sama" : "ubah";
+    selisih = angka_json(selisih_angka(*dari->jumlah, *ke->jumlah));
   } else if (ke) {
     status = "tambah";
-  }
-  const json& sumber = ke ? *ke : *dari;
-  Objek o;
-  o["status"] = status;
-  for (const char* k : {"bagian", "no", "uraian", "satuan"}) o[k] = salin(sumber, k);
-  if (dari && ke) o["uraian_dari"] = salin(*dari, "uraian");
-  if (dari) o["kode_dari"] = salin(*dari, "kode");
-  if (ke) o["kode_ke"] = salin(*ke, "kode");
-  o["vol_dari"] = dari ? salin(*dari, "volume") : json(nullptr);
-  o["vol_ke"] = ke ? salin(*ke, "volume") : json(nullptr);
-  o["hs_dari"] = dari ? salin(*dari, "hs") : json(nullptr);
-  o["hs_ke"] = ke ? salin(*ke, "hs") : json(nullptr);
-  o["j_dari"] = dari ? salin(*dari, "jumlah") : json(0);
-  o["j_ke"] = ke ? salin(*ke, "jumlah") : json(0);
-  if (!dari) {
-    o["selisih"] = salin(*ke, "jumlah");
-    o["sebab"] = json::array({"pekerjaan baru"});
-  } else if (!ke) {
-    // 0 − x rather than −x: a removed item worth 0 differs by 0, not by −0.
-    o["selisih"] = angka_json(0.0 - angka_kolom(*dari, "jumlah"));
-    o["sebab"] = json::array({"dihapus"});
+    sebab.push_back("pekerjaan baru");
+    selisih = *ke->jumlah;
   } else {
-    o["selisih"] = angka_json(selisih_kolom(*dari, *ke, "jumlah"));
-    o["sebab"] = std::move(sebab);
+    sebab.push_back("dihapus");
+    // 0 − x rather than −x: a removed item worth 0 differs by 0, not by −0.
+    selisih = angka_json(0.0 - baca_angka_json(*dari->jumlah));
   }
+  const ItemSisi& sumber = ke ? *ke : *dari;
+  Objek o;
+  taruh(o, "bagian", *sumber.bagian);
+  taruh(o, "hs_dari", salin_atau(dari, &ItemSisi::hs, nullptr));
+  taruh(o, "hs_ke", salin_atau(ke, &ItemSisi::hs, nullptr));
+  taruh(o, "j_dari", salin_atau(dari, &ItemSisi::jumlah, 0));
+  taruh(o, "j_ke", salin_atau(ke, &ItemSisi::jumlah, 0));
+  if (dari) taruh(o, "kode_dari", *dari->kode);
+  if (ke) taruh(o, "kode_ke", *ke->kode);
+  taruh(o, "no", *sumber.no);
+  taruh(o, "satuan", *sumber.satuan);
+  taruh(o, "sebab", std::move(sebab));
+  taruh(o, "selisih", std::move(selisih));
+  taruh(o, "status", status);
+  taruh(o, "uraian", *sumber.uraian);
+  if (dari && ke) taruh(o, "uraian_dari", *dari->uraian);
+  taruh(o, "vol_dari", salin_atau(dari, &ItemSisi::volume, nullptr));
+  taruh(o, "vol_ke", salin_atau(ke, &ItemSisi::volume, nullptr));
   return o;
 }
 
@@ -145,11 +182,12 @@ struct RingkasItem {
   int64_t tambah = 0, ubah = 0, hapus = 0;
 };
 
-json banding_item(const json& dari, const json& ke, RingkasItem& ringkas) {
+json banding_item(const std::vector<ItemSisi>& dari, const std::vector<ItemSisi>& ke, RingkasItem& ringkas) {
   json hasil = json::array();
+  hasil.get_ref<json::array_t&>().reserve(ke.size());
   const IndeksId indeks_dari(dari), indeks_ke(ke);
-  for (const json& k : ke) {
-    auto i = indeks_dari.cari(ambil_nilai(k, "id"));
+  for (const ItemSisi& k : ke) {
+    auto i = indeks_dari.cari(*k.id);
     json baris = baris_item(i ? &dari[*i] : nullptr, &k);
     if (!i)
       ++ringkas.tambah;
@@ -157,8 +195,8 @@ json banding_item(const json& dari, const json& ke, RingkasItem& ringkas) {
       ++ringkas.ubah;
     hasil.push_back(std::move(baris));
   }
-  for (const json& d : dari) {
-    if (indeks_ke.cari(ambil_nilai(d, "id"))) continue;
+  for (const ItemSisi& d : dari) {
+    if (indeks_ke.cari(*d.id)) continue;
     hasil.push_back(baris_item(&d, nullptr));
     ++ringkas.hapus;
   }
@@ -215,14 +253,6 @@ json banding_harga(const json& dari, const json& ke) {
   return hasil;
 }
 
-json ringkas_sisi(const SisiBanding& s) {
-  return Objek{{"dibulatkan", salin(s.cuplikan, "dibulatkan")},
-               {"label", s.label},
-               {"ppn", salin(s.cuplikan, "ppn")},
-               {"sub", salin(s.cuplikan, "sub")},
-               {"total", salin(s.cuplikan, "total")}};
-}
-
 bool cuplikan_utuh(const json& c) {
   if (!c.is_object()) return false;
   for (const char* k : {"item", "bagian", "harga"}) {
@@ -252,10 +282,14 @@ HasilKosong baca_harga_cuplikan(const Db& koneksi, std::string_view proyek_id, T
   return berhasil();
 }
 
-HasilOperasi cuplikan_dari_rab(const Db& koneksi, std::string_view proyek_id, const json& rab) {
+// The snapshot of the estimate `rab` without its items, each of which goes
+// with its section to `terima_item`.
+template <class TerimaItem>
+HasilOperasi cuplikan_tanpa_item(const Db& koneksi, std::string_view proyek_id, const json& rab,
+                                 TerimaItem terima_item) {
   Objek c;
   for (const char* k : KUNCI_TOTAL) c[k] = salin(rab, k);
-  json bagian = json::array(), item = json::array();
+  json bagian = json::array();
   const json& daftar_bagian = ambil_nilai(rab, "bagian");
   if (daftar_bagian.is_array()) {
     for (const json& b : daftar_bagian) {
@@ -265,11 +299,7 @@ HasilOperasi cuplikan_dari_rab(const Db& koneksi, std::string_view proyek_id, co
                              {"no", salin(b, "no")}});
       const json& daftar_item = ambil_nilai(b, "item");
       if (!daftar_item.is_array()) continue;
-      for (const json& i : daftar_item) {
-        Objek e{{"bagian", salin(b, "nama")}, {"bagian_id", salin(b, "id")}};
-        for (const char* k : {"hs", "id", "jumlah", "kode", "no", "satuan", "uraian", "volume"}) e[k] = salin(i, k);
-        item.push_back(std::move(e));
-      }
+      for (const json& i : daftar_item) terima_item(item_sisi(i, ambil_nilai(b, "nama"), ambil_nilai(b, "id")));
     }
   }
   json harga = json::array();
@@ -282,9 +312,31 @@ HasilOperasi cuplikan_dari_rab(const Db& koneksi, std::string_view proyek_id, co
   });
   if (!baca) return baca.galat();
   c["bagian"] = std::move(bagian);
-  c["item"] = std::move(item);
+  c["item"] = json::array();
   c["harga"] = std::move(harga);
   return json(std::move(c));
+}
+
+HasilOperasi cuplikan_dari_rab(const Db& koneksi, std::string_view proyek_id, const json& rab) {
+  json item = json::array();
+  auto c = cuplikan_tanpa_item(koneksi, proyek_id, rab, [&](const ItemSisi& i) {
+    Objek e;
+    taruh(e, "bagian", *i.bagian);
+    taruh(e, "bagian_id", *i.bagian_id);
+    for (const auto& [kunci, kolom] : KOLOM_ITEM) taruh(e, kunci, *(i.*kolom));
+    item.push_back(std::move(e));
+  });
+  if (c) (*c)["item"] = std::move(item);
+  return c;
+}
+
+// The items of a snapshot whose lists were checked.
+std::vector<ItemSisi> item_cuplikan(const json& cuplikan) {
+  std::vector<ItemSisi> hasil;
+  const json& daftar = cuplikan["item"];
+  hasil.reserve(daftar.size());
+  for (const json& i : daftar) hasil.push_back(item_sisi(i, ambil_nilai(i, "bagian"), ambil_nilai(i, "bagian_id")));
+  return hasil;
 }
 
 }  // namespace
@@ -329,21 +381,30 @@ Hasil<json> urai_data_revisi(std::string_view teks) {
   return std::move(*data);
 }
 
-// The newest revision's snapshot, kept with the text it was read from: the
-// status compares against it after every change, and parsing it each time
-// cost more than the comparison. Another text is parsed anew, so no write,
-// undo or other file is ever answered from an old snapshot.
+// The snapshots of the revisions read last, each kept with the text it was
+// parsed from: the status compares the newest against the estimate after
+// every change and a comparison reads one or two, and parsing each time cost
+// more than comparing. Another text is parsed anew, so no write, undo or other
+// file is ever answered from an old snapshot. Two cover a comparison of two
+// revisions and the status check inside it.
+constexpr std::size_t REVISI_TERURAI_DISIMPAN = 2;
+
 Hasil<std::shared_ptr<const json>> data_revisi_bersama(std::string teks) {
   struct Terurai {
     std::string teks;
     std::shared_ptr<const json> data;
   };
-  thread_local Terurai simpan;
-  if (simpan.data && simpan.teks == teks) return simpan.data;
+  thread_local std::vector<Terurai> simpan;  // the one used last at the end
+  for (auto it = simpan.begin(); it != simpan.end(); ++it) {
+    if (it->teks != teks) continue;
+    std::rotate(it, it + 1, simpan.end());
+    return simpan.back().data;
+  }
   auto data = urai_data_revisi(teks);
   if (!data) return data.galat();
-  simpan = Terurai{std::move(teks), std::make_shared<const json>(std::move(*data))};
-  return simpan.data;
+  if (simpan.size() >= REVISI_TERURAI_DISIMPAN) simpan.erase(simpan.begin());
+  simpan.push_back(Terurai{std::move(teks), std::make_shared<const json>(std::move(*data))});
+  return simpan.back().data;
 }
 
 // Ids of the current items, for the question whether a revision's item is still there.
@@ -413,6 +474,98 @@ Hasil<bool> sama_dengan_rab(const Db& koneksi, std::string_view proyek_id, const
   return true;
 }
 
+std::string label_sisi_revisi(const BarisRevisi& rev) {
+  std::string label = label_revisi(rev.nomor);
+  if (!rev.nama.empty()) label += " \u2014 " + rev.nama;
+  if (!rev.tanggal.empty()) label += " (" + rev.tanggal + ")";
+  return label;
+}
+
+// A side as the comparison reads it: the snapshot shared, not copied.
+struct SisiDimuat {
+  std::string label;
+  std::shared_ptr<const json> cuplikan;  // of the current estimate without its items
+  std::shared_ptr<const json> rab;       // the current estimate the items are read from, else none
+  std::vector<ItemSisi> item;
+};
+
+// `rab_kini` keeps the current estimate between the two sides: the first
+// side that needs it reads it (the kept one, when the session has it).
+Hasil<SisiDimuat> muat_sisi(const Db& koneksi, std::string_view proyek_id, std::string_view rujukan,
+                            bool sertakan_status, std::shared_ptr<const json>& rab_kini) {
+  if (rujukan.empty() || rujukan == RUJUKAN_KINI) {
+    if (!rab_kini) {
+      auto rab = hitung_rab_bersama(koneksi, proyek_id);
+      if (!rab) return rab.galat();
+      rab_kini = std::move(*rab);
+    }
+    std::string label(LABEL_RAB_KINI);
+    if (sertakan_status) {
+      auto status = status_revisi_terakhir(koneksi, proyek_id, rab_kini.get());
+      if (!status) return status.galat();
+      if ((*status)["ada_revisi"] == true) {
+        const json& l = (*status)["label"];
+        label += " (" + (l.is_string() ? l.get<std::string>() : std::string()) + ")";
+      }
+    }
+    std::vector<ItemSisi> item;
+    auto cuplikan = cuplikan_tanpa_item(koneksi, proyek_id, *rab_kini, [&](const ItemSisi& i) { item.push_back(i); });
+    if (!cuplikan) return cuplikan.galat();
+    return SisiDimuat{std::move(label), std::make_shared<const json>(std::move(*cuplikan)), rab_kini, std::move(item)};
+  }
+  auto baris = baca_baris_revisi(koneksi, proyek_id, rujukan);
+  if (!baris) return baris.galat();
+  auto data = data_revisi_bersama(std::move(baris->data));
+  if (!data) return data.galat();
+  return SisiDimuat{label_sisi_revisi(*baris), std::move(*data), nullptr, {}};
+}
+
+json ringkas_sisi(const std::string& label, const json& c) {
+  return Objek{{"dibulatkan", salin(c, "dibulatkan")},
+               {"label", label},
+               {"ppn", salin(c, "ppn")},
+               {"sub", salin(c, "sub")},
+               {"total", salin(c, "total")}};
+}
+
+// A side to compare: `item`, when given, stands for the snapshot's own items.
+struct SisiBaca {
+  const std::string& label;
+  const json& cuplikan;
+  const std::vector<ItemSisi>* item;
+};
+
+SisiBaca baca_sisi(const SisiDimuat& s) { return {s.label, *s.cuplikan, s.rab ? &s.item : nullptr}; }
+
+HasilOperasi banding_sisi(const SisiBaca& dari, const SisiBaca& ke) {
+  const json &d = dari.cuplikan, &k = ke.cuplikan;
+  const std::string &label_dari = dari.label, &label_ke = ke.label;
+  if (!cuplikan_utuh(d) || !cuplikan_utuh(k)) return gagal(std::string(PESAN_DATA_REVISI_RUSAK));
+  RingkasItem r;
+  std::vector<ItemSisi> sendiri_dari, sendiri_ke;
+  const auto& item_dari = dari.item ? *dari.item : (sendiri_dari = item_cuplikan(d));
+  const auto& item_ke = ke.item ? *ke.item : (sendiri_ke = item_cuplikan(k));
+  json item = banding_item(item_dari, item_ke, r);
+  const double dib_dari = angka_kolom(d, "dibulatkan");
+  const double dib_ke = angka_kolom(k, "dibulatkan");
+  const double persen = dib_dari > 0 ? (dib_ke - dib_dari) / dib_dari * 100 : 0.0;
+  // Members are moved in one by one: a braced list would copy every row.
+  Objek h;
+  h.emplace("bagian", banding_bagian(d["bagian"], k["bagian"]));
+  h.emplace("dari", ringkas_sisi(label_dari, d));
+  h.emplace("harga", banding_harga(d["harga"], k["harga"]));
+  h.emplace("item", std::move(item));
+  h.emplace("ke", ringkas_sisi(label_ke, k));
+  h.emplace("persen", angka_json(persen));
+  h.emplace("ringkas", Objek{{"berubah", r.tambah + r.ubah + r.hapus},
+                             {"hapus", r.hapus},
+                             {"tambah", r.tambah},
+                             {"ubah", r.ubah}});
+  h.emplace("selisih", angka_json(dib_ke - dib_dari));
+  h.emplace("selisih_sub", angka_json(selisih_kolom(d, k, "sub")));
+  return json(std::move(h));
+}
+
 }  // namespace
 
 Hasil<RevisiTersimpan> muat_revisi(const Db& koneksi, std::string_view proyek_id, std::string_view revisi_id) {
@@ -424,35 +577,14 @@ Hasil<RevisiTersimpan> muat_revisi(const Db& koneksi, std::string_view proyek_id
 }
 
 Hasil<SisiBanding> muat_sisi_banding(const Db& koneksi, std::string_view proyek_id, std::string_view rujukan,
-                                     bool sertakan_status, std::optional<json>* rab_kini) {
-  if (rujukan.empty() || rujukan == RUJUKAN_KINI) {
-    std::optional<json> rab_sendiri;
-    if (!rab_kini) rab_kini = &rab_sendiri;
-    if (!*rab_kini) {
-      auto dihitung = hitung_rab(koneksi, proyek_id);
-      if (!dihitung) return dihitung.galat();
-      *rab_kini = std::move(*dihitung);
-    }
-    const json* rab = &**rab_kini;
-    std::string label(LABEL_RAB_KINI);
-    if (sertakan_status) {
-      auto status = status_revisi_terakhir(koneksi, proyek_id, rab);
-      if (!status) return status.galat();
-      if ((*status)["ada_revisi"] == true) {
-        const json& l = (*status)["label"];
-        label += " (" + (l.is_string() ? l.get<std::string>() : std::string()) + ")";
-      }
-    }
-    auto cuplikan = buat_cuplikan_rab(koneksi, proyek_id, rab);
-    if (!cuplikan) return cuplikan.galat();
-    return SisiBanding{std::move(label), std::move(*cuplikan)};
-  }
-  auto rev = muat_revisi(koneksi, proyek_id, rujukan);
-  if (!rev) return rev.galat();
-  std::string label = label_revisi(rev->nomor);
-  if (!rev->nama.empty()) label += " \u2014 " + rev->nama;
-  if (!rev->tanggal.empty()) label += " (" + rev->tanggal + ")";
-  return SisiBanding{std::move(label), std::move(rev->data)};
+                                     bool sertakan_status) {
+  std::shared_ptr<const json> rab_kini;
+  auto sisi = muat_sisi(koneksi, proyek_id, rujukan, sertakan_status, rab_kini);
+  if (!sisi) return sisi.galat();
+  if (!sisi->rab) return SisiBanding{std::move(sisi->label), *sisi->cuplikan};
+  auto cuplikan = cuplikan_dari_rab(koneksi, proyek_id, *sisi->rab);
+  if (!cuplikan) return cuplikan.galat();
+  return SisiBanding{std::move(sisi->label), std::move(*cuplikan)};
 }
 
 Hasil<std::optional<RevisiTerakhir>> revisi_terakhir(const Db& koneksi, std::string_view proyek_id) {
@@ -468,39 +600,17 @@ Hasil<std::optional<RevisiTerakhir>> revisi_terakhir(const Db& koneksi, std::str
 }
 
 HasilOperasi banding_cuplikan(const SisiBanding& dari, const SisiBanding& ke) {
-  if (!cuplikan_utuh(dari.cuplikan) || !cuplikan_utuh(ke.cuplikan))
-    return gagal(std::string(PESAN_DATA_REVISI_RUSAK));
-  const json &d = dari.cuplikan, &k = ke.cuplikan;
-  RingkasItem r;
-  json item = banding_item(d["item"], k["item"], r);
-  const double dib_dari = angka_kolom(d, "dibulatkan");
-  const double dib_ke = angka_kolom(k, "dibulatkan");
-  const double persen = dib_dari > 0 ? (dib_ke - dib_dari) / dib_dari * 100 : 0.0;
-  // Members are moved in one by one: a braced list would copy every row.
-  Objek h;
-  h.emplace("bagian", banding_bagian(d["bagian"], k["bagian"]));
-  h.emplace("dari", ringkas_sisi(dari));
-  h.emplace("harga", banding_harga(d["harga"], k["harga"]));
-  h.emplace("item", std::move(item));
-  h.emplace("ke", ringkas_sisi(ke));
-  h.emplace("persen", angka_json(persen));
-  h.emplace("ringkas", Objek{{"berubah", r.tambah + r.ubah + r.hapus},
-                             {"hapus", r.hapus},
-                             {"tambah", r.tambah},
-                             {"ubah", r.ubah}});
-  h.emplace("selisih", angka_json(dib_ke - dib_dari));
-  h.emplace("selisih_sub", angka_json(selisih_kolom(d, k, "sub")));
-  return json(std::move(h));
+  return banding_sisi({dari.label, dari.cuplikan, nullptr}, {ke.label, ke.cuplikan, nullptr});
 }
 
 HasilOperasi banding_revisi(const Db& koneksi, std::string_view proyek_id, std::string_view dari,
                             std::string_view ke, bool sertakan_status) {
-  std::optional<json> rab_kini;
-  auto sisi_dari = muat_sisi_banding(koneksi, proyek_id, dari, sertakan_status, &rab_kini);
+  std::shared_ptr<const json> rab_kini;
+  auto sisi_dari = muat_sisi(koneksi, proyek_id, dari, sertakan_status, rab_kini);
   if (!sisi_dari) return sisi_dari.galat();
-  auto sisi_ke = muat_sisi_banding(koneksi, proyek_id, ke, sertakan_status, &rab_kini);
+  auto sisi_ke = muat_sisi(koneksi, proyek_id, ke, sertakan_status, rab_kini);
   if (!sisi_ke) return sisi_ke.galat();
-  return banding_cuplikan(*sisi_dari, *sisi_ke);
+  return banding_sisi(baca_sisi(*sisi_dari), baca_sisi(*sisi_ke));
 }
 
 HasilOperasi status_revisi_terakhir(const Db& koneksi, std::string_view proyek_id, const json* rab) {

@@ -48,10 +48,8 @@ std::string nama_revisi_bawaan(int64_t nomor);
 // caller has just computed on the same connection, so it is not computed twice.
 HasilOperasi buat_cuplikan_rab(const Db& koneksi, std::string_view proyek_id, const json* rab = nullptr);
 Hasil<RevisiTersimpan> muat_revisi(const Db& koneksi, std::string_view proyek_id, std::string_view revisi_id);
-// `rab_kini`, when given, keeps the current estimate between calls: the first
-// side that needs it computes it, a later one reuses it.
 Hasil<SisiBanding> muat_sisi_banding(const Db& koneksi, std::string_view proyek_id, std::string_view rujukan,
-                                     bool sertakan_status, std::optional<json>* rab_kini = nullptr);
+                                     bool sertakan_status);
 Hasil<std::optional<RevisiTerakhir>> revisi_terakhir(const Db& koneksi, std::string_view proyek_id);
 
 // Compares two loaded sides; fails only when a snapshot lacks its lists.

@@ -150,7 +150,7 @@ constexpr PerintahSesi PERINTAH_SESI[] = {
 constexpr std::string_view BACAAN_SESI[] = {"berkas.status", "berkas.terakhir", "sesi.info", "lokasi.daftar"};
 // The reads that compute the whole estimate and are asked for together after
 // a change: they share one computation while the data stays as it was.
-constexpr std::string_view BACAAN_RAB[] = {"berkas.status", "proyek.hitung", "koreksi.daftar"};
+constexpr std::string_view BACAAN_RAB[] = {"berkas.status", "proyek.hitung", "koreksi.daftar", "revisi.banding"};
 
 bool termasuk(std::span<const std::string_view> daftar, std::string_view nama) {
   return std::ranges::find(daftar, nama) != daftar.end();

@@ -192,4 +192,101 @@ TEST_F(RevisiSesi, StatusBerkasMemuatRevisiDanPaguYangSebenarnya) {
   EXPECT_EQ(panggil("revisi.daftar")["revisi"], json::array());
 }
 
+
+// The comparison reads the kept estimate and snapshots parsed earlier; none of
+// them may outlive a write, an undo or redo, a deleted revision, or another
+// file whose revision has the same id but another content.
+TEST_F(RevisiSesi, BandingTidakMemakaiKeadaanLama) {
+  panggil("berkas.baru", {{"nama", "Rehabilitasi SDN Sukaluyu"}, {"lokasi", "Kota Bandung"}, {"paksa", true}});
+  const std::string bagian = panggil("bagian.tambah", {{"nama", "Pekerjaan Beton"}})["id"];
+  const std::string item =
+      panggil("item.tambah", {{"bagian_id", bagian}, {"kode", "2.2.1.4.6"}, {"volume", 8}})["id"];
+  const std::string r0 = panggil("revisi.buat")["id"];
+  // Each is asked twice: the second answer may come from what the first kept.
+  auto periksa = [&](const std::string& dari, int64_t berubah, double vol_dari, double vol_ke, const char* label_ke) {
+    for (int kali = 0; kali < 2; ++kali) {
+      json h = panggil("revisi.banding", {{"dari", dari}, {"ke", "kini"}});
+      EXPECT_EQ(h["ringkas"]["berubah"], berubah);
+      EXPECT_EQ(h["item"][0]["vol_dari"], vol_dari);
+      EXPECT_EQ(h["item"][0]["vol_ke"], vol_ke);
+      EXPECT_EQ(h["ke"]["label"], label_ke);
+    }
+  };
+  periksa(r0, 0, 8, 8, "RAB kini (Rev. 0)");
+  panggil("item.ubah", {{"id", item}, {"volume", 9}});
+  periksa(r0, 1, 8, 9, "RAB kini (Rev. 1 (draft))");
+  panggil("urungkan");
+  periksa(r0, 0, 8, 8, "RAB kini (Rev. 0)");
+  panggil("ulangi");
+  periksa(r0, 1, 8, 9, "RAB kini (Rev. 1 (draft))");
+
+  panggil("revisi.hapus", {{"id", r0}});
+  EXPECT_EQ(uji::panggil_gagal(*k, "revisi.banding", {{"dari", r0}}), "Revisi tidak ditemukan.");
+  const std::string baru = panggil("revisi.buat")["id"];
+  periksa(baru, 0, 9, 9, "RAB kini (Rev. 0)");
+  panggil("urungkan");
+  panggil("urungkan");
+  periksa(r0, 1, 8, 9, "RAB kini (Rev. 1 (draft))");
+
+  // Two files whose Rev. 0 has one id and two contents.
+  const std::string a = folder.berkas("a.poltevra"), b = folder.berkas("b.poltevra");
+  panggil("berkas.simpan", {{"jalur", a}});
+  ASSERT_FALSE(jalankan_sql(k->sesi.isi.proyek->koneksi,
+                            "UPDATE revisi SET data = json_set(data, '$.item[0].volume', 7.0)"));
+  periksa(r0, 1, 7, 9, "RAB kini (Rev. 1 (draft))");
+  panggil("berkas.simpan", {{"jalur", b}});
+  for (int putaran = 0; putaran < 2; ++putaran) {
+    panggil("berkas.buka", {{"jalur", a}, {"paksa", true}});
+    periksa(r0, 1, 8, 9, "RAB kini (Rev. 1 (draft))");
+    panggil("berkas.buka", {{"jalur", b}, {"paksa", true}});
+    periksa(r0, 1, 7, 9, "RAB kini (Rev. 1 (draft))");
+  }
+}
+
+// The screen's comparison reads the current estimate in place and the stored
+// snapshots parsed earlier; on a real template of each field, after an edit, a
+// deletion, a moved base price and a second revision, every pair it is asked
+// for gives what comparing freshly built snapshots gives, byte for byte.
+class BandingContoh : public ::testing::TestWithParam<std::pair<const char*, const char*>> {};
+
+TEST_P(BandingContoh, SamaDenganCuplikanYangDisusunUlang) {
+  const auto [edisi, contoh] = GetParam();
+  uji::FolderSementara folder;
+  auto k = uji::keadaan(edisi, folder.path());
+  auto panggil = [&](std::string_view nama, const json& args = json::object()) { return uji::panggil(*k, nama, args); };
+  panggil("berkas.baru", {{"nama", "Contoh"}, {"lokasi", "Kota Bandung"}, {"contoh", contoh}, {"paksa", true}});
+  const std::string r0 = panggil("revisi.buat", {{"tanggal", "2027-01-04"}})["id"];
+  const json rab = panggil("proyek.hitung");
+  const json& bagian = rab["bagian"];
+  panggil("item.ubah", {{"id", bagian[0]["item"][0]["id"]}, {"volume", 7.25}});
+  panggil("item.hapus", {{"id", bagian.back()["item"].back()["id"]}});
+  const json harga = panggil("harga.daftar");
+  const json& h0 = harga.is_array() ? harga[0] : harga["harga"][0];
+  panggil("harga.ubah", {{"kode", h0["kode"]}, {"harga", h0["harga"].get<double>() * 1.1 + 3}});
+  const std::string r1 = panggil("revisi.buat")["id"];
+  panggil("item.ubah", {{"id", bagian[0]["item"][1]["id"]}, {"uraian", "Pekerjaan yang diubah uraiannya"}});
+
+  const Db& db = k->sesi.isi.proyek->koneksi;
+  const std::string pid = k->sesi.isi.proyek->proyek_id;
+  auto cuplikan = [&](const std::string& rujukan) {
+    if (rujukan == "kini") return *buat_cuplikan_rab(db, pid);
+    Kueri q(db, "SELECT data FROM revisi WHERE id = ?1");
+    q.ikat(1, rujukan);
+    return q.baris() ? json::parse(q.teks(0)) : json();
+  };
+  const std::pair<std::string, std::string> pasangan[] = {{r0, "kini"}, {r1, "kini"}, {r0, r1},
+                                                          {r1, r0},     {"kini", r0}, {"kini", "kini"}};
+  for (const auto& [dari, ke] : pasangan) {
+    const json h = panggil("revisi.banding", {{"dari", dari}, {"ke", ke}});
+    auto ulang = banding_cuplikan(SisiBanding{h["dari"]["label"], cuplikan(dari)},
+                                  SisiBanding{h["ke"]["label"], cuplikan(ke)});
+    ASSERT_TRUE(ulang.ok()) << ulang.pesan();
+    EXPECT_EQ(h.dump(), ulang->dump()) << dari << " -> " << ke;
+    EXPECT_GT(h["ringkas"]["berubah"].get<int64_t>() + (dari == ke ? 1 : 0), 0) << dari << " -> " << ke;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Edisi, BandingContoh,
+                         ::testing::Values(std::pair{"ck", "r1"}, std::pair{"bm", "bm-jbl"},
+                                           std::pair{"sda", "sda-saluran"}));
 }  // namespace
