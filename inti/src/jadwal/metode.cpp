@@ -411,12 +411,12 @@ Hasil<std::optional<json>> cari_anjuran_regu(const Db& db, std::string_view pid)
   const int64_t P = ke_bulat(tertinggi);
 
   json coba = json::array();
-  std::vector<TugasJadwal> salinan;
+  // One copy for every trial: the pass again puts back what it writes.
+  std::vector<TugasJadwal> salinan = asal;
   for (int64_t r = 1; r <= P; ++r) {
-    salinan = asal;
-    for (TugasJadwal& t : salinan)
-      if (t.cara == "hitung") t.regu = static_cast<double>(r);
-    if (auto h = jadwalkan_tugas(salinan); !h) return h.galat();
+    for (size_t i = 0; i < salinan.size(); ++i)
+      if (asal[i].cara == "hitung") salinan[i].regu = static_cast<double>(r);
+    if (auto h = jadwalkan_ulang(salinan, asal); !h) return h.galat();
     const double E = hari_proyek(salinan);
     const double minggu = minggu_dari_hari(k, E, hk);
     coba.push_back(json{{"regu", r}, {"hari", angka_json(E)}, {"minggu", angka_json(minggu)}});
