@@ -411,13 +411,19 @@ Hasil<std::optional<json>> cari_anjuran_regu(const Db& db, std::string_view pid)
   const int64_t P = ke_bulat(tertinggi);
 
   json coba = json::array();
-  // One copy for every trial: the pass again puts back what it writes.
+  // One copy for every trial: the pass again puts back what it writes. A
+  // trial with the crews the tasks already have is the computed schedule.
   std::vector<TugasJadwal> salinan = asal;
   for (int64_t r = 1; r <= P; ++r) {
-    for (size_t i = 0; i < salinan.size(); ++i)
-      if (asal[i].cara == "hitung") salinan[i].regu = static_cast<double>(r);
-    if (auto h = jadwalkan_ulang(salinan, asal); !h) return h.galat();
-    const double E = hari_proyek(salinan);
+    const double regu = static_cast<double>(r);
+    const bool sudah = std::all_of(asal.begin(), asal.end(),
+                                   [&](const TugasJadwal& t) { return t.cara != "hitung" || t.regu == regu; });
+    if (!sudah) {
+      for (size_t i = 0; i < salinan.size(); ++i)
+        if (asal[i].cara == "hitung") salinan[i].regu = regu;
+      if (auto h = jadwalkan_ulang(salinan, asal); !h) return h.galat();
+    }
+    const double E = hari_proyek(sudah ? asal : salinan);
     const double minggu = minggu_dari_hari(k, E, hk);
     coba.push_back(json{{"regu", r}, {"hari", angka_json(E)}, {"minggu", angka_json(minggu)}});
     if (D + EPS_JADWAL >= E)
