@@ -110,6 +110,17 @@ HasilKosong isi_lampiran_bm(const Db& db, std::string_view id, json& data) {
   return berhasil();
 }
 
+// The printed comparison lists only the items that changed; its totals come
+// from the sections and the summary. Unchanged rows (every item of a large
+// estimate after a one-line edit) are therefore not sent.
+json tanpa_item_sama(json banding) {
+  if (!banding.is_object()) return banding;
+  auto it = banding.find("item");
+  if (it == banding.end() || !it->is_array()) return banding;
+  std::erase_if(it->get_ref<json::array_t&>(), [](const json& x) { return ambil_nilai(x, "status") == json("sama"); });
+  return banding;
+}
+
 }  // namespace
 
 HasilOperasi kumpulkan_laporan(const Db& db, const json& args) {
@@ -264,7 +275,7 @@ HasilOperasi cetak_data(const Db& db, const json& args) {
   const std::string ke = ambil_teks(d["atur"], "banding_ke").value_or("");
   auto banding = pilih_banding_revisi(db, id, dari, ke);
   if (!banding) return banding.galat();
-  d["banding"] = std::move(*banding);
+  d["banding"] = tanpa_item_sama(std::move(*banding));
   return data;
 }
 
