@@ -33,7 +33,13 @@ HasilOperasi jalankan_bila_ada(const Db& db, std::string_view nama, const json& 
   return jalankan_operasi(db, nama, args);
 }
 
-const json& anggota_atau_null(const json& v, std::string_view kunci) { return ambil_nilai(v, kunci); }
+// A member moved out of an answer read only for it (null when absent): the
+// estimate of a large project is not copied into the bundle a second time.
+json ambil_keluar(json& v, const char* kunci) {
+  if (!v.is_object()) return nullptr;
+  auto it = v.find(kunci);
+  return it == v.end() ? json(nullptr) : std::move(*it);
+}
 
 Hasil<std::vector<std::string>> id_revisi(const Db& db, std::string_view proyek_id) {
   Kueri q(db, "SELECT id FROM revisi WHERE proyek_id = ?1 ORDER BY nomor");
@@ -110,6 +116,17 @@ HasilKosong isi_lampiran_bm(const Db& db, std::string_view id, json& data) {
   return berhasil();
 }
 
+// The printed comparison lists only the items that changed; its totals come
+// from the sections and the summary. Unchanged rows (every item of a large
+// estimate after a one-line edit) are therefore not sent.
+json tanpa_item_sama(json banding) {
+  if (!banding.is_object()) return banding;
+  auto it = banding.find("item");
+  if (it == banding.end() || !it->is_array()) return banding;
+  std::erase_if(it->get_ref<json::array_t&>(), [](const json& x) { return ambil_nilai(x, "status") == json("sama"); });
+  return banding;
+}
+
 }  // namespace
 
 HasilOperasi kumpulkan_laporan(const Db& db, const json& args) {
@@ -136,14 +153,14 @@ HasilOperasi kumpulkan_laporan(const Db& db, const json& args) {
   auto pt = perusahaan_baca(db);
   if (!pt) return pt.galat();
   json data{{"perusahaan", std::move(*pt)},
-            {"proyek", anggota_atau_null(*buka, "proyek")},
-            {"rab", anggota_atau_null(*buka, "rab")},
-            {"ikk_efektif", anggota_atau_null(*buka, "ikk_efektif")},
+            {"proyek", ambil_keluar(*buka, "proyek")},
+            {"rab", ambil_keluar(*buka, "rab")},
+            {"ikk_efektif", ambil_keluar(*buka, "ikk_efektif")},
             {"analisa", std::move(analisa)}};
   const json* rab = data["rab"].is_object() ? &data["rab"] : nullptr;
   auto harga = jalankan_operasi(db, "harga.daftar", arg);
   if (!harga) return harga.galat();
-  data["harga"] = anggota_atau_null(*harga, "harga");
+  data["harga"] = ambil_keluar(*harga, "harga");
   auto rincian = daftar_rincian_proyek(db, id);
   if (!rincian) return rincian.galat();
   data["rincian"] = std::move(*rincian);
@@ -172,7 +189,7 @@ HasilOperasi kumpulkan_laporan(const Db& db, const json& args) {
   data["pagu"] = std::move(*pagu);
   auto koreksi = koreksi_daftar(db, arg);
   if (!koreksi) return koreksi.galat();
-  data["koreksi"] = anggota_atau_null(*koreksi, "koreksi");
+  data["koreksi"] = ambil_keluar(*koreksi, "koreksi");
   auto rks = rks_daftar(db, arg);
   if (!rks) return rks.galat();
   data["rks"] = std::move(*rks);
@@ -264,7 +281,7 @@ HasilOperasi cetak_data(const Db& db, const json& args) {
   const std::string ke = ambil_teks(d["atur"], "banding_ke").value_or("");
   auto banding = pilih_banding_revisi(db, id, dari, ke);
   if (!banding) return banding.galat();
-  d["banding"] = std::move(*banding);
+  d["banding"] = tanpa_item_sama(std::move(*banding));
   return data;
 }
 

@@ -180,7 +180,8 @@ HasilOperasi dokumen_jadwal(const Db& db, std::string_view pid) {
   auto kal = muat_kalender(db);
   if (!kal) return kal.galat();
   const KalenderKerja* k = *kal ? &**kal : nullptr;
-  const json* rinci_item = nullptr;
+  // Each entry moves into its item: the method document is not used after.
+  json* rinci_item = nullptr;
   if (*metode && (*metode)->is_object()) {
     auto it = (*metode)->find("item");
     if (it != (*metode)->end() && it->is_object()) rinci_item = &*it;
@@ -195,8 +196,9 @@ HasilOperasi dokumen_jadwal(const Db& db, std::string_view pid) {
     if (rinci_item && r.obj["id"].is_string()) {
       auto it = rinci_item->find(r.obj["id"].get_ref<const std::string&>());
       if (it != rinci_item->end()) {
-        rinci = &*it;
-        r.obj["durasi_rinci"] = *it;
+        json& kini = r.obj["durasi_rinci"];
+        kini = std::move(*it);
+        rinci = &kini;
       }
     }
     if (!r.terjadwal) {

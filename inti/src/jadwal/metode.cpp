@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <mutex>
 #include <unordered_set>
 
@@ -25,7 +26,28 @@ json tanggal_hari_kerja(const KalenderKerja* k, double hari) {
   return tulis_tanggal(hari_kerja_ke(*k, lantai_eps(hari)));
 }
 
-json rinci_tugas(const TugasJadwal& t, const std::vector<TugasJadwal>& tugas,
+// Items of one section share their default links (the whole section before
+// theirs), so each such text is written once per call, not once per item.
+class TeksBawaan {
+ public:
+  explicit TeksBawaan(const std::vector<TugasJadwal>& tugas) : tugas_(tugas) {}
+  const std::string& teks(const TugasJadwal& t) {
+    if (!t.pendahulu_bawaan.empty()) return sendiri_ = tulis_pendahulu_bawaan(t, tugas_);
+    Kunci kunci;
+    for (const TautanGrup& g : t.bawaan_grup) kunci.emplace_back(g.anggota.get(), g.j);
+    auto [it, baru] = per_grup_.try_emplace(std::move(kunci));
+    if (baru) it->second = tulis_pendahulu_bawaan(t, tugas_);
+    return it->second;
+  }
+
+ private:
+  using Kunci = std::vector<std::pair<const std::vector<size_t>*, Hubungan>>;
+  const std::vector<TugasJadwal>& tugas_;
+  std::map<Kunci, std::string> per_grup_;
+  std::string sendiri_;
+};
+
+json rinci_tugas(const TugasJadwal& t, TeksBawaan& bawaan_teks,
                  const std::unordered_map<std::string, std::string>& nomor, const KalenderKerja* k) {
   json tenaga = json::array();
   for (const TenagaTugas& g : t.tenaga)
@@ -60,7 +82,7 @@ json rinci_tugas(const TugasJadwal& t, const std::vector<TugasJadwal>& tugas,
               {"alat", std::move(alat)},
               {"jam_alat", angka_json(jam_alat)},
               {"pendahulu", t.pend ? json(tulis_pendahulu(*t.pend, nomor)) : json(nullptr)},
-              {"pendahulu_bawaan", bawaan ? json(tulis_pendahulu_bawaan(t, tugas)) : json(nullptr)},
+              {"pendahulu_bawaan", bawaan ? json(bawaan_teks.teks(t)) : json(nullptr)},
               {"bawaan_alasan", bawaan ? json(t.bawaan_alasan) : json(nullptr)},
               {"mulai_min", opsional(t.mulai_min)},
               {"es", angka_json(t.es)},
@@ -139,12 +161,91 @@ std::string tulis_pendahulu(const std::vector<PendahuluTugas>& links,
   return r;
 }
 
+namespace {
+
+// Whitespace as the screen's pattern \s knows it: ASCII and the Unicode spaces
+// a number could carry when typed or pasted (UTF-8).
+bool ada_spasi(std::string_view s) {
+  static constexpr std::string_view SPASI_UNICODE[] = {
+      "\xC2\xA0", "\xE1\x9A\x80", "\xE2\x80\xA8", "\xE2\x80\xA9", "\xE2\x80\xAF",
+      "\xE2\x81\x9F", "\xE3\x80\x80", "\xEF\xBB\xBF"};
+  for (size_t i = 0; i < s.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c == ' ' || (c >= '\t' && c <= '\r')) return true;
+    // U+2000..U+200A
+    if (c == 0xE2 && i + 2 < s.size() && static_cast<unsigned char>(s[i + 1]) == 0x80 &&
+        static_cast<unsigned char>(s[i + 2]) >= 0x80 && static_cast<unsigned char>(s[i + 2]) <= 0x8A)
+      return true;
+  }
+  for (std::string_view u : SPASI_UNICODE)
+    if (s.find(u) != std::string_view::npos) return true;
+  return false;
+}
+
+// A plain link "<prefix>.<digits>" split at its last dot; none for any other.
+struct NomorPolos {
+  std::string_view awal;
+  double n = 0;
+};
+std::optional<NomorPolos> nomor_polos(std::string_view e) {
+  const size_t titik = e.rfind('.');
+  if (titik == std::string_view::npos || titik + 1 == e.size()) return std::nullopt;
+  NomorPolos r{e.substr(0, titik + 1), 0};
+  for (char c : e.substr(titik + 1)) {
+    if (c < '0' || c > '9') return std::nullopt;
+    r.n = r.n * 10 + (c - '0');
+  }
+  if (ada_spasi(r.awal)) return std::nullopt;
+  return r;
+}
+
+constexpr size_t RUNTUN_MIN = 3;
+constexpr std::string_view PEMISAH = "; ";
+constexpr std::string_view SAMPAI = "\xE2\x80\x93";  // en dash
+
+}  // namespace
+
+std::string ringkas_pendahulu(std::string_view teks) {
+  std::string r;
+  auto tambah = [&](std::string_view e) {
+    if (!r.empty()) r += PEMISAH;
+    r += e;
+  };
+  std::vector<std::pair<std::string_view, NomorPolos>> runtun;
+  auto tutup = [&] {
+    if (runtun.size() >= RUNTUN_MIN) {
+      tambah(runtun.front().first);
+      r += SAMPAI;
+      r += runtun.back().first;
+    } else {
+      for (const auto& [e, _] : runtun) tambah(e);
+    }
+    runtun.clear();
+  };
+  size_t mulai = 0;
+  while (true) {
+    const size_t ujung = teks.find(PEMISAH, mulai);
+    const std::string_view e = teks.substr(mulai, ujung == std::string_view::npos ? std::string_view::npos : ujung - mulai);
+    if (auto m = nomor_polos(e)) {
+      if (!runtun.empty() && (runtun.back().second.awal != m->awal || runtun.back().second.n + 1 != m->n)) tutup();
+      runtun.emplace_back(e, *m);
+    } else {
+      tutup();
+      if (!e.empty()) tambah(e);
+    }
+    if (ujung == std::string_view::npos) break;
+    mulai = ujung + PEMISAH.size();
+  }
+  tutup();
+  return r;
+}
+
 std::string tulis_pendahulu_bawaan(const TugasJadwal& t, const std::vector<TugasJadwal>& tugas) {
   std::string r;
   for (const TautanTugas& l : rincikan_bawaan(t.pendahulu_bawaan, t.bawaan_grup))
     tulis_satu(r, l.indeks < tugas.size() ? std::string_view(tugas[l.indeks].no) : std::string_view("?"),
                teks_hubungan(l.j), l.lag);
-  return r;
+  return ringkas_pendahulu(r);
 }
 
 namespace {
@@ -257,8 +358,9 @@ Hasil<std::optional<json>> metode_jadwal(const Db& db, std::string_view pid) {
   const json& hasil = ambil_nilai(*daftar->rinci, "hasil");
   bool perlu = false;
   json item = json::object();
+  TeksBawaan bawaan_teks(daftar->tugas);
   for (const TugasJadwal& t : daftar->tugas) {
-    item[t.id] = rinci_tugas(t, daftar->tugas, nomor, k);
+    item[t.id] = rinci_tugas(t, bawaan_teks, nomor, k);
     perlu = perlu || posisi_berbeda(t, hk, k, hasil);
   }
   return std::optional<json>(json{{"item", std::move(item)},
@@ -287,7 +389,12 @@ Hasil<std::optional<json>> cari_anjuran_regu(const Db& db, std::string_view pid)
   auto waktu = baca_waktu_minggu(db, pid);
   if (!waktu) return waktu.galat();
   if (!*waktu) return std::optional<json>();
-  auto daftar = hitung_durasi(db, pid);
+  // The computed tasks as the method document has them, when there is one.
+  auto dasar = dasar_metode(db, pid);
+  if (!dasar) return dasar.galat();
+  Hasil<DaftarTugas> dihitung = Galat{};
+  if (!(*dasar)->ada) dihitung = hitung_durasi(db, pid);
+  const Hasil<DaftarTugas>& daftar = (*dasar)->ada ? (*dasar)->tugas : dihitung;
   if (!daftar) return daftar.galat();
   const auto& asal = daftar->tugas;
   if (std::none_of(asal.begin(), asal.end(), [](const TugasJadwal& t) { return t.cara == "hitung"; }))
@@ -304,13 +411,19 @@ Hasil<std::optional<json>> cari_anjuran_regu(const Db& db, std::string_view pid)
   const int64_t P = ke_bulat(tertinggi);
 
   json coba = json::array();
-  std::vector<TugasJadwal> salinan;
+  // One copy for every trial: the pass again puts back what it writes. A
+  // trial with the crews the tasks already have is the computed schedule.
+  std::vector<TugasJadwal> salinan = asal;
   for (int64_t r = 1; r <= P; ++r) {
-    salinan = asal;
-    for (TugasJadwal& t : salinan)
-      if (t.cara == "hitung") t.regu = static_cast<double>(r);
-    if (auto h = jadwalkan_tugas(salinan); !h) return h.galat();
-    const double E = hari_proyek(salinan);
+    const double regu = static_cast<double>(r);
+    const bool sudah = std::all_of(asal.begin(), asal.end(),
+                                   [&](const TugasJadwal& t) { return t.cara != "hitung" || t.regu == regu; });
+    if (!sudah) {
+      for (size_t i = 0; i < salinan.size(); ++i)
+        if (asal[i].cara == "hitung") salinan[i].regu = regu;
+      if (auto h = jadwalkan_ulang(salinan, asal); !h) return h.galat();
+    }
+    const double E = hari_proyek(sudah ? asal : salinan);
     const double minggu = minggu_dari_hari(k, E, hk);
     coba.push_back(json{{"regu", r}, {"hari", angka_json(E)}, {"minggu", angka_json(minggu)}});
     if (D + EPS_JADWAL >= E)

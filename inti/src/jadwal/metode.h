@@ -20,7 +20,11 @@ namespace inti {
 // "I.2; I.3 SS+2; ? FF-1,5": the links with their item numbers.
 std::string tulis_pendahulu(const std::vector<PendahuluTugas>& links,
                             const std::unordered_map<std::string, std::string>& nomor_item);
-// A task's default links: single tasks first, then every member of each group.
+// "I.1; I.2; I.3; I.5 SS+2" → "I.1–I.3; I.5 SS+2": a run of three or more
+// consecutive plain numbers with one prefix is written by its ends, so a task
+// that follows a whole section is one entry, not one per item.
+std::string ringkas_pendahulu(std::string_view teks);
+// A task's default links, single tasks first, then each group, shortened as above.
 std::string tulis_pendahulu_bawaan(const TugasJadwal& t, const std::vector<TugasJadwal>& tugas);
 
 // What the method document is built from, for callers that need the tasks

@@ -60,6 +60,15 @@ TEST_F(DataCetak, GambarDanPerbandingan) {
   json b = ok("cetak.data")["banding"];
   ASSERT_TRUE(b.is_object());
   EXPECT_NE(b.dump().find("Rev. 0"), std::string::npos);
+  // Only the changed rows are sent, as the comparison itself has them.
+  const json semua = ok("revisi.banding", {{"dari", ok("revisi.daftar")["revisi"][0]["id"]}, {"ke", "kini"}});
+  ASSERT_GT(semua["item"].size(), 1u);
+  json berubah = json::array();
+  for (const json& x : semua["item"])
+    if (x["status"] != "sama") berubah.push_back(x);
+  ASSERT_EQ(berubah.size(), 1u);
+  EXPECT_EQ(b["item"], berubah);
+  EXPECT_EQ(b["ringkas"], semua["ringkas"]);
   // Both sides the current estimate: nothing to compare.
   ok("cetak.atur", {{"banding_dari", "kini"}, {"banding_ke", ""}});
   EXPECT_TRUE(ok("cetak.data")["banding"].is_null());

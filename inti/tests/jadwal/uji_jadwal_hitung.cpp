@@ -220,19 +220,21 @@ TEST_F(HitungJadwal, HariLibur) {
   EXPECT_EQ(minggu(plester), "2|4");
 }
 
+// The building library's red-brick wall analysis.
+std::string kode_bata_merah() {
+  const Pustaka* ck = pustaka_sektor("ck");
+  if (ck)
+    for (const auto& a : ck->ahsp)
+      if (a.uraian.find("bata merah") != std::string::npos) return a.kode;
+  return "";
+}
+
 TEST(JadwalSesi, UbahDurasiDiurungkan) {
   uji::FolderSementara folder;
   auto k = uji::keadaan("ck", folder.path());
   uji::panggil(*k, "berkas.baru", {{"nama", "Puskesmas Kecamatan Mlati"}, {"paksa", true}});
   std::string bid = uji::panggil(*k, "bagian.tambah", {{"nama", "Pekerjaan Dinding"}})["id"];
-  const Pustaka* ck = pustaka_sektor("ck");
-  ASSERT_TRUE(ck);
-  std::string kode;
-  for (const auto& a : ck->ahsp)
-    if (a.uraian.find("bata merah") != std::string::npos) {
-      kode = a.kode;
-      break;
-    }
+  const std::string kode = kode_bata_merah();
   ASSERT_FALSE(kode.empty());
   std::string id = uji::panggil(*k, "item.tambah", {{"bagian_id", bid}, {"kode", kode}, {"volume", 120}})["id"];
   uji::panggil(*k, "jadwal.hitung");
@@ -247,6 +249,46 @@ TEST(JadwalSesi, UbahDurasiDiurungkan) {
   EXPECT_EQ(uji::panggil(*k, "urungkan")["label"], "Ubah durasi pekerjaan");
   EXPECT_EQ(mulai(), sebelum);
   EXPECT_EQ(uji::panggil(*k, "urungkan")["label"], "Hitung durasi & jadwal");
+}
+
+// The crew recommendation and the duration basis are served from the schedule
+// kept between reads: after a write, its undo and redo, and a file opened
+// meanwhile, each read must show what that file holds at that moment.
+TEST(JadwalSesi, AnjuranMengikutiUbahUrungUlangDanBerkasLain) {
+  uji::FolderSementara folder;
+  auto k = uji::keadaan("ck", folder.path());
+  const std::string kode = kode_bata_merah();
+  ASSERT_FALSE(kode.empty());
+  // One file per project: its wall item, computed against a contract in weeks.
+  auto siapkan = [&](const char* nama, double volume) {
+    uji::panggil(*k, "berkas.baru", {{"nama", nama}, {"paksa", true}});
+    std::string bid = uji::panggil(*k, "bagian.tambah", {{"nama", "Pekerjaan Dinding"}})["id"];
+    std::string id = uji::panggil(*k, "item.tambah", {{"bagian_id", bid}, {"kode", kode}, {"volume", volume}})["id"];
+    uji::panggil(*k, "jadwal.hitung", {{"minggu", 2}});
+    return id;
+  };
+  auto baca = [&] {
+    const json d = uji::panggil(*k, "jadwal");
+    return json{{"anjuran", d["anjuran_regu"]}, {"hari", d["item"][0]["durasi_rinci"]["hari"]}};
+  };
+  const std::string id = siapkan("Puskesmas Kecamatan Mlati", 600);
+  const std::string satu = folder.berkas("mlati.poltevra");
+  uji::panggil(*k, "berkas.simpan", {{"jalur", satu}});
+  const json awal = baca();
+  ASSERT_TRUE(awal["anjuran"].is_object());
+  uji::panggil(*k, "jadwal.durasi", {{"id", id}, {"hari", 40}});
+  const json diubah = baca();
+  ASSERT_NE(diubah, awal);
+  uji::panggil(*k, "urungkan");
+  EXPECT_EQ(baca(), awal);
+  uji::panggil(*k, "ulangi");
+  EXPECT_EQ(baca(), diubah);
+
+  siapkan("SD Negeri 2 Depok", 150);
+  const json lain = baca();
+  EXPECT_NE(lain, diubah);
+  uji::panggil(*k, "berkas.buka", {{"jalur", satu}, {"paksa", true}});
+  EXPECT_EQ(baca(), awal);
 }
 
 }  // namespace

@@ -21,6 +21,50 @@ TEST(TulisPendahulu, NomorJenisDanJeda) {
   for (const Kasus& k : kasus) EXPECT_EQ(tulis_pendahulu(k.links, nomor), k.harap);
 }
 
+// The screen and the print show a run of one section by its ends; the engine
+// sends that form so the text grows with the sections, not items × section.
+TEST(RingkasPendahulu, RuntunSatuBagianDitulisUjungnya) {
+  struct Kasus {
+    const char* teks;
+    const char* harap;
+  };
+  const Kasus kasus[] = {
+      {"", ""},
+      {"I.1", "I.1"},
+      {"I.1; I.2", "I.1; I.2"},
+      {"I.1; I.2; I.3", "I.1\u2013I.3"},
+      {"I.1; I.2; I.3; I.5 SS+2; I.6; I.7; I.8", "I.1\u2013I.3; I.5 SS+2; I.6\u2013I.8"},
+      {"I.9; I.10; I.11; II.1; II.2", "I.9\u2013I.11; II.1; II.2"},
+      {"I.1; I.2; I.4; I.5; I.6", "I.1; I.2; I.4\u2013I.6"},
+      {"A.1.1; A.1.2; A.1.3; A.2.1", "A.1.1\u2013A.1.3; A.2.1"},
+      {"I.01; I.02; I.03", "I.01\u2013I.03"},
+      {"? ; ?; I.1", "? ; ?; I.1"},
+      {"I.1 FS+2; I.2 FS+2; I.3 FS+2", "I.1 FS+2; I.2 FS+2; I.3 FS+2"},
+      {"1; 2; 3", "1; 2; 3"},
+      {"I.a; I.b; I.c", "I.a; I.b; I.c"},
+      {"B\u00a0I.1; B\u00a0I.2; B\u00a0I.3", "B\u00a0I.1; B\u00a0I.2; B\u00a0I.3"},
+      {"I.1; ; I.2; I.3", "I.1; I.2; I.3"},
+  };
+  for (const Kasus& k : kasus) EXPECT_EQ(ringkas_pendahulu(k.teks), k.harap) << k.teks;
+}
+
+// Every item of a section waits for the whole section before it.
+using PendahuluBagian = uji::ProyekJadwal;
+TEST_F(PendahuluBagian, SeluruhBagianSebelumnyaRingkas) {
+  uji::analisa(db, pid, "AP.K", "Pemasangan kusen kayu kamper",
+               {{"L.01", "Pekerja", "OH", "A", 0.4}, {"L.03", "Tukang kayu", "OH", "A", 0.2}});
+  const std::string satu = bagian("Pekerjaan Kusen Lantai 1");
+  for (const char* u : {"Kusen pintu P1", "Kusen pintu P2", "Kusen jendela J1", "Kusen jendela J2"})
+    uji::item_ahsp(db, pid, satu, "AP.K", u, 10);
+  const std::string dua = bagian("Pekerjaan Kusen Lantai 2");
+  for (const char* u : {"Kusen pintu P3", "Kusen jendela J3"}) uji::item_ahsp(db, pid, dua, "AP.K", u, 10);
+  ok("jadwal.hitung", {{"minggu", 10}});
+  const json d = ok("jadwal");
+  ASSERT_EQ(d["item"].size(), 6u);
+  EXPECT_EQ(d["item"][0]["durasi_rinci"]["pendahulu_bawaan"], "");
+  for (size_t i = 4; i < 6; ++i) EXPECT_EQ(d["item"][i]["durasi_rinci"]["pendahulu_bawaan"], "I.1\u2013I.4") << i;
+}
+
 class MetodeJadwal : public uji::DindingBataPlester {
  protected:
   static std::vector<double> angka(const json& v) { return v.get<std::vector<double>>(); }
