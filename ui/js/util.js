@@ -141,6 +141,14 @@ export function esc(t) {
   return String(t).replace(/[&<>"']/g, (c) => REF[c]);
 }
 
+// Whether a compared item belongs under a compared section: by the section's
+// id, since two sections may share a name; by name only for rows that carry no
+// id.
+export function dalamBagian(item, bagian) {
+  const ada = (x) => x !== null && x !== undefined;
+  return ada(item.bagian_id) && ada(bagian.id) ? item.bagian_id === bagian.id : item.bagian === bagian.nama;
+}
+
 // The order of codes (prices, analyses), as the engine lists them: runs of
 // digits compare by their value (M.2 before M.10), everything else by its
 // characters; codes that differ only in leading zeros fall back to the plain

@@ -8,6 +8,7 @@ import assert from "node:assert/strict";
 import { siapkan, teksToast, kiriman, tungguKiriman, tungguJawaban, kosongkanLog, panggilan, mesin, sadap } from "./bantu.mjs";
 import { proyekContoh, bukaLayar } from "./bantu-rab.mjs";
 import { selSelisih } from "../js/layar/revisi.js";
+import { perbandingan } from "../js/cetak/bagian.js";
 
 let r;
 before(async () => {
@@ -143,6 +144,42 @@ test("a revision, a changed volume and the comparison that shows it", async () =
   await page.waitForSelector(`.tabel-revisi tr[data-id="${rev0.id}"] >> text=Usulan awal DED`);
   assert.deepEqual(await kiriman(page, "revisi.ubah"), [{ id: rev0.id, nama: "Usulan awal DED", tanggal, catatan: "diserahkan ke PPK untuk reviu" }]);
   assert.deepEqual(page.galat, []);
+  await page.context().close();
+});
+
+test("two sections of one name: each changed item is listed once, under its own section, on screen and in print", async () => {
+  const page = await r.halaman("ck");
+  const id = await proyekContoh(page);
+  await mesin(page, "bagian.ubah", { id: id.beton, nama: "PEKERJAAN PERSIAPAN" });
+  await mesin(page, "revisi.buat", {});
+  await mesin(page, "item.ubah", { id: id.bersih, volume: 250 });
+  await mesin(page, "item.ubah", { id: id.k250, volume: 15 });
+  const rab = await mesin(page, "proyek.hitung");
+  const uraian = (i) => rab.bagian.flatMap((b) => b.item).find((x) => x.id === i).uraian;
+  const harap = [["bagian", "PEKERJAAN PERSIAPAN"], ["item", uraian(id.bersih)], ["bagian", "PEKERJAAN PERSIAPAN"], ["item", uraian(id.k250)]];
+
+  await bukaRevisi(page);
+  await page.waitForSelector("#revHasil .tabel-banding tr.item");
+  const layar = await page.$$eval("#revHasil .tabel-banding tbody tr:not(.total)", (t) =>
+    t.map((tr) => [tr.classList.contains("bagian") ? "bagian" : "item", tr.cells[0].textContent.trim()]),
+  );
+  assert.deepEqual(
+    layar.map(([j, t]) => [j, j === "bagian" ? t.replace(/^[IVXLC]+\. /, "") : t.replace(/^berubah /, "")]),
+    harap,
+  );
+
+  const [rev0] = (await mesin(page, "revisi.daftar")).revisi;
+  const cetak = perbandingan({ banding: await mesin(page, "revisi.banding", { dari: rev0.id, ke: "kini" }) });
+  const cetakBaris = await page.evaluate((html) => {
+    const d = document.createElement("div");
+    d.innerHTML = html;
+    return [...d.querySelectorAll("table:not(.lp-info) tr")].filter((tr) => !tr.classList.contains("total") && tr.querySelector("td"))
+      .map((tr) => [tr.classList.contains("pita") ? "bagian" : "item", tr.cells[0].firstChild.textContent.trim()]);
+  }, cetak.html);
+  assert.deepEqual(
+    cetakBaris.map(([j, t]) => [j, t.replace(/^\S+ /, "")]), // the number before each text
+    harap,
+  );
   await page.context().close();
 });
 

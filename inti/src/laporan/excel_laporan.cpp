@@ -256,6 +256,19 @@ HasilKosong tulis_lembar_sumber_harga(xlsx::BukuKerja& buku, const GayaSel& g, c
   return atur_lebar(l, {10, 36, 8, 16, 30, 12, 16, 8, 40});
 }
 
+namespace {
+
+// Whether a compared item belongs under a compared section: by the section's
+// id, since two sections may share a name; by name for rows without one.
+bool dalam_bagian(const json& item, const json& bagian) {
+  const json& id_item = anggota(item, "bagian_id");
+  const json& id_bagian = anggota(bagian, "id");
+  if (!id_item.is_null() && !id_bagian.is_null()) return id_item == id_bagian;
+  return anggota(item, "bagian") == anggota(bagian, "nama");
+}
+
+}  // namespace
+
 HasilKosong tulis_lembar_perbandingan(xlsx::BukuKerja& buku, const GayaSel& g, const json& data,
                                       const json& banding) {
   const std::string judul = huruf_besar("PERBANDINGAN: " + teks_nilai(anggota(anggota(banding, "dari"), "label")) +
@@ -281,9 +294,7 @@ HasilKosong tulis_lembar_perbandingan(xlsx::BukuKerja& buku, const GayaSel& g, c
     ++r;
     for (const auto& t : item) {
       const json& status = anggota(t, "status");
-      if ((status.is_string() && status.get_ref<const std::string&>() == "sama") ||
-          anggota(t, "bagian") != anggota(s, "nama"))
-        continue;
+      if ((status.is_string() && status.get_ref<const std::string&>() == "sama") || !dalam_bagian(t, s)) continue;
       if (auto h = baris_item_banding(l, g, r++, t); !h) return h;
     }
   }

@@ -160,6 +160,7 @@ json baris_item(const ItemSisi* dari, const ItemSisi* ke) {
   const ItemSisi& sumber = ke ? *ke : *dari;
   Objek o;
   taruh(o, "bagian", *sumber.bagian);
+  taruh(o, "bagian_id", *sumber.bagian_id);
   taruh(o, "hs_dari", salin_atau(dari, &ItemSisi::hs, nullptr));
   taruh(o, "hs_ke", salin_atau(ke, &ItemSisi::hs, nullptr));
   taruh(o, "j_dari", salin_atau(dari, &ItemSisi::jumlah, 0));
@@ -210,6 +211,7 @@ json banding_bagian(const json& dari, const json& ke) {
     auto i = indeks_dari.cari(ambil_nilai(k, "id"));
     const double jumlah_dari = i ? angka_kolom(dari[*i], "jumlah") : 0.0;
     hasil.push_back(Objek{{"dari", i ? json(jumlah_dari) : json(nullptr)},
+                          {"id", salin(k, "id")},
                           {"ke", salin(k, "jumlah")},
                           {"nama", salin(k, "nama")},
                           {"no", salin(k, "no")},
@@ -218,6 +220,7 @@ json banding_bagian(const json& dari, const json& ke) {
   for (const json& d : dari) {
     if (indeks_ke.cari(ambil_nilai(d, "id"))) continue;
     hasil.push_back(Objek{{"dari", salin(d, "jumlah")},
+                          {"id", salin(d, "id")},
                           {"ke", nullptr},
                           {"nama", salin(d, "nama")},
                           {"no", nullptr},

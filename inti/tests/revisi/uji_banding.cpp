@@ -134,6 +134,7 @@ TEST(BandingRevisi, PekerjaanBaruBerubahDihapusDanBagiannya) {
 
   ASSERT_EQ(h["item"].size(), 4u);
   EXPECT_EQ(h["item"][0], (json{{"bagian", "Pekerjaan Pasangan"},
+                                {"bagian_id", "b3"},
                                 {"hs_dari", nullptr},
                                 {"hs_ke", 165'000.0},
                                 {"j_dari", 0},
@@ -153,6 +154,7 @@ TEST(BandingRevisi, PekerjaanBaruBerubahDihapusDanBagiannya) {
   EXPECT_EQ(h["item"][1]["no"], "I.1");
   EXPECT_EQ(h["item"][1]["selisih"], 0.0);
   EXPECT_EQ(h["item"][2], (json{{"bagian", "Pekerjaan Beton Bertulang"},
+                                {"bagian_id", "b2"},
                                 {"hs_dari", 1'428'000.0},
                                 {"hs_ke", 1'428'000.0},
                                 {"j_dari", 17'850'000.0},
@@ -169,6 +171,7 @@ TEST(BandingRevisi, PekerjaanBaruBerubahDihapusDanBagiannya) {
                                 {"vol_dari", 12.5},
                                 {"vol_ke", 14.925}}));
   EXPECT_EQ(h["item"][3], (json{{"bagian", "Pekerjaan Persiapan"},
+                                {"bagian_id", "b1"},
                                 {"hs_dari", 75'000.0},
                                 {"hs_ke", nullptr},
                                 {"j_dari", 3'600'000.0},
@@ -185,16 +188,19 @@ TEST(BandingRevisi, PekerjaanBaruBerubahDihapusDanBagiannya) {
   EXPECT_EQ(h["ringkas"], (json{{"berubah", 4}, {"hapus", 1}, {"tambah", 1}, {"ubah", 2}}));
 
   EXPECT_EQ(h["bagian"], (json{{{"dari", 17'850'000.0},
+                                {"id", "b2"},
                                 {"ke", 22'092'500.0},
                                 {"nama", "Pekerjaan Beton Bertulang"},
                                 {"no", "I"},
                                 {"selisih", 22'092'500.0 - 17'850'000.0}},
                                {{"dari", nullptr},
+                                {"id", "b3"},
                                 {"ke", 6'930'000.0},
                                 {"nama", "Pekerjaan Pasangan"},
                                 {"no", "II"},
                                 {"selisih", 6'930'000.0}},
                                {{"dari", 4'350'000.0},
+                                {"id", "b1"},
                                 {"ke", nullptr},
                                 {"nama", "Pekerjaan Persiapan"},
                                 {"no", nullptr},
@@ -253,7 +259,7 @@ TEST(BandingRevisi, TotalNolDanCuplikanRusak) {
   json h = banding(aneh, dasar());
   EXPECT_EQ(h["ringkas"], (json{{"berubah", 4}, {"hapus", 1}, {"tambah", 3}, {"ubah", 0}}));
   EXPECT_EQ(h["item"][3]["selisih"], 0.0);
-  EXPECT_EQ(h["bagian"][2], (json{{"dari", nullptr}, {"ke", nullptr}, {"nama", nullptr}, {"no", nullptr},
+  EXPECT_EQ(h["bagian"][2], (json{{"dari", nullptr}, {"id", nullptr}, {"ke", nullptr}, {"nama", nullptr}, {"no", nullptr},
                                   {"selisih", 0.0}}));
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 
 #include "bantu.h"
@@ -147,6 +148,30 @@ TEST_F(OperasiRevisi, BandingRevisiDenganRabKini) {
   EXPECT_EQ(pesan("revisi.banding", {{"dari", " kini"}}), "Revisi tidak ditemukan.");
   EXPECT_EQ(pesan("revisi.banding", {{"dari", id}, {"ke", "KINI"}}), "Revisi tidak ditemukan.");
   EXPECT_EQ(pesan("revisi.banding", {{"dari", "x"}, {"ke", "y"}}), "Revisi tidak ditemukan.");
+}
+
+// Two sections may share a name: every compared item names its own section
+// by id, so the screen, the print and the workbook list it under that one only.
+TEST_F(OperasiRevisi, PekerjaanMenunjukBagiannyaSendiriWalauNamaBagianSama) {
+  ok("bagian.ubah", {{"id", beton}, {"nama", "Pekerjaan Persiapan"}});
+  ok("revisi.buat");
+  ok("item.ubah", {{"id", pagar}, {"volume", 50}});
+  ok("item.ubah", {{"id", kolom}, {"volume", 13}});
+  json h = ok("revisi.banding", {{"dari", ok("revisi.daftar")["revisi"][0]["id"]}, {"ke", "kini"}});
+  ASSERT_EQ(h["bagian"].size(), 2u);
+  EXPECT_EQ(h["bagian"][0]["nama"], h["bagian"][1]["nama"]);
+  EXPECT_EQ(h["bagian"][0]["id"], persiapan);
+  EXPECT_EQ(h["bagian"][1]["id"], beton);
+  // Items are numbered under their section's number ("2.1" under "2").
+  std::map<std::string, json> id_per_no;
+  for (const json& b : h["bagian"]) id_per_no[b["no"].get<std::string>()] = b["id"];
+  int berubah = 0;
+  for (const json& it : h["item"]) {
+    const std::string no = it["no"].get<std::string>();
+    EXPECT_EQ(it["bagian_id"], id_per_no.at(no.substr(0, no.find('.')))) << it.dump();
+    berubah += it["status"] == "ubah";
+  }
+  EXPECT_EQ(berubah, 2);
 }
 
 // ---- through the session: the status bar and undo

@@ -2,7 +2,7 @@
 // key. A builder answers null when its data is missing, so the section is
 // skipped and takes no number. Figures come from the engine and are only
 // formatted; the only sums made here are the group sums of the printed rows.
-import { angTetap, ringkasPendahulu, rpSatuan } from "../util.js";
+import { angTetap, dalamBagian, ringkasPendahulu, rpSatuan } from "../util.js";
 import { periode, svgKurvaS, f2, tglPanjang, tglPendek, tanggalSelesai } from "../kurva-s.js";
 import { htmlNaskah } from "../layar/rks.js";
 import { esc, teks, daftar, angka, qty, rpC, pctC, tabel, tabelPanjang, baris, catatan, blokTtd, dataJalan } from "./bantu.js";
@@ -597,7 +597,7 @@ export function perbandingan(d) {
   const r = [];
   for (const s of daftar(b.bagian)) {
     r.push(baris([{ t: `${teks(s.no)} ${teks(s.nama)}`, span: 4 }, { n: s.dari === null || s.dari === undefined ? "–" : rpC(s.dari) }, { n: s.ke === null || s.ke === undefined ? "–" : rpC(s.ke) }, { n: selisihRp(s.selisih) }], "pita"));
-    for (const it of daftar(b.item).filter((x) => x.status !== "sama" && x.bagian === s.nama)) {
+    for (const it of daftar(b.item).filter((x) => x.status !== "sama" && dalamBagian(x, s))) {
       const sebab = daftar(it.sebab).map((x) => (x === "pekerjaan baru" ? "baru" : x)).join(", ");
       r.push(
         baris([

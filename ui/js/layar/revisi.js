@@ -3,7 +3,7 @@
 // the item-by-item comparison of any two states. Every change is followed
 // by a full rebuild from "revisi.daftar", so what is shown is the engine's.
 
-import { $, esc, rp, rpn, ang, pct, toast, dialog, konfirmasi, ikon, gambarJagaKetikan, kirimKetikanTerjaga } from "../util.js";
+import { $, esc, rp, rpn, ang, pct, toast, dialog, konfirmasi, ikon, gambarJagaKetikan, kirimKetikanTerjaga, dalamBagian } from "../util.js";
 import { tanggalHariIni } from "../cetak/bantu.js";
 
 const KINI = "kini";
@@ -346,7 +346,7 @@ function htmlBanding(h) {
     `</div>`;
   const baris = [];
   for (const s of daftar(h.bagian)) {
-    const isi = item.filter((it) => it.bagian === s.nama);
+    const isi = item.filter((it) => dalamBagian(it, s));
     if (pilihan.berubah && !isi.length && Math.abs(angka(s.selisih)) < BATAS_SELISIH) continue;
     const tanda = !ada(s.ke) ? " (dihapus)" : !ada(s.dari) ? " (baru)" : "";
     baris.push(
