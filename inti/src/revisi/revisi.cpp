@@ -4,7 +4,6 @@
 #include <limits>
 #include <memory>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "berkas/impor.h"
 #include "rab/rab.h"
@@ -337,26 +336,52 @@ Hasil<json> urai_data_revisi(std::string_view teks) {
   return std::move(*data);
 }
 
+// A stored revision's snapshot with what the status looks up in it: its
+// items by id and its base prices by code, pointing into `data`.
+struct CuplikanTerurai {
+  json data;
+  bool utuh = false;  // the lists the comparison needs are there
+  std::unordered_map<std::string_view, const json*> item;  // the first row of an id wins
+  bool ada_id_bukan_teks = false;
+  std::unordered_map<std::string_view, const json*> harga;  // the last row of a code wins
+};
+
+std::shared_ptr<const CuplikanTerurai> susun_cuplikan_terurai(json data) {
+  auto c = std::make_shared<CuplikanTerurai>();
+  c->data = std::move(data);
+  c->utuh = cuplikan_utuh(c->data);
+  if (!c->utuh) return c;
+  for (const json& d : c->data["item"]) {
+    const json& id = ambil_nilai(d, "id");
+    if (id.is_string())
+      c->item.emplace(id.get_ref<const std::string&>(), &d);
+    else
+      c->ada_id_bukan_teks = true;
+  }
+  for (const json& d : c->data["harga"]) c->harga[kunci_harga(d)] = &d;
+  return c;
+}
+
 // The snapshot of a stored revision, kept with the text it was read from:
 // the status compares against it after every change, and parsing it (or
 // even copying the text out) each time cost more than the comparison. The
 // stored text is compared in place every time, so no write, undo or other
 // file is ever answered from an old snapshot.
-Hasil<std::shared_ptr<const json>> data_revisi_bersama(const Db& koneksi, std::string_view proyek_id,
-                                                       std::string_view revisi_id) {
+Hasil<std::shared_ptr<const CuplikanTerurai>> data_revisi_bersama(const Db& koneksi, std::string_view proyek_id,
+                                                                  std::string_view revisi_id) {
   struct Terurai {
     std::string teks;
-    std::shared_ptr<const json> data;
+    std::shared_ptr<const CuplikanTerurai> cuplikan;
   };
   thread_local Terurai simpan;
   Kueri q(koneksi, KUERI_BARIS_REVISI);
   if (auto h = cari_baris_revisi(q, proyek_id, revisi_id); !h) return h.galat();
   const std::string_view teks = q.teks_lihat(3);
-  if (simpan.data && simpan.teks == teks) return simpan.data;
+  if (simpan.cuplikan && simpan.teks == teks) return simpan.cuplikan;
   auto data = urai_data_revisi(teks);
   if (!data) return data.galat();
-  simpan = Terurai{std::string(teks), std::make_shared<const json>(std::move(*data))};
-  return simpan.data;
+  simpan = Terurai{std::string(teks), susun_cuplikan_terurai(std::move(*data))};
+  return simpan.cuplikan;
 }
 
 // One current item as the revision check reads it.
@@ -410,44 +435,36 @@ bool sama_kode(const json& v, const std::string* kode) { return kode ? sama_teks
 // would find nothing: no item added, changed or removed, no base price moved
 // and the rounded totals within half a rupiah. Answers what `banding_cuplikan`
 // would, without building the comparison; the first difference ends it.
-Hasil<bool> sama_dengan_rab(const Db& koneksi, std::string_view proyek_id, const json& dari, const RabKini& kini) {
+Hasil<bool> sama_dengan_rab(const Db& koneksi, std::string_view proyek_id, const CuplikanTerurai& dari,
+                            const RabKini& kini) {
   std::vector<std::pair<std::string, double>> harga_kini;
   auto baca = baca_harga_cuplikan(koneksi, proyek_id, [&](Kueri& q) {
     const double h = q.angka(4);
     harga_kini.emplace_back(q.teks(0), std::isfinite(h) ? h : 0.0);
   });
   if (!baca) return baca.galat();
-  if (!cuplikan_utuh(dari)) return gagal(std::string(PESAN_DATA_REVISI_RUSAK));
+  if (!dari.utuh) return gagal(std::string(PESAN_DATA_REVISI_RUSAK));
 
-  const double selisih = kini.dibulatkan - angka_kolom(dari, "dibulatkan");
+  const double selisih = kini.dibulatkan - angka_kolom(dari.data, "dibulatkan");
   if (!std::isfinite(selisih) || !(std::fabs(selisih) < AMBANG_TOTAL_SAMA)) return false;
 
-  const json& item_dari = dari["item"];
-  std::unordered_map<std::string_view, const json*> indeks_dari;
-  for (const json& d : item_dari)
-    if (const std::string* id = teks_atau_null(ambil_nilai(d, "id"))) indeks_dari.emplace(*id, &d);  // the first wins
-  std::unordered_set<std::string_view> id_kini;
   for (const ItemKini& it : kini.item) {
-    auto i = indeks_dari.find(it.id);
-    if (i == indeks_dari.end()) return false;
+    auto i = dari.item.find(it.id);
+    if (i == dari.item.end()) return false;
     const json& d = *i->second;
     if (std::fabs(it.volume - angka_kolom(d, "volume")) > AMBANG_VOLUME || !sama_kode(ambil_nilai(d, "kode"), it.kode) ||
         std::fabs(it.hs - angka_kolom(d, "hs")) > AMBANG_HARGA || !sama_teks(ambil_nilai(d, "uraian"), it.uraian) ||
         !sama_teks(ambil_nilai(d, "bagian_id"), it.bagian_id))
       return false;
-    id_kini.insert(it.id);
   }
-  // A revision item whose id is no text matches no current item.
-  for (const json& d : item_dari) {
-    const std::string* id = teks_atau_null(ambil_nilai(d, "id"));
-    if (!id || !id_kini.contains(*id)) return false;
-  }
+  // Every current item found its own id among the revision's (ids of the
+  // current items differ), so no revision item is missing exactly when the
+  // revision has no other id: none that is no text, no more distinct ones.
+  if (dari.ada_id_bukan_teks || dari.item.size() != kini.item.size()) return false;
 
-  std::unordered_map<std::string_view, const json*> peta;
-  for (const json& d : dari["harga"]) peta[kunci_harga(d)] = &d;  // the last row of a code wins
   for (const auto& [kode, h] : harga_kini) {
-    auto it = peta.find(kode);
-    if (it != peta.end() && std::fabs(h - angka_kolom(*it->second, "harga")) > AMBANG_HARGA) return false;
+    auto it = dari.harga.find(kode);
+    if (it != dari.harga.end() && std::fabs(h - angka_kolom(*it->second, "harga")) > AMBANG_HARGA) return false;
   }
   return true;
 }
