@@ -33,10 +33,10 @@ double rss_puncak_mb() {
   return static_cast<double>(r.ru_maxrss) / 1024.0;
 }
 
-// One project per size, built once per process.
-ProyekBesar& proyek(int jumlah_item) {
-  static std::map<int, ProyekBesar> semua;
-  auto [it, baru] = semua.try_emplace(jumlah_item);
+// One project per size (and with or without its revision), built once per process.
+ProyekBesar& proyek(int jumlah_item, bool dengan_revisi = true) {
+  static std::map<std::pair<int, bool>, ProyekBesar> semua;
+  auto [it, baru] = semua.try_emplace({jumlah_item, dengan_revisi});
   ProyekBesar& b = it->second;
   if (!baru) return b;
   bench::buka_proyek_besar(b.p, "ck", "Gedung Rumah Sakit Umum Daerah", "Kota Surabaya",
@@ -44,7 +44,7 @@ ProyekBesar& proyek(int jumlah_item) {
   Keadaan& k = *b.p.keadaan;
   bench::wajib(k, "jadwal.tanggal", {{"tanggal", "2027-01-04"}});
   bench::wajib(k, "jadwal.hitung", {{"minggu", MINGGU_KONTRAK}});
-  bench::wajib(k, "revisi.buat", {{"nama", "Rev. 0"}, {"catatan", "Dokumen lelang"}});
+  if (dengan_revisi) bench::wajib(k, "revisi.buat", {{"nama", "Rev. 0"}, {"catatan", "Dokumen lelang"}});
   const json rab = bench::wajib(k, "proyek.hitung", json::object());
   b.item_id = rab["bagian"][0]["item"][0]["id"].get<std::string>();
   return b;
@@ -73,9 +73,10 @@ void BM_besar_cetak_data(benchmark::State& state) {
 }
 BENCHMARK(BM_besar_cetak_data)->Apply(ukuran_kecil_besar);
 
-// A volume edit with its undo snapshot and the status refresh that follows it.
+// A volume edit with its undo snapshot and the status refresh that follows
+// it; the second argument 0 is the same project before its first revision.
 void BM_besar_ubah_dengan_status(benchmark::State& state) {
-  ProyekBesar& b = proyek(static_cast<int>(state.range(0)));
+  ProyekBesar& b = proyek(static_cast<int>(state.range(0)), state.range(1) != 0);
   Keadaan& k = *b.p.keadaan;
   double volume = 10;
   for (auto _ : state) {
@@ -84,7 +85,11 @@ void BM_besar_ubah_dengan_status(benchmark::State& state) {
     benchmark::DoNotOptimize(bench::wajib(k, "berkas.status", json::object()));
   }
 }
-BENCHMARK(BM_besar_ubah_dengan_status)->Apply(ukuran_kecil_besar);
+BENCHMARK(BM_besar_ubah_dengan_status)
+    ->ArgsProduct({{ITEM_KECIL, ITEM_BESAR}, {1, 0}})
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(ULANGAN)
+    ->ReportAggregatesOnly(true);
 
 void BM_besar_proyek_hitung(benchmark::State& state) {
   Keadaan& k = *proyek(static_cast<int>(state.range(0))).p.keadaan;

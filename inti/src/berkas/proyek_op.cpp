@@ -456,7 +456,7 @@ DAFTARKAN_OPERASI("proyek.ubah", proyek_ubah);
 
 }  // namespace
 
-Hasil<ProyekDibuka> buka_proyek(const Db& koneksi, std::string_view id) {
+Hasil<ProyekDibuka> buka_proyek(const Db& koneksi, std::string_view id, bool dengan_rab) {
   ProyekDibuka d;
   {
     Kueri q(koneksi, sql_pilih_proyek("WHERE id = ?1"));
@@ -468,9 +468,11 @@ Hasil<ProyekDibuka> buka_proyek(const Db& koneksi, std::string_view id) {
   }
   auto kepala = muat_proyek(koneksi, id);
   if (!kepala) return kepala.galat();
-  auto rab = hitung_rab_bersama(koneksi, id);
-  if (!rab) return rab.galat();
-  d.rab = std::move(*rab);
+  if (dengan_rab) {
+    auto rab = hitung_rab_bersama(koneksi, id);
+    if (!rab) return rab.galat();
+    d.rab = std::move(*rab);
+  }
   auto ikk = ikk_efektif(*kepala);
   d.ikk_efektif = ikk ? angka_atau_null(*ikk) : json(nullptr);
   d.pustaka_ada = versi_pustaka_sektor(kepala->sektor).has_value();

@@ -37,9 +37,9 @@ struct ProyekDibuka {
   json proyek;
   json ikk_efektif;
   bool pustaka_ada = false;
-  std::shared_ptr<const json> rab;
+  std::shared_ptr<const json> rab;  // null unless asked for
 };
-Hasil<ProyekDibuka> buka_proyek(const Db& koneksi, std::string_view id);
+Hasil<ProyekDibuka> buka_proyek(const Db& koneksi, std::string_view id, bool dengan_rab = true);
 
 struct ContohProyek;
 // The built-in template of exactly that key; "Contoh proyek tidak ditemukan." otherwise.

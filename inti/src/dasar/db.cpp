@@ -129,11 +129,12 @@ bool Kueri::null(int k) const { return sqlite3_column_type(st_, k) == SQLITE_NUL
 int Kueri::jenis(int k) const { return sqlite3_column_type(st_, k); }
 int Kueri::kolom() const { return st_ ? sqlite3_column_count(st_) : 0; }
 
-std::string Kueri::teks(int k) const {
+std::string_view Kueri::teks_lihat(int k) const {
   const unsigned char* p = sqlite3_column_text(st_, k);
   if (!p) return {};
-  return std::string(reinterpret_cast<const char*>(p), static_cast<std::size_t>(sqlite3_column_bytes(st_, k)));
+  return {reinterpret_cast<const char*>(p), static_cast<std::size_t>(sqlite3_column_bytes(st_, k))};
 }
+std::string Kueri::teks(int k) const { return std::string(teks_lihat(k)); }
 std::optional<std::string> Kueri::teks_opt(int k) const {
   if (null(k)) return std::nullopt;
   return teks(k);

@@ -91,6 +91,9 @@ class Kueri {
   bool null(int k) const;
   std::string teks(int k) const;  // NULL gives ""
   std::optional<std::string> teks_opt(int k) const;
+  // The text in place, valid until the next step or reset: for comparing a
+  // long value without copying it.
+  std::string_view teks_lihat(int k) const;
   double angka(int k) const;  // NULL gives 0
   std::optional<double> angka_opt(int k) const;
   int64_t bulat(int k) const;

@@ -18,11 +18,13 @@
 namespace inti {
 
 struct DasarMetode;
+struct RabRinci;
 struct KomponenProyek;
 
 struct SimpananBacaan {
   std::map<std::string, json> kebutuhan;  // whole-project requirements by project id
   std::map<std::string, std::shared_ptr<const json>> rab;  // computed estimate by project id
+  std::map<std::string, std::shared_ptr<const RabRinci>> rab_rinci;  // the same as records
   std::map<std::string, std::shared_ptr<const DasarMetode>> metode;  // by project id
   std::map<std::string, std::shared_ptr<const KomponenProyek>> komponen;  // by project id
 };

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <sstream>
 #include <vector>
@@ -89,8 +90,17 @@ std::string angka_romawi(uint64_t n) {
 
 // ---------------------------------------------------------------- estimate
 
+namespace {
+// Looked up by the text in place: the estimate reads every component row
+// after each change, and a copy per row cost more than the lookup.
+struct HashTeks {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+}  // namespace
+
 Hasil<PetaDasarAhsp> hitung_dasar_ahsp(const Db& db, std::string_view proyek_id) {
-  std::unordered_map<std::string, double> harga;
+  std::unordered_map<std::string, double, HashTeks, std::equal_to<>> harga;
   Kueri qh(db, "SELECT kode, harga FROM harga WHERE proyek_id = ?1");
   qh.ikat(1, proyek_id);
   while (qh.baris()) harga[qh.teks(0)] = qh.angka(1);
@@ -99,12 +109,18 @@ Hasil<PetaDasarAhsp> hitung_dasar_ahsp(const Db& db, std::string_view proyek_id)
   PetaDasarAhsp peta;
   Kueri qk(db, "SELECT ahsp_kode, kode, koef FROM ahsp_komp WHERE proyek_id = ?1 ORDER BY ahsp_kode, urut");
   qk.ikat(1, proyek_id);
+  // The rows come by analysis: the entry changes only when the code does.
+  DasarAhsp* d = nullptr;
+  std::string kode_kini;
   while (qk.baris()) {
-    auto it = harga.find(qk.teks(1));
+    auto it = harga.find(qk.teks_lihat(1));
     double h = it == harga.end() ? 0.0 : it->second;
-    DasarAhsp& d = peta[qk.teks(0)];
-    d.jumlah += qk.angka(2) * h;
-    if (!(h > 0)) d.lengkap = false;
+    if (!d || qk.teks_lihat(0) != kode_kini) {
+      kode_kini = qk.teks_lihat(0);
+      d = &peta[kode_kini];
+    }
+    d->jumlah += qk.angka(2) * h;
+    if (!(h > 0)) d->lengkap = false;
   }
   if (!qk.ok()) return galat_db(qk.galat());
   return peta;
@@ -126,19 +142,18 @@ namespace {
 
 // The items of all the project's sections in one pass, each section's in
 // order. `item` has no index that starts with `bagian_id`, so a query per
-// section would scan the whole table once for every section. The short form
-// leaves out the per-item counts, which only the estimate shows.
+// section would scan the whole table once for every section.
 constexpr const char* KUERI_ITEM =
-    "SELECT id, ahsp_kode, uraian, satuan, volume, hs_manual, jenis_biaya, mulai, durasi, (SELECT count(*) FROM "
-    "volume_rinci v WHERE v.item_id = item.id),\n"
-    "        (SELECT count(*) FROM koreksi k WHERE k.item_id = item.id AND k.status = 'terbuka'), (SELECT kunci FROM "
-    "ifc_item t WHERE t.item_id = item.id), bagian_id FROM item WHERE bagian_id IN (SELECT id FROM bagian WHERE "
-    "proyek_id = ?1) ORDER BY bagian_id, urut";
-constexpr int KOLOM_BAGIAN_ITEM = 12;
-constexpr const char* KUERI_ITEM_RINGKAS =
     "SELECT id, ahsp_kode, uraian, satuan, volume, hs_manual, jenis_biaya, mulai, durasi, bagian_id FROM item "
     "WHERE bagian_id IN (SELECT id FROM bagian WHERE proyek_id = ?1) ORDER BY bagian_id, urut";
-constexpr int KOLOM_BAGIAN_RINGKAS = 9;
+constexpr int KOLOM_BAGIAN = 9;
+// The per-item counts and keys the estimate shows, each table read once in
+// one pass rather than looked up item by item (koreksi has no index that
+// starts with item_id, so a lookup per item scanned it whole).
+constexpr const char* KUERI_JUMLAH_BACKUP = "SELECT item_id, count(*) FROM volume_rinci GROUP BY item_id";
+constexpr const char* KUERI_JUMLAH_KOREKSI =
+    "SELECT item_id, count(*) FROM koreksi WHERE status = 'terbuka' AND item_id IS NOT NULL GROUP BY item_id";
+constexpr const char* KUERI_IFC = "SELECT item_id, kunci FROM ifc_item";
 
 GalatDb galat_kolom(int k) {
   return GalatDb{"Invalid column type at index " + std::to_string(k), SQLITE_MISMATCH};
@@ -150,43 +165,58 @@ bool jenis_cocok(int jenis, int harap, bool boleh_null) {
   return jenis == harap;
 }
 
-}  // namespace
-
-namespace {
-
-// The columns up to `kolom` are checked; the counts and key beyond stay empty.
-Hasil<BarisItemRab> baca_baris_item(const Kueri& q, int kolom) {
+Hasil<BarisItemRab> baca_baris_item(const Kueri& q) {
   struct Kolom {
     int jenis;
     bool boleh_null;
   };
-  static constexpr std::array<Kolom, 12> KOLOM = {{{SQLITE_TEXT, false},
-                                                   {SQLITE_TEXT, true},
-                                                   {SQLITE_TEXT, false},
-                                                   {SQLITE_TEXT, false},
-                                                   {SQLITE_FLOAT, false},
-                                                   {SQLITE_FLOAT, true},
-                                                   {SQLITE_TEXT, true},
-                                                   {SQLITE_INTEGER, true},
-                                                   {SQLITE_INTEGER, true},
-                                                   {SQLITE_INTEGER, false},
-                                                   {SQLITE_INTEGER, false},
-                                                   {SQLITE_TEXT, true}}};
-  for (int k = 0; k < kolom; ++k)
+  static constexpr std::array<Kolom, KOLOM_BAGIAN + 1> KOLOM = {{{SQLITE_TEXT, false},
+                                                                 {SQLITE_TEXT, true},
+                                                                 {SQLITE_TEXT, false},
+                                                                 {SQLITE_TEXT, false},
+                                                                 {SQLITE_FLOAT, false},
+                                                                 {SQLITE_FLOAT, true},
+                                                                 {SQLITE_TEXT, true},
+                                                                 {SQLITE_INTEGER, true},
+                                                                 {SQLITE_INTEGER, true},
+                                                                 {SQLITE_TEXT, false}}};
+  for (int k = 0; k < static_cast<int>(KOLOM.size()); ++k)
     if (!jenis_cocok(q.jenis(k), KOLOM[k].jenis, KOLOM[k].boleh_null)) return galat_db(galat_kolom(k));
-  BarisItemRab b{q.teks(0),     q.teks_opt(1),  q.teks(2),      q.teks(3), q.angka(4), q.angka_opt(5),
-                 q.teks_opt(6), q.bulat_opt(7), q.bulat_opt(8), 0,         0,          std::nullopt};
-  if (kolom == static_cast<int>(KOLOM.size())) {
-    b.jumlah_backup = q.bulat(9);
-    b.jumlah_koreksi = q.bulat(10);
-    b.ifc = q.teks_opt(11);
+  return BarisItemRab{q.teks(0),     q.teks_opt(1),  q.teks(2),      q.teks(3), q.angka(4), q.angka_opt(5),
+                      q.teks_opt(6), q.bulat_opt(7), q.bulat_opt(8), 0,         0,          std::nullopt};
+}
+
+// item id → the value in column 1, of a query giving one row per item.
+template <class T, class Baca>
+Hasil<std::unordered_map<std::string, T>> peta_per_item(const Db& db, const char* kueri, int jenis, Baca baca) {
+  std::unordered_map<std::string, T> peta;
+  Kueri q(db, kueri);
+  while (q.baris()) {
+    if (q.jenis(1) != jenis) return galat_db(galat_kolom(1));
+    peta.emplace(q.teks(0), baca(q));
   }
-  return b;
+  if (!q.ok()) return galat_db(q.galat());
+  return peta;
+}
+
+HasilKosong isi_hitungan_item(const Db& db, std::vector<BagianRab>& daftar) {
+  auto bulat = [](const Kueri& q) { return q.bulat(1); };
+  auto backup = peta_per_item<int64_t>(db, KUERI_JUMLAH_BACKUP, SQLITE_INTEGER, bulat);
+  if (!backup) return backup.galat();
+  auto koreksi = peta_per_item<int64_t>(db, KUERI_JUMLAH_KOREKSI, SQLITE_INTEGER, bulat);
+  if (!koreksi) return koreksi.galat();
+  auto ifc = peta_per_item<std::string>(db, KUERI_IFC, SQLITE_TEXT, [](const Kueri& q) { return q.teks(1); });
+  if (!ifc) return ifc.galat();
+  for (BagianRab& bg : daftar)
+    for (BarisItemRab& b : bg.item) {
+      if (auto it = backup->find(b.id); it != backup->end()) b.jumlah_backup = it->second;
+      if (auto it = koreksi->find(b.id); it != koreksi->end()) b.jumlah_koreksi = it->second;
+      if (auto it = ifc->find(b.id); it != ifc->end()) b.ifc = it->second;
+    }
+  return berhasil();
 }
 
 }  // namespace
-
-Hasil<BarisItemRab> baca_baris_item_rab(const Kueri& q) { return baca_baris_item(q, KOLOM_BAGIAN_ITEM); }
 
 std::string nomor_item_rab(std::string_view no_bagian, size_t n) {
   return std::string(no_bagian) + "." + std::to_string(n);
@@ -204,18 +234,25 @@ Hasil<std::vector<BagianRab>> baca_bagian_rab(const Db& db, std::string_view pro
     if (!q.ok()) return galat_db(q.galat());
   }
   std::unordered_map<std::string, std::vector<BarisItemRab>> item_bagian;
-  const int kolom_bagian = lengkap ? KOLOM_BAGIAN_ITEM : KOLOM_BAGIAN_RINGKAS;
-  Kueri qi(db, lengkap ? KUERI_ITEM : KUERI_ITEM_RINGKAS);
+  Kueri qi(db, KUERI_ITEM);
   qi.ikat(1, proyek_id);
+  // The rows come by section: the list changes only when the section does.
+  std::vector<BarisItemRab>* item_kini = nullptr;
+  std::string bagian_kini;
   while (qi.baris()) {
-    auto b = baca_baris_item(qi, kolom_bagian);
+    auto b = baca_baris_item(qi);
     if (!b) return b.galat();
-    if (qi.jenis(kolom_bagian) != SQLITE_TEXT) return galat_db(galat_kolom(kolom_bagian));
-    item_bagian[qi.teks(kolom_bagian)].push_back(std::move(*b));
+    if (!item_kini || qi.teks_lihat(KOLOM_BAGIAN) != bagian_kini) {
+      bagian_kini = qi.teks_lihat(KOLOM_BAGIAN);
+      item_kini = &item_bagian[bagian_kini];
+    }
+    item_kini->push_back(std::move(*b));
   }
   if (!qi.ok()) return galat_db(qi.galat());
   for (BagianRab& b : daftar)
     if (auto it = item_bagian.find(b.id); it != item_bagian.end()) b.item = std::move(it->second);
+  if (lengkap)
+    if (auto h = isi_hitungan_item(db, daftar); !h) return h.galat();
   return daftar;
 }
 
@@ -261,7 +298,7 @@ Harga harga_item(const BarisItemRab& b, const PetaDasarAhsp& dasar, const Kepala
 
 namespace {
 
-HasilOperasi susun_rab(const Db& db, std::string_view proyek_id) {
+Hasil<RabRinci> susun_rab_rinci(const Db& db, std::string_view proyek_id) {
   auto kepala = muat_proyek(db, proyek_id);
   if (!kepala) return kepala.galat();
   auto dasar = hitung_dasar_ahsp(db, proyek_id);
@@ -276,79 +313,114 @@ HasilOperasi susun_rab(const Db& db, std::string_view proyek_id) {
   auto smkk = cari_bagian_smkk(db);
   if (!smkk) return smkk.galat();
 
-  double sub = 0;
-  int32_t jumlah_item = 0, belum_berharga = 0;
-  json bagian = json::array();
+  RabRinci r;
+  r.sumber = std::move(*sumber);
+  r.bagian.reserve(daftar_bagian->size());
   for (BagianRab& bg : *daftar_bagian) {
-    double jumlah_bagian = 0;
-    json items = json::array();
-    size_t n = 0;
-    for (auto& b : bg.item) {
-      ++n;
-      ++jumlah_item;
-      Harga h = harga_item(b, *dasar, *kepala);
-      double jumlah = b.volume * h.hs;
-      jumlah_bagian += jumlah;
-      sub += jumlah;
-      if (!h.lengkap) ++belum_berharga;
-      json sumber_ahsp = nullptr;
-      if (b.ahsp_kode)
-        if (auto it = sumber->find(*b.ahsp_kode); it != sumber->end()) sumber_ahsp = it->second;
-      items.push_back(Objek()
-                          .tambah("backup", b.jumlah_backup > 0)
-                          .tambah("durasi", opsional(b.durasi))
-                          .tambah("hs", angka_json(h.hs))
-                          .tambah("id", std::move(b.id))
-                          .tambah("ifc", opsional(b.ifc))
-                          .tambah("jenis_biaya", opsional(b.jenis_biaya))
-                          .tambah("jumlah", angka_json(jumlah))
-                          .tambah("kode", opsional(b.ahsp_kode))
-                          .tambah("koreksi", b.jumlah_koreksi)
-                          .tambah("lengkap", h.lengkap)
-                          .tambah("manual", b.hs_manual.has_value())
-                          .tambah("mulai", opsional(b.mulai))
-                          .tambah("no", nomor_item_rab(bg.no, n))
-                          .tambah("satuan", std::move(b.satuan))
-                          .tambah("sumber", std::move(sumber_ahsp))
-                          .tambah("uraian", std::move(b.uraian))
-                          .tambah("volume", angka_json(b.volume))
-                          .selesai());
+    BagianRabRinci& hb = r.bagian.emplace_back();
+    hb.smkk = smkk->has_value() && **smkk == bg.id;
+    hb.id = std::move(bg.id);
+    hb.nama = std::move(bg.nama);
+    hb.no = std::move(bg.no);
+    hb.item.reserve(bg.item.size());
+    for (BarisItemRab& b : bg.item) {
+      ++r.jumlah_item;
+      const Harga h = harga_item(b, *dasar, *kepala);
+      const double jumlah = b.volume * h.hs;
+      hb.jumlah += jumlah;
+      r.sub += jumlah;
+      if (!h.lengkap) ++r.belum_berharga;
+      hb.item.push_back(ItemRabRinci{std::move(b), h.hs, jumlah, h.lengkap});
     }
-    const bool smkk_ini = smkk->has_value() && **smkk == bg.id;
+  }
+  r.ppn_persen = kepala->ppn;
+  r.ppn = r.sub * kepala->ppn / 100;
+  r.total = r.sub + r.ppn;
+  r.dibulatkan = std::round(r.total / 1000) * 1000;
+  return r;
+}
+
+json item_json(const ItemRabRinci& i, const BagianRabRinci& bg, size_t n, const RabRinci& r) {
+  const BarisItemRab& b = i.baris;
+  json sumber_ahsp = nullptr;
+  if (b.ahsp_kode)
+    if (auto it = r.sumber.find(*b.ahsp_kode); it != r.sumber.end()) sumber_ahsp = it->second;
+  return Objek()
+      .tambah("backup", b.jumlah_backup > 0)
+      .tambah("durasi", opsional(b.durasi))
+      .tambah("hs", angka_json(i.hs))
+      .tambah("id", b.id)
+      .tambah("ifc", opsional(b.ifc))
+      .tambah("jenis_biaya", opsional(b.jenis_biaya))
+      .tambah("jumlah", angka_json(i.jumlah))
+      .tambah("kode", opsional(b.ahsp_kode))
+      .tambah("koreksi", b.jumlah_koreksi)
+      .tambah("lengkap", i.lengkap)
+      .tambah("manual", b.hs_manual.has_value())
+      .tambah("mulai", opsional(b.mulai))
+      .tambah("no", nomor_item_rab(bg.no, n))
+      .tambah("satuan", b.satuan)
+      .tambah("sumber", std::move(sumber_ahsp))
+      .tambah("uraian", b.uraian)
+      .tambah("volume", angka_json(b.volume))
+      .selesai();
+}
+
+// The document is built only for the requests that send or read it whole.
+json rab_json(const RabRinci& r) {
+  json bagian = json::array();
+  for (const BagianRabRinci& bg : r.bagian) {
+    json items = json::array();
+    items.get_ref<json::array_t&>().reserve(bg.item.size());
+    for (size_t n = 0; n < bg.item.size(); ++n) items.push_back(item_json(bg.item[n], bg, n + 1, r));
     bagian.push_back(Objek()
-                         .tambah("id", std::move(bg.id))
+                         .tambah("id", bg.id)
                          .tambah("item", std::move(items))
-                         .tambah("jumlah", angka_json(jumlah_bagian))
-                         .tambah("nama", std::move(bg.nama))
-                         .tambah("no", std::move(bg.no))
-                         .tambah("smkk", smkk_ini)
+                         .tambah("jumlah", angka_json(bg.jumlah))
+                         .tambah("nama", bg.nama)
+                         .tambah("no", bg.no)
+                         .tambah("smkk", bg.smkk)
                          .selesai());
   }
-  double ppn = sub * kepala->ppn / 100;
-  double total = sub + ppn;
-  double dibulatkan = std::round(total / 1000) * 1000;
-  return Objek()
-      .tambah("bagian", std::move(bagian))
-      .tambah("belum_berharga", belum_berharga)
-      .tambah("dibulatkan", angka_json(dibulatkan))
-      .tambah("jumlah_item", jumlah_item)
-      .tambah("ppn", angka_json(ppn))
-      .tambah("ppn_persen", angka_json(kepala->ppn))
-      .tambah("sub", angka_json(sub))
-      .tambah("terbilang", terbilang_rupiah(dibulatkan))
-      .tambah("total", angka_json(total))
-      .selesai();
+  json hasil = ringkasan_rab(r);
+  hasil.get_ref<json::object_t&>().emplace_hint(hasil.get_ref<json::object_t&>().begin(), "bagian", std::move(bagian));
+  return hasil;
 }
 
 }  // namespace
 
+json ringkasan_rab(const RabRinci& r) {
+  return Objek()
+      .tambah("belum_berharga", r.belum_berharga)
+      .tambah("dibulatkan", angka_json(r.dibulatkan))
+      .tambah("jumlah_item", r.jumlah_item)
+      .tambah("ppn", angka_json(r.ppn))
+      .tambah("ppn_persen", angka_json(r.ppn_persen))
+      .tambah("sub", angka_json(r.sub))
+      .tambah("terbilang", terbilang_rupiah(r.dibulatkan))
+      .tambah("total", angka_json(r.total))
+      .selesai();
+}
+
+Hasil<std::shared_ptr<const RabRinci>> hitung_rab_rinci_bersama(const Db& db, std::string_view proyek_id) {
+  return sekali_bersama(db, &SimpananBacaan::rab_rinci, proyek_id, [&] { return susun_rab_rinci(db, proyek_id); });
+}
+
 // The report bundle and the print data ask for the estimate from many steps.
 Hasil<std::shared_ptr<const json>> hitung_rab_bersama(const Db& db, std::string_view proyek_id) {
-  return sekali_bersama(db, &SimpananBacaan::rab, proyek_id, [&] { return susun_rab(db, proyek_id); });
+  return sekali_bersama(db, &SimpananBacaan::rab, proyek_id, [&]() -> HasilOperasi {
+    auto r = hitung_rab_rinci_bersama(db, proyek_id);
+    if (!r) return r.galat();
+    return rab_json(**r);
+  });
 }
 
 HasilOperasi hitung_rab(const Db& db, std::string_view proyek_id) {
-  if (!simpanan_bacaan(db)) return susun_rab(db, proyek_id);
+  if (!simpanan_bacaan(db)) {
+    auto r = susun_rab_rinci(db, proyek_id);
+    if (!r) return r.galat();
+    return rab_json(*r);
+  }
   auto rab = hitung_rab_bersama(db, proyek_id);
   if (!rab) return rab.galat();
   return **rab;

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -40,7 +42,6 @@ struct BarisItemRab {
 
 Hasil<PetaDasarAhsp> hitung_dasar_ahsp(const Db& db, std::string_view proyek_id);
 Hasil<std::optional<std::string>> cari_bagian_smkk(const Db& db);
-Hasil<BarisItemRab> baca_baris_item_rab(const Kueri& q);
 // A section of the estimate with its items, both in estimate order.
 struct BagianRab {
   std::string id, nama, no;  // no: the Roman numeral
@@ -53,6 +54,29 @@ Hasil<std::vector<BagianRab>> baca_bagian_rab(const Db& db, std::string_view pro
 std::string nomor_item_rab(std::string_view no_bagian, size_t n);
 // The unit price of an analysis: (oh/100 + 1) × D, rounded to the step rhs when rhs > 0.
 double harga_satuan_ahsp(double dasar, double oh, double rhs);
+// The computed estimate as plain records: what the status, the ceiling and
+// the revision check read after every change, without building the document.
+struct ItemRabRinci {
+  BarisItemRab baris;
+  double hs = 0, jumlah = 0;
+  bool lengkap = false;
+};
+struct BagianRabRinci {
+  std::string id, nama, no;
+  double jumlah = 0;
+  bool smkk = false;
+  std::vector<ItemRabRinci> item;
+};
+struct RabRinci {
+  std::vector<BagianRabRinci> bagian;
+  std::map<std::string, std::string> sumber;  // analysis source by code
+  double sub = 0, ppn = 0, ppn_persen = 0, total = 0, dibulatkan = 0;
+  int32_t jumlah_item = 0, belum_berharga = 0;
+};
+// Kept for the open read scope like the document.
+Hasil<std::shared_ptr<const RabRinci>> hitung_rab_rinci_bersama(const Db& db, std::string_view proyek_id);
+// The totals of the document (every key but "bagian"), as it sends them.
+json ringkasan_rab(const RabRinci& r);
 // The estimate document (RabTerhitung) of one project.
 HasilOperasi hitung_rab(const Db& db, std::string_view proyek_id);
 // The same without a copy: inside a read scope every caller shares the first

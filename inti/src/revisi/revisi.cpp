@@ -5,7 +5,6 @@
 #include <limits>
 #include <memory>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "berkas/impor.h"
 #include "rab/rab.h"
@@ -364,8 +363,10 @@ struct BarisRevisi {
   std::string nama, tanggal, data;
 };
 
-Hasil<BarisRevisi> baca_baris_revisi(const Db& koneksi, std::string_view proyek_id, std::string_view revisi_id) {
-  Kueri q(koneksi, "SELECT nomor, nama, tanggal, data FROM revisi WHERE proyek_id = ?1 AND id = ?2");
+constexpr const char* KUERI_BARIS_REVISI = "SELECT nomor, nama, tanggal, data FROM revisi WHERE proyek_id = ?1 AND id = ?2";
+
+// The revision's row, stepped to and its columns checked.
+HasilKosong cari_baris_revisi(Kueri& q, std::string_view proyek_id, std::string_view revisi_id) {
   q.ikat(1, proyek_id).ikat(2, revisi_id);
   if (!q.baris()) {
     if (!q.ok()) return galat_db(q.galat());
@@ -373,6 +374,12 @@ Hasil<BarisRevisi> baca_baris_revisi(const Db& koneksi, std::string_view proyek_
   }
   using enum JenisKolom;
   if (auto g = periksa_kolom(q, {bulat, teks, teks, teks})) return *g;
+  return berhasil();
+}
+
+Hasil<BarisRevisi> baca_baris_revisi(const Db& koneksi, std::string_view proyek_id, std::string_view revisi_id) {
+  Kueri q(koneksi, KUERI_BARIS_REVISI);
+  if (auto h = cari_baris_revisi(q, proyek_id, revisi_id); !h) return h.galat();
   return BarisRevisi{q.bulat(0), q.teks(1), q.teks(2), q.teks(3)};
 }
 
@@ -384,95 +391,155 @@ Hasil<json> urai_data_revisi(std::string_view teks) {
   return std::move(*data);
 }
 
+// A stored revision's snapshot with what the status looks up in it: its
+// items by id and its base prices by code, pointing into `data`.
+struct CuplikanTerurai {
+  json data;
+  bool utuh = false;  // the lists the comparison needs are there
+  std::unordered_map<std::string_view, const json*> item;  // the first row of an id wins
+  bool ada_id_bukan_teks = false;
+  std::unordered_map<std::string_view, const json*> harga;  // the last row of a code wins
+};
+
+std::shared_ptr<const CuplikanTerurai> susun_cuplikan_terurai(json data) {
+  auto c = std::make_shared<CuplikanTerurai>();
+  c->data = std::move(data);
+  c->utuh = cuplikan_utuh(c->data);
+  if (!c->utuh) return c;
+  for (const json& d : c->data["item"]) {
+    const json& id = ambil_nilai(d, "id");
+    if (id.is_string())
+      c->item.emplace(id.get_ref<const std::string&>(), &d);
+    else
+      c->ada_id_bukan_teks = true;
+  }
+  for (const json& d : c->data["harga"]) c->harga[kunci_harga(d)] = &d;
+  return c;
+}
+
 // The snapshots of the revisions read last, each kept with the text it was
 // parsed from: the status compares the newest against the estimate after
-// every change and a comparison reads one or two, and parsing each time cost
-// more than comparing. Another text is parsed anew, so no write, undo or other
-// file is ever answered from an old snapshot. Two cover a comparison of two
-// revisions and the status check inside it.
+// every change and a comparison reads one or two, and parsing (or even
+// copying the text out) each time cost more than comparing. Another text is
+// parsed anew, so no write, undo or other file is ever answered from an old
+// snapshot. Two cover a comparison of two revisions and the status check
+// inside it.
 constexpr std::size_t REVISI_TERURAI_DISIMPAN = 2;
 
-Hasil<std::shared_ptr<const json>> data_revisi_bersama(std::string teks) {
+Hasil<std::shared_ptr<const CuplikanTerurai>> cuplikan_dari_teks(std::string_view teks) {
   struct Terurai {
     std::string teks;
-    std::shared_ptr<const json> data;
+    std::shared_ptr<const CuplikanTerurai> cuplikan;
   };
   thread_local std::vector<Terurai> simpan;  // the one used last at the end
   for (auto it = simpan.begin(); it != simpan.end(); ++it) {
     if (it->teks != teks) continue;
     std::rotate(it, it + 1, simpan.end());
-    return simpan.back().data;
+    return simpan.back().cuplikan;
   }
   auto data = urai_data_revisi(teks);
   if (!data) return data.galat();
   if (simpan.size() >= REVISI_TERURAI_DISIMPAN) simpan.erase(simpan.begin());
-  simpan.push_back(Terurai{std::move(teks), std::make_shared<const json>(std::move(*data))});
-  return simpan.back().data;
+  simpan.push_back(Terurai{std::string(teks), susun_cuplikan_terurai(std::move(*data))});
+  return simpan.back().cuplikan;
 }
 
-// Ids of the current items, for the question whether a revision's item is still there.
-class KumpulanId {
- public:
-  void tambah(const json& id) {
-    if (id.is_string())
-      teks_.insert(id.get_ref<const std::string&>());
-    else
-      lain_.push_back(&id);
-  }
-  bool ada(const json& id) const {
-    if (id.is_string()) return teks_.contains(id.get_ref<const std::string&>());
-    for (const json* l : lain_)
-      if (sama_json(*l, id)) return true;
-    return false;
-  }
+// The snapshot alone, shared with the kept one.
+Hasil<std::shared_ptr<const json>> data_revisi_bersama(std::string_view teks) {
+  auto c = cuplikan_dari_teks(teks);
+  if (!c) return c.galat();
+  return std::shared_ptr<const json>(*c, &(*c)->data);
+}
 
- private:
-  std::unordered_set<std::string_view> teks_;
-  std::vector<const json*> lain_;
+// The stored revision's snapshot, its text compared in place with the kept ones.
+Hasil<std::shared_ptr<const CuplikanTerurai>> cuplikan_revisi_bersama(const Db& koneksi, std::string_view proyek_id,
+                                                                      std::string_view revisi_id) {
+  Kueri q(koneksi, KUERI_BARIS_REVISI);
+  if (auto h = cari_baris_revisi(q, proyek_id, revisi_id); !h) return h.galat();
+  return cuplikan_dari_teks(q.teks_lihat(3));
+}
+
+// One current item as the revision check reads it.
+struct ItemKini {
+  std::string_view id;
+  double volume = 0, hs = 0;  // a value the document sends as null counts as 0
+  const std::string* kode = nullptr;
+  std::string_view uraian, bagian_id;
 };
+struct RabKini {
+  double dibulatkan = 0;
+  std::vector<ItemKini> item;
+};
+
+double angka_terkirim(double x) { return std::isfinite(x) ? x : 0.0; }
+
+const std::string* teks_atau_null(const json& v) { return v.is_string() ? &v.get_ref<const std::string&>() : nullptr; }
+
+// The current items of the estimate document. Every id, description and
+// section id there is text, every code text or null.
+RabKini kini_dari_json(const json& rab) {
+  RabKini k{angka_kolom(rab, "dibulatkan"), {}};
+  static const std::string kosong;
+  auto teks = [](const json& v) -> std::string_view { return v.is_string() ? v.get_ref<const std::string&>() : kosong; };
+  for (const json& b : ambil_nilai(rab, "bagian")) {
+    const json& daftar = ambil_nilai(b, "item");
+    if (!daftar.is_array()) continue;
+    for (const json& it : daftar)
+      k.item.push_back(ItemKini{teks(ambil_nilai(it, "id")), angka_kolom(it, "volume"), angka_kolom(it, "hs"),
+                                teks_atau_null(ambil_nilai(it, "kode")), teks(ambil_nilai(it, "uraian")),
+                                teks(ambil_nilai(b, "id"))});
+  }
+  return k;
+}
+
+RabKini kini_dari_rinci(const RabRinci& r) {
+  RabKini k{angka_terkirim(r.dibulatkan), {}};
+  k.item.reserve(static_cast<std::size_t>(r.jumlah_item));
+  for (const BagianRabRinci& b : r.bagian)
+    for (const ItemRabRinci& i : b.item)
+      k.item.push_back(ItemKini{i.baris.id, angka_terkirim(i.baris.volume), angka_terkirim(i.hs),
+                                i.baris.ahsp_kode ? &*i.baris.ahsp_kode : nullptr, i.baris.uraian, b.id});
+  return k;
+}
+
+bool sama_teks(const json& v, std::string_view t) { return v.is_string() && v.get_ref<const std::string&>() == t; }
+
+bool sama_kode(const json& v, const std::string* kode) { return kode ? sama_teks(v, *kode) : v.is_null(); }
 
 // Whether the comparison from the snapshot `dari` to the current estimate
 // would find nothing: no item added, changed or removed, no base price moved
 // and the rounded totals within half a rupiah. Answers what `banding_cuplikan`
 // would, without building the comparison; the first difference ends it.
-Hasil<bool> sama_dengan_rab(const Db& koneksi, std::string_view proyek_id, const json& dari, const json& rab) {
+Hasil<bool> sama_dengan_rab(const Db& koneksi, std::string_view proyek_id, const CuplikanTerurai& dari,
+                            const RabKini& kini) {
   std::vector<std::pair<std::string, double>> harga_kini;
   auto baca = baca_harga_cuplikan(koneksi, proyek_id, [&](Kueri& q) {
     const double h = q.angka(4);
     harga_kini.emplace_back(q.teks(0), std::isfinite(h) ? h : 0.0);
   });
   if (!baca) return baca.galat();
-  if (!cuplikan_utuh(dari)) return gagal(std::string(PESAN_DATA_REVISI_RUSAK));
+  if (!dari.utuh) return gagal(std::string(PESAN_DATA_REVISI_RUSAK));
 
-  const double selisih = angka_kolom(rab, "dibulatkan") - angka_kolom(dari, "dibulatkan");
+  const double selisih = kini.dibulatkan - angka_kolom(dari.data, "dibulatkan");
   if (!std::isfinite(selisih) || !(std::fabs(selisih) < AMBANG_TOTAL_SAMA)) return false;
 
-  const json& item_dari = dari["item"];
-  const IndeksId indeks_dari(item_dari);
-  KumpulanId id_kini;
-  for (const json& b : ambil_nilai(rab, "bagian")) {
-    const json& daftar = ambil_nilai(b, "item");
-    if (!daftar.is_array()) continue;
-    for (const json& it : daftar) {
-      const json& id = ambil_nilai(it, "id");
-      auto i = indeks_dari.cari(id);
-      if (!i) return false;
-      const json& d = item_dari[*i];
-      if (std::fabs(angka_kolom(it, "volume") - angka_kolom(d, "volume")) > AMBANG_VOLUME ||
-          !sama_kolom(d, it, "kode") || std::fabs(angka_kolom(it, "hs") - angka_kolom(d, "hs")) > AMBANG_HARGA ||
-          !sama_kolom(d, it, "uraian") || !sama_json(ambil_nilai(d, "bagian_id"), ambil_nilai(b, "id")))
-        return false;
-      id_kini.tambah(id);
-    }
+  for (const ItemKini& it : kini.item) {
+    auto i = dari.item.find(it.id);
+    if (i == dari.item.end()) return false;
+    const json& d = *i->second;
+    if (std::fabs(it.volume - angka_kolom(d, "volume")) > AMBANG_VOLUME || !sama_kode(ambil_nilai(d, "kode"), it.kode) ||
+        std::fabs(it.hs - angka_kolom(d, "hs")) > AMBANG_HARGA || !sama_teks(ambil_nilai(d, "uraian"), it.uraian) ||
+        !sama_teks(ambil_nilai(d, "bagian_id"), it.bagian_id))
+      return false;
   }
-  for (const json& d : item_dari)
-    if (!id_kini.ada(ambil_nilai(d, "id"))) return false;
+  // Every current item found its own id among the revision's (ids of the
+  // current items differ), so no revision item is missing exactly when the
+  // revision has no other id: none that is no text, no more distinct ones.
+  if (dari.ada_id_bukan_teks || dari.item.size() != kini.item.size()) return false;
 
-  std::unordered_map<std::string_view, const json*> peta;
-  for (const json& d : dari["harga"]) peta[kunci_harga(d)] = &d;  // the last row of a code wins
   for (const auto& [kode, h] : harga_kini) {
-    auto it = peta.find(kode);
-    if (it != peta.end() && std::fabs(h - angka_kolom(*it->second, "harga")) > AMBANG_HARGA) return false;
+    auto it = dari.harga.find(kode);
+    if (it != dari.harga.end() && std::fabs(h - angka_kolom(*it->second, "harga")) > AMBANG_HARGA) return false;
   }
   return true;
 }
@@ -518,7 +585,7 @@ Hasil<SisiDimuat> muat_sisi(const Db& koneksi, std::string_view proyek_id, std::
   }
   auto baris = baca_baris_revisi(koneksi, proyek_id, rujukan);
   if (!baris) return baris.galat();
-  auto data = data_revisi_bersama(std::move(baris->data));
+  auto data = data_revisi_bersama(baris->data);
   if (!data) return data.galat();
   return SisiDimuat{label_sisi_revisi(*baris), std::move(*data), nullptr, {}};
 }
@@ -569,6 +636,29 @@ HasilOperasi banding_sisi(const SisiBaca& dari, const SisiBaca& ke) {
   return json(std::move(h));
 }
 
+// The status of the newest revision against the current estimate, which
+// `ambil_kini` gives once the revision is loaded: loaded in the same order as
+// `banding_revisi` loads its sides, so a failure is the same one.
+template <class AmbilKini>
+HasilOperasi status_terhadap(const Db& koneksi, std::string_view proyek_id, AmbilKini ambil_kini) {
+  auto terakhir = revisi_terakhir(koneksi, proyek_id);
+  if (!terakhir) return terakhir.galat();
+  if (!*terakhir) return json{{"ada_revisi", false}, {"label", nullptr}, {"nomor", nullptr}, {"sama", false}};
+  const RevisiTerakhir& r = **terakhir;
+  auto dari = cuplikan_revisi_bersama(koneksi, proyek_id, r.id);
+  if (!dari) return dari.galat();
+  Hasil<RabKini> kini = ambil_kini();
+  if (!kini) return kini.galat();
+  auto sama_h = sama_dengan_rab(koneksi, proyek_id, **dari, *kini);
+  if (!sama_h) return sama_h.galat();
+  const bool sama = *sama_h;
+  return json{{"ada_revisi", true},
+              {"label", sama ? label_revisi(r.nomor) : "Rev. " + teks_nomor_berikut(r.nomor) + " (draft)"},
+              {"nomor", r.nomor},
+              {"revisi_id", r.id},
+              {"sama", sama}};
+}
+
 }  // namespace
 
 Hasil<RevisiTersimpan> muat_revisi(const Db& koneksi, std::string_view proyek_id, std::string_view revisi_id) {
@@ -617,31 +707,18 @@ HasilOperasi banding_revisi(const Db& koneksi, std::string_view proyek_id, std::
 }
 
 HasilOperasi status_revisi_terakhir(const Db& koneksi, std::string_view proyek_id, const json* rab) {
-  auto terakhir = revisi_terakhir(koneksi, proyek_id);
-  if (!terakhir) return terakhir.galat();
-  if (!*terakhir) return json{{"ada_revisi", false}, {"label", nullptr}, {"nomor", nullptr}, {"sama", false}};
-  const RevisiTerakhir& r = **terakhir;
+  std::shared_ptr<const RabRinci> dihitung;  // the items below point into it
+  return status_terhadap(koneksi, proyek_id, [&]() -> Hasil<RabKini> {
+    if (rab) return kini_dari_json(*rab);
+    auto r = hitung_rab_rinci_bersama(koneksi, proyek_id);
+    if (!r) return r.galat();
+    dihitung = std::move(*r);
+    return kini_dari_rinci(*dihitung);
+  });
+}
 
-  // The newest revision against the current estimate, loaded in the same
-  // order as `banding_revisi` loads its sides, so a failure is the same one.
-  auto baris = baca_baris_revisi(koneksi, proyek_id, r.id);
-  if (!baris) return baris.galat();
-  auto dari = data_revisi_bersama(std::move(baris->data));
-  if (!dari) return dari.galat();
-  std::optional<json> dihitung;
-  if (!rab) {
-    auto h = hitung_rab(koneksi, proyek_id);
-    if (!h) return h;
-    rab = &dihitung.emplace(std::move(*h));
-  }
-  auto sama_h = sama_dengan_rab(koneksi, proyek_id, **dari, *rab);
-  if (!sama_h) return sama_h.galat();
-  const bool sama = *sama_h;
-  return json{{"ada_revisi", true},
-              {"label", sama ? label_revisi(r.nomor) : "Rev. " + teks_nomor_berikut(r.nomor) + " (draft)"},
-              {"nomor", r.nomor},
-              {"revisi_id", r.id},
-              {"sama", sama}};
+HasilOperasi status_revisi_rinci(const Db& koneksi, std::string_view proyek_id, const RabRinci& rab) {
+  return status_terhadap(koneksi, proyek_id, [&]() -> Hasil<RabKini> { return kini_dari_rinci(rab); });
 }
 
 bool cocok_rujukan_kini(const std::vector<std::string>& revisi_ids, std::string_view rujukan) {

@@ -15,6 +15,8 @@
 
 namespace inti {
 
+struct RabRinci;
+
 // The reference that names the current estimate; the empty text does too.
 inline constexpr std::string_view RUJUKAN_KINI = "kini";
 inline constexpr std::string_view LABEL_RAB_KINI = "RAB kini";
@@ -58,6 +60,8 @@ HasilOperasi banding_revisi(const Db& koneksi, std::string_view proyek_id, std::
                             std::string_view ke, bool sertakan_status);
 // `rab` as for `buat_cuplikan_rab`.
 HasilOperasi status_revisi_terakhir(const Db& koneksi, std::string_view proyek_id, const json* rab = nullptr);
+// The same against the estimate's records, for the status after every change.
+HasilOperasi status_revisi_rinci(const Db& koneksi, std::string_view proyek_id, const RabRinci& rab);
 bool cocok_rujukan_kini(const std::vector<std::string>& revisi_ids, std::string_view rujukan);
 
 }  // namespace inti

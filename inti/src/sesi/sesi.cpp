@@ -184,12 +184,17 @@ HasilOperasi dengan_rab_tersimpan(Sesi& sesi, Jalankan jalankan) {
   SimpananBacaan* simpanan = simpanan_bacaan(db);
   if (!simpanan) return jalankan();
   const auto& tersimpan = sesi.rab_tersimpan;
-  if (tersimpan && tersimpan->koneksi == db.h() && tersimpan->proyek_id == pid && tersimpan->jejak == *awal)
-    simpanan->rab.emplace(pid, tersimpan->rab);
+  if (tersimpan && tersimpan->koneksi == db.h() && tersimpan->proyek_id == pid && tersimpan->jejak == *awal) {
+    simpanan->rab_rinci.emplace(pid, tersimpan->rinci);
+    if (tersimpan->rab) simpanan->rab.emplace(pid, tersimpan->rab);
+  }
   HasilOperasi hasil = jalankan();
-  auto it = simpanan->rab.find(pid);
-  if (it != simpanan->rab.end() && jejak_koneksi(db) == awal)
-    sesi.rab_tersimpan = RabTersimpan{db.h(), pid, *awal, it->second};
+  auto rinci = simpanan->rab_rinci.find(pid);
+  if (rinci != simpanan->rab_rinci.end() && jejak_koneksi(db) == awal) {
+    auto rab = simpanan->rab.find(pid);
+    sesi.rab_tersimpan =
+        RabTersimpan{db.h(), pid, *awal, rinci->second, rab == simpanan->rab.end() ? nullptr : rab->second};
+  }
   return hasil;
 }
 

@@ -18,6 +18,8 @@
 
 namespace inti {
 
+struct RabRinci;
+
 inline constexpr std::string_view VERSI_APLIKASI = "3.2.0";
 inline constexpr std::string_view PESAN_STATUS_RUSAK = "Status aplikasi rusak, mulai ulang aplikasi.";
 inline constexpr std::string_view PESAN_BELUM_ADA_PROYEK = "Belum ada proyek yang dibuka.";
@@ -63,7 +65,8 @@ struct RabTersimpan {
   const sqlite3* koneksi = nullptr;
   std::string proyek_id;
   JejakKoneksi jejak;
-  std::shared_ptr<const json> rab;
+  std::shared_ptr<const RabRinci> rinci;
+  std::shared_ptr<const json> rab;  // null until a request needed the document
 };
 
 struct Sesi {

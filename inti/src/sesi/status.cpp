@@ -4,6 +4,7 @@
 
 #include "berkas/proyek_op.h"
 #include "sesi/operasi.h"
+#include "rab/rab.h"
 #include "revisi/pagu.h"
 #include "revisi/revisi.h"
 
@@ -53,13 +54,17 @@ HasilOperasi berkas_status(const Sesi& sesi) {
   const ProyekTerbuka& p = *sesi.proyek;
   AsalTerlapor asal = laporkan_asal(p.asal);
 
-  auto buka = buka_proyek(p.koneksi, p.proyek_id);
+  // Asked after every change: the estimate's records serve it, the
+  // document is built only when a screen asks for it.
+  auto buka = buka_proyek(p.koneksi, p.proyek_id, false);
   if (!buka) return buka.galat();
-  const json& rab = *buka->rab;
+  auto rinci = hitung_rab_rinci_bersama(p.koneksi, p.proyek_id);
+  if (!rinci) return rinci.galat();
+  const json rab = ringkasan_rab(**rinci);
 
   auto pagu = pagu_posisi(p.koneksi, p.proyek_id, &rab);
   if (!pagu) return pagu;
-  auto revisi = status_revisi_terakhir(p.koneksi, p.proyek_id, &rab);
+  auto revisi = status_revisi_rinci(p.koneksi, p.proyek_id, **rinci);
   if (!revisi) return revisi;
   Kueri q(p.koneksi, "SELECT count(*) FROM koreksi WHERE proyek_id = ?1 AND status = 'terbuka'");
   q.ikat(1, p.proyek_id);

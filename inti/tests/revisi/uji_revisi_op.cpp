@@ -314,4 +314,37 @@ TEST_P(BandingContoh, SamaDenganCuplikanYangDisusunUlang) {
 INSTANTIATE_TEST_SUITE_P(Edisi, BandingContoh,
                          ::testing::Values(std::pair{"ck", "r1"}, std::pair{"bm", "bm-jbl"},
                                            std::pair{"sda", "sda-saluran"}));
+
+// The stored snapshot is kept parsed between statuses; a revision removed and
+// made again, an undone removal, or a row replaced under the same id must
+// each be read as it now is.
+TEST_F(RevisiSesi, StatusTidakMemakaiCuplikanRevisiYangSudahDiganti) {
+  panggil("berkas.baru", {{"nama", "Gedung Puskesmas Cibiru"}, {"lokasi", "Kota Bandung"}, {"paksa", true}});
+  const std::string bagian = panggil("bagian.tambah", {{"nama", "Pekerjaan Beton"}})["id"];
+  const std::string item =
+      panggil("item.tambah", {{"bagian_id", bagian}, {"kode", "2.2.1.4.6"}, {"volume", 8}})["id"];
+  auto revisi = [&] { return panggil("berkas.status")["revisi"]; };
+  const std::string rev0 = panggil("revisi.buat")["id"];
+  panggil("item.ubah", {{"id", item}, {"volume", 9}});
+  EXPECT_EQ(revisi()["label"], "Rev. 1 (draft)");
+
+  panggil("revisi.hapus", {{"id", rev0}});
+  const std::string baru = panggil("revisi.buat")["id"];
+  EXPECT_EQ(revisi(), (json{{"ada_revisi", true}, {"label", "Rev. 0"}, {"nomor", 0}, {"revisi_id", baru}, {"sama", true}}));
+  panggil("urungkan");
+  EXPECT_EQ(revisi()["ada_revisi"], false);
+  panggil("urungkan");
+  EXPECT_EQ(revisi(), (json{{"ada_revisi", true}, {"label", "Rev. 1 (draft)"}, {"nomor", 0}, {"revisi_id", rev0}, {"sama", false}}));
+  panggil("ulangi");
+  panggil("ulangi");
+  EXPECT_EQ(revisi()["sama"], true);
+
+  // Another file may hold the same revision id with another snapshot.
+  const Db& db = k->sesi.isi.proyek->koneksi;
+  uji::exec(db, "UPDATE revisi SET data = json_set(data, '$.item[0].uraian', 'Beton lantai kerja K-125')");
+  EXPECT_EQ(revisi()["sama"], false);
+  panggil("item.ubah", {{"id", item}, {"uraian", "Beton lantai kerja K-125"}});
+  EXPECT_EQ(revisi()["sama"], true);
+}
+
 }  // namespace

@@ -366,15 +366,21 @@ class RabTersimpanUji : public SesiUji {
 
 TEST_F(RabTersimpanUji, StatusRabDanKoreksiMemakaiSatuHitungan) {
   const json status = panggil("berkas.status");
-  // Held here, so that one computed anew could not take its address.
+  // Held here, so that one computed anew could not take its address. The
+  // status reads the records only; the document is built on first request.
+  const std::shared_ptr<const RabRinci> rinci = sesi().rab_tersimpan ? sesi().rab_tersimpan->rinci : nullptr;
+  ASSERT_NE(rinci, nullptr);
+  EXPECT_EQ(rab_tersimpan(), nullptr);
+  const json hitung = panggil("proyek.hitung", {{"dikenal", json::array()}});
   const std::shared_ptr<const json> rab = rab_tersimpan();
   ASSERT_NE(rab, nullptr);
-  const json hitung = panggil("proyek.hitung", {{"dikenal", json::array()}});
   panggil("koreksi.daftar");
   // Another read in between (the panel's analysis summary) keeps it too.
   panggil("ahsp.cari", {{"q", "galian"}});
   panggil("proyek.hitung");
+  panggil("berkas.status");
   EXPECT_EQ(rab_tersimpan(), rab);
+  EXPECT_EQ(sesi().rab_tersimpan->rinci, rinci);
   EXPECT_EQ(status["total"], hitung["total"]);
   EXPECT_DOUBLE_EQ(hitung["sub"].get<double>(), 2'500'000);
 }
