@@ -420,7 +420,8 @@ Hasil<std::vector<ItemPasal>> cocokkan_item_pasal(const Db& db, std::string_view
   auto kepala = muat_proyek(db, proyek_id);
   if (!kepala) return kepala.galat();
   const NaskahRks& naskah = naskah_rks_sektor(kepala->sektor);
-  auto rab = hitung_rab(db, proyek_id);
+  // Read only: the estimate the read scope keeps is used as it is, not copied.
+  auto rab = hitung_rab_bersama(db, proyek_id);
   if (!rab) return rab.galat();
 
   std::unordered_map<std::string, std::optional<std::string>> pilihan;
@@ -447,7 +448,7 @@ Hasil<std::vector<ItemPasal>> cocokkan_item_pasal(const Db& db, std::string_view
   static const std::string KOSONG;
 
   std::vector<ItemPasal> hasil;
-  for (const json& bagian : anggota(*rab, "bagian")) {
+  for (const json& bagian : anggota(**rab, "bagian")) {
     const bool smkk = anggota(bagian, "smkk") == json(true);
     for (const json& it : anggota(bagian, "item")) {
       const json& kode_json = anggota(it, "kode");
