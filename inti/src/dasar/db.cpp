@@ -1,11 +1,72 @@
 #include "dasar/db.h"
 
+#include <mutex>
+#include <unordered_map>
+#include <vector>
+
 #include "dasar/urut_kode.h"
 
 namespace inti {
 
+// A connection's prepared statements that are not in use, by their SQL text.
+// A statement is handed to one query at a time; a query asking for a text
+// whose statements are all in use (a nested loop over the same query) gets a
+// fresh one. Statements kept here are reset, so they hold no lock, and
+// SQLite prepares them again by itself when the schema moves (a migration, a
+// restore through the backup API).
+struct TembolokKueri {
+  std::unordered_map<std::string, std::vector<sqlite3_stmt*>> siap;
+  std::size_t jumlah = 0;
+  bool tertutup = false;
+};
+
 namespace {
 constexpr int HALAMAN_PER_LANGKAH = 256;
+// Enough for every query text the engine runs; past it the kept ones are
+// dropped, so text built per call cannot grow the set without bound.
+constexpr std::size_t TEMBOLOK_MAKS = 512;
+
+std::mutex kunci_tembolok;
+std::unordered_map<sqlite3*, std::shared_ptr<TembolokKueri>> semua_tembolok;
+
+void finalisasi_semua(TembolokKueri& t) {
+  for (auto& [sql, daftar] : t.siap)
+    for (sqlite3_stmt* st : daftar) sqlite3_finalize(st);
+  t.siap.clear();
+  t.jumlah = 0;
+}
+
+// The connection's kept statements, created on first use. Caller holds the lock.
+std::shared_ptr<TembolokKueri> tembolok_untuk(sqlite3* h) {
+  auto& t = semua_tembolok[h];
+  if (!t) t = std::make_shared<TembolokKueri>();
+  return t;
+}
+
+// A kept statement for `sql`, taken out of the set, or null.
+sqlite3_stmt* ambil_siap(TembolokKueri& t, const std::string& sql) {
+  auto it = t.siap.find(sql);
+  if (it == t.siap.end() || it->second.empty()) return nullptr;
+  sqlite3_stmt* st = it->second.back();
+  it->second.pop_back();
+  --t.jumlah;
+  return st;
+}
+
+// Gives a statement back after its query; finalizes it when it cannot be
+// kept (its connection closed, or the set is full).
+void kembalikan(const std::shared_ptr<TembolokKueri>& t, std::string&& sql, sqlite3_stmt* st) {
+  sqlite3_reset(st);
+  sqlite3_clear_bindings(st);
+  std::lock_guard kunci(kunci_tembolok);
+  if (t->tertutup) {
+    sqlite3_finalize(st);
+    return;
+  }
+  if (t->jumlah >= TEMBOLOK_MAKS) finalisasi_semua(*t);
+  t->siap[std::move(sql)].push_back(st);
+  ++t->jumlah;
+}
 
 GalatDb galat_dari(sqlite3* h, int rc) {
   if (h) return GalatDb{sqlite3_errmsg(h), rc};
@@ -24,7 +85,17 @@ Db& Db::operator=(Db&& o) noexcept {
 Db::~Db() { tutup(); }
 
 void Db::tutup() {
-  if (h_) sqlite3_close_v2(h_);
+  if (!h_) return;
+  {
+    std::lock_guard kunci(kunci_tembolok);
+    if (auto it = semua_tembolok.find(h_); it != semua_tembolok.end()) {
+      // A query still running on it finalizes its own statement when it ends.
+      it->second->tertutup = true;
+      finalisasi_semua(*it->second);
+      semua_tembolok.erase(it);
+    }
+  }
+  sqlite3_close_v2(h_);
   h_ = nullptr;
 }
 
@@ -72,11 +143,21 @@ std::optional<GalatDb> salin_db(sqlite3* dari, sqlite3* ke) {
 Kueri::Kueri(const Db& db, std::string_view sql) : Kueri(db.h(), sql) {}
 
 Kueri::Kueri(sqlite3* db, std::string_view sql) : db_(db) {
+  if (db_) {
+    sql_ = std::string(sql);
+    std::lock_guard kunci(kunci_tembolok);
+    tembolok_ = tembolok_untuk(db_);
+    st_ = ambil_siap(*tembolok_, sql_);
+    if (st_) return;
+  }
   int rc = sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &st_, nullptr);
   if (rc != SQLITE_OK) galat_ = galat_dari(db_, rc);
 }
 
-Kueri::~Kueri() { sqlite3_finalize(st_); }
+Kueri::~Kueri() {
+  if (st_ && tembolok_) kembalikan(tembolok_, std::move(sql_), st_);
+  else sqlite3_finalize(st_);
+}
 
 void Kueri::catat_galat() {
   if (ok()) galat_ = galat_dari(db_, sqlite3_errcode(db_));

@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -49,6 +50,8 @@ std::optional<GalatDb> buka_db(const std::string& path, int flag, Db& keluar);
 std::optional<GalatDb> buka_memori(Db& keluar);
 // Copies the whole main database of `dari` into `ke` with the online backup.
 std::optional<GalatDb> salin_db(sqlite3* dari, sqlite3* ke);
+
+struct TembolokKueri;
 
 // One prepared statement. Usage:
 //   Kueri q(db, "SELECT a FROM t WHERE id = ?1");
@@ -106,6 +109,10 @@ class Kueri {
   void catat_galat();
   sqlite3* db_ = nullptr;
   sqlite3_stmt* st_ = nullptr;
+  // Where the statement goes back to when this query ends (the connection's
+  // prepared statements are reused, not prepared again for every call).
+  std::shared_ptr<TembolokKueri> tembolok_;
+  std::string sql_;
   GalatDb galat_{"", SQLITE_OK};
 };
 

@@ -420,7 +420,8 @@ Hasil<std::vector<ItemPasal>> cocokkan_item_pasal(const Db& db, std::string_view
   auto kepala = muat_proyek(db, proyek_id);
   if (!kepala) return kepala.galat();
   const NaskahRks& naskah = naskah_rks_sektor(kepala->sektor);
-  auto rab = hitung_rab(db, proyek_id);
+  // Read only: the estimate the read scope keeps is used as it is, not copied.
+  auto rab = hitung_rab_bersama(db, proyek_id);
   if (!rab) return rab.galat();
 
   std::unordered_map<std::string, std::optional<std::string>> pilihan;
@@ -435,8 +436,19 @@ Hasil<std::vector<ItemPasal>> cocokkan_item_pasal(const Db& db, std::string_view
   auto analisa = kumpulkan_peta_teks(qa);
   if (!analisa) return analisa.galat();
 
+  // Many items share one analysis and one description: each text is matched
+  // against the clauses once per call.
+  std::unordered_map<std::string, std::string> kunci_teks;
+  const auto cocokkan = [&](const std::string& teks, const std::optional<std::string>& kode, bool smkk) {
+    if (smkk || kode == "SMKK") return pasal_otomatis(naskah, teks, kode, smkk);
+    auto [it, baru] = kunci_teks.try_emplace(teks);
+    if (baru) it->second = pasal_otomatis(naskah, teks, kode, smkk);
+    return it->second;
+  };
+  static const std::string KOSONG;
+
   std::vector<ItemPasal> hasil;
-  for (const json& bagian : anggota(*rab, "bagian")) {
+  for (const json& bagian : anggota(**rab, "bagian")) {
     const bool smkk = anggota(bagian, "smkk") == json(true);
     for (const json& it : anggota(bagian, "item")) {
       const json& kode_json = anggota(it, "kode");
@@ -444,10 +456,10 @@ Hasil<std::vector<ItemPasal>> cocokkan_item_pasal(const Db& db, std::string_view
           kode_json.is_string() ? std::optional<std::string>(kode_json.get<std::string>()) : std::nullopt;
       std::string kunci;
       if (kode)
-        if (auto a = analisa->find(*kode); a != analisa->end()) kunci = pasal_otomatis(naskah, a->second, kode, smkk);
+        if (auto a = analisa->find(*kode); a != analisa->end()) kunci = cocokkan(a->second, kode, smkk);
       if (kunci.empty() || kunci == KUNCI_PASAL_LAIN) {
         const json& uraian = anggota(it, "uraian");
-        kunci = pasal_otomatis(naskah, uraian.is_string() ? uraian.get_ref<const std::string&>() : "", kode, smkk);
+        kunci = cocokkan(uraian.is_string() ? uraian.get_ref<const std::string&>() : KOSONG, kode, smkk);
       }
       ItemPasal ip{std::move(kunci), json::object(), {}};
       for (const char* k : {"id", "no", "uraian", "satuan", "kode"}) ip.item[k] = anggota(it, k);

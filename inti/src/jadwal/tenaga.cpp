@@ -14,10 +14,18 @@ namespace inti {
 
 namespace {
 
+// One labour component of an analysis, with what every item using it shares.
+struct KomponenTenaga {
+  std::string kode, nama, satuan, kunci;
+  double koef = 0;
+  bool per_jam = false;
+  std::optional<GalatDb> galat;  // reported only when an item uses it
+};
+
 struct BarisTenaga {
   std::optional<int64_t> mulai, durasi;
-  double volume = 0, koef = 0;
-  std::string kode, nama, satuan;
+  double volume = 0;
+  const KomponenTenaga* komponen = nullptr;
 };
 
 struct JenisTenaga {
@@ -28,22 +36,59 @@ struct JenisTenaga {
 
 GalatDb galat_jenis(const char* kolom) { return GalatDb{std::string("jenis nilai kolom ") + kolom + " tidak sesuai"}; }
 
-Hasil<BarisTenaga> baca_baris_tenaga(const Kueri& q) {
-  BarisTenaga b;
-  for (int k : {0, 1})
-    if (q.jenis(k) != SQLITE_NULL && q.jenis(k) != SQLITE_INTEGER) return galat_db(galat_jenis(k ? "durasi" : "mulai"));
-  for (int k : {2, 6})
-    if (q.jenis(k) != SQLITE_INTEGER && q.jenis(k) != SQLITE_FLOAT) return galat_db(galat_jenis(k == 2 ? "volume" : "koef"));
-  for (int k : {3, 4, 5})
-    if (q.jenis(k) != SQLITE_TEXT) return galat_db(galat_jenis("teks"));
-  b.mulai = q.bulat_opt(0);
-  b.durasi = q.bulat_opt(1);
-  b.volume = q.angka(2);
-  b.kode = q.teks(3);
-  b.nama = q.teks(4);
-  b.satuan = q.teks(5);
-  b.koef = q.angka(6);
-  return b;
+bool kolom_angka(const Kueri& q, int k) { return q.jenis(k) == SQLITE_INTEGER || q.jenis(k) == SQLITE_FLOAT; }
+
+// Columns: analysis code, component code, name, unit, coefficient.
+KomponenTenaga baca_komponen_tenaga(const Kueri& q) {
+  KomponenTenaga k;
+  if (!kolom_angka(q, 4)) k.galat = galat_jenis("koef");
+  for (int c : {1, 2, 3})
+    if (!k.galat && q.jenis(c) != SQLITE_TEXT) k.galat = galat_jenis("teks");
+  k.kode = q.teks(1);
+  k.nama = q.teks(2);
+  k.satuan = q.teks(3);
+  k.koef = q.angka(4);
+  k.kunci = k.kode + "|" + huruf_kecil(potong_spasi(k.nama));
+  k.per_jam = huruf_kecil(k.satuan).find("jam") != std::string::npos;
+  return k;
+}
+
+// Every analysis's labour components in their order, read once rather than
+// once per item that uses the analysis.
+Hasil<std::unordered_map<std::string, std::vector<KomponenTenaga>>> baca_komponen_analisa(const Db& db,
+                                                                                           std::string_view pid) {
+  Kueri q(db,
+          "SELECT k.ahsp_kode, k.kode, coalesce(k.nama_alt, h.nama), h.satuan, k.koef FROM ahsp_komp k "
+          "JOIN harga h ON h.proyek_id = k.proyek_id AND h.kode = k.kode "
+          "WHERE k.proyek_id = ?1 AND h.jenis = 'A' ORDER BY k.ahsp_kode, k.urut");
+  q.ikat(1, pid);
+  std::unordered_map<std::string, std::vector<KomponenTenaga>> hasil;
+  while (q.baris()) hasil[q.teks(0)].push_back(baca_komponen_tenaga(q));
+  if (!q.ok()) return galat_db(q.galat());
+  return hasil;
+}
+
+// One row per item and labour component, items in schedule order.
+Hasil<std::vector<BarisTenaga>> baca_baris_tenaga(const Db& db, std::string_view pid,
+                                                  const std::unordered_map<std::string, std::vector<KomponenTenaga>>& komponen) {
+  Kueri q(db,
+          "SELECT i.mulai, i.durasi, i.volume, i.ahsp_kode FROM item i JOIN bagian b ON b.id = i.bagian_id "
+          "WHERE i.proyek_id = ?1 AND i.hs_manual IS NULL AND i.ahsp_kode IS NOT NULL ORDER BY b.urut, i.urut");
+  q.ikat(1, pid);
+  std::vector<BarisTenaga> baris;
+  while (q.baris()) {
+    auto it = komponen.find(q.teks(3));
+    if (it == komponen.end()) continue;
+    for (int k : {0, 1})
+      if (q.jenis(k) != SQLITE_NULL && q.jenis(k) != SQLITE_INTEGER) return galat_db(galat_jenis(k ? "durasi" : "mulai"));
+    if (!kolom_angka(q, 2)) return galat_db(galat_jenis("volume"));
+    for (const KomponenTenaga& k : it->second) {
+      if (k.galat) return galat_db(*k.galat);
+      baris.push_back({q.bulat_opt(0), q.bulat_opt(1), q.angka(2), &k});
+    }
+  }
+  if (!q.ok()) return galat_db(q.galat());
+  return baris;
 }
 
 bool terjadwal(const BarisTenaga& b) { return b.mulai && b.durasi && *b.mulai > 0 && *b.durasi > 0; }
@@ -61,22 +106,11 @@ HasilOperasi hitung_tenaga_mingguan(const Db& db, std::string_view pid) {
     if (!q.baris()) return galat_db(q.ok() ? GalatDb{"proyek tidak ditemukan"} : q.galat());
     if (q.jenis(0) == SQLITE_INTEGER) minggu = q.bulat(0);
   }
-  std::vector<BarisTenaga> baris;
-  {
-    Kueri q(db,
-            "SELECT i.mulai, i.durasi, i.volume, k.kode, coalesce(k.nama_alt, h.nama), h.satuan, k.koef FROM item i "
-            "JOIN ahsp_komp k ON k.proyek_id = i.proyek_id AND k.ahsp_kode = i.ahsp_kode "
-            "JOIN harga h ON h.proyek_id = k.proyek_id AND h.kode = k.kode "
-            "JOIN bagian b ON b.id = i.bagian_id "
-            "WHERE i.proyek_id = ?1 AND i.hs_manual IS NULL AND h.jenis = 'A' ORDER BY b.urut, i.urut, k.urut");
-    q.ikat(1, pid);
-    while (q.baris()) {
-      auto b = baca_baris_tenaga(q);
-      if (!b) return b.galat();
-      baris.push_back(std::move(*b));
-    }
-    if (!q.ok()) return galat_db(q.galat());
-  }
+  auto komponen = baca_komponen_analisa(db, pid);
+  if (!komponen) return komponen.galat();
+  auto baris_h = baca_baris_tenaga(db, pid, *komponen);
+  if (!baris_h) return baris_h.galat();
+  const std::vector<BarisTenaga>& baris = *baris_h;
   for (const BarisTenaga& b : baris)
     if (terjadwal(b)) minggu = std::max(minggu, kurang_jenuh(tambah_jenuh(*b.mulai, *b.durasi), 1));
   minggu = std::max<int64_t>(minggu, 0);
@@ -87,12 +121,12 @@ HasilOperasi hitung_tenaga_mingguan(const Db& db, std::string_view pid) {
   std::vector<JenisTenaga> jenis;
   double belum = 0;
   for (const BarisTenaga& b : baris) {
-    double oh = b.volume * b.koef;
-    if (huruf_kecil(b.satuan).find("jam") != std::string::npos) oh /= JAM_PER_HARI;
+    const KomponenTenaga& k = *b.komponen;
+    double oh = b.volume * k.koef;
+    if (k.per_jam) oh /= JAM_PER_HARI;
     if (!(oh > 0)) continue;
-    std::string kunci = b.kode + "|" + huruf_kecil(potong_spasi(b.nama));
-    auto [it, baru] = letak.try_emplace(kunci, jenis.size());
-    if (baru) jenis.push_back({kunci, b.nama, b.satuan, 0, std::vector<double>(N, 0.0)});
+    auto [it, baru] = letak.try_emplace(k.kunci, jenis.size());
+    if (baru) jenis.push_back({k.kunci, k.nama, k.satuan, 0, std::vector<double>(N, 0.0)});
     JenisTenaga& j = jenis[it->second];
     j.oh += oh;
     if (terjadwal(b)) {
