@@ -466,7 +466,7 @@ struct Konversi {
         continue;
       }
       // Unknown codes are free items at Rp 0, as the old program counted them.
-      auto urut = hitung_urut_berikut(koneksi, "SELECT max(urut) FROM item WHERE bagian_id = ?1", *bagian);
+      auto urut = hitung_urut_berikut(koneksi, KUERI_URUT_ITEM, *bagian);
       if (!urut) return urut.galat();
       const std::string teks =
           (uraian.empty() ? std::string(NAMA_BAGIAN_BAWAAN) : uraian) + " (kode " + kode + " tidak dikenal)";

@@ -174,7 +174,7 @@ HasilKosong pindahkan_item(const Db& db, std::string_view pid, const json& entri
   auto asal = bagian_lama(db, item_id);
   if (!asal) return asal.galat();
   if (std::find(lama.begin(), lama.end(), *asal) == lama.end()) lama.push_back(*asal);
-  auto urut = hitung_urut_berikut(db, "SELECT max(urut) FROM item WHERE bagian_id = ?1", it->second);
+  auto urut = hitung_urut_berikut(db, KUERI_URUT_ITEM, it->second);
   if (!urut) return urut.galat();
   if (auto g = jalankan_sql(db, "UPDATE item SET bagian_id = ?2, urut = ?3, diubah = ?4 WHERE id = ?1", item_id,
                             it->second, *urut, waktu_sekarang()))

@@ -6,11 +6,16 @@
 #pragma once
 
 #include <cstdint>
+#include <algorithm>
+#include <initializer_list>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <vector>
 
 #include "dasar/db.h"
 #include "dasar/lib.h"
@@ -91,5 +96,67 @@ struct JejakKoneksi {
   bool operator==(const JejakKoneksi&) const = default;
 };
 std::optional<JejakKoneksi> jejak_koneksi(const Db& db);
+
+// Versions of single project tables, moved by temporary triggers that the
+// first reading installs on the connection: a result read from a few tables
+// stays valid across writes to the others (an item edit leaves the analysis
+// bases as they were). Taken outside transactions only, as above; none
+// either on a connection without the project tables.
+struct VersiTabel {
+  int64_t koneksi = 0;  // the triggers' installation; a new one after a schema change
+  int64_t data = 0;
+  std::vector<int64_t> versi;  // of the tables asked, in their order
+  bool operator==(const VersiTabel&) const = default;
+};
+// `tabel` from TABEL_BERVERSI only.
+std::optional<VersiTabel> versi_tabel(const Db& db, std::initializer_list<std::string_view> tabel);
+inline constexpr std::string_view TABEL_BERVERSI[] = {"harga", "ahsp", "ahsp_komp", "revisi", "item",
+                                                      "bagian", "volume_rinci", "koreksi", "ifc_item"};
+
+// Results kept with the table versions they were read under, a few per kind.
+template <class T>
+struct SimpananVersi {
+  struct Entri {
+    std::string kunci;
+    VersiTabel versi;
+    std::shared_ptr<const T> nilai;
+  };
+  std::mutex kunci;
+  std::vector<Entri> entri;  // the one used last at the end
+};
+inline constexpr std::size_t ENTRI_VERSI_DISIMPAN = 4;
+
+// The result kept under `kunci` while `tabel` keep the versions it was read
+// under, else `hitung()` (a Hasil<T>, or a shared one), kept when nothing
+// moved meanwhile.
+template <class T, class Hitung>
+Hasil<std::shared_ptr<const T>> sekali_selama_versi(const Db& db, SimpananVersi<T>& simpanan, std::string_view kunci,
+                                                    std::initializer_list<std::string_view> tabel, Hitung hitung) {
+  const std::optional<VersiTabel> awal = versi_tabel(db, tabel);
+  if (awal) {
+    std::lock_guard kunci_simpanan(simpanan.kunci);
+    auto& e = simpanan.entri;
+    for (auto it = e.begin(); it != e.end(); ++it) {
+      if (it->kunci != kunci || it->versi != *awal) continue;
+      std::rotate(it, it + 1, e.end());
+      return e.back().nilai;
+    }
+  }
+  auto hasil = hitung();
+  if (!hasil) return hasil.galat();
+  std::shared_ptr<const T> bersama;
+  if constexpr (std::is_same_v<std::decay_t<decltype(*hasil)>, std::shared_ptr<const T>>)
+    bersama = std::move(*hasil);
+  else
+    bersama = std::make_shared<const T>(std::move(*hasil));
+  if (awal && versi_tabel(db, tabel) == awal) {
+    std::lock_guard kunci_simpanan(simpanan.kunci);
+    auto& e = simpanan.entri;
+    std::erase_if(e, [&](const auto& x) { return x.kunci == kunci; });
+    if (e.size() >= ENTRI_VERSI_DISIMPAN) e.erase(e.begin());
+    e.push_back({std::string(kunci), *awal, bersama});
+  }
+  return bersama;
+}
 
 }  // namespace inti

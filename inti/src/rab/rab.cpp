@@ -126,6 +126,25 @@ Hasil<PetaDasarAhsp> hitung_dasar_ahsp(const Db& db, std::string_view proyek_id)
   return peta;
 }
 
+Hasil<std::shared_ptr<const PetaDasarAhsp>> hitung_dasar_ahsp_bersama(const Db& db, std::string_view proyek_id) {
+  static SimpananVersi<PetaDasarAhsp> simpanan;
+  return sekali_selama_versi(db, simpanan, proyek_id, {"harga", "ahsp_komp"},
+                             [&] { return hitung_dasar_ahsp(db, proyek_id); });
+}
+
+namespace {
+using PetaSumber = std::map<std::string, std::string>;
+
+Hasil<std::shared_ptr<const PetaSumber>> sumber_ahsp_bersama(const Db& db, std::string_view proyek_id) {
+  static SimpananVersi<PetaSumber> simpanan;
+  return sekali_selama_versi(db, simpanan, proyek_id, {"ahsp"}, [&]() -> Hasil<PetaSumber> {
+    Kueri qs(db, "SELECT kode, sumber FROM ahsp WHERE proyek_id = ?1");
+    qs.ikat(1, proyek_id);
+    return kumpulkan_peta_teks(qs);
+  });
+}
+}  // namespace
+
 Hasil<std::optional<std::string>> cari_bagian_smkk(const Db& db) {
   auto atur = baca_atur_smkk(db);
   if (!atur) return atur.galat();
@@ -141,11 +160,11 @@ Hasil<std::optional<std::string>> cari_bagian_smkk(const Db& db) {
 namespace {
 
 // The items of all the project's sections in one pass, each section's in
-// order. `item` has no index that starts with `bagian_id`, so a query per
-// section would scan the whole table once for every section.
+// order. Through the index on (project, section, order) the rows come
+// sorted; by the section alone they were scanned whole and sorted apart.
 constexpr const char* KUERI_ITEM =
     "SELECT id, ahsp_kode, uraian, satuan, volume, hs_manual, jenis_biaya, mulai, durasi, bagian_id FROM item "
-    "WHERE bagian_id IN (SELECT id FROM bagian WHERE proyek_id = ?1) ORDER BY bagian_id, urut";
+    "WHERE proyek_id = ?1 AND bagian_id IN (SELECT id FROM bagian WHERE proyek_id = ?1) ORDER BY bagian_id, urut";
 constexpr int KOLOM_BAGIAN = 9;
 // The per-item counts and keys the estimate shows, each table read once in
 // one pass rather than looked up item by item (koreksi has no index that
@@ -301,14 +320,12 @@ namespace {
 Hasil<RabRinci> susun_rab_rinci(const Db& db, std::string_view proyek_id) {
   auto kepala = muat_proyek(db, proyek_id);
   if (!kepala) return kepala.galat();
-  auto dasar = hitung_dasar_ahsp(db, proyek_id);
+  auto dasar = hitung_dasar_ahsp_bersama(db, proyek_id);
   if (!dasar) return dasar.galat();
 
   auto daftar_bagian = baca_bagian_rab(db, proyek_id, true);
   if (!daftar_bagian) return daftar_bagian.galat();
-  Kueri qs(db, "SELECT kode, sumber FROM ahsp WHERE proyek_id = ?1");
-  qs.ikat(1, proyek_id);
-  auto sumber = kumpulkan_peta_teks(qs);
+  auto sumber = sumber_ahsp_bersama(db, proyek_id);
   if (!sumber) return sumber.galat();
   auto smkk = cari_bagian_smkk(db);
   if (!smkk) return smkk.galat();
@@ -325,7 +342,7 @@ Hasil<RabRinci> susun_rab_rinci(const Db& db, std::string_view proyek_id) {
     hb.item.reserve(bg.item.size());
     for (BarisItemRab& b : bg.item) {
       ++r.jumlah_item;
-      const Harga h = harga_item(b, *dasar, *kepala);
+      const Harga h = harga_item(b, **dasar, *kepala);
       const double jumlah = b.volume * h.hs;
       hb.jumlah += jumlah;
       r.sub += jumlah;
@@ -343,8 +360,8 @@ Hasil<RabRinci> susun_rab_rinci(const Db& db, std::string_view proyek_id) {
 json item_json(const ItemRabRinci& i, const BagianRabRinci& bg, size_t n, const RabRinci& r) {
   const BarisItemRab& b = i.baris;
   json sumber_ahsp = nullptr;
-  if (b.ahsp_kode)
-    if (auto it = r.sumber.find(*b.ahsp_kode); it != r.sumber.end()) sumber_ahsp = it->second;
+  if (b.ahsp_kode && r.sumber)
+    if (auto it = r.sumber->find(*b.ahsp_kode); it != r.sumber->end()) sumber_ahsp = it->second;
   return Objek()
       .tambah("backup", b.jumlah_backup > 0)
       .tambah("durasi", opsional(b.durasi))
@@ -479,7 +496,7 @@ Hasil<std::string> tambah_item_ahsp(const Db& db, const KepalaProyek& kepala, st
     satuan = q.teks(1);
   }
   std::string id = uuid_baru();
-  auto urut = hitung_urut_berikut(db, "SELECT max(urut) FROM item WHERE bagian_id = ?1", bagian_id);
+  auto urut = hitung_urut_berikut(db, KUERI_URUT_ITEM, bagian_id);
   if (!urut) return urut.galat();
   if (auto g = jalankan_sql(db,
                             "INSERT INTO item(id, proyek_id, bagian_id, urut, ahsp_kode, uraian, satuan, volume, dibuat, "
@@ -498,7 +515,7 @@ Hasil<std::string> tambah_item_bebas(const Db& db, std::string_view proyek_id, s
                                      std::string_view uraian, std::string_view satuan, double volume, double harga,
                                      std::string_view jenis_biaya) {
   std::string id = uuid_baru();
-  auto urut = hitung_urut_berikut(db, "SELECT max(urut) FROM item WHERE bagian_id = ?1", bagian_id);
+  auto urut = hitung_urut_berikut(db, KUERI_URUT_ITEM, bagian_id);
   if (!urut) return urut.galat();
   std::string_view jenis = jenis_biaya_dikenal(jenis_biaya) ? jenis_biaya : "lain";
   if (auto g = jalankan_sql(db,

@@ -41,6 +41,8 @@ struct BarisItemRab {
 };
 
 Hasil<PetaDasarAhsp> hitung_dasar_ahsp(const Db& db, std::string_view proyek_id);
+// The same, kept while the prices and analysis components stay as they were.
+Hasil<std::shared_ptr<const PetaDasarAhsp>> hitung_dasar_ahsp_bersama(const Db& db, std::string_view proyek_id);
 Hasil<std::optional<std::string>> cari_bagian_smkk(const Db& db);
 // A section of the estimate with its items, both in estimate order.
 struct BagianRab {
@@ -69,7 +71,7 @@ struct BagianRabRinci {
 };
 struct RabRinci {
   std::vector<BagianRabRinci> bagian;
-  std::map<std::string, std::string> sumber;  // analysis source by code
+  std::shared_ptr<const std::map<std::string, std::string>> sumber;  // analysis source by code
   double sub = 0, ppn = 0, ppn_persen = 0, total = 0, dibulatkan = 0;
   int32_t jumlah_item = 0, belum_berharga = 0;
 };
@@ -85,6 +87,10 @@ Hasil<std::shared_ptr<const json>> hitung_rab_bersama(const Db& db, std::string_
 
 // The order number after the largest one a `SELECT max(urut) …` query gives (1 for none).
 Hasil<double> hitung_urut_berikut(const Db& db, std::string_view kueri, std::string_view nilai);
+// The last item of section ?1 through the index on (project, section, order):
+// by the section alone, every added item scanned the whole table.
+inline constexpr const char* KUERI_URUT_ITEM =
+    "SELECT max(urut) FROM item WHERE proyek_id = (SELECT proyek_id FROM bagian WHERE id = ?1) AND bagian_id = ?1";
 Hasil<std::string> tambah_bagian(const Db& db, std::string_view proyek_id, std::string_view nama);
 // Appends an item priced by the analysis `kode`, first copying the analysis
 // into the project when it is not there (an "AP." code from the user library,

@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "berkas/impor.h"
+#include "dasar/sekali.h"
 #include "rab/rab.h"
 #include "revisi/bersama.h"
 
@@ -55,10 +56,6 @@ bool sama_json(const json& a, const json& b) {
     return true;
   }
   return a == b;
-}
-
-bool sama_kolom(const json& a, const json& b, const char* kunci) {
-  return sama_json(ambil_nilai(a, kunci), ambil_nilai(b, kunci));
 }
 
 // An item of a side as the comparison reads it: its own fields and its
@@ -393,12 +390,19 @@ Hasil<json> urai_data_revisi(std::string_view teks) {
 
 // A stored revision's snapshot with what the status looks up in it: its
 // items by id and its base prices by code, pointing into `data`.
+// An item of the snapshot as the status compares it, read out once.
+struct ItemTerurai {
+  double volume = 0, hs = 0;
+  const json* kode = nullptr;
+  const json* uraian = nullptr;
+  const json* bagian_id = nullptr;
+};
 struct CuplikanTerurai {
   json data;
   bool utuh = false;  // the lists the comparison needs are there
-  std::unordered_map<std::string_view, const json*> item;  // the first row of an id wins
+  std::unordered_map<std::string_view, ItemTerurai> item;  // the first row of an id wins
   bool ada_id_bukan_teks = false;
-  std::unordered_map<std::string_view, const json*> harga;  // the last row of a code wins
+  std::unordered_map<std::string_view, double> harga;  // the last row of a code wins
 };
 
 std::shared_ptr<const CuplikanTerurai> susun_cuplikan_terurai(json data) {
@@ -409,11 +413,13 @@ std::shared_ptr<const CuplikanTerurai> susun_cuplikan_terurai(json data) {
   for (const json& d : c->data["item"]) {
     const json& id = ambil_nilai(d, "id");
     if (id.is_string())
-      c->item.emplace(id.get_ref<const std::string&>(), &d);
+      c->item.emplace(id.get_ref<const std::string&>(),
+                      ItemTerurai{angka_kolom(d, "volume"), angka_kolom(d, "hs"), &ambil_nilai(d, "kode"),
+                                  &ambil_nilai(d, "uraian"), &ambil_nilai(d, "bagian_id")});
     else
       c->ada_id_bukan_teks = true;
   }
-  for (const json& d : c->data["harga"]) c->harga[kunci_harga(d)] = &d;
+  for (const json& d : c->data["harga"]) c->harga[kunci_harga(d)] = angka_kolom(d, "harga");
   return c;
 }
 
@@ -451,12 +457,18 @@ Hasil<std::shared_ptr<const json>> data_revisi_bersama(std::string_view teks) {
   return std::shared_ptr<const json>(*c, &(*c)->data);
 }
 
-// The stored revision's snapshot, its text compared in place with the kept ones.
+// The stored revision's snapshot: kept while no revision row changes, else
+// its text compared in place with the kept ones.
 Hasil<std::shared_ptr<const CuplikanTerurai>> cuplikan_revisi_bersama(const Db& koneksi, std::string_view proyek_id,
                                                                       std::string_view revisi_id) {
-  Kueri q(koneksi, KUERI_BARIS_REVISI);
-  if (auto h = cari_baris_revisi(q, proyek_id, revisi_id); !h) return h.galat();
-  return cuplikan_dari_teks(q.teks_lihat(3));
+  static SimpananVersi<CuplikanTerurai> simpanan;
+  const std::string kunci = std::string(proyek_id) + '\n' + std::string(revisi_id);
+  return sekali_selama_versi(koneksi, simpanan, kunci, {"revisi"},
+                             [&]() -> Hasil<std::shared_ptr<const CuplikanTerurai>> {
+                               Kueri q(koneksi, KUERI_BARIS_REVISI);
+                               if (auto h = cari_baris_revisi(q, proyek_id, revisi_id); !h) return h.galat();
+                               return cuplikan_dari_teks(q.teks_lihat(3));
+                             });
 }
 
 // One current item as the revision check reads it.
@@ -510,14 +522,26 @@ bool sama_kode(const json& v, const std::string* kode) { return kode ? sama_teks
 // would find nothing: no item added, changed or removed, no base price moved
 // and the rounded totals within half a rupiah. Answers what `banding_cuplikan`
 // would, without building the comparison; the first difference ends it.
+using HargaKini = std::vector<std::pair<std::string, double>>;
+
+// The base prices as the check reads them, kept while the price rows stay.
+Hasil<std::shared_ptr<const HargaKini>> harga_kini_bersama(const Db& koneksi, std::string_view proyek_id) {
+  static SimpananVersi<HargaKini> simpanan;
+  return sekali_selama_versi(koneksi, simpanan, proyek_id, {"harga"}, [&]() -> Hasil<HargaKini> {
+    HargaKini harga;
+    auto baca = baca_harga_cuplikan(koneksi, proyek_id, [&](Kueri& q) {
+      const double h = q.angka(4);
+      harga.emplace_back(q.teks(0), std::isfinite(h) ? h : 0.0);
+    });
+    if (!baca) return baca.galat();
+    return harga;
+  });
+}
+
 Hasil<bool> sama_dengan_rab(const Db& koneksi, std::string_view proyek_id, const CuplikanTerurai& dari,
                             const RabKini& kini) {
-  std::vector<std::pair<std::string, double>> harga_kini;
-  auto baca = baca_harga_cuplikan(koneksi, proyek_id, [&](Kueri& q) {
-    const double h = q.angka(4);
-    harga_kini.emplace_back(q.teks(0), std::isfinite(h) ? h : 0.0);
-  });
-  if (!baca) return baca.galat();
+  auto harga_kini = harga_kini_bersama(koneksi, proyek_id);
+  if (!harga_kini) return harga_kini.galat();
   if (!dari.utuh) return gagal(std::string(PESAN_DATA_REVISI_RUSAK));
 
   const double selisih = kini.dibulatkan - angka_kolom(dari.data, "dibulatkan");
@@ -526,10 +550,10 @@ Hasil<bool> sama_dengan_rab(const Db& koneksi, std::string_view proyek_id, const
   for (const ItemKini& it : kini.item) {
     auto i = dari.item.find(it.id);
     if (i == dari.item.end()) return false;
-    const json& d = *i->second;
-    if (std::fabs(it.volume - angka_kolom(d, "volume")) > AMBANG_VOLUME || !sama_kode(ambil_nilai(d, "kode"), it.kode) ||
-        std::fabs(it.hs - angka_kolom(d, "hs")) > AMBANG_HARGA || !sama_teks(ambil_nilai(d, "uraian"), it.uraian) ||
-        !sama_teks(ambil_nilai(d, "bagian_id"), it.bagian_id))
+    const ItemTerurai& d = i->second;
+    if (std::fabs(it.volume - d.volume) > AMBANG_VOLUME || !sama_kode(*d.kode, it.kode) ||
+        std::fabs(it.hs - d.hs) > AMBANG_HARGA || !sama_teks(*d.uraian, it.uraian) ||
+        !sama_teks(*d.bagian_id, it.bagian_id))
       return false;
   }
   // Every current item found its own id among the revision's (ids of the
@@ -537,9 +561,9 @@ Hasil<bool> sama_dengan_rab(const Db& koneksi, std::string_view proyek_id, const
   // revision has no other id: none that is no text, no more distinct ones.
   if (dari.ada_id_bukan_teks || dari.item.size() != kini.item.size()) return false;
 
-  for (const auto& [kode, h] : harga_kini) {
+  for (const auto& [kode, h] : **harga_kini) {
     auto it = dari.harga.find(kode);
-    if (it != dari.harga.end() && std::fabs(h - angka_kolom(*it->second, "harga")) > AMBANG_HARGA) return false;
+    if (it != dari.harga.end() && std::fabs(h - it->second) > AMBANG_HARGA) return false;
   }
   return true;
 }
