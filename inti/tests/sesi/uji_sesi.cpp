@@ -405,6 +405,60 @@ TEST_F(RabTersimpanUji, SetiapPerubahanTerlihatPadaJawabanBerikutnya) {
   EXPECT_DOUBLE_EQ(total(), 0);
 }
 
+// Priced through an analysis: the analysis bases, sources and the revision
+// snapshot are kept while their own tables stay; a change to any of them, by
+// an operation, undo, redo or a statement of its own, is seen at once.
+class RabAnalisaUji : public SesiUji {
+ protected:
+  std::string item;
+  void SetUp() override {
+    buka_baru();
+    panggil("analisa.buat", {{"dari", "2.2.1.4.6"}});
+    const std::string bagian = panggil("bagian.tambah", {{"nama", "PEKERJAAN BETON"}})["id"];
+    item = panggil("item.tambah", {{"bagian_id", bagian}, {"kode", "AS.001"}, {"volume", 10}})["id"];
+  }
+  double total() { return panggil("proyek.hitung")["total"].get<double>(); }
+  json status() { return panggil("berkas.status"); }
+  std::string komponen_pertama() {
+    return uji::baris_teks(sesi().proyek->koneksi, "SELECT kode FROM ahsp_komp WHERE ahsp_kode = 'AS.001' ORDER BY urut");
+  }
+};
+
+TEST_F(RabAnalisaUji, HargaDanKoefisienBaruTerlihatJugaSesudahUrungDanUlang) {
+  const double t0 = total();
+  const std::string kode = komponen_pertama();
+  panggil("harga.ubah", {{"kode", kode}, {"harga", 9'999'999}});
+  const double t1 = total();
+  EXPECT_GT(t1, t0);
+  EXPECT_DOUBLE_EQ(status()["total"].get<double>(), t1);
+  panggil("analisa.ubah", {{"kode", "AS.001"}, {"komponen", {{{"kode", kode}, {"koef", 2}}}}});
+  const double t2 = total();
+  EXPECT_NE(t2, t1);
+  panggil("urungkan");
+  EXPECT_DOUBLE_EQ(total(), t1);
+  panggil("urungkan");
+  EXPECT_DOUBLE_EQ(status()["total"].get<double>(), t0);
+  panggil("ulangi");
+  EXPECT_DOUBLE_EQ(total(), t1);
+  uji::exec(sesi().proyek->koneksi, "UPDATE harga SET harga = harga * 2");
+  EXPECT_DOUBLE_EQ(total(), t1 * 2);
+  uji::exec(sesi().proyek->koneksi, "UPDATE ahsp SET sumber = 'diubah langsung'");
+  EXPECT_EQ(panggil("proyek.hitung")["bagian"][0]["item"][0]["sumber"], "diubah langsung");
+}
+
+TEST_F(RabAnalisaUji, StatusRevisiMengikutiHargaDanBarisRevisi) {
+  panggil("revisi.buat", {{"nama", "Rev. 0"}});
+  EXPECT_EQ(status()["revisi"]["sama"], true);
+  panggil("harga.ubah", {{"kode", komponen_pertama()}, {"harga", 1}});
+  EXPECT_EQ(status()["revisi"]["sama"], false);
+  panggil("urungkan");
+  EXPECT_EQ(status()["revisi"]["sama"], true);
+  // The stored snapshot itself changed underneath: read again, not kept.
+  const std::string sql = "UPDATE revisi SET data = replace(data, '" + item + "', 'item-lain')";
+  uji::exec(sesi().proyek->koneksi, sql.c_str());
+  EXPECT_EQ(status()["revisi"]["sama"], false);
+}
+
 // A read that writes all the same, or a change made on the connection
 // directly, moves the data's counters: the kept estimate is not used.
 HasilOperasi baca_yang_menulis(const Db& db, const json&) {
