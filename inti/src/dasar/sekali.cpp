@@ -49,14 +49,28 @@ std::string sql_pelacak(int64_t pemasangan, int64_t skema) {
       "DELETE FROM temp.versi_tabel;";
   sql += "INSERT INTO temp.versi_tabel VALUES ('" + std::string(NAMA_PEMASANGAN) + "', " + std::to_string(pemasangan) +
          "), ('" + std::string(NAMA_SKEMA) + "', " + std::to_string(skema) + ");";
+  sql += "CREATE TEMP TABLE IF NOT EXISTS item_diubah (id TEXT PRIMARY KEY, versi INTEGER NOT NULL) WITHOUT ROWID;"
+         "DELETE FROM temp.item_diubah;";
+  sql += "INSERT INTO temp.versi_tabel VALUES ('" + std::string(ITEM_SUSUNAN) + "', 0);";
+  auto naikkan = [](std::string_view nama) {
+    return "UPDATE versi_tabel SET versi = versi + 1 WHERE nama = '" + std::string(nama) + "';";
+  };
   for (std::string_view t : TABEL_BERVERSI) {
     const std::string tabel(t);
     sql += "INSERT INTO temp.versi_tabel VALUES ('" + tabel + "', 0);";
-    for (const char* peristiwa : {"INSERT", "UPDATE", "DELETE"}) {
-      const std::string pemicu = "versi_" + tabel + "_" + peristiwa;
+    for (std::string_view peristiwa : {"INSERT", "UPDATE", "DELETE"}) {
+      const std::string pemicu = "versi_" + tabel + "_" + std::string(peristiwa);
+      std::string isi = naikkan(tabel);
+      // An item row changed in place is noted by id, so that the estimate
+      // reads that row again rather than all of them.
+      if (tabel == "item")
+        isi += peristiwa == "UPDATE"
+                   ? "INSERT OR REPLACE INTO item_diubah VALUES (NEW.id, (SELECT versi FROM versi_tabel WHERE nama = "
+                     "'item'));"
+                   : naikkan(ITEM_SUSUNAN);
       sql += "DROP TRIGGER IF EXISTS temp." + pemicu + ";";
-      sql += "CREATE TEMP TRIGGER " + pemicu + " AFTER " + peristiwa + " ON main." + tabel +
-             " BEGIN UPDATE versi_tabel SET versi = versi + 1 WHERE nama = '" + tabel + "'; END;";
+      sql += "CREATE TEMP TRIGGER " + pemicu + " AFTER " + std::string(peristiwa) + " ON main." + tabel + " BEGIN " +
+             isi + " END;";
     }
   }
   return sql;
@@ -84,7 +98,7 @@ std::optional<std::unordered_map<std::string, int64_t>> baca_versi(const Db& db)
 
 }  // namespace
 
-std::optional<VersiTabel> versi_tabel(const Db& db, std::initializer_list<std::string_view> tabel) {
+std::optional<VersiTabel> versi_tabel(const Db& db, std::span<const std::string_view> tabel) {
   const std::optional<JejakKoneksi> jejak = jejak_koneksi(db);
   if (!jejak) return std::nullopt;
   auto versi = baca_versi(db);
@@ -102,6 +116,15 @@ std::optional<VersiTabel> versi_tabel(const Db& db, std::initializer_list<std::s
     v.versi.push_back(it->second);
   }
   return v;
+}
+
+std::optional<std::vector<std::string>> item_diubah_sejak(const Db& db, int64_t sejak) {
+  Kueri q(db, "SELECT id FROM temp.item_diubah WHERE versi > ?1");
+  q.ikat(1, sejak);
+  std::vector<std::string> id;
+  while (q.baris()) id.push_back(q.teks(0));
+  if (!q.ok()) return std::nullopt;
+  return id;
 }
 
 }  // namespace inti

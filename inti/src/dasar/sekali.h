@@ -12,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -33,6 +34,15 @@ struct SimpananBacaan {
   std::map<std::string, std::shared_ptr<const DasarMetode>> metode;  // by project id
   std::map<std::string, std::shared_ptr<const KomponenProyek>> komponen;  // by project id
 };
+
+// A computed T, or one already shared, as a shared one.
+template <class T, class U>
+std::shared_ptr<const T> jadikan_bersama(U&& nilai) {
+  if constexpr (std::is_same_v<std::decay_t<U>, std::shared_ptr<const T>>)
+    return std::forward<U>(nilai);
+  else
+    return std::make_shared<const T>(std::forward<U>(nilai));
+}
 
 class BacaanSekali {
  public:
@@ -69,7 +79,7 @@ HasilOperasi sekali_per_bacaan(const Db& db, std::map<std::string, json> Simpana
   return hasil;
 }
 
-// The same for results shared by pointer: `hitung()` gives a T, kept once
+// The same for results shared by pointer: `hitung()` gives a T (or a shared one), kept once
 // under `kunci` in the open scope's `tempat` and handed out without copying.
 template <class T, class Hitung>
 Hasil<std::shared_ptr<const T>> sekali_bersama(const Db& db,
@@ -78,9 +88,9 @@ Hasil<std::shared_ptr<const T>> sekali_bersama(const Db& db,
   SimpananBacaan* simpanan = simpanan_bacaan(db);
   if (simpanan)
     if (auto it = (simpanan->*tempat).find(std::string(kunci)); it != (simpanan->*tempat).end()) return it->second;
-  Hasil<T> hasil = hitung();
+  auto hasil = hitung();
   if (!hasil) return hasil.galat();
-  auto bersama = std::make_shared<const T>(std::move(*hasil));
+  std::shared_ptr<const T> bersama = jadikan_bersama<T>(std::move(*hasil));
   if (simpanan) (simpanan->*tempat).emplace(std::string(kunci), bersama);
   return bersama;
 }
@@ -108,10 +118,19 @@ struct VersiTabel {
   std::vector<int64_t> versi;  // of the tables asked, in their order
   bool operator==(const VersiTabel&) const = default;
 };
-// `tabel` from TABEL_BERVERSI only.
-std::optional<VersiTabel> versi_tabel(const Db& db, std::initializer_list<std::string_view> tabel);
-inline constexpr std::string_view TABEL_BERVERSI[] = {"harga", "ahsp", "ahsp_komp", "revisi", "item",
-                                                      "bagian", "volume_rinci", "koreksi", "ifc_item"};
+// `tabel` from TABEL_BERVERSI, or ITEM_SUSUNAN: the items added or removed
+// (while "item" moves with every change to an item row).
+std::optional<VersiTabel> versi_tabel(const Db& db, std::span<const std::string_view> tabel);
+inline std::optional<VersiTabel> versi_tabel(const Db& db, std::initializer_list<std::string_view> tabel) {
+  return versi_tabel(db, std::span(tabel.begin(), tabel.size()));
+}
+inline constexpr std::string_view TABEL_BERVERSI[] = {"proyek", "meta",   "harga",        "ahsp",    "ahsp_komp",
+                                                      "revisi", "item",   "bagian",       "volume_rinci",
+                                                      "koreksi", "ifc_item"};
+inline constexpr std::string_view ITEM_SUSUNAN = "item+-";
+// The ids of the item rows changed since "item" had the version `sejak`,
+// read in the same state as a `versi_tabel` that answered.
+std::optional<std::vector<std::string>> item_diubah_sejak(const Db& db, int64_t sejak);
 
 // Results kept with the table versions they were read under, a few per kind.
 template <class T>
@@ -144,11 +163,7 @@ Hasil<std::shared_ptr<const T>> sekali_selama_versi(const Db& db, SimpananVersi<
   }
   auto hasil = hitung();
   if (!hasil) return hasil.galat();
-  std::shared_ptr<const T> bersama;
-  if constexpr (std::is_same_v<std::decay_t<decltype(*hasil)>, std::shared_ptr<const T>>)
-    bersama = std::move(*hasil);
-  else
-    bersama = std::make_shared<const T>(std::move(*hasil));
+  std::shared_ptr<const T> bersama = jadikan_bersama<T>(std::move(*hasil));
   if (awal && versi_tabel(db, tabel) == awal) {
     std::lock_guard kunci_simpanan(simpanan.kunci);
     auto& e = simpanan.entri;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <mutex>
 #include <sstream>
 #include <vector>
 
@@ -159,13 +160,18 @@ Hasil<std::optional<std::string>> cari_bagian_smkk(const Db& db) {
 
 namespace {
 
-// The items of all the project's sections in one pass, each section's in
-// order. Through the index on (project, section, order) the rows come
-// sorted; by the section alone they were scanned whole and sorted apart.
+// The items of all the project's sections in one pass, put in order per
+// section afterwards: `item` has no index that starts with `bagian_id`, and
+// sorting whole rows in SQL cost more than reading them.
 constexpr const char* KUERI_ITEM =
-    "SELECT id, ahsp_kode, uraian, satuan, volume, hs_manual, jenis_biaya, mulai, durasi, bagian_id FROM item "
-    "WHERE proyek_id = ?1 AND bagian_id IN (SELECT id FROM bagian WHERE proyek_id = ?1) ORDER BY bagian_id, urut";
+    "SELECT id, ahsp_kode, uraian, satuan, volume, hs_manual, jenis_biaya, mulai, durasi, bagian_id, urut FROM item "
+    "WHERE bagian_id IN (SELECT id FROM bagian WHERE proyek_id = ?1)";
+// One item row again, by its id, with the same columns.
+constexpr const char* KUERI_SATU_ITEM =
+    "SELECT id, ahsp_kode, uraian, satuan, volume, hs_manual, jenis_biaya, mulai, durasi, bagian_id, urut FROM item "
+    "WHERE id = ?1 AND proyek_id = ?2";
 constexpr int KOLOM_BAGIAN = 9;
+constexpr int KOLOM_URUT = 10;
 // The per-item counts and keys the estimate shows, each table read once in
 // one pass rather than looked up item by item (koreksi has no index that
 // starts with item_id, so a lookup per item scanned it whole).
@@ -189,7 +195,7 @@ Hasil<BarisItemRab> baca_baris_item(const Kueri& q) {
     int jenis;
     bool boleh_null;
   };
-  static constexpr std::array<Kolom, KOLOM_BAGIAN + 1> KOLOM = {{{SQLITE_TEXT, false},
+  static constexpr std::array<Kolom, KOLOM_URUT + 1> KOLOM = {{{SQLITE_TEXT, false},
                                                                  {SQLITE_TEXT, true},
                                                                  {SQLITE_TEXT, false},
                                                                  {SQLITE_TEXT, false},
@@ -198,11 +204,13 @@ Hasil<BarisItemRab> baca_baris_item(const Kueri& q) {
                                                                  {SQLITE_TEXT, true},
                                                                  {SQLITE_INTEGER, true},
                                                                  {SQLITE_INTEGER, true},
-                                                                 {SQLITE_TEXT, false}}};
+                                                                 {SQLITE_TEXT, false},
+                                                                 {SQLITE_FLOAT, false}}};
   for (int k = 0; k < static_cast<int>(KOLOM.size()); ++k)
     if (!jenis_cocok(q.jenis(k), KOLOM[k].jenis, KOLOM[k].boleh_null)) return galat_db(galat_kolom(k));
   return BarisItemRab{q.teks(0),     q.teks_opt(1),  q.teks(2),      q.teks(3), q.angka(4), q.angka_opt(5),
-                      q.teks_opt(6), q.bulat_opt(7), q.bulat_opt(8), 0,         0,          std::nullopt};
+                      q.teks_opt(6), q.bulat_opt(7), q.bulat_opt(8), 0,         0,          std::nullopt,
+                      q.angka(KOLOM_URUT)};
 }
 
 // item id → the value in column 1, of a query giving one row per item.
@@ -255,7 +263,7 @@ Hasil<std::vector<BagianRab>> baca_bagian_rab(const Db& db, std::string_view pro
   std::unordered_map<std::string, std::vector<BarisItemRab>> item_bagian;
   Kueri qi(db, KUERI_ITEM);
   qi.ikat(1, proyek_id);
-  // The rows come by section: the list changes only when the section does.
+  // Rows mostly come grouped by section: the list is looked up when the section changes.
   std::vector<BarisItemRab>* item_kini = nullptr;
   std::string bagian_kini;
   while (qi.baris()) {
@@ -269,7 +277,11 @@ Hasil<std::vector<BagianRab>> baca_bagian_rab(const Db& db, std::string_view pro
   }
   if (!qi.ok()) return galat_db(qi.galat());
   for (BagianRab& b : daftar)
-    if (auto it = item_bagian.find(b.id); it != item_bagian.end()) b.item = std::move(it->second);
+    if (auto it = item_bagian.find(b.id); it != item_bagian.end()) {
+      b.item = std::move(it->second);
+      std::stable_sort(b.item.begin(), b.item.end(),
+                       [](const BarisItemRab& x, const BarisItemRab& y) { return x.urut < y.urut; });
+    }
   if (lengkap)
     if (auto h = isi_hitungan_item(db, daftar); !h) return h.galat();
   return daftar;
@@ -317,21 +329,55 @@ Harga harga_item(const BarisItemRab& b, const PetaDasarAhsp& dasar, const Kepala
 
 namespace {
 
-Hasil<RabRinci> susun_rab_rinci(const Db& db, std::string_view proyek_id) {
+// Prices every item and adds up the sections and the totals, in estimate order.
+void hitung_jumlah(RabRinci& r, const PetaDasarAhsp& dasar, const KepalaProyek& kepala) {
+  r.sub = 0;
+  r.jumlah_item = r.belum_berharga = 0;
+  for (BagianRabRinci& hb : r.bagian) {
+    hb.jumlah = 0;
+    for (ItemRabRinci& i : hb.item) {
+      ++r.jumlah_item;
+      const Harga h = harga_item(i.baris, dasar, kepala);
+      i.hs = h.hs;
+      i.jumlah = i.baris.volume * h.hs;
+      i.lengkap = h.lengkap;
+      hb.jumlah += i.jumlah;
+      r.sub += i.jumlah;
+      if (!h.lengkap) ++r.belum_berharga;
+    }
+  }
+  r.ppn_persen = kepala.ppn;
+  r.ppn = r.sub * kepala.ppn / 100;
+  r.total = r.sub + r.ppn;
+  r.dibulatkan = std::round(r.total / 1000) * 1000;
+}
+
+struct BahanRab {
+  KepalaProyek kepala;
+  std::shared_ptr<const PetaDasarAhsp> dasar;
+  std::shared_ptr<const PetaSumber> sumber;
+};
+
+Hasil<BahanRab> baca_bahan_rab(const Db& db, std::string_view proyek_id) {
   auto kepala = muat_proyek(db, proyek_id);
   if (!kepala) return kepala.galat();
   auto dasar = hitung_dasar_ahsp_bersama(db, proyek_id);
   if (!dasar) return dasar.galat();
-
-  auto daftar_bagian = baca_bagian_rab(db, proyek_id, true);
-  if (!daftar_bagian) return daftar_bagian.galat();
   auto sumber = sumber_ahsp_bersama(db, proyek_id);
   if (!sumber) return sumber.galat();
+  return BahanRab{std::move(*kepala), std::move(*dasar), std::move(*sumber)};
+}
+
+Hasil<RabRinci> susun_rab_penuh(const Db& db, std::string_view proyek_id) {
+  auto bahan = baca_bahan_rab(db, proyek_id);
+  if (!bahan) return bahan.galat();
+  auto daftar_bagian = baca_bagian_rab(db, proyek_id, true);
+  if (!daftar_bagian) return daftar_bagian.galat();
   auto smkk = cari_bagian_smkk(db);
   if (!smkk) return smkk.galat();
 
   RabRinci r;
-  r.sumber = std::move(*sumber);
+  r.sumber = std::move(bahan->sumber);
   r.bagian.reserve(daftar_bagian->size());
   for (BagianRab& bg : *daftar_bagian) {
     BagianRabRinci& hb = r.bagian.emplace_back();
@@ -340,21 +386,129 @@ Hasil<RabRinci> susun_rab_rinci(const Db& db, std::string_view proyek_id) {
     hb.nama = std::move(bg.nama);
     hb.no = std::move(bg.no);
     hb.item.reserve(bg.item.size());
-    for (BarisItemRab& b : bg.item) {
-      ++r.jumlah_item;
-      const Harga h = harga_item(b, **dasar, *kepala);
-      const double jumlah = b.volume * h.hs;
-      hb.jumlah += jumlah;
-      r.sub += jumlah;
-      if (!h.lengkap) ++r.belum_berharga;
-      hb.item.push_back(ItemRabRinci{std::move(b), h.hs, jumlah, h.lengkap});
+    for (BarisItemRab& b : bg.item) hb.item.push_back(ItemRabRinci{std::move(b), 0, 0, false});
+  }
+  hitung_jumlah(r, *bahan->dasar, bahan->kepala);
+  return r;
+}
+
+// ---- the estimate after a few items changed in place
+
+// The tables the kept estimate is read from. An edit that leaves the first
+// ones as they were may be applied to it: the project row (touched by every
+// write) and the safety section are read again for each patch; "item" last.
+constexpr std::array<std::string_view, 11> TABEL_RAB = {
+    "harga", "ahsp", "ahsp_komp", "bagian", ITEM_SUSUNAN, "volume_rinci", "koreksi", "ifc_item", "proyek", "meta",
+    "item"};
+constexpr std::size_t TABEL_RAB_TETAP = 8;
+// Beyond this many changed rows, reading all of them again is as quick.
+constexpr std::size_t BATAS_ITEM_DITAMBAL = 64;
+
+// Where each item sits; the same for every estimate patched from one read.
+using LetakItem = std::unordered_map<std::string, std::pair<std::size_t, std::size_t>>;
+
+struct RabDisimpan {
+  std::string proyek_id;
+  VersiTabel versi;
+  std::shared_ptr<const RabRinci> rinci;
+  std::shared_ptr<const LetakItem> letak;  // built on the first patch
+};
+
+std::shared_ptr<const LetakItem> susun_letak(const RabRinci& r) {
+  auto letak = std::make_shared<LetakItem>();
+  letak->reserve(static_cast<std::size_t>(r.jumlah_item));
+  for (std::size_t b = 0; b < r.bagian.size(); ++b)
+    for (std::size_t i = 0; i < r.bagian[b].item.size(); ++i) letak->emplace(r.bagian[b].item[i].baris.id, std::pair{b, i});
+  return letak;
+}
+
+bool hanya_item_berubah(const VersiTabel& lama, const VersiTabel& kini) {
+  return lama.koneksi == kini.koneksi && lama.data == kini.data &&
+         std::equal(lama.versi.begin(), lama.versi.begin() + TABEL_RAB_TETAP, kini.versi.begin());
+}
+
+// The kept estimate with the rows `id` read again, or none when one of them
+// moved, left or came new (then everything is read).
+Hasil<std::optional<RabRinci>> tambal_rab(const Db& db, std::string_view proyek_id, const RabRinci& lama,
+                                          const LetakItem& letak, const std::vector<std::string>& id) {
+  auto bahan = baca_bahan_rab(db, proyek_id);
+  if (!bahan) return bahan.galat();
+  RabRinci r = lama;
+  Kueri q(db, KUERI_SATU_ITEM);
+  for (const std::string& i : id) {
+    q.ulang();
+    q.ikat(1, i).ikat(2, proyek_id);
+    if (!q.baris()) {
+      if (!q.ok()) return galat_db(q.galat());
+      return std::optional<RabRinci>();
+    }
+    auto baru = baca_baris_item(q);
+    if (!baru) return baru.galat();
+    auto tempat = letak.find(i);
+    if (tempat == letak.end()) return std::optional<RabRinci>();
+    auto [b, n] = tempat->second;
+    BarisItemRab& baris = r.bagian[b].item[n].baris;
+    if (q.teks_lihat(KOLOM_BAGIAN) != r.bagian[b].id || baru->urut != baris.urut) return std::optional<RabRinci>();
+    baru->jumlah_backup = baris.jumlah_backup;
+    baru->jumlah_koreksi = baris.jumlah_koreksi;
+    baru->ifc = std::move(baris.ifc);
+    baris = std::move(*baru);
+  }
+  auto smkk = cari_bagian_smkk(db);
+  if (!smkk) return smkk.galat();
+  for (BagianRabRinci& b : r.bagian) b.smkk = smkk->has_value() && **smkk == b.id;
+  r.sumber = std::move(bahan->sumber);
+  hitung_jumlah(r, *bahan->dasar, bahan->kepala);
+  return std::optional<RabRinci>(std::move(r));
+}
+
+// The estimate kept from the last computation of each project, with the
+// table versions it holds for: after an edit of a few item rows only those
+// are read again.
+std::mutex kunci_rab_disimpan;
+std::vector<RabDisimpan> rab_disimpan;
+constexpr std::size_t RAB_DISIMPAN = 2;
+
+std::optional<RabDisimpan> cari_rab_disimpan(std::string_view proyek_id, const VersiTabel& versi) {
+  std::lock_guard k(kunci_rab_disimpan);
+  for (const RabDisimpan& d : rab_disimpan)
+    if (d.proyek_id == proyek_id && hanya_item_berubah(d.versi, versi)) return d;
+  return std::nullopt;
+}
+
+void simpan_rab(RabDisimpan baru) {
+  std::lock_guard k(kunci_rab_disimpan);
+  std::erase_if(rab_disimpan, [&](const RabDisimpan& d) {
+    return d.proyek_id == baru.proyek_id && d.versi.koneksi == baru.versi.koneksi;
+  });
+  if (rab_disimpan.size() >= RAB_DISIMPAN) rab_disimpan.erase(rab_disimpan.begin());
+  rab_disimpan.push_back(std::move(baru));
+}
+
+Hasil<std::shared_ptr<const RabRinci>> susun_rab_rinci(const Db& db, std::string_view proyek_id) {
+  const std::optional<VersiTabel> versi = versi_tabel(db, TABEL_RAB);
+  std::optional<RabDisimpan> lama = versi ? cari_rab_disimpan(proyek_id, *versi) : std::nullopt;
+  std::shared_ptr<const RabRinci> hasil;
+  std::shared_ptr<const LetakItem> letak;
+  if (lama && lama->versi == *versi) return lama->rinci;
+  if (lama) {
+    auto id = item_diubah_sejak(db, lama->versi.versi.back());
+    if (id && id->size() <= BATAS_ITEM_DITAMBAL) {
+      letak = lama->letak ? lama->letak : susun_letak(*lama->rinci);
+      auto tambal = tambal_rab(db, proyek_id, *lama->rinci, *letak, *id);
+      if (!tambal) return tambal.galat();
+      if (*tambal) hasil = std::make_shared<const RabRinci>(std::move(**tambal));
     }
   }
-  r.ppn_persen = kepala->ppn;
-  r.ppn = r.sub * kepala->ppn / 100;
-  r.total = r.sub + r.ppn;
-  r.dibulatkan = std::round(r.total / 1000) * 1000;
-  return r;
+  if (!hasil) {
+    letak = nullptr;
+    auto penuh = susun_rab_penuh(db, proyek_id);
+    if (!penuh) return penuh.galat();
+    hasil = std::make_shared<const RabRinci>(std::move(*penuh));
+  }
+  if (versi && versi_tabel(db, TABEL_RAB) == versi)
+    simpan_rab(RabDisimpan{std::string(proyek_id), *versi, hasil, std::move(letak)});
+  return hasil;
 }
 
 json item_json(const ItemRabRinci& i, const BagianRabRinci& bg, size_t n, const RabRinci& r) {
@@ -436,7 +590,7 @@ HasilOperasi hitung_rab(const Db& db, std::string_view proyek_id) {
   if (!simpanan_bacaan(db)) {
     auto r = susun_rab_rinci(db, proyek_id);
     if (!r) return r.galat();
-    return rab_json(*r);
+    return rab_json(**r);
   }
   auto rab = hitung_rab_bersama(db, proyek_id);
   if (!rab) return rab.galat();

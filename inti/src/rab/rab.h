@@ -38,6 +38,7 @@ struct BarisItemRab {
   int64_t jumlah_backup = 0;
   int64_t jumlah_koreksi = 0;
   std::optional<std::string> ifc;
+  double urut = 0;
 };
 
 Hasil<PetaDasarAhsp> hitung_dasar_ahsp(const Db& db, std::string_view proyek_id);
@@ -87,10 +88,7 @@ Hasil<std::shared_ptr<const json>> hitung_rab_bersama(const Db& db, std::string_
 
 // The order number after the largest one a `SELECT max(urut) …` query gives (1 for none).
 Hasil<double> hitung_urut_berikut(const Db& db, std::string_view kueri, std::string_view nilai);
-// The last item of section ?1 through the index on (project, section, order):
-// by the section alone, every added item scanned the whole table.
-inline constexpr const char* KUERI_URUT_ITEM =
-    "SELECT max(urut) FROM item WHERE proyek_id = (SELECT proyek_id FROM bagian WHERE id = ?1) AND bagian_id = ?1";
+inline constexpr const char* KUERI_URUT_ITEM = "SELECT max(urut) FROM item WHERE bagian_id = ?1";
 Hasil<std::string> tambah_bagian(const Db& db, std::string_view proyek_id, std::string_view nama);
 // Appends an item priced by the analysis `kode`, first copying the analysis
 // into the project when it is not there (an "AP." code from the user library,

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <new>
 #include <stdexcept>
 
 #include "bantu.h"
 #include "sesi/operasi.h"
 #include "pustaka/pustaka_pengguna.h"
+#include "rab/rab.h"
 #include "sesi/riwayat.h"
 #include "sesi/sesi.h"
 
@@ -444,6 +446,51 @@ TEST_F(RabAnalisaUji, HargaDanKoefisienBaruTerlihatJugaSesudahUrungDanUlang) {
   EXPECT_DOUBLE_EQ(total(), t1 * 2);
   uji::exec(sesi().proyek->koneksi, "UPDATE ahsp SET sumber = 'diubah langsung'");
   EXPECT_EQ(panggil("proyek.hitung")["bagian"][0]["item"][0]["sumber"], "diubah langsung");
+}
+
+// After every kind of change the estimate (patched from the kept one where
+// only item rows changed in place) equals one computed afresh on a copy.
+TEST_F(RabAnalisaUji, RabSesudahTiapPerubahanSamaDenganHitunganBaru) {
+  panggil("analisa.buat", {{"dari", "2.2.1.4.6"}});
+  const std::string bagian_b = panggil("bagian.tambah", {{"nama", "PEKERJAAN LANTAI"}})["id"];
+  std::vector<std::string> id{item};
+  for (int n = 0; n < 3; ++n)
+    id.push_back(panggil("item.tambah", {{"bagian_id", bagian_b}, {"kode", n % 2 ? "AS.002" : "AS.001"}, {"volume", n + 1}})["id"]);
+  panggil("harga.ubah", {{"kode", komponen_pertama()}, {"harga", 125'000}});
+  auto periksa = [&](const char* langkah) {
+    const json kini = panggil("proyek.hitung");
+    auto salinan = ambil_cuplikan(sesi().proyek->koneksi);
+    ASSERT_TRUE(salinan.ok());
+    auto baru = hitung_rab(*salinan, sesi().proyek->proyek_id);
+    ASSERT_TRUE(baru.ok());
+    EXPECT_EQ(kini, *baru) << langkah;
+    EXPECT_EQ(panggil("berkas.status")["total"], (*baru)["total"]) << langkah;
+  };
+  periksa("awal");
+  const std::vector<std::pair<const char*, std::function<void()>>> langkah = {
+      {"volume", [&] { panggil("item.ubah", {{"id", id[1]}, {"volume", 7.5}}); }},
+      {"uraian", [&] { panggil("item.ubah", {{"id", id[2]}, {"uraian", "Lantai kerja beton"}}); }},
+      {"harga manual", [&] { panggil("item.ubah", {{"id", id[3]}, {"hs_manual", 99'000}}); }},
+      {"pindah", [&] { panggil("item.pindah", {{"id", id[3]}, {"arah", -1}}); }},
+      {"ganti analisa", [&] { panggil("item.ganti_ahsp", {{"id", id[0]}, {"kode", "AS.002"}}); }},
+      {"tambah", [&] { id.push_back(panggil("item.tambah", {{"bagian_id", bagian_b}, {"kode", "AS.001"}, {"volume", 2}})["id"]); }},
+      {"hapus", [&] { panggil("item.hapus", {{"id", id[2]}}); }},
+      {"urung hapus", [&] { panggil("urungkan"); }},
+      {"urung tambah", [&] { panggil("urungkan"); }},
+      {"ulang tambah", [&] { panggil("ulangi"); }},
+      {"langsung", [&] { uji::exec(sesi().proyek->koneksi, "UPDATE item SET volume = volume + 1"); }},
+      {"bagian pindah", [&] { panggil("bagian.pindah", {{"id", bagian_b}, {"arah", -1}}); }},
+      {"ppn", [&] { panggil("proyek.ubah", {{"ppn", 12}}); }},
+      {"bagian smkk", [&] {
+         const std::string sql = "INSERT OR REPLACE INTO meta(k, v) VALUES ('smkk.atur', '{\"bagian_id\":\"" + bagian_b + "\"}')";
+         uji::exec(sesi().proyek->koneksi, sql.c_str());
+       }},
+      {"volume sesudah smkk", [&] { panggil("item.ubah", {{"id", id[1]}, {"volume", 3}}); }},
+  };
+  for (const auto& [nama, jalan] : langkah) {
+    jalan();
+    periksa(nama);
+  }
 }
 
 TEST_F(RabAnalisaUji, StatusRevisiMengikutiHargaDanBarisRevisi) {
