@@ -180,7 +180,8 @@ void BM_besar_urung_ulang(benchmark::State& state) {
 BENCHMARK(BM_besar_urung_ulang)->Apply(ukuran_kecil_besar);
 
 // A full history: 50 volume edits, each with its status. "tambah_mb" is what
-// the resident memory grew by over them, "db_mb" the project database's size.
+// the resident memory grew by over them, "db_mb" the project database's size,
+// "perubahan_kb" what the history's changesets hold.
 void BM_besar_riwayat_penuh(benchmark::State& state) {
   ProyekBesar& b = proyek(static_cast<int>(state.range(0)));
   Keadaan& k = *b.p.keadaan;
@@ -196,6 +197,9 @@ void BM_besar_riwayat_penuh(benchmark::State& state) {
   state.counters["db_mb"] = ukuran_db_mb(k);
   state.counters["rss_mb"] = rss_kini_mb();
   state.counters["tambah_mb"] = rss_kini_mb() - awal;
+  std::size_t bita = 0;
+  for (const EntriRiwayat& e : k.sesi.isi.urungan) bita += e.perubahan.size();
+  state.counters["perubahan_kb"] = static_cast<double>(bita) / 1024.0;
 }
 BENCHMARK(BM_besar_riwayat_penuh)
     ->Arg(ITEM_KECIL)

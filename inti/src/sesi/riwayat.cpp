@@ -34,23 +34,54 @@ std::string kutip_nama(std::string_view nama) {
   return hasil + '"';
 }
 
+// The key columns a row could leave NULL, as the look for such a row in
+// each; none when a table has no primary key at all (`lengkap` false).
+struct KunciSkema {
+  bool lengkap = false;
+  std::vector<std::string> periksa;
+};
+
+KunciSkema baca_kunci_skema(const Db& koneksi) {
+  KunciSkema hasil;
+  Kueri kunci(koneksi,
+              "SELECT m.name, k.name, k.\"notnull\" FROM sqlite_schema AS m "
+              "LEFT JOIN pragma_table_info(m.name) AS k ON k.pk > 0 "
+              "WHERE m.type = 'table' AND m.name NOT LIKE 'sqlite\\_%' ESCAPE '\\'");
+  while (kunci.baris()) {
+    if (kunci.null(1)) return hasil;
+    // A key column declared NOT NULL needs no look (nor the scan of a
+    // column that leads no index).
+    if (kunci.bulat(2) != 0) continue;
+    hasil.periksa.push_back("SELECT 1 FROM " + kutip_nama(kunci.teks_lihat(0)) + " WHERE " +
+                            kutip_nama(kunci.teks_lihat(1)) + " IS NULL LIMIT 1");
+  }
+  hasil.lengkap = kunci.ok();
+  return hasil;
+}
+
+// Reading the key columns prepares a statement per table, most of a small
+// write's cost; they are kept for the schema text they were read from.
+struct KunciTersimpan {
+  std::string skema;
+  KunciSkema kunci;
+};
+
 // Whether the session extension would see every change a write can make:
 // each table of "main" has a primary key and no row holds NULL in it (a
 // file from outside may; our own writes never do). Otherwise the write keeps
 // a whole copy.
 bool semua_baris_terekam(const Db& koneksi) {
   if (!ada_rekaman_perubahan() || !sqlite3_get_autocommit(koneksi.h())) return false;
-  Kueri kunci(koneksi,
-              "SELECT m.name, k.name FROM sqlite_schema AS m LEFT JOIN pragma_table_info(m.name) AS k ON k.pk > 0 "
-              "WHERE m.type = 'table' AND m.name NOT LIKE 'sqlite\\_%' ESCAPE '\\'");
-  std::vector<std::string> periksa;
-  while (kunci.baris()) {
-    if (kunci.null(1)) return false;
-    periksa.push_back("SELECT 1 FROM " + kutip_nama(kunci.teks_lihat(0)) + " WHERE " + kutip_nama(kunci.teks_lihat(1)) +
-                      " IS NULL LIMIT 1");
+  thread_local KunciTersimpan tersimpan;
+  std::string skema;
+  {
+    Kueri q(koneksi, "SELECT sql FROM sqlite_schema WHERE type = 'table' ORDER BY name");
+    while (q.baris()) (skema += q.teks_lihat(0)) += '\n';
+    if (!q.ok()) return false;
   }
-  if (!kunci.ok()) return false;
-  for (const std::string& sql : periksa) {
+  if (skema != tersimpan.skema) tersimpan = KunciTersimpan{std::move(skema), baca_kunci_skema(koneksi)};
+  if (!tersimpan.kunci.lengkap) return false;
+  for (const std::string& sql : tersimpan.kunci.periksa) {
     Kueri q(koneksi, sql);
     if (q.baris() || !q.ok()) return false;
   }
