@@ -6,11 +6,14 @@
 // when one benchmark is run alone (--benchmark_filter).
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <map>
 #include <string>
 
 #include "proyek_bench.h"
+#include "sesi/riwayat.h"
 
 using namespace inti;
 
@@ -145,6 +148,65 @@ void BM_besar_ekspor_excel(benchmark::State& state) {
   state.counters["rss_mb"] = rss_puncak_mb();
 }
 BENCHMARK(BM_besar_ekspor_excel)->Apply(ukuran_kecil_besar);
+
+// ---- the undo history
+
+// Resident memory now, not the peak: what the history keeps after its writes.
+double rss_kini_mb() {
+  long halaman = 0, resident = 0;
+  if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(f, "%ld %ld", &halaman, &resident) != 2) resident = 0;
+    std::fclose(f);
+  }
+  return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+double ukuran_db_mb(Keadaan& k) {
+  const Db& db = k.sesi.isi.proyek->koneksi;
+  Kueri q(db, "SELECT page_count * page_size FROM pragma_page_count, pragma_page_size");
+  return q.baris() ? static_cast<double>(q.bulat(0)) / (1024.0 * 1024.0) : 0;
+}
+
+// Undo and redo of one volume edit (made untimed before the loop).
+void BM_besar_urung_ulang(benchmark::State& state) {
+  ProyekBesar& b = proyek(static_cast<int>(state.range(0)));
+  Keadaan& k = *b.p.keadaan;
+  bench::wajib(k, "item.ubah", {{"id", b.item_id}, {"volume", 31.5}});
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(bench::wajib(k, "urungkan", json::object()));
+    benchmark::DoNotOptimize(bench::wajib(k, "ulangi", json::object()));
+  }
+}
+BENCHMARK(BM_besar_urung_ulang)->Apply(ukuran_kecil_besar);
+
+// A full history: 50 volume edits, each with its status. "tambah_mb" is what
+// the resident memory grew by over them, "db_mb" the project database's size,
+// "perubahan_kb" what the history's changesets hold.
+void BM_besar_riwayat_penuh(benchmark::State& state) {
+  ProyekBesar& b = proyek(static_cast<int>(state.range(0)));
+  Keadaan& k = *b.p.keadaan;
+  double awal = 0, volume = 40;
+  for (auto _ : state) {
+    awal = rss_kini_mb();
+    for (std::size_t i = 0; i < BATAS_URUNGAN; ++i) {
+      volume += 0.25;
+      bench::wajib(k, "item.ubah", {{"id", b.item_id}, {"volume", volume}});
+      bench::wajib(k, "berkas.status", json::object());
+    }
+  }
+  state.counters["db_mb"] = ukuran_db_mb(k);
+  state.counters["rss_mb"] = rss_kini_mb();
+  state.counters["tambah_mb"] = rss_kini_mb() - awal;
+  std::size_t bita = 0;
+  for (const EntriRiwayat& e : k.sesi.isi.urungan) bita += e.perubahan.size();
+  state.counters["perubahan_kb"] = static_cast<double>(bita) / 1024.0;
+}
+BENCHMARK(BM_besar_riwayat_penuh)
+    ->Arg(ITEM_KECIL)
+    ->Arg(ITEM_BESAR)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(1);
 
 // "Sesuaikan": fitting into a contract shorter than the plain schedule; every
 // run starts from the same settings (cleared untimed). Registered last: it

@@ -1,3 +1,7 @@
+// The session extension's declarations (changesets, below) are in sqlite3.h
+// only when asked for, before its first inclusion.
+#define SQLITE_ENABLE_SESSION
+#define SQLITE_ENABLE_PREUPDATE_HOOK
 #include "dasar/db.h"
 
 #include <mutex>
@@ -234,6 +238,98 @@ std::string Kueri::blob(int k) const {
   const void* p = sqlite3_column_blob(st_, k);
   if (!p) return {};
   return std::string(static_cast<const char*>(p), static_cast<std::size_t>(sqlite3_column_bytes(st_, k)));
+}
+
+// ---- Changesets
+
+}  // namespace inti
+
+// Weak: on a library built without the extension the program still links and
+// starts, the addresses are null, and the history keeps whole copies.
+#pragma weak sqlite3session_create
+#pragma weak sqlite3session_attach
+#pragma weak sqlite3session_changeset
+#pragma weak sqlite3session_delete
+#pragma weak sqlite3changeset_invert
+#pragma weak sqlite3changeset_apply
+
+namespace inti {
+
+namespace {
+// Any row that is not as the changeset expects means the data is no longer
+// the state the changeset was recorded on.
+int tolak_konflik(void*, int, sqlite3_changeset_iter*) { return SQLITE_CHANGESET_ABORT; }
+
+constexpr const char* PESAN_TIDAK_COCOK = "isi proyek tidak lagi cocok dengan riwayat perubahan";
+
+// Foreign-key enforcement off for the life of the object (outside a
+// transaction, where the setting takes effect), then as it was.
+class TanpaKunciAsing {
+ public:
+  explicit TanpaKunciAsing(sqlite3* db) : db_(db) {
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_ENABLE_FKEY, -1, &semula_);
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_ENABLE_FKEY, 0, nullptr);
+  }
+  ~TanpaKunciAsing() { sqlite3_db_config(db_, SQLITE_DBCONFIG_ENABLE_FKEY, semula_, nullptr); }
+  TanpaKunciAsing(const TanpaKunciAsing&) = delete;
+  TanpaKunciAsing& operator=(const TanpaKunciAsing&) = delete;
+
+ private:
+  sqlite3* db_;
+  int semula_ = 1;
+};
+}  // namespace
+
+bool ada_rekaman_perubahan() {
+  static const bool ada = sqlite3session_create && sqlite3session_attach && sqlite3session_changeset &&
+                          sqlite3session_delete && sqlite3changeset_invert && sqlite3changeset_apply &&
+                          sqlite3_compileoption_used("ENABLE_SESSION") &&
+                          sqlite3_compileoption_used("ENABLE_PREUPDATE_HOOK");
+  return ada;
+}
+
+RekamanPerubahan::~RekamanPerubahan() {
+  if (s_) sqlite3session_delete(s_);
+}
+
+std::optional<GalatDb> RekamanPerubahan::mulai(sqlite3* db) {
+  if (!ada_rekaman_perubahan()) return GalatDb{"perekaman perubahan tidak tersedia", SQLITE_MISUSE};
+  if (int rc = sqlite3session_create(db, "main", &s_); rc != SQLITE_OK) return galat_dari(db, rc);
+  if (int rc = sqlite3session_attach(s_, nullptr); rc != SQLITE_OK) return galat_dari(db, rc);
+  return std::nullopt;
+}
+
+std::optional<GalatDb> RekamanPerubahan::ambil(std::string& keluar) {
+  int n = 0;
+  void* p = nullptr;
+  const int rc = s_ ? sqlite3session_changeset(s_, &n, &p) : SQLITE_MISUSE;
+  if (s_) sqlite3session_delete(std::exchange(s_, nullptr));
+  if (rc != SQLITE_OK) return galat_dari(nullptr, rc);
+  keluar.assign(static_cast<const char*>(p), static_cast<std::size_t>(n));
+  sqlite3_free(p);
+  return std::nullopt;
+}
+
+std::optional<GalatDb> terapkan_perubahan(sqlite3* db, std::string_view perubahan, bool balik) {
+  if (!ada_rekaman_perubahan()) return GalatDb{"perekaman perubahan tidak tersedia", SQLITE_MISUSE};
+  if (perubahan.empty()) return std::nullopt;
+  void* dibalik = nullptr;
+  int n = static_cast<int>(perubahan.size());
+  void* data = const_cast<char*>(perubahan.data());
+  if (balik) {
+    if (int rc = sqlite3changeset_invert(n, data, &n, &dibalik); rc != SQLITE_OK) return galat_dari(nullptr, rc);
+    data = dibalik;
+  }
+  int rc;
+  {
+    TanpaKunciAsing tanpa(db);
+    // Runs in a savepoint of its own, rolled back when a conflict aborts it.
+    rc = sqlite3changeset_apply(db, n, data, nullptr, tolak_konflik, nullptr);
+  }
+  sqlite3_free(dibalik);
+  if (rc == SQLITE_ABORT) return GalatDb{PESAN_TIDAK_COCOK, rc};
+  if (rc != SQLITE_OK) return galat_dari(db, rc);
+  return std::nullopt;
 }
 
 }  // namespace inti

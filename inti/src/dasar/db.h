@@ -11,6 +11,10 @@
 #include <string_view>
 #include <utility>
 
+// The session extension's recorder, declared by sqlite3.h only where the
+// extension is asked for (dasar/db.cpp).
+struct sqlite3_session;
+
 namespace inti {
 
 // A database error as the library words it.
@@ -50,6 +54,36 @@ std::optional<GalatDb> buka_db(const std::string& path, int flag, Db& keluar);
 std::optional<GalatDb> buka_memori(Db& keluar);
 // Copies the whole main database of `dari` into `ke` with the online backup.
 std::optional<GalatDb> salin_db(sqlite3* dari, sqlite3* ke);
+
+// ---- Changesets: a write kept as the rows it changed (SQLite's session
+// extension), for an undo history that needs no copy of the whole database.
+
+// Whether the library was built with the session extension; without it
+// changesets cannot be recorded and callers keep whole copies instead.
+bool ada_rekaman_perubahan();
+
+// Records the changes to every table of "main" from `mulai` on. Tables
+// without a primary key and rows whose key holds NULL are not recorded.
+class RekamanPerubahan {
+ public:
+  RekamanPerubahan() = default;
+  RekamanPerubahan(const RekamanPerubahan&) = delete;
+  RekamanPerubahan& operator=(const RekamanPerubahan&) = delete;
+  ~RekamanPerubahan();
+  std::optional<GalatDb> mulai(sqlite3* db);
+  // The changes recorded so far, as a changeset; the recording ends.
+  std::optional<GalatDb> ambil(std::string& keluar);
+
+ private:
+  sqlite3_session* s_ = nullptr;
+};
+
+// Applies a changeset to "main" (`balik`: its inverse, taking the data back to
+// before it), all or nothing: a row that is not as the changeset expects
+// fails the whole apply. The changeset holds every row a foreign key's
+// cascade touched, so the cascades themselves stay off while it is applied.
+// Outside a transaction only.
+std::optional<GalatDb> terapkan_perubahan(sqlite3* db, std::string_view perubahan, bool balik);
 
 struct TembolokKueri;
 

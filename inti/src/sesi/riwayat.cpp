@@ -1,6 +1,8 @@
 #include "sesi/riwayat.h"
 
 #include <new>
+#include <utility>
+#include <vector>
 
 #include "sesi/operasi.h"
 #include "pustaka/pustaka_pengguna.h"
@@ -9,13 +11,163 @@ namespace inti {
 
 namespace {
 
-// An edit of the user library skips the snapshot only while the library file
+// Distinct from the operations' own "tx", which nests inside it.
+constexpr const char* MULAI_TULIS = "SAVEPOINT riwayat";
+constexpr const char* SELESAI_TULIS = "RELEASE riwayat";
+constexpr const char* BATAL_TULIS = "ROLLBACK TO riwayat; RELEASE riwayat";
+
+// An edit of the user library skips the history only while the library file
 // is attached; without it the edit lands in the project database and must be
 // undoable like any other write.
-bool tanpa_cuplikan(const InfoOperasi* info, const Db& koneksi) {
+bool tanpa_riwayat(const InfoOperasi* info, const Db& koneksi) {
   if (!info) return false;
   if (info->sifat == SifatOperasi::baca) return true;
   return info->sifat == SifatOperasi::pustaka_pengguna && !awalan_pengguna(koneksi).empty();
+}
+
+std::string kutip_nama(std::string_view nama) {
+  std::string hasil = "\"";
+  for (char c : nama) {
+    if (c == '"') hasil += '"';
+    hasil += c;
+  }
+  return hasil + '"';
+}
+
+// The key columns a row could leave NULL, as the look for such a row in
+// each; none when a table has no primary key at all (`lengkap` false).
+struct KunciSkema {
+  bool lengkap = false;
+  std::vector<std::string> periksa;
+};
+
+KunciSkema baca_kunci_skema(const Db& koneksi) {
+  KunciSkema hasil;
+  Kueri kunci(koneksi,
+              "SELECT m.name, k.name, k.\"notnull\" FROM sqlite_schema AS m "
+              "LEFT JOIN pragma_table_info(m.name) AS k ON k.pk > 0 "
+              "WHERE m.type = 'table' AND m.name NOT LIKE 'sqlite\\_%' ESCAPE '\\'");
+  while (kunci.baris()) {
+    if (kunci.null(1)) return hasil;
+    // A key column declared NOT NULL needs no look (nor the scan of a
+    // column that leads no index).
+    if (kunci.bulat(2) != 0) continue;
+    hasil.periksa.push_back("SELECT 1 FROM " + kutip_nama(kunci.teks_lihat(0)) + " WHERE " +
+                            kutip_nama(kunci.teks_lihat(1)) + " IS NULL LIMIT 1");
+  }
+  hasil.lengkap = kunci.ok();
+  return hasil;
+}
+
+// Reading the key columns prepares a statement per table, most of a small
+// write's cost; they are kept for the schema text they were read from.
+struct KunciTersimpan {
+  std::string skema;
+  KunciSkema kunci;
+};
+
+// Whether the session extension would see every change a write can make:
+// each table of "main" has a primary key and no row holds NULL in it (a
+// file from outside may; our own writes never do). Otherwise the write keeps
+// a whole copy.
+bool semua_baris_terekam(const Db& koneksi) {
+  if (!ada_rekaman_perubahan() || !sqlite3_get_autocommit(koneksi.h())) return false;
+  thread_local KunciTersimpan tersimpan;
+  std::string skema;
+  {
+    Kueri q(koneksi, "SELECT sql FROM sqlite_schema WHERE type = 'table' ORDER BY name");
+    while (q.baris()) (skema += q.teks_lihat(0)) += '\n';
+    if (!q.ok()) return false;
+  }
+  if (skema != tersimpan.skema) tersimpan = KunciTersimpan{std::move(skema), baca_kunci_skema(koneksi)};
+  if (!tersimpan.kunci.lengkap) return false;
+  for (const std::string& sql : tersimpan.kunci.periksa) {
+    Kueri q(koneksi, sql);
+    if (q.baris() || !q.ok()) return false;
+  }
+  return true;
+}
+
+void catat_entri(Sesi& sesi, std::string_view nama, EntriRiwayat entri) {
+  entri.label = std::string(label_urung(nama));
+  sesi.urungan.push_back(std::move(entri));
+  if (sesi.urungan.size() > BATAS_URUNGAN) sesi.urungan.erase(sesi.urungan.begin());
+  sesi.ulangan.clear();
+  sesi.kotor = true;
+}
+
+// Runs a write; when it fails `batal` puts the data back, also before a
+// failed allocation (which may stop the write half-way) goes on up.
+template <class Batal>
+HasilOperasi jalankan_tulis(const Db& koneksi, std::string_view nama, const json& args, Batal batal) {
+  try {
+    HasilOperasi hasil = jalankan_operasi(koneksi, nama, args);
+    if (!hasil) batal();
+    return hasil;
+  } catch (const std::bad_alloc&) {
+    batal();
+    throw;
+  }
+}
+
+// The write inside a savepoint with its changes recorded: kept as a
+// changeset on success, rolled back on failure.
+HasilOperasi tulis_terekam(Sesi& sesi, std::string_view nama, const json& args) {
+  const Db& koneksi = sesi.proyek->koneksi;
+  if (auto g = jalankan_sql(koneksi, MULAI_TULIS)) return galat_db(*g);
+  // The user library attached as `pengguna` is not recorded, but a failed
+  // write is rolled back there too.
+  auto batal = [&] { sqlite3_exec(koneksi.h(), BATAL_TULIS, nullptr, nullptr, nullptr); };
+  RekamanPerubahan rekaman;
+  if (auto g = rekaman.mulai(koneksi.h())) {
+    batal();
+    return galat_db(*g);
+  }
+  HasilOperasi hasil = jalankan_tulis(koneksi, nama, args, batal);
+  if (!hasil) return hasil;
+  EntriRiwayat entri;
+  if (auto g = rekaman.ambil(entri.perubahan)) {
+    batal();
+    return galat_db(*g);
+  }
+  if (auto g = jalankan_sql(koneksi, SELESAI_TULIS)) {
+    batal();
+    return galat_db(*g);
+  }
+  catat_entri(sesi, nama, std::move(entri));
+  return hasil;
+}
+
+// The write with a whole copy of the database taken before it: kept on
+// success, put back in place of the working database on failure.
+HasilOperasi tulis_dengan_salinan(Sesi& sesi, std::string_view nama, const json& args) {
+  Db& koneksi = sesi.proyek->koneksi;
+  auto cuplikan = ambil_cuplikan(koneksi);
+  if (!cuplikan) return cuplikan.galat();
+  auto kembalikan = [&] {
+    koneksi = std::move(*cuplikan);
+    pasang_pustaka_pengguna(sesi);  // a failure here is not the user's concern: the write already failed
+  };
+  HasilOperasi hasil = jalankan_tulis(koneksi, nama, args, kembalikan);
+  if (!hasil) return hasil;
+  catat_entri(sesi, nama, EntriRiwayat{{}, {}, std::move(*cuplikan)});
+  return hasil;
+}
+
+// Undo and redo of an entry that holds a whole copy: the copy becomes the
+// working database, and the entry moved to the other list holds a copy of
+// the state it replaced.
+HasilOperasi tukar_salinan(Sesi& sesi, std::vector<EntriRiwayat>& sumber, std::vector<EntriRiwayat>& tujuan) {
+  // The copy comes first: when it fails the entry stays in its list.
+  auto kini = ambil_cuplikan(sesi.proyek->koneksi);
+  if (!kini) return kini.galat();
+  EntriRiwayat entri = std::move(sumber.back());
+  sumber.pop_back();
+  sesi.proyek->koneksi = std::move(entri.salinan);
+  tujuan.push_back(EntriRiwayat{entri.label, {}, std::move(*kini)});
+  sesi.kotor = true;
+  if (auto p = pasang_pustaka_pengguna(sesi); !p) return p.galat();
+  return json{{"label", entri.label}, {"ok", true}};
 }
 
 HasilOperasi tukar_riwayat(Sesi& sesi, bool urung) {
@@ -23,16 +175,13 @@ HasilOperasi tukar_riwayat(Sesi& sesi, bool urung) {
   auto& sumber = urung ? sesi.urungan : sesi.ulangan;
   auto& tujuan = urung ? sesi.ulangan : sesi.urungan;
   if (sumber.empty()) return gagal(urung ? "Tidak ada yang bisa diurungkan." : "Tidak ada yang bisa diulangi.");
-  // The snapshot comes first: when it fails the entry stays in its list.
-  auto kini = ambil_cuplikan(sesi.proyek->koneksi);
-  if (!kini) return kini.galat();
-  EntriRiwayat entri = std::move(sumber.back());
+  if (sumber.back().salinan) return tukar_salinan(sesi, sumber, tujuan);
+  // A changeset that no longer fits changes nothing, and its entry stays.
+  if (auto g = terapkan_perubahan(sesi.proyek->koneksi.h(), sumber.back().perubahan, urung)) return galat_db(*g);
+  tujuan.push_back(std::move(sumber.back()));
   sumber.pop_back();
-  sesi.proyek->koneksi = std::move(entri.db);
-  tujuan.push_back(EntriRiwayat{entri.label, std::move(*kini)});
   sesi.kotor = true;
-  if (auto p = pasang_pustaka_pengguna(sesi); !p) return p.galat();
-  return json{{"label", entri.label}, {"ok", true}};
+  return json{{"label", tujuan.back().label}, {"ok", true}};
 }
 
 }  // namespace
@@ -53,33 +202,10 @@ HasilOperasi jalankan_proyek(Sesi& sesi, std::string_view nama, const json& args
   json a = args.is_object() ? args : json::object();
   a[std::string(kunci_id_proyek(nama))] = sesi.proyek->proyek_id;
 
-  Db& koneksi = sesi.proyek->koneksi;
-  if (tanpa_cuplikan(info, koneksi)) return jalankan_operasi(koneksi, nama, a);
-
-  auto cuplikan = ambil_cuplikan(koneksi);
-  if (!cuplikan) return cuplikan.galat();
-  auto kembalikan = [&] {
-    koneksi = std::move(*cuplikan);
-    pasang_pustaka_pengguna(sesi);  // a failure here is not the user's concern: the write already failed
-  };
-  HasilOperasi hasil = [&] {
-    try {
-      return jalankan_operasi(koneksi, nama, a);
-    } catch (const std::bad_alloc&) {
-      // The write may have stopped half-way; the session goes on from the snapshot.
-      kembalikan();
-      throw;
-    }
-  }();
-  if (!hasil) {
-    kembalikan();
-    return hasil;
-  }
-  sesi.urungan.push_back(EntriRiwayat{std::string(label_urung(nama)), std::move(*cuplikan)});
-  if (sesi.urungan.size() > BATAS_URUNGAN) sesi.urungan.erase(sesi.urungan.begin());
-  sesi.ulangan.clear();
-  sesi.kotor = true;
-  return hasil;
+  const Db& koneksi = sesi.proyek->koneksi;
+  if (tanpa_riwayat(info, koneksi)) return jalankan_operasi(koneksi, nama, a);
+  if (semua_baris_terekam(koneksi)) return tulis_terekam(sesi, nama, a);
+  return tulis_dengan_salinan(sesi, nama, a);
 }
 
 HasilOperasi urungkan(Sesi& sesi, const json&) { return tukar_riwayat(sesi, true); }

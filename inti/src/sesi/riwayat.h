@@ -1,5 +1,19 @@
 // The write wrapper every project operation passes, and the undo history it
-// keeps: whole-database snapshots taken before each recorded write.
+// keeps.
+//
+// A recorded write runs inside its own savepoint with SQLite's session
+// extension recording the rows it changes in "main"; on success the history
+// keeps that changeset (kilobytes, where a copy of a 10,000-item project is
+// megabytes and costs milliseconds per edit), on failure the savepoint is
+// rolled back, the user library included. Undo applies the changeset
+// inverted, redo as it is, each all or nothing on the same connection: data
+// that no longer matches it fails with a message and changes nothing.
+//
+// A whole copy of the database (`ambil_cuplikan`, the online backup) is still
+// taken before a write when the library lacks the extension, or when the
+// extension would miss rows: a table without a primary key, or a key holding
+// NULL, which only a file from outside can bring. Such an entry is undone by
+// exchanging the connection, as before; both kinds mix in one history.
 #pragma once
 
 #include <string_view>
@@ -18,8 +32,8 @@ inline constexpr std::string_view PESAN_SATU_PROYEK =
 Hasil<Db> ambil_cuplikan(const Db& koneksi);
 
 // Refuses multi-project names, needs an open project, writes its id into the
-// arguments, and for a recorded write keeps the snapshot on success (undo) or
-// puts it back on failure.
+// arguments, and for a recorded write keeps its change on success (undo) or
+// takes it back on failure.
 HasilOperasi jalankan_proyek(Sesi& sesi, std::string_view nama, const json& args);
 
 // "urungkan" and "ulangi".

@@ -33,11 +33,14 @@ inline constexpr std::string_view MODUL_UMUM[] = {
     "rekap", "ahsp_terpakai", "kebutuhan", "daftar_belanja", "jadwal_kurva_s", "smkk", "volume_manual",
     "bq_tanpa_harga", "tkdn", "koefisien_penyesuaian", "spesifikasi_teknis", "cetak", "excel", "sampul"};
 
-// An undo or redo entry: its label and a full copy of the project database
-// taken before the change.
+// An undo or redo entry: its label and the change, as the changeset of the
+// rows it wrote (undo applies it inverted, redo as it is) or, where changes
+// cannot be recorded, a whole copy of the project database on the other
+// side of the change (`salinan` is then open).
 struct EntriRiwayat {
   std::string label;
-  Db db;
+  std::string perubahan;
+  Db salinan;
 };
 
 struct AsalBaru {};

@@ -394,13 +394,13 @@ TEST_F(RabTersimpanUji, SetiapPerubahanTerlihatPadaJawabanBerikutnya) {
   const double sesudah = total();
   EXPECT_DOUBLE_EQ(sesudah, awal * 1.2);
   EXPECT_DOUBLE_EQ(panggil("berkas.status")["total"].get<double>(), sesudah);
-  // Undo and redo put another database in place.
+  // Undo and redo change the rows in place.
   panggil("urungkan");
   EXPECT_DOUBLE_EQ(panggil("berkas.status")["total"].get<double>(), awal);
   EXPECT_DOUBLE_EQ(total(), awal);
   panggil("ulangi");
   EXPECT_DOUBLE_EQ(total(), sesudah);
-  // A failed write is rolled back to its snapshot, another connection again.
+  // A failed write is rolled back.
   gagal_("item.ubah", {{"id", item}, {"volume", "bukan angka"}});
   EXPECT_DOUBLE_EQ(total(), sesudah);
   panggil("berkas.baru", {{"nama", "Gedung B"}, {"paksa", true}});
