@@ -51,17 +51,27 @@ HasilKosong periksa_batas(const std::vector<TugasJadwal>& tugas) {
   return berhasil();
 }
 
+}  // namespace
+
 // The nodes of the pass are the tasks, then the groups (whole sections or
 // categories) that default links point at; a link's index past the tasks names
 // a group. A group comes after all its members and before those linked to it.
-struct Jaringan {
+struct JaringanJadwal {
   size_t n = 0;
-  std::vector<std::vector<TautanTugas>> tautan;    // per task
-  std::vector<const std::vector<size_t>*> grup;    // members per group node
-  std::vector<PendahuluBawaan> bawaan;             // per task, handed over after the pass
-  std::vector<size_t> urutan;                      // tasks and groups, predecessors first
+  std::vector<std::vector<TautanTugas>> tautan;  // per task
+  std::vector<GrupTugas> grup;                   // members per group node
+  std::vector<PendahuluBawaan> bawaan;           // per task, handed over after the pass
+  std::vector<size_t> urutan;                    // tasks and groups, predecessors first
   size_t tugas_terurut = 0;
+  // For the backward pass: the successors of every node as (task, link
+  // position in its `tautan`), and the groups each task belongs to.
+  std::vector<std::vector<std::pair<size_t, size_t>>> penerus;
+  std::vector<std::vector<size_t>> grup_dari;
 };
+
+namespace {
+
+using Jaringan = JaringanJadwal;
 
 Jaringan susun_jaringan(const std::vector<TugasJadwal>& tugas, const std::unordered_map<std::string, size_t>& indeks,
                         const IndeksTugas& cari, bool aturan_aktif) {
@@ -86,7 +96,7 @@ Jaringan susun_jaringan(const std::vector<TugasJadwal>& tugas, const std::unorde
     j.tautan[i] = b.tugas;
     for (const TautanGrup& g : b.grup) {
       auto [it, baru] = nomor_grup.try_emplace(g.anggota.get(), n + j.grup.size());
-      if (baru) j.grup.push_back(g.anggota.get());
+      if (baru) j.grup.push_back(g.anggota);
       j.tautan[i].push_back({g.j, it->second, 0});
     }
   }
@@ -186,14 +196,19 @@ void maju(std::vector<TugasJadwal>& tugas, const Jaringan& j, std::vector<WaktuG
   }
 }
 
+// Built once per network: every backward pass over it reads the same lists.
+void susun_penerus(Jaringan& j) {
+  const size_t n = j.n;
+  j.penerus.assign(n + j.grup.size(), {});
+  j.grup_dari.assign(n, {});
+  for (size_t i = 0; i < n; ++i)
+    for (size_t k = 0; k < j.tautan[i].size(); ++k) j.penerus[j.tautan[i][k].indeks].push_back({i, k});
+  for (size_t g = 0; g < j.grup.size(); ++g)
+    for (size_t k : *j.grup[g]) j.grup_dari[k].push_back(g);
+}
+
 void mundur(std::vector<TugasJadwal>& tugas, const Jaringan& j, double akhir) {
   const size_t n = j.n;
-  std::vector<std::vector<std::pair<size_t, const TautanTugas*>>> penerus(n + j.grup.size());
-  std::vector<std::vector<size_t>> grup_dari(n);
-  for (size_t i = 0; i < n; ++i)
-    for (const TautanTugas& l : j.tautan[i]) penerus[l.indeks].push_back({i, &l});
-  for (size_t g = 0; g < j.grup.size(); ++g)
-    for (size_t k : *j.grup[g]) grup_dari[k].push_back(g);
   std::vector<BatasGrup> batas_grup(j.grup.size());
   // The bound a successor `u` puts on its predecessor through link `l`, less
   // the predecessor's duration where the link is SS.
@@ -204,20 +219,22 @@ void mundur(std::vector<TugasJadwal>& tugas, const Jaringan& j, double akhir) {
   for (auto it = j.urutan.rbegin(); it != j.urutan.rend(); ++it) {
     if (*it >= n) {
       BatasGrup& b = batas_grup[*it - n];
-      for (const auto& [u, l] : penerus[*it]) {
-        double& x = l->j == Hubungan::SS ? b.ss : l->j == Hubungan::FF ? b.ff : b.fs;
-        x = lebih_kecil(batas_dari(u, *l), x);
+      for (const auto& [u, k] : j.penerus[*it]) {
+        const TautanTugas& l = j.tautan[u][k];
+        double& x = l.j == Hubungan::SS ? b.ss : l.j == Hubungan::FF ? b.ff : b.fs;
+        x = lebih_kecil(batas_dari(u, l), x);
       }
       continue;
     }
     TugasJadwal& t = tugas[*it];
     if (sepanjang(t)) continue;
     double lf = akhir;
-    for (const auto& [u, l] : penerus[*it]) {
-      const double b = batas_dari(u, *l);
-      lf = lebih_kecil(lf, l->j == Hubungan::SS ? b + t.durasi : b);
+    for (const auto& [u, k] : j.penerus[*it]) {
+      const TautanTugas& l = j.tautan[u][k];
+      const double b = batas_dari(u, l);
+      lf = lebih_kecil(lf, l.j == Hubungan::SS ? b + t.durasi : b);
     }
-    for (size_t g : grup_dari[*it]) {
+    for (size_t g : j.grup_dari[*it]) {
       const BatasGrup& b = batas_grup[g];
       lf = lebih_kecil(lebih_kecil(lebih_kecil(lf, b.fs), b.ss + t.durasi), b.ff);
     }
@@ -236,39 +253,45 @@ double hari_proyek(const std::vector<TugasJadwal>& tugas) {
   return akhir;
 }
 
-HasilKosong jadwalkan_tugas(std::vector<TugasJadwal>& tugas) {
-  if (auto h = periksa_batas(tugas); !h) return h;
-  const size_t n = tugas.size();
-  for (TugasJadwal& t : tugas) t.durasi = durasi_awal(t);
-  std::unordered_map<std::string, size_t> indeks;
-  for (size_t i = 0; i < n; ++i) indeks[tugas[i].id] = i;
+namespace {
 
+// The network over the tasks, with the built-in rules where they leave no
+// tasks waiting for each other and by sections alone where they would.
+Jaringan bangun_jaringan(const std::vector<TugasJadwal>& tugas) {
+  std::unordered_map<std::string, size_t> indeks;
+  for (size_t i = 0; i < tugas.size(); ++i) indeks[tugas[i].id] = i;
   const IndeksTugas cari = indeks_tugas(tugas);
   Jaringan j = susun_jaringan(tugas, indeks, cari, true);
-  if (j.tugas_terurut < n) j = susun_jaringan(tugas, indeks, cari, false);
+  if (j.tugas_terurut < tugas.size()) j = susun_jaringan(tugas, indeks, cari, false);
+  return j;
+}
 
-  // The default links are handed to their tasks once the pass is done with them.
-  auto serahkan_tautan = [&] {
-    for (size_t i = 0; i < n; ++i) {
-      TugasJadwal& t = tugas[i];
-      PendahuluBawaan& b = j.bawaan[i];
-      t.pendahulu_bawaan = std::move(b.tugas);
-      t.bawaan_grup = std::move(b.grup);
-      t.bawaan_alasan = std::move(b.alasan);
-    }
-  };
-  if (j.tugas_terurut < n) {
-    serahkan_tautan();
-    std::vector<bool> terurut(n, false);
-    for (size_t i : j.urutan)
-      if (i < n) terurut[i] = true;
-    std::string daftar;
-    size_t k = 0;
-    for (size_t i = 0; i < n && k < NOMOR_LINGKARAN; ++i)
-      if (!terurut[i]) daftar += (k++ ? ", " : "") + tugas[i].no;
-    return gagal("Pendahulu membentuk lingkaran (pekerjaan saling menunggu): " + daftar);
+// The default links are handed to their tasks once the pass is done with them.
+void serahkan_tautan(std::vector<TugasJadwal>& tugas, Jaringan& j) {
+  for (size_t i = 0; i < tugas.size(); ++i) {
+    TugasJadwal& t = tugas[i];
+    PendahuluBawaan& b = j.bawaan[i];
+    t.pendahulu_bawaan = std::move(b.tugas);
+    t.bawaan_grup = std::move(b.grup);
+    t.bawaan_alasan = std::move(b.alasan);
   }
+}
 
+Galat galat_lingkaran(const std::vector<TugasJadwal>& tugas, const Jaringan& j) {
+  const size_t n = tugas.size();
+  std::vector<bool> terurut(n, false);
+  for (size_t i : j.urutan)
+    if (i < n) terurut[i] = true;
+  std::string daftar;
+  size_t k = 0;
+  for (size_t i = 0; i < n && k < NOMOR_LINGKARAN; ++i)
+    if (!terurut[i]) daftar += (k++ ? ", " : "") + tugas[i].no;
+  return gagal("Pendahulu membentuk lingkaran (pekerjaan saling menunggu): " + daftar);
+}
+
+// Durations, the forward and the backward pass over a network without cycles.
+void jalankan_pass(std::vector<TugasJadwal>& tugas, const Jaringan& j) {
+  for (TugasJadwal& t : tugas) t.durasi = durasi_awal(t);
   std::vector<WaktuGrup> waktu_grup(j.grup.size());
   maju(tugas, j, waktu_grup);
   const double akhir = hari_proyek(tugas);
@@ -279,11 +302,10 @@ HasilKosong jadwalkan_tugas(std::vector<TugasJadwal>& tugas) {
       t.ls = 0;
       t.durasi = t.ef = t.lf = std::max(1.0, akhir);
     }
-  serahkan_tautan();
-  return berhasil();
 }
 
-HasilKosong jadwalkan_ulang(std::vector<TugasJadwal>& tugas, const std::vector<TugasJadwal>& awal) {
+// What a pass writes, put back as the tasks before any pass hold it.
+void kembalikan_awal(std::vector<TugasJadwal>& tugas, const std::vector<TugasJadwal>& awal) {
   for (size_t i = 0; i < tugas.size() && i < awal.size(); ++i) {
     TugasJadwal& t = tugas[i];
     const TugasJadwal& a = awal[i];
@@ -294,7 +316,41 @@ HasilKosong jadwalkan_ulang(std::vector<TugasJadwal>& tugas, const std::vector<T
     t.lf = a.lf;
     t.kritis = a.kritis;
   }
+}
+
+}  // namespace
+
+HasilKosong jadwalkan_tugas(std::vector<TugasJadwal>& tugas) {
+  if (auto h = periksa_batas(tugas); !h) return h;
+  Jaringan j = bangun_jaringan(tugas);
+  if (j.tugas_terurut < tugas.size()) {
+    serahkan_tautan(tugas, j);
+    return galat_lingkaran(tugas, j);
+  }
+  susun_penerus(j);
+  jalankan_pass(tugas, j);
+  serahkan_tautan(tugas, j);
+  return berhasil();
+}
+
+HasilKosong jadwalkan_ulang(std::vector<TugasJadwal>& tugas, const std::vector<TugasJadwal>& awal) {
+  kembalikan_awal(tugas, awal);
   return jadwalkan_tugas(tugas);
+}
+
+Hasil<JaringanSiap> siapkan_jaringan(std::vector<TugasJadwal>& tugas, const std::vector<TugasJadwal>& awal) {
+  kembalikan_awal(tugas, awal);
+  if (auto h = periksa_batas(tugas); !h) return h.galat();
+  auto j = std::make_shared<Jaringan>(bangun_jaringan(tugas));
+  if (j->tugas_terurut < tugas.size()) return galat_lingkaran(tugas, *j);
+  j->bawaan.clear();
+  susun_penerus(*j);
+  return JaringanSiap(std::move(j));
+}
+
+void jadwalkan_ulang(std::vector<TugasJadwal>& tugas, const std::vector<TugasJadwal>& awal, const JaringanJadwal& j) {
+  kembalikan_awal(tugas, awal);
+  jalankan_pass(tugas, j);
 }
 
 double regu_tugas(const json& atur, double regu_bawaan) {

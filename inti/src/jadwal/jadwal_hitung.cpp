@@ -164,6 +164,18 @@ Hasil<HasilSesuai> sesuaikan_regu(const Db& db, const std::string& pid, json& ri
   std::unordered_map<std::string, size_t> letak;
   for (size_t i = 0; i < tugas.size(); ++i) letak.emplace(tugas[i].id, i);
 
+  // Crews change no link: the network is built at the first trial and kept.
+  JaringanSiap jaringan;
+  auto jadwalkan = [&]() -> HasilKosong {
+    if (!jaringan) {
+      auto j = siapkan_jaringan(tugas, dasar->tugas);
+      if (!j) return j.galat();
+      jaringan = std::move(*j);
+    }
+    jadwalkan_ulang(tugas, dasar->tugas, *jaringan);
+    return berhasil();
+  };
+
   HasilSesuai hasil;
   std::set<std::string> ditolak;
   std::string sebab;
@@ -187,7 +199,7 @@ Hasil<HasilSesuai> sesuaikan_regu(const Db& db, const std::string& pid, json& ri
     if (!entri.is_object()) entri = json::object();
     entri["regu"] = regu + 1;
     dipilih.regu = regu_tugas(entri, *regu_bawaan);
-    if (auto h = jadwalkan_ulang(tugas, dasar->tugas); !h) return h.galat();
+    if (auto h = jadwalkan(); !h) return h.galat();
     if (*batas) {
       auto puncak = puncak_dengan(db, pid, tugas, terapan->hari_kerja, k);
       if (!puncak) return puncak.galat();
@@ -198,7 +210,7 @@ Hasil<HasilSesuai> sesuaikan_regu(const Db& db, const std::string& pid, json& ri
         else
           it.erase(id);
         dipilih.regu = regu;
-        if (auto h = jadwalkan_ulang(tugas, dasar->tugas); !h) return h.galat();
+        if (auto h = jadwalkan(); !h) return h.galat();
         ditolak.insert(id);
         continue;
       }
