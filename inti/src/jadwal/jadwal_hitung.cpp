@@ -39,13 +39,22 @@ double hari_kontrak(const KalenderKerja* k, double minggu, double hk) {
 
 namespace {
 
+// Start week and number of weeks of each task, in task order.
+using MingguTugas = std::vector<std::pair<int64_t, int64_t>>;
+
 // The weeks of every task onto its item, and into `hasil` where given; the
-// caller holds the transaction.
+// caller holds the transaction. With `tertulis` (the weeks the items hold
+// now, kept up to date) only the items whose weeks change are written.
 HasilKosong tulis_minggu_item(const Db& db, const std::vector<TugasJadwal>& tugas, double hari_kerja,
-                              const KalenderKerja* k, json* hasil) {
+                              const KalenderKerja* k, json* hasil, MingguTugas* tertulis = nullptr) {
   Kueri q(db, "UPDATE item SET mulai = ?2, durasi = ?3 WHERE id = ?1");
-  for (const TugasJadwal& t : tugas) {
+  for (size_t i = 0; i < tugas.size(); ++i) {
+    const TugasJadwal& t = tugas[i];
     const auto [m, w] = rentang_minggu(t.es, t.durasi, hari_kerja, k);
+    if (tertulis) {
+      if ((*tertulis)[i] == std::pair(m, w)) continue;
+      (*tertulis)[i] = {m, w};
+    }
     q.ulang();
     q.ikat(1, t.id).ikat(2, m).ikat(3, w);
     if (!q.jalankan()) return galat_db(q.galat());
@@ -123,11 +132,19 @@ struct HasilSesuai {
 
 double puncak_tenaga(const json& t) { return angka_json(t.contains("puncak") ? t["puncak"] : json()); }
 
+MingguTugas minggu_tugas(const std::vector<TugasJadwal>& tugas, double hari_kerja, const KalenderKerja* k) {
+  MingguTugas r;
+  r.reserve(tugas.size());
+  for (const TugasJadwal& t : tugas) r.push_back(rentang_minggu(t.es, t.durasi, hari_kerja, k));
+  return r;
+}
+
 // The peak of persons per day with the weeks of `tugas` on the items: the
 // weekly labour reads them from there.
 Hasil<double> puncak_dengan(const Db& db, const std::string& pid, const std::vector<TugasJadwal>& tugas,
-                            double hari_kerja, const KalenderKerja* k) {
-  auto tulis = dalam_tx<std::monostate>(db, [&] { return tulis_minggu_item(db, tugas, hari_kerja, k, nullptr); });
+                            double hari_kerja, const KalenderKerja* k, MingguTugas& tertulis) {
+  auto tulis =
+      dalam_tx<std::monostate>(db, [&] { return tulis_minggu_item(db, tugas, hari_kerja, k, nullptr, &tertulis); });
   if (!tulis) return tulis.galat();
   auto tenaga = hitung_tenaga_mingguan(db, pid);
   if (!tenaga) return tenaga.galat();
@@ -164,6 +181,8 @@ Hasil<HasilSesuai> sesuaikan_regu(const Db& db, const std::string& pid, json& ri
   std::unordered_map<std::string, size_t> letak;
   for (size_t i = 0; i < tugas.size(); ++i) letak.emplace(tugas[i].id, i);
 
+  // As the items hold them after the schedule was applied.
+  MingguTugas tertulis = minggu_tugas(tugas, terapan->hari_kerja, k);
   // Crews change no link: the network is built at the first trial and kept.
   JaringanSiap jaringan;
   auto jadwalkan = [&]() -> HasilKosong {
@@ -201,7 +220,7 @@ Hasil<HasilSesuai> sesuaikan_regu(const Db& db, const std::string& pid, json& ri
     dipilih.regu = regu_tugas(entri, *regu_bawaan);
     if (auto h = jadwalkan(); !h) return h.galat();
     if (*batas) {
-      auto puncak = puncak_dengan(db, pid, tugas, terapan->hari_kerja, k);
+      auto puncak = puncak_dengan(db, pid, tugas, terapan->hari_kerja, k, tertulis);
       if (!puncak) return puncak.galat();
       if (*puncak > **batas + EPS_JADWAL) {
         json& it = item_rinci(rinci);

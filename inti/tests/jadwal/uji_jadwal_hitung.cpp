@@ -90,6 +90,27 @@ TEST_F(HitungJadwal, SesuaikanMenyerahDenganSebabnya) {
   EXPECT_EQ(r["tidak_muat"]["sebab"], "isi");
 }
 
+// After the fixture's walls, two parallel tasks of 20 working days: one of
+// four workers per crew, one of a single worker. Under a limit of 7 workers a
+// day every raise but the one on the small crew is undone; that raise fits
+// only when the weeks of the undone raises are back on their items as the
+// labour is counted again.
+TEST_F(HitungJadwal, SesuaikanSesudahReguDibatalkan) {
+  const std::string lantai = bagian("Pekerjaan Lantai");
+  uji::analisa(db, pid, "AP.X", "Regu empat orang",
+               {{"L.01", "Pekerja", "OH", "A", 0.6}, {"L.02", "Tukang batu", "OH", "A", 0.2}});
+  uji::analisa(db, pid, "AP.Y", "Regu satu orang", {{"L.01", "Pekerja", "OH", "A", 0.2}});
+  const std::string besar = uji::item_ahsp(db, pid, lantai, "AP.X", "Pekerjaan regu besar", 100);
+  const std::string kecil = uji::item_ahsp(db, pid, lantai, "AP.Y", "Pekerjaan regu kecil", 100);
+  ok("jadwal.hitung", {{"minggu", 3}});
+  meta("jadwal.batas_orang", "7");
+  json r = ok("jadwal.hitung", {{"sesuaikan", true}});
+  EXPECT_EQ(r["regu_ditambah"], 1);
+  EXPECT_EQ(r["tidak_muat"]["sebab"], "batas_orang");
+  EXPECT_EQ(rinci()["item"], (json{{bata, json::object()}, {plester, json::object()}, {besar, json::object()}, {kecil, {{"regu", 2.0}}}}));
+  EXPECT_EQ(ok("tenaga.mingguan")["puncak"], 7.0);
+}
+
 TEST_F(HitungJadwal, TenagaMingguan) {
   ok("jadwal.hitung");
   json t = ok("tenaga.mingguan");
