@@ -23,12 +23,24 @@ constexpr size_t NOMOR_LINGKARAN = 6;
 
 bool sepanjang(const TugasJadwal& t) { return t.cara == "sepanjang"; }
 
+// A task's method as the pass reads it, taken once per network rather than
+// compared as text at every step of every pass.
+enum class Cara : unsigned char { hitung, isi, ikut, sepanjang, lain };
+
+Cara jenis_cara(const std::string& cara) {
+  if (cara == "hitung") return Cara::hitung;
+  if (cara == "isi") return Cara::isi;
+  if (cara == "ikut") return Cara::ikut;
+  if (cara == "sepanjang") return Cara::sepanjang;
+  return Cara::lain;
+}
+
 double lebih_besar(double a, double b) { return std::isnan(b) || a >= b ? a : b; }
 double lebih_kecil(double a, double b) { return std::isnan(b) || a <= b ? a : b; }
 
-double durasi_awal(const TugasJadwal& t) {
-  if (t.cara == "isi") return t.hari_isi ? std::max(1.0, std::ceil(*t.hari_isi - EPS_JADWAL)) : 1.0;
-  if (t.cara == "hitung") {
+double durasi_awal(const TugasJadwal& t, Cara cara) {
+  if (cara == Cara::isi) return t.hari_isi ? std::max(1.0, std::ceil(*t.hari_isi - EPS_JADWAL)) : 1.0;
+  if (cara == Cara::hitung) {
     const double d = std::ceil(t.hari_hitung.value_or(1.0) / t.regu - EPS_JADWAL);
     return std::isnan(d) ? 1.0 : std::max(1.0, d);
   }
@@ -59,6 +71,7 @@ HasilKosong periksa_batas(const std::vector<TugasJadwal>& tugas) {
 struct JaringanJadwal {
   size_t n = 0;
   std::vector<std::vector<TautanTugas>> tautan;  // per task
+  std::vector<Cara> cara;                        // per task, as the network was built
   std::vector<GrupTugas> grup;                   // members per group node
   std::vector<PendahuluBawaan> bawaan;           // per task, handed over after the pass
   std::vector<size_t> urutan;                    // tasks and groups, predecessors first
@@ -80,6 +93,8 @@ Jaringan susun_jaringan(const std::vector<TugasJadwal>& tugas, const std::unorde
   j.n = n;
   j.tautan.resize(n);
   j.bawaan.resize(n);
+  j.cara.reserve(n);
+  for (const TugasJadwal& t : tugas) j.cara.push_back(jenis_cara(t.cara));
   std::unordered_map<const std::vector<size_t>*, size_t> nomor_grup;
   for (size_t i = 0; i < n; ++i) {
     const TugasJadwal& t = tugas[i];
@@ -140,7 +155,9 @@ struct BatasGrup {
   double ss = fs, ff = fs;
 };
 
-void maju(std::vector<TugasJadwal>& tugas, const Jaringan& j, std::vector<WaktuGrup>& grup) {
+// `cara` as the network has it; a task that follows nothing turns into one
+// spanning the project, here and on the task.
+void maju(std::vector<TugasJadwal>& tugas, const Jaringan& j, std::vector<WaktuGrup>& grup, std::vector<Cara>& cara) {
   const size_t n = j.n;
   auto waktu = [&](size_t simpul) {
     if (simpul >= n) return grup[simpul - n];
@@ -160,11 +177,12 @@ void maju(std::vector<TugasJadwal>& tugas, const Jaringan& j, std::vector<WaktuG
       continue;
     }
     TugasJadwal& t = tugas[i];
-    if (sepanjang(t)) continue;
+    if (cara[i] == Cara::sepanjang) continue;
     const auto& tautan = j.tautan[i];
-    if (t.cara == "ikut") {
+    if (cara[i] == Cara::ikut) {
       if (tautan.empty()) {
         t.cara = "sepanjang";
+        cara[i] = Cara::sepanjang;
         continue;
       }
       double es = std::numeric_limits<double>::quiet_NaN(), ef = 0;
@@ -207,7 +225,7 @@ void susun_penerus(Jaringan& j) {
     for (size_t k : *j.grup[g]) j.grup_dari[k].push_back(g);
 }
 
-void mundur(std::vector<TugasJadwal>& tugas, const Jaringan& j, double akhir) {
+void mundur(std::vector<TugasJadwal>& tugas, const Jaringan& j, double akhir, const std::vector<Cara>& cara) {
   const size_t n = j.n;
   std::vector<BatasGrup> batas_grup(j.grup.size());
   // The bound a successor `u` puts on its predecessor through link `l`, less
@@ -227,7 +245,7 @@ void mundur(std::vector<TugasJadwal>& tugas, const Jaringan& j, double akhir) {
       continue;
     }
     TugasJadwal& t = tugas[*it];
-    if (sepanjang(t)) continue;
+    if (cara[*it] == Cara::sepanjang) continue;
     double lf = akhir;
     for (const auto& [u, k] : j.penerus[*it]) {
       const TautanTugas& l = j.tautan[u][k];
@@ -291,25 +309,33 @@ Galat galat_lingkaran(const std::vector<TugasJadwal>& tugas, const Jaringan& j) 
 
 // Durations, the forward and the backward pass over a network without cycles.
 void jalankan_pass(std::vector<TugasJadwal>& tugas, const Jaringan& j) {
-  for (TugasJadwal& t : tugas) t.durasi = durasi_awal(t);
+  std::vector<Cara> cara = j.cara;
+  const size_t n = tugas.size();
+  for (size_t i = 0; i < n; ++i) tugas[i].durasi = durasi_awal(tugas[i], cara[i]);
   std::vector<WaktuGrup> waktu_grup(j.grup.size());
-  maju(tugas, j, waktu_grup);
-  const double akhir = hari_proyek(tugas);
-  mundur(tugas, j, akhir);
-  for (TugasJadwal& t : tugas)
-    if (sepanjang(t)) {
+  maju(tugas, j, waktu_grup, cara);
+  // The project end as hari_proyek has it.
+  double akhir = 0;
+  for (size_t i = 0; i < n; ++i)
+    if (cara[i] != Cara::sepanjang) akhir = lebih_besar(akhir, tugas[i].ef);
+  mundur(tugas, j, akhir, cara);
+  for (size_t i = 0; i < n; ++i)
+    if (cara[i] == Cara::sepanjang) {
+      TugasJadwal& t = tugas[i];
       t.es = 0;
       t.ls = 0;
       t.durasi = t.ef = t.lf = std::max(1.0, akhir);
     }
 }
 
-// What a pass writes, put back as the tasks before any pass hold it.
-void kembalikan_awal(std::vector<TugasJadwal>& tugas, const std::vector<TugasJadwal>& awal) {
+// What a pass writes, put back as the tasks before any pass hold it; the
+// method only where `cara` (the network's) says a pass may have changed it.
+void kembalikan_awal(std::vector<TugasJadwal>& tugas, const std::vector<TugasJadwal>& awal,
+                     const std::vector<Cara>* cara = nullptr) {
   for (size_t i = 0; i < tugas.size() && i < awal.size(); ++i) {
     TugasJadwal& t = tugas[i];
     const TugasJadwal& a = awal[i];
-    t.cara = a.cara;
+    if (!cara || (*cara)[i] == Cara::ikut) t.cara = a.cara;
     t.es = a.es;
     t.ef = a.ef;
     t.ls = a.ls;
@@ -349,7 +375,7 @@ Hasil<JaringanSiap> siapkan_jaringan(std::vector<TugasJadwal>& tugas, const std:
 }
 
 void jadwalkan_ulang(std::vector<TugasJadwal>& tugas, const std::vector<TugasJadwal>& awal, const JaringanJadwal& j) {
-  kembalikan_awal(tugas, awal);
+  kembalikan_awal(tugas, awal, &j.cara);
   jalankan_pass(tugas, j);
 }
 
@@ -519,6 +545,11 @@ Hasil<DaftarTugas> susun_tugas(const Db& db, std::string_view pid, std::shared_p
   hasil.hari_kerja = hari_kerja;
   hasil.rinci = std::move(rinci);
   const bool ada_hasil = hasil.rinci->contains("hasil");
+  // Growing a list of thousands of large tasks step by step moves them all
+  // several times into freshly mapped memory.
+  size_t jumlah_item = 0;
+  for (const BagianRab& b : rab) jumlah_item += b.item.size();
+  hasil.tugas.reserve(jumlah_item);
 
   size_t posisi_bagian = 0;
   for (BagianRab& b : rab) {
