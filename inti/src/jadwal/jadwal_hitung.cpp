@@ -39,22 +39,13 @@ double hari_kontrak(const KalenderKerja* k, double minggu, double hk) {
 
 namespace {
 
-// Start week and number of weeks of each task, in task order.
-using MingguTugas = std::vector<std::pair<int64_t, int64_t>>;
-
 // The weeks of every task onto its item, and into `hasil` where given; the
-// caller holds the transaction. With `tertulis` (the weeks the items hold
-// now, kept up to date) only the items whose weeks change are written.
+// caller holds the transaction.
 HasilKosong tulis_minggu_item(const Db& db, const std::vector<TugasJadwal>& tugas, double hari_kerja,
-                              const KalenderKerja* k, json* hasil, MingguTugas* tertulis = nullptr) {
+                              const KalenderKerja* k, json* hasil) {
   Kueri q(db, "UPDATE item SET mulai = ?2, durasi = ?3 WHERE id = ?1");
-  for (size_t i = 0; i < tugas.size(); ++i) {
-    const TugasJadwal& t = tugas[i];
+  for (const TugasJadwal& t : tugas) {
     const auto [m, w] = rentang_minggu(t.es, t.durasi, hari_kerja, k);
-    if (tertulis) {
-      if ((*tertulis)[i] == std::pair(m, w)) continue;
-      (*tertulis)[i] = {m, w};
-    }
     q.ulang();
     q.ikat(1, t.id).ikat(2, m).ikat(3, w);
     if (!q.jalankan()) return galat_db(q.galat());
@@ -130,25 +121,14 @@ struct HasilSesuai {
   JadwalTerapan terapan;  // the schedule as last applied
 };
 
-double puncak_tenaga(const json& t) { return angka_json(t.contains("puncak") ? t["puncak"] : json()); }
-
-MingguTugas minggu_tugas(const std::vector<TugasJadwal>& tugas, double hari_kerja, const KalenderKerja* k) {
-  MingguTugas r;
-  r.reserve(tugas.size());
-  for (const TugasJadwal& t : tugas) r.push_back(rentang_minggu(t.es, t.durasi, hari_kerja, k));
-  return r;
-}
-
-// The peak of persons per day with the weeks of `tugas` on the items: the
-// weekly labour reads them from there.
-Hasil<double> puncak_dengan(const Db& db, const std::string& pid, const std::vector<TugasJadwal>& tugas,
-                            double hari_kerja, const KalenderKerja* k, MingguTugas& tertulis) {
-  auto tulis =
-      dalam_tx<std::monostate>(db, [&] { return tulis_minggu_item(db, tugas, hari_kerja, k, nullptr, &tertulis); });
-  if (!tulis) return tulis.galat();
-  auto tenaga = hitung_tenaga_mingguan(db, pid);
-  if (!tenaga) return tenaga.galat();
-  return puncak_tenaga(*tenaga);
+// The peak of persons per day of the weekly labour were the weeks of `tugas`
+// written onto the items; the items are written once, after the last trial.
+Hasil<double> puncak_dengan(BebanTenaga& beban, const std::vector<TugasJadwal>& tugas, double hari_kerja,
+                            const KalenderKerja* k) {
+  std::vector<std::pair<int64_t, int64_t>> minggu;
+  minggu.reserve(tugas.size());
+  for (const TugasJadwal& t : tugas) minggu.push_back(rentang_minggu(t.es, t.durasi, hari_kerja, k));
+  return puncak_beban_tenaga(beban, minggu);
 }
 
 // The project is read once: each trial changes the crews of one task and
@@ -181,8 +161,8 @@ Hasil<HasilSesuai> sesuaikan_regu(const Db& db, const std::string& pid, json& ri
   std::unordered_map<std::string, size_t> letak;
   for (size_t i = 0; i < tugas.size(); ++i) letak.emplace(tugas[i].id, i);
 
-  // As the items hold them after the schedule was applied.
-  MingguTugas tertulis = minggu_tugas(tugas, terapan->hari_kerja, k);
+  // The labour rows, read at the first trial that counts the peak.
+  std::shared_ptr<BebanTenaga> beban;
   // Crews change no link: the network is built at the first trial and kept.
   JaringanSiap jaringan;
   auto jadwalkan = [&]() -> HasilKosong {
@@ -220,7 +200,15 @@ Hasil<HasilSesuai> sesuaikan_regu(const Db& db, const std::string& pid, json& ri
     dipilih.regu = regu_tugas(entri, *regu_bawaan);
     if (auto h = jadwalkan(); !h) return h.galat();
     if (*batas) {
-      auto puncak = puncak_dengan(db, pid, tugas, terapan->hari_kerja, k, tertulis);
+      if (!beban) {
+        std::vector<std::string> item;
+        item.reserve(tugas.size());
+        for (const TugasJadwal& t : tugas) item.push_back(t.id);
+        auto b = baca_beban_tenaga(db, pid, item);
+        if (!b) return b.galat();
+        beban = std::move(*b);
+      }
+      auto puncak = puncak_dengan(*beban, tugas, terapan->hari_kerja, k);
       if (!puncak) return puncak.galat();
       if (*puncak > **batas + EPS_JADWAL) {
         json& it = item_rinci(rinci);
