@@ -108,7 +108,10 @@ TEST_F(HitungJadwal, SesuaikanSesudahReguDibatalkan) {
   json r = ok("jadwal.hitung", {{"sesuaikan", true}});
   EXPECT_EQ(r["regu_ditambah"], 1);
   EXPECT_EQ(r["tidak_muat"]["sebab"], "batas_orang");
-  EXPECT_EQ(rinci()["item"], (json{{bata, json::object()}, {plester, json::object()}, {besar, json::object()}, {kecil, {{"regu", 2.0}}}}));
+  EXPECT_EQ(rinci()["item"], (json{{bata, json::object()},
+                                   {plester, json::object()},
+                                   {besar, json::object()},
+                                   {kecil, {{"regu", 2.0}}}}));
   EXPECT_EQ(ok("tenaga.mingguan")["puncak"], 7.0);
 }
 
