@@ -8,6 +8,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -24,6 +25,7 @@ constexpr int ITEM_KECIL = 2000;
 constexpr int ITEM_BESAR = 10000;
 constexpr int MINGGU_KONTRAK = 52;
 constexpr int MINGGU_SESUAIKAN = 30;
+constexpr double LONGGAR_BATAS_ORANG = 1.02;
 
 struct ProyekBesar {
   bench::ProyekBench p;
@@ -211,8 +213,7 @@ BENCHMARK(BM_besar_riwayat_penuh)
 // "Sesuaikan": fitting into a contract shorter than the plain schedule; every
 // run starts from the same settings (cleared untimed). Registered last: it
 // leaves the project with a shorter contract and added crews.
-void BM_besar_sesuaikan(benchmark::State& state) {
-  Keadaan& k = *proyek(static_cast<int>(state.range(0))).p.keadaan;
+void ukur_sesuaikan(benchmark::State& state, Keadaan& k) {
   int64_t ditambah = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -222,12 +223,26 @@ void BM_besar_sesuaikan(benchmark::State& state) {
   }
   state.counters["regu_ditambah"] = static_cast<double>(ditambah);
 }
-BENCHMARK(BM_besar_sesuaikan)
-    ->Arg(ITEM_KECIL)
-    ->Arg(ITEM_BESAR)
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(1)
-    ->Iterations(1)
-    ->UseRealTime();
+
+void BM_besar_sesuaikan(benchmark::State& state) {
+  ukur_sesuaikan(state, *proyek(static_cast<int>(state.range(0))).p.keadaan);
+}
+
+// The same under a limit of workers per day a little above the plain
+// schedule's peak, so that raises are undone and the peak is counted on
+// every trial. It leaves the limit set.
+void BM_besar_sesuaikan_batas(benchmark::State& state) {
+  Keadaan& k = *proyek(static_cast<int>(state.range(0))).p.keadaan;
+  bench::wajib(k, "jadwal.hitung", {{"ulang", true}, {"minggu", MINGGU_SESUAIKAN}});
+  const double puncak = bench::wajib(k, "tenaga.mingguan", json::object())["puncak"].get<double>();
+  bench::wajib(k, "tenaga.atur", {{"batas_orang", std::floor(puncak * LONGGAR_BATAS_ORANG)}});
+  ukur_sesuaikan(state, k);
+}
+
+void sekali_kecil_besar(benchmark::internal::Benchmark* b) {
+  b->Arg(ITEM_KECIL)->Arg(ITEM_BESAR)->Unit(benchmark::kMillisecond)->Repetitions(1)->Iterations(1)->UseRealTime();
+}
+BENCHMARK(BM_besar_sesuaikan)->Apply(sekali_kecil_besar);
+BENCHMARK(BM_besar_sesuaikan_batas)->Apply(sekali_kecil_besar);
 
 }  // namespace

@@ -188,10 +188,42 @@ std::string json_ringkas(const json& v) { return v.dump(-1, ' ', false, json::er
 
 namespace {
 
+// Whether brackets outside strings nest deeper than `kedalaman_maks`. Where
+// the text is JSON up to some point, this sees at least the nesting the
+// parser opens before that point, so "no" means the limit cannot trip.
+bool bisa_terlalu_dalam(std::string_view teks, int kedalaman_maks) {
+  int buka = 0;
+  bool dalam_teks = false;
+  for (size_t i = 0; i < teks.size(); ++i) {
+    const char c = teks[i];
+    if (dalam_teks) {
+      if (c == '\\')
+        ++i;
+      else if (c == '"')
+        dalam_teks = false;
+    } else if (c == '"') {
+      dalam_teks = true;
+    } else if (c == '[' || c == '{') {
+      if (++buka > kedalaman_maks) return true;
+    } else if (c == ']' || c == '}') {
+      --buka;
+    }
+  }
+  return false;
+}
+
 // Nothing when the text is no JSON or nests deeper than `kedalaman_maks`;
 // `terlalu_dalam` tells the two apart.
 std::optional<json> urai_dengan_batas(std::string_view teks, int kedalaman_maks, bool& terlalu_dalam) {
   terlalu_dalam = false;
+  // The parser with a callback walks an object's members again each time one
+  // of them ends, quadratic in a record of thousands of items; text that
+  // cannot reach the limit takes the plain parser, which builds the same value.
+  if (!bisa_terlalu_dalam(teks, kedalaman_maks)) {
+    json v = json::parse(teks, nullptr, /*allow_exceptions=*/false);
+    if (v.is_discarded()) return std::nullopt;
+    return v;
+  }
   // The parser keeps its own stack on the heap; the callback sees the depth
   // of every opening bracket and drops what lies too deep.
   auto periksa = [&](int kedalaman, json::parse_event_t e, json&) {

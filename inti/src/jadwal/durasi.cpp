@@ -23,12 +23,24 @@ constexpr size_t NOMOR_LINGKARAN = 6;
 
 bool sepanjang(const TugasJadwal& t) { return t.cara == "sepanjang"; }
 
+// A task's method as the pass reads it, taken once per network rather than
+// compared as text at every step of every pass.
+enum class Cara : unsigned char { hitung, isi, ikut, sepanjang, lain };
+
+Cara jenis_cara(const std::string& cara) {
+  if (cara == "hitung") return Cara::hitung;
+  if (cara == "isi") return Cara::isi;
+  if (cara == "ikut") return Cara::ikut;
+  if (cara == "sepanjang") return Cara::sepanjang;
+  return Cara::lain;
+}
+
 double lebih_besar(double a, double b) { return std::isnan(b) || a >= b ? a : b; }
 double lebih_kecil(double a, double b) { return std::isnan(b) || a <= b ? a : b; }
 
-double durasi_awal(const TugasJadwal& t) {
-  if (t.cara == "isi") return t.hari_isi ? std::max(1.0, std::ceil(*t.hari_isi - EPS_JADWAL)) : 1.0;
-  if (t.cara == "hitung") {
+double durasi_awal(const TugasJadwal& t, Cara cara) {
+  if (cara == Cara::isi) return t.hari_isi ? std::max(1.0, std::ceil(*t.hari_isi - EPS_JADWAL)) : 1.0;
+  if (cara == Cara::hitung) {
     const double d = std::ceil(t.hari_hitung.value_or(1.0) / t.regu - EPS_JADWAL);
     return std::isnan(d) ? 1.0 : std::max(1.0, d);
   }
@@ -51,17 +63,28 @@ HasilKosong periksa_batas(const std::vector<TugasJadwal>& tugas) {
   return berhasil();
 }
 
+}  // namespace
+
 // The nodes of the pass are the tasks, then the groups (whole sections or
 // categories) that default links point at; a link's index past the tasks names
 // a group. A group comes after all its members and before those linked to it.
-struct Jaringan {
+struct JaringanJadwal {
   size_t n = 0;
-  std::vector<std::vector<TautanTugas>> tautan;    // per task
-  std::vector<const std::vector<size_t>*> grup;    // members per group node
-  std::vector<PendahuluBawaan> bawaan;             // per task, handed over after the pass
-  std::vector<size_t> urutan;                      // tasks and groups, predecessors first
+  std::vector<std::vector<TautanTugas>> tautan;  // per task
+  std::vector<Cara> cara;                        // per task, as the network was built
+  std::vector<GrupTugas> grup;                   // members per group node
+  std::vector<PendahuluBawaan> bawaan;           // per task, handed over after the pass
+  std::vector<size_t> urutan;                    // tasks and groups, predecessors first
   size_t tugas_terurut = 0;
+  // For the backward pass: the successors of every node as (task, link
+  // position in its `tautan`), and the groups each task belongs to.
+  std::vector<std::vector<std::pair<size_t, size_t>>> penerus;
+  std::vector<std::vector<size_t>> grup_dari;
 };
+
+namespace {
+
+using Jaringan = JaringanJadwal;
 
 Jaringan susun_jaringan(const std::vector<TugasJadwal>& tugas, const std::unordered_map<std::string, size_t>& indeks,
                         const IndeksTugas& cari, bool aturan_aktif) {
@@ -70,6 +93,8 @@ Jaringan susun_jaringan(const std::vector<TugasJadwal>& tugas, const std::unorde
   j.n = n;
   j.tautan.resize(n);
   j.bawaan.resize(n);
+  j.cara.reserve(n);
+  for (const TugasJadwal& t : tugas) j.cara.push_back(jenis_cara(t.cara));
   std::unordered_map<const std::vector<size_t>*, size_t> nomor_grup;
   for (size_t i = 0; i < n; ++i) {
     const TugasJadwal& t = tugas[i];
@@ -86,7 +111,7 @@ Jaringan susun_jaringan(const std::vector<TugasJadwal>& tugas, const std::unorde
     j.tautan[i] = b.tugas;
     for (const TautanGrup& g : b.grup) {
       auto [it, baru] = nomor_grup.try_emplace(g.anggota.get(), n + j.grup.size());
-      if (baru) j.grup.push_back(g.anggota.get());
+      if (baru) j.grup.push_back(g.anggota);
       j.tautan[i].push_back({g.j, it->second, 0});
     }
   }
@@ -130,7 +155,9 @@ struct BatasGrup {
   double ss = fs, ff = fs;
 };
 
-void maju(std::vector<TugasJadwal>& tugas, const Jaringan& j, std::vector<WaktuGrup>& grup) {
+// `cara` as the network has it; a task that follows nothing turns into one
+// spanning the project, here and on the task.
+void maju(std::vector<TugasJadwal>& tugas, const Jaringan& j, std::vector<WaktuGrup>& grup, std::vector<Cara>& cara) {
   const size_t n = j.n;
   auto waktu = [&](size_t simpul) {
     if (simpul >= n) return grup[simpul - n];
@@ -150,11 +177,12 @@ void maju(std::vector<TugasJadwal>& tugas, const Jaringan& j, std::vector<WaktuG
       continue;
     }
     TugasJadwal& t = tugas[i];
-    if (sepanjang(t)) continue;
+    if (cara[i] == Cara::sepanjang) continue;
     const auto& tautan = j.tautan[i];
-    if (t.cara == "ikut") {
+    if (cara[i] == Cara::ikut) {
       if (tautan.empty()) {
         t.cara = "sepanjang";
+        cara[i] = Cara::sepanjang;
         continue;
       }
       double es = std::numeric_limits<double>::quiet_NaN(), ef = 0;
@@ -186,14 +214,19 @@ void maju(std::vector<TugasJadwal>& tugas, const Jaringan& j, std::vector<WaktuG
   }
 }
 
-void mundur(std::vector<TugasJadwal>& tugas, const Jaringan& j, double akhir) {
+// Built once per network: every backward pass over it reads the same lists.
+void susun_penerus(Jaringan& j) {
   const size_t n = j.n;
-  std::vector<std::vector<std::pair<size_t, const TautanTugas*>>> penerus(n + j.grup.size());
-  std::vector<std::vector<size_t>> grup_dari(n);
+  j.penerus.assign(n + j.grup.size(), {});
+  j.grup_dari.assign(n, {});
   for (size_t i = 0; i < n; ++i)
-    for (const TautanTugas& l : j.tautan[i]) penerus[l.indeks].push_back({i, &l});
+    for (size_t k = 0; k < j.tautan[i].size(); ++k) j.penerus[j.tautan[i][k].indeks].push_back({i, k});
   for (size_t g = 0; g < j.grup.size(); ++g)
-    for (size_t k : *j.grup[g]) grup_dari[k].push_back(g);
+    for (size_t k : *j.grup[g]) j.grup_dari[k].push_back(g);
+}
+
+void mundur(std::vector<TugasJadwal>& tugas, const Jaringan& j, double akhir, const std::vector<Cara>& cara) {
+  const size_t n = j.n;
   std::vector<BatasGrup> batas_grup(j.grup.size());
   // The bound a successor `u` puts on its predecessor through link `l`, less
   // the predecessor's duration where the link is SS.
@@ -204,20 +237,22 @@ void mundur(std::vector<TugasJadwal>& tugas, const Jaringan& j, double akhir) {
   for (auto it = j.urutan.rbegin(); it != j.urutan.rend(); ++it) {
     if (*it >= n) {
       BatasGrup& b = batas_grup[*it - n];
-      for (const auto& [u, l] : penerus[*it]) {
-        double& x = l->j == Hubungan::SS ? b.ss : l->j == Hubungan::FF ? b.ff : b.fs;
-        x = lebih_kecil(batas_dari(u, *l), x);
+      for (const auto& [u, k] : j.penerus[*it]) {
+        const TautanTugas& l = j.tautan[u][k];
+        double& x = l.j == Hubungan::SS ? b.ss : l.j == Hubungan::FF ? b.ff : b.fs;
+        x = lebih_kecil(batas_dari(u, l), x);
       }
       continue;
     }
     TugasJadwal& t = tugas[*it];
-    if (sepanjang(t)) continue;
+    if (cara[*it] == Cara::sepanjang) continue;
     double lf = akhir;
-    for (const auto& [u, l] : penerus[*it]) {
-      const double b = batas_dari(u, *l);
-      lf = lebih_kecil(lf, l->j == Hubungan::SS ? b + t.durasi : b);
+    for (const auto& [u, k] : j.penerus[*it]) {
+      const TautanTugas& l = j.tautan[u][k];
+      const double b = batas_dari(u, l);
+      lf = lebih_kecil(lf, l.j == Hubungan::SS ? b + t.durasi : b);
     }
-    for (size_t g : grup_dari[*it]) {
+    for (size_t g : j.grup_dari[*it]) {
       const BatasGrup& b = batas_grup[g];
       lf = lebih_kecil(lebih_kecil(lebih_kecil(lf, b.fs), b.ss + t.durasi), b.ff);
     }
@@ -236,65 +271,112 @@ double hari_proyek(const std::vector<TugasJadwal>& tugas) {
   return akhir;
 }
 
-HasilKosong jadwalkan_tugas(std::vector<TugasJadwal>& tugas) {
-  if (auto h = periksa_batas(tugas); !h) return h;
-  const size_t n = tugas.size();
-  for (TugasJadwal& t : tugas) t.durasi = durasi_awal(t);
-  std::unordered_map<std::string, size_t> indeks;
-  for (size_t i = 0; i < n; ++i) indeks[tugas[i].id] = i;
+namespace {
 
+// The network over the tasks, with the built-in rules where they leave no
+// tasks waiting for each other and by sections alone where they would.
+Jaringan bangun_jaringan(const std::vector<TugasJadwal>& tugas) {
+  std::unordered_map<std::string, size_t> indeks;
+  for (size_t i = 0; i < tugas.size(); ++i) indeks[tugas[i].id] = i;
   const IndeksTugas cari = indeks_tugas(tugas);
   Jaringan j = susun_jaringan(tugas, indeks, cari, true);
-  if (j.tugas_terurut < n) j = susun_jaringan(tugas, indeks, cari, false);
+  if (j.tugas_terurut < tugas.size()) j = susun_jaringan(tugas, indeks, cari, false);
+  return j;
+}
 
-  // The default links are handed to their tasks once the pass is done with them.
-  auto serahkan_tautan = [&] {
-    for (size_t i = 0; i < n; ++i) {
-      TugasJadwal& t = tugas[i];
-      PendahuluBawaan& b = j.bawaan[i];
-      t.pendahulu_bawaan = std::move(b.tugas);
-      t.bawaan_grup = std::move(b.grup);
-      t.bawaan_alasan = std::move(b.alasan);
-    }
-  };
-  if (j.tugas_terurut < n) {
-    serahkan_tautan();
-    std::vector<bool> terurut(n, false);
-    for (size_t i : j.urutan)
-      if (i < n) terurut[i] = true;
-    std::string daftar;
-    size_t k = 0;
-    for (size_t i = 0; i < n && k < NOMOR_LINGKARAN; ++i)
-      if (!terurut[i]) daftar += (k++ ? ", " : "") + tugas[i].no;
-    return gagal("Pendahulu membentuk lingkaran (pekerjaan saling menunggu): " + daftar);
+// The default links are handed to their tasks once the pass is done with them.
+void serahkan_tautan(std::vector<TugasJadwal>& tugas, Jaringan& j) {
+  for (size_t i = 0; i < tugas.size(); ++i) {
+    TugasJadwal& t = tugas[i];
+    PendahuluBawaan& b = j.bawaan[i];
+    t.pendahulu_bawaan = std::move(b.tugas);
+    t.bawaan_grup = std::move(b.grup);
+    t.bawaan_alasan = std::move(b.alasan);
   }
+}
 
+Galat galat_lingkaran(const std::vector<TugasJadwal>& tugas, const Jaringan& j) {
+  const size_t n = tugas.size();
+  std::vector<bool> terurut(n, false);
+  for (size_t i : j.urutan)
+    if (i < n) terurut[i] = true;
+  std::string daftar;
+  size_t k = 0;
+  for (size_t i = 0; i < n && k < NOMOR_LINGKARAN; ++i)
+    if (!terurut[i]) daftar += (k++ ? ", " : "") + tugas[i].no;
+  return gagal("Pendahulu membentuk lingkaran (pekerjaan saling menunggu): " + daftar);
+}
+
+// Durations, the forward and the backward pass over a network without cycles.
+void jalankan_pass(std::vector<TugasJadwal>& tugas, const Jaringan& j) {
+  std::vector<Cara> cara = j.cara;
+  const size_t n = tugas.size();
+  for (size_t i = 0; i < n; ++i) tugas[i].durasi = durasi_awal(tugas[i], cara[i]);
   std::vector<WaktuGrup> waktu_grup(j.grup.size());
-  maju(tugas, j, waktu_grup);
-  const double akhir = hari_proyek(tugas);
-  mundur(tugas, j, akhir);
-  for (TugasJadwal& t : tugas)
-    if (sepanjang(t)) {
+  maju(tugas, j, waktu_grup, cara);
+  // The project end as hari_proyek has it.
+  double akhir = 0;
+  for (size_t i = 0; i < n; ++i)
+    if (cara[i] != Cara::sepanjang) akhir = lebih_besar(akhir, tugas[i].ef);
+  mundur(tugas, j, akhir, cara);
+  for (size_t i = 0; i < n; ++i)
+    if (cara[i] == Cara::sepanjang) {
+      TugasJadwal& t = tugas[i];
       t.es = 0;
       t.ls = 0;
       t.durasi = t.ef = t.lf = std::max(1.0, akhir);
     }
-  serahkan_tautan();
-  return berhasil();
 }
 
-HasilKosong jadwalkan_ulang(std::vector<TugasJadwal>& tugas, const std::vector<TugasJadwal>& awal) {
+// What a pass writes, put back as the tasks before any pass hold it; the
+// method only where `cara` (the network's) says a pass may have changed it.
+void kembalikan_awal(std::vector<TugasJadwal>& tugas, const std::vector<TugasJadwal>& awal,
+                     const std::vector<Cara>* cara = nullptr) {
   for (size_t i = 0; i < tugas.size() && i < awal.size(); ++i) {
     TugasJadwal& t = tugas[i];
     const TugasJadwal& a = awal[i];
-    t.cara = a.cara;
+    if (!cara || (*cara)[i] == Cara::ikut) t.cara = a.cara;
     t.es = a.es;
     t.ef = a.ef;
     t.ls = a.ls;
     t.lf = a.lf;
     t.kritis = a.kritis;
   }
+}
+
+}  // namespace
+
+HasilKosong jadwalkan_tugas(std::vector<TugasJadwal>& tugas) {
+  if (auto h = periksa_batas(tugas); !h) return h;
+  Jaringan j = bangun_jaringan(tugas);
+  if (j.tugas_terurut < tugas.size()) {
+    serahkan_tautan(tugas, j);
+    return galat_lingkaran(tugas, j);
+  }
+  susun_penerus(j);
+  jalankan_pass(tugas, j);
+  serahkan_tautan(tugas, j);
+  return berhasil();
+}
+
+HasilKosong jadwalkan_ulang(std::vector<TugasJadwal>& tugas, const std::vector<TugasJadwal>& awal) {
+  kembalikan_awal(tugas, awal);
   return jadwalkan_tugas(tugas);
+}
+
+Hasil<JaringanSiap> siapkan_jaringan(std::vector<TugasJadwal>& tugas, const std::vector<TugasJadwal>& awal) {
+  kembalikan_awal(tugas, awal);
+  if (auto h = periksa_batas(tugas); !h) return h.galat();
+  auto j = std::make_shared<Jaringan>(bangun_jaringan(tugas));
+  if (j->tugas_terurut < tugas.size()) return galat_lingkaran(tugas, *j);
+  j->bawaan.clear();
+  susun_penerus(*j);
+  return JaringanSiap(std::move(j));
+}
+
+void jadwalkan_ulang(std::vector<TugasJadwal>& tugas, const std::vector<TugasJadwal>& awal, const JaringanJadwal& j) {
+  kembalikan_awal(tugas, awal, &j.cara);
+  jalankan_pass(tugas, j);
 }
 
 double regu_tugas(const json& atur, double regu_bawaan) {
@@ -463,6 +545,11 @@ Hasil<DaftarTugas> susun_tugas(const Db& db, std::string_view pid, std::shared_p
   hasil.hari_kerja = hari_kerja;
   hasil.rinci = std::move(rinci);
   const bool ada_hasil = hasil.rinci->contains("hasil");
+  // Growing a list of thousands of large tasks step by step moves them all
+  // several times into freshly mapped memory.
+  size_t jumlah_item = 0;
+  for (const BagianRab& b : rab) jumlah_item += b.item.size();
+  hasil.tugas.reserve(jumlah_item);
 
   size_t posisi_bagian = 0;
   for (BagianRab& b : rab) {

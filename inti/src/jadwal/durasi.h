@@ -114,6 +114,16 @@ HasilKosong jadwalkan_tugas(std::vector<TugasJadwal>& tugas);
 // back as `awal` (the same tasks before any pass) holds it, so changed crews
 // give what a fresh computation would.
 HasilKosong jadwalkan_ulang(std::vector<TugasJadwal>& tugas, const std::vector<TugasJadwal>& awal);
+// The links of the pass built once, for passes in which only the crews of
+// the tasks change (fitting into the contract, the crew recommendation).
+struct JaringanJadwal;
+using JaringanSiap = std::shared_ptr<const JaringanJadwal>;
+// Built as jadwalkan_ulang(tugas, awal) builds them, with the failure it would give.
+Hasil<JaringanSiap> siapkan_jaringan(std::vector<TugasJadwal>& tugas, const std::vector<TugasJadwal>& awal);
+// jadwalkan_ulang over links prepared from the same tasks: the same times,
+// durations, methods and critical flags; the default links already handed to
+// the tasks stay as they are.
+void jadwalkan_ulang(std::vector<TugasJadwal>& tugas, const std::vector<TugasJadwal>& awal, const JaringanJadwal& j);
 // The crews of a task from its settings, the default where none count.
 double regu_tugas(const json& atur, double regu_bawaan);
 

@@ -121,17 +121,14 @@ struct HasilSesuai {
   JadwalTerapan terapan;  // the schedule as last applied
 };
 
-double puncak_tenaga(const json& t) { return angka_json(t.contains("puncak") ? t["puncak"] : json()); }
-
-// The peak of persons per day with the weeks of `tugas` on the items: the
-// weekly labour reads them from there.
-Hasil<double> puncak_dengan(const Db& db, const std::string& pid, const std::vector<TugasJadwal>& tugas,
-                            double hari_kerja, const KalenderKerja* k) {
-  auto tulis = dalam_tx<std::monostate>(db, [&] { return tulis_minggu_item(db, tugas, hari_kerja, k, nullptr); });
-  if (!tulis) return tulis.galat();
-  auto tenaga = hitung_tenaga_mingguan(db, pid);
-  if (!tenaga) return tenaga.galat();
-  return puncak_tenaga(*tenaga);
+// The peak of persons per day of the weekly labour were the weeks of `tugas`
+// written onto the items; the items are written once, after the last trial.
+Hasil<double> puncak_dengan(BebanTenaga& beban, const std::vector<TugasJadwal>& tugas, double hari_kerja,
+                            const KalenderKerja* k) {
+  std::vector<std::pair<int64_t, int64_t>> minggu;
+  minggu.reserve(tugas.size());
+  for (const TugasJadwal& t : tugas) minggu.push_back(rentang_minggu(t.es, t.durasi, hari_kerja, k));
+  return puncak_beban_tenaga(beban, minggu);
 }
 
 // The project is read once: each trial changes the crews of one task and
@@ -164,6 +161,20 @@ Hasil<HasilSesuai> sesuaikan_regu(const Db& db, const std::string& pid, json& ri
   std::unordered_map<std::string, size_t> letak;
   for (size_t i = 0; i < tugas.size(); ++i) letak.emplace(tugas[i].id, i);
 
+  // The labour rows, read at the first trial that counts the peak.
+  std::shared_ptr<BebanTenaga> beban;
+  // Crews change no link: the network is built at the first trial and kept.
+  JaringanSiap jaringan;
+  auto jadwalkan = [&]() -> HasilKosong {
+    if (!jaringan) {
+      auto j = siapkan_jaringan(tugas, dasar->tugas);
+      if (!j) return j.galat();
+      jaringan = std::move(*j);
+    }
+    jadwalkan_ulang(tugas, dasar->tugas, *jaringan);
+    return berhasil();
+  };
+
   HasilSesuai hasil;
   std::set<std::string> ditolak;
   std::string sebab;
@@ -187,9 +198,17 @@ Hasil<HasilSesuai> sesuaikan_regu(const Db& db, const std::string& pid, json& ri
     if (!entri.is_object()) entri = json::object();
     entri["regu"] = regu + 1;
     dipilih.regu = regu_tugas(entri, *regu_bawaan);
-    if (auto h = jadwalkan_ulang(tugas, dasar->tugas); !h) return h.galat();
+    if (auto h = jadwalkan(); !h) return h.galat();
     if (*batas) {
-      auto puncak = puncak_dengan(db, pid, tugas, terapan->hari_kerja, k);
+      if (!beban) {
+        std::vector<std::string> item;
+        item.reserve(tugas.size());
+        for (const TugasJadwal& t : tugas) item.push_back(t.id);
+        auto b = baca_beban_tenaga(db, pid, item);
+        if (!b) return b.galat();
+        beban = std::move(*b);
+      }
+      auto puncak = puncak_dengan(*beban, tugas, terapan->hari_kerja, k);
       if (!puncak) return puncak.galat();
       if (*puncak > **batas + EPS_JADWAL) {
         json& it = item_rinci(rinci);
@@ -198,7 +217,7 @@ Hasil<HasilSesuai> sesuaikan_regu(const Db& db, const std::string& pid, json& ri
         else
           it.erase(id);
         dipilih.regu = regu;
-        if (auto h = jadwalkan_ulang(tugas, dasar->tugas); !h) return h.galat();
+        if (auto h = jadwalkan(); !h) return h.galat();
         ditolak.insert(id);
         continue;
       }

@@ -414,6 +414,7 @@ Hasil<std::optional<json>> cari_anjuran_regu(const Db& db, std::string_view pid)
   // One copy for every trial: the pass again puts back what it writes. A
   // trial with the crews the tasks already have is the computed schedule.
   std::vector<TugasJadwal> salinan = asal;
+  JaringanSiap jaringan;  // crews change no link: built at the first trial
   for (int64_t r = 1; r <= P; ++r) {
     const double regu = static_cast<double>(r);
     const bool sudah = std::all_of(asal.begin(), asal.end(),
@@ -421,7 +422,12 @@ Hasil<std::optional<json>> cari_anjuran_regu(const Db& db, std::string_view pid)
     if (!sudah) {
       for (size_t i = 0; i < salinan.size(); ++i)
         if (asal[i].cara == "hitung") salinan[i].regu = regu;
-      if (auto h = jadwalkan_ulang(salinan, asal); !h) return h.galat();
+      if (!jaringan) {
+        auto j = siapkan_jaringan(salinan, asal);
+        if (!j) return j.galat();
+        jaringan = std::move(*j);
+      }
+      jadwalkan_ulang(salinan, asal, *jaringan);
     }
     const double E = hari_proyek(sudah ? asal : salinan);
     const double minggu = minggu_dari_hari(k, E, hk);

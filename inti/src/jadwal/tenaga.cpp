@@ -26,6 +26,7 @@ struct BarisTenaga {
   std::optional<int64_t> mulai, durasi;
   double volume = 0;
   const KomponenTenaga* komponen = nullptr;
+  std::string item;
 };
 
 struct JenisTenaga {
@@ -72,7 +73,7 @@ Hasil<std::unordered_map<std::string, std::vector<KomponenTenaga>>> baca_kompone
 Hasil<std::vector<BarisTenaga>> baca_baris_tenaga(const Db& db, std::string_view pid,
                                                   const std::unordered_map<std::string, std::vector<KomponenTenaga>>& komponen) {
   Kueri q(db,
-          "SELECT i.mulai, i.durasi, i.volume, i.ahsp_kode FROM item i JOIN bagian b ON b.id = i.bagian_id "
+          "SELECT i.mulai, i.durasi, i.volume, i.ahsp_kode, i.id FROM item i JOIN bagian b ON b.id = i.bagian_id "
           "WHERE i.proyek_id = ?1 AND i.hs_manual IS NULL AND i.ahsp_kode IS NOT NULL ORDER BY b.urut, i.urut");
   q.ikat(1, pid);
   std::vector<BarisTenaga> baris;
@@ -84,7 +85,7 @@ Hasil<std::vector<BarisTenaga>> baca_baris_tenaga(const Db& db, std::string_view
     if (!kolom_angka(q, 2)) return galat_db(galat_jenis("volume"));
     for (const KomponenTenaga& k : it->second) {
       if (k.galat) return galat_db(*k.galat);
-      baris.push_back({q.bulat_opt(0), q.bulat_opt(1), q.angka(2), &k});
+      baris.push_back({q.bulat_opt(0), q.bulat_opt(1), q.angka(2), &k, q.teks(4)});
     }
   }
   if (!q.ok()) return galat_db(q.galat());
@@ -93,33 +94,21 @@ Hasil<std::vector<BarisTenaga>> baca_baris_tenaga(const Db& db, std::string_view
 
 bool terjadwal(const BarisTenaga& b) { return b.mulai && b.durasi && *b.mulai > 0 && *b.durasi > 0; }
 
-}  // namespace
-
-HasilOperasi hitung_tenaga_mingguan(const Db& db, std::string_view pid) {
-  if (auto k = muat_proyek(db, pid); !k) return k.galat();
-  auto hk = baca_hari_kerja(db);
-  if (!hk) return hk.galat();
-  int64_t minggu = 0;
-  {
-    Kueri q(db, "SELECT waktu_minggu FROM proyek WHERE id = ?1");
-    q.ikat(1, pid);
-    if (!q.baris()) return galat_db(q.ok() ? GalatDb{"proyek tidak ditemukan"} : q.galat());
-    if (q.jenis(0) == SQLITE_INTEGER) minggu = q.bulat(0);
-  }
-  auto komponen = baca_komponen_analisa(db, pid);
-  if (!komponen) return komponen.galat();
-  auto baris_h = baca_baris_tenaga(db, pid, *komponen);
-  if (!baris_h) return baris_h.galat();
-  const std::vector<BarisTenaga>& baris = *baris_h;
+// The weeks the labour spans: the contract's, or further where an item ends later.
+Hasil<size_t> minggu_tenaga(const std::vector<BarisTenaga>& baris, int64_t minggu) {
   for (const BarisTenaga& b : baris)
     if (terjadwal(b)) minggu = std::max(minggu, kurang_jenuh(tambah_jenuh(*b.mulai, *b.durasi), 1));
   minggu = std::max<int64_t>(minggu, 0);
   if (auto g = galat_minggu_jadwal(minggu)) return gagal(*g);
-  const size_t N = static_cast<size_t>(minggu);
+  return static_cast<size_t>(minggu);
+}
 
+// Every trade's man-days spread evenly over the weeks of its items, trades in
+// the order the rows first name them; `belum` gets the man-days of unscheduled items.
+std::vector<JenisTenaga> sebar_tenaga(const std::vector<BarisTenaga>& baris, size_t N, double& belum) {
   std::unordered_map<std::string, size_t> letak;
   std::vector<JenisTenaga> jenis;
-  double belum = 0;
+  belum = 0;
   for (const BarisTenaga& b : baris) {
     const KomponenTenaga& k = *b.komponen;
     double oh = b.volume * k.koef;
@@ -136,20 +125,115 @@ HasilOperasi hitung_tenaga_mingguan(const Db& db, std::string_view pid) {
       belum += oh;
     }
   }
+  return jenis;
+}
 
+// Persons per day of one trade in each week, added into `total`.
+std::vector<double> orang_per_hari(const JenisTenaga& j, double hk, std::vector<double>& total) {
+  std::vector<double> orang(j.oh_minggu.size(), 0.0);
+  for (size_t w = 0; w < orang.size(); ++w) {
+    const double x = j.oh_minggu[w] / hk;
+    orang[w] = x > EPS_JADWAL ? std::ceil(x - EPS_JADWAL) : 0;
+    total[w] += orang[w];
+  }
+  return orang;
+}
+
+// The highest total of persons per day and its week (1-based; 0 when none).
+std::pair<double, int64_t> puncak_total(const std::vector<double>& total) {
+  double puncak = 0;
+  int64_t minggu_puncak = 0;
+  for (size_t w = 0; w < total.size(); ++w)
+    if (total[w] > puncak) {
+      puncak = total[w];
+      minggu_puncak = static_cast<int64_t>(w) + 1;
+    }
+  return {puncak, minggu_puncak};
+}
+
+Hasil<int64_t> baca_waktu_kontrak(const Db& db, std::string_view pid) {
+  Kueri q(db, "SELECT waktu_minggu FROM proyek WHERE id = ?1");
+  q.ikat(1, pid);
+  if (!q.baris()) return galat_db(q.ok() ? GalatDb{"proyek tidak ditemukan"} : q.galat());
+  return q.jenis(0) == SQLITE_INTEGER ? q.bulat(0) : int64_t{0};
+}
+
+}  // namespace
+
+struct BebanTenaga {
+  double hk = 0;
+  int64_t minggu_kontrak = 0;
+  std::unordered_map<std::string, std::vector<KomponenTenaga>> komponen;  // what the rows point at
+  std::vector<BarisTenaga> baris;
+  std::vector<size_t> letak;  // per row, its item's position in the caller's order (npos: none)
+};
+
+Hasil<std::shared_ptr<BebanTenaga>> baca_beban_tenaga(const Db& db, std::string_view pid,
+                                                      const std::vector<std::string>& item) {
+  if (auto k = muat_proyek(db, pid); !k) return k.galat();
+  auto b = std::make_shared<BebanTenaga>();
+  auto hk = baca_hari_kerja(db);
+  if (!hk) return hk.galat();
+  b->hk = *hk;
+  auto kontrak = baca_waktu_kontrak(db, pid);
+  if (!kontrak) return kontrak.galat();
+  b->minggu_kontrak = *kontrak;
+  auto komponen = baca_komponen_analisa(db, pid);
+  if (!komponen) return komponen.galat();
+  b->komponen = std::move(*komponen);
+  auto baris = baca_baris_tenaga(db, pid, b->komponen);
+  if (!baris) return baris.galat();
+  b->baris = std::move(*baris);
+  std::unordered_map<std::string_view, size_t> posisi;
+  for (size_t i = 0; i < item.size(); ++i) posisi.emplace(item[i], i);
+  for (const BarisTenaga& r : b->baris) {
+    auto it = posisi.find(r.item);
+    b->letak.push_back(it == posisi.end() ? std::string::npos : it->second);
+  }
+  return b;
+}
+
+Hasil<double> puncak_beban_tenaga(BebanTenaga& b, const std::vector<std::pair<int64_t, int64_t>>& minggu) {
+  for (size_t i = 0; i < b.baris.size(); ++i)
+    if (b.letak[i] != std::string::npos) {
+      const auto [m, w] = minggu[b.letak[i]];
+      b.baris[i].mulai = m;
+      b.baris[i].durasi = w;
+    }
+  auto N = minggu_tenaga(b.baris, b.minggu_kontrak);
+  if (!N) return N.galat();
+  double belum = 0;
+  std::vector<double> total(*N, 0.0);
+  for (const JenisTenaga& j : sebar_tenaga(b.baris, *N, belum)) orang_per_hari(j, b.hk, total);
+  // As read back from the answer, where a peak that is not finite is null.
+  return angka_json(angka_json(puncak_total(total).first));
+}
+
+HasilOperasi hitung_tenaga_mingguan(const Db& db, std::string_view pid) {
+  if (auto k = muat_proyek(db, pid); !k) return k.galat();
+  auto hk = baca_hari_kerja(db);
+  if (!hk) return hk.galat();
+  auto kontrak = baca_waktu_kontrak(db, pid);
+  if (!kontrak) return kontrak.galat();
+  auto komponen = baca_komponen_analisa(db, pid);
+  if (!komponen) return komponen.galat();
+  auto baris_h = baca_baris_tenaga(db, pid, *komponen);
+  if (!baris_h) return baris_h.galat();
+  const std::vector<BarisTenaga>& baris = *baris_h;
+  auto N_h = minggu_tenaga(baris, *kontrak);
+  if (!N_h) return N_h.galat();
+  const size_t N = *N_h;
+  const int64_t minggu = static_cast<int64_t>(N);
+
+  double belum = 0;
+  std::vector<JenisTenaga> jenis = sebar_tenaga(baris, N, belum);
   std::vector<double> total(N, 0.0);
   double oh_total = 0;
   json daftar = json::array();
   for (JenisTenaga& j : jenis) {
     oh_total += j.oh;
-    std::vector<double> orang(N, 0.0);
-    double puncak = 0;
-    for (size_t w = 0; w < N; ++w) {
-      const double x = j.oh_minggu[w] / *hk;
-      orang[w] = x > EPS_JADWAL ? std::ceil(x - EPS_JADWAL) : 0;
-      total[w] += orang[w];
-      puncak = std::max(puncak, orang[w]);
-    }
+    const std::vector<double> orang = orang_per_hari(j, *hk, total);
+    const double puncak = orang.empty() ? 0 : std::max(0.0, *std::max_element(orang.begin(), orang.end()));
     daftar.push_back(json{{"kode", j.kunci.substr(0, j.kunci.find('|'))},
                           {"nama", j.nama},
                           {"satuan", j.satuan},
@@ -158,15 +242,9 @@ HasilOperasi hitung_tenaga_mingguan(const Db& db, std::string_view pid) {
                           {"orang", daftar_angka(orang)},
                           {"puncak", angka_json(puncak)}});
   }
-  double puncak = 0, jumlah = 0;
-  int64_t minggu_puncak = 0;
-  for (size_t w = 0; w < N; ++w) {
-    jumlah += total[w];
-    if (total[w] > puncak) {
-      puncak = total[w];
-      minggu_puncak = static_cast<int64_t>(w) + 1;
-    }
-  }
+  const auto [puncak, minggu_puncak] = puncak_total(total);
+  double jumlah = 0;
+  for (double x : total) jumlah += x;
   auto batas = baca_batas_orang(db);
   if (!batas) return batas.galat();
   json lewat = json::array();

@@ -41,4 +41,29 @@ TEST(UraiJsonSimpanan, TerlaluDalamSamaDenganRusak) {
   EXPECT_EQ(inti::urai_json_simpanan(R"({"libur": ["2026-08-17"]})")["libur"][0], "2026-08-17");
 }
 
+// Brackets inside strings do not nest, and an escaped quote or backslash does
+// not end or prolong a string: a reader that miscounted either would let a
+// too-deep record through or refuse a sound one.
+TEST(UraiJsonSimpanan, KedalamanDihitungDiLuarTeks) {
+  const int m = inti::KEDALAMAN_MAKS_SIMPANAN;
+  const std::string dalam = std::string(m, '[') + std::string(m, ']');
+  const std::string kurung(m + 5, '[');
+  struct Kasus {
+    std::string teks;
+    bool utuh;
+  };
+  const Kasus kasus[] = {
+      {R"({"a": ")" + kurung + R"("})", true},
+      {R"(["\"[", )" + std::string(m - 1, '[') + std::string(m - 1, ']') + "]", true},
+      {R"(["\"", )" + dalam + "]", false},
+      {R"(["a\\", )" + dalam + "]", false},
+      {R"({"a": {"b": [1, "\\\"", {"c": null}]}, "d": {}})", true},
+  };
+  for (const Kasus& k : kasus) {
+    const inti::json v = inti::urai_json_simpanan(k.teks);
+    EXPECT_EQ(!v.is_discarded(), k.utuh) << k.teks.substr(0, 40);
+    if (k.utuh) EXPECT_EQ(v, inti::json::parse(k.teks)) << k.teks.substr(0, 40);
+  }
+}
+
 }  // namespace

@@ -1,4 +1,5 @@
 #include <map>
+#include <tuple>
 
 #include "bantu_jadwal.h"
 #include "jadwal/durasi.h"
@@ -223,6 +224,47 @@ TEST(AturanPendahulu, GrupSamaDenganTautanSatuPerSatu) {
   EXPECT_EQ(bawaan[5].es, bawaan[3].es);
   EXPECT_EQ(bawaan[7].es, bawaan[5].es);  // follows the whole previous section
   EXPECT_GT(bawaan[0].ls - bawaan[0].es, 0);
+}
+
+// Crews changed one after another over links built once must give what a
+// pass built afresh gives: road layers overlapping pair by pair, groups, an
+// explicit SS/FF link, a task that follows nothing (it turns into one spanning
+// the project while its section still counts it) and one typed duration.
+TEST(LintasanKritis, JaringanSiapSamaDenganPassBaru) {
+  auto hitung = [](const std::string& id, double hari, size_t bagian, const char* k, double tumpang = 0) {
+    TugasJadwal t = tugas(id, hari, std::nullopt, bagian);
+    t.cara = "hitung";
+    t.hari_hitung = hari;
+    if (*k) t.kategori = k;
+    t.tumpang = tumpang;
+    return t;
+  };
+  std::vector<TugasJadwal> awal = {
+      hitung("gal", 12, 0, ""),        hitung("ikut", 1, 0, ""),           hitung("badan", 9, 1, "bm.badan", 2),
+      hitung("lpb", 14, 1, "bm.lpb", 2), hitung("lpa", 7, 1, "bm.lpa", 2), hitung("aspal", 5, 2, "bm.aspal"),
+      hitung("aus", 11, 2, "bm.aus"),  hitung("marka", 3, 3, ""),          hitung("bersih", 4, 3, ""),
+  };
+  awal[1].cara = "ikut";
+  awal[7].pend = std::vector<PendahuluTugas>{{"aus", "FF", 1}, {"lpa", "SS", 2}};
+  awal[8].cara = "isi";
+  auto jejak = [](const std::vector<TugasJadwal>& ts) {
+    std::vector<std::tuple<std::string, double, double, double, double, double, bool>> r;
+    for (const TugasJadwal& t : ts) r.emplace_back(t.cara, t.durasi, t.es, t.ef, t.ls, t.lf, t.kritis);
+    return r;
+  };
+  std::vector<TugasJadwal> siap = awal;
+  ASSERT_TRUE(jadwalkan_tugas(siap).ok());
+  auto jaringan = siapkan_jaringan(siap, awal);
+  ASSERT_TRUE(jaringan.ok()) << jaringan.pesan();
+  const std::pair<size_t, double> regu[] = {{3, 2}, {0, 3}, {6, 2}, {3, 1}, {2, 4}, {4, 0.5}, {6, 5}};
+  for (const auto& [i, r] : regu) {
+    siap[i].regu = r;
+    jadwalkan_ulang(siap, awal, **jaringan);
+    std::vector<TugasJadwal> baru = siap;
+    ASSERT_TRUE(jadwalkan_ulang(baru, awal).ok());
+    EXPECT_EQ(jejak(siap), jejak(baru)) << awal[i].id << " " << r;
+  }
+  EXPECT_EQ(siap[1].cara, "sepanjang");
 }
 
 // Durations from the labour and equipment of own analyses.

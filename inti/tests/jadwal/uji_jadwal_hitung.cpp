@@ -1,6 +1,7 @@
 #include "bantu_jadwal.h"
 #include "jadwal/jadwal_op.h"
 #include "jadwal/rinci.h"
+#include "jadwal/tenaga.h"
 #include "pustaka/pustaka.h"
 
 using namespace inti;
@@ -90,6 +91,30 @@ TEST_F(HitungJadwal, SesuaikanMenyerahDenganSebabnya) {
   EXPECT_EQ(r["tidak_muat"]["sebab"], "isi");
 }
 
+// After the fixture's walls, two parallel tasks of 20 working days: one of
+// four workers per crew, one of a single worker. Under a limit of 7 workers a
+// day every raise but the one on the small crew is undone; that raise fits
+// only when the weeks of the undone raises are back on their items as the
+// labour is counted again.
+TEST_F(HitungJadwal, SesuaikanSesudahReguDibatalkan) {
+  const std::string lantai = bagian("Pekerjaan Lantai");
+  uji::analisa(db, pid, "AP.X", "Regu empat orang",
+               {{"L.01", "Pekerja", "OH", "A", 0.6}, {"L.02", "Tukang batu", "OH", "A", 0.2}});
+  uji::analisa(db, pid, "AP.Y", "Regu satu orang", {{"L.01", "Pekerja", "OH", "A", 0.2}});
+  const std::string besar = uji::item_ahsp(db, pid, lantai, "AP.X", "Pekerjaan regu besar", 100);
+  const std::string kecil = uji::item_ahsp(db, pid, lantai, "AP.Y", "Pekerjaan regu kecil", 100);
+  ok("jadwal.hitung", {{"minggu", 3}});
+  meta("jadwal.batas_orang", "7");
+  json r = ok("jadwal.hitung", {{"sesuaikan", true}});
+  EXPECT_EQ(r["regu_ditambah"], 1);
+  EXPECT_EQ(r["tidak_muat"]["sebab"], "batas_orang");
+  EXPECT_EQ(rinci()["item"], (json{{bata, json::object()},
+                                   {plester, json::object()},
+                                   {besar, json::object()},
+                                   {kecil, {{"regu", 2.0}}}}));
+  EXPECT_EQ(ok("tenaga.mingguan")["puncak"], 7.0);
+}
+
 TEST_F(HitungJadwal, TenagaMingguan) {
   ok("jadwal.hitung");
   json t = ok("tenaga.mingguan");
@@ -110,6 +135,34 @@ TEST_F(HitungJadwal, TenagaMingguan) {
   EXPECT_EQ(pesan("tenaga.mingguan"),
             "Jadwal sepanjang 4.000.000.000.003 minggu melewati batas 52.180 minggu (1.000 tahun): periksa minggu "
             "mulai dan durasi pekerjaan.");
+}
+
+// The peak from rows read once, given the weeks of the items in the caller's
+// order, is the peak the weekly labour finds with those weeks on the items:
+// for weeks past the contract, for an item given no weeks (it keeps those
+// stored) and for an item left out of the order.
+TEST_F(HitungJadwal, PuncakDariBebanSamaDenganTenagaMingguan) {
+  ok("jadwal.hitung");
+  auto beban = baca_beban_tenaga(db, pid, {plester, "tidak-ada", bata});
+  ASSERT_TRUE(beban.ok()) << beban.pesan();
+  struct Kasus {
+    std::pair<int64_t, int64_t> plester, bata;
+  };
+  const Kasus kasus[] = {{{1, 4}, {1, 2}}, {{3, 1}, {3, 1}}, {{2, 9}, {8, 3}}, {{6, 2}, {1, 1}}};
+  for (const Kasus& c : kasus) {
+    auto puncak = puncak_beban_tenaga(**beban, {c.plester, {0, 0}, c.bata});
+    ASSERT_TRUE(puncak.ok()) << puncak.pesan();
+    minggu_item(plester, c.plester.first, c.plester.second);
+    minggu_item(bata, c.bata.first, c.bata.second);
+    EXPECT_EQ(*puncak, ok("tenaga.mingguan")["puncak"].get<double>()) << c.plester.first << " " << c.bata.first;
+  }
+  // Without the bricklaying in the order its stored weeks count.
+  auto tanpa_bata = baca_beban_tenaga(db, pid, {plester});
+  ASSERT_TRUE(tanpa_bata.ok());
+  auto puncak = puncak_beban_tenaga(**tanpa_bata, {{1, 1}});
+  ASSERT_TRUE(puncak.ok());
+  minggu_item(plester, 1, 1);
+  EXPECT_EQ(*puncak, ok("tenaga.mingguan")["puncak"].get<double>());
 }
 
 TEST_F(HitungJadwal, UbahDurasiPerItem) {
