@@ -75,9 +75,20 @@ Hasil<std::shared_ptr<const T>> sekali_bersama(const Db& db,
     if (auto it = (simpanan->*tempat).find(std::string(kunci)); it != (simpanan->*tempat).end()) return it->second;
   Hasil<T> hasil = hitung();
   if (!hasil) return hasil.galat();
-  auto bersama = std::make_shared<const T>(std::move(*hasil));
+  // Made non-const, so the last holder may move it out (ambil_bersama below).
+  std::shared_ptr<const T> bersama = std::make_shared<T>(std::move(*hasil));
   if (simpanan) (simpanan->*tempat).emplace(std::string(kunci), bersama);
   return bersama;
+}
+
+// Takes a result of sekali_bersama out of the open scope for an answer that is
+// handed on: moved when `dipegang` is its last holder, else copied.
+template <class T>
+T ambil_bersama(const Db& db, std::map<std::string, std::shared_ptr<const T>> SimpananBacaan::*tempat,
+                std::string_view kunci, std::shared_ptr<const T> dipegang) {
+  if (SimpananBacaan* simpanan = simpanan_bacaan(db)) (simpanan->*tempat).erase(std::string(kunci));
+  if (dipegang.use_count() == 1) return std::move(const_cast<T&>(*dipegang));
+  return *dipegang;
 }
 
 // What moves whenever a connection's data can have moved: the rows it has
