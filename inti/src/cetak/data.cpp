@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "berkas/proyek_op.h"
 #include "bm/bahanlokasi.h"
 #include "bm/jalan.h"
 #include "bm/penampang_op.h"
@@ -127,16 +128,26 @@ json tanpa_item_sama(json banding) {
   return banding;
 }
 
-}  // namespace
+// The bundle before its estimate goes in: every step reads the one estimate
+// the read scope shares, which the answer takes last (dengan_rab), moved out
+// of the scope rather than copied beside it.
+struct Bundel {
+  json data;
+  std::shared_ptr<const json> rab;
+  std::string proyek_id;
+};
 
-HasilOperasi kumpulkan_laporan(const Db& db, const json& args) {
-  // The requirements and the schedule pass behind them are asked for by several steps.
-  BacaanSekali sekali(db);
+json dengan_rab(const Db& db, Bundel b) {
+  b.data["rab"] = ambil_bersama(db, &SimpananBacaan::rab, b.proyek_id, std::move(b.rab));
+  return std::move(b.data);
+}
+
+Hasil<Bundel> susun_bundel(const Db& db, const json& args) {
   auto id_h = wajib_teks(args, "proyek_id", "Proyek");
   if (!id_h) return id_h.galat();
   const std::string& id = *id_h;
   const json arg{{"proyek_id", id}};
-  auto buka = jalankan_operasi(db, "proyek.buka", json{{"id", id}});
+  auto buka = buka_proyek(db, id);
   if (!buka) return buka.galat();
   auto daftar = jalankan_operasi(db, "analisa.daftar", arg);
   if (!daftar) return daftar.galat();
@@ -153,11 +164,10 @@ HasilOperasi kumpulkan_laporan(const Db& db, const json& args) {
   auto pt = perusahaan_baca(db);
   if (!pt) return pt.galat();
   json data{{"perusahaan", std::move(*pt)},
-            {"proyek", ambil_keluar(*buka, "proyek")},
-            {"rab", ambil_keluar(*buka, "rab")},
-            {"ikk_efektif", ambil_keluar(*buka, "ikk_efektif")},
+            {"proyek", std::move(buka->proyek)},
+            {"ikk_efektif", std::move(buka->ikk_efektif)},
             {"analisa", std::move(analisa)}};
-  const json* rab = data["rab"].is_object() ? &data["rab"] : nullptr;
+  const json* rab = buka->rab && buka->rab->is_object() ? buka->rab.get() : nullptr;
   auto harga = jalankan_operasi(db, "harga.daftar", arg);
   if (!harga) return harga.galat();
   data["harga"] = ambil_keluar(*harga, "harga");
@@ -196,7 +206,17 @@ HasilOperasi kumpulkan_laporan(const Db& db, const json& args) {
   auto tkdn = jalankan_bila_ada(db, "tkdn.daftar", arg);
   if (!tkdn) return tkdn.galat();
   data["tkdn"] = std::move(*tkdn);
-  return data;
+  return Bundel{std::move(data), std::move(buka->rab), id};
+}
+
+}  // namespace
+
+HasilOperasi kumpulkan_laporan(const Db& db, const json& args) {
+  // The requirements and the schedule pass behind them are asked for by several steps.
+  BacaanSekali sekali(db);
+  auto bundel = susun_bundel(db, args);
+  if (!bundel) return bundel.galat();
+  return dengan_rab(db, std::move(*bundel));
 }
 
 HasilOperasi pilih_banding_revisi(const Db& db, std::string_view proyek_id, std::string_view dari,
@@ -243,13 +263,19 @@ HasilOperasi cetak_data(const Db& db, const json& args) {
   const json arg{{"proyek_id", id}};
   // Purchasing, local content and price adjustment start from the bundle's requirements.
   BacaanSekali sekali(db);
-  json salinan = args;
-  salinan["gambar"] = true;
-  auto data = kumpulkan_laporan(db, salinan);
-  if (!data) return data.galat();
-  json& d = *data;
   auto atur = baca_atur_cetak(db, id);
   if (!atur) return atur.galat();
+  // The comparison first: what it builds on the way to its few changed rows
+  // is freed before the bundle is assembled, not held on top of it.
+  auto banding = pilih_banding_revisi(db, id, ambil_teks(*atur, "banding_dari").value_or(""),
+                                      ambil_teks(*atur, "banding_ke").value_or(""));
+  if (!banding) return banding.galat();
+  json banding_cetak = tanpa_item_sama(std::move(*banding));
+  json salinan = args;
+  salinan["gambar"] = true;
+  auto bundel = susun_bundel(db, salinan);
+  if (!bundel) return bundel.galat();
+  json& d = bundel->data;
   d["judul"] = judul_dokumen_json(ambil_teks(*atur, "jenis").value_or(""));
   d["atur"] = std::move(*atur);
   for (auto [kunci, meta] : {std::pair{"foto", "cetak.foto"}, {"logo", "cetak.logo"}, {"logo_instansi", "cetak.instansi"}}) {
@@ -277,12 +303,8 @@ HasilOperasi cetak_data(const Db& db, const json& args) {
   auto penampang = susun_cetak_penampang(db, id);
   if (!penampang) return penampang.galat();
   d["penampang"] = std::move(*penampang);
-  const std::string dari = ambil_teks(d["atur"], "banding_dari").value_or("");
-  const std::string ke = ambil_teks(d["atur"], "banding_ke").value_or("");
-  auto banding = pilih_banding_revisi(db, id, dari, ke);
-  if (!banding) return banding.galat();
-  d["banding"] = tanpa_item_sama(std::move(*banding));
-  return data;
+  d["banding"] = std::move(banding_cetak);
+  return dengan_rab(db, std::move(*bundel));
 }
 
 namespace {

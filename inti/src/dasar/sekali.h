@@ -35,13 +35,14 @@ struct SimpananBacaan {
   std::map<std::string, std::shared_ptr<const KomponenProyek>> komponen;  // by project id
 };
 
-// A computed T, or one already shared, as a shared one.
+// A computed T, or one already shared, as a shared one. A computed one is
+// made non-const, so that its last holder may move it out (ambil_bersama).
 template <class T, class U>
 std::shared_ptr<const T> jadikan_bersama(U&& nilai) {
   if constexpr (std::is_same_v<std::decay_t<U>, std::shared_ptr<const T>>)
     return std::forward<U>(nilai);
   else
-    return std::make_shared<const T>(std::forward<U>(nilai));
+    return std::make_shared<T>(std::forward<U>(nilai));
 }
 
 class BacaanSekali {
@@ -93,6 +94,16 @@ Hasil<std::shared_ptr<const T>> sekali_bersama(const Db& db,
   std::shared_ptr<const T> bersama = jadikan_bersama<T>(std::move(*hasil));
   if (simpanan) (simpanan->*tempat).emplace(std::string(kunci), bersama);
   return bersama;
+}
+
+// Takes a result of sekali_bersama out of the open scope for an answer that is
+// handed on: moved when `dipegang` is its last holder, else copied.
+template <class T>
+T ambil_bersama(const Db& db, std::map<std::string, std::shared_ptr<const T>> SimpananBacaan::*tempat,
+                std::string_view kunci, std::shared_ptr<const T> dipegang) {
+  if (SimpananBacaan* simpanan = simpanan_bacaan(db)) (simpanan->*tempat).erase(std::string(kunci));
+  if (dipegang.use_count() == 1) return std::move(const_cast<T&>(*dipegang));
+  return *dipegang;
 }
 
 // What moves whenever a connection's data can have moved: the rows it has

@@ -198,23 +198,26 @@ Hasil<json> baca_baris_volume(const Db& db, std::string_view item_id) {
 }
 
 HasilOperasi susun_backup_volume_proyek(const Db& db, std::string_view proyek_id) {
-  auto rab = hitung_rab(db, proyek_id);
-  if (!rab) return rab;
+  // Read in place: within a read scope the estimate is shared, not copied.
+  auto rab = hitung_rab_bersama(db, proyek_id);
+  if (!rab) return rab.galat();
   json hasil = json::array();
-  for (const json& bagian : (*rab)["bagian"]) {
+  for (const json& bagian : ambil_nilai(**rab, "bagian")) {
     json items = json::array();
-    for (const json& it : bagian["item"]) {
+    for (const json& it : ambil_nilai(bagian, "item")) {
       if (it.value("backup", false) != true) continue;
-      auto baris = baca_baris_volume(db, it["id"].get<std::string>());
+      const json& id = ambil_nilai(it, "id");
+      auto baris = baca_baris_volume(db, id.get<std::string>());
       if (!baris) return baris.galat();
-      items.push_back({{"id", it["id"]},
-                       {"no", it["no"]},
-                       {"uraian", it["uraian"]},
-                       {"satuan", it["satuan"]},
-                       {"volume", it["volume"]},
+      items.push_back({{"id", id},
+                       {"no", ambil_nilai(it, "no")},
+                       {"uraian", ambil_nilai(it, "uraian")},
+                       {"satuan", ambil_nilai(it, "satuan")},
+                       {"volume", ambil_nilai(it, "volume")},
                        {"baris", std::move(*baris)}});
     }
-    if (!items.empty()) hasil.push_back({{"no", bagian["no"]}, {"nama", bagian["nama"]}, {"item", std::move(items)}});
+    if (!items.empty())
+      hasil.push_back({{"no", ambil_nilai(bagian, "no")}, {"nama", ambil_nilai(bagian, "nama")}, {"item", std::move(items)}});
   }
   return hasil;
 }

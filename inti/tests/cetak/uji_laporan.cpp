@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "bantu.h"
+#include "dasar/sekali.h"
 #include "dasar/skema.h"
 #include "sesi/operasi.h"
 
@@ -78,6 +79,19 @@ TEST_F(Laporan, LangkahPertamaYangGagalMenggagalkanBundel) {
   EXPECT_EQ(jalankan_operasi(db, "laporan", json::object()).pesan(), "Proyek wajib diisi.");
   EXPECT_EQ(jalankan_operasi(db, "laporan", {{"proyek_id", "tidak-ada"}}).pesan(),
             jalankan_operasi(db, "proyek.buka", {{"id", "tidak-ada"}}).pesan());
+}
+
+TEST_F(Laporan, RabYangDipindahKeJawabanTidakHilangDariBacaanBerikutnya) {
+  // The bundle takes the shared estimate out of the read scope; whoever asks
+  // after it in the same scope must still get the whole estimate, not an emptied one.
+  BacaanSekali sekali(db);
+  const json rab = ok("proyek.buka", {{"id", pid}})["rab"];
+  ASSERT_TRUE(rab.is_object());
+  ASSERT_FALSE(rab["bagian"].empty());
+  EXPECT_EQ(ok("laporan")["rab"], rab);
+  EXPECT_EQ(ok("cetak.data")["rab"], rab);
+  EXPECT_EQ(ok("proyek.buka", {{"id", pid}})["rab"], rab);
+  EXPECT_EQ(ok("laporan")["rab"], rab);
 }
 
 }  // namespace
