@@ -88,7 +88,11 @@ Hasil<std::shared_ptr<const json>> hitung_rab_bersama(const Db& db, std::string_
 
 // The order number after the largest one a `SELECT max(urut) …` query gives (1 for none).
 Hasil<double> hitung_urut_berikut(const Db& db, std::string_view kueri, std::string_view nilai);
-inline constexpr const char* KUERI_URUT_ITEM = "SELECT max(urut) FROM item WHERE bagian_id = ?1";
+// The last item of section ?1. Every item's project is a project row (a
+// foreign key), so the index on (project, section, order) answers it; by the
+// section alone each added item scanned the whole table.
+inline constexpr const char* KUERI_URUT_ITEM =
+    "SELECT max(urut) FROM item WHERE proyek_id IN (SELECT id FROM proyek) AND bagian_id = ?1";
 Hasil<std::string> tambah_bagian(const Db& db, std::string_view proyek_id, std::string_view nama);
 // Appends an item priced by the analysis `kode`, first copying the analysis
 // into the project when it is not there (an "AP." code from the user library,
