@@ -102,6 +102,28 @@ void BM_besar_proyek_hitung(benchmark::State& state) {
 }
 BENCHMARK(BM_besar_proyek_hitung)->Apply(ukuran_kecil_besar);
 
+// The estimate screen's own request after an edit (made untimed): it sends
+// the fingerprints of the items it holds and gets the changed ones whole.
+void BM_besar_proyek_hitung_layar(benchmark::State& state) {
+  ProyekBesar& b = proyek(static_cast<int>(state.range(0)));
+  Keadaan& k = *b.p.keadaan;
+  const json awal = bench::wajib(k, "proyek.hitung", {{"dikenal", json::array()}});
+  json dikenal = json::array();
+  for (const json& bg : awal["bagian"])
+    for (const json& it : bg["item"]) dikenal.push_back(it["tanda"]);
+  const json args{{"dikenal", dikenal}};
+  double volume = 30;
+  for (auto _ : state) {
+    state.PauseTiming();
+    volume += 0.5;
+    bench::wajib(k, "item.ubah", {{"id", b.item_id}, {"volume", volume}});
+    bench::wajib(k, "berkas.status", json::object());
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(bench::wajib(k, "proyek.hitung", args));
+  }
+}
+BENCHMARK(BM_besar_proyek_hitung_layar)->Apply(ukuran_kecil_besar);
+
 // Rev. 0 against the current estimate after one edit.
 void BM_besar_revisi_banding(benchmark::State& state) {
   ProyekBesar& b = proyek(static_cast<int>(state.range(0)));

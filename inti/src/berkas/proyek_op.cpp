@@ -3,7 +3,6 @@
 #include <array>
 #include <cmath>
 #include <limits>
-#include <unordered_set>
 
 #include "jadwal/rinci.h"
 #include "pustaka/harga_acuan.h"
@@ -205,132 +204,13 @@ HasilOperasi proyek_buka(const Db& koneksi, const json& args) {
               {"rab", *d->rab}};
 }
 
-constexpr uint64_t FNV_AWAL = 14695981039346656037ull;
-constexpr uint64_t FNV_KALI = 1099511628211ull;
-
-void campur(uint64_t& h, const void* data, std::size_t n) {
-  const auto* b = static_cast<const unsigned char*>(data);
-  for (std::size_t i = 0; i < n; ++i) h = (h ^ b[i]) * FNV_KALI;
-}
-
-template <class T>
-void campur_nilai(uint64_t& h, T x) {
-  campur(h, &x, sizeof x);
-}
-
-void campur_teks(uint64_t& h, const std::string& t) {
-  campur_nilai(h, t.size());
-  campur(h, t.data(), t.size());
-}
-
-// Mixes a value into `h` by its kind and content, walking it as it is
-// instead of writing it out as text: formatting every figure of every item
-// cost more than the estimate itself on a large project. Texts and counts
-// go in with their lengths, so two different values never mix the same
-// bytes; numbers go in by their bits, which tells apart any two the text
-// would (and 1 from 1.0, which only costs a resend).
-void campur_json(uint64_t& h, const json& j) {
-  campur_nilai(h, static_cast<uint8_t>(j.type()));
-  switch (j.type()) {
-    case json::value_t::object:
-      campur_nilai(h, j.size());
-      for (const auto& [kunci, nilai] : j.items()) {
-        campur_teks(h, kunci);
-        campur_json(h, nilai);
-      }
-      break;
-    case json::value_t::array:
-      campur_nilai(h, j.size());
-      for (const json& x : j) campur_json(h, x);
-      break;
-    case json::value_t::string:
-      campur_teks(h, j.get_ref<const std::string&>());
-      break;
-    case json::value_t::boolean:
-      campur_nilai(h, static_cast<uint8_t>(j.get<bool>()));
-      break;
-    case json::value_t::number_integer:
-      campur_nilai(h, j.get<int64_t>());
-      break;
-    case json::value_t::number_unsigned:
-      campur_nilai(h, j.get<uint64_t>());
-      break;
-    case json::value_t::number_float:
-      campur_nilai(h, j.get<double>());
-      break;
-    case json::value_t::binary: {
-      const auto& b = j.get_binary();
-      campur_nilai(h, b.size());
-      campur(h, b.data(), b.size());
-      break;
-    }
-    case json::value_t::null:
-    case json::value_t::discarded:
-      break;
-  }
-}
-
-// A fingerprint of an item's figures and texts, to name the item as the
-// caller already holds it.
-std::string tanda_item(const json& item) {
-  uint64_t h = FNV_AWAL;
-  campur_json(h, item);
-  static constexpr char HEKS[] = "0123456789abcdef";
-  std::string t(16, '0');
-  for (int i = 15; i >= 0; --i, h >>= 4) t[static_cast<size_t>(i)] = HEKS[h & 0xf];
-  return t;
-}
-
-// With "dikenal" (the fingerprints of the items the caller holds) every
-// item carries its fingerprint under "tanda", and an item the caller holds
-// unchanged is that fingerprint alone: after an edit of a large estimate
-// the answer is then mostly the few items that changed. Built beside the
-// estimate, which may be shared, copying only what goes out whole.
-json rab_ringkas(const json& rab, const json& dikenal) {
-  std::unordered_set<std::string> kenal;
-  for (const json& t : dikenal)
-    if (t.is_string()) kenal.insert(t.get<std::string>());
-  auto salin_kecuali = [](const json& objek, std::string_view kunci) {
-    json hasil = json::object();
-    for (const auto& [k, v] : objek.items())
-      if (k != kunci) hasil[k] = v;
-    return hasil;
-  };
-  auto bagian = rab.find("bagian");
-  if (bagian == rab.end() || !bagian->is_array()) return rab;
-  json hasil = salin_kecuali(rab, "bagian");
-  json& bagian_ringkas = hasil["bagian"] = json::array();
-  for (const json& b : *bagian) {
-    auto item = b.is_object() ? b.find("item") : b.end();
-    if (item == b.end() || !item->is_array()) {
-      bagian_ringkas.push_back(b);
-      continue;
-    }
-    json b_ringkas = salin_kecuali(b, "item");
-    json& item_ringkas = b_ringkas["item"] = json::array();
-    for (const json& it : *item) {
-      std::string t = tanda_item(it);
-      if (kenal.count(t)) {
-        item_ringkas.push_back(json{{"tanda", std::move(t)}});
-      } else {
-        json& baru = item_ringkas.emplace_back(it);
-        baru["tanda"] = std::move(t);
-      }
-    }
-    bagian_ringkas.push_back(std::move(b_ringkas));
-  }
-  return hasil;
-}
-
 HasilOperasi proyek_hitung(const Db& koneksi, const json& args) {
   auto id = wajib_teks(args, "id", "Proyek");
   if (!id) return id.galat();
   auto dikenal = args.find("dikenal");
   if (dikenal == args.end() || dikenal->is_null()) return hitung_rab(koneksi, *id);
   if (!dikenal->is_array()) return gagal("Daftar tanda pekerjaan tidak valid.");
-  auto rab = hitung_rab_bersama(koneksi, *id);
-  if (!rab) return rab.galat();
-  return rab_ringkas(**rab, *dikenal);
+  return hitung_rab_ringkas(koneksi, *id, *dikenal);
 }
 
 HasilOperasi proyek_daftar(const Db& koneksi, const json&) {

@@ -6,6 +6,7 @@
 #include <limits>
 #include <mutex>
 #include <sstream>
+#include <unordered_set>
 #include <vector>
 
 #include "berkas/proyek_op.h"
@@ -511,30 +512,177 @@ Hasil<std::shared_ptr<const RabRinci>> susun_rab_rinci(const Db& db, std::string
   return hasil;
 }
 
-json item_json(const ItemRabRinci& i, const BagianRabRinci& bg, size_t n, const RabRinci& r) {
+// Every field the document sends of an item, in key order, each to
+// `terima(kunci, nilai)`: one list for the document and the fingerprint, so
+// that both always cover the same fields. A figure comes as `Angka`.
+struct Angka {
+  double x;
+};
+template <class Terima>
+void kunjungi_item(const ItemRabRinci& i, const BagianRabRinci& bg, size_t n, const RabRinci& r, Terima&& terima) {
   const BarisItemRab& b = i.baris;
-  json sumber_ahsp = nullptr;
+  const std::string* sumber = nullptr;
   if (b.ahsp_kode && r.sumber)
-    if (auto it = r.sumber->find(*b.ahsp_kode); it != r.sumber->end()) sumber_ahsp = it->second;
+    if (auto it = r.sumber->find(*b.ahsp_kode); it != r.sumber->end()) sumber = &it->second;
+  terima("backup", b.jumlah_backup > 0);
+  terima("durasi", b.durasi);
+  terima("hs", Angka{i.hs});
+  terima("id", b.id);
+  terima("ifc", b.ifc);
+  terima("jenis_biaya", b.jenis_biaya);
+  terima("jumlah", Angka{i.jumlah});
+  terima("kode", b.ahsp_kode);
+  terima("koreksi", b.jumlah_koreksi);
+  terima("lengkap", i.lengkap);
+  terima("manual", b.hs_manual.has_value());
+  terima("mulai", b.mulai);
+  terima("no", nomor_item_rab(bg.no, n));
+  terima("satuan", b.satuan);
+  terima("sumber", sumber ? std::optional<std::string>(*sumber) : std::nullopt);
+  terima("uraian", b.uraian);
+  terima("volume", Angka{b.volume});
+}
+constexpr std::size_t KOLOM_ITEM_RAB = 17;
+
+json ke_json(bool v) { return v; }
+json ke_json(int64_t v) { return v; }
+json ke_json(Angka v) { return angka_json(v.x); }
+json ke_json(const std::string& v) { return v; }
+template <class T>
+json ke_json(const std::optional<T>& v) {
+  return v ? json(*v) : json(nullptr);
+}
+
+json item_json(const ItemRabRinci& i, const BagianRabRinci& bg, size_t n, const RabRinci& r) {
+  Objek o;
+  kunjungi_item(i, bg, n, r, [&](const char* kunci, const auto& nilai) { o.tambah(kunci, ke_json(nilai)); });
+  return o.selesai();
+}
+
+constexpr uint64_t FNV_AWAL = 14695981039346656037ull;
+constexpr uint64_t FNV_KALI = 1099511628211ull;
+
+void campur(uint64_t& h, const void* data, std::size_t n) {
+  const auto* b = static_cast<const unsigned char*>(data);
+  for (std::size_t i = 0; i < n; ++i) h = (h ^ b[i]) * FNV_KALI;
+}
+
+template <class T>
+void campur_nilai(uint64_t& h, T x) {
+  campur(h, &x, sizeof x);
+}
+
+void campur_teks(uint64_t& h, const std::string& t) {
+  campur_nilai(h, t.size());
+  campur(h, t.data(), t.size());
+}
+
+// Mixes a value into `h` by its kind and content, walking it as it is
+// instead of writing it out as text: formatting every figure of every item
+// cost more than the estimate itself on a large project. Texts and counts
+// go in with their lengths, so two different values never mix the same
+// bytes; numbers go in by their bits, which tells apart any two the text
+// would (and 1 from 1.0, which only costs a resend).
+void campur_json(uint64_t& h, const json& j) {
+  campur_nilai(h, static_cast<uint8_t>(j.type()));
+  switch (j.type()) {
+    case json::value_t::object:
+      campur_nilai(h, j.size());
+      for (const auto& [kunci, nilai] : j.items()) {
+        campur_teks(h, kunci);
+        campur_json(h, nilai);
+      }
+      break;
+    case json::value_t::array:
+      campur_nilai(h, j.size());
+      for (const json& x : j) campur_json(h, x);
+      break;
+    case json::value_t::string:
+      campur_teks(h, j.get_ref<const std::string&>());
+      break;
+    case json::value_t::boolean:
+      campur_nilai(h, static_cast<uint8_t>(j.get<bool>()));
+      break;
+    case json::value_t::number_integer:
+      campur_nilai(h, j.get<int64_t>());
+      break;
+    case json::value_t::number_unsigned:
+      campur_nilai(h, j.get<uint64_t>());
+      break;
+    case json::value_t::number_float:
+      campur_nilai(h, j.get<double>());
+      break;
+    case json::value_t::binary: {
+      const auto& b = j.get_binary();
+      campur_nilai(h, b.size());
+      campur(h, b.data(), b.size());
+      break;
+    }
+    case json::value_t::null:
+    case json::value_t::discarded:
+      break;
+  }
+}
+
+// The same bytes as `campur_json` of the value `ke_json` gives, without
+// building it.
+void campur_isi(uint64_t& h, bool v) {
+  campur_nilai(h, static_cast<uint8_t>(json::value_t::boolean));
+  campur_nilai(h, static_cast<uint8_t>(v));
+}
+void campur_isi(uint64_t& h, int64_t v) {
+  campur_nilai(h, static_cast<uint8_t>(json::value_t::number_integer));
+  campur_nilai(h, v);
+}
+void campur_isi(uint64_t& h, Angka v) {
+  if (!std::isfinite(v.x)) return campur_nilai(h, static_cast<uint8_t>(json::value_t::null));
+  campur_nilai(h, static_cast<uint8_t>(json::value_t::number_float));
+  campur_nilai(h, v.x);
+}
+void campur_isi(uint64_t& h, const std::string& v) {
+  campur_nilai(h, static_cast<uint8_t>(json::value_t::string));
+  campur_teks(h, v);
+}
+template <class T>
+void campur_isi(uint64_t& h, const std::optional<T>& v) {
+  if (!v) return campur_nilai(h, static_cast<uint8_t>(json::value_t::null));
+  campur_isi(h, *v);
+}
+
+std::string teks_tanda(uint64_t h) {
+  static constexpr char HEKS[] = "0123456789abcdef";
+  std::string t(16, '0');
+  for (int i = 15; i >= 0; --i, h >>= 4) t[static_cast<size_t>(i)] = HEKS[h & 0xf];
+  return t;
+}
+
+// tanda_item of the item's document, read from its record.
+std::string tanda_item_rinci(const ItemRabRinci& i, const BagianRabRinci& bg, size_t n, const RabRinci& r) {
+  uint64_t h = FNV_AWAL;
+  campur_nilai(h, static_cast<uint8_t>(json::value_t::object));
+  campur_nilai(h, KOLOM_ITEM_RAB);
+  kunjungi_item(i, bg, n, r, [&](const char* kunci, const auto& nilai) {
+    campur_teks(h, kunci);
+    campur_isi(h, nilai);
+  });
+  return teks_tanda(h);
+}
+
+json bagian_json(const BagianRabRinci& bg, json items) {
   return Objek()
-      .tambah("backup", b.jumlah_backup > 0)
-      .tambah("durasi", opsional(b.durasi))
-      .tambah("hs", angka_json(i.hs))
-      .tambah("id", b.id)
-      .tambah("ifc", opsional(b.ifc))
-      .tambah("jenis_biaya", opsional(b.jenis_biaya))
-      .tambah("jumlah", angka_json(i.jumlah))
-      .tambah("kode", opsional(b.ahsp_kode))
-      .tambah("koreksi", b.jumlah_koreksi)
-      .tambah("lengkap", i.lengkap)
-      .tambah("manual", b.hs_manual.has_value())
-      .tambah("mulai", opsional(b.mulai))
-      .tambah("no", nomor_item_rab(bg.no, n))
-      .tambah("satuan", b.satuan)
-      .tambah("sumber", std::move(sumber_ahsp))
-      .tambah("uraian", b.uraian)
-      .tambah("volume", angka_json(b.volume))
+      .tambah("id", bg.id)
+      .tambah("item", std::move(items))
+      .tambah("jumlah", angka_json(bg.jumlah))
+      .tambah("nama", bg.nama)
+      .tambah("no", bg.no)
+      .tambah("smkk", bg.smkk)
       .selesai();
+}
+
+json dengan_bagian(const RabRinci& r, json bagian) {
+  json hasil = ringkasan_rab(r);
+  hasil.get_ref<json::object_t&>().emplace_hint(hasil.get_ref<json::object_t&>().begin(), "bagian", std::move(bagian));
+  return hasil;
 }
 
 // The document is built only for the requests that send or read it whole.
@@ -544,18 +692,36 @@ json rab_json(const RabRinci& r) {
     json items = json::array();
     items.get_ref<json::array_t&>().reserve(bg.item.size());
     for (size_t n = 0; n < bg.item.size(); ++n) items.push_back(item_json(bg.item[n], bg, n + 1, r));
-    bagian.push_back(Objek()
-                         .tambah("id", bg.id)
-                         .tambah("item", std::move(items))
-                         .tambah("jumlah", angka_json(bg.jumlah))
-                         .tambah("nama", bg.nama)
-                         .tambah("no", bg.no)
-                         .tambah("smkk", bg.smkk)
-                         .selesai());
+    bagian.push_back(bagian_json(bg, std::move(items)));
   }
-  json hasil = ringkasan_rab(r);
-  hasil.get_ref<json::object_t&>().emplace_hint(hasil.get_ref<json::object_t&>().begin(), "bagian", std::move(bagian));
-  return hasil;
+  return dengan_bagian(r, std::move(bagian));
+}
+
+// With "dikenal" (the fingerprints of the items the caller holds) every
+// item carries its fingerprint under "tanda", and an item the caller holds
+// unchanged is that fingerprint alone: after an edit of a large estimate the
+// answer is then mostly the few items that changed. Read from the records,
+// so that the known items are never built.
+json rab_ringkas(const RabRinci& r, const json& dikenal) {
+  std::unordered_set<std::string> kenal;
+  for (const json& t : dikenal)
+    if (t.is_string()) kenal.insert(t.get<std::string>());
+  json bagian = json::array();
+  for (const BagianRabRinci& bg : r.bagian) {
+    json items = json::array();
+    items.get_ref<json::array_t&>().reserve(bg.item.size());
+    for (size_t n = 0; n < bg.item.size(); ++n) {
+      std::string t = tanda_item_rinci(bg.item[n], bg, n + 1, r);
+      if (kenal.count(t)) {
+        items.push_back(json::object({{"tanda", std::move(t)}}));
+      } else {
+        json& baru = items.emplace_back(item_json(bg.item[n], bg, n + 1, r));
+        baru["tanda"] = std::move(t);
+      }
+    }
+    bagian.push_back(bagian_json(bg, std::move(items)));
+  }
+  return dengan_bagian(r, std::move(bagian));
 }
 
 }  // namespace
@@ -584,6 +750,20 @@ Hasil<std::shared_ptr<const json>> hitung_rab_bersama(const Db& db, std::string_
     if (!r) return r.galat();
     return rab_json(**r);
   });
+}
+
+// A fingerprint of an item's figures and texts, to name the item as the
+// caller already holds it.
+std::string tanda_item(const json& item) {
+  uint64_t h = FNV_AWAL;
+  campur_json(h, item);
+  return teks_tanda(h);
+}
+
+HasilOperasi hitung_rab_ringkas(const Db& db, std::string_view proyek_id, const json& dikenal) {
+  auto r = hitung_rab_rinci_bersama(db, proyek_id);
+  if (!r) return r.galat();
+  return rab_ringkas(**r, dikenal);
 }
 
 HasilOperasi hitung_rab(const Db& db, std::string_view proyek_id) {

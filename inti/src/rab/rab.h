@@ -82,6 +82,11 @@ Hasil<std::shared_ptr<const RabRinci>> hitung_rab_rinci_bersama(const Db& db, st
 json ringkasan_rab(const RabRinci& r);
 // The estimate document (RabTerhitung) of one project.
 HasilOperasi hitung_rab(const Db& db, std::string_view proyek_id);
+// The same for a caller that holds the items with the fingerprints `dikenal`:
+// each item carries its fingerprint "tanda", a held one is that alone.
+HasilOperasi hitung_rab_ringkas(const Db& db, std::string_view proyek_id, const json& dikenal);
+// The fingerprint of an item of the document.
+std::string tanda_item(const json& item);
 // The same without a copy: inside a read scope every caller shares the first
 // computation (a 2,000-item estimate costs milliseconds to copy).
 Hasil<std::shared_ptr<const json>> hitung_rab_bersama(const Db& db, std::string_view proyek_id);

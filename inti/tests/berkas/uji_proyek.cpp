@@ -4,6 +4,7 @@
 #include "sesi/operasi.h"
 #include "berkas/proyek_op.h"
 #include "dasar/skema.h"
+#include "rab/rab.h"
 
 using namespace inti;
 
@@ -367,5 +368,59 @@ TEST_F(HitungDikenalUji, SetiapPerubahanMengubahTanda) {
   // Back to where it began, the item has its first fingerprint again.
   EXPECT_EQ(terakhir, pertama);
 }
+
+}  // namespace
+
+namespace {
+
+// On every edition's template the screen's answer is the plain estimate item
+// for item, each with the fingerprint of exactly what it sends.
+class TandaContoh : public ::testing::TestWithParam<std::pair<const char*, const char*>> {};
+
+TEST_P(TandaContoh, TandaDariCatatanSamaDenganTandaDokumen) {
+  const auto [edisi, contoh] = GetParam();
+  uji::FolderSementara folder;
+  auto k = uji::keadaan(edisi, folder.path());
+  uji::panggil(*k, "berkas.baru", {{"nama", "Contoh"}, {"lokasi", "Kota Bandung"}, {"contoh", contoh}, {"paksa", true}});
+  const json biasa = uji::panggil(*k, "proyek.hitung");
+  const json layar = uji::panggil(*k, "proyek.hitung", {{"dikenal", json::array()}});
+  ASSERT_EQ(layar["bagian"].size(), biasa["bagian"].size());
+  std::size_t n = 0;
+  for (std::size_t b = 0; b < biasa["bagian"].size(); ++b) {
+    const json& item = biasa["bagian"][b]["item"];
+    ASSERT_EQ(layar["bagian"][b]["item"].size(), item.size());
+    for (std::size_t i = 0; i < item.size(); ++i, ++n) {
+      json it = layar["bagian"][b]["item"][i];
+      const std::string tanda = it["tanda"];
+      it.erase("tanda");
+      EXPECT_EQ(it, item[i]);
+      EXPECT_EQ(tanda, tanda_item(item[i])) << item[i]["no"];
+    }
+  }
+  EXPECT_GT(n, 10u);
+  // Asked again with every fingerprint, nothing is sent whole.
+  json dikenal = json::array();
+  for (const json& b : layar["bagian"])
+    for (const json& it : b["item"]) dikenal.push_back(it["tanda"]);
+  const json lagi = uji::panggil(*k, "proyek.hitung", {{"dikenal", dikenal}});
+  for (const json& b : lagi["bagian"])
+    for (const json& it : b["item"]) EXPECT_EQ(it.size(), 1u) << it;
+  // After an edit of one item, that item alone.
+  uji::panggil(*k, "item.ubah", {{"id", biasa["bagian"][0]["item"][0]["id"]}, {"volume", 123.456}});
+  uji::panggil(*k, "berkas.status");
+  EXPECT_EQ(uji::panggil(*k, "proyek.hitung")["bagian"][0]["item"][0]["volume"], 123.456);
+  std::size_t utuh = 0;
+  const json sesudah = uji::panggil(*k, "proyek.hitung", {{"dikenal", dikenal}});
+  for (const json& b : sesudah["bagian"])
+    for (const json& it : b["item"]) utuh += it.size() > 1;
+  EXPECT_EQ(utuh, 1u);
+  json tanpa_bagian = layar;
+  tanpa_bagian.erase("bagian");
+  for (const auto& [kunci, nilai] : tanpa_bagian.items()) EXPECT_EQ(nilai, biasa[kunci]) << kunci;
+}
+
+INSTANTIATE_TEST_SUITE_P(Edisi, TandaContoh,
+                         ::testing::Values(std::pair{"ck", "r1"}, std::pair{"bm", "bm-jbl"},
+                                           std::pair{"sda", "sda-saluran"}));
 
 }  // namespace

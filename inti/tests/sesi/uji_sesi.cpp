@@ -373,7 +373,10 @@ TEST_F(RabTersimpanUji, StatusRabDanKoreksiMemakaiSatuHitungan) {
   const std::shared_ptr<const RabRinci> rinci = sesi().rab_tersimpan ? sesi().rab_tersimpan->rinci : nullptr;
   ASSERT_NE(rinci, nullptr);
   EXPECT_EQ(rab_tersimpan(), nullptr);
-  const json hitung = panggil("proyek.hitung", {{"dikenal", json::array()}});
+  // The screen's request reads the records too.
+  panggil("proyek.hitung", {{"dikenal", json::array()}});
+  EXPECT_EQ(rab_tersimpan(), nullptr);
+  const json hitung = panggil("proyek.hitung");
   const std::shared_ptr<const json> rab = rab_tersimpan();
   ASSERT_NE(rab, nullptr);
   panggil("koreksi.daftar");
