@@ -296,9 +296,6 @@ double harga_satuan_ahsp(double dasar, double oh, double rhs) {
 
 namespace {
 
-json opsional(const std::optional<std::string>& t) { return t ? json(*t) : json(nullptr); }
-json opsional(const std::optional<int64_t>& n) { return n ? json(*n) : json(nullptr); }
-
 // An object whose members are moved in, given in ascending key order; a
 // braced JSON list would copy every member, nested arrays included.
 class Objek {
