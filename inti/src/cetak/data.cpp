@@ -117,17 +117,6 @@ HasilKosong isi_lampiran_bm(const Db& db, std::string_view id, json& data) {
   return berhasil();
 }
 
-// The printed comparison lists only the items that changed; its totals come
-// from the sections and the summary. Unchanged rows (every item of a large
-// estimate after a one-line edit) are therefore not sent.
-json tanpa_item_sama(json banding) {
-  if (!banding.is_object()) return banding;
-  auto it = banding.find("item");
-  if (it == banding.end() || !it->is_array()) return banding;
-  std::erase_if(it->get_ref<json::array_t&>(), [](const json& x) { return ambil_nilai(x, "status") == json("sama"); });
-  return banding;
-}
-
 // The bundle before its estimate goes in: every step reads the one estimate
 // the read scope shares, which the answer takes last (dengan_rab), moved out
 // of the scope rather than copied beside it.
@@ -174,11 +163,14 @@ Hasil<Bundel> susun_bundel(const Db& db, const json& args) {
   auto rincian = daftar_rincian_proyek(db, id);
   if (!rincian) return rincian.galat();
   data["rincian"] = std::move(*rincian);
-  for (const char* op : {"kebutuhan", "jadwal"}) {
-    auto h = jalankan_operasi(db, op, arg);
-    if (!h) return h.galat();
-    data[op] = std::move(*h);
-  }
+  auto kebutuhan = jalankan_operasi(db, "kebutuhan", arg);
+  if (!kebutuhan) return kebutuhan.galat();
+  data["kebutuhan"] = std::move(*kebutuhan);
+  // The documents read the schedule and the clauses without the screens' extras.
+  const json arg_dokumen{{"proyek_id", id}, {"bentuk", "dokumen"}};
+  auto jadwal = jalankan_operasi(db, "jadwal", arg_dokumen);
+  if (!jadwal) return jadwal.galat();
+  data["jadwal"] = std::move(*jadwal);
   auto smkk = data_cetak_smkk(db, id);
   if (!smkk) return smkk.galat();
   data["smkk"] = std::move(*smkk);
@@ -200,7 +192,7 @@ Hasil<Bundel> susun_bundel(const Db& db, const json& args) {
   auto koreksi = koreksi_daftar(db, arg);
   if (!koreksi) return koreksi.galat();
   data["koreksi"] = ambil_keluar(*koreksi, "koreksi");
-  auto rks = rks_daftar(db, arg);
+  auto rks = rks_daftar(db, arg_dokumen);
   if (!rks) return rks.galat();
   data["rks"] = std::move(*rks);
   auto tkdn = jalankan_bila_ada(db, "tkdn.daftar", arg);
@@ -253,7 +245,7 @@ HasilOperasi pilih_banding_revisi(const Db& db, std::string_view proyek_id, std:
     }
   }
   if (a == b) return json(nullptr);
-  return banding_revisi(db, proyek_id, a, b, true);
+  return banding_revisi(db, proyek_id, a, b, true, true);
 }
 
 HasilOperasi cetak_data(const Db& db, const json& args) {
@@ -270,7 +262,6 @@ HasilOperasi cetak_data(const Db& db, const json& args) {
   auto banding = pilih_banding_revisi(db, id, ambil_teks(*atur, "banding_dari").value_or(""),
                                       ambil_teks(*atur, "banding_ke").value_or(""));
   if (!banding) return banding.galat();
-  json banding_cetak = tanpa_item_sama(std::move(*banding));
   json salinan = args;
   salinan["gambar"] = true;
   auto bundel = susun_bundel(db, salinan);
@@ -303,7 +294,7 @@ HasilOperasi cetak_data(const Db& db, const json& args) {
   auto penampang = susun_cetak_penampang(db, id);
   if (!penampang) return penampang.galat();
   d["penampang"] = std::move(*penampang);
-  d["banding"] = std::move(banding_cetak);
+  d["banding"] = std::move(*banding);
   return dengan_rab(db, std::move(*bundel));
 }
 

@@ -14,7 +14,7 @@ namespace inti {
 HasilOperasi kumpulkan_laporan(const Db& db, const json& args);
 
 // The comparison the settings ask for, else the default pair; null when
-// there is nothing to compare.
+// there is nothing to compare. Its items are the changed ones only.
 HasilOperasi pilih_banding_revisi(const Db& db, std::string_view proyek_id, std::string_view dari,
                                   std::string_view ke);
 

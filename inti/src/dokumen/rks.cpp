@@ -490,10 +490,17 @@ HasilOperasi rks_daftar(const Db& db, const json& args) {
 
   std::unordered_map<std::string, std::size_t> posisi_id;
   for (std::size_t i = 0; i < pasal->size(); ++i) posisi_id.emplace((*pasal)[i].id, i);
+  // The printed and workbook specifications name each clause's items by
+  // number and description and list no item without a clause.
+  const bool dokumen = anggota(args, "bentuk") == json("dokumen");
   std::vector<json> item_pasal(pasal->size(), json::array());
   json tanpa_pasal = json::array();
   for (ItemPasal& ip : *item) {
     auto sasaran = sasaran_item(*pasal, posisi_id, ip);
+    if (dokumen) {
+      if (sasaran) item_pasal[*sasaran].push_back({{"no", anggota(ip.item, "no")}, {"uraian", anggota(ip.item, "uraian")}});
+      continue;
+    }
     ip.item["otomatis"] = ip.pilihan.jenis == PilihanPasal::Jenis::otomatis;
     ip.item["kunci"] = ip.kunci_otomatis;
     (sasaran ? item_pasal[*sasaran] : tanpa_pasal).push_back(std::move(ip.item));
@@ -516,11 +523,12 @@ HasilOperasi rks_daftar(const Db& db, const json& args) {
   std::size_t dari = 0;
   while (auto t = pasal_naskah_tersedia(naskah.pasal, ada, dari)) tersedia.push_back(std::move(*t));
 
-  return json{{"pasal", std::move(daftar)},
-              {"tanpa_pasal", std::move(tanpa_pasal)},
-              {"naskah_tersedia", std::move(tersedia)},
-              {"versi", naskah.versi},
-              {"catatan", naskah.catatan}};
+  json hasil{{"pasal", std::move(daftar)},
+             {"naskah_tersedia", std::move(tersedia)},
+             {"versi", naskah.versi},
+             {"catatan", naskah.catatan}};
+  if (!dokumen) hasil["tanpa_pasal"] = std::move(tanpa_pasal);
+  return hasil;
 }
 
 }  // namespace inti

@@ -95,6 +95,9 @@ Hasil<std::vector<ItemPasal>> cocokkan_item_pasal(const Db& db, std::string_view
 
 // "rks.daftar": the clauses with their items, the items without a clause,
 // the template clauses not yet in the project, the template's version and note.
+// With "bentuk": "dokumen" (the printed and workbook specifications) a
+// clause's items carry only `no` and `uraian`, and no list of items without
+// a clause is sent.
 HasilOperasi rks_daftar(const Db& db, const json& args);
 
 }  // namespace inti

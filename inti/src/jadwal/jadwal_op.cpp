@@ -137,7 +137,8 @@ std::vector<double> minggu_berbobot(const std::vector<double>& minggu) {
   return r;
 }
 
-HasilOperasi dokumen_jadwal(const Db& db, std::string_view pid) {
+HasilOperasi dokumen_jadwal(const Db& db, std::string_view pid, BentukJadwal bentuk) {
+  const bool layar = bentuk == BentukJadwal::layar;
   auto rab_h = hitung_rab_bersama(db, pid);
   if (!rab_h) return rab_h.galat();
   const json& rab = **rab_h;
@@ -172,7 +173,7 @@ HasilOperasi dokumen_jadwal(const Db& db, std::string_view pid) {
   }
   if (auto g = galat_minggu_jadwal(n)) return gagal(*g);
 
-  auto metode = metode_jadwal(db, pid);
+  auto metode = metode_jadwal(db, pid, bentuk);
   if (!metode) return metode.galat();
   const bool terkini = jadwal_terkini(*metode);
   auto hk = baca_hari_kerja(db);
@@ -213,7 +214,7 @@ HasilOperasi dokumen_jadwal(const Db& db, std::string_view pid) {
     r.z = papan.ambil();
     for (size_t j = 0; j < r.z.nilai.size(); ++j) minggu[static_cast<size_t>(r.z.awal) + j] += r.z.nilai[j];
     auto berbobot = minggu_berbobot(r.z.nilai);
-    r.obj["per_minggu"] = berbobot.empty() ? json(nullptr) : angka_json(berbobot.front());
+    if (layar) r.obj["per_minggu"] = berbobot.empty() ? json(nullptr) : angka_json(berbobot.front());
     r.obj["bobot_minggu"] = rentang_json(r.z);
   }
   std::vector<double> kumulatif(N, 0.0);
@@ -262,13 +263,13 @@ HasilOperasi dokumen_jadwal(const Db& db, std::string_view pid) {
   auto pengaturan = baca_pengaturan_jadwal(db);
   if (!pengaturan) return pengaturan.galat();
   json anjuran = nullptr;
-  if (terkini) {
+  if (terkini && layar) {
     auto a = cari_anjuran_regu(db, pid);
     if (!a) return a.galat();
     if (*a) anjuran = std::move(**a);
   }
   json puncak = nullptr;
-  if (!(*pengaturan)["batas_orang"].is_null()) {
+  if (layar && !(*pengaturan)["batas_orang"].is_null()) {
     auto t = hitung_tenaga_mingguan(db, pid);
     if (!t) return t.galat();
     if (t->contains("puncak")) puncak = (*t)["puncak"];
@@ -278,7 +279,7 @@ HasilOperasi dokumen_jadwal(const Db& db, std::string_view pid) {
   json item = json::array();
   item.get_ref<json::array_t&>().reserve(baris.size());
   for (BarisJadwal& r : baris) item.push_back(std::move(r.obj));
-  return json{{"item", std::move(item)},
+  json dokumen{{"item", std::move(item)},
               {"hari_kerja", angka_json(*hk)},
               {"metode", ringkas ? std::move(*ringkas) : json(nullptr)},
               {"batas_orang", std::move((*pengaturan)["batas_orang"])},
@@ -296,6 +297,11 @@ HasilOperasi dokumen_jadwal(const Db& db, std::string_view pid) {
               {"sub", angka_json(sub)},
               {"tanggal_mulai", hari_mulai ? json(**teks_mulai) : json(nullptr)},
               {"minggu_tanggal", hari_mulai ? tanggal_minggu(*hari_mulai, n) : json::array()}};
+  if (!layar) {
+    dokumen.erase("anjuran_regu");
+    dokumen.erase("puncak_orang");
+  }
+  return dokumen;
 }
 
 namespace {
@@ -303,7 +309,8 @@ namespace {
 HasilOperasi jadwal(const Db& db, const json& args) {
   auto pid = wajib_teks(args, "proyek_id", "Proyek");
   if (!pid) return pid.galat();
-  return dokumen_jadwal(db, *pid);
+  const bool dokumen = ambil_nilai(args, "bentuk") == json("dokumen");
+  return dokumen_jadwal(db, *pid, dokumen ? BentukJadwal::dokumen : BentukJadwal::layar);
 }
 DAFTARKAN_OPERASI("jadwal", jadwal);
 

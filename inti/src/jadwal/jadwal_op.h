@@ -10,6 +10,7 @@
 #include "dasar/lib.h"
 #include "jadwal/durasi.h"
 #include "jadwal/kalender.h"
+#include "jadwal/metode.h"
 
 namespace inti {
 
@@ -33,8 +34,10 @@ json rentang_json(const RentangMinggu& r);
 // The message for a schedule of `minggu` weeks beyond BATAS_MINGGU_JADWAL; none within it.
 std::optional<std::string> galat_minggu_jadwal(int64_t minggu);
 
-// The schedule document (DokumenJadwal) of one project.
-HasilOperasi dokumen_jadwal(const Db& db, std::string_view proyek_id);
+// The schedule document (DokumenJadwal) of one project. The documents' shape
+// leaves out what only the schedule screen shows: the crew trials, the peak
+// against the site limit, an item's single weekly weight beside its range.
+HasilOperasi dokumen_jadwal(const Db& db, std::string_view proyek_id, BentukJadwal bentuk = BentukJadwal::layar);
 // For each week i, the pair of its first and last calendar date texts.
 json tanggal_minggu(int64_t mulai, int64_t n);
 // The entries of a weekly list that exceed 1e-12, in week order.

@@ -48,49 +48,60 @@ class TeksBawaan {
 };
 
 json rinci_tugas(const TugasJadwal& t, TeksBawaan& bawaan_teks,
-                 const std::unordered_map<std::string, std::string>& nomor, const KalenderKerja* k) {
+                 const std::unordered_map<std::string, std::string>& nomor, const KalenderKerja* k,
+                 BentukJadwal bentuk) {
+  const bool dokumen = bentuk == BentukJadwal::dokumen;
+  // A computed duration prints the trades that decide it; an entered one the crew it needs.
+  const bool hanya_inti = dokumen && t.cara == "hitung";
   json tenaga = json::array();
-  for (const TenagaTugas& g : t.tenaga)
-    tenaga.push_back(json{{"nama", g.nama},
-                          {"koef", angka_json(g.koef)},
-                          {"oh", angka_json(g.oh)},
-                          {"per_regu", angka_json(g.per_regu)},
-                          {"inti", g.inti},
-                          {"orang_hari", angka_json(t.durasi > 0 ? g.oh / t.durasi : 0)}});
+  for (const TenagaTugas& g : t.tenaga) {
+    if (hanya_inti && !g.inti) continue;
+    json baris{{"nama", g.nama},
+               {"koef", angka_json(g.koef)},
+               {"oh", angka_json(g.oh)},
+               {"per_regu", angka_json(g.per_regu)},
+               {"inti", g.inti}};
+    if (!hanya_inti) baris["orang_hari"] = angka_json(t.durasi > 0 ? g.oh / t.durasi : 0);
+    tenaga.push_back(std::move(baris));
+  }
   json alat = json::array();
   double jam_alat = 0;
   for (const AlatTugas& a : t.alat) {
     if (a.dihitung) jam_alat += a.jumlah;
-    alat.push_back(json{{"nama", a.nama},
-                        {"satuan", a.satuan},
-                        {"koef", angka_json(a.koef)},
-                        {"jumlah", angka_json(a.jumlah)},
-                        {"unit", angka_json(a.unit)},
-                        {"dihitung", a.dihitung},
-                        {"hari", angka_json(a.dihitung && a.unit > 0 ? a.jumlah / (JAM_PER_HARI * a.unit) : 0)}});
+    if (dokumen && !a.dihitung) continue;
+    json baris{{"nama", a.nama},
+               {"koef", angka_json(a.koef)},
+               {"jumlah", angka_json(a.jumlah)},
+               {"unit", angka_json(a.unit)},
+               {"dihitung", a.dihitung},
+               {"hari", angka_json(a.dihitung && a.unit > 0 ? a.jumlah / (JAM_PER_HARI * a.unit) : 0)}};
+    if (!dokumen) baris["satuan"] = a.satuan;
+    alat.push_back(std::move(baris));
   }
   const bool bawaan = !t.pend && t.cara != "sepanjang";
-  return json{{"cara", t.cara},
-              {"regu", angka_json(t.regu)},
-              {"hari", angka_json(t.durasi)},
-              {"hari_hitung", opsional(t.hari_hitung)},
-              {"hari_tenaga", opsional(t.hari_tenaga)},
-              {"hari_alat", opsional(t.hari_alat)},
-              {"penentu", opsional(t.penentu)},
-              {"jenis", opsional(t.kategori)},
-              {"tenaga", std::move(tenaga)},
-              {"alat", std::move(alat)},
-              {"jam_alat", angka_json(jam_alat)},
-              {"pendahulu", t.pend ? json(tulis_pendahulu(*t.pend, nomor)) : json(nullptr)},
-              {"pendahulu_bawaan", bawaan ? json(bawaan_teks.teks(t)) : json(nullptr)},
-              {"bawaan_alasan", bawaan ? json(t.bawaan_alasan) : json(nullptr)},
-              {"mulai_min", opsional(t.mulai_min)},
-              {"es", angka_json(t.es)},
-              {"ef", angka_json(t.ef)},
-              {"float", angka_json(std::max(t.ls - t.es, 0.0))},
-              {"kritis", t.kritis && t.cara != "sepanjang"},
-              {"tgl_mulai", tanggal_hari_kerja(k, t.es)},
-              {"tgl_selesai", tanggal_hari_kerja(k, std::max(t.ef - 1, t.es))}};
+  json r{{"cara", t.cara},
+         {"regu", angka_json(t.regu)},
+         {"hari", angka_json(t.durasi)},
+         {"penentu", opsional(t.penentu)},
+         {"tenaga", std::move(tenaga)},
+         {"alat", std::move(alat)},
+         {"pendahulu", t.pend ? json(tulis_pendahulu(*t.pend, nomor)) : json(nullptr)},
+         {"pendahulu_bawaan", bawaan ? json(bawaan_teks.teks(t)) : json(nullptr)},
+         {"bawaan_alasan", bawaan ? json(t.bawaan_alasan) : json(nullptr)},
+         {"es", angka_json(t.es)},
+         {"ef", angka_json(t.ef)},
+         {"float", angka_json(std::max(t.ls - t.es, 0.0))},
+         {"kritis", t.kritis && t.cara != "sepanjang"},
+         {"tgl_mulai", tanggal_hari_kerja(k, t.es)},
+         {"tgl_selesai", tanggal_hari_kerja(k, std::max(t.ef - 1, t.es))}};
+  if (dokumen) return r;
+  r["hari_hitung"] = opsional(t.hari_hitung);
+  r["hari_tenaga"] = opsional(t.hari_tenaga);
+  r["hari_alat"] = opsional(t.hari_alat);
+  r["jenis"] = opsional(t.kategori);
+  r["jam_alat"] = angka_json(jam_alat);
+  r["mulai_min"] = opsional(t.mulai_min);
+  return r;
 }
 
 json blok_kalender(const KalenderKerja& k, double total_hari) {
@@ -341,7 +352,7 @@ Hasil<std::shared_ptr<const DasarMetode>> dasar_metode(const Db& db, std::string
   return bersama;
 }
 
-Hasil<std::optional<json>> metode_jadwal(const Db& db, std::string_view pid) {
+Hasil<std::optional<json>> metode_jadwal(const Db& db, std::string_view pid, BentukJadwal bentuk) {
   auto dasar_h = dasar_metode(db, pid);
   if (!dasar_h) return dasar_h.galat();
   const DasarMetode& dasar = **dasar_h;
@@ -360,7 +371,7 @@ Hasil<std::optional<json>> metode_jadwal(const Db& db, std::string_view pid) {
   json item = json::object();
   TeksBawaan bawaan_teks(daftar->tugas);
   for (const TugasJadwal& t : daftar->tugas) {
-    item[t.id] = rinci_tugas(t, bawaan_teks, nomor, k);
+    item[t.id] = rinci_tugas(t, bawaan_teks, nomor, k, bentuk);
     perlu = perlu || posisi_berbeda(t, hk, k, hasil);
   }
   return std::optional<json>(json{{"item", std::move(item)},

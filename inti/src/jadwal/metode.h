@@ -38,9 +38,16 @@ struct DasarMetode {
 // Shared: inside a read scope (dasar/sekali.h) every caller gets the first one.
 Hasil<std::shared_ptr<const DasarMetode>> dasar_metode(const Db& db, std::string_view proyek_id);
 
+// Who reads a schedule document: the schedule screen gets every detail of a
+// computed duration; the printed and workbook documents only what they show
+// (the deciding trades and the counted tools, not the intermediate day
+// counts), which at 10.000 items is a third less to build and send.
+enum class BentukJadwal { layar, dokumen };
+
 // None before the schedule was first computed; a failing task computation
 // gives the object {"galat": message}.
-Hasil<std::optional<json>> metode_jadwal(const Db& db, std::string_view proyek_id);
+Hasil<std::optional<json>> metode_jadwal(const Db& db, std::string_view proyek_id,
+                                         BentukJadwal bentuk = BentukJadwal::layar);
 
 // Whether the computed schedule is current: a method document without `galat`
 // whose `perlu_hitung` is false.

@@ -179,12 +179,14 @@ struct RingkasItem {
   int64_t tambah = 0, ubah = 0, hapus = 0;
 };
 
-json banding_item(const std::vector<ItemSisi>& dari, const std::vector<ItemSisi>& ke, RingkasItem& ringkas) {
+json banding_item(const std::vector<ItemSisi>& dari, const std::vector<ItemSisi>& ke, RingkasItem& ringkas,
+                  bool hanya_berubah) {
   json hasil = json::array();
-  hasil.get_ref<json::array_t&>().reserve(ke.size());
+  if (!hanya_berubah) hasil.get_ref<json::array_t&>().reserve(ke.size());
   const IndeksId indeks_dari(dari), indeks_ke(ke);
   for (const ItemSisi& k : ke) {
     auto i = indeks_dari.cari(*k.id);
+    if (hanya_berubah && i && sebab_ubah(dari[*i], k).empty()) continue;
     json baris = baris_item(i ? &dari[*i] : nullptr, &k);
     if (!i)
       ++ringkas.tambah;
@@ -631,7 +633,7 @@ struct SisiBaca {
 
 SisiBaca baca_sisi(const SisiDimuat& s) { return {s.label, *s.cuplikan, s.rab ? &s.item : nullptr}; }
 
-HasilOperasi banding_sisi(const SisiBaca& dari, const SisiBaca& ke) {
+HasilOperasi banding_sisi(const SisiBaca& dari, const SisiBaca& ke, bool hanya_berubah = false) {
   const json &d = dari.cuplikan, &k = ke.cuplikan;
   const std::string &label_dari = dari.label, &label_ke = ke.label;
   if (!cuplikan_utuh(d) || !cuplikan_utuh(k)) return gagal(std::string(PESAN_DATA_REVISI_RUSAK));
@@ -639,7 +641,7 @@ HasilOperasi banding_sisi(const SisiBaca& dari, const SisiBaca& ke) {
   std::vector<ItemSisi> sendiri_dari, sendiri_ke;
   const auto& item_dari = dari.item ? *dari.item : (sendiri_dari = item_cuplikan(d));
   const auto& item_ke = ke.item ? *ke.item : (sendiri_ke = item_cuplikan(k));
-  json item = banding_item(item_dari, item_ke, r);
+  json item = banding_item(item_dari, item_ke, r, hanya_berubah);
   const double dib_dari = angka_kolom(d, "dibulatkan");
   const double dib_ke = angka_kolom(k, "dibulatkan");
   const double persen = dib_dari > 0 ? (dib_ke - dib_dari) / dib_dari * 100 : 0.0;
@@ -721,13 +723,13 @@ HasilOperasi banding_cuplikan(const SisiBanding& dari, const SisiBanding& ke) {
 }
 
 HasilOperasi banding_revisi(const Db& koneksi, std::string_view proyek_id, std::string_view dari,
-                            std::string_view ke, bool sertakan_status) {
+                            std::string_view ke, bool sertakan_status, bool hanya_berubah) {
   std::shared_ptr<const json> rab_kini;
   auto sisi_dari = muat_sisi(koneksi, proyek_id, dari, sertakan_status, rab_kini);
   if (!sisi_dari) return sisi_dari.galat();
   auto sisi_ke = muat_sisi(koneksi, proyek_id, ke, sertakan_status, rab_kini);
   if (!sisi_ke) return sisi_ke.galat();
-  return banding_sisi(baca_sisi(*sisi_dari), baca_sisi(*sisi_ke));
+  return banding_sisi(baca_sisi(*sisi_dari), baca_sisi(*sisi_ke), hanya_berubah);
 }
 
 HasilOperasi status_revisi_terakhir(const Db& koneksi, std::string_view proyek_id, const json* rab) {

@@ -56,8 +56,11 @@ Hasil<std::optional<RevisiTerakhir>> revisi_terakhir(const Db& koneksi, std::str
 
 // Compares two loaded sides; fails only when a snapshot lacks its lists.
 HasilOperasi banding_cuplikan(const SisiBanding& dari, const SisiBanding& ke);
+// `hanya_berubah` leaves the unchanged items out of `item` (the printed and
+// the workbook comparison list only the changed ones); the summary and the
+// section totals are the same.
 HasilOperasi banding_revisi(const Db& koneksi, std::string_view proyek_id, std::string_view dari,
-                            std::string_view ke, bool sertakan_status);
+                            std::string_view ke, bool sertakan_status, bool hanya_berubah = false);
 // `rab` as for `buat_cuplikan_rab`.
 HasilOperasi status_revisi_terakhir(const Db& koneksi, std::string_view proyek_id, const json* rab = nullptr);
 // The same against the estimate's records, for the status after every change.

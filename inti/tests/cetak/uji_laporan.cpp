@@ -45,7 +45,11 @@ TEST_F(Laporan, KunciBundelDanIsinyaSamaDenganOperasiMasingMasing) {
   EXPECT_EQ(d["rab"], buka["rab"]);
   // The steps that share one computation of the requirements and the schedule
   // answer exactly what they answer alone.
-  for (const char* op : {"kebutuhan", "jadwal"}) EXPECT_EQ(d[op], ok(op)) << op;
+  EXPECT_EQ(d["kebutuhan"], ok("kebutuhan"));
+  // The schedule and the clauses in the documents' shape.
+  const json dokumen{{"bentuk", "dokumen"}};
+  EXPECT_EQ(d["jadwal"], ok("jadwal", dokumen));
+  EXPECT_EQ(d["rks"], ok("rks.daftar", dokumen));
   EXPECT_EQ(d["tkdn"], ok("tkdn.daftar"));
   EXPECT_EQ(d["tenaga"], ok("tenaga.mingguan"));
   EXPECT_EQ(d["harga"], ok("harga.daftar")["harga"]);
@@ -63,7 +67,7 @@ TEST_F(Laporan, PerubahanDiantaraDuaPanggilanTerbaca) {
   const json sesudah = ok("laporan");
   EXPECT_NE(sesudah["kebutuhan"], sebelum);
   EXPECT_EQ(sesudah["kebutuhan"], ok("kebutuhan"));
-  EXPECT_EQ(sesudah["jadwal"], ok("jadwal"));
+  EXPECT_EQ(sesudah["jadwal"], ok("jadwal", {{"bentuk", "dokumen"}}));
   EXPECT_EQ(sesudah["rab"], ok("proyek.buka", {{"id", pid}})["rab"]);
   EXPECT_EQ(ok("cetak.data")["tkdn"], ok("tkdn.daftar"));
 }

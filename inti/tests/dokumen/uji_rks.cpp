@@ -254,6 +254,13 @@ TEST_F(OperasiRks, PenempatanItemDanNomor) {
   EXPECT_EQ(d["tanpa_pasal"][0]["otomatis"], false);
   EXPECT_EQ(d["tanpa_pasal"][0]["kunci"], "kusen");
   EXPECT_EQ(d["pasal"][3]["item"][0]["otomatis"], true);
+  // The printed and workbook specifications: the same clauses, their items
+  // by number and description, no list of the items left without one.
+  json dokumen = d;
+  dokumen.erase("tanpa_pasal");
+  for (json& p : dokumen["pasal"])
+    for (json& i : p["item"]) i = json{{"no", i["no"]}, {"uraian", i["uraian"]}};
+  EXPECT_EQ(ok("rks.daftar", {{"bentuk", "dokumen"}}), dokumen);
   // "plafon" is back on offer, the others are not.
   std::vector<std::string> tersedia;
   for (const json& t : d["naskah_tersedia"]) tersedia.push_back(t["kunci"]);

@@ -144,6 +144,49 @@ TEST_F(MetodeJadwal, AnjuranReguDanBatasOrang) {
   EXPECT_EQ((**a)["coba"].size(), 3u);
 }
 
+// The printed and workbook documents get the screen's schedule less what
+// only the screen shows: the same items, weeks and numbers.
+TEST_F(MetodeJadwal, BentukDokumenTanpaRincianLayar) {
+  // A foreman does not decide a duration: the documents leave him out.
+  uji::analisa(db, pid, "AP.A", "Acian dinding",
+               {{"L.01", "Pekerja", "OH", "A", 0.2}, {"L.02", "Tukang batu", "OH", "A", 0.1},
+                {"L.04", "Mandor", "OH", "A", 0.01}});
+  uji::item_ahsp(db, pid, b, "AP.A", "Acian dinding", 200);
+  ASSERT_FALSE(jalankan_sql(db, "UPDATE proyek SET waktu_minggu = 3"));
+  ok("jadwal.hitung");
+  ok("tenaga.atur", {{"batas_orang", "4"}});
+  json harap = ok("jadwal");
+  ASSERT_FALSE(harap["anjuran_regu"].is_null());
+  ASSERT_FALSE(harap["puncak_orang"].is_null());
+  harap.erase("anjuran_regu");
+  harap.erase("puncak_orang");
+  size_t tenaga_dibuang = 0;
+  for (json& it : harap["item"]) {
+    it.erase("per_minggu");
+    json& r = it["durasi_rinci"];
+    for (const char* k : {"hari_hitung", "hari_tenaga", "hari_alat", "jam_alat", "jenis", "mulai_min"}) r.erase(k);
+    ASSERT_EQ(r["cara"], "hitung");
+    json tenaga = json::array();
+    for (json g : r["tenaga"])
+      if (g["inti"] == true) {
+        g.erase("orang_hari");
+        tenaga.push_back(std::move(g));
+      } else {
+        ++tenaga_dibuang;
+      }
+    r["tenaga"] = std::move(tenaga);
+    json alat = json::array();
+    for (json a : r["alat"])
+      if (a["dihitung"] == true) {
+        a.erase("satuan");
+        alat.push_back(std::move(a));
+      }
+    r["alat"] = std::move(alat);
+  }
+  EXPECT_GT(tenaga_dibuang, 0u);
+  EXPECT_EQ(ok("jadwal", {{"bentuk", "dokumen"}}), harap);
+}
+
 TEST_F(MetodeJadwal, LingkaranMenjadiGalatBukanKegagalan) {
   ok("jadwal.hitung");
   json rinci = json::parse(teks("SELECT v FROM meta WHERE k = 'jadwal.rinci'"));
