@@ -22,9 +22,14 @@ constexpr const char* KUERI_DAFTAR_HARGA =
     " (SELECT count(*) FROM harga_rincian r WHERE r.proyek_id = h.proyek_id AND r.kode = h.kode),"
     " (SELECT count(*) FROM harga_sumber s WHERE s.proyek_id = h.proyek_id AND s.kode = h.kode)"
     " FROM harga h"
-    // Items per component counted once for the whole list, not once per component.
-    " LEFT JOIN (SELECT k.kode, count(DISTINCT i.id) AS n FROM item i JOIN ahsp_komp k ON k.proyek_id = i.proyek_id"
-    " AND k.ahsp_kode = i.ahsp_kode WHERE i.proyek_id = ?1 GROUP BY k.kode) d ON d.kode = h.kode"
+    // Items per component counted once for the whole list, not once per
+    // component: items per analysis first, summed over the analyses that hold
+    // the component (each once, though it may fill two of its rows), which
+    // reads the analyses rather than every item's every row.
+    " LEFT JOIN (SELECT k.kode, sum(a.n) AS n FROM (SELECT ahsp_kode, count(*) AS n FROM item"
+    " WHERE proyek_id = ?1 AND ahsp_kode IS NOT NULL GROUP BY ahsp_kode) a"
+    " JOIN (SELECT DISTINCT ahsp_kode, kode FROM ahsp_komp WHERE proyek_id = ?1) k ON k.ahsp_kode = a.ahsp_kode"
+    " GROUP BY k.kode) d ON d.kode = h.kode"
     " WHERE h.proyek_id = ?1 ORDER BY h.jenis, h.kode COLLATE KODE";
 
 GalatDb galat_kolom(int k) { return GalatDb{"Invalid column type at index " + std::to_string(k), SQLITE_MISMATCH}; }
