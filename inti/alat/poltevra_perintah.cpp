@@ -24,8 +24,10 @@ void tulis(const json& jawaban) {
 }
 
 void tulis_hasil(const inti::HasilOperasi& h) {
+  // Written around the answer rather than wrapping it: a part the engine
+  // wrote ahead (json_siap) goes out as the window gets it.
   if (h)
-    tulis(json{{"ok", *h}});
+    std::cout << "{\"ok\":" << inti::json_ringkas(*h) << "}\n" << std::flush;
   else
     tulis(json{{"gagal", h.pesan()}});
 }

@@ -59,11 +59,12 @@ void ukuran_kecil_besar(benchmark::internal::Benchmark* b) {
   b->Arg(ITEM_KECIL)->Arg(ITEM_BESAR)->Unit(benchmark::kMillisecond)->Repetitions(ULANGAN)->ReportAggregatesOnly(true);
 }
 
-// The schedule screen's request; the answer's size as the window sends it.
+// The schedule screen's request; the answer's size as the window sends it
+// (json_ringkas, as the window writes every answer).
 void BM_besar_jadwal(benchmark::State& state) {
   Keadaan& k = *proyek(static_cast<int>(state.range(0))).p.keadaan;
   std::size_t bita = 0;
-  for (auto _ : state) bita = bench::wajib(k, "jadwal", json::object()).dump().size();
+  for (auto _ : state) bita = json_ringkas(bench::wajib(k, "jadwal", json::object())).size();
   state.counters["bita"] = static_cast<double>(bita);
   state.counters["rss_mb"] = rss_puncak_mb();
 }
@@ -72,7 +73,7 @@ BENCHMARK(BM_besar_jadwal)->Apply(ukuran_kecil_besar);
 void BM_besar_cetak_data(benchmark::State& state) {
   Keadaan& k = *proyek(static_cast<int>(state.range(0))).p.keadaan;
   std::size_t bita = 0;
-  for (auto _ : state) bita = bench::wajib(k, "cetak.data", json::object()).dump().size();
+  for (auto _ : state) bita = json_ringkas(bench::wajib(k, "cetak.data", json::object())).size();
   state.counters["bita"] = static_cast<double>(bita);
   state.counters["rss_mb"] = rss_puncak_mb();
 }

@@ -131,7 +131,7 @@ json dengan_rab(const Db& db, Bundel b) {
   return std::move(b.data);
 }
 
-Hasil<Bundel> susun_bundel(const Db& db, const json& args) {
+Hasil<Bundel> susun_bundel(const Db& db, const json& args, bool cetak) {
   auto id_h = wajib_teks(args, "proyek_id", "Proyek");
   if (!id_h) return id_h.galat();
   const std::string& id = *id_h;
@@ -166,9 +166,12 @@ Hasil<Bundel> susun_bundel(const Db& db, const json& args) {
   auto kebutuhan = jalankan_operasi(db, "kebutuhan", arg);
   if (!kebutuhan) return kebutuhan.galat();
   data["kebutuhan"] = std::move(*kebutuhan);
-  // The documents read the schedule and the clauses without the screens' extras.
+  // The documents read the schedule and the clauses without the screens'
+  // extras; the print sends the schedule's items on as written, item by item.
   const json arg_dokumen{{"proyek_id", id}, {"bentuk", "dokumen"}};
-  auto jadwal = jalankan_operasi(db, "jadwal", arg_dokumen);
+  json arg_jadwal = arg_dokumen;
+  if (cetak) arg_jadwal["item_teks"] = true;
+  auto jadwal = jalankan_operasi(db, "jadwal", arg_jadwal);
   if (!jadwal) return jadwal.galat();
   data["jadwal"] = std::move(*jadwal);
   auto smkk = data_cetak_smkk(db, id);
@@ -206,7 +209,7 @@ Hasil<Bundel> susun_bundel(const Db& db, const json& args) {
 HasilOperasi kumpulkan_laporan(const Db& db, const json& args) {
   // The requirements and the schedule pass behind them are asked for by several steps.
   BacaanSekali sekali(db);
-  auto bundel = susun_bundel(db, args);
+  auto bundel = susun_bundel(db, args, false);
   if (!bundel) return bundel.galat();
   return dengan_rab(db, std::move(*bundel));
 }
@@ -264,7 +267,7 @@ HasilOperasi cetak_data(const Db& db, const json& args) {
   if (!banding) return banding.galat();
   json salinan = args;
   salinan["gambar"] = true;
-  auto bundel = susun_bundel(db, salinan);
+  auto bundel = susun_bundel(db, salinan, true);
   if (!bundel) return bundel.galat();
   json& d = bundel->data;
   d["judul"] = judul_dokumen_json(ambil_teks(*atur, "jenis").value_or(""));

@@ -18,6 +18,9 @@ HasilOperasi kumpulkan_laporan(const Db& db, const json& args);
 HasilOperasi pilih_banding_revisi(const Db& db, std::string_view proyek_id, std::string_view dari,
                                   std::string_view ke);
 
+// The print data: the bundle with what only the print shows. The schedule's
+// item list in it is JSON text written ahead (json_siap): its readers in the
+// engine take it with urai_json_siap.
 HasilOperasi cetak_data(const Db& db, const json& args);
 
 }  // namespace inti

@@ -184,7 +184,75 @@ std::optional<GalatDb> tandai_diubah(const Db& db, std::string_view proyek_id) {
   return jalankan_sql(db, "UPDATE proyek SET diubah = ?2 WHERE id = ?1", proyek_id, waktu_sekarang());
 }
 
-std::string json_ringkas(const json& v) { return v.dump(-1, ' ', false, json::error_handler_t::replace); }
+namespace {
+
+// Marks a binary value as JSON text (the bytes of "JS").
+constexpr std::uint64_t SUBTIPE_JSON_SIAP = 0x4A53;
+// The levels json_ringkas looks into for such parts: the answer, its members
+// and theirs.
+constexpr int TINGKAT_JSON_SIAP = 2;
+
+void tulis_json(std::string& keluar, const json& v) {
+  nlohmann::detail::serializer<json> s(nlohmann::detail::output_adapter<char, std::string>(keluar), ' ',
+                                       json::error_handler_t::replace);
+  s.dump(v, false, false, 0);
+}
+
+bool ada_json_siap(const json& v, int tingkat) {
+  if (adalah_json_siap(v)) return true;
+  if (!v.is_object() || tingkat >= TINGKAT_JSON_SIAP) return false;
+  for (const auto& [k, isi] : v.items())
+    if (ada_json_siap(isi, tingkat + 1)) return true;
+  return false;
+}
+
+// The same text as tulis_json; parts written ahead go in as they stand.
+void tulis_json_siap(std::string& keluar, const json& v, int tingkat) {
+  if (adalah_json_siap(v)) {
+    const json::binary_t& b = v.get_binary();
+    keluar.append(reinterpret_cast<const char*>(b.data()), b.size());
+    return;
+  }
+  if (!v.is_object() || tingkat >= TINGKAT_JSON_SIAP) {
+    tulis_json(keluar, v);
+    return;
+  }
+  keluar += '{';
+  bool pertama = true;
+  for (const auto& [k, isi] : v.items()) {
+    if (!pertama) keluar += ',';
+    pertama = false;
+    tulis_json(keluar, json(k));
+    keluar += ':';
+    tulis_json_siap(keluar, isi, tingkat + 1);
+  }
+  keluar += '}';
+}
+
+}  // namespace
+
+std::string json_ringkas(const json& v) {
+  std::string keluar;
+  if (ada_json_siap(v, 0))
+    tulis_json_siap(keluar, v, 0);
+  else
+    tulis_json(keluar, v);
+  return keluar;
+}
+
+json json_siap(std::string teks) {
+  return json::binary(json::binary_t::container_type(teks.begin(), teks.end()), SUBTIPE_JSON_SIAP);
+}
+
+bool adalah_json_siap(const json& v) {
+  return v.is_binary() && v.get_binary().has_subtype() && v.get_binary().subtype() == SUBTIPE_JSON_SIAP;
+}
+
+json urai_json_siap(const json& v) {
+  if (!adalah_json_siap(v)) return v;
+  const json::binary_t& b = v.get_binary();
+  return json::parse(b.begin(), b.end(), nullptr, false);
+}
 
 namespace {
 

@@ -93,7 +93,17 @@ std::string uuid_baru();
 std::optional<GalatDb> tandai_diubah(const Db& db, std::string_view proyek_id);
 std::optional<GalatDb> simpan_meta(const Db& db, std::string_view kunci, const json& nilai);
 // Compact JSON text with keys in ascending order; non-finite numbers as null.
+// A part made by json_siap, as the value itself, a member of it or a member
+// of one of its members, is written as it stands.
 std::string json_ringkas(const json& v);
+// A part of an answer already written as compact JSON text (a list of
+// thousands of rows written out row by row as each is built, so that no tree
+// of all of them is held). Only json_ringkas writes it as JSON; the engine
+// reads one back with urai_json_siap.
+json json_siap(std::string teks);
+bool adalah_json_siap(const json& v);
+// The value of such a part; any other value as it is.
+json urai_json_siap(const json& v);
 
 // Arrays and objects a request from the screens may nest. Copying, comparing
 // and writing a value recurse once per level; far deeper text from outside

@@ -71,9 +71,12 @@ class PapanMinggu {
   size_t lo_ = SIZE_MAX, hi_ = 0;
 };
 
-// One estimate item on its way into the document.
+// One estimate item on its way into the document; its fields are read from
+// the estimate when the item is written.
 struct BarisJadwal {
-  json obj;
+  const json* item = nullptr;
+  const json* bagian_nama = nullptr;
+  const json* bagian_id = nullptr;
   double jumlah = 0;
   double bobot = 0;
   std::optional<int64_t> mulai, durasi;
@@ -82,12 +85,9 @@ struct BarisJadwal {
 };
 
 // Spreads weight `bobot` over the weeks by the item's working days; false
-// when the method entry has no usable start and duration.
-bool sebar_hari_kerja(const json& rinci, double bobot, double hk, const KalenderKerja* k, PapanMinggu& z) {
-  const json& es = ambil_nilai(rinci, "es");
-  const json& hari = ambil_nilai(rinci, "hari");
-  if (!es.is_number() || !hari.is_number()) return false;
-  const double mulai = es.get<double>(), durasi = hari.get<double>();
+// when the computed task has no usable start and duration.
+bool sebar_hari_kerja(const TugasJadwal& t, double bobot, double hk, const KalenderKerja* k, PapanMinggu& z) {
+  const double mulai = t.es, durasi = t.durasi;
   if (!(durasi > 0) || !std::isfinite(mulai) || !std::isfinite(durasi)) return false;
   const double akhir = mulai + durasi;
   const int64_t N = static_cast<int64_t>(z.ukuran());
@@ -137,7 +137,36 @@ std::vector<double> minggu_berbobot(const std::vector<double>& minggu) {
   return r;
 }
 
-HasilOperasi dokumen_jadwal(const Db& db, std::string_view pid, BentukJadwal bentuk) {
+namespace {
+
+// The item list as the document sends it: a JSON list, or, for the print,
+// the same list written out item by item as each is built.
+class DaftarItemJadwal {
+ public:
+  explicit DaftarItemJadwal(bool teks) : teks_(teks) {}
+  void tambah(json item) {
+    if (!teks_) {
+      daftar_.push_back(std::move(item));
+      return;
+    }
+    isi_ += isi_.empty() ? '[' : ',';
+    isi_ += json_ringkas(item);
+  }
+  json selesai() {
+    if (!teks_) return std::move(daftar_);
+    isi_ += isi_.empty() ? "[]" : "]";
+    return json_siap(std::move(isi_));
+  }
+
+ private:
+  bool teks_;
+  json daftar_ = json::array();
+  std::string isi_;
+};
+
+}  // namespace
+
+HasilOperasi dokumen_jadwal(const Db& db, std::string_view pid, BentukJadwal bentuk, bool item_teks) {
   const bool layar = bentuk == BentukJadwal::layar;
   auto rab_h = hitung_rab_bersama(db, pid);
   if (!rab_h) return rab_h.galat();
@@ -153,8 +182,10 @@ HasilOperasi dokumen_jadwal(const Db& db, std::string_view pid, BentukJadwal ben
     const json& id_bagian = ambil_nilai(b, "id");
     for (const json& it : ambil_nilai(b, "item")) {
       BarisJadwal r;
-      const json& jumlah = ambil_nilai(it, "jumlah");
-      r.jumlah = angka_json(jumlah);
+      r.item = &it;
+      r.bagian_nama = &nama;
+      r.bagian_id = &id_bagian;
+      r.jumlah = angka_json(ambil_nilai(it, "jumlah"));
       r.bobot = sub > 0 ? (r.jumlah / sub) * 100 : 0;
       r.mulai = bulat_json(ambil_nilai(it, "mulai"));
       r.durasi = bulat_json(ambil_nilai(it, "durasi"));
@@ -162,60 +193,59 @@ HasilOperasi dokumen_jadwal(const Db& db, std::string_view pid, BentukJadwal ben
         n = std::max(n, kurang_jenuh(tambah_jenuh(*r.mulai, *r.durasi), 1));
         r.terjadwal = *r.mulai >= 1 && *r.durasi >= 1;
       }
-      r.obj = json{{"id", ambil_nilai(it, "id")},       {"no", ambil_nilai(it, "no")},
-                   {"uraian", ambil_nilai(it, "uraian")}, {"bagian", nama}, {"bagian_id", id_bagian},
-                   {"jumlah", jumlah},               {"bobot", angka_json(r.bobot)},
-                   {"mulai", r.mulai ? json(*r.mulai) : json(nullptr)},
-                   {"durasi", r.durasi ? json(*r.durasi) : json(nullptr)},
-                   {"volume", ambil_nilai(it, "volume")}, {"satuan", ambil_nilai(it, "satuan")}};
       baris.push_back(std::move(r));
     }
   }
   if (auto g = galat_minggu_jadwal(n)) return gagal(*g);
 
-  auto metode = metode_jadwal(db, pid, bentuk);
+  auto metode = MetodePerItem::muat(db, pid, bentuk);
   if (!metode) return metode.galat();
-  const bool terkini = jadwal_terkini(*metode);
+  const bool terkini = jadwal_terkini(metode->ringkas());
   auto hk = baca_hari_kerja(db);
   if (!hk) return hk.galat();
   auto kal = muat_kalender(db);
   if (!kal) return kal.galat();
   const KalenderKerja* k = *kal ? &**kal : nullptr;
-  // Each entry moves into its item: the method document is not used after.
-  json* rinci_item = nullptr;
-  if (*metode && (*metode)->is_object()) {
-    auto it = (*metode)->find("item");
-    if (it != (*metode)->end() && it->is_object()) rinci_item = &*it;
-  }
 
   const size_t N = static_cast<size_t>(n);
   PapanMinggu papan(N);
   std::vector<double> minggu(N, 0.0);
   int64_t belum = 0;
+  DaftarItemJadwal item(item_teks);
   for (BarisJadwal& r : baris) {
-    const json* rinci = nullptr;
-    if (rinci_item && r.obj["id"].is_string()) {
-      auto it = rinci_item->find(r.obj["id"].get_ref<const std::string&>());
-      if (it != rinci_item->end()) {
-        json& kini = r.obj["durasi_rinci"];
-        kini = std::move(*it);
-        rinci = &kini;
-      }
-    }
+    const json& it = *r.item;
+    const json& id = ambil_nilai(it, "id");
+    const TugasJadwal* tugas = id.is_string() ? metode->tugas(id.get_ref<const std::string&>()) : nullptr;
+    json o{{"id", id},
+           {"no", ambil_nilai(it, "no")},
+           {"uraian", ambil_nilai(it, "uraian")},
+           {"bagian", *r.bagian_nama},
+           {"bagian_id", *r.bagian_id},
+           {"jumlah", ambil_nilai(it, "jumlah")},
+           {"bobot", angka_json(r.bobot)},
+           {"mulai", r.mulai ? json(*r.mulai) : json(nullptr)},
+           {"durasi", r.durasi ? json(*r.durasi) : json(nullptr)},
+           {"volume", ambil_nilai(it, "volume")},
+           {"satuan", ambil_nilai(it, "satuan")}};
+    if (tugas) o["durasi_rinci"] = metode->rinci(*tugas);
     if (!r.terjadwal) {
       ++belum;
-      r.obj["per_minggu"] = nullptr;
+      o["per_minggu"] = nullptr;
+      item.tambah(std::move(o));
       continue;
     }
-    if (!(terkini && rinci && sebar_hari_kerja(*rinci, r.bobot, *hk, k, papan))) {
+    if (!(terkini && tugas && sebar_hari_kerja(*tugas, r.bobot, *hk, k, papan))) {
       const double per = r.bobot / static_cast<double>(*r.durasi);
       for (int64_t w = *r.mulai; w <= *r.mulai + *r.durasi - 1; ++w) papan.tambah(static_cast<size_t>(w - 1), per);
     }
     r.z = papan.ambil();
     for (size_t j = 0; j < r.z.nilai.size(); ++j) minggu[static_cast<size_t>(r.z.awal) + j] += r.z.nilai[j];
-    auto berbobot = minggu_berbobot(r.z.nilai);
-    if (layar) r.obj["per_minggu"] = berbobot.empty() ? json(nullptr) : angka_json(berbobot.front());
-    r.obj["bobot_minggu"] = rentang_json(r.z);
+    if (layar) {
+      auto berbobot = minggu_berbobot(r.z.nilai);
+      o["per_minggu"] = berbobot.empty() ? json(nullptr) : angka_json(berbobot.front());
+    }
+    o["bobot_minggu"] = rentang_json(r.z);
+    item.tambah(std::move(o));
   }
   std::vector<double> kumulatif(N, 0.0);
   double jalan = 0;
@@ -233,8 +263,8 @@ HasilOperasi dokumen_jadwal(const Db& db, std::string_view pid, BentukJadwal ben
   };
   std::vector<Run> runs;
   for (const BarisJadwal& r : baris) {
-    const json& id = r.obj["bagian_id"];
-    if (runs.empty() || runs.back().id != id) runs.push_back(Run{id, r.obj["bagian"], 0, 0, {}, {}, {}, 0});
+    const json& id = *r.bagian_id;
+    if (runs.empty() || runs.back().id != id) runs.push_back(Run{id, *r.bagian_nama, 0, 0, {}, {}, {}, 0});
     Run& u = runs.back();
     u.jumlah += r.jumlah;
     u.bobot += r.bobot;
@@ -274,12 +304,8 @@ HasilOperasi dokumen_jadwal(const Db& db, std::string_view pid, BentukJadwal ben
     if (!t) return t.galat();
     if (t->contains("puncak")) puncak = (*t)["puncak"];
   }
-  auto ringkas = ringkas_metode(*metode);
-
-  json item = json::array();
-  item.get_ref<json::array_t&>().reserve(baris.size());
-  for (BarisJadwal& r : baris) item.push_back(std::move(r.obj));
-  json dokumen{{"item", std::move(item)},
+  auto ringkas = ringkas_metode(metode->ringkas());
+  json dokumen{{"item", item.selesai()},
               {"hari_kerja", angka_json(*hk)},
               {"metode", ringkas ? std::move(*ringkas) : json(nullptr)},
               {"batas_orang", std::move((*pengaturan)["batas_orang"])},
@@ -310,7 +336,8 @@ HasilOperasi jadwal(const Db& db, const json& args) {
   auto pid = wajib_teks(args, "proyek_id", "Proyek");
   if (!pid) return pid.galat();
   const bool dokumen = ambil_nilai(args, "bentuk") == json("dokumen");
-  return dokumen_jadwal(db, *pid, dokumen ? BentukJadwal::dokumen : BentukJadwal::layar);
+  return dokumen_jadwal(db, *pid, dokumen ? BentukJadwal::dokumen : BentukJadwal::layar,
+                        ambil_nilai(args, "item_teks") == json(true));
 }
 DAFTARKAN_OPERASI("jadwal", jadwal);
 

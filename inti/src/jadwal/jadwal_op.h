@@ -37,7 +37,10 @@ std::optional<std::string> galat_minggu_jadwal(int64_t minggu);
 // The schedule document (DokumenJadwal) of one project. The documents' shape
 // leaves out what only the schedule screen shows: the crew trials, the peak
 // against the site limit, an item's single weekly weight beside its range.
-HasilOperasi dokumen_jadwal(const Db& db, std::string_view proyek_id, BentukJadwal bentuk = BentukJadwal::layar);
+// With `item_teks` the item list comes as JSON text written item by item
+// (json_siap), which the print sends on as it stands.
+HasilOperasi dokumen_jadwal(const Db& db, std::string_view proyek_id, BentukJadwal bentuk = BentukJadwal::layar,
+                            bool item_teks = false);
 // For each week i, the pair of its first and last calendar date texts.
 json tanggal_minggu(int64_t mulai, int64_t n);
 // The entries of a weekly list that exceed 1e-12, in week order.

@@ -352,34 +352,81 @@ Hasil<std::shared_ptr<const DasarMetode>> dasar_metode(const Db& db, std::string
   return bersama;
 }
 
-Hasil<std::optional<json>> metode_jadwal(const Db& db, std::string_view pid, BentukJadwal bentuk) {
+struct MetodePerItem::Isi {
+  std::shared_ptr<const DasarMetode> dasar;
+  BentukJadwal bentuk = BentukJadwal::layar;
+  const KalenderKerja* kalender = nullptr;
+  std::unordered_map<std::string, std::string> nomor;
+  std::unordered_map<std::string_view, const TugasJadwal*> per_id;
+  // Written once per group of default links, whichever item asks first.
+  mutable std::unique_ptr<TeksBawaan> bawaan;
+};
+
+MetodePerItem::MetodePerItem(MetodePerItem&&) noexcept = default;
+MetodePerItem& MetodePerItem::operator=(MetodePerItem&&) noexcept = default;
+MetodePerItem::~MetodePerItem() = default;
+
+Hasil<MetodePerItem> MetodePerItem::muat(const Db& db, std::string_view pid, BentukJadwal bentuk) {
   auto dasar_h = dasar_metode(db, pid);
   if (!dasar_h) return dasar_h.galat();
+  MetodePerItem m;
   const DasarMetode& dasar = **dasar_h;
-  if (!dasar.ada) return std::optional<json>();
+  if (!dasar.ada) return m;
   const auto& daftar = dasar.tugas;
-  if (!daftar) return std::optional<json>(json{{"galat", daftar.galat().pesan}});
-  const KalenderKerja* k = dasar.kalender ? &*dasar.kalender : nullptr;
+  if (!daftar) {
+    m.ringkas_ = json{{"galat", daftar.galat().pesan}};
+    return m;
+  }
+  auto isi = std::make_unique<Isi>();
+  isi->dasar = *dasar_h;
+  isi->bentuk = bentuk;
+  isi->kalender = dasar.kalender ? &*dasar.kalender : nullptr;
+  const KalenderKerja* k = isi->kalender;
   const double hk = daftar->hari_kerja;
-  std::unordered_map<std::string, std::string> nomor;
-  nomor.reserve(daftar->tugas.size());
-  for (const TugasJadwal& t : daftar->tugas) nomor[t.id] = t.no;
-  const double total_hari = hari_proyek(daftar->tugas);
-
   const json& hasil = ambil_nilai(*daftar->rinci, "hasil");
   bool perlu = false;
-  json item = json::object();
-  TeksBawaan bawaan_teks(daftar->tugas);
+  isi->nomor.reserve(daftar->tugas.size());
+  isi->per_id.reserve(daftar->tugas.size());
   for (const TugasJadwal& t : daftar->tugas) {
-    item[t.id] = rinci_tugas(t, bawaan_teks, nomor, k, bentuk);
+    isi->nomor[t.id] = t.no;
+    isi->per_id[t.id] = &t;
     perlu = perlu || posisi_berbeda(t, hk, k, hasil);
   }
-  return std::optional<json>(json{{"item", std::move(item)},
-                                  {"hari_kerja", angka_json(hk)},
-                                  {"total_hari", angka_json(total_hari)},
-                                  {"total_minggu", angka_json(minggu_dari_hari(k, total_hari, hk))},
-                                  {"perlu_hitung", perlu},
-                                  {"kalender", k ? blok_kalender(*k, total_hari) : json(nullptr)}});
+  isi->bawaan = std::make_unique<TeksBawaan>(daftar->tugas);
+  const double total_hari = hari_proyek(daftar->tugas);
+  m.ringkas_ = json{{"hari_kerja", angka_json(hk)},
+                    {"total_hari", angka_json(total_hari)},
+                    {"total_minggu", angka_json(minggu_dari_hari(k, total_hari, hk))},
+                    {"perlu_hitung", perlu},
+                    {"kalender", k ? blok_kalender(*k, total_hari) : json(nullptr)}};
+  m.isi_ = std::move(isi);
+  return m;
+}
+
+const std::vector<TugasJadwal>& MetodePerItem::semua_tugas() const {
+  static const std::vector<TugasJadwal> tanpa;
+  return isi_ ? isi_->dasar->tugas->tugas : tanpa;
+}
+
+const TugasJadwal* MetodePerItem::tugas(std::string_view item_id) const {
+  if (!isi_) return nullptr;
+  auto it = isi_->per_id.find(item_id);
+  return it == isi_->per_id.end() ? nullptr : it->second;
+}
+
+json MetodePerItem::rinci(const TugasJadwal& t) const {
+  return rinci_tugas(t, *isi_->bawaan, isi_->nomor, isi_->kalender, isi_->bentuk);
+}
+
+Hasil<std::optional<json>> metode_jadwal(const Db& db, std::string_view pid, BentukJadwal bentuk) {
+  auto m = MetodePerItem::muat(db, pid, bentuk);
+  if (!m) return m.galat();
+  std::optional<json> dokumen = m->ringkas();
+  if (!dokumen || dokumen->contains("galat")) return dokumen;
+  json item = json::object();
+  for (const TugasJadwal& t : m->semua_tugas()) item[t.id] = m->rinci(t);
+  (*dokumen)["item"] = std::move(item);
+  return dokumen;
 }
 
 bool jadwal_terkini(const std::optional<json>& m) {

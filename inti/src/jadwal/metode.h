@@ -44,6 +44,34 @@ Hasil<std::shared_ptr<const DasarMetode>> dasar_metode(const Db& db, std::string
 // counts), which at 10.000 items is a third less to build and send.
 enum class BentukJadwal { layar, dokumen };
 
+// The method document item by item: the summary at once, an item's entry
+// when it is asked for, so that a document of 10.000 items can be written
+// out entry by entry instead of holding all of them.
+class MetodePerItem {
+ public:
+  static Hasil<MetodePerItem> muat(const Db& db, std::string_view proyek_id, BentukJadwal bentuk);
+  MetodePerItem(MetodePerItem&&) noexcept;
+  MetodePerItem& operator=(MetodePerItem&&) noexcept;
+  ~MetodePerItem();
+  // The document without `item`: none before the schedule was first
+  // computed; {"galat": message} when the task computation failed.
+  const std::optional<json>& ringkas() const { return ringkas_; }
+  // The computed task of an item; none for an item without one, and for
+  // every item when there is no usable document.
+  const TugasJadwal* tugas(std::string_view item_id) const;
+  // Every computed task in list order (none without a usable document).
+  const std::vector<TugasJadwal>& semua_tugas() const;
+  // The item's entry in the document.
+  json rinci(const TugasJadwal& t) const;
+
+ private:
+  struct Isi;
+  MetodePerItem() = default;
+  std::optional<json> ringkas_;
+  std::unique_ptr<Isi> isi_;
+};
+
+// The whole document: the summary with every item's entry under `item`.
 // None before the schedule was first computed; a failing task computation
 // gives the object {"galat": message}.
 Hasil<std::optional<json>> metode_jadwal(const Db& db, std::string_view proyek_id,

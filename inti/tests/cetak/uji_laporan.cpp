@@ -54,7 +54,8 @@ TEST_F(Laporan, KunciBundelDanIsinyaSamaDenganOperasiMasingMasing) {
   EXPECT_EQ(d["tenaga"], ok("tenaga.mingguan"));
   EXPECT_EQ(d["harga"], ok("harga.daftar")["harga"]);
 
-  const json c = ok("cetak.data");
+  // As the window receives it: the schedule's items written ahead go in whole.
+  const json c = json::parse(json_ringkas(ok("cetak.data")));
   for (const char* k : {"kebutuhan", "jadwal", "tkdn"}) EXPECT_EQ(c[k], d[k]) << k;
   EXPECT_EQ(c["belanja"], ok("belanja"));
   EXPECT_EQ(c["penyesuaian"], ok("penyesuaian.koefisien"));

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <regex>
 
 #include "bantu.h"
@@ -66,6 +67,31 @@ class DbUji : public ::testing::Test {
   }
   Db db;
 };
+
+// A list written ahead goes into the answer's text as it stands: the text is
+// the one the same value would give written whole, at each level it may sit.
+TEST(JsonSiap, DitulisApaAdanyaSepertiNilaiUtuh) {
+  const json daftar = json::array({{{"no", "I.1"}, {"bobot", 0.1 + 0.2}, {"nan", std::nan("")}},
+                                   {{"uraian", "Beton K-250 \"ready mix\" \u00B1 5%"}}});
+  const json siap = json_siap(json_ringkas(daftar));
+  EXPECT_TRUE(adalah_json_siap(siap));
+  EXPECT_FALSE(adalah_json_siap(json::binary({1, 2})));
+  EXPECT_EQ(urai_json_siap(siap), json::parse(json_ringkas(daftar)));
+  struct Kasus {
+    const char* nama;
+    json dengan, tanpa;
+  };
+  const Kasus kasus[] = {
+      {"nilainya sendiri", siap, daftar},
+      {"anggota jawaban", json{{"item", siap}, {"a\"b", 1}}, json{{"item", daftar}, {"a\"b", 1}}},
+      {"anggota dari anggota", json{{"jadwal", {{"item", siap}, {"sub", 2.5}}}, {"rab", {{"x", {1, 2}}}}},
+       json{{"jadwal", {{"item", daftar}, {"sub", 2.5}}}, {"rab", {{"x", {1, 2}}}}}},
+  };
+  for (const Kasus& k : kasus) {
+    const json utuh = json::parse(json_ringkas(k.tanpa));
+    EXPECT_EQ(json_ringkas(k.dengan), json_ringkas(utuh)) << k.nama;
+  }
+}
 
 TEST_F(DbUji, SimpanMetaMenyimpanJsonRingkasDanMengganti) {
   ASSERT_FALSE(simpan_meta(db, "x", "abc"));

@@ -185,6 +185,10 @@ TEST_F(MetodeJadwal, BentukDokumenTanpaRincianLayar) {
   }
   EXPECT_GT(tenaga_dibuang, 0u);
   EXPECT_EQ(ok("jadwal", {{"bentuk", "dokumen"}}), harap);
+  // The print's items written one by one: the same text as the list written whole.
+  const json teks = ok("jadwal", {{"bentuk", "dokumen"}, {"item_teks", true}});
+  EXPECT_TRUE(adalah_json_siap(teks["item"]));
+  EXPECT_EQ(json_ringkas(teks), json_ringkas(harap));
 }
 
 TEST_F(MetodeJadwal, LingkaranMenjadiGalatBukanKegagalan) {
