@@ -2,13 +2,14 @@
 // project file with either its old or its new content, never a damaged one.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <thread>
+#include <optional>
 #include <vector>
 
 #include "bantu.h"
@@ -69,13 +70,27 @@ struct Anak {
   std::string jalur;
 };
 
-// Starts a save of the session's project to `jalur` in a child process.
-Anak mulai_simpan(Keadaan& k, const std::string& jalur) {
+// Starts a save of the session's project to `jalur` in a child process,
+// which a timer of its own kills outright `bunuh` after the save starts:
+// timed from the save itself, not from the parent, whose forks (slow under
+// the sanitizer) would otherwise decide when the kills land.
+Anak mulai_simpan(Keadaan& k, const std::string& jalur, std::optional<std::chrono::nanoseconds> bunuh) {
   int pipa[2];
   if (::pipe(pipa) != 0) return {-1, -1, jalur};
   const pid_t pid = ::fork();
   if (pid == 0) {
     ::close(pipa[0]);
+    if (bunuh) {
+      sigevent sinyal{};
+      sinyal.sigev_notify = SIGEV_SIGNAL;
+      sinyal.sigev_signo = SIGKILL;
+      timer_t pewaktu;
+      if (::timer_create(CLOCK_MONOTONIC, &sinyal, &pewaktu) != 0) ::_exit(3);
+      itimerspec kapan{};
+      kapan.it_value.tv_sec = static_cast<time_t>(bunuh->count() / 1'000'000'000);
+      kapan.it_value.tv_nsec = static_cast<long>(bunuh->count() % 1'000'000'000);
+      if (::timer_settime(pewaktu, 0, &kapan, nullptr) != 0) ::_exit(3);
+    }
     const char mulai = 1;
     if (::write(pipa[1], &mulai, 1) != 1) ::_exit(2);
     const auto h = jalankan_terkunci(k, "berkas.simpan", json{{"jalur", jalur}});
@@ -98,32 +113,37 @@ TEST(SimpanTahan, DibunuhKapanPunBerkasLamaAtauBaru) {
   const std::string lama = uji::baca_berkas(asal);
   isi_proyek(db, s.proyek->proyek_id, "baru");
 
-  // How long one whole save takes here; the kills spread over more than
-  // that, since the saves run side by side.
-  const auto t0 = std::chrono::steady_clock::now();
-  uji::panggil(*k, "berkas.simpan", {{"jalur", folder.berkas("ukur.poltevra")}});
-  const auto lama_simpan = std::chrono::steady_clock::now() - t0;
+  // How long one whole save takes in a child process, from its start to its
+  // exit (a forked child pays for the pages it touches first).
+  std::chrono::steady_clock::duration lama_simpan{};
+  {
+    const Anak a = mulai_simpan(*k, folder.berkas("ukur.poltevra"), std::nullopt);
+    ASSERT_GT(a.pid, 0);
+    char c;
+    ASSERT_EQ(::read(a.pipa, &c, 1), 1);
+    const auto t0 = std::chrono::steady_clock::now();
+    ::close(a.pipa);
+    int status = 0;
+    ::waitpid(a.pid, &status, 0);
+    lama_simpan = std::chrono::steady_clock::now() - t0;
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
 
-  // Each save over its own copy of the old file, all at once; the last few run to the end.
-  std::vector<Anak> anak;
+  // Each save over its own copy of the old file, one after another so that
+  // none waits on the others, killed at moments spread from its start to
+  // twice a save; the last few run to the end.
+  int jadi_lama = 0, jadi_baru = 0;
   for (int i = 0; i < JUMLAH_PUTARAN + JUMLAH_UTUH; ++i) {
     const std::string jalur = folder.berkas("gedung-" + std::to_string(i) + ".poltevra");
     std::ofstream(jalur, std::ios::binary) << lama;
-    anak.push_back(mulai_simpan(*k, jalur));
-    ASSERT_GT(anak.back().pid, 0);
-  }
-  for (const auto& a : anak) {
+    std::optional<std::chrono::nanoseconds> bunuh;
+    if (i < JUMLAH_PUTARAN)
+      bunuh = std::chrono::duration_cast<std::chrono::nanoseconds>(lama_simpan * 2 * (i + 1) / JUMLAH_PUTARAN);
+    const Anak a = mulai_simpan(*k, jalur, bunuh);
+    ASSERT_GT(a.pid, 0);
     char c;
     EXPECT_EQ(::read(a.pipa, &c, 1), 1);
     ::close(a.pipa);
-  }
-  const auto mulai = std::chrono::steady_clock::now();
-  for (int i = 0; i < JUMLAH_PUTARAN; ++i) {
-    std::this_thread::sleep_until(mulai + lama_simpan * 2 * i / JUMLAH_PUTARAN);
-    ::kill(anak[i].pid, SIGKILL);
-  }
-  int jadi_lama = 0, jadi_baru = 0;
-  for (const auto& a : anak) {
     int status = 0;
     ::waitpid(a.pid, &status, 0);
     const std::string hasil = periksa_berkas(a.jalur);
