@@ -312,8 +312,6 @@ HasilOperasi dokumen_jadwal(const Db& db, std::string_view pid, BentukJadwal ben
               {"maks_regu", std::move((*pengaturan)["maks_regu"])},
               {"regu_bawaan", std::move((*pengaturan)["regu_bawaan"])},
               {"tumpang_bm", std::move((*pengaturan)["tumpang_bm"])},
-              {"anjuran_regu", std::move(anjuran)},
-              {"puncak_orang", std::move(puncak)},
               {"bagian", std::move(bagian)},
               {"minggu", daftar_angka(minggu)},
               {"kumulatif", daftar_angka(kumulatif)},
@@ -323,9 +321,9 @@ HasilOperasi dokumen_jadwal(const Db& db, std::string_view pid, BentukJadwal ben
               {"sub", angka_json(sub)},
               {"tanggal_mulai", hari_mulai ? json(**teks_mulai) : json(nullptr)},
               {"minggu_tanggal", hari_mulai ? tanggal_minggu(*hari_mulai, n) : json::array()}};
-  if (!layar) {
-    dokumen.erase("anjuran_regu");
-    dokumen.erase("puncak_orang");
+  if (layar) {
+    dokumen["anjuran_regu"] = std::move(anjuran);
+    dokumen["puncak_orang"] = std::move(puncak);
   }
   return dokumen;
 }

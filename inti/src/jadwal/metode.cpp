@@ -359,7 +359,7 @@ struct MetodePerItem::Isi {
   std::unordered_map<std::string, std::string> nomor;
   std::unordered_map<std::string_view, const TugasJadwal*> per_id;
   // Written once per group of default links, whichever item asks first.
-  mutable std::unique_ptr<TeksBawaan> bawaan;
+  std::unique_ptr<TeksBawaan> bawaan;
 };
 
 MetodePerItem::MetodePerItem(MetodePerItem&&) noexcept = default;
@@ -403,11 +403,6 @@ Hasil<MetodePerItem> MetodePerItem::muat(const Db& db, std::string_view pid, Ben
   return m;
 }
 
-const std::vector<TugasJadwal>& MetodePerItem::semua_tugas() const {
-  static const std::vector<TugasJadwal> tanpa;
-  return isi_ ? isi_->dasar->tugas->tugas : tanpa;
-}
-
 const TugasJadwal* MetodePerItem::tugas(std::string_view item_id) const {
   if (!isi_) return nullptr;
   auto it = isi_->per_id.find(item_id);
@@ -416,17 +411,6 @@ const TugasJadwal* MetodePerItem::tugas(std::string_view item_id) const {
 
 json MetodePerItem::rinci(const TugasJadwal& t) const {
   return rinci_tugas(t, *isi_->bawaan, isi_->nomor, isi_->kalender, isi_->bentuk);
-}
-
-Hasil<std::optional<json>> metode_jadwal(const Db& db, std::string_view pid, BentukJadwal bentuk) {
-  auto m = MetodePerItem::muat(db, pid, bentuk);
-  if (!m) return m.galat();
-  std::optional<json> dokumen = m->ringkas();
-  if (!dokumen || dokumen->contains("galat")) return dokumen;
-  json item = json::object();
-  for (const TugasJadwal& t : m->semua_tugas()) item[t.id] = m->rinci(t);
-  (*dokumen)["item"] = std::move(item);
-  return dokumen;
 }
 
 bool jadwal_terkini(const std::optional<json>& m) {

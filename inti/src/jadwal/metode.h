@@ -59,8 +59,6 @@ class MetodePerItem {
   // The computed task of an item; none for an item without one, and for
   // every item when there is no usable document.
   const TugasJadwal* tugas(std::string_view item_id) const;
-  // Every computed task in list order (none without a usable document).
-  const std::vector<TugasJadwal>& semua_tugas() const;
   // The item's entry in the document.
   json rinci(const TugasJadwal& t) const;
 
@@ -71,16 +69,10 @@ class MetodePerItem {
   std::unique_ptr<Isi> isi_;
 };
 
-// The whole document: the summary with every item's entry under `item`.
-// None before the schedule was first computed; a failing task computation
-// gives the object {"galat": message}.
-Hasil<std::optional<json>> metode_jadwal(const Db& db, std::string_view proyek_id,
-                                         BentukJadwal bentuk = BentukJadwal::layar);
-
-// Whether the computed schedule is current: a method document without `galat`
+// Whether the computed schedule is current: a method summary without `galat`
 // whose `perlu_hitung` is false.
 bool jadwal_terkini(const std::optional<json>& metode);
-// The five summary keys of the method document (none without one).
+// The five summary keys of the method summary (none without one).
 std::optional<json> ringkas_metode(const std::optional<json>& metode);
 
 // The smallest crew count for every computed task that fits the contract;

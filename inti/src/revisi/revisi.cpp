@@ -135,13 +135,14 @@ json salin_atau(const ItemSisi* baris, const json* ItemSisi::*kolom, json tanpa)
 
 // One item row. A side that lacks the item gives null for its volume and
 // unit price and 0 for its total; a new item's difference is its total as
-// stored, the others' are computed.
-json baris_item(const ItemSisi* dari, const ItemSisi* ke) {
+// stored, the others' are computed. `ubah`: what changed, for an item on
+// both sides.
+json baris_item(const ItemSisi* dari, const ItemSisi* ke, json ubah = json::array()) {
   json sebab = json::array();
   const char* status = "hapus";
   json selisih;
   if (dari && ke) {
-    sebab = sebab_ubah(*dari, *ke);
+    sebab = std::move(ubah);
     status = sebab.empty() ? "sama" : "ubah";
     selisih = angka_json(selisih_angka(*dari->jumlah, *ke->jumlah));
   } else if (ke) {
@@ -186,8 +187,9 @@ json banding_item(const std::vector<ItemSisi>& dari, const std::vector<ItemSisi>
   const IndeksId indeks_dari(dari), indeks_ke(ke);
   for (const ItemSisi& k : ke) {
     auto i = indeks_dari.cari(*k.id);
-    if (hanya_berubah && i && sebab_ubah(dari[*i], k).empty()) continue;
-    json baris = baris_item(i ? &dari[*i] : nullptr, &k);
+    json ubah = i ? sebab_ubah(dari[*i], k) : json::array();
+    if (hanya_berubah && i && ubah.empty()) continue;
+    json baris = baris_item(i ? &dari[*i] : nullptr, &k, std::move(ubah));
     if (!i)
       ++ringkas.tambah;
     else if (baris["status"] == "ubah")

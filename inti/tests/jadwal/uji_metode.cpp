@@ -80,9 +80,9 @@ TEST_F(MetodeJadwal, SebelumDihitungTidakAdaMetode) {
   EXPECT_EQ(d["maks_regu"], 5.0);
   EXPECT_EQ(d["regu_bawaan"], 1.0);
   EXPECT_FALSE(d["item"][0].contains("durasi_rinci"));
-  auto m = metode_jadwal(db, pid);
+  auto m = MetodePerItem::muat(db, pid, BentukJadwal::layar);
   ASSERT_TRUE(m.ok());
-  EXPECT_FALSE(*m);
+  EXPECT_FALSE(m->ringkas());
 }
 
 TEST_F(MetodeJadwal, RinciDanBobotMenurutHariKerja) {
