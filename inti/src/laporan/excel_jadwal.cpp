@@ -150,10 +150,14 @@ class PenulisJadwal {
     const json& mulai = anggota(jadwal_, "tanggal_mulai");
     r1_ = BARIS_ISI;
     if (!mulai.is_string() || d_->empty()) return;
+    // One finish date with the screens and the print: the computed
+    // schedule's last working day, else the end of the last week.
+    const auto teks = [](const json& v) { return v.is_string() ? v.get<std::string>() : std::string{}; };
+    const json& metode = anggota(jadwal_, "metode");
+    std::string selesai = anggota(metode, "galat").is_null() ? teks(anggota(anggota(metode, "kalender"), "selesai")) : "";
     const json& akhir = d_->back();
-    const std::string selesai = akhir.is_array() && akhir.size() >= 2 && akhir[1].is_string()
-                                    ? tanggal_panjang(akhir[1].get<std::string>())
-                                    : std::string{};
+    if (selesai.empty() && akhir.is_array() && akhir.size() >= 2) selesai = teks(akhir[1]);
+    if (!selesai.empty()) selesai = tanggal_panjang(selesai);
     cek(l_->tulis_teks(BARIS_ISI, 0,
                        "Mulai pelaksanaan " + tanggal_panjang(mulai.get<std::string>()) + ", selesai " + selesai +
                            " (" + std::to_string(w_) + " minggu)."));

@@ -119,6 +119,15 @@ TEST(LembarJadwal, BertanggalBulanKelompokDanRumus) {
   ASSERT_EQ(b.lembar, (std::vector<std::string>{"RAB", "Jadwal", "Kurva S"}));
   const std::string xml = uji::bagian_zip(isi, "xl/worksheets/sheet2.xml");
   EXPECT_EQ(b.teks("Jadwal", "A6"), "Mulai pelaksanaan 27 Januari 2025, selesai 2 Maret 2025 (5 minggu).");
+  // A computed schedule finishes on its last working day, as on the screen
+  // and in the print; not when its method failed.
+  json dihitung = data_jadwal(true);
+  dihitung["jadwal"]["metode"] = {{"galat", nullptr}, {"kalender", {{"pakai", true}, {"selesai", "2025-02-27"}}}};
+  EXPECT_EQ(baca_buku(tulis_buku_jadwal(dihitung, "jadwal_selesai_kerja")).teks("Jadwal", "A6"),
+            "Mulai pelaksanaan 27 Januari 2025, selesai 27 Februari 2025 (5 minggu).");
+  dihitung["jadwal"]["metode"]["galat"] = "Pendahulu membentuk lingkaran";
+  EXPECT_EQ(baca_buku(tulis_buku_jadwal(dihitung, "jadwal_metode_gagal")).teks("Jadwal", "A6"),
+            "Mulai pelaksanaan 27 Januari 2025, selesai 2 Maret 2025 (5 minggu).");
   // Headings in rows 7 and 8; January has one week start (no merge), February four.
   EXPECT_EQ(b.teks("Jadwal", "A7"), "No");
   EXPECT_NE(xml.find("<mergeCell ref=\"B7:B8\"/>"), std::string::npos);
