@@ -288,9 +288,12 @@ async function ubah(nama, args) {
   return r;
 }
 
+// The property panel gives its width back to the work while it has nothing
+// to show, and takes it again with the first row chosen.
 function props(html) {
   const el = $("#pbody");
   el.innerHTML = html ? html : `<p class="hint">Pilih baris untuk melihat rinciannya.</p>`;
+  document.body.classList.toggle("props-kosong", !html);
   return el;
 }
 
@@ -361,7 +364,7 @@ function tampilGagalMuat(area, id, e) {
 }
 
 function muatUlang() {
-  if (app.layar) return buka(app.layar.id, {}, true);
+  if (app.layar) return buka(app.layar.id, { diTempat: true }, true);
 }
 
 async function layarDengan(id, selaluBuka = true) {
@@ -556,7 +559,10 @@ function gambarJudul() {
     J.judulJendela(e.nama);
     return;
   }
-  el.innerHTML = `<b>${esc(s.berkas)}</b>${s.kotor ? " •" : ""} — ${esc(s.proyek?.nama ?? "")}`;
+  // The project's name first: on a narrow bar the file's name gives way (the
+  // status bar shows it too).
+  const nama = s.proyek?.nama ?? "";
+  el.innerHTML = (nama ? `<b>${esc(nama)}</b> — ` : "") + `${esc(s.berkas)}${s.kotor ? " •" : ""}`;
   el.title = el.textContent;
   J.judulJendela((s.kotor ? "• " : "") + s.berkas + " — " + e.nama);
 }
@@ -848,7 +854,12 @@ const PERINTAH = {
     navDipilih = true;
     document.body.classList.toggle("hide-nav");
   },
-  toggleProps: () => document.body.classList.toggle("hide-props"),
+  toggleProps: () => {
+    const b = document.body.classList;
+    const tampak = !b.contains("hide-props") && !b.contains("props-kosong");
+    b.remove("props-kosong");
+    b.toggle("hide-props", tampak);
+  },
   tema: gantiTema,
   tentang,
   panduan: () => bukaPanduan(app.layar ? "layar-" + app.layar.id : undefined),
@@ -920,6 +931,15 @@ function diIsian(el) {
   return el instanceof HTMLElement && (el.tagName === "INPUT" || el.tagName === "TEXTAREA" || el.tagName === "SELECT");
 }
 
+// A field whose typing the field itself should undo: one that edits the
+// project's data and holds unsaved text. A search box, a choice list or an
+// untouched field leaves Ctrl+Z to the project's undo.
+function sedangDiketik(el) {
+  if (!diIsian(el) || el.tagName === "SELECT") return false;
+  if (el.type === "search" || el.getAttribute("role") === "searchbox") return false;
+  return el.value !== el.defaultValue;
+}
+
 function saatTombol(e) {
   if (e.key === "F1") {
     e.preventDefault();
@@ -932,8 +952,7 @@ function saatTombol(e) {
   const el = document.activeElement;
   const isian = diIsian(el);
   if (nama === "Ctrl+Z") {
-    const bebas = !isian || el.tagName === "SELECT" || el.value === el.defaultValue;
-    if (!bebas) return; // the field's own undo of what was typed
+    if (sedangDiketik(el)) return; // the field's own undo of what was typed
     e.preventDefault();
     if (isian) el.blur();
     jalankan("urungkan");

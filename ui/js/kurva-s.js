@@ -244,10 +244,11 @@ export function svgKurvaS(dok, opsi = {}) {
   o.push(`<text x="6" y="${Y0 - 5}" font-weight="bold">Bagian pekerjaan</text>`);
   o.push(`<text x="${X0 - 6}" y="${Y0 - 5}" text-anchor="end" font-weight="bold">Bobot %</text>`);
 
-  // Grid.
+  // Grid: a week's line starts under the month names, which only the
+  // month boundaries cross.
   for (let i = 0; i <= np; i++) {
     const kuat = !P.grup.length || awalGrup.has(i) || i === np;
-    o.push(`<line x1="${r1(xp(i))}" y1="0" x2="${r1(xp(i))}" y2="${bawahAkhir}" stroke="${kuat ? w.kuat : w.grid}" stroke-width="${kuat ? 0.7 : 0.5}"/>`);
+    o.push(`<line x1="${r1(xp(i))}" y1="${kuat ? 0 : hGrup}" x2="${r1(xp(i))}" y2="${bawahAkhir}" stroke="${kuat ? w.kuat : w.grid}" stroke-width="${kuat ? 0.7 : 0.5}"/>`);
   }
   for (let b = 0; b <= B.length; b++) {
     const y = Y0 + b * hR;
@@ -273,6 +274,8 @@ export function svgKurvaS(dok, opsi = {}) {
       const lebar = (j - i + 1) * kw - 3;
       const tip = `${nama}: ${P.kolom[i].label}–${P.kolom[j].label}, bobot ${f2(angka(bag?.bobot))}%`;
       o.push(`<rect x="${r1(x)}" y="${r1(yAtas + 5)}" width="${r1(lebar)}" height="${r1(hR - 10)}" rx="2" fill="${w.batang}"><title>${esc(tip)}</title></rect>`);
+      // The curve's labels keep off the bars as off the figures.
+      terisi.push({ kiri: x, kanan: x + lebar, atas: yAtas + 5, bawah: yAtas + hR - 5 });
       if (opsi.angka !== false && kw >= 20) {
         for (let k = i; k <= j; k++) {
           const t = f2(s[k]);
@@ -304,6 +307,7 @@ export function svgKurvaS(dok, opsi = {}) {
       // The last figure is always shown; the one before it gives way when they would touch.
       if (i % langkah !== 0 && i !== np - 1) return;
       if (i !== np - 1 && np - 1 - i < langkah) return;
+      terisi.push(kotakTeks(teks[i], xp(i) + kw / 2, yt, ukuran, "middle", r.tebal));
       o.push(`<text x="${r1(xp(i) + kw / 2)}" y="${r1(yt)}" text-anchor="middle" font-size="${r1(ukuran)}"${r.tebal ? ' font-weight="bold"' : ""}>${esc(teks[i])}</text>`);
     });
   });

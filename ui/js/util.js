@@ -204,14 +204,69 @@ export function pesanGalat(e) {
 const LAMA_TOAST = 3200;
 const LAMA_TOAST_GALAT = 6500;
 
+// At most this many notices at once: a run of them would climb over the
+// fields being worked in; the oldest makes way.
+const TOAST_MAKS = 3;
+
 export function toast(pesan, jenis = "") {
   const wadah = document.getElementById("toasts");
   if (!wadah) return;
+  while (wadah.childElementCount >= TOAST_MAKS) wadah.firstElementChild.remove();
   const el = document.createElement("div");
   el.className = "toast" + (jenis === "err" ? " err" : "");
   el.textContent = String(pesan ?? "");
   wadah.appendChild(el);
   setTimeout(() => el.remove(), jenis === "err" ? LAMA_TOAST_GALAT : LAMA_TOAST);
+}
+
+// ---------------------------------------------------------------- dates
+
+// Dates are typed and shown day first (dd/mm/yyyy) whatever the browser's
+// locale; the engine keeps them as yyyy-mm-dd.
+export const PETUNJUK_TANGGAL = "hh/bb/tttt";
+export const PESAN_TANGGAL = "Tanggal ditulis hari/bulan/tahun, mis. 01/02/2027.";
+const POLA_ISO = /^(\d{4})-(\d{2})-(\d{2})$/;
+const POLA_TANGGAL = /^\s*(\d{1,2})\s*[/.-]\s*(\d{1,2})\s*[/.-]\s*(\d{4})\s*$/;
+const TAHUN_MIN = 1900;
+const TAHUN_MAKS = 2200;
+
+export function tanggalTampil(iso) {
+  const m = POLA_ISO.exec(String(iso ?? ""));
+  return m ? `${m[3]}/${m[2]}/${m[1]}` : "";
+}
+
+// The yyyy-mm-dd of a typed date; "" for an empty field, null for text that
+// is not a day of the calendar (31/02, 13/13, a month first).
+export function bacaTanggal(teks) {
+  const t = String(teks ?? "").trim();
+  if (!t) return "";
+  const m = POLA_TANGGAL.exec(t);
+  if (!m) return null;
+  const [h, b, y] = [Number(m[1]), Number(m[2]), Number(m[3])];
+  if (y < TAHUN_MIN || y > TAHUN_MAKS || b < 1 || b > 12 || h < 1) return null;
+  const hariDalamBulan = new Date(Date.UTC(y, b, 0)).getUTCDate();
+  if (h > hariDalamBulan) return null;
+  return `${y}-${String(b).padStart(2, "0")}-${String(h).padStart(2, "0")}`;
+}
+
+// A date field's HTML: a text box that reads and shows dd/mm/yyyy.
+export function isianTanggal(id, iso = "", atribut = "") {
+  return `<input type="text" id="${esc(id)}" class="isian-tanggal" data-tanggal value="${esc(tanggalTampil(iso))}" placeholder="${PETUNJUK_TANGGAL}" ` +
+    `autocomplete="off" maxlength="10" title="${esc(PESAN_TANGGAL)}"${atribut ? " " + atribut : ""}>`;
+}
+
+// The yyyy-mm-dd of a date field, "" when empty; null after marking the
+// field and saying how a date is written.
+export function nilaiTanggal(el) {
+  const iso = bacaTanggal(el.value);
+  if (iso === null) {
+    tandaiSalah(el);
+    toast(PESAN_TANGGAL, "err");
+    return null;
+  }
+  el.classList.remove("bad");
+  el.value = tanggalTampil(iso);
+  return iso;
 }
 
 // ---------------------------------------------------------------- dialogs

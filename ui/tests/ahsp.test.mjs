@@ -5,6 +5,7 @@ import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import { siapkan, teksToast, sadap, tungguJawaban } from "./bantu.mjs";
 import { mesin, kiriman, proyekContoh, bukaLayar } from "./bantu-rab.mjs";
+import { ekorPembeda } from "../js/layar/pilih-ahsp.js";
 
 let r;
 before(async () => {
@@ -110,6 +111,69 @@ test("the preview shows the components; adding it to a project without sections 
   await page.click('#caHasil .hasil[data-kode="3.7.3"]');
   await page.waitForSelector("#caLihat .galat-teks >> text=Kode AHSP 3.7.3 tidak ada di pustaka SE47-2026-r5.");
   await page.context().close();
+});
+
+test("Ctrl+Z undoes an addition from the search box, and again after the screen is redrawn", async () => {
+  const page = await r.halaman("ck");
+  await proyekContoh(page);
+  const jumlahItem = async () => (await mesin(page, "proyek.hitung")).bagian.flatMap((b) => b.item).length;
+  const awal = await jumlahItem();
+  await bukaLayar(page, "ahsp");
+  await page.type("#caQ", "plesteran 1 sp : 3");
+  await page.waitForSelector('#caHasil .hasil[data-kode="3.7.3"]');
+  await page.click('#caHasil .hasil[data-kode="3.7.3"]');
+  await page.waitForSelector("#caLihat .kotak-tambah");
+  for (const volume of ["125,5", "40"]) {
+    await page.fill("#caVolume", volume);
+    await page.click("#caTambah");
+    await page.waitForFunction(() => [...document.querySelectorAll("#toasts .toast")].some((t) => t.textContent.startsWith("Ditambahkan ke RAB.")));
+    await page.waitForSelector("#caLihat .tag.dipakai");
+  }
+  assert.equal(await jumlahItem(), awal + 2);
+  // The search box does not take the keys after an addition.
+  assert.notEqual(await page.evaluate(() => document.activeElement?.id), "caQ");
+
+  // Back in the box with its typed search, as an estimator goes on looking.
+  await page.click("#caQ");
+  for (const sisa of [awal + 1, awal]) {
+    await page.keyboard.press("Control+z");
+    await page.waitForFunction(async (n) => {
+      const h = await window.poltevra.panggil("proyek.hitung");
+      return h.bagian.flatMap((b) => b.item).length === n;
+    }, sisa);
+    await page.waitForSelector("#layar[data-layar=ahsp] #caQ");
+  }
+  assert.equal(await page.inputValue("#caQ"), "plesteran 1 sp : 3");
+  assert.deepEqual(page.galat, []);
+  await page.context().close();
+});
+
+test("sibling analyses in a result list each show the words that tell them apart", () => {
+  // Building library rows 1.2.1.1.1–.8 and 3.6.1.6–.10, as the search lists them.
+  const galian = [
+    "Penggalian 1 m3 tanah biasa sedalam s.d. 1 m untuk volume s.d. 200 m3 cara manual",
+    "Penggalian 1 m3 tanah biasa sedalam s.d. 1 m untuk volume 200 m3 s.d 2.000 m3 cara manual",
+    "Penggalian 1 m3 tanah biasa sedalam s.d. 1 m untuk volume > 2.000 m3 cara manual",
+    "Penggalian 1 m3 tanah biasa sedalam > 1 m s.d. 2 m untuk volume s.d 200 m3 cara manual",
+    "Penggalian 1 m3 tanah biasa sedalam > 1 m s.d. 2 m untuk volume > 200 m3 cara manual",
+    "Penggalian 1 m3 tanah biasa sedalam > 2 m s.d. 3 m untuk volume s.d 200 m3 cara manual",
+    "Penggalian 1 m3 tanah biasa sedalam > 2 m s.d. 3 m untuk volume > 200 m3 cara manual",
+    "Penggalian 1 m3 tanah biasa sedalam > 3 m, setiap tambah kedalaman 1 m cara manual"
+  ];
+  const bata = [
+    "Pemasangan 1 m2 Dinding Bata Merah Tebal ½ Batu dengan Mortar Tipe M, fc’ 17, 7 MPa (Setara Campuran 1SP : 2PP)",
+    "Pemasangan 1 m2 Dinding Bata Merah Tebal ½ Batu dengan Mortar Tipe S, fc’ 12, 5 MPa (Setara Campuran 1SP : 3PP)",
+    "Pemasangan 1 m2 Dinding Bata Merah Tebal ½ Batu dengan Mortar Tipe N,fc’ 5,2 MPa (Setara Campuran 1SP : 4PP)",
+    "Pemasangan 1 m2 Dinding Bata Merah Tebal ½ Batu dengan Mortar Tipe O, fc’ 2,4 MPa (Setara Campuran 1SP : 5PP)",
+    "Pemasangan 1 m2 Dinding Bata Merah Tebal ½ Batu Campuran 1SP : 6PP"
+  ];
+  for (const daftar of [galian, bata]) {
+    const ekor = ekorPembeda(daftar);
+    assert.ok(ekor.every((e, i) => e && daftar[i].endsWith(e)), JSON.stringify(ekor));
+    assert.equal(new Set(ekor).size, ekor.length, JSON.stringify(ekor));
+  }
+  // Unrelated neighbours show nothing more.
+  assert.deepEqual(ekorPembeda([galian[0], bata[0], "Pembuatan 1 m’ Pagar Sementara dari Kayu Tinggi 2 meter"]), ["", "", ""]);
 });
 
 test("the analysis of the line selected in the estimate can be replaced from the preview", async () => {

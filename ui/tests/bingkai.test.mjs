@@ -227,7 +227,7 @@ test("saving clears the unsaved mark; the recent list reopens files and drops mi
   await rm(hilang);
 
   await proyekBaru(page, { contoh: "r1" });
-  assert.match(await page.textContent("#docTitle"), /^Proyek baru • — /);
+  assert.equal(await page.textContent("#docTitle"), "Gedung Kantor Desa Cibeureum — Proyek baru •");
   const simpanDi = path.join(h.folder, "Gedung Kantor Desa Cibeureum.poltevra");
   const dialog = jawabDialog(page, simpanDi);
   await page.keyboard.press("Control+S");

@@ -100,14 +100,34 @@ describe('jadwal', () => {
     await page.waitForSelector(`tr[data-id="${id}"] input[data-f=pendahulu].bad`);
   });
 
+  it('start date typed and shown day first; a month-first or impossible date is refused', async () => {
+    await mesin('jadwal.tanggal', { tanggal: '2027-02-01' });
+    await bukaJadwal();
+    assert.equal(await page.inputValue('#jdTanggal'), '01/02/2027');
+    assert.equal(await page.getAttribute('#jdTanggal', 'type'), 'text');
+    for (const salah of ['02/15/2027', '31/02/2027', '2027-03-15']) {
+      await kosongkanLog(page);
+      await page.fill('#jdTanggal', salah);
+      await page.press('#jdTanggal', 'Tab');
+      await page.waitForSelector('#jdTanggal.bad');
+      assert.deepEqual(await kiriman(page, 'jadwal.tanggal'), [], salah);
+      assert.equal((await mesin('jadwal', {})).tanggal_mulai, '2027-02-01', salah);
+    }
+    await page.fill('#jdTanggal', '15/03/2027');
+    await page.press('#jdTanggal', 'Tab');
+    await page.waitForFunction(() => document.querySelector('#jdSub')?.textContent.includes('15 Maret 2027'));
+    assert.equal((await mesin('jadwal', {})).tanggal_mulai, '2027-03-15');
+    assert.equal(await page.inputValue('#jdTanggal'), '15/03/2027');
+  });
+
   it('adds a holiday in the dialog and the screen follows on closing', async () => {
     await bukaJadwal();
-    await page.fill('#jdTanggal', '2027-01-04');
+    await page.fill('#jdTanggal', '04/01/2027');
     await page.dispatchEvent('#jdTanggal', 'change');
     await page.waitForSelector('#jdDaftarLibur');
     await page.click('#jdDaftarLibur');
     await page.waitForSelector('.modal #jlTgl');
-    await page.fill('#jlTgl', '2027-01-06');
+    await page.fill('#jlTgl', '06/01/2027');
     await page.fill('#jlNama', 'Hari jadi Kabupaten Sleman');
     await page.click('#jlTambah');
     await page.waitForSelector('.modal td:text("Hari jadi Kabupaten Sleman")');

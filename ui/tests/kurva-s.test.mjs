@@ -117,3 +117,53 @@ test("narrow columns: cumulative figures leave every other one out instead of ru
   assert.ok(new Set(legenda.map((m) => m[2])).size > 1, "on more than one line");
   for (const m of legenda) assert.ok(Number(m[1]) + m[3].length * 11 * 0.6 <= W, m[3]);
 });
+
+// A 12-week building schedule from 1 February 2027, four sections one after
+// another with overlaps, as the screen and the print draw it.
+function jadwalBerbagian() {
+  const n = 12;
+  const tanggal = Array.from({ length: n }, (_, i) => {
+    const a = new Date(Date.UTC(2027, 1, 1 + 7 * i));
+    const z = new Date(Date.UTC(2027, 1, 7 + 7 * i));
+    return [a.toISOString().slice(0, 10), z.toISOString().slice(0, 10)];
+  });
+  const bagian = [
+    { nama: "Pekerjaan Persiapan", bobot: 4, minggu: { awal: 1, nilai: [2, 2] } },
+    { nama: "Pekerjaan Tanah dan Pondasi", bobot: 26, minggu: { awal: 2, nilai: [6, 8, 8, 4] } },
+    { nama: "Pekerjaan Struktur Beton", bobot: 45, minggu: { awal: 4, nilai: [5, 8, 9, 9, 8, 6] } },
+    { nama: "Pekerjaan Arsitektur", bobot: 25, minggu: { awal: 8, nilai: [4, 5, 5, 5, 6] } },
+  ];
+  const minggu = Array(n).fill(0);
+  for (const b of bagian) b.minggu.nilai.forEach((v, j) => (minggu[b.minggu.awal - 1 + j] += v));
+  let s = 0;
+  const kumulatif = minggu.map((v) => (s += v));
+  return dokumen({ jumlah_minggu: n, minggu, kumulatif, minggu_tanggal: tanggal, bagian });
+}
+
+test("the curve's value labels keep off the bars; week lines leave the month names whole", () => {
+  for (const lebarMin of [1060, 760]) {
+    const { svg } = svgKurvaS(jadwalBerbagian(), { lebarMin, huruf: 11.5 });
+    const batang = [...svg.matchAll(/<rect x="([\d.]+)" y="([\d.]+)" width="([\d.]+)" height="([\d.]+)" rx="2" fill="#9db8de">/g)]
+      .map((m) => ({ kiri: +m[1], atas: +m[2], kanan: +m[1] + +m[3], bawah: +m[2] + +m[4] }));
+    assert.ok(batang.length >= 4);
+    // Curve labels: bold, in the curve's colour, ending at their point.
+    const label = [...svg.matchAll(/<text x="([\d.]+)" y="([\d.]+)" text-anchor="end" font-weight="bold" fill="#1f4e8c"[^>]*>([^<]+)<\/text>/g)]
+      .map((m) => ({ kanan: +m[1], kiri: +m[1] - m[3].length * 11.5 * 0.66, bawah: +m[2] + 3, atas: +m[2] - 9.2, teks: m[3] }));
+    assert.ok(label.length >= 1, String(lebarMin));
+    for (const l of label)
+      for (const b of batang)
+        assert.ok(l.kanan <= b.kiri || l.kiri >= b.kanan || l.bawah <= b.atas || l.atas >= b.bawah, JSON.stringify({ lebarMin, l, b }));
+
+    // Month names in the top row; no vertical line crosses one.
+    const bulan = [...svg.matchAll(/<text x="([\d.]+)" y="([\d.]+)" text-anchor="middle" font-weight="bold">([^<]+)<\/text>/g)]
+      .map((m) => ({ tengah: +m[1], y: +m[2], teks: m[3] }));
+    assert.deepEqual(bulan.map((b) => b.teks), ["Februari 2027", "Maret 2027", "April 2027"]);
+    const garis = [...svg.matchAll(/<line x1="([\d.]+)" y1="([\d.]+)" x2="([\d.]+)" y2="([\d.]+)"/g)]
+      .map((m) => ({ x1: +m[1], y1: +m[2], x2: +m[3], y2: +m[4] })).filter((g) => g.x1 === g.x2);
+    for (const b of bulan) {
+      const setengah = (b.teks.length * 11.5 * 0.66) / 2;
+      const silang = garis.filter((g) => g.y1 < b.y && g.y2 > b.y - 9 && Math.abs(g.x1 - b.tengah) < setengah);
+      assert.deepEqual(silang, [], `${b.teks} @${lebarMin}`);
+    }
+  }
+});

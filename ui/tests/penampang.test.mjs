@@ -99,6 +99,27 @@ after(async () => {
 });
 
 describe('Penampang & STA', () => {
+  it('diagram massa: label sumbu 0 dan ordinat ekstrem tidak bertumpuk', async () => {
+    // Runs almost all in fill, almost all in cut, and balanced.
+    const kasus = [
+      [0, -93, 1200, 4800],
+      [0, 85, -2650, -5400],
+      [0, -640, 15, 720],
+    ];
+    for (const m of kasus) {
+      const label = await page.evaluate(async (m) => {
+        const { gambarMassa } = await import('./js/layar/bm/penampang.js');
+        const svg = gambarMassa({ ordinat: m.map((x, i) => ({ sta: 50 * i, m: x })), penampang: [], seimbang: [] });
+        return [...svg.querySelectorAll('text.pp-sumbu')].map((t) => ({ y: Number(t.getAttribute('y')), teks: t.textContent }));
+      }, m);
+      assert.equal(label.length, 3, JSON.stringify(label));
+      const y = label.map((l) => l.y).sort((a, b) => a - b);
+      for (let i = 1; i < y.length; i++) assert.ok(y[i] - y[i - 1] >= 12, JSON.stringify({ m, label }));
+      // Highest on top, lowest at the bottom.
+      assert.deepEqual([...label].sort((a, b) => a.y - b.y).map((l) => l.teks).at(1), '0');
+    }
+  });
+
   it('tanpa ruas hanya ada Ruas baru; ruas pertama langsung terpilih', async () => {
     await page.waitForSelector('#ppKosong');
     assert.equal(

@@ -11,6 +11,7 @@ import { after, before, describe, it } from "node:test";
 import assert from "node:assert/strict";
 import { mkdir } from "node:fs/promises";
 import path from "node:path";
+import { fileURLToPath } from "node:url";
 import { siapkan, mesin, proyekBaru, pita } from "./bantu.mjs";
 import { bandingKode } from "../js/util.js";
 
@@ -18,6 +19,7 @@ const LAPTOP = { width: 1366, height: 768 };
 const FULL_HD = { width: 1920, height: 1080 };
 const FOLDER_GAMBAR = process.env.TATA_LETAK_GAMBAR;
 const TANGGAL_MULAI = "2027-02-01";
+const DATA_IFC = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../../inti/tests/data/ifc");
 
 let uji;
 before(async () => {
@@ -402,6 +404,122 @@ describe("judul kecil jadwal", () => {
     await mesin(page, "jadwal.hitung", {});
     await buka(page, "jadwal");
     assert.match(await page.textContent("#jdSub"), new RegExp(`^${n} pekerjaan · [\\d.,]+ hari kerja ≈ \\d+ minggu · 1 Februari 2027 s\\.d\\. \\d+ \\w+ 2027$`));
+    await page.context().close();
+  });
+});
+
+// What each screen leaves for its work on the laptop, the frame as it comes:
+// the navigator and the empty property panel out of the way by themselves.
+describe("ruang kerja pada 1366×768", () => {
+  it("jadwal: tabel tugas setinggi ≥ 400 px dan ≥ 12 minggu Gantt; panel properti muncul saat baris dipilih", async () => {
+    const page = await halamanContoh("ck");
+    await buka(page, "jadwal");
+    await gambar(page, "ruang", "jadwal");
+    const ukur = () =>
+      page.evaluate(() => {
+        const wadah = document.querySelector("#jdWadah").getBoundingClientRect();
+        const layar = document.querySelector("#layar").getBoundingClientRect();
+        const kanan = document.querySelector("#jdWadah").getBoundingClientRect().left + document.querySelector("#jdWadah").clientWidth;
+        const tepiTugas = document.querySelector(".jd-tabel thead .jd-uraian").getBoundingClientRect().right;
+        const minggu = [...document.querySelectorAll(".jd-tabel th.jd-mg")].filter((th) => {
+          const r = th.getBoundingClientRect();
+          return r.left >= tepiTugas - 0.5 && r.right <= kanan + 0.5;
+        }).length;
+        return {
+          minggu,
+          jumlahMinggu: document.querySelectorAll(".jd-tabel th.jd-mg").length,
+          tinggi: Math.min(wadah.bottom, layar.bottom) - wadah.top,
+          props: getComputedStyle(document.querySelector("#props")).display !== "none",
+        };
+      });
+    const awal = await ukur();
+    assert.ok(awal.jumlahMinggu >= 12, JSON.stringify(awal));
+    assert.ok(awal.minggu >= 12, JSON.stringify(awal));
+    assert.ok(awal.tinggi >= 400, JSON.stringify(awal));
+    assert.equal(awal.props, false);
+    // A chosen row brings the panel with its duration worked out.
+    await page.click(".jd-tabel tr.jd-item td.jd-uraian");
+    await page.waitForSelector("#pbody .panel-rab h3");
+    assert.equal((await ukur()).props, true);
+    await gambar(page, "ruang", "jadwal-pilih");
+    assert.deepEqual(page.galat, []);
+    await page.context().close();
+  });
+
+  it("daftar belanja: setiap kolom di dalam layar tanpa gulir ke samping", async () => {
+    const page = await halamanContoh("ck");
+    await buka(page, "belanja");
+    await gambar(page, "ruang", "belanja");
+    const lewat = await page.evaluate(() => {
+      const W = document.querySelector("#layar").clientWidth + document.querySelector("#layar").getBoundingClientRect().left;
+      const hasil = [];
+      for (const tabel of document.querySelectorAll("#layar table")) {
+        const kotak = tabel.parentElement;
+        const batas = Math.min(W, kotak.getBoundingClientRect().left + kotak.clientWidth);
+        for (const th of tabel.querySelectorAll("thead th"))
+          if (th.getBoundingClientRect().right > batas + 0.5) hasil.push(`${th.textContent.trim()} ${Math.round(th.getBoundingClientRect().right)} > ${Math.round(batas)}`);
+      }
+      return hasil;
+    });
+    assert.ok(await page.$("#layar .tabel-belanja"));
+    assert.deepEqual(lewat, []);
+    await page.context().close();
+  });
+
+  it("nama proyek di bilah judul dan setiap kabupaten/kota di dialog proyek baru terbaca utuh", async () => {
+    const page = await uji.halaman("ck", { konteks: await uji.browser.newContext({ viewport: LAPTOP }) });
+    await page.keyboard.press("Control+N");
+    await page.waitForSelector(".modal #pbProv");
+    // Each province with its longest regency or city name as the list shows it.
+    const provinsi = await page.$$eval("#pbProv option", (o) => o.map((x) => x.value).filter(Boolean));
+    assert.ok(provinsi.length >= 30, String(provinsi.length));
+    const masalah = [];
+    for (const p of provinsi) {
+      await page.selectOption("#pbProv", p);
+      const kota = await page.$$eval("#pbKota option", (o) => o.filter((x) => x.value).sort((a, b) => b.textContent.length - a.textContent.length)[0]?.value);
+      if (!kota) continue;
+      await page.selectOption("#pbKota", kota);
+      masalah.push(...(await page.$eval(".modal", periksaTataLetak)));
+    }
+    assert.deepEqual(masalah, []);
+    await page.keyboard.press("Escape");
+    await proyekBaru(page);
+    await gambar(page, "ruang", "bilah-judul");
+    // The name whole; the file's name after it may give way, and the whole
+    // title is the bar's tooltip.
+    const judul = await page.$eval("#docTitle", (el) => ({
+      teks: el.textContent,
+      judul: el.title,
+      nama: el.querySelector("b").textContent,
+      kananNama: el.querySelector("b").getBoundingClientRect().right,
+      kanan: el.getBoundingClientRect().right,
+    }));
+    assert.equal(judul.nama, "Gedung Kantor Desa Cibeureum");
+    assert.equal(judul.teks, "Gedung Kantor Desa Cibeureum — Proyek baru");
+    assert.equal(judul.judul, judul.teks);
+    assert.ok(judul.kananNama <= judul.kanan, JSON.stringify(judul));
+    await page.context().close();
+  });
+
+  it("IFC: ≥ 6 baris BOQ terlihat di bawah tampilan 3D", async () => {
+    const page = await halamanContoh("ck");
+    await buka(page, "ifc");
+    await page.setInputFiles("#layar .ifc-berkas", path.join(DATA_IFC, "kasus-gedung.ifc"));
+    await page.waitForSelector("#layar .ifc-boq tbody tr", { timeout: 180_000 });
+    await tenang(page);
+    await page.$eval("#layar", (el) => (el.scrollTop = 0));
+    await gambar(page, "ruang", "ifc");
+    const { terlihat, semua } = await page.evaluate(() => {
+      const layar = document.querySelector("#layar").getBoundingClientRect();
+      const baris = [...document.querySelectorAll("#layar .ifc-boq tbody tr")];
+      const tampak = baris.filter((tr) => {
+        const r = tr.getBoundingClientRect();
+        return r.height > 0 && r.top >= layar.top - 0.5 && r.bottom <= layar.bottom + 0.5;
+      });
+      return { terlihat: tampak.length, semua: baris.length };
+    });
+    assert.ok(semua >= 6, String(semua));
+    assert.ok(terlihat >= 6, `${terlihat} dari ${semua}`);
     await page.context().close();
   });
 });

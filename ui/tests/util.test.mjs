@@ -1,7 +1,7 @@
 // Number texts and number reading of the screen toolkit (no browser needed).
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { rp, rpn, rpSatuan, ang, pct, isian, teksAngka, formatKetik, angkaId, esc, perEdisi, ringkasPendahulu, bandingKode } from "../js/util.js";
+import { rp, rpn, rpSatuan, ang, pct, isian, teksAngka, formatKetik, angkaId, esc, perEdisi, ringkasPendahulu, bandingKode, bacaTanggal, tanggalTampil } from "../js/util.js";
 
 test("rupiah, quantities and percentages", () => {
   const kasus = [
@@ -127,4 +127,28 @@ test("codes order by their numbers, as the engine lists them", () => {
   }
   const daftar = ["M.100", "M.11", "M.2", "L.3", "M.10", "M.1", "M.02"];
   assert.deepEqual([...daftar].sort(bandingKode), ["L.3", "M.1", "M.02", "M.2", "M.10", "M.11", "M.100"]);
+});
+
+test("dates are read and shown day first, whatever the browser's locale", () => {
+  const dibaca = [
+    ["01/02/2027", "2027-02-01"],
+    ["1/2/2027", "2027-02-01"],
+    [" 15-03-2027 ", "2027-03-15"],
+    ["29.02.2028", "2028-02-29"],
+    ["", ""],
+    ["   ", ""],
+    // Not a day of the calendar, a month first, the engine's own form, a short year.
+    ["29/02/2027", null],
+    ["31/04/2027", null],
+    ["03/15/2027", null],
+    ["00/01/2027", null],
+    ["2027-03-15", null],
+    ["15/03/27", null],
+    ["15 Maret 2027", null],
+  ];
+  for (const [teks, harap] of dibaca) assert.equal(bacaTanggal(teks), harap, teks);
+  assert.equal(tanggalTampil("2027-02-01"), "01/02/2027");
+  assert.equal(tanggalTampil(""), "");
+  assert.equal(tanggalTampil(null), "");
+  for (const iso of ["2027-02-01", "2028-02-29", "2026-12-31"]) assert.equal(bacaTanggal(tanggalTampil(iso)), iso);
 });

@@ -20,12 +20,36 @@ async function pembaca() {
   return api;
 }
 
-const progres = (p, msg) => postMessage({ t: "progress", p, msg });
+const kirimProgres = (p, msg) => postMessage({ t: "progress", p, msg });
+
+// The reader's first start (fetching and compiling its 6 MB of WebAssembly)
+// is one long wait without steps of its own, many seconds on a slow machine:
+// the bar creeps toward this share with the seconds counted, so that it
+// visibly lives; the steps of the read share the rest.
+const BAGIAN_SIAP = 0.12;
+const SELANG_DETAK_MS = 400;
+const LAJU_DETAK_MS = 5000;
+const MS_PER_DETIK = 1000;
+const progres = (p, msg) => kirimProgres(BAGIAN_SIAP + p * (1 - BAGIAN_SIAP), msg);
+
+async function pembacaBerdetak() {
+  if (api) return api;
+  const mulai = Date.now();
+  kirimProgres(0, "Menyiapkan pembaca IFC…");
+  const detak = setInterval(() => {
+    const ms = Date.now() - mulai;
+    kirimProgres(BAGIAN_SIAP * (1 - Math.exp(-ms / LAJU_DETAK_MS)), `Menyiapkan pembaca IFC… ${Math.floor(ms / MS_PER_DETIK)} detik`);
+  }, SELANG_DETAK_MS);
+  try {
+    return await pembaca();
+  } finally {
+    clearInterval(detak);
+  }
+}
 
 async function baca(bytes) {
-  progres(0.01, "Menyiapkan pembaca IFC…");
-  const a = await pembaca();
-  progres(0.03, "Membuka file IFC…");
+  const a = await pembacaBerdetak();
+  progres(0, "Membuka file IFC…");
   const model = a.OpenModel(new Uint8Array(bytes), { COORDINATE_TO_ORIGIN: true, CIRCLE_SEGMENTS: SEGMEN_LINGKARAN });
   if (model < 0) throw new Error("File tidak bisa dibaca sebagai IFC.");
   try {

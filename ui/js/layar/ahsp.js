@@ -22,7 +22,7 @@ let q = "";
 let sumber = "";
 let pilih = null;
 
-export async function tampil(area, app) {
+export async function tampil(area, app, opsi = {}) {
   const ph = perEdisi(app, {
     ck: "Cari pekerjaan, mis. beton k-250, pasang bata, plesteran",
     bm: "Cari pekerjaan, mis. galian biasa, laston lapis aus, lapis fondasi agregat",
@@ -85,7 +85,9 @@ export async function tampil(area, app) {
 
   await cari();
   if (pilih) lihat(app, kanan).catch(() => {});
-  kolom.focus();
+  // Opened to search, the box takes the keys; redrawn after an undo, the
+  // keys stay with the project (a further Ctrl+Z undoes again).
+  if (!opsi.diTempat) kolom.focus();
 }
 
 let nomorLihat = 0;
@@ -159,5 +161,8 @@ async function tambahkan(app, kanan, kode) {
     throw e;
   }
   toast("Ditambahkan ke RAB. Total sekarang " + rp(app.status?.total) + ".");
-  if (kanan.isConnected && pilih === kode) await lihat(app, kanan);
+  if (kanan.isConnected && pilih === kode) {
+    await lihat(app, kanan);
+    $("#caTambah", kanan)?.focus();
+  }
 }

@@ -79,14 +79,17 @@ function htmlGabungan(b) {
 }
 
 function htmlSatuanBeli(b) {
+  let terpilih = b.pilihan === SENDIRI ? "Lainnya (isi sendiri)…" : "";
   const opsi = (Array.isArray(b.opsi) ? b.opsi : [])
-    .map((o) => {
+    .map((o, i) => {
       const label = o.ket ? `${o.label} (${o.ket})` : o.label;
+      if (o.kode === b.pilihan || (i === 0 && !terpilih)) terpilih = label;
       return `<option value="${esc(o.kode)}"${o.kode === b.pilihan ? " selected" : ""}>${esc(label)}</option>`;
     })
     .join("");
+  // A long choice ends in an ellipsis in the narrow column; whole in its tooltip.
   let h =
-    `<select data-f="pilihan" aria-label="Satuan beli">${opsi}` +
+    `<select data-f="pilihan" aria-label="Satuan beli" title="${esc(terpilih)}">${opsi}` +
     `<option value="${SENDIRI}"${b.pilihan === SENDIRI ? " selected" : ""}>Lainnya (isi sendiri)…</option></select>`;
   if (b.pilihan === SENDIRI)
     h +=

@@ -1031,6 +1031,7 @@ async function impor(berkas) {
   const b64 = keBase64(bytes);
   const ukuran = bytes.length;
   S.sibuk = true;
+  S.progres = { p: 0, msg: "Menyiapkan tampilan 3D…" };
   gambar();
   try {
     await siapkanViewer();
@@ -1098,7 +1099,7 @@ function bacaDiWorker(buffer) {
   S.viewer?.clear();
   S.meshOk = false;
   S.sibuk = true;
-  progres({ p: 0, msg: "Menyiapkan pembaca IFC…" });
+  if (!S.progres) progres({ p: 0, msg: "Menyiapkan pembaca IFC…" });
   return new Promise((selesai, gagal) => {
     w.onmessage = (e) => {
       const m = e.data;
@@ -1157,8 +1158,9 @@ function progres(p) {
   if (!el) return;
   el.hidden = !p;
   if (p) {
-    $(".isi", el).style.width = Math.round(p.p * 100) + "%";
-    $("span", el).textContent = p.msg;
+    const persen = Math.round(p.p * 100);
+    $(".isi", el).style.width = persen + "%";
+    $("span", el).textContent = `${p.msg} · ${persen}%`;
   }
 }
 

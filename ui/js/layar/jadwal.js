@@ -4,7 +4,7 @@
 // Everything shown comes from one read of "jadwal"; every change goes through
 // an operation and is followed by a fresh read and a full redraw.
 
-import { $, $$, esc, ang, pct, toast, pesanGalat, dialog, konfirmasi, pasangIsian, ringkasPendahulu } from "../util.js";
+import { $, $$, esc, ang, pct, toast, pesanGalat, dialog, konfirmasi, pasangIsian, ringkasPendahulu, isianTanggal, nilaiTanggal } from "../util.js";
 import { f2, periode, svgKurvaS, tanggalSelesai, tglPanjang, tglPendek } from "../kurva-s.js";
 
 const CARA = [
@@ -114,7 +114,7 @@ function barisAlat(d, t) {
   const judulHitung = "Durasi tiap pekerjaan dari volume × koefisien tenaga AHSP ÷ regu, lalu urutan jaringan (pendahulu)";
   let h = `<div class="baris-tombol jd-alat">`;
   h += `<label>Waktu kontrak <input id="jdWaktu" class="jd-pendek" type="text" inputmode="numeric" placeholder="(kosong)" value="${esc(d.waktu_minggu ?? "")}"> minggu</label>`;
-  h += `<label>Tanggal mulai (SPMK) <input id="jdTanggal" type="date" value="${esc(d.tanggal_mulai ?? "")}">` +
+  h += `<label>Tanggal mulai (SPMK) ${isianTanggal("jdTanggal", d.tanggal_mulai ?? "")}` +
     (d.tanggal_mulai ? `<button type="button" class="btn-x" id="jdTanggalX" title="Kosongkan tanggal mulai">×</button>` : "") + `</label>`;
   h += `<label>Hari kerja <select id="jdHk">${pilihan(t.hk, HARI_KERJA, (x) => x + " hari/minggu")}</select></label>`;
   h += `<button type="button" class="btn utama" id="jdHitung" title="${esc(judulHitung)}">${t.m ? "Hitung ulang jadwal" : "Hitung durasi &amp; jadwal"}</button>`;
@@ -215,13 +215,14 @@ function selMinggu(it, P, kritis) {
 const MINGGU_LAYAR_MAKS = 156;
 const bulananLayar = (d) => Number(d?.jumlah_minggu) > MINGGU_LAYAR_MAKS;
 
-function tabel(d, t) {
+function tabel(d, t, app) {
+  const judulKolom = { Cara: JUDUL_CARA, Pendahulu: judulPendahulu(app) };
   const P = periode(d, bulananLayar(d));
   const kolomItem = t.m ? ["Bobot %", "Cara", "Regu", "Hari", "Mulai", "Mg", "Pendahulu"] : ["Bobot %", "Mulai", "Durasi"];
   const nKol = 2 + kolomItem.length;
   let h = `<div class="jd-wadah gulir-x" id="jdWadah"><table class="tabel jd-tabel"><thead><tr>` +
-    `<th rowspan="2" class="jd-no">No</th><th rowspan="2" class="jd-uraian">Uraian pekerjaan</th>` +
-    kolomItem.map((k) => `<th rowspan="2">${esc(k)}</th>`).join("") +
+    `<th rowspan="2" class="jd-no">No</th><th rowspan="2" class="jd-uraian" title="Klik baris pekerjaan untuk melihat perhitungan durasinya di panel properti.">Uraian pekerjaan</th>` +
+    kolomItem.map((k) => `<th rowspan="2"${judulKolom[k] ? ` title="${esc(judulKolom[k])}"` : ""}>${esc(k)}</th>`).join("") +
     P.grup.map((g) => `<th colspan="${g.span}" class="jd-bulan">${esc(g.span === 1 ? g.label.slice(0, 3) : g.label)}</th>`).join("") +
     `</tr><tr>` +
     P.kolom.map((k) => `<th class="jd-mg" title="${esc(k.judul)}">${esc(k.label)}${t.adaTanggal ? `<small>${esc(k.sub)}</small>` : ""}</th>`).join("") +
@@ -274,7 +275,7 @@ function gambar(area, app) {
   let h = `<div class="layar-isi layar-jadwal">` + kepala(d, t) + barisAlat(d, t) + pemberitahuan(d, t);
   if (!t.items.length) h += `<p class="hint kosong-rab">RAB masih kosong.</p>`;
   else
-    h += tabel(d, t) +
+    h += tabel(d, t, app) +
       `<section class="panel jd-kotak-kurva"><h2>Kurva S rencana per bagian pekerjaan</h2>` +
       `<p class="hint">Batang = rentang pelaksanaan tiap bagian; garis = bobot rencana kumulatif (sumbu kanan 0–100%).</p>` +
       `<div id="jdKurva" class="gulir-x"></div></section>`;
@@ -304,13 +305,14 @@ function bagianJadwal(d, t) {
   return h;
 }
 
-function penjelasan(app, t) {
+// How the columns are read, as the tooltips of their headings: the
+// property panel stays closed until a row is chosen.
+const JUDUL_CARA = "Hitung: durasi dari volume × koefisien tenaga/alat AHSP ÷ regu. Isi: durasi hari kerja diketik sendiri. Sepanjang: berlangsung selama proyek.";
+function judulPendahulu(app) {
   const edisi = app?.info?.edisi?.id;
   const urutan = edisi === "ck" ? "urutan jenis pekerjaan (mis. plesteran setelah pasangan bata, atap setelah ring balk), lalu"
     : edisi === "bm" ? "urutan mata pembayaran dan lapisan perkerasan (mis. LPA setelah LPB), lalu" : "";
-  return `<p class="hint">${esc(t.m ? "Klik baris pekerjaan untuk melihat perhitungan durasinya." : "Ketik minggu mulai dan durasi langsung di tabel, atau klik Hitung durasi & jadwal.")}</p>` +
-    `<p class="hint"><b>Hitung</b>: durasi dari volume × koefisien tenaga/alat AHSP ÷ regu. <b>Isi</b>: durasi hari kerja diketik sendiri. <b>Sepanjang</b>: berlangsung selama proyek.</p>` +
-    `<p class="hint">${esc(`Pendahulu: nomor pekerjaan yang harus selesai dulu, mis. "V.1", atau "V.1 SS+2" (mulai dua hari setelah V.1 mulai), atau "V.1 FF" (selesai bersamaan). Kosong = bawaan: ${urutan ? urutan + " " : ""}semua pekerjaan bagian sebelumnya.`)}</p>`;
+  return `Pendahulu: nomor pekerjaan yang harus selesai dulu, mis. "V.1", atau "V.1 SS+2" (mulai dua hari setelah V.1 mulai), atau "V.1 FF" (selesai bersamaan). Kosong = bawaan: ${urutan ? urutan + " " : ""}semua pekerjaan bagian sebelumnya.`;
 }
 
 function tabelKecil(kepalaKolom, baris) {
@@ -372,8 +374,13 @@ export function rinci(el, app, id) {
   let h = `<div class="panel-rab">` + bagianJadwal(d, t);
   const it = id ? t.items.find((x) => x.id === id) : null;
   const r = it?.durasi_rinci;
-  if (!it || !t.m || !r) {
-    app.props(h + penjelasan(app, t) + `</div>`);
+  if (!it) {
+    app.props("");
+    return;
+  }
+  if (!t.m || !r) {
+    const ajakan = t.m ? "Klik Hitung ulang jadwal untuk melihat perhitungan durasinya." : "Ketik minggu mulai dan durasi langsung di tabel, atau klik Hitung durasi & jadwal.";
+    app.props(h + `<h3>${esc(`${it.no ?? ""} ${it.uraian ?? ""}`.trim())}</h3><p class="hint">${esc(ajakan)}</p></div>`);
     return;
   }
   h += `<h3>${esc(`${it.no ?? ""} ${it.uraian ?? ""}`.trim())}</h3>`;
@@ -561,7 +568,7 @@ export async function dialogLibur(area, app) {
       : `<p class="hint">Tidak ada.</p>`;
     const dihapus = daftar(l?.hapus);
     if (dihapus.length) h += `<p>${esc("Dihapus dari bawaan: " + dihapus.map((t) => tglPanjang(t) || t).join(", "))}</p>`;
-    h += `<h3>Tambah hari libur</h3><div class="baris-tombol"><input type="date" id="jlTgl"><input type="text" id="jlNama" placeholder="keterangan (mis. hari jadi kabupaten)">` +
+    h += `<h3>Tambah hari libur</h3><div class="baris-tombol">${isianTanggal("jlTgl")}<input type="text" id="jlNama" placeholder="keterangan (mis. hari jadi kabupaten)">` +
       `<button type="button" class="btn" id="jlTambah">Tambah</button></div>` +
       `<button type="button" class="btn" id="jlKembali">Kembalikan ke daftar SKB</button>`;
     return h;
@@ -599,7 +606,7 @@ export async function dialogLibur(area, app) {
         if (b.dataset.hapus) await atur({ hapus: b.dataset.hapus });
         else if (b.dataset.sumber) app.panggil("aplikasi.buka_tautan", { url: b.dataset.sumber }).catch((err) => toast(pesanGalat(err), "err"));
         else if (b.id === "jlTambah") {
-          const tgl = $("#jlTgl", k).value;
+          const tgl = nilaiTanggal($("#jlTgl", k));
           if (!tgl) return;
           await atur({ tambah: { t: tgl, nama: $("#jlNama", k).value } });
         } else if (b.id === "jlKembali") await atur({ kembalikan: true });
@@ -617,8 +624,11 @@ function pasang(area, app) {
     switch (el.id) {
       case "jdWaktu":
         return ubahLalu(area, app, "jadwal.waktu", { minggu: el.value === "" ? null : el.value });
-      case "jdTanggal":
-        return ubahLalu(area, app, "jadwal.tanggal", { tanggal: el.value });
+      case "jdTanggal": {
+        const tanggal = nilaiTanggal(el);
+        if (tanggal === null) return;
+        return ubahLalu(area, app, "jadwal.tanggal", { tanggal });
+      }
       case "jdHk":
         return aturPengaturan(area, app, { hari_kerja: el.value });
       case "jdRegu":

@@ -27,19 +27,55 @@ function tagSumber(sumber) {
 
 // The list markup of a search answer (or the prompt when there is none);
 // every row carries its code in data-kode.
+// Sibling analyses share a long start ("Pemasangan 1 m2 Plesteran 1SP : 3PP
+// Tebal …") and differ in their last words, which a row cut to two lines
+// hides: past this many shared characters the row also shows its own tail.
+const AWAL_SAMA_MIN = 30;
+// A neighbour sharing at least this much is the same kind of work: the tail
+// also shows where the row parts from it.
+const AWAL_SEJENIS_MIN = 15;
+
+function panjangAwalSama(a, b) {
+  const n = Math.min(a.length, b.length);
+  let i = 0;
+  while (i < n && a[i] === b[i]) i++;
+  // Back to the start of a word, and one word more, so that the tail reads
+  // as words with what it is about ("Tebal 20mm", not "20mm").
+  while (i > 0 && !/\s/.test(a[i - 1])) i--;
+  while (i > 0 && /\s/.test(a[i - 1])) i--;
+  while (i > 0 && !/\s/.test(a[i - 1])) i--;
+  return i;
+}
+
+// For each description, the part that tells it from both neighbours in the
+// list that share its long start, or "" when its start already does.
+export function ekorPembeda(uraian) {
+  return uraian.map((u, i) => {
+    const sama = [uraian[i - 1], uraian[i + 1]]
+      .filter((x) => x !== undefined)
+      .map((x) => panjangAwalSama(u, x))
+      .filter((n) => n >= AWAL_SEJENIS_MIN);
+    if (!sama.some((n) => n >= AWAL_SAMA_MIN)) return "";
+    const awal = Math.min(...sama);
+    return awal < u.length ? u.slice(awal).trim() : "";
+  });
+}
+
 export function htmlHasil(r, pilih, app) {
   if (!r) return `<p class="hint hasil-ajak">${esc(ajakan(app))}</p>`;
   const hasil = Array.isArray(r.hasil) ? r.hasil : [];
   let html = r.catatan ? `<p class="catatan-cari">${esc(r.catatan)}</p>` : "";
   if (!hasil.length) return html + `<p class="hint hasil-kosong">Tidak ada AHSP yang cocok.</p>`;
   html += `<div class="daftar-hasil" role="listbox">`;
-  for (const h of hasil) {
+  const ekor = ekorPembeda(hasil.map((h) => String(h.uraian ?? "")));
+  for (const [i, h] of hasil.entries()) {
     const kanan =
       (h.hs === null || h.hs === undefined ? "" : `<b>${esc(rpn(h.hs))}</b>`) + `<small>${esc("per " + (h.satuan ?? ""))}</small>`;
     html +=
       `<div class="hasil${h.kode === pilih ? " on" : ""}" role="option" tabindex="-1" data-kode="${esc(h.kode)}" aria-selected="${h.kode === pilih}">` +
       `<span class="h-kode">${esc(h.kode)}</span>` +
       `<span class="h-teks"><span class="h-uraian" title="${esc(h.uraian)}">${esc(h.uraian)}</span>` +
+      (ekor[i] ? `<span class="h-beda" title="${esc(h.uraian)}">${esc("… " + ekor[i])}</span>` : "") +
       `<span class="h-ket">${esc(h.divisi ?? "")} ${tagStatus(h)} ${tagSumber(h.sumber)}</span></span>` +
       `<span class="h-harga">${kanan}</span></div>`;
   }

@@ -91,8 +91,10 @@ export async function dialogProyekBaru(app, { contoh = "" } = {}) {
   const isi =
     `<label class="isian"><span>Nama proyek / pekerjaan</span>` +
     `<input type="text" id="pbNama" autocomplete="off" placeholder="${esc(perEdisi(app, CONTOH_NAMA))}"></label>` +
-    `<div class="isian-2"><label class="isian"><span>Provinsi</span><select id="pbProv">${opsiProvinsi(daftar, "")}</select></label>` +
-    `<label class="isian"><span>Kabupaten / kota</span><select id="pbKota">${opsiKota(daftar, "", "")}</select></label></div>` +
+    // One row each: a regency's name with its index needs the dialog's width
+    // ("Kab. Kepulauan Siau Tagulandang Biaro · IKK …").
+    `<label class="isian"><span>Provinsi</span><select id="pbProv">${opsiProvinsi(daftar, "")}</select></label>` +
+    `<label class="isian"><span>Kabupaten / kota</span><select id="pbKota">${opsiKota(daftar, "", "")}</select></label>` +
     `<label class="isian"><span>IKK diisi sendiri</span><input type="text" id="pbIkk" inputmode="decimal" autocomplete="off" disabled>` +
     `<small id="pbIkkKet"></small></label>` +
     `<label class="isian"><span>Mulai dari</span><select id="pbContoh"><option value="">Proyek kosong</option>` +

@@ -137,6 +137,8 @@ const MH_M = 50;
 const MH_ATAS = 16;
 const MH_BAWAH = 170;
 const TIK = 8;
+// Baseline distance between two labels of the vertical axis (font 11).
+const JARAK_LABEL_SUMBU = 12;
 // Inline colours: the same picture goes into the printed document.
 const WARNA_AKSEN = "stroke: var(--accent, #c2410c)";
 
@@ -159,9 +161,13 @@ export function gambarMassa(h) {
   const svg = kanvas(MH_W, MH_H, "Diagram massa", "pp-massa");
   const y0 = Y(0);
   elemen("line", { x1: MH_M, y1: y0, x2: MH_W - MH_M, y2: y0, stroke: "#888", "stroke-width": 1 }, svg);
-  const tinggi = new Map([[Y(hi), ang(hi, 0)], [Y(lo), ang(lo, 0)], [y0, "0"]]);
+  // The zero line's label and the extremes: an extreme near zero (a run
+  // almost all in cut or all in fill) moves off the zero's label.
+  const tinggi = [[y0, "0"]];
+  if (hi > 0) tinggi.push([Math.min(Y(hi), y0 - JARAK_LABEL_SUMBU), ang(hi, 0)]);
+  if (lo < 0) tinggi.push([Math.max(Y(lo), y0 + JARAK_LABEL_SUMBU), ang(lo, 0)]);
   for (const [y, t] of tinggi)
-    elemen("text", { x: MH_M - 4, y: (y + 4).toFixed(2), "text-anchor": "end", "font-size": 11, fill: "currentColor" }, svg, t);
+    elemen("text", { x: MH_M - 4, y: (y + 4).toFixed(2), "text-anchor": "end", "font-size": 11, fill: "currentColor", class: "pp-sumbu" }, svg, t);
   const pts = ord.map((o) => [X(o.sta), Y(o.m)]);
   elemen("polyline", { points: titikTeks(pts), fill: "none", "stroke-width": 2, style: WARNA_AKSEN }, svg);
   ord.forEach((o, i) => {
