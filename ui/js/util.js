@@ -648,37 +648,63 @@ export function pasangIsianAngka() {
 // more of its content lies to the right, and the style sheet shows that at
 // its right edge. Kept on scrolling and whenever the box or its content
 // changes size; boxes are found as they appear, like the number fields.
+// Sizes are read only where the browser has just laid out anyway (the size
+// observer's turn, a scroll), all reads before any mark is written: reading
+// a box's width right after it was filled laid out a large print preview
+// whole, once per box. Boxes that leave the page are let go, else the
+// observer would keep every screen ever shown alive.
 let gulirTerpasang = false;
-function tandaiGulir(el) {
-  el.toggleAttribute("data-lebih", el.scrollLeft + el.clientWidth < el.scrollWidth - 1);
+const lebihKanan = (el) => el.scrollLeft + el.clientWidth < el.scrollWidth - 1;
+
+function tandaiGulir(kotak) {
+  const ukuran = [...kotak].map((el) => [el, lebihKanan(el)]);
+  for (const [el, lebih] of ukuran) el.toggleAttribute("data-lebih", lebih);
 }
 
 export function pasangTandaGulir() {
   if (gulirTerpasang) return;
   gulirTerpasang = true;
+  const diamati = new Set();
   const ukur = new ResizeObserver((entri) => {
+    const kotak = new Set();
     for (const e of entri) {
-      const kotak = e.target.classList.contains("gulir-x") ? e.target : e.target.parentElement;
-      if (kotak?.classList.contains("gulir-x")) tandaiGulir(kotak);
+      const k = e.target.classList.contains("gulir-x") ? e.target : e.target.parentElement;
+      if (k?.classList.contains("gulir-x") && k.isConnected) kotak.add(k);
     }
+    tandaiGulir(kotak);
   });
+  const amati = (el) => {
+    diamati.add(el);
+    ukur.observe(el);
+  };
   const daftarkan = (n) => {
     if (!(n instanceof Element)) return;
     const semua = n.matches(".gulir-x") ? [n] : [];
     semua.push(...n.querySelectorAll(".gulir-x"));
-    if (!semua.length && n.parentElement?.matches(".gulir-x")) semua.push(n.parentElement);
+    if (!semua.length && n.parentElement?.matches(".gulir-x")) amati(n);
     for (const el of semua) {
-      ukur.observe(el);
-      for (const anak of el.children) ukur.observe(anak);
-      tandaiGulir(el);
+      amati(el);
+      for (const anak of el.children) amati(anak);
     }
   };
+  const lepaskan = () => {
+    for (const el of diamati)
+      if (!el.isConnected) {
+        ukur.unobserve(el);
+        diamati.delete(el);
+      }
+  };
   document.addEventListener("scroll", (e) => {
-    if (e.target instanceof Element && e.target.classList.contains("gulir-x")) tandaiGulir(e.target);
+    if (e.target instanceof Element && e.target.classList.contains("gulir-x")) tandaiGulir([e.target]);
   }, true);
   daftarkan(document.body);
   new MutationObserver((catatan) => {
-    for (const c of catatan) c.addedNodes.forEach(daftarkan);
+    let adaKeluar = false;
+    for (const c of catatan) {
+      c.addedNodes.forEach(daftarkan);
+      adaKeluar ||= c.removedNodes.length > 0;
+    }
+    if (adaKeluar) lepaskan();
   }).observe(document.body, { childList: true, subtree: true });
 }
 
