@@ -432,7 +432,8 @@ export function jadwal(d) {
       const perB = b ? P.jumlahRentang(b.minggu) : P.kolom.map(() => 0);
       r.push(baris([{ t: "" }, { t: it.bagian }, { n: rpC(jml) }, { n: f2(bobot) }, ...perB.map((x) => ({ n: f2(x), k: "bobot-bagian" }))], "pita-jadwal"));
     }
-    const sel = bobotPeriode(it, P, n).map((x) => ({ n: f2(x), k: x > 1e-9 ? "isi" : "" }));
+    // Weeks without work are bare cells: most of a long schedule's cells.
+    const sel = bobotPeriode(it, P, n).map((x) => (x > 1e-9 ? { n: f2(x), k: "isi" } : ""));
     r.push(baris([{ t: noItem(it.no) }, { t: it.uraian }, { n: rpC(it.jumlah) }, { n: f2(it.bobot) }, ...sel]));
   }
   const kum = daftar(j.kumulatif);
@@ -490,7 +491,11 @@ const tglHariBulan = (t) => {
   return m ? `${Number(m[2])}/${Number(m[1])}` : "";
 };
 
-// The basis of one item's duration, as lines of HTML.
+// The basis of one item's duration, as lines of HTML: lines broken inside
+// the cell rather than a box per line, hundreds of pages of them.
+const baris2 = (x) => `${x}<br>`;
+const teksKecil = (html) => `<span class="kecil">${html}</span>`;
+
 function dasarDurasi(r) {
   const tenaga = daftar(r.tenaga);
   let h;
@@ -500,18 +505,18 @@ function dasarDurasi(r) {
       ...daftar(r.alat)
         .filter((a) => a.dihitung)
         .map((a) => `${teks(a.nama)} ${qty(a.koef, 3)} → ${h1(a.jumlah)} jam${angka(a.unit) > 1 ? `, ${qty(a.unit, 0)} unit` : ""} = ${h1(a.hari)} hari`),
-    ].map((x) => `<div>${esc(x)}</div>`);
-    h = baris.join("") + (teks(r.penentu) ? `<div>ditentukan oleh <i>${esc(teks(r.penentu))}</i></div>` : "");
-  } else if (r.cara === "ikut") h = "<div>mengikuti rentang pekerjaan campuran beraspal</div>";
+    ].map((x) => baris2(esc(x)));
+    h = baris.join("") + (teks(r.penentu) ? baris2(`ditentukan oleh <i>${esc(teks(r.penentu))}</i>`) : "");
+  } else if (r.cara === "ikut") h = baris2("mengikuti rentang pekerjaan campuran beraspal");
   else if (r.cara === "isi") {
     const perlu = tenaga.map((t) => `${teks(t.nama)} ${h1(t.orang_hari)} org/hari`).join(", ");
-    h = `<div>${esc("diisi" + (perlu ? "; perlu " + perlu : ""))}</div>`;
-  } else return "<div>sepanjang proyek</div>";
+    h = baris2(esc("diisi" + (perlu ? "; perlu " + perlu : "")));
+  } else return "sepanjang proyek";
   const pb = ringkasPendahulu(teks(r.pendahulu_bawaan));
   const setelah = teks(r.pendahulu)
     ? "setelah " + ringkasPendahulu(teks(r.pendahulu))
     : `${pb ? "setelah " + pb : "mulai di awal"} (${teks(r.bawaan_alasan) || "bawaan"})`;
-  return h + `<div class="kecil">${esc(setelah)}</div>`;
+  return h + teksKecil(esc(setelah));
 }
 
 function durasi(j) {
@@ -536,7 +541,7 @@ function durasi(j) {
         { html: dasarDurasi(x) },
         { n: x.cara === "hitung" ? qty(x.regu, 0) : "–" },
         { n: h1(x.hari) },
-        { html: esc(`${h1(x.es)}–${h1(x.ef)}`) + (tgl ? `<div class="kecil">${esc(tgl)}</div>` : ""), k: "angka" },
+        { html: esc(`${h1(x.es)}–${h1(x.ef)}`) + (tgl ? "<br>" + teksKecil(esc(tgl)) : ""), k: "angka" },
         sepanjang ? { t: "" } : x.kritis ? { html: "<b>kritis</b>", k: "angka" } : { n: h1(x.float) },
       ]),
     );
