@@ -21,14 +21,33 @@ const noItem = (no) => {
   return i >= 0 ? t.slice(i + 1) : t;
 };
 
-function penutupRab(d) {
+// Amounts are printed in whole rupiah, and every printed total is the sum
+// of the printed amounts above it, so the paper checks by hand: each line is
+// rounded as printed, a section is the sum of its rounded lines, "Jumlah"
+// the sum of the sections, PPN the rounded share of that Jumlah. The
+// engine's figures stay as they are; "Dibulatkan" and its words are its own.
+const bulat = (x) => Math.round(angka(x)) || 0;
+const jumlahBaris = (daftarBaris) => daftarBaris.reduce((s, x) => s + bulat(x.jumlah), 0);
+
+// A computed volume (a cross-section, a formula) is printed with up to six
+// decimals, so that the printed volume × the printed price gives the amount.
+const DESIMAL_VOLUME_CETAK = 6;
+const volumeCetak = (v) => Math.round(angka(v) * 10 ** DESIMAL_VOLUME_CETAK) / 10 ** DESIMAL_VOLUME_CETAK;
+
+function jumlahCetak(d) {
   const r = d.rab ?? {};
-  const sub = angka(r.sub);
+  const bagian = daftar(r.bagian).map((b) => ({ ...b, jumlah: daftar(b.item).length ? jumlahBaris(daftar(b.item)) : bulat(b.jumlah) }));
+  const sub = jumlahBaris(bagian);
+  const ppn = bulat((sub * angka(r.ppn_persen)) / 100);
+  return { bagian, sub, ppn, total: sub + ppn, dibulatkan: r.dibulatkan, ppn_persen: r.ppn_persen };
+}
+
+function penutupRab(t) {
   return [
-    baris([{ t: "" }, { t: "Jumlah" }, { n: rpC(sub) }, { n: "100,00%" }], "subtotal"),
-    baris([{ t: "" }, { t: `PPN ${qty(r.ppn_persen, 2)}%` }, { n: rpC(r.ppn) }, { t: "" }]),
-    baris([{ t: "" }, { t: "Jumlah total" }, { n: rpC(r.total) }, { t: "" }], "subtotal"),
-    baris([{ t: "" }, { t: "Dibulatkan" }, { n: rpC(r.dibulatkan) }, { t: "" }], "total"),
+    baris([{ t: "" }, { t: "Jumlah" }, { n: rpC(t.sub) }, { n: "100,00%" }], "subtotal"),
+    baris([{ t: "" }, { t: `PPN ${qty(t.ppn_persen, 2)}%` }, { n: rpC(t.ppn) }, { t: "" }]),
+    baris([{ t: "" }, { t: "Jumlah total" }, { n: rpC(t.total) }, { t: "" }], "subtotal"),
+    baris([{ t: "" }, { t: "Dibulatkan" }, { n: rpC(t.dibulatkan) }, { t: "" }], "total"),
   ];
 }
 
@@ -52,8 +71,9 @@ function catatanRab(d) {
 const bagianRab = (d) => daftar(d.rab?.bagian);
 
 export function rekap(d) {
-  const sub = angka(d.rab?.sub);
-  const b = bagianRab(d).map((x) =>
+  const t = jumlahCetak(d);
+  const sub = t.sub;
+  const b = t.bagian.map((x) =>
     baris([{ t: x.no }, { t: x.nama }, { n: rpC(x.jumlah) }, { n: sub === 0 ? "" : pctC((angka(x.jumlah) / sub) * 100) }]),
   );
   return {
@@ -61,7 +81,7 @@ export function rekap(d) {
     html:
       tabel([["No", "", "10mm"], ["Uraian pekerjaan"], ["Jumlah harga (Rp)", "angka", "38mm"], ["Bobot", "angka", "20mm"]], [
         ...b,
-        ...penutupRab(d),
+        ...penutupRab(t),
       ]) + catatanRab(d),
   };
 }
@@ -69,23 +89,25 @@ export function rekap(d) {
 export function rab(d) {
   const istilah = teks(d.judul?.istilah);
   const r = [];
-  for (const b of bagianRab(d)) {
+  const t = jumlahCetak(d);
+  for (const b of t.bagian) {
     r.push(baris([{ t: b.no }, { t: b.nama, span: 6 }], "pita"));
-    for (const it of daftar(b.item))
+    for (const it of daftar(b.item)) {
+      const volume = volumeCetak(it.volume);
       r.push(
         baris([
           { t: noItem(it.no) },
           { t: it.uraian },
           { t: teks(it.kode) || "Lumsum" },
           { t: it.satuan },
-          { n: qty(it.volume) },
-          { n: (it.lengkap === false ? "*) " : "") + rpSatuan(it.hs, it.volume, it.jumlah) },
+          { n: qty(volume, DESIMAL_VOLUME_CETAK) },
+          { n: (it.lengkap === false ? "*) " : "") + rpSatuan(it.hs, volume, it.jumlah) },
           { n: rpC(it.jumlah) },
         ]),
       );
+    }
     r.push(baris([{ t: "" }, { t: "Jumlah " + teks(b.nama), span: 5 }, { n: rpC(b.jumlah) }], "subtotal"));
   }
-  const t = d.rab ?? {};
   const tutup = (label, nilai, kelas = "subtotal") => baris([{ t: "" }, { t: label, span: 5 }, { n: rpC(nilai) }], kelas);
   r.push(tutup("Jumlah", t.sub), tutup(`PPN ${qty(t.ppn_persen, 2)}%`, t.ppn, ""), tutup("Jumlah total", t.total), tutup("Dibulatkan", t.dibulatkan, "total"));
   return {
