@@ -18,6 +18,7 @@ import os from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { mulaiHarness } from "../ui/tests/harness.mjs";
+import { nilaiArgumen, median } from "./bantu-ukur.mjs";
 import { bukaChromium } from "../ui/tests/bantu.mjs";
 
 const AKAR = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "..");
@@ -25,23 +26,13 @@ const PEMBUAT = path.join(AKAR, "inti/tests/alat/buat_ifc.py");
 const BATAS_MS = 30 * 60_000;
 
 function pilihan() {
-  const arg = process.argv.slice(2);
-  const nilai = (nama, bawaan) => {
-    const i = arg.indexOf(nama);
-    return i >= 0 && arg[i + 1] ? arg[i + 1] : bawaan;
-  };
+  const nilai = nilaiArgumen;
   return {
     mb: Number(nilai("--mb", "50")) || 50,
     ulang: Math.max(1, Number(nilai("--ulang", "3")) || 3),
     harness: path.resolve(nilai("--harness", path.join(AKAR, "build", "poltevra-layan"))),
   };
 }
-
-const median = (xs) => {
-  const s = [...xs].sort((a, b) => a - b);
-  const m = s.length >> 1;
-  return s.length % 2 ? s[m] : (s[m - 1] + s[m]) / 2;
-};
 
 // Notes in the page when "ifc.simpan" leaves and when its answer is back.
 function catatSimpan() {

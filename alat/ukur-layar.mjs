@@ -21,6 +21,7 @@ import { mkdirSync, readdirSync, readFileSync, writeFileSync } from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { mulaiHarness } from "../ui/tests/harness.mjs";
+import { nilaiArgumen, median } from "./bantu-ukur.mjs";
 import { bukaChromium } from "../ui/tests/bantu.mjs";
 import { buatRabBesar } from "../ui/tests/bantu-rab.mjs";
 
@@ -30,17 +31,13 @@ const HARNESS_BAWAAN = path.join(AKAR, "build", "poltevra-layan");
 const KETUKAN_SARING = [..."beton", "Backspace", "Backspace", "Backspace", "Backspace", "Backspace", ..."galian", "Backspace", "Backspace", "Backspace", "Backspace"];
 
 function pilihan() {
-  const arg = process.argv.slice(2);
-  const nilai = (nama, bawaan) => {
-    const i = arg.indexOf(nama);
-    return i >= 0 && arg[i + 1] ? arg[i + 1] : bawaan;
-  };
+  const nilai = nilaiArgumen;
   return {
     ukuran: nilai("--item", "500,2000").split(",").map(Number).filter((n) => n > 0),
     ulang: Math.max(1, Number(nilai("--ulang", "20")) || 20),
     harness: path.resolve(nilai("--harness", HARNESS_BAWAAN)),
-    profil: arg.includes("--profil") ? path.resolve(nilai("--profil", "profil-layar")) : null,
-    jejak: arg.includes("--jejak"),
+    profil: process.argv.includes("--profil") ? path.resolve(nilai("--profil", "profil-layar")) : null,
+    jejak: process.argv.includes("--jejak"),
   };
 }
 
@@ -112,12 +109,6 @@ async function catat(cdp, langkah, pid) {
   const [akhir, cpuAkhir] = await sibuk(cdp);
   return [tenang, akhir - awal, cpuAkhir - cpuAwal, cpuMesin(pid) - mesinAwal, tergambar];
 }
-
-const median = (xs) => {
-  const s = [...xs].sort((a, b) => a - b);
-  const m = s.length >> 1;
-  return s.length % 2 ? s[m] : (s[m - 1] + s[m]) / 2;
-};
 
 // Waits (in the page) until no call is in flight for two frames in a row and,
 // when `volume` is given, its row shows the new volume; gives the time since

@@ -16,7 +16,8 @@ its code (found through the same analysis's committed row, a fixed alias or
 its name), a new one takes the next free number. With --keluar the documents
 are written to DIR instead of inti/data; with --periksa nothing is written
 and the exit status says whether the committed files are byte for byte what
-the sources give.
+the sources give, or exits with 77 (skipped) and says so when the sources
+are not there.
 """
 import csv
 import io
@@ -30,7 +31,8 @@ import zipfile
 
 ALAT = pathlib.Path(__file__).resolve().parent
 DATA = ALAT.parent / "data"
-SUMBER = ALAT / "sumber" / "ahsp-ck-2025"
+SUMBER = ALAT.parents[2] / "shared" / "data" / "ahsp-ck-2025"
+DILEWATI = 77  # the exit status ctest reads as a skipped test
 
 VERSI = "SE182-2025-r1"
 KUTIPAN = "SE Dirjen Bina Konstruksi 182/SE/Dk/2025 Lampiran VI, hlm. "
@@ -687,6 +689,9 @@ def teks_dokumen(daftar, rows, tinjauan):
 
 def main():
     args = sys.argv[1:]
+    if not SUMBER.is_dir():
+        print(f"dilewati: transkripsi Lampiran VI tidak ada di {SUMBER}; pustaka tidak diperiksa")
+        return DILEWATI if "--periksa" in args else 1
     daftar, rows, tinjauan = bangun()
     dokumen = teks_dokumen(daftar, rows, tinjauan)
     if "--periksa" in args:

@@ -47,11 +47,12 @@ export function rp(n) {
 // A unit price as the amount was multiplied with it, so that the printed
 // volume × the printed price checks by hand against the amount: whole rupiah
 // when it is whole (a rounding step is set, or it was typed so), else with its
-// cents, and more decimals where a large volume needs them. A volume printed
-// rounded (more than 4 decimals) cannot check to the rupiah whatever the
-// price shows; its price keeps the cents.
+// cents, and more decimals where a large volume needs them. A volume of more
+// than 6 decimals cannot check to the rupiah whatever the price shows (the
+// printed document shows volumes rounded to 6), nor can a price that no
+// 6 decimals make fit; such a price keeps the cents.
 const SELISIH_BULAT = 1e-6;
-const DESIMAL_VOLUME = 4;
+const DESIMAL_VOLUME = 6;
 const DESIMAL_SATUAN = 2;
 const DESIMAL_SATUAN_MAKS = 6;
 const bulatDesimal = (x, d) => Math.round(x * 10 ** d) / 10 ** d;
@@ -64,8 +65,8 @@ export function rpSatuan(n, volume = 1, jumlah = angkaAtauNol(n) * angkaAtauNol(
   const sasaran = Math.round(angkaAtauNol(jumlah));
   const cocok = (d) => Math.abs(vol * bulatDesimal(v, d) - sasaran) <= 0.5 + SELISIH_BULAT;
   let d = DESIMAL_SATUAN;
-  while (d < DESIMAL_SATUAN_MAKS && !cocok(d)) d++;
-  return angTetap(v, d);
+  while (d <= DESIMAL_SATUAN_MAKS && !cocok(d)) d++;
+  return angTetap(v, d > DESIMAL_SATUAN_MAKS ? DESIMAL_SATUAN : d);
 }
 
 export function ang(n, maks = 4) {
@@ -114,19 +115,30 @@ export function formatKetik(t) {
 }
 
 const POLA_DESIMAL = /^[-+]?(\d+\.?\d*|\.\d+)([eE][-+]?\d+)?$/;
+const POLA_TEPI = /^\p{White_Space}+|\p{White_Space}+$/gu;
+const POLA_RP = /^rp[.:]?/i;
+const POLA_RIBUAN = /^\d{1,3}$/;
+const POLA_GRUP = /^\d{3}$/;
 
+// The engine reads numbers by exactly this rule, so the number a field shows
+// is the number stored: a comma is the decimal mark; points alone group
+// thousands only when every piece after the first has three digits and the
+// first is not a lone 0 ("0.025" is a coefficient, never 25). A text that is
+// no one clear number ("1.2.3", "12,5 m3") gives NaN; nothing typed, null.
 export function angkaId(t) {
-  let s = String(t ?? "").trim().replace(/\s+/g, "");
+  let s = String(t ?? "").replace(POLA_TEPI, "");
   if (!s) return null;
-  const adaKoma = s.includes(",");
-  const adaTitik = s.includes(".");
-  if (adaKoma && adaTitik) {
-    if (s.lastIndexOf(",") > s.lastIndexOf(".")) s = s.replace(/\./g, "").replace(",", ".");
-    else s = s.replace(/,/g, "");
-  } else if (adaKoma) {
-    s = s.replace(",", ".");
-  } else if (adaTitik && /^-?\d{1,3}(\.\d{3})+$/.test(s)) {
-    s = s.replace(/\./g, "");
+  s = s.replace(POLA_RP, "").replace(POLA_TEPI, "").replace(/ /g, "");
+  const koma = s.lastIndexOf(",");
+  const titik = s.lastIndexOf(".");
+  if (koma >= 0 && titik >= 0) {
+    s = titik < koma ? s.replace(/\./g, "").replace(/,/g, ".") : s.replace(/,/g, "");
+  } else if (titik >= 0) {
+    const potong = (s.startsWith("-") ? s.slice(1) : s).split(".");
+    const ribuan = potong[0] !== "0" && POLA_RIBUAN.test(potong[0]) && potong.slice(1).every((p) => POLA_GRUP.test(p));
+    if (ribuan) s = s.replace(/\./g, "");
+  } else if (koma >= 0) {
+    s = s.replace(/,/g, ".");
   }
   if (!POLA_DESIMAL.test(s)) return NaN;
   const v = Number(s);
@@ -482,7 +494,12 @@ const teksDiketik = (el) => !["checkbox", "radio", "file", "button", "submit"].i
 
 const POLA_POLOS = /^\s*-?[\d.]*(,\d*)?\s*$/;
 const TANPA_RIBUAN = new Set(["tahun", "mulai", "durasi"]);
-const MAKS_DIGIT_RIBUAN = 15;
+// Only a text of digits, points and one comma is regrouped while typing;
+// blanks and anything else stay as typed for the reading on leaving.
+const POLA_KETIK = /^-?[\d.]*(,\d*)?$/;
+// A text the typing regrouping made: whole part grouped by points, no
+// leading zero before a point.
+const POLA_TERGRUP = /^\s*-?(\d{1,3}|[1-9]\d{0,2}(\.\d{3})+)(,\d*)?\s*$/;
 
 // Every number field refuses sums, letters and units, except one that reads
 // only the number its text starts with (data-angka-depan); only some group
@@ -497,6 +514,13 @@ export function isianAngka(el) {
   if (!isianBilangan(el)) return false;
   if (TANPA_RIBUAN.has(el.dataset.f)) return false;
   return !el.hasAttribute("data-tanpa-ribuan");
+}
+
+// The text a field shows for the number it holds, so that what is shown is
+// what is read and sent: grouped fields as teksAngka, the others without
+// thousands points.
+function teksIsian(el, n) {
+  return isianAngka(el) ? teksAngka(n, 12) : teksBulat(n, 12).replace(".", ",");
 }
 
 function rapikan(el) {
@@ -517,19 +541,20 @@ function rapikan(el) {
   if (bawaan) el.defaultValue = baru;
 }
 
-// A number field may hold digits, points, commas, blanks and one leading
-// minus. Anything else ("2*3,5+1", "=10*2", "10 x 2", "12,5 m3") is a sum or
-// a unit; dropping it would leave another number, so such a text is marked
-// and never saved, and such a paste is refused.
+// While typing, a field may hold digits, points, commas, blanks, one leading
+// minus and a leading "Rp". Anything else ("2*3,5+1", "=10*2", "10 x 2",
+// "12,5 m3") is a sum or a unit and is marked at once; a text of those signs
+// that is still no one number ("1.2.3", "1,2,3") is marked when the field is
+// left. A marked field is never saved, and such a paste is refused.
 const POLA_ASING = /[^\d.,\s-]|\S\s*-/;
+const asingKetik = (v) => POLA_ASING.test(v.replace(/^\s*rp[.:]?/i, ""));
 const PESAN_ASING =
-  "Isian angka hanya berisi angka, titik ribuan, koma desimal, dan tanda minus di depan; rumus, huruf, dan satuan tidak dihitung. Isian ini tidak disimpan.";
-const PESAN_TEMPEL_ASING = "Teks yang ditempel berisi huruf atau tanda hitung, jadi tidak ditempel. Salin angkanya saja.";
+  "Isian ini bukan satu angka: titik memisahkan ribuan (1.250), koma menandai desimal (1.250,5 atau 0,025); rumus, huruf, dan satuan tidak dihitung. Isian ini tidak disimpan.";
+const PESAN_TEMPEL_ASING = "Teks yang ditempel bukan satu angka yang jelas, jadi tidak ditempel. Salin angkanya saja.";
 
-// Marks a number field whose text is no number (class "bad", aria-invalid,
-// the reason as its tooltip) or clears the mark; true while it is marked.
-function periksaAsing(el) {
-  const asing = POLA_ASING.test(el.value);
+// Marks a number field (class "bad", aria-invalid, the reason as its
+// tooltip) or clears the mark; gives whether it is marked.
+function tandaiAsing(el, asing) {
   if (asing === (el.dataset.asing !== undefined)) return asing;
   if (asing) {
     el.dataset.asing = el.title;
@@ -545,9 +570,21 @@ function periksaAsing(el) {
   return asing;
 }
 
+const bukanAngka = (v) => Number.isNaN(angkaId(v));
+
 // True while a number field holds a text that is not saved.
 export function isianAsing(el) {
-  return isianBilangan(el) && periksaAsing(el);
+  return isianBilangan(el) && tandaiAsing(el, bukanAngka(el.value));
+}
+
+// Gives the focus back to a field whose text was refused, unless the user
+// has already gone on to another field: two refused fields must never take
+// it from each other.
+export function fokusKembali(el) {
+  if (!el.isConnected) return;
+  const aktif = document.activeElement;
+  if (aktif !== el && aktif?.matches?.("input, textarea, select")) return;
+  el.focus();
 }
 
 // Marks a field whose text was refused, as the estimate table does; the mark
@@ -560,21 +597,34 @@ export function tandaiSalah(el) {
       if (!isianAsing(el)) el.classList.remove("bad");
     });
   }
-  if (el.isConnected) el.focus();
+  fokusKembali(el);
 }
 
 const PESAN_VOLUME_BUKAN_ANGKA = "Volume harus angka.";
 
-// The volume to send from a field: its text, or 0 when empty. A text that
-// reads as no number ("2*3,5+1", "12,5 m3") gives null, with the field
-// marked and the reason shown, so that it never becomes a volume of 0.
-export function volumeIsian(el) {
-  const t = el.value.trim();
-  if (!t) return 0;
-  if (!Number.isNaN(angkaId(t))) return t;
-  toast(PESAN_VOLUME_BUKAN_ANGKA, "err");
+// The number to send from a field: the number it shows, or `kosong` when
+// empty. A text that reads as no number ("2*3,5+1", "12,5 m3", "1.2.3")
+// gives null, with the field marked and `pesan` shown, so that it never
+// becomes a value of 0.
+export function angkaIsian(el, pesan, kosong = 0) {
+  const n = angkaId(el.value);
+  if (n === null) return kosong;
+  if (!Number.isNaN(n)) return n;
+  toast(pesan, "err");
   tandaiSalah(el);
   return null;
+}
+
+// What a number field that already passed the reading sends: the number it
+// shows, or the empty text that clears it. A text that is still no number
+// goes as typed, so the engine refuses it with its own message.
+export function angkaKirim(teks) {
+  const n = angkaId(teks);
+  return n === null || Number.isNaN(n) ? String(teks ?? "").trim() : n;
+}
+
+export function volumeIsian(el) {
+  return angkaIsian(el, PESAN_VOLUME_BUKAN_ANGKA);
 }
 
 function sapu(node) {
@@ -599,10 +649,27 @@ function letakkanKursor(el, hitung) {
   el.setSelectionRange(pos, pos);
 }
 
+// Points the user typed are kept as typed (data-titik) and read when the
+// field is left; only points the regrouping put there are moved while
+// typing. A text that was not in regrouped form before this input ("1.5"
+// kept across a redraw) holds the user's own points too.
+const sebelumKetik = new WeakMap();
+
+function saatSebelumInput(e) {
+  const el = e.target;
+  if (!isianAngka(el)) return;
+  sebelumKetik.set(el, el.value);
+  if (e.data && e.data.includes(".")) el.dataset.titik = "1";
+}
+
 function saatInput(e) {
   const el = e.target;
-  if (!isianBilangan(el) || periksaAsing(el) || !isianAngka(el)) return;
+  if (!isianBilangan(el)) return;
   const v = el.value;
+  if (tandaiAsing(el, asingKetik(v)) || !isianAngka(el)) return;
+  if (!v.includes(".")) delete el.dataset.titik;
+  const sebelum = sebelumKetik.get(el) ?? "";
+  if (el.dataset.titik || (sebelum.includes(".") && !POLA_TERGRUP.test(sebelum)) || !POLA_KETIK.test(v)) return;
   const baru = formatKetik(v);
   if (baru === v) return;
   const kiri = v.slice(0, el.selectionStart ?? v.length).replace(/[^\d,]/g, "").length;
@@ -610,82 +677,53 @@ function saatInput(e) {
   letakkanKursor(el, kiri);
 }
 
-// A comma that the point key produced, followed by exactly three digits,
-// was meant as a thousands point: "1,500" typed as 1.500 is fifteen hundred.
-function lepasKomaRibuan(el) {
-  if (el.dataset.kt !== "1") return;
-  delete el.dataset.kt;
-  const v = el.value;
-  const m = /^(-?)(\d[\d.]*),(\d{3})$/.exec(v);
-  if (!m || /^-?0/.test(v)) return;
-  const digit = (m[2] + m[3]).replace(/\D/g, "");
-  if (digit.length > MAKS_DIGIT_RIBUAN) return;
-  el.value = formatKetik(m[1] + m[2] + m[3]);
-}
-
-function saatTombol(e) {
-  const el = e.target;
-  if (!isianAngka(el)) return;
-  if (e.key === ",") {
-    delete el.dataset.kt;
-    return;
-  }
-  if (e.key === "Enter") {
-    lepasKomaRibuan(el);
-    return;
-  }
-  const titik = e.key === "." || e.code === "NumpadDecimal";
-  if (!titik || e.ctrlKey || e.altKey || e.metaKey) return;
-  e.preventDefault();
-  const v = el.value;
-  if (v.includes(",")) {
-    if (el.dataset.kt === "1" && /,\d{3}$/.test(v)) {
-      delete el.dataset.kt;
-      el.value = formatKetik(v.replace(/,(\d{3})$/, "$1"));
-      el.setSelectionRange(el.value.length, el.value.length);
-    }
-    return;
-  }
-  el.setRangeText(",", el.selectionStart ?? v.length, el.selectionEnd ?? v.length, "end");
-  el.dataset.kt = "1";
-  kirimInput(el);
-}
-
 function saatTempel(e) {
   const el = e.target;
   if (!isianBilangan(el)) return;
-  const asli = e.clipboardData?.getData("text") ?? "";
-  if (POLA_ASING.test(asli.trim())) {
+  const n = angkaId(e.clipboardData?.getData("text") ?? "");
+  if (Number.isNaN(n)) {
     e.preventDefault();
     toast(PESAN_TEMPEL_ASING, "err");
     return;
   }
-  if (!isianAngka(el)) return;
-  const teks = asli.replace(/[^\d.,-]/g, "");
-  const n = angkaId(teks);
   if (n === null) return;
   e.preventDefault();
-  const ganti = teksAngka(n).replace(/\./g, "");
+  sebelumKetik.delete(el);
+  const ganti = isianAngka(el) ? teksAngka(n, 12).replace(/\./g, "") : teksIsian(el, n);
   el.setRangeText(ganti, el.selectionStart ?? 0, el.selectionEnd ?? 0, "end");
   kirimInput(el);
+}
+
+// On leaving a field or Enter the text is read once: a number is shown as
+// it was read ("1.5" as 1,5, "1250000" as 1.250.000) before any screen's
+// handler reads it; a text that is no number is marked and no change of it
+// goes out.
+function selesaikan(el) {
+  const v = el.value;
+  const n = angkaId(v);
+  delete el.dataset.titik;
+  if (tandaiAsing(el, Number.isNaN(n)) || n === null) return;
+  const baru = teksIsian(el, n);
+  if (baru !== v) el.value = baru;
 }
 
 function saatLepas(e) {
   const el = e.target;
   if (!isianBilangan(el)) return;
-  // Nothing a screen would save may leave a field that holds no number.
-  if (periksaAsing(el)) {
-    if (e.type === "change") e.stopImmediatePropagation();
-    return;
-  }
-  if (isianAngka(el)) lepasKomaRibuan(el);
+  selesaikan(el);
+  if (e.type === "change" && el.dataset.asing !== undefined) e.stopImmediatePropagation();
+}
+
+function saatTombol(e) {
+  if (e.key === "Enter" && isianBilangan(e.target)) selesaikan(e.target);
 }
 
 let sudahPasang = false;
 export function pasangIsianAngka() {
   if (sudahPasang) return;
   sudahPasang = true;
-  // Capture phase: the field is tidied before any screen's own handler reads it.
+  // Capture phase: the field is read before any screen's own handler reads it.
+  document.addEventListener("beforeinput", saatSebelumInput, true);
   document.addEventListener("input", saatInput, true);
   document.addEventListener("keydown", saatTombol, true);
   document.addEventListener("paste", saatTempel, true);
@@ -703,37 +741,63 @@ export function pasangIsianAngka() {
 // more of its content lies to the right, and the style sheet shows that at
 // its right edge. Kept on scrolling and whenever the box or its content
 // changes size; boxes are found as they appear, like the number fields.
+// Sizes are read only where the browser has just laid out anyway (the size
+// observer's turn, a scroll), all reads before any mark is written: reading
+// a box's width right after it was filled laid out a large print preview
+// whole, once per box. Boxes that leave the page are let go, else the
+// observer would keep every screen ever shown alive.
 let gulirTerpasang = false;
-function tandaiGulir(el) {
-  el.toggleAttribute("data-lebih", el.scrollLeft + el.clientWidth < el.scrollWidth - 1);
+const lebihKanan = (el) => el.scrollLeft + el.clientWidth < el.scrollWidth - 1;
+
+function tandaiGulir(kotak) {
+  const ukuran = [...kotak].map((el) => [el, lebihKanan(el)]);
+  for (const [el, lebih] of ukuran) el.toggleAttribute("data-lebih", lebih);
 }
 
 export function pasangTandaGulir() {
   if (gulirTerpasang) return;
   gulirTerpasang = true;
+  const diamati = new Set();
   const ukur = new ResizeObserver((entri) => {
+    const kotak = new Set();
     for (const e of entri) {
-      const kotak = e.target.classList.contains("gulir-x") ? e.target : e.target.parentElement;
-      if (kotak?.classList.contains("gulir-x")) tandaiGulir(kotak);
+      const k = e.target.classList.contains("gulir-x") ? e.target : e.target.parentElement;
+      if (k?.classList.contains("gulir-x") && k.isConnected) kotak.add(k);
     }
+    tandaiGulir(kotak);
   });
+  const amati = (el) => {
+    diamati.add(el);
+    ukur.observe(el);
+  };
   const daftarkan = (n) => {
     if (!(n instanceof Element)) return;
     const semua = n.matches(".gulir-x") ? [n] : [];
     semua.push(...n.querySelectorAll(".gulir-x"));
-    if (!semua.length && n.parentElement?.matches(".gulir-x")) semua.push(n.parentElement);
+    if (!semua.length && n.parentElement?.matches(".gulir-x")) amati(n);
     for (const el of semua) {
-      ukur.observe(el);
-      for (const anak of el.children) ukur.observe(anak);
-      tandaiGulir(el);
+      amati(el);
+      for (const anak of el.children) amati(anak);
     }
   };
+  const lepaskan = () => {
+    for (const el of diamati)
+      if (!el.isConnected) {
+        ukur.unobserve(el);
+        diamati.delete(el);
+      }
+  };
   document.addEventListener("scroll", (e) => {
-    if (e.target instanceof Element && e.target.classList.contains("gulir-x")) tandaiGulir(e.target);
+    if (e.target instanceof Element && e.target.classList.contains("gulir-x")) tandaiGulir([e.target]);
   }, true);
   daftarkan(document.body);
   new MutationObserver((catatan) => {
-    for (const c of catatan) c.addedNodes.forEach(daftarkan);
+    let adaKeluar = false;
+    for (const c of catatan) {
+      c.addedNodes.forEach(daftarkan);
+      adaKeluar ||= c.removedNodes.length > 0;
+    }
+    if (adaKeluar) lepaskan();
   }).observe(document.body, { childList: true, subtree: true });
 }
 

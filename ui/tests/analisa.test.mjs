@@ -84,7 +84,7 @@ test("an own analysis: coefficients, components and texts are sent whole; a refu
   await page.press('#anRinci .isian-koef[data-i="0"]', "Enter");
   await page.waitForSelector("#anRinci .rinci-isi:not([data-lama])");
   await page.waitForFunction(() => document.querySelector('#anRinci .isian-koef[data-i="0"]')?.defaultValue === "0,12");
-  assert.deepEqual(await kiriman(page, "analisa.ubah"), [{ kode: baru, komponen: [{ kode: "L.01", koef: "0,12" }, { kode: "L.04", koef: 0.005 }] }]);
+  assert.deepEqual(await kiriman(page, "analisa.ubah"), [{ kode: baru, komponen: [{ kode: "L.01", koef: 0.12 }, { kode: "L.04", koef: 0.005 }] }]);
 
   await page.fill('#anRinci .isian-koef[data-i="1"]', "-1");
   await page.press('#anRinci .isian-koef[data-i="1"]', "Enter");
@@ -154,7 +154,7 @@ test("the component dialog: a found component or a new one, always with a coeffi
   await page.type("#tkKoef", "0,05");
   await page.click(".modal .btn.utama");
   await page.waitForSelector(".modal", { state: "detached" });
-  assert.deepEqual((await kiriman(page, "analisa.ubah")).pop(), { kode: "AS.001", komponen: [{ kode: "L.01", koef: "0,05" }] });
+  assert.deepEqual((await kiriman(page, "analisa.ubah")).pop(), { kode: "AS.001", komponen: [{ kode: "L.01", koef: 0.05 }] });
 
   await page.waitForSelector('#anRinci .isian-koef[data-i="0"]');
   await page.click('[data-aksi-rinci="tambah"]');
@@ -166,10 +166,10 @@ test("the component dialog: a found component or a new one, always with a coeffi
   await page.type("#tkKoef", "1,1");
   await page.click(".modal .btn.utama");
   await page.waitForSelector(".modal", { state: "detached" });
-  assert.deepEqual(await kiriman(page, "komponen.buat"), [{ nama: "Rumput gajah mini (lempengan 40 × 40 cm)", satuan: "m2", jenis: "B", harga: "18.500" }]);
+  assert.deepEqual(await kiriman(page, "komponen.buat"), [{ nama: "Rumput gajah mini (lempengan 40 × 40 cm)", satuan: "m2", jenis: "B", harga: 18500 }]);
   assert.deepEqual((await kiriman(page, "analisa.ubah")).pop(), {
     kode: "AS.001",
-    komponen: [{ kode: "L.01", koef: 0.05 }, { kode: "KP.001", koef: "1,1" }],
+    komponen: [{ kode: "L.01", koef: 0.05 }, { kode: "KP.001", koef: 1.1 }],
   });
   await page.waitForSelector("#anRinci >> text=Rumput gajah mini (lempengan 40 × 40 cm)");
 

@@ -199,7 +199,8 @@ describe('isi dokumen cetak di kolomnya', () => {
     let volumeBulat = 0;
     for (const bag of d.rab.bagian)
       for (const it of bag.item) {
-        const r = periksaBaris(b, kolom, [noItem(it.no), it.uraian, it.kode ?? 'Lumsum', it.satuan, ang(it.volume), undefined, rupiah(it.jumlah)], 1);
+        // A volume summed from cross-sections is printed with up to six decimals.
+        const r = periksaBaris(b, kolom, [noItem(it.no), it.uraian, it.kode ?? 'Lumsum', it.satuan, ang(it.volume, 6), undefined, rupiah(it.jumlah)], 1);
         const hs = teksKolom(r, kolom, 5);
         assert.equal(hs.startsWith('*) '), it.lengkap === false, `${it.no}: ${hs}`);
         const harga = bacaAngka(hs.replace('*) ', ''));
@@ -208,16 +209,9 @@ describe('isi dokumen cetak di kolomnya', () => {
         // The printed price is the engine's to its last printed decimal.
         assert.ok(Math.abs(harga - it.hs) <= 0.5 * 10 ** -desimal(hs) + 1e-9, `${it.no}: ${hs} ≠ ${it.hs}`);
         if (desimal(hs) > 0) pecahan++;
-        if (Math.abs(vol - it.volume) < 1e-9) {
-          // By hand the product rounds to the printed amount (a half upward).
-          if (Math.abs(vol * harga - jumlah) > 0.5 + 1e-6) salah.push(`${it.no}: ${ang(vol)} × ${hs} ≠ ${teksKolom(r, kolom, 6)}`);
-          continue;
-        }
-        // A volume of more decimals than print shows (summed from cross-sections)
-        // checks only to what its own rounding moves the amount.
-        volumeBulat++;
-        assert.equal(desimal(hs), 2, `${it.no}: ${hs}`);
-        assert.ok(Math.abs(vol * harga - it.jumlah) <= Math.abs(vol - it.volume) * harga + 0.005 * vol + 0.5, `${it.no}: ${ang(vol)} × ${hs}`);
+        if (Math.abs(Math.round(it.volume * 1e4) / 1e4 - it.volume) > 1e-9) volumeBulat++;
+        // By hand the product rounds to the printed amount (a half upward).
+        if (Math.abs(vol * harga - jumlah) > 0.5 + 1e-6) salah.push(`${it.no}: ${ang(vol, 6)} × ${hs} ≠ ${teksKolom(r, kolom, 6)}`);
       }
     assert.deepEqual(salah, []);
     assert.ok(pecahan >= 10, `${pecahan} harga satuan berpecahan di rincian`);

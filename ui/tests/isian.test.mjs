@@ -36,19 +36,38 @@ async function ketik(teks, { keluar = true } = {}) {
   return page.inputValue("#uji");
 }
 
-test("typing numbers with the point key", async () => {
+// What the field shows once left is the number the engine will store.
+test("typing numbers with points and commas", async () => {
   const kasus = [
-    ["1.000.000", "1.000.000"], // thousands points typed with the point key
-    ["12.5", "12,5"], // the point key is the decimal comma
-    ["1.500", "1.500"], // fifteen hundred once the field is left
-    ["0.500", "0,500"], // a leading zero keeps it a decimal
+    ["1.000.000", "1.000.000"],
+    ["1.250,5", "1.250,5"],
+    ["12.500,50", "12.500,5"],
+    ["12.5", "12,5"],
+    ["1.500", "1.500"],
+    ["0.500", "0,5"],
+    ["0.025", "0,025"],
+    ["Rp 125.000", "125.000"],
     ["1250000,75", "1.250.000,75"],
     ["-2500", "-2.500"],
   ];
   for (const [masuk, harap] of kasus) {
     await kolom();
     assert.equal(await ketik(masuk), harap, masuk);
+    assert.equal(await page.getAttribute("#uji", "aria-invalid"), null, masuk);
   }
+});
+
+test("a text that is no one number stays as typed and marked", async () => {
+  for (const teks of ["1.2.3", "1,2,3", "12,5 m3", "1.250.5"]) {
+    await kolom();
+    assert.equal(await ketik(teks), teks);
+    assert.equal(await page.getAttribute("#uji", "aria-invalid"), "true", teks);
+  }
+  // Mending the text takes the mark away.
+  await page.click("#uji");
+  await page.keyboard.press("Control+A");
+  await page.keyboard.type("1.250");
+  assert.equal(await page.getAttribute("#uji", "aria-invalid"), null);
 });
 
 test("fields that are never grouped", async () => {

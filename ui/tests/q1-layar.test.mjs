@@ -81,8 +81,8 @@ describe("isian angka", () => {
     await page.keyboard.press("Enter");
     await tungguVolume(page, id, 7);
 
-    // A paste with letters or operators is refused with a notice.
-    for (const teks of ["12,5 m3", "=10*2", "Rp 12.500"]) {
+    // A paste that is no one number is refused with a notice.
+    for (const teks of ["12,5 m3", "=10*2", "1.2.3"]) {
       assert.equal(await tempel(page, vol, teks), true, teks);
       assert.equal(await page.inputValue(vol), "7", teks);
     }
@@ -90,9 +90,11 @@ describe("isian angka", () => {
     await page.keyboard.press("Escape");
 
     // Well-formed numbers keep their rules: a pasted 1.250,5 is read as such,
-    // the point key types the decimal comma, 1.500 is fifteen hundred.
+    // a point before other than three digits is the decimal mark, 1.500 is
+    // fifteen hundred, a price copied with its "Rp" is its number.
     const kasus = [
       { tempel: "1.250,5", harap: 1250.5 },
+      { tempel: "Rp 12.500", harap: 12500 },
       { ketik: "12.5", harap: 12.5 },
       { ketik: "1.500", harap: 1500 },
       { ketik: "-0", harap: 0 },

@@ -59,7 +59,7 @@ test("volumes are typed in the table: Enter saves and moves down, Escape restore
   await page.keyboard.type("250.5"); // the point key gives the decimal comma
   await page.keyboard.press("Enter");
   await page.waitForFunction((s) => document.activeElement?.matches(s), vol(id.k250));
-  assert.deepEqual(await kiriman(page, "item.ubah"), [{ id: id.bersih, volume: "250,5" }]);
+  assert.deepEqual(await kiriman(page, "item.ubah"), [{ id: id.bersih, volume: 250.5 }]);
   assert.equal(await page.inputValue(vol(id.bersih)), "250,5");
   // The next field has its text selected: typing replaces it.
   await page.keyboard.type("14");
@@ -84,7 +84,7 @@ test("volumes are typed in the table: Enter saves and moves down, Escape restore
   await page.press(`tr[data-id="${id.mob}"] input[data-kolom=hs_manual]`, "Enter");
   await page.waitForFunction(() => document.querySelector(".rab-total")?.textContent.includes("Rp"));
   const kirim = await kiriman(page, "item.ubah");
-  assert.deepEqual(kirim[kirim.length - 1], { id: id.mob, hs_manual: "3.250.000" });
+  assert.deepEqual(kirim[kirim.length - 1], { id: id.mob, hs_manual: 3250000 });
   await page.waitForFunction((x) => document.querySelector(`tr[data-id="${x}"] td:last-child`)?.textContent === "3.250.000", id.mob);
   await page.context().close();
 });
@@ -113,7 +113,7 @@ test("after Enter the panel shows the row the cursor moved to, or the edited row
   // The last row has no row after it: its own panel shows the new amount.
   await page.fill(vol(id.kolom), "40");
   await page.press(vol(id.kolom), "Enter");
-  await tungguJawaban(page, "item.ubah", (a) => a.volume === "40");
+  await tungguJawaban(page, "item.ubah", (a) => a.volume === 40);
   const jumlah = (await mesin(page, "proyek.hitung")).bagian[1].item[1].jumlah;
   assert.notEqual(jumlah, kolom.jumlah);
   await page.waitForFunction((t) => document.querySelector("#pbody .p-besar")?.textContent === t, "Rp " + rpn(jumlah));
@@ -285,7 +285,7 @@ test("adding sections, items from an analysis and free items", async () => {
   const bagian = (await mesin(page, "proyek.hitung")).bagian[0];
   // Typing searches per pause; the last search is the whole text.
   assert.deepEqual((await kiriman(page, "ahsp.cari")).at(-1), { q: "galian tanah biasa", batas: 80 });
-  assert.deepEqual(await kiriman(page, "item.tambah"), [{ bagian_id: bagian.id, kode, volume: "84,6" }]);
+  assert.deepEqual(await kiriman(page, "item.tambah"), [{ bagian_id: bagian.id, kode, volume: 84.6 }]);
   // The new item is selected and its volume field has the focus.
   await page.waitForFunction((x) => document.activeElement?.closest("tr.on")?.dataset.id === x, bagian.item[0].id);
 
@@ -301,7 +301,7 @@ test("adding sections, items from an analysis and free items", async () => {
   await page.click(".modal .btn.utama");
   await page.waitForSelector(".modal", { state: "detached" });
   const kirim = await kiriman(page, "item.tambah");
-  assert.deepEqual(kirim[1], { bagian_id: bagian.id, uraian: "Pengujian mutu beton (kuat tekan)", jenis_biaya: "subkon", volume: "1", satuan: "titik", hs_manual: 0 });
+  assert.deepEqual(kirim[1], { bagian_id: bagian.id, uraian: "Pengujian mutu beton (kuat tekan)", jenis_biaya: "subkon", volume: 1, satuan: "titik", hs_manual: 0 });
   await page.waitForSelector("#rabBadan tr.on >> text=Subkon");
 
   // A second section under a name in use is warned about before it is added,

@@ -64,20 +64,40 @@ test("regrouping while typing", () => {
   for (const [masuk, harap] of kasus) assert.equal(formatKetik(masuk), harap, masuk);
 });
 
+// The one reading of typed numbers, the same as the engine's: the number
+// a field shows is the number stored.
 test("reading typed numbers in either notation", () => {
   const kasus = [
     ["1.234,5", 1234.5],
     ["1,234.5", 1234.5],
+    ["1.250,5", 1250.5],
+    ["12.500,50", 12500.5],
     ["150.000", 150000],
-    ["12.5", 12.5],
-    ["12,5", 12.5],
-    [" 1 000 ", 1000],
+    ["1.250", 1250],
+    ["12.500", 12500],
     ["-1.250.000", -1250000],
+    ["0.025", 0.025],
+    ["0.125", 0.125],
+    ["-0.500", -0.5],
+    ["1.5", 1.5],
+    ["12.5", 12.5],
+    ["1234.5", 1234.5],
+    ["12,5", 12.5],
+    ["0,025", 0.025],
+    ["Rp 125.000", 125000],
+    ["rp125.000", 125000],
+    ["Rp. 1.250,5", 1250.5],
+    ["Rp: 7.500", 7500],
+    [" 5", 5],
+    [" 1 000 ", 1000],
+    ["\u00a05\u00a0", 5],
     ["   ", null],
     ["", null],
+    [null, null],
   ];
-  for (const [masuk, harap] of kasus) assert.equal(angkaId(masuk), harap, masuk);
-  for (const buruk of ["abc", "0x10", "1,2,3", "Infinity", "12-3"]) assert.ok(Number.isNaN(angkaId(buruk)), buruk);
+  for (const [masuk, harap] of kasus) assert.equal(angkaId(masuk), harap, String(masuk));
+  const buruk = ["1.2.3", "1,2,3", "12,5 m3", "abc", "1e", "0x10", "Infinity", "12-3", "Rp", "1\u00a0000", "1.2500.000"];
+  for (const t of buruk) assert.ok(Number.isNaN(angkaId(t)), t);
 });
 
 test("escaping and per-edition texts", () => {

@@ -416,7 +416,7 @@ void tambah_komponen(KomponenItem& k, const std::string& nama, const std::string
                      double nilai) {
   const std::string_view kunci = bagian_tanpa_spasi(nama);
   if (jenis == "A") {
-    const double x = huruf_kecil(satuan).find("jam") != std::string::npos ? nilai / JAM_PER_HARI : nilai;
+    const double x = tenaga_per_jam(satuan) ? nilai / JAM_PER_HARI : nilai;
     if (!(x > 0)) return;
     auto it = std::find_if(k.tenaga.begin(), k.tenaga.end(),
                            [&](const TenagaTugas& t) { return sama_ascii(bagian_tanpa_spasi(t.nama), kunci); });

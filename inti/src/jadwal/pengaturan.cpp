@@ -7,6 +7,11 @@
 
 namespace inti {
 
+bool tenaga_per_jam(std::string_view satuan) {
+  const std::string s = huruf_kecil(potong_spasi(satuan));
+  return s.find("jam") != std::string::npos || s == "oj";
+}
+
 int64_t ke_bulat(double x) {
   if (std::isnan(x)) return 0;
   constexpr double batas = 9223372036854775807.0;

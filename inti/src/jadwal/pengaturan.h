@@ -19,6 +19,10 @@ inline constexpr double MAKS_REGU_BAWAAN = 5;
 inline constexpr double REGU_BAWAAN = 1;
 inline constexpr double JAM_PER_HARI = 7;
 
+// Labour paid per hour ("jam" in the road tables, "OJ" in the building annex):
+// durations and weekly labour count it as hours over JAM_PER_HARI man-days.
+bool tenaga_per_jam(std::string_view satuan);
+
 // A real turned into an integer: truncates, saturates at the 64-bit limits, NaN gives 0.
 int64_t ke_bulat(double x);
 // Nearest integer, halves away from zero, as an integer.

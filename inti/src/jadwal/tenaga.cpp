@@ -50,7 +50,7 @@ KomponenTenaga baca_komponen_tenaga(const Kueri& q) {
   k.satuan = q.teks(3);
   k.koef = q.angka(4);
   k.kunci = k.kode + "|" + huruf_kecil(potong_spasi(k.nama));
-  k.per_jam = huruf_kecil(k.satuan).find("jam") != std::string::npos;
+  k.per_jam = tenaga_per_jam(k.satuan);
   return k;
 }
 

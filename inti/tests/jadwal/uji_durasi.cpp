@@ -338,6 +338,22 @@ TEST_F(HitungDurasi, PengawasTukangDanBantuan) {
   EXPECT_EQ(t.penentu, "tenaga: Tukang batu");
 }
 
+// The building annex prices some labour per person-hour ("OJ"): seven hours
+// are one man-day in the item's duration and in the weekly labour, as the
+// road tables' hourly labour is, and never hours counted as days.
+TEST_F(HitungDurasi, OrangJamMenjadiHariKerja) {
+  uji::analisa(db, pid, "AP.04", "Pengangkutan sisa galian",
+               {{"L.13", "Pekerja", "OJ", "A", 7}, {"L.16", "Mandor", " oj ", "A", 0.7}});
+  std::string id = uji::item_ahsp(db, pid, b, "AP.04", "Pengangkutan sisa galian", 10);
+  TugasJadwal t = satu(id);
+  ASSERT_EQ(t.tenaga.size(), 2u);
+  EXPECT_DOUBLE_EQ(t.tenaga[0].oh, 10);
+  EXPECT_DOUBLE_EQ(t.tenaga[1].oh, 1);
+  EXPECT_EQ(t.hari_tenaga, 10);
+  ok("jadwal.hitung");
+  EXPECT_DOUBLE_EQ(ok("tenaga.mingguan")["oh_total"].get<double>(), 11);
+}
+
 TEST_F(HitungDurasi, ItemTanpaDasarMemakaiMingguTersimpan) {
   std::string id = item(b, "Pengadaan panel surya 50 Wp", 2'000'000);
   minggu_item(id, 1, 2);

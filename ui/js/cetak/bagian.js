@@ -21,14 +21,33 @@ const noItem = (no) => {
   return i >= 0 ? t.slice(i + 1) : t;
 };
 
-function penutupRab(d) {
+// Amounts are printed in whole rupiah, and every printed total is the sum
+// of the printed amounts above it, so the paper checks by hand: each line is
+// rounded as printed, a section is the sum of its rounded lines, "Jumlah"
+// the sum of the sections, PPN the rounded share of that Jumlah. The
+// engine's figures stay as they are; "Dibulatkan" and its words are its own.
+const bulat = (x) => Math.round(angka(x)) || 0;
+const jumlahBaris = (daftarBaris) => daftarBaris.reduce((s, x) => s + bulat(x.jumlah), 0);
+
+// A computed volume (a cross-section, a formula) is printed with up to six
+// decimals, so that the printed volume × the printed price gives the amount.
+const DESIMAL_VOLUME_CETAK = 6;
+const volumeCetak = (v) => Math.round(angka(v) * 10 ** DESIMAL_VOLUME_CETAK) / 10 ** DESIMAL_VOLUME_CETAK;
+
+function jumlahCetak(d) {
   const r = d.rab ?? {};
-  const sub = angka(r.sub);
+  const bagian = daftar(r.bagian).map((b) => ({ ...b, jumlah: daftar(b.item).length ? jumlahBaris(daftar(b.item)) : bulat(b.jumlah) }));
+  const sub = jumlahBaris(bagian);
+  const ppn = bulat((sub * angka(r.ppn_persen)) / 100);
+  return { bagian, sub, ppn, total: sub + ppn, dibulatkan: r.dibulatkan, ppn_persen: r.ppn_persen };
+}
+
+function penutupRab(t) {
   return [
-    baris([{ t: "" }, { t: "Jumlah" }, { n: rpC(sub) }, { n: "100,00%" }], "subtotal"),
-    baris([{ t: "" }, { t: `PPN ${qty(r.ppn_persen, 2)}%` }, { n: rpC(r.ppn) }, { t: "" }]),
-    baris([{ t: "" }, { t: "Jumlah total" }, { n: rpC(r.total) }, { t: "" }], "subtotal"),
-    baris([{ t: "" }, { t: "Dibulatkan" }, { n: rpC(r.dibulatkan) }, { t: "" }], "total"),
+    baris([{ t: "" }, { t: "Jumlah" }, { n: rpC(t.sub) }, { n: "100,00%" }], "subtotal"),
+    baris([{ t: "" }, { t: `PPN ${qty(t.ppn_persen, 2)}%` }, { n: rpC(t.ppn) }, { t: "" }]),
+    baris([{ t: "" }, { t: "Jumlah total" }, { n: rpC(t.total) }, { t: "" }], "subtotal"),
+    baris([{ t: "" }, { t: "Dibulatkan" }, { n: rpC(t.dibulatkan) }, { t: "" }], "total"),
   ];
 }
 
@@ -52,8 +71,9 @@ function catatanRab(d) {
 const bagianRab = (d) => daftar(d.rab?.bagian);
 
 export function rekap(d) {
-  const sub = angka(d.rab?.sub);
-  const b = bagianRab(d).map((x) =>
+  const t = jumlahCetak(d);
+  const sub = t.sub;
+  const b = t.bagian.map((x) =>
     baris([{ t: x.no }, { t: x.nama }, { n: rpC(x.jumlah) }, { n: sub === 0 ? "" : pctC((angka(x.jumlah) / sub) * 100) }]),
   );
   return {
@@ -61,7 +81,7 @@ export function rekap(d) {
     html:
       tabel([["No", "", "10mm"], ["Uraian pekerjaan"], ["Jumlah harga (Rp)", "angka", "38mm"], ["Bobot", "angka", "20mm"]], [
         ...b,
-        ...penutupRab(d),
+        ...penutupRab(t),
       ]) + catatanRab(d),
   };
 }
@@ -69,23 +89,25 @@ export function rekap(d) {
 export function rab(d) {
   const istilah = teks(d.judul?.istilah);
   const r = [];
-  for (const b of bagianRab(d)) {
+  const t = jumlahCetak(d);
+  for (const b of t.bagian) {
     r.push(baris([{ t: b.no }, { t: b.nama, span: 6 }], "pita"));
-    for (const it of daftar(b.item))
+    for (const it of daftar(b.item)) {
+      const volume = volumeCetak(it.volume);
       r.push(
         baris([
           { t: noItem(it.no) },
           { t: it.uraian },
           { t: teks(it.kode) || "Lumsum" },
           { t: it.satuan },
-          { n: qty(it.volume) },
-          { n: (it.lengkap === false ? "*) " : "") + rpSatuan(it.hs, it.volume, it.jumlah) },
+          { n: qty(volume, DESIMAL_VOLUME_CETAK) },
+          { n: (it.lengkap === false ? "*) " : "") + rpSatuan(it.hs, volume, it.jumlah) },
           { n: rpC(it.jumlah) },
         ]),
       );
+    }
     r.push(baris([{ t: "" }, { t: "Jumlah " + teks(b.nama), span: 5 }, { n: rpC(b.jumlah) }], "subtotal"));
   }
-  const t = d.rab ?? {};
   const tutup = (label, nilai, kelas = "subtotal") => baris([{ t: "" }, { t: label, span: 5 }, { n: rpC(nilai) }], kelas);
   r.push(tutup("Jumlah", t.sub), tutup(`PPN ${qty(t.ppn_persen, 2)}%`, t.ppn, ""), tutup("Jumlah total", t.total), tutup("Dibulatkan", t.dibulatkan, "total"));
   return {
@@ -432,7 +454,8 @@ export function jadwal(d) {
       const perB = b ? P.jumlahRentang(b.minggu) : P.kolom.map(() => 0);
       r.push(baris([{ t: "" }, { t: it.bagian }, { n: rpC(jml) }, { n: f2(bobot) }, ...perB.map((x) => ({ n: f2(x), k: "bobot-bagian" }))], "pita-jadwal"));
     }
-    const sel = bobotPeriode(it, P, n).map((x) => ({ n: f2(x), k: x > 1e-9 ? "isi" : "" }));
+    // Weeks without work are bare cells: most of a long schedule's cells.
+    const sel = bobotPeriode(it, P, n).map((x) => (x > 1e-9 ? { n: f2(x), k: "isi" } : ""));
     r.push(baris([{ t: noItem(it.no) }, { t: it.uraian }, { n: rpC(it.jumlah) }, { n: f2(it.bobot) }, ...sel]));
   }
   const kum = daftar(j.kumulatif);
@@ -490,7 +513,11 @@ const tglHariBulan = (t) => {
   return m ? `${Number(m[2])}/${Number(m[1])}` : "";
 };
 
-// The basis of one item's duration, as lines of HTML.
+// The basis of one item's duration, as lines of HTML: lines broken inside
+// the cell rather than a box per line, hundreds of pages of them.
+const baris2 = (x) => `${x}<br>`;
+const teksKecil = (html) => `<span class="kecil">${html}</span>`;
+
 function dasarDurasi(r) {
   const tenaga = daftar(r.tenaga);
   let h;
@@ -500,18 +527,18 @@ function dasarDurasi(r) {
       ...daftar(r.alat)
         .filter((a) => a.dihitung)
         .map((a) => `${teks(a.nama)} ${qty(a.koef, 3)} → ${h1(a.jumlah)} jam${angka(a.unit) > 1 ? `, ${qty(a.unit, 0)} unit` : ""} = ${h1(a.hari)} hari`),
-    ].map((x) => `<div>${esc(x)}</div>`);
-    h = baris.join("") + (teks(r.penentu) ? `<div>ditentukan oleh <i>${esc(teks(r.penentu))}</i></div>` : "");
-  } else if (r.cara === "ikut") h = "<div>mengikuti rentang pekerjaan campuran beraspal</div>";
+    ].map((x) => baris2(esc(x)));
+    h = baris.join("") + (teks(r.penentu) ? baris2(`ditentukan oleh <i>${esc(teks(r.penentu))}</i>`) : "");
+  } else if (r.cara === "ikut") h = baris2("mengikuti rentang pekerjaan campuran beraspal");
   else if (r.cara === "isi") {
     const perlu = tenaga.map((t) => `${teks(t.nama)} ${h1(t.orang_hari)} org/hari`).join(", ");
-    h = `<div>${esc("diisi" + (perlu ? "; perlu " + perlu : ""))}</div>`;
-  } else return "<div>sepanjang proyek</div>";
+    h = baris2(esc("diisi" + (perlu ? "; perlu " + perlu : "")));
+  } else return "sepanjang proyek";
   const pb = ringkasPendahulu(teks(r.pendahulu_bawaan));
   const setelah = teks(r.pendahulu)
     ? "setelah " + ringkasPendahulu(teks(r.pendahulu))
     : `${pb ? "setelah " + pb : "mulai di awal"} (${teks(r.bawaan_alasan) || "bawaan"})`;
-  return h + `<div class="kecil">${esc(setelah)}</div>`;
+  return h + teksKecil(esc(setelah));
 }
 
 function durasi(j) {
@@ -536,7 +563,7 @@ function durasi(j) {
         { html: dasarDurasi(x) },
         { n: x.cara === "hitung" ? qty(x.regu, 0) : "–" },
         { n: h1(x.hari) },
-        { html: esc(`${h1(x.es)}–${h1(x.ef)}`) + (tgl ? `<div class="kecil">${esc(tgl)}</div>` : ""), k: "angka" },
+        { html: esc(`${h1(x.es)}–${h1(x.ef)}`) + (tgl ? "<br>" + teksKecil(esc(tgl)) : ""), k: "angka" },
         sepanjang ? { t: "" } : x.kritis ? { html: "<b>kritis</b>", k: "angka" } : { n: h1(x.float) },
       ]),
     );

@@ -9,6 +9,8 @@ export { esc };
 export const daftar = (x) => (Array.isArray(x) ? x : []);
 export const angka = (x) => (typeof x === "number" && Number.isFinite(x) ? x : 0);
 export const teks = (x) => (typeof x === "string" ? x : x === null || x === undefined ? "" : String(x));
+// The project's place as printed everywhere: "Kab. Manggarai Barat, Nusa Tenggara Timur".
+export const tempat = (p) => [teks(p?.lokasi), teks(p?.provinsi)].filter(Boolean).join(", ");
 
 // Rupiah without decimals; a missing value prints 0.
 export const rpC = (x) => rpn(angka(x));
@@ -94,7 +96,7 @@ export function kop(d) {
   if (d.revisi?.label) kanan += ` · ${esc(teks(d.revisi.label))}`;
   const pt = teks(d.perusahaan?.nama);
   return (
-    `<div class="kop"><div><b>${esc(teks(p.nama))}</b><br>${esc(teks(p.lokasi))}${tahun}</div>` +
+    `<div class="kop"><div><b>${esc(teks(p.nama))}</b><br>${esc(tempat(p))}${tahun}</div>` +
     `<div class="kanan">${kanan}${pt ? `<br>Disusun oleh ${esc(pt)}` : ""}</div></div>`
   );
 }

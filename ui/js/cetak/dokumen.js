@@ -21,27 +21,35 @@ const PEMBANGUN = {
   jadwal: B.jadwal, perbandingan: B.perbandingan, koreksi: B.koreksi, rks: B.rks, tkdn: B.tkdn, boq: B.boq,
 };
 
-// Sections and the picture registry their placeholders refer to.
-export function susunDokumen(d) {
-  const g = new Gambar();
+// The document's sections one at a time, in order, with their pictures in
+// `g`: a large document can then be shown and printed as it is composed.
+export function* bagianDokumen(d, g) {
   const pilih = new Set(daftar(d?.atur?.dokumen));
-  const hasil = [];
   let no = 0;
-  const tambah = (id, b) => {
-    no += 1;
-    hasil.push({ id, kelas: b.kelas ?? "", html: kop(d) + judulBagian(no, b.judul) + b.html });
-  };
+  let langkah = 0; // the chosen documents gone through, for showing progress
   for (const id of URUTAN) {
     if (!pilih.has(id)) continue;
-    if (id === "sampul") hasil.push(sampul(d, g));
-    else if (id === "pengesahan") hasil.push(pengesahan(d));
+    langkah += 1;
+    if (id === "sampul") yield { ...sampul(d, g), langkah };
+    else if (id === "pengesahan") yield { ...pengesahan(d), langkah };
     else if (PEMBANGUN[id]) {
       const b = PEMBANGUN[id](d, g);
       if (!b) continue;
-      for (const x of Array.isArray(b) ? b : [b]) tambah(x.id ?? id, x);
+      for (const x of Array.isArray(b) ? b : [b]) {
+        no += 1;
+        yield { id: x.id ?? id, kelas: x.kelas ?? "", html: kop(d) + judulBagian(no, x.judul) + x.html, langkah };
+      }
     }
   }
-  return { bagian: hasil, gambar: g };
+}
+
+// How many of the composer's sections the settings choose (a builder may still give none or several).
+export const jumlahDipilih = (d) => URUTAN.filter((id) => daftar(d?.atur?.dokumen).includes(id)).length;
+
+// Sections and the picture registry their placeholders refer to.
+export function susunDokumen(d) {
+  const g = new Gambar();
+  return { bagian: [...bagianDokumen(d, g)], gambar: g };
 }
 
 export function susunBagian(d) {

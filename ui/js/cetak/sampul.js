@@ -1,6 +1,6 @@
 // The cover and the approval page of the printable document.
 import { angTetap } from "../util.js";
-import { esc, teks, daftar, angka, qty, rpC, Gambar, modeRks, blokTtd, dataJalan } from "./bantu.js";
+import { esc, teks, tempat, daftar, angka, qty, rpC, Gambar, modeRks, blokTtd, dataJalan } from "./bantu.js";
 
 function judulSampul(d) {
   if (modeRks(d.atur)) return { besar: "SPESIFIKASI TEKNIS", sub: "RENCANA KERJA DAN SYARAT-SYARAT TEKNIS" };
@@ -21,7 +21,7 @@ function barisInfo(d) {
     ["Ruas jalan", j.ruas],
     ["Jenis penanganan", j.penanganan],
     ["Panjang efektif", panjang],
-    ["Lokasi", teks(p.lokasi)],
+    ["Lokasi", tempat(p)],
     ["Pemilik / pemberi tugas", teks(p.pemilik)],
     ["Tahun anggaran", teks(p.tahun)],
     ["Waktu pelaksanaan", hari > 0 ? `${hari} hari kalender` : ""],
@@ -61,7 +61,7 @@ export function sampul(d, g) {
     const alamat = [teks(d.perusahaan?.alamat), teks(d.perusahaan?.kota)].filter(Boolean).join(", ");
     isi =
       `<div class="sp-kop">${logoI}<div>${teks(d.atur?.kop_instansi) ? `<div>${esc(teks(d.atur.kop_instansi))}</div>` : ""}` +
-      `<div class="sp-instansi">${esc(teks(p.pemilik) || "Nama instansi pemberi tugas")}</div><div>${esc(teks(p.lokasi))}</div></div></div>` +
+      `<div class="sp-instansi">${esc(teks(p.pemilik) || "Nama instansi pemberi tugas")}</div><div>${esc(tempat(p))}</div></div></div>` +
       `<div class="sp-tengah">${kepala}<div class="sp-label">PEKERJAAN</div><div class="sp-nama">${nama}</div>` +
       (teks(p.tahun) ? `<div class="sp-label">TAHUN ANGGARAN ${esc(teks(p.tahun))}</div>` : "") +
       (foto ? `<div class="sp-bingkai">${foto}</div>` : "") +
@@ -95,7 +95,7 @@ export function pengesahan(d) {
   const p = d.proyek ?? {};
   const rab = d.rab ?? {};
   const istilah = teks(d.judul?.istilah).toLocaleLowerCase("id-ID");
-  const lokasi = teks(p.lokasi) ? teks(p.lokasi) + (teks(p.provinsi) ? ", " + teks(p.provinsi) : "") : "";
+  const lokasi = tempat(p);
   const info = [
     ["Pekerjaan", `<b>${esc(teks(p.nama))}</b>`],
     ["Lokasi", lokasi ? esc(lokasi) : ""],

@@ -3,7 +3,7 @@
 // components and coefficients), copying, storing in the user library and
 // deleting them.
 
-import { $, esc, rp, rpn, ang, toast, dialog, debounce, pasangIsian, gambarJagaKetikan, tagStatus, perEdisi, ikon } from "../util.js";
+import { $, esc, rp, rpn, ang, toast, dialog, debounce, pasangIsian, gambarJagaKetikan, tagStatus, perEdisi, ikon, angkaKirim } from "../util.js";
 import { tabelKomponen, labelJenis } from "./komponen.js";
 
 const JEDA_KOMPONEN = 160;
@@ -188,7 +188,7 @@ async function rinci(ctx) {
     });
     pasangIsian(akar, "input.isian-koef", async (el, nilai) => {
       const komponen = komponenKini();
-      komponen[Number(el.dataset.i)].koef = nilai;
+      komponen[Number(el.dataset.i)].koef = angkaKirim(nilai);
       try {
         await app.ubah("analisa.ubah", { kode, komponen });
       } catch {
@@ -411,7 +411,7 @@ export async function dialogKomponen(app) {
           $("#tkCari", kotak).focus();
           return false;
         }
-        jawaban = { kode: pilihKode, koef: koef.value };
+        jawaban = { kode: pilihKode, koef: angkaKirim(koef.value) };
         return true;
       }
       try {
@@ -419,9 +419,9 @@ export async function dialogKomponen(app) {
           nama: $("#tkNama", kotak).value,
           satuan: $("#tkSatuan", kotak).value,
           jenis: $("#tkJenisBaru", kotak).value,
-          harga: $("#tkHarga", kotak).value,
+          harga: angkaKirim($("#tkHarga", kotak).value),
         });
-        jawaban = { kode: r?.kode, koef: koef.value };
+        jawaban = { kode: r?.kode, koef: angkaKirim(koef.value) };
       } catch {
         return false;
       }

@@ -72,13 +72,23 @@ export function hasilBaris(b) {
   return isi.reduce((a, n) => a * n, 1);
 }
 
+// A measure goes as the number the field shows, written without thousands
+// points ("0.025" typed is 0,025), so it reads the same wherever it is read;
+// a text that is no number goes as typed and the engine refuses it.
+function ukuranMesin(t) {
+  const n = angkaId(t);
+  return Number.isFinite(n) ? isian(n) : t;
+}
+
+const paramMesin = (param) => Object.fromEntries(Object.entries(param ?? {}).map(([k, v]) => [k, ukuranMesin(v)]));
+
 function untukMesin(b) {
-  const r = { uraian: b.uraian, jumlah: b.jumlah, p: b.p, l: b.l, t: b.t, ket: b.ket };
+  const r = { uraian: b.uraian, jumlah: ukuranMesin(b.jumlah), p: ukuranMesin(b.p), l: ukuranMesin(b.l), t: ukuranMesin(b.t), ket: b.ket };
   if (b.rumus) {
     r.p = "";
     r.l = "";
     r.t = "";
-    r.rumus = { jenis: b.rumus.jenis, param: { ...b.rumus.param } };
+    r.rumus = { jenis: b.rumus.jenis, param: paramMesin(b.rumus.param) };
   }
   return r;
 }
@@ -226,7 +236,7 @@ export async function dialogBackup(app, itemId) {
         nomor.set(i, n);
         const jenis = b.rumus.jenis;
         try {
-          const r = await app.panggil("volume.rumus", { jenis, param: { ...b.rumus.param } });
+          const r = await app.panggil("volume.rumus", { jenis, param: paramMesin(b.rumus.param) });
           if (nomor.get(i) !== n || baris[i] !== b || b.rumus?.jenis !== jenis) return;
           b.nilai = typeof r?.nilai === "number" ? r.nilai : undefined;
           b.info = r?.info ?? "";

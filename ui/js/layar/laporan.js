@@ -5,8 +5,8 @@
 
 import { $, $$, esc, ikon, toast, dialog, pesanGalat, pct } from "../util.js";
 import * as J from "../jembatan.js";
-import { susunDokumen, htmlBagian, kelasDokumen, pasangDokumen, modeRks, tanggalHariIni } from "../cetak/dokumen.js";
-import { pasangGambar, gambarSah } from "../cetak/bantu.js";
+import { bagianDokumen, jumlahDipilih, htmlBagian, kelasDokumen, pasangDokumen, modeRks, tanggalHariIni } from "../cetak/dokumen.js";
+import { pasangGambar, gambarSah, Gambar } from "../cetak/bantu.js";
 
 const JENIS = [
   ["ee", "Engineer's Estimate (HPP)", "Konsultan perencana, proyek pemerintah"],
@@ -31,7 +31,16 @@ const SISI_FOTO = 1600;
 const SISI_LOGO = 600;
 const MUTU_JPEG = 0.85;
 
-let keadaan = null; // { app, area, data, revisi }
+// Composing a large document takes seconds: it is done a slice at a time
+// so that the screen keeps answering and shows how far it got.
+const JATAH_SUSUN_MS = 40;
+const LEBAR_HALAMAN_PX = 830;
+const TEPI_PRATINJAU_PX = 40;
+const ZOOM_MIN = 0.3;
+const ZOOM_MAKS = 1.1;
+const JEDA_UKUR_MS = 60;
+
+let keadaan = null; // { app, area, data, revisi, dataPratinjau, susun }
 
 const kertas = (atur) => KERTAS[atur?.kertas] ?? KERTAS.a4;
 
@@ -47,47 +56,139 @@ function terbitkanKertas(atur) {
 
 export async function tampil(area, app) {
   const [data, revisi] = await Promise.all([app.baca("cetak.data"), app.baca("revisi.daftar")]);
+  hentikanSusun();
   keadaan = { app, area, data, revisi: Array.isArray(revisi) ? revisi : Array.isArray(revisi?.revisi) ? revisi.revisi : [] };
   area.classList.add("laporan");
-  area.innerHTML = `<div class="lap-kiri">${htmlPengaturan(keadaan)}</div><div class="lap-kanan gulir-x"><div class="pratinjau"></div></div>`;
+  area.innerHTML =
+    `<div class="lap-kiri">${htmlPengaturan(keadaan)}</div><div class="lap-kanan gulir-x"><div class="pratinjau"></div></div>` +
+    `<div class="lap-kemajuan" role="progressbar" aria-valuemin="0" aria-valuemax="100" hidden><i></i><span></span></div>`;
   pasangPengaturan(area, app);
-  gambarPratinjau();
   app.props?.(
     `<p class="hint">Pratinjau per bagian; pemisah halaman yang tepat terlihat di dialog cetak. Untuk berkas PDF, pilih “Cetak ke Berkas” (Print to File) dengan keluaran PDF, atau “Simpan sebagai PDF”.</p>` +
       `<p class="hint">Jenis dokumen hanya mengubah judul dan penanda tangan; angka tetap angka RAB.</p>`,
   );
+  // The width is read while the preview is still empty, so that reading it
+  // lays out only the settings; later widths come from the size observer.
   const kanan = $(".lap-kanan", area);
+  aturZoom(kanan, kanan.clientWidth);
+  pasangPengamatLebar(area, kanan);
+  gambarPratinjau();
+}
+
+function aturZoom(kanan, lebar) {
+  const z = Math.min(ZOOM_MAKS, Math.max(ZOOM_MIN, (lebar - TEPI_PRATINJAU_PX) / LEBAR_HALAMAN_PX));
+  kanan.style.setProperty("--zoom", z.toFixed(3));
+}
+
+// Follows the preview's width; once the screen is left, lets go of it and of
+// the whole screen, so that nothing of it outlives it.
+function pasangPengamatLebar(area, kanan) {
   let jeda = 0;
-  const ukur = () => {
-    const z = Math.min(1.1, Math.max(0.3, (kanan.clientWidth - 40) / 830));
-    kanan.style.setProperty("--zoom", z.toFixed(3));
-  };
-  ukur();
-  new ResizeObserver(() => {
+  let lebar = 0;
+  const pengamat = new ResizeObserver((entri) => {
+    if (!area.isConnected) {
+      pengamat.disconnect();
+      clearTimeout(jeda);
+      if (keadaan?.area === area) {
+        hentikanSusun();
+        keadaan.cetak?.batal();
+        keadaan = null;
+      }
+      return;
+    }
+    lebar = entri[entri.length - 1].contentRect.width;
     if (jeda) return;
     jeda = setTimeout(() => {
       jeda = 0;
-      ukur();
-    }, 60);
-  }).observe(kanan);
+      aturZoom(kanan, lebar);
+    }, JEDA_UKUR_MS);
+  });
+  pengamat.observe(kanan);
 }
 
-function gambarPratinjau() {
+const jedaSingkat = () => new Promise((ok) => setTimeout(ok, 0));
+
+// A composition in progress; `batal()` stops it at its next slice.
+function tugasSusun() {
+  const t = { dibatalkan: false, batal: () => (t.dibatalkan = true) };
+  return t;
+}
+
+function hentikanSusun() {
+  keadaan?.susun?.batal();
+  if (keadaan) keadaan.susun = null;
+}
+
+// Composes the document of `data` into `wadah` a slice at a time, telling
+// `kemajuan` the share done (0–1) after each slice. Answers whether it
+// finished; a cancelled composition leaves what it had put in.
+async function susunBertahap(wadah, data, tugas, kemajuan) {
+  const gambar = new Gambar();
+  const jumlah = Math.max(1, jumlahDipilih(data));
+  let html = [];
+  let mulai = performance.now();
+  const tuang = () => {
+    const potongan = document.createRange().createContextualFragment(html.join(""));
+    pasangGambar(potongan, gambar);
+    wadah.append(potongan);
+    html = [];
+  };
+  for (const b of bagianDokumen(data, gambar)) {
+    if (tugas.dibatalkan) return false;
+    html.push(htmlBagian(b));
+    if (performance.now() - mulai < JATAH_SUSUN_MS) continue;
+    tuang();
+    kemajuan(b.langkah / jumlah);
+    await jedaSingkat();
+    mulai = performance.now();
+  }
+  if (tugas.dibatalkan) return false;
+  tuang();
+  kemajuan(1);
+  return true;
+}
+
+function tampilKemajuan(el, bagian, label) {
+  if (!el) return;
+  const persen = Math.round(bagian * 100);
+  el.hidden = bagian >= 1;
+  el.setAttribute("aria-valuenow", String(persen));
+  el.firstElementChild.style.width = persen + "%";
+  el.lastElementChild.textContent = `${label} ${persen} %`;
+}
+
+async function gambarPratinjau() {
   if (!keadaan) return;
+  hentikanSusun();
   const { data, area } = keadaan;
+  keadaan.dataPratinjau = null;
   terbitkanKertas(data.atur);
   const p = $(".pratinjau", area);
   if (!p) return;
-  const { bagian, gambar } = susunDokumen(data);
-  if (!bagian.length) {
+  p.replaceChildren();
+  p.setAttribute("aria-busy", "false");
+  if (!(data.atur?.dokumen ?? []).length || !jumlahDipilih(data)) {
     p.className = "pratinjau";
     p.innerHTML = `<p class="hint">Pilih dokumen yang akan dicetak.</p>`;
     return;
   }
   p.className = "pratinjau " + kelasDokumen(data.atur);
-  p.innerHTML = bagian.map(htmlBagian).join("");
-  pasangGambar(p, gambar);
+  p.setAttribute("aria-busy", "true");
+  const tugas = tugasSusun();
+  keadaan.susun = tugas;
+  const bilah = $(".lap-kemajuan", area);
+  // Composed aside and put in whole: the preview never shows half a document.
+  const isi = document.createDocumentFragment();
+  const selesai = await susunBertahap(isi, data, tugas, (x) => tampilKemajuan(bilah, x, "Menyusun pratinjau…"));
+  if (!selesai || keadaan?.susun !== tugas) return;
+  keadaan.susun = null;
   keadaan.dataPratinjau = data;
+  p.append(isi);
+  p.setAttribute("aria-busy", "false");
+  if (!p.firstElementChild) {
+    p.className = "pratinjau";
+    p.innerHTML = `<p class="hint">Pilih dokumen yang akan dicetak.</p>`;
+  }
 }
 
 const pilihan = (nama, daftar, nilai, denganHint = true) =>
@@ -401,19 +502,62 @@ async function adaBelumBerharga(app) {
   return r === "cetak";
 }
 
+// The print's own progress, over the screen, with its way out: the document
+// is composed a slice at a time and "Batal" stops it before the print starts.
+function jendelaKemajuanCetak(tugas) {
+  const el = document.createElement("div");
+  el.className = "modal-bg lap-cetak-kemajuan";
+  el.innerHTML =
+    `<div class="modal" role="dialog" aria-modal="true" aria-label="Menyiapkan cetak">` +
+    `<div class="lap-kemajuan" role="progressbar" aria-valuemin="0" aria-valuemax="100"><i></i><span></span></div>` +
+    `<div class="modal-kaki"><button type="button" class="btn" data-batal-cetak>Batal</button></div></div>`;
+  $("[data-batal-cetak]", el).addEventListener("click", () => tugas.batal());
+  (document.getElementById("modalRoot") || document.body).append(el);
+  const bilah = $(".lap-kemajuan", el);
+  return { kemajuan: (x) => tampilKemajuan(bilah, Math.min(x, 0.99), "Menyiapkan dokumen cetak…"), tutup: () => el.remove() };
+}
+
+async function susunUntukCetak(data) {
+  terbitkanKertas(data.atur);
+  aturHalaman(data);
+  const wadah = document.createElement("div");
+  wadah.className = kelasDokumen(data.atur);
+  akarCetak().replaceChildren(wadah);
+  const tugas = tugasSusun();
+  keadaan.cetak = tugas;
+  const jendela = jendelaKemajuanCetak(tugas);
+  try {
+    if (await susunBertahap(wadah, data, tugas, jendela.kemajuan)) return wadah;
+  } finally {
+    jendela.tutup();
+    if (keadaan?.cetak === tugas) keadaan.cetak = null;
+  }
+  akarCetak().replaceChildren();
+  toast("Cetak dibatalkan.");
+  return null;
+}
+
 export async function cetak(app) {
-  if (!keadaan || keadaan.app !== app) return;
+  if (!keadaan || keadaan.app !== app || keadaan.cetak) return;
   const data = keadaan.data;
   if (!(data.atur?.dokumen ?? []).length) {
     toast("Pilih dokumen yang akan dicetak.", "err");
     return;
   }
   if (!(await adaBelumBerharga(app))) return;
-  const p = $(".pratinjau", keadaan.area);
+  if (keadaan?.data !== data || keadaan.cetak) return;
+  const layar = keadaan;
+  const p = $(".pratinjau", layar.area);
   const pinjaman = pinjamPratinjau(p, data);
   if (!pinjaman) {
-    if (p) p.innerHTML = "";
-    siapkan(data);
+    // The preview is still being composed: the print composes its own copy
+    // and the preview starts again afterwards.
+    hentikanSusun();
+    p?.replaceChildren();
+    if (!(await susunUntukCetak(data))) {
+      if (keadaan === layar) gambarPratinjau();
+      return;
+    }
   }
   const judulLama = document.title;
   const judul = `${data.judul?.istilah ?? ""} - ${data.proyek?.nama ?? ""}`.replace(BUANG_JUDUL, " ").slice(0, 120);
@@ -422,7 +566,7 @@ export async function cetak(app) {
     window.removeEventListener("afterprint", selesai);
     J.judulJendela(judulLama);
     if (pinjaman && p.isConnected && keadaan?.dataPratinjau === data && !p.firstElementChild) p.append(...pinjaman.children);
-    else if (p?.isConnected) gambarPratinjau();
+    else if (p?.isConnected && keadaan === layar) gambarPratinjau();
     akarCetak().replaceChildren();
   };
   window.addEventListener("afterprint", selesai);

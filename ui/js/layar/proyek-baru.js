@@ -1,7 +1,7 @@
 // The new-project dialog, and the location list it shares with the
 // project-data screen.
 
-import { $, esc, dialog, perEdisi, angTetap } from "../util.js";
+import { $, esc, dialog, perEdisi, angTetap, angkaId } from "../util.js";
 
 let lokasi = null; // asked once per page load
 
@@ -155,14 +155,14 @@ export async function dialogProyekBaru(app, { contoh = "" } = {}) {
       }
       hasil = { nama: n, provinsi: $("#pbProv", d).value, lokasi: $("#pbKota", d).value, contoh: $("#pbContoh", d).value };
       const ikk = $("#pbIkk", d);
-      const teksIkk = ikk.value.trim();
-      if (teksIkk && !(Number(teksIkk.replace(",", ".")) >= 0)) {
+      const nilaiIkk = angkaId(ikk.value);
+      if (nilaiIkk !== null && !(nilaiIkk >= 0)) {
         ikk.classList.add("bad");
         ikk.focus();
         hasil = null;
         return false;
       }
-      if (teksIkk) hasil.ikk = teksIkk;
+      if (nilaiIkk !== null) hasil.ikk = nilaiIkk;
       return true;
     },
   });

@@ -3,7 +3,7 @@
 // commands of the RAB ribbon tab. Every figure is the engine's: after each
 // change the estimate is computed again and the table drawn anew.
 
-import { $, esc, rp, rpn, rpSatuan, ang, pct, isian, toast, dialog, pasangIsian, pesanGalat, perEdisi, ikon, volumeIsian } from "../util.js";
+import { $, esc, rp, rpn, rpSatuan, ang, pct, isian, toast, dialog, pasangIsian, pesanGalat, perEdisi, ikon, volumeIsian, angkaKirim, fokusKembali } from "../util.js";
 import { ringkasKomponen } from "./komponen.js";
 import { dialogTambahAhsp, opsiBagian } from "./pilih-ahsp.js";
 import { dialogGantiAhsp } from "./ganti-ahsp.js";
@@ -1050,15 +1050,20 @@ async function simpanIsian(app, el, nilai, enter) {
   if (!tr) return;
   const { id, jenis } = tr.dataset;
   const kolom = el.dataset.kolom;
+  // A text the engine refused is not sent again until it is changed: the
+  // field keeps its mark, and leaving it once more asks nothing.
+  if (el.dataset.ditolak === nilai) return;
   const berikut = enter ? barisBerikut(id, kolom) : null;
   try {
     if (jenis === "bagian") await app.baca("bagian.ubah", { id, nama: nilai });
-    else await app.baca("item.ubah", { id, [kolom]: nilai });
+    else await app.baca("item.ubah", { id, [kolom]: angkaKirim(nilai) });
   } catch {
+    el.dataset.ditolak = nilai;
     el.classList.add("bad");
-    if (el.isConnected) el.focus();
+    fokusKembali(el);
     return;
   }
+  delete el.dataset.ditolak;
   // The status after a change and the new estimate are asked for together.
   // After Enter the panel is drawn once, for the row the cursor lands on,
   // not first for the edited row as well (each drawing asks the engine for
@@ -1241,7 +1246,7 @@ export async function tambahBebas(app, bagianId) {
           jenis_biaya: $("#ibJenis", kotak).value,
           volume,
           satuan: $("#ibSatuan", kotak).value,
-          hs_manual: $("#ibHarga", kotak).value.trim() || 0,
+          hs_manual: angkaKirim($("#ibHarga", kotak).value) || 0,
         });
         id = r?.id ?? null;
       } catch {

@@ -3,7 +3,7 @@
 // ticked sources into the price. The engine computes the saved price; the
 // dialog only previews it.
 
-import { $, $$, esc, rp, teksAngka, angkaId, toast, dialog, pesanGalat } from "../util.js";
+import { $, $$, esc, rp, teksAngka, angkaId, angkaKirim, toast, dialog, pesanGalat } from "../util.js";
 
 const CARA = [
   ["rata", "Rata-rata"],
@@ -143,7 +143,7 @@ function permintaan(kode, baris, cara, pilih) {
   baris.forEach((b, i) => {
     if (!b.nama.trim() && !String(b.harga).trim()) return;
     if (i === pilih) posisi = dikirim.length;
-    const harga = b.hargaAsli !== undefined && b.harga === teksAngka(b.hargaAsli) ? b.hargaAsli : b.harga;
+    const harga = b.hargaAsli !== undefined && b.harga === teksAngka(b.hargaAsli) ? b.hargaAsli : angkaKirim(b.harga);
     dikirim.push({
       ...(b.id ? { id: b.id } : {}),
       jenis: b.jenis,
@@ -273,7 +273,13 @@ export async function bukaSumber(app, kode) {
         gambarBaris(kotak);
       });
     },
-    async kirim() {
+    async kirim(kotak) {
+      const salah = baris.findIndex((b) => Number.isNaN(angkaId(b.harga)));
+      if (salah >= 0) {
+        toast("Harga sumber harus angka.", "err");
+        $(`#sbBadan tr[data-i="${salah}"] input[data-f="harga"]`, kotak)?.focus();
+        return false;
+      }
       try {
         hasil = await app.ubah("harga.sumber_simpan", permintaan(d.kode, baris, cara, pilih));
       } catch {

@@ -1,0 +1,159 @@
+#!/usr/bin/env node
+// Measures the reports screen of a 2,000-item building project (20 sections
+// of 100 items, schedule computed) in Debian's Chromium against the loopback
+// harness, as a user gets it:
+//  - opening the screen: until the settings answer (the first frame drawn
+//    after the screen was opened) and until the whole preview is in;
+//  - printing to PDF (A4) against Chromium printing a plain page with the
+//    same rows, cells and pages without the document's styling, both in the
+//    same run, alternated; the ratio of the medians is the print's overhead.
+// A measurement to read, not a test: it passes no verdict.
+//
+//   node alat/ukur-laporan.mjs [--ulang 5] [--harness JALUR[,JALUR]]
+//
+// With two harnesses (two builds of the screens and engine) the runs of both
+// alternate on the same project, to compare a version with its predecessor
+// on a machine whose speed drifts.
+
+import { mkdtemp, rm } from "node:fs/promises";
+import os from "node:os";
+import path from "node:path";
+import { fileURLToPath } from "node:url";
+import { mulaiHarness } from "../ui/tests/harness.mjs";
+import { nilaiArgumen, median } from "./bantu-ukur.mjs";
+import { bukaChromium, mesin } from "../ui/tests/bantu.mjs";
+
+const AKAR = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "..");
+const JUMLAH_BAGIAN = 20;
+const ITEM_PER_BAGIAN = 100;
+const MINGGU = 40;
+const DOKUMEN = ["sampul", "pengesahan", "rekap", "rab", "hsp", "ahsp", "harga", "kebutuhan", "jadwal", "boq"];
+
+function pilihan() {
+  const nilai = nilaiArgumen;
+  return {
+    ulang: Math.max(1, Number(nilai("--ulang", "5")) || 5),
+    harness: nilai("--harness", path.join(AKAR, "build", "poltevra-layan")).split(",").map((p) => path.resolve(p)),
+  };
+}
+
+// The tender project: one bulk import as a bill of quantities brings it.
+async function siapkanProyek(page) {
+  await mesin(page, "berkas.baru", { nama: "Gedung Kantor Dinas PUPR", lokasi: "Kota Bandung", contoh: "gk2", paksa: true });
+  const contoh = (await mesin(page, "proyek.hitung")).bagian.flatMap((b) => b.item).filter((i) => i.kode);
+  await mesin(page, "berkas.baru", { nama: "Gedung Kantor Dinas PUPR", lokasi: "Kota Bandung", paksa: true });
+  const baris = [];
+  for (let b = 0; b < JUMLAH_BAGIAN; b++) {
+    baris.push({ jenis: "bagian", uraian: `Pekerjaan blok ${b + 1}` });
+    for (let i = 0; i < ITEM_PER_BAGIAN; i++) {
+      const c = contoh[(b * ITEM_PER_BAGIAN + i) % contoh.length];
+      baris.push({ jenis: "pekerjaan", uraian: c.uraian, satuan: c.satuan, volume: 1 + ((b + i) % 37), kode: c.kode });
+    }
+  }
+  await mesin(page, "rab.impor_terapkan", { baris });
+  await mesin(page, "jadwal.waktu", { minggu: MINGGU });
+  await mesin(page, "jadwal.hitung", {});
+  await mesin(page, "cetak.atur", { dokumen: DOKUMEN });
+}
+
+async function halaman(browser, program) {
+  const h = await mulaiHarness({ edisi: "ck", program });
+  const ctx = await browser.newContext({ viewport: { width: 1366, height: 768 } });
+  const page = await ctx.newPage();
+  page.setDefaultTimeout(300_000);
+  page.h = h;
+  await page.goto(h.url);
+  await page.waitForSelector("body[data-siap]");
+  await siapkanProyek(page);
+  await page.evaluate(() => window.poltevra.buka("rab"));
+  await page.waitForSelector("#rabBadan tr[data-id]");
+  return page;
+}
+
+// Opens the reports screen from the estimate; gives [ms until the first frame
+// after it opened, ms until the preview is whole]. A preview without a
+// progress state (an older screen) is whole when the screen has opened.
+function bukaLaporan(page) {
+  return page.evaluate(async () => {
+    const t0 = performance.now();
+    await window.poltevra.buka("laporan");
+    await new Promise((ok) => requestAnimationFrame(() => setTimeout(ok, 0)));
+    const siap = performance.now() - t0;
+    await new Promise((ok) => {
+      const periksa = () => {
+        const p = document.querySelector(".pratinjau");
+        if (p && p.getAttribute("aria-busy") !== "true" && p.querySelector("section.sec")) ok();
+        else setTimeout(periksa, 10);
+      };
+      periksa();
+    });
+    const utuh = performance.now() - t0;
+    await window.poltevra.buka("rab");
+    return [siap, utuh];
+  });
+}
+
+// The print root filled as "Cetak" fills it (window.print stubbed), printed
+// to PDF; then the same rows and cells as plain tables on plain pages.
+async function cetakDanPolos(page, folder, n) {
+  await page.evaluate(() => window.poltevra.buka("laporan"));
+  await page.waitForFunction(() => document.querySelector(".pratinjau")?.getAttribute("aria-busy") !== "true" &&
+    document.querySelector(".pratinjau section.sec"));
+  await page.evaluate(() => {
+    window.__dicetak = 0;
+    window.print = () => (window.__dicetak += 1);
+  });
+  const belum = (await mesin(page, "berkas.status")).belum_berharga;
+  await page.click('[data-aksi="cetak"]');
+  if (belum > 0) await page.click('.modal button:text-is("Tetap cetak")');
+  await page.waitForFunction(() => window.__dicetak === 1);
+  let t = performance.now();
+  await page.pdf({ path: path.join(folder, `dok-${n}.pdf`), preferCSSPageSize: true, printBackground: true });
+  const pdf = performance.now() - t;
+  // Every section a page break, every table its rows and cells as text.
+  const polos = await page.evaluate(() => {
+    const sel = (td) => `<td${td.colSpan > 1 ? ` colspan="${td.colSpan}"` : ""}>${td.textContent.replace(/[&<]/g, (c) => (c === "&" ? "&amp;" : "&lt;"))}</td>`;
+    const bagian = [...document.querySelectorAll("#akarCetak section.sec")].map((s) => {
+      const tabel = [...s.querySelectorAll("table")].map((tb) => `<table>${[...tb.rows].map((tr) => `<tr>${[...tr.cells].map(sel).join("")}</tr>`).join("")}</table>`);
+      return `<section>${tabel.join("")}</section>`;
+    });
+    window.dispatchEvent(new Event("afterprint"));
+    return `<!doctype html><meta charset="utf-8"><style>@page{size:210mm 297mm;margin:12mm}section{break-before:page}` +
+      `table{border-collapse:collapse;width:100%;font:8pt sans-serif}td{border:1px solid #000}</style>${bagian.join("")}`;
+  });
+  const p2 = await page.context().newPage();
+  await p2.setContent(polos);
+  t = performance.now();
+  await p2.pdf({ path: path.join(folder, `polos-${n}.pdf`), preferCSSPageSize: true });
+  const pdfPolos = performance.now() - t;
+  await p2.close();
+  await page.evaluate(() => window.poltevra.buka("rab"));
+  return [pdf, pdfPolos];
+}
+
+const { ulang, harness } = pilihan();
+const browser = await bukaChromium();
+const folder = await mkdtemp(path.join(os.tmpdir(), "poltevra-ukur-laporan-"));
+try {
+  const pages = [];
+  for (const h of harness) pages.push(await halaman(browser, h));
+  const hasil = harness.map(() => ({ siap: [], utuh: [], pdf: [], polos: [] }));
+  for (let i = 0; i < ulang; i++) {
+    for (let j = 0; j < pages.length; j++) {
+      const [siap, utuh] = await bukaLaporan(pages[j]);
+      const [pdf, polos] = await cetakDanPolos(pages[j], folder, `${j}-${i}`);
+      Object.entries({ siap, utuh, pdf, polos }).forEach(([k, v]) => hasil[j][k].push(v));
+      console.log(`${path.relative(AKAR, harness[j])} ulangan ${i + 1}: layar siap ${Math.round(siap)} ms, pratinjau utuh ${Math.round(utuh)} ms, ` +
+        `PDF ${Math.round(pdf)} ms, halaman polos ${Math.round(polos)} ms`);
+    }
+  }
+  for (let j = 0; j < pages.length; j++) {
+    const m = Object.fromEntries(Object.entries(hasil[j]).map(([k, v]) => [k, median(v)]));
+    console.log(`${path.relative(AKAR, harness[j])} median: layar siap ${Math.round(m.siap)} ms, pratinjau utuh ${Math.round(m.utuh)} ms, ` +
+      `PDF ${Math.round(m.pdf)} ms / polos ${Math.round(m.polos)} ms = ${(m.pdf / m.polos).toFixed(2)}×`);
+    await pages[j].h.henti?.();
+  }
+} finally {
+  await browser.close();
+  await rm(folder, { recursive: true, force: true });
+}

@@ -1,0 +1,166 @@
+// Numbers typed as estimators type them, into each kind of number field of
+// the screens, read back from the engine: the number a field shows is the
+// number stored, and a text that is no one clear number is refused with the
+// field marked and nothing sent.
+import { test, before, after } from "node:test";
+import assert from "node:assert/strict";
+import { siapkan, kosongkanLog, kiriman, tungguJawaban, mesin } from "./bantu.mjs";
+import { proyekContoh, bukaLayar } from "./bantu-rab.mjs";
+
+// Typed text, the number stored.
+const TERBACA = [
+  ["1.250,5", 1250.5],
+  ["12.500,50", 12500.5],
+  ["1.250", 1250],
+  ["12.500", 12500],
+  ["0.025", 0.025],
+  ["0.125", 0.125],
+  ["1.5", 1.5],
+  ["Rp 125.000", 125000],
+];
+const DITOLAK = ["1.2.3", "1,2,3", "12,5 m3"];
+
+let r;
+let page;
+let id;
+before(async () => {
+  r = await siapkan();
+  page = await r.halaman("ck");
+  id = await proyekContoh(page);
+});
+after(async () => {
+  await r.tutup();
+});
+
+async function ketikDi(sel, teks) {
+  await page.click(sel);
+  await page.keyboard.press("Control+A");
+  await page.keyboard.type(teks);
+}
+
+const semuaItem = async () => (await mesin(page, "proyek.hitung")).bagian.flatMap((b) => b.item);
+
+// The field stays marked and nothing of its text reached the engine.
+async function ditolak(sel, teks, nama) {
+  await page.waitForSelector(`${sel}.bad`);
+  assert.equal(await page.getAttribute(sel, "aria-invalid"), "true", teks);
+  await page.waitForTimeout(150);
+  assert.deepEqual(await kiriman(page, nama), [], teks);
+}
+
+test("an estimate volume cell stores the number it shows", async () => {
+  const sel = `#rabBadan tr[data-id="${id.k250}"] input[data-kolom=volume]`;
+  for (const [teks, harap] of TERBACA) {
+    await kosongkanLog(page);
+    await ketikDi(sel, teks);
+    await page.keyboard.press("Enter");
+    await tungguJawaban(page, "item.ubah");
+    assert.deepEqual(await kiriman(page, "item.ubah"), [{ id: id.k250, volume: harap }], teks);
+    assert.equal((await semuaItem()).find((i) => i.id === id.k250).volume, harap, teks);
+    await page.waitForSelector(`${sel}:not(.bad)`);
+  }
+  for (const teks of DITOLAK) {
+    await kosongkanLog(page);
+    await ketikDi(sel, teks);
+    await page.keyboard.press("Enter");
+    await ditolak(sel, teks, "item.ubah");
+    await page.keyboard.press("Escape");
+  }
+  assert.equal((await semuaItem()).find((i) => i.id === id.k250).volume, 125000);
+});
+
+test("the AHSP screen's volume adds an item of the number it shows", async () => {
+  await bukaLayar(page, "ahsp");
+  await page.type("#caQ", "plesteran 1 sp : 3");
+  await tungguJawaban(page, "ahsp.cari", (a) => a.q === "plesteran 1 sp : 3");
+  await page.click('#caHasil .hasil[data-kode="3.7.3"]');
+  await page.waitForSelector("#caLihat #caVolume");
+  for (const [teks, harap] of TERBACA) {
+    const sebelum = new Set((await semuaItem()).map((i) => i.id));
+    await kosongkanLog(page);
+    await ketikDi("#caVolume", teks);
+    await page.click("#caTambah");
+    await tungguJawaban(page, "item.tambah");
+    const baru = (await semuaItem()).filter((i) => !sebelum.has(i.id));
+    assert.deepEqual(baru.map((i) => [i.kode, i.volume]), [["3.7.3", harap]], teks);
+    await page.waitForSelector("#caLihat #caVolume");
+  }
+  for (const teks of DITOLAK) {
+    await kosongkanLog(page);
+    await ketikDi("#caVolume", teks);
+    await page.click("#caTambah");
+    await ditolak("#caVolume", teks, "item.tambah");
+  }
+});
+
+test("a base price and a price source store the number they show", async () => {
+  await bukaLayar(page, "harga");
+  const sel = '#layar[data-layar=harga] tr[data-kode="L.01"] input.isian-harga';
+  const hargaDasar = async () => (await mesin(page, "harga.daftar")).harga.find((h) => h.kode === "L.01").harga;
+  for (const [teks, harap] of TERBACA) {
+    await kosongkanLog(page);
+    await ketikDi(sel, teks);
+    await page.keyboard.press("Enter");
+    await tungguJawaban(page, "harga.ubah");
+    assert.equal(await hargaDasar(), harap, teks);
+    await page.waitForSelector(sel);
+  }
+  for (const teks of DITOLAK) {
+    await kosongkanLog(page);
+    await ketikDi(sel, teks);
+    await page.keyboard.press("Enter");
+    await ditolak(sel, teks, "harga.ubah");
+    await page.keyboard.press("Escape");
+  }
+  assert.equal(await hargaDasar(), 125000);
+
+  // In the sources dialog, two shops' prices are averaged as typed.
+  const harga = (i) => `#sbBadan tr[data-i="${i}"] input[data-f="harga"]`;
+  for (const [teks, harap] of [...TERBACA, ["1.450", 1450]]) {
+    await page.click('#layar[data-layar=harga] tr[data-kode="L.01"] [data-aksi="bukti"]');
+    await page.waitForSelector(".modal #sbBadan tr");
+    await page.fill('#sbBadan tr[data-i="0"] input[data-f="nama"]', "Survei upah Kec. Coblong");
+    await page.fill('#sbBadan tr[data-i="1"] input[data-f="nama"]', "Survei upah Kec. Cidadap");
+    await ketikDi(harga(0), teks);
+    await ketikDi(harga(1), "1.380");
+    await kosongkanLog(page);
+    await page.click(".modal .btn.utama");
+    await page.waitForSelector(".modal", { state: "detached" });
+    const baris = (await mesin(page, "harga.sumber", { kode: "L.01" })).baris;
+    assert.deepEqual(baris.map((b) => b.harga), [harap, 1380], teks);
+  }
+  assert.equal(await hargaDasar(), (1450 + 1380) / 2);
+  for (const teks of DITOLAK) {
+    await page.click('#layar[data-layar=harga] tr[data-kode="L.01"] [data-aksi="bukti"]');
+    await page.waitForSelector(".modal #sbBadan tr");
+    await kosongkanLog(page);
+    await ketikDi(harga(0), teks);
+    await page.click(".modal .btn.utama");
+    await ditolak(harga(0), teks, "harga.sumber_simpan");
+    await page.keyboard.press("Escape");
+    await page.waitForSelector(".modal", { state: "detached" });
+  }
+});
+
+test("two refused volume cells keep their marks and never take the focus from each other", async () => {
+  await bukaLayar(page, "rab");
+  const sel = (i) => `#rabBadan tr[data-id="${i}"] input[data-kolom=volume]`;
+  await kosongkanLog(page);
+  await ketikDi(sel(id.bersih), "-5");
+  await page.keyboard.press("Enter");
+  await page.waitForSelector(`${sel(id.bersih)}.bad`);
+  await page.click(sel(id.kolom));
+  await page.keyboard.press("Control+A");
+  await page.keyboard.press("Delete");
+  await page.keyboard.press("Enter");
+  await page.waitForSelector(`${sel(id.kolom)}.bad`);
+  await page.waitForTimeout(2000);
+  assert.deepEqual(await kiriman(page, "item.ubah"), [
+    { id: id.bersih, volume: -5 },
+    { id: id.kolom, volume: "" },
+  ]);
+  assert.equal(await page.evaluate(() => document.activeElement?.closest("tr")?.dataset.id), id.kolom);
+  assert.ok(await page.isVisible(`${sel(id.bersih)}.bad`));
+  const volume = Object.fromEntries((await semuaItem()).map((i) => [i.id, i.volume]));
+  assert.deepEqual([volume[id.bersih], volume[id.kolom]], [240, 36]);
+});

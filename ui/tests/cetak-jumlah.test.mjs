@@ -1,0 +1,104 @@
+// The printed estimate checks by hand, fed the real engine's "cetak.data":
+// every line's volume × unit price gives its amount, every printed total is
+// the sum of the printed amounts above it, and the place is printed with its
+// province wherever it is printed.
+import { after, before, test } from "node:test";
+import assert from "node:assert/strict";
+import { mulaiHarness } from "./harness.mjs";
+
+const B = await import("../js/cetak/bagian.js");
+const S = await import("../js/cetak/sampul.js");
+const { kop, Gambar } = await import("../js/cetak/bantu.js");
+
+const TEMPAT = "Kab. Belu, Nusa Tenggara Timur";
+
+let ck;
+let bm;
+const data = {};
+
+before(async () => {
+  ck = await mulaiHarness({ edisi: "ck" });
+  await ck.perintah("berkas.baru", { nama: "Pembangunan Kantor Desa Tulamalae", lokasi: "Kab. Belu", contoh: "gk2", paksa: true });
+  data.ck = await ck.perintah("cetak.data", {});
+  bm = await mulaiHarness({ edisi: "bm" });
+  const p = (n, a = {}) => bm.perintah(n, a);
+  await p("berkas.baru", { nama: "Rehabilitasi Jalan Atambua - Motaain", lokasi: "Kab. Belu", contoh: "bm-ovl", paksa: true });
+  const { id } = await p("penampang.simpan", { nama: "Ruas Atambua", data: (await p("penampang.contoh")).data });
+  await p("penampang.kirim", { id });
+  data.bm = await p("cetak.data", {});
+});
+
+after(async () => {
+  await ck?.henti();
+  await bm?.henti();
+});
+
+const teksSel = (html) => html.replace(/<[^>]+>/g, "").replace(/&amp;/g, "&").trim();
+const angka = (t) => Number(t.replace(/^\*\) /, "").replace(/\./g, "").replace(",", "."));
+
+// The table rows of a printed section: class and cell texts.
+function barisTabel(html) {
+  return [...html.matchAll(/<tr(?: class="([^"]*)")?>(.*?)<\/tr>/gs)]
+    .map(([, kelas = "", isi]) => ({ kelas, sel: [...isi.matchAll(/<td[^>]*>(.*?)<\/td>/gs)].map((m) => teksSel(m[1])) }))
+    .filter((b) => b.sel.length);
+}
+
+// The amount of a closing row ("Jumlah", "PPN 11%", ...): the last cell of
+// the detailed estimate, the third of the summary.
+const penutup = (baris, label, kolom = -1) => angka(baris.find((b) => b.sel[1] === label).sel.at(kolom));
+
+for (const edisi of ["ck", "bm"]) {
+  test(`${edisi}: every printed total is the sum of the printed lines above it`, () => {
+    const d = data[edisi];
+    const rincian = barisTabel(B.rab(d).html);
+    const bagianData = d.rab.bagian;
+    const subtotal = [];
+    let baris = [];
+    let garis = 0;
+    for (const b of rincian) {
+      if (b.kelas === "pita") baris = [];
+      else if (b.kelas === "subtotal" && b.sel[1].startsWith("Jumlah ") && subtotal.length < bagianData.length) {
+        const nilai = angka(b.sel[2]);
+        assert.equal(nilai, baris.reduce((s, x) => s + x, 0), b.sel[1]);
+        subtotal.push(nilai);
+      } else if (b.kelas === "" && b.sel.length === 7) {
+        const [, uraian, , , volume, harga, jumlah] = b.sel;
+        // The amount printed is the engine's, rounded; volume × unit price rounds to it.
+        const it = bagianData[subtotal.length].item[baris.length];
+        assert.equal(angka(jumlah), Math.round(it.jumlah), uraian);
+        assert.ok(Math.abs(angka(volume) * angka(harga) - angka(jumlah)) <= 0.5 + 1e-6, `${uraian}: ${volume} × ${harga} ≠ ${jumlah}`);
+        baris.push(angka(jumlah));
+        garis++;
+      }
+    }
+    assert.equal(subtotal.length, bagianData.length);
+    assert.equal(garis, bagianData.reduce((s, b) => s + b.item.length, 0));
+    const jumlah = penutup(rincian, "Jumlah");
+    const ppn = penutup(rincian, `PPN ${String(d.rab.ppn_persen).replace(".", ",")}%`);
+    assert.equal(jumlah, subtotal.reduce((s, x) => s + x, 0));
+    assert.equal(ppn, Math.round((jumlah * d.rab.ppn_persen) / 100));
+    assert.equal(penutup(rincian, "Jumlah total"), jumlah + ppn);
+    assert.equal(penutup(rincian, "Dibulatkan"), d.rab.dibulatkan);
+    // The engine's figures are only a rounding away.
+    assert.ok(Math.abs(jumlah - d.rab.sub) <= garis / 2, `${jumlah} : ${d.rab.sub}`);
+
+    // The summary prints the same section totals and closing lines.
+    const rekap = barisTabel(B.rekap(d).html);
+    assert.deepEqual(rekap.slice(0, subtotal.length).map((b) => angka(b.sel[2])), subtotal);
+    for (const label of ["Jumlah", "Jumlah total", "Dibulatkan"]) assert.equal(penutup(rekap, label, 2), penutup(rincian, label), label);
+  });
+}
+
+test("the place is printed with its province on the cover, the page headers and the approval page", () => {
+  for (const edisi of ["ck", "bm"]) {
+    const d = data[edisi];
+    assert.equal(d.proyek.lokasi, "Kab. Belu");
+    assert.equal(d.proyek.provinsi, "Nusa Tenggara Timur");
+    assert.ok(teksSel(kop(d)).includes(`${d.proyek.nama}${TEMPAT}`), teksSel(kop(d)));
+    for (const sampul of ["klasik", "panel", "instansi", "modern"]) {
+      const html = S.sampul({ ...d, atur: { ...d.atur, sampul } }, new Gambar()).html;
+      assert.ok(html.includes(TEMPAT), `${edisi} ${sampul}`);
+    }
+    assert.ok(S.pengesahan(d).html.includes(TEMPAT));
+  }
+});

@@ -1,0 +1,139 @@
+// The reports screen on a large estimate: the preview fills in behind the
+// settings with progress, the screen lets go of its nodes when it is left,
+// and printing shows its progress and can be stopped before the print starts.
+import { test, before, after } from "node:test";
+import assert from "node:assert/strict";
+import { siapkan } from "./bantu.mjs";
+import { mesin, buatRabBesar } from "./bantu-rab.mjs";
+
+const JUMLAH_ITEM = 600;
+const DOKUMEN = ["sampul", "pengesahan", "rekap", "rab", "hsp", "ahsp", "harga", "jadwal", "boq"];
+// Nodes alive after the screen was left, against the estimate screen before
+// it was first opened: the left screen keeps nothing.
+const TUMBUH_NODE_MAKS = 1.1;
+
+let r;
+before(async () => {
+  r = await siapkan();
+});
+after(async () => {
+  await r.tutup();
+});
+
+async function proyekBesar(page) {
+  page.setDefaultTimeout(60_000);
+  await buatRabBesar((nama, args) => mesin(page, nama, args), JUMLAH_ITEM);
+  await mesin(page, "jadwal.waktu", { minggu: 30 });
+  await mesin(page, "jadwal.hitung", {});
+  await mesin(page, "cetak.atur", { dokumen: DOKUMEN });
+  return (await mesin(page, "berkas.status")).belum_berharga;
+}
+
+// Every value a progress bar matching `sel` shows, kept in the page from now on.
+function catatKemajuan(page, sel) {
+  return page.evaluate((sel) => {
+    const nilai = (window.__kemajuan = []);
+    new MutationObserver(() => {
+      for (const el of document.querySelectorAll(sel)) {
+        const v = el.getAttribute("aria-valuenow");
+        if (v !== null && nilai[nilai.length - 1] !== Number(v)) nilai.push(Number(v));
+      }
+    }).observe(document.body, { subtree: true, childList: true, attributes: true, attributeFilter: ["aria-valuenow"] });
+  }, sel);
+}
+
+// Screens are opened and awaited inside the page: an element handle kept by
+// the test would keep the nodes of a left screen alive and spoil the count.
+const bukaLayar = (page, id) =>
+  page.evaluate(async (id) => {
+    await window.poltevra.perbaruiStatus();
+    await window.poltevra.buka(id);
+  }, id);
+
+const pratinjauSelesai = (page) =>
+  page.waitForFunction(() => document.querySelector(".pratinjau")?.getAttribute("aria-busy") === "false");
+
+// The page's live DOM nodes after garbage collection.
+async function jumlahNode(cdp) {
+  await cdp.send("HeapProfiler.collectGarbage");
+  await cdp.send("HeapProfiler.collectGarbage");
+  const { metrics } = await cdp.send("Performance.getMetrics");
+  return metrics.find((m) => m.name === "Nodes").value;
+}
+
+test("the preview fills in with moving progress; opening and leaving the screen three times keeps none of its nodes", async () => {
+  const page = await r.halaman("ck");
+  await proyekBesar(page);
+  const cdp = await page.context().newCDPSession(page);
+  await cdp.send("Performance.enable");
+  await bukaLayar(page, "rab");
+  await page.waitForFunction(() => document.querySelector("#rabBadan tr[data-id]") !== null);
+  const awal = await jumlahNode(cdp);
+  await catatKemajuan(page, ".laporan > .lap-kemajuan");
+
+  const node = [];
+  for (let i = 0; i < 3; i++) {
+    await bukaLayar(page, "laporan");
+    await pratinjauSelesai(page);
+    assert.equal(await page.isHidden(".lap-kemajuan"), true);
+    if (i === 0) {
+      const kemajuan = await page.evaluate(() => window.__kemajuan);
+      assert.ok(kemajuan.filter((v) => v > 0 && v < 100).length >= 2, `kemajuan: ${kemajuan}`);
+      assert.equal(kemajuan[kemajuan.length - 1], 100);
+      // The whole document: every chosen part has its heading in the preview.
+      assert.ok((await page.$$eval(".pratinjau section.sec", (s) => s.length)) >= DOKUMEN.length);
+    }
+    await bukaLayar(page, "rab");
+    await page.waitForFunction(() => document.querySelector("#rabBadan tr[data-id]") !== null);
+    node.push(await jumlahNode(cdp));
+  }
+  for (const n of node) assert.ok(n <= awal * TUMBUH_NODE_MAKS, `node sebelum ${awal}, setelah tiap kunjungan: ${node.join(", ")}`);
+});
+
+test("printing while the preview is composed shows progress; Batal stops it and the next print prints everything", async () => {
+  const page = await r.halaman("ck");
+  await proyekBesar(page);
+  await bukaLayar(page, "laporan");
+  await pratinjauSelesai(page);
+  const bagianPratinjau = await page.$$eval(".pratinjau section.sec", (s) => s.map((x) => x.dataset.bagian));
+  await page.evaluate(() => {
+    window.__dicetak = 0;
+    window.print = () => (window.__dicetak += 1);
+  });
+
+  // Opened again, and printed at once: the print composes its own copy. The
+  // question about unpriced items is answered "Tetap cetak" as it appears,
+  // before the preview could finish meanwhile.
+  const mulaiCetak = (batal) =>
+    page.evaluate((batal) => {
+      new MutationObserver((_, mo) => {
+        const tetap = [...document.querySelectorAll(".modal button")].find((b) => b.textContent === "Tetap cetak");
+        if (tetap) tetap.click();
+        const bilah = document.querySelector(".lap-cetak-kemajuan [role=progressbar]");
+        if (!bilah || !(Number(bilah.getAttribute("aria-valuenow")) > 0)) return;
+        mo.disconnect();
+        // The first progress shown presses Batal.
+        if (batal) document.querySelector("[data-batal-cetak]").click();
+      }).observe(document.body, { subtree: true, childList: true, attributes: true });
+      return window.poltevra.buka("laporan").then(() => document.querySelector('[data-aksi="cetak"]').click());
+    }, batal);
+  await mulaiCetak(true);
+  await page.waitForFunction(() => [...document.querySelectorAll(".toast")].some((t) => t.textContent.includes("Cetak dibatalkan.")));
+  assert.equal(await page.locator(".lap-cetak-kemajuan").count(), 0);
+  assert.equal(await page.evaluate(() => window.__dicetak), 0);
+  assert.equal(await page.$$eval("#akarCetak > *", (x) => x.length), 0);
+  // The preview is composed again after the stopped print.
+  await pratinjauSelesai(page);
+  assert.deepEqual(await page.$$eval(".pratinjau section.sec", (s) => s.map((x) => x.dataset.bagian)), bagianPratinjau);
+
+  await catatKemajuan(page, ".lap-cetak-kemajuan [role=progressbar]");
+  await mulaiCetak(false);
+  await page.waitForFunction(() => window.__dicetak === 1);
+  const kemajuan = await page.evaluate(() => window.__kemajuan);
+  assert.ok(kemajuan.filter((v) => v > 0).length >= 2, `kemajuan: ${kemajuan}`);
+  assert.equal(await page.locator(".lap-cetak-kemajuan").count(), 0);
+  assert.deepEqual(await page.$$eval("#akarCetak section.sec", (s) => s.map((x) => x.dataset.bagian)), bagianPratinjau);
+  await page.evaluate(() => window.dispatchEvent(new Event("afterprint")));
+  await pratinjauSelesai(page);
+  assert.equal(await page.$$eval("#akarCetak > *", (x) => x.length), 0);
+});
