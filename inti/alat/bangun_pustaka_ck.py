@@ -61,12 +61,15 @@ SATUAN_BUTIR = {
     "2.6.2.2": "m",
     "3.16.1.1": "buah",  # one logo
     "3.16.1.2": "buah",
+    "2.2.1.2.1": "m",  # the xlsx prints "1 m3" of a waterstop laid by the metre, as 2.2.1.2.2 beside it
     "1.1.4.5": "buah",  # one survey peg
     "1.1.4.6": "buah",
     **{f"4.1.1.{i}": "pohon" for i in range(3, 18, 2)},  # one tree in its polybag
     **{f"4.1.1.{i}": "pohon" for i in (19, 21, 23, 25, 27, 29, 31, 33, 35)},
     **{f"4.1.1.{i}": "pohon" for i in (37, 39, 41)},
 }
+SEBAB_SATUAN = {k: "satuan tidak tercetak jelas; uraian menyebut satu satuan pekerjaan" for k in SATUAN_BUTIR}
+SEBAB_SATUAN["2.2.1.2.1"] = "xlsx mencetak 1 m3 untuk waterstop yang dipasang per meter, seperti 2.2.1.2.2"
 SATUAN_SAMA = {"m'": "m", "m’": "m", "Ha": "ha"}
 # A material or tool counted per piece is a "buah", whether the annex prints
 # "unit" or "buah": reference prices are kept per buah.
@@ -181,8 +184,15 @@ def angka(t):
 
 # Two labour lines the CSV merged into one: the second role (this row's code
 # and coefficient) follows the first role's printed coefficient.
-GABUNG_TENAGA_AKHIR = re.compile(r"^(?P<a>.*?)\s*" + ANGKA + r"\s+(?:L\.\d+\s+)?OH\s+(?P<b>.*?)\s*(?P<peran>Kepala\s*Tukang|Mandor)$")
-GABUNG_TENAGA_SELA = re.compile(r"^(?P<a>.*?)\s+(?:L\.\d+\s+)?OH\s+(?P<b>.*?)\s+" + ANGKA + r"\s+(?:\d+\s+)?(?P<peran>Kepala\s*Tukang|Mandor)$")
+# A printed coefficient stands on its own: never the "02" of a code "L.02".
+KOEF = r"(?<![\w.])(?P<koef>\d+(?:[.,]\d+)?)"
+GABUNG_TENAGA_AKHIR = re.compile(r"^(?P<a>.*?)\s*" + KOEF + r"\s+(?:L\.\d+\s+)?OH\s+(?P<b>.*?)\s*(?P<peran>Kepala\s*Tukang|Mandor)$")
+GABUNG_TENAGA_SELA = re.compile(r"^(?P<a>.*?)\s+(?:L\.\d+\s+)?OH\s+(?P<b>.*?)\s+" + KOEF + r"\s+(?:\d+\s+)?(?P<peran>Kepala\s*Tukang|Mandor)$")
+# The coefficient inside the first role's name, its code after it.
+GABUNG_TENAGA_DEPAN = re.compile(r"^(?P<a>.*?)\s+" + KOEF + r"\s+(?P<b>.*?)\s+(?:L\.\d+\s+)?OH\s+(?P<peran>Kepala\s*Tukang|Mandor)$")
+# A skilled hand with its own coefficient and code, then the expert whose
+# code and coefficient the row carries.
+GABUNG_TENAGA_AHLI = re.compile(r"^(?P<a>.*?)\s+" + KOEF + r"\s+L\.\d+[a-z]?\s+OH\s+(?P<b>.*?)\s+(?P<peran>Tenaga\s+Ahli\s+(?:Muda|Pratama))$")
 # The first role (this row's code and coefficient), then a numbered foreman line.
 GABUNG_TENAGA_MANDOR = re.compile(r"^(?P<a>.*?)\s+\d+\s+Mandor\s+L\.04\s+OH\s+" + ANGKA + r"$")
 MEDIA_TANAM = re.compile(r"^Media Tanam a tanah subur : 75 % b pupuk organik : 20 % m3 " + ANGKA
@@ -190,7 +200,7 @@ MEDIA_TANAM = re.compile(r"^Media Tanam a tanah subur : 75 % b pupuk organik : 2
 MEDIA_TANAM_2 = re.compile(r"^Media Tanam a tanah subur \(90%\) b pasir pasang \(10%\) m3 " + ANGKA + r"$")
 STEGER = re.compile(r"^Steger a (?P<bambu>bambu\* dia\. [\d-]+ cm) (?:b )?(?P<tali>tali(?: ijuk)?/pengikat)(?: b)? (?:sejenisnya )?m' "
                     + ANGKA + r"(?: sejenisnya)?$")
-RUSAK = re.compile(r"(?:^|\s)(?:m3|m2|m'|m’|kg|buah)\s+\d+[.,]\d+(?:\s|$)|^\d*\s*Liter$")
+RUSAK = re.compile(r"(?:^|\s)(?:m3|m2|m'|m’|kg|buah|[Jj]sm|[Jj]am|hari|OH|OJ)\s+\d+[.,]\d+(?:\s|$)|^\d*\s*Liter$")
 
 
 def rapikan(t):
@@ -203,17 +213,23 @@ def pecah_komponen(k):
     nama, jenis, kode, satuan = k["nama_komponen"].strip(), k["jenis"], k["kode_komponen"], k["satuan"].strip()
     koef = float(k["koefisien"])
     if jenis == "tenaga_kerja" and re.search(r"\d", nama.replace("L.0", "").replace("L.1", "")):
+        m = GABUNG_TENAGA_AHLI.match(nama)
+        if m:
+            a, peran = rapikan(m.group("a") + " " + m.group("b")), rapikan(m.group("peran"))
+            return [("tenaga_kerja", kode_tenaga_dari_nama(a), a, satuan, angka(m.group("koef")),
+                     "dua baris tenaga digabung transkripsi"),
+                    ("tenaga_kerja", kode_tenaga_dari_nama(peran), peran, satuan, koef, None)]
         m = GABUNG_TENAGA_MANDOR.match(nama)
         if m:
             a = rapikan(m.group("a"))
             return [("tenaga_kerja", kode_tenaga_dari_nama(a), a, satuan, koef, None),
                     ("tenaga_kerja", "L.04", "Mandor", satuan, angka(m.group(2)), "baris mandor digabung transkripsi")]
-        for pola in (GABUNG_TENAGA_AKHIR, GABUNG_TENAGA_SELA):
+        for pola in (GABUNG_TENAGA_AKHIR, GABUNG_TENAGA_SELA, GABUNG_TENAGA_DEPAN):
             m = pola.match(nama)
             if m:
                 a = rapikan(m.group("a") + " " + m.group("b")).replace("/ ", "/").replace(" /", "/")
                 peran = "Kepala Tukang" if "epala" in m.group("peran") else "Mandor"
-                return [("tenaga_kerja", "L.02", a, satuan, angka(m.group(2) if pola is GABUNG_TENAGA_AKHIR else m.group(3)),
+                return [("tenaga_kerja", "L.02", a, satuan, angka(m.group("koef")),
                          "dua baris tenaga digabung transkripsi"),
                         ("tenaga_kerja", kode_tenaga_dari_nama(peran), peran, satuan, koef, None)]
     m = MEDIA_TANAM.match(nama)
@@ -292,6 +308,185 @@ def perbaiki_ribuan(komponen, xlsx, satuan_butir, tinjauan, hal):
             k = dict(k, koefisien=repr(nilai_x))
         hasil.append(k)
     return hasil
+
+
+# --- names and whole rows from the xlsx --------------------------------------
+
+# Media and stake lines the xlsx prints one per line, named as the CSV's split
+# lines are so that both reach the same resources.
+MEDIA_XLSX = re.compile(r"^(tanah subur|pupuk organik|pasir pasang)\s*(?::\s*|\()(\d+)\s*%\)?$", re.I)
+BAMBU_XLSX = re.compile(r"^bambu\*?\s+dia\.", re.I)
+TALI_XLSX = re.compile(r"^(tali(?: ijuk)?/pengikat)(?: sejenisnya)?$", re.I)
+
+
+def nama_xlsx(t):
+    """An xlsx name as printed: its UTF-8 read back where it was stored as
+    cp1252 ("â‰¥" for "≥"), blanks and footnote marks tidied."""
+    try:
+        t = t.encode("cp1252").decode("utf-8")
+    except (UnicodeEncodeError, UnicodeDecodeError):
+        pass
+    t = rapikan(FOOTNOTE.sub(" ", t)).replace("*", "")
+    m = MEDIA_XLSX.match(t)
+    if m:
+        return f"{m.group(1).capitalize()} (media tanam {m.group(2)}%)"
+    if BAMBU_XLSX.match(t):
+        return "Steger " + t
+    m = TALI_XLSX.match(t)
+    if m:
+        return m.group(1).capitalize() + " steger"
+    return t
+
+
+def koef_setuju(a, b):
+    return sama(a, b) or titik_hilang(a, b)
+
+
+def terpotong(nama, nama_x):
+    """A CSV name that is the tail of the xlsx's (the plant's name cut off
+    before "di Polybag"), its head ("Sewa excavator type"), one beginning with
+    the previous line's tail ("225 kapasitas ..."), or a line the CSV mixed
+    with its neighbours."""
+    a, b = nama.lower(), nama_x.lower()
+    return bool(RUSAK.search(nama)) or (nama[:1].islower() and len(b) > len(a) and b.endswith(a)) \
+        or (len(b) > len(a) and b.startswith(a)) or (nama[:1].isdigit() and a != b)
+
+
+def nama_dari_xlsx(kode, komp, x, tinjauan, hal):
+    """Names the CSV cut or mixed, taken from the xlsx where it lists the same
+    components with the same coefficients in the same order; a cut name
+    ("di Polybag 20 Liter") also where the xlsx has one name ending so."""
+    if not x:
+        return
+    for i, k in enumerate(komp, 1):
+        if k[0] == "bahan" and k[2][:1].islower() and not RUSAK.search(k[2]):
+            utuh = {nama_xlsx(b["item"]) for b in x if b.get("item")}
+            utuh = {n for n in utuh if len(n) > len(k[2]) and n.lower().endswith(k[2].lower())}
+            if len(utuh) == 1:
+                nama_x = utuh.pop()
+                tinjauan.append([kode, hal, i, nama_x, k[3], fmt(k[4]), "",
+                                 "diperbaiki: nama komponen dari xlsx, nama CSV terpotong: " + k[2]])
+                k[2] = nama_x
+    if len(x) != len(komp) or not all(koef_setuju(k[4], float(b["koefisien"])) for k, b in zip(komp, x)):
+        return
+    for i, (k, b) in enumerate(zip(komp, x), 1):
+        nama_x = nama_xlsx(b["item"])
+        if k[0] != "analisa" and terpotong(k[2], nama_x):
+            tinjauan.append([kode, hal, i, nama_x, k[3], fmt(k[4]), fmt(float(b["koefisien"])),
+                             "diperbaiki: nama komponen dari xlsx, nama CSV terpotong atau bercampur: " + k[2]])
+            k[2] = nama_x
+
+
+JENIS_XLSX = {"Tenaga Kerja": "tenaga_kerja", "Bahan": "bahan", "Peralatan": "alat"}
+# A whole count this large on a line only one transcription has may be a
+# decimal point the xlsx lost: such a line is not taken from it.
+KOEF_RAGU = 50
+
+
+def sepadan(nama, nama_x):
+    """The same printed line: equal names, or one holding the other (a CSV
+    line with a lost neighbour's words in it, "Air Bersih" for "Air")."""
+    a, b = rapikan(nama).lower(), nama_x.lower()
+    return a == b or b in a or a in b
+
+
+# A line the xlsx lists as a material that is the work of another analysis
+# (the plaster of a concrete pipe's joint): its components, times the line's
+# coefficient.
+ANALISA_SEBAGAI_BAHAN = {"pemasangan plesteran 1 sp : 4 pp tebal 15 mm": "3.7.4"}
+
+
+def lengkapi_dari_xlsx(kode, komp, x, tinjauan, hal):
+    """Lines the CSV lost or merged into a neighbour, where the xlsx's first
+    analysis under the code has every CSV line (same coefficient, same or
+    containing name) in order and more: the xlsx's lines, each note giving
+    both values. None where that does not hold."""
+    kelompok = kelompok_pertama(x or [])
+    if len(kelompok) <= len(komp) or any(k[0] == "analisa" for k in komp):
+        return None
+    cocok, j = {}, 0
+    for i, (jenis, b) in enumerate(kelompok):
+        if j < len(komp) and koef_setuju(komp[j][4], float(b["koefisien"])) and sepadan(komp[j][2], nama_xlsx(b["item"])):
+            cocok[i] = komp[j]
+            j += 1
+        elif jenis == "tenaga_kerja" or float(b["koefisien"]) == int(float(b["koefisien"])) and float(b["koefisien"]) > KOEF_RAGU:
+            return None  # labour of a neighbouring analysis, or a doubtful count
+    if j < len(komp):
+        return None
+    hilang = [nama_xlsx(b["item"]).lower() for i, (_, b) in enumerate(kelompok) if i not in cocok]
+    hasil = []
+    for i, (jenis, b) in enumerate(kelompok):
+        nama, nilai_x = nama_xlsx(b["item"]), float(b["koefisien"])
+        k = cocok.get(i)
+        # A matched line keeps its CSV name unless the CSV ran other words
+        # into it: a lost line's, or the xlsx's name with more around it.
+        campur = any(h in k[2].lower() for h in hilang) or (nama.lower() in k[2].lower() and jenis != "tenaga_kerja") if k else True
+        if k and (rapikan(k[2]).lower() == nama.lower() or not campur):
+            hasil.append(k)
+            continue
+        kode_l = k[1] if k and jenis == "tenaga_kerja" else (kode_tenaga_dari_nama(nama) if jenis == "tenaga_kerja" else "")
+        koef = k[4] if k else nilai_x
+        asal = {"nama_komponen": nama, "kode_komponen": "", "koefisien": repr(koef), "perlu_cek": "0"}
+        tinjauan.append([kode, hal, i + 1, nama, b["satuan"], fmt(k[4]) if k else "", fmt(nilai_x),
+                         "diperbaiki: baris CSV \"" + k[2] + "\" menggabungkan baris lain; baris xlsx dipakai" if k else
+                         "diperbaiki: baris hilang di CSV; baris xlsx dipakai"])
+        sub = ANALISA_SEBAGAI_BAHAN.get(kunci_uraian(nama))
+        if sub and not k:
+            hasil.append(["analisa", sub, nama, b["satuan"], koef, None, False, asal])
+        else:
+            hasil.append([jenis, kode_l, nama, b["satuan"], koef, None, False, asal])
+    return hasil
+SATUAN_URAIAN = re.compile(r"\b1\s+(m3|m2|m[’']|kg|buah|unit|titik|ton|m)(?=\s)", re.I)
+
+
+def kelompok_pertama(x):
+    """The xlsx's rows of one analysis up to where a second one begins (the
+    xlsx runs some printed pairs, BjTS beside BjTP, under one code): labour
+    again after materials or equipment."""
+    hasil = []
+    for b in x:
+        jenis = JENIS_XLSX.get(b.get("kategori"))
+        if jenis is None or b.get("satuan") is None or b.get("koefisien") is None:
+            return []
+        if jenis == "tenaga_kerja" and hasil and hasil[-1][0] != "tenaga_kerja":
+            break
+        hasil.append((jenis, b))
+    return hasil
+
+
+def kunci_uraian(t):
+    return re.sub(r"\s+", " ", t).strip().lower().replace("’", "'")
+
+
+def uraian_xlsx(kode, x):
+    """The xlsx's description; where its unit is garbled, with the unit the
+    work is measured in."""
+    uraian = nama_xlsx(x[0].get("nama_ahsp") or "")
+    m = SATUAN_URAIAN.search(uraian)
+    if m and kode in SATUAN_BUTIR:
+        uraian = uraian.replace(m.group(0), "1 " + {"m": "m’"}.get(SATUAN_BUTIR[kode], SATUAN_BUTIR[kode]), 1)
+    return uraian
+
+
+def butir_dari_xlsx(kode, x, halaman):
+    """An analysis only the xlsx holds, as a CSV item and its components;
+    none when the rows are not one whole analysis beginning with its labour."""
+    kelompok = kelompok_pertama(x)
+    uraian = uraian_xlsx(kode, x)
+    m = SATUAN_URAIAN.search(uraian)
+    hanya_tenaga = all(j == "tenaga_kerja" for j, _ in kelompok)
+    if not m or len(kelompok) < 2 or kelompok[0][0] != "tenaga_kerja" or hanya_tenaga and len(kelompok) < len(x):
+        return None
+    butir = {"id": kode, "uraian": uraian, "satuan": m.group(1).lower(), "halaman_cetak": halaman, "ref_permen": "",
+             "tipe": "standar", "dari_xlsx": len(kelompok) < len(x)}
+    komponen = []
+    for i, (jenis, b) in enumerate(kelompok, 1):
+        nama = nama_xlsx(b["item"])
+        komponen.append({"item_id": kode, "urutan": str(i), "jenis": jenis,
+                         "kode_komponen": kode_tenaga_dari_nama(nama) if jenis == "tenaga_kerja" else "",
+                         "nama_komponen": nama, "satuan": b["satuan"], "koefisien": repr(float(b["koefisien"])),
+                         "perlu_cek": "0"})
+    return butir, komponen
 
 
 # --- resources ---------------------------------------------------------------
@@ -400,6 +595,26 @@ def bangun():
     tinjauan, ditinggal, hasil = [], [], {}
     kode_annex = {b["id"] for b in butir}
 
+    # Analyses only the xlsx transcribed. Neither transcription gives their
+    # page: the note gives the page of the CSV's analysis before them.
+    urut_csv = sorted(butir, key=lambda b: kunci_alami(b["id"]))
+    per_uraian = {kunci_uraian(b["uraian"]): b["id"] for b in butir}
+    for kode in sorted((k for k in xlsx if k and k not in kode_annex), key=kunci_alami):
+        sebelum = [b for b in urut_csv if kunci_alami(b["id"]) < kunci_alami(kode)]
+        hal = sebelum[-1]["halaman_cetak"] if sebelum else urut_csv[0]["halaman_cetak"]
+        kembar = per_uraian.get(kunci_uraian(uraian_xlsx(kode, xlsx[kode])))
+        if kembar:
+            ditinggal.append([kode, hal, "", "", "", "", "",
+                              f"ditinggalkan: kode xlsx untuk analisa yang di CSV berkode {kembar} (uraian sama)"])
+            continue
+        dari = butir_dari_xlsx(kode, xlsx[kode], hal)
+        if dari is None:
+            ditinggal.append([kode, hal, "", "", "", "", f"{len(xlsx[kode])} baris",
+                              "ditinggalkan: hanya ada di xlsx dan barisnya bukan satu analisa utuh yang diawali tenaga kerja"])
+            continue
+        butir.append(dari[0])
+        komponen_csv[kode] = dari[1]
+
     # First pass: printed components of every standard analysis.
     cetak = {}
     for b in butir:
@@ -409,6 +624,11 @@ def bangun():
         for k in perbaiki_ribuan(komponen, xlsx.get(kode), b["satuan"], tinjauan, b["halaman_cetak"]):
             for j, (jenis, kode_l, nama, satuan, koef, catatan) in enumerate(pecah_komponen(k)):
                 komp.append([jenis, kode_l, nama, satuan, koef, catatan, k["perlu_cek"] == "1" and j == 0, k])
+        if "dari_xlsx" not in b:
+            nama_dari_xlsx(kode, komp, xlsx.get(kode), tinjauan, b["halaman_cetak"])
+            lengkap = lengkapi_dari_xlsx(kode, komp, xlsx.get(kode), tinjauan, b["halaman_cetak"])
+            if lengkap:
+                komp, b["dilengkapi"] = lengkap, True
         cetak[kode] = komp
 
     for b in butir:
@@ -416,6 +636,9 @@ def bangun():
         komp = cetak[kode]
         satuan = SATUAN_BUTIR.get(kode, SATUAN_SAMA.get(b["satuan"].strip(), b["satuan"].strip()))
         alasan = None
+        if satuan != SATUAN_SAMA.get(b["satuan"].strip(), b["satuan"].strip()):
+            tinjauan.append([kode, hal, "", "", satuan, "", "", f"satuan analisa diubah: transkripsi \"{b['satuan'].strip()}\", "
+                             f"dipakai \"{satuan}\" ({SEBAB_SATUAN.get(kode, 'satuan yang sama ditulis lain')})"])
         if not komp:
             alasan = "transkripsi CSV tidak memuat komponennya"
         elif satuan in ("", "cm", "mm"):
@@ -430,10 +653,18 @@ def bangun():
             ditinggal.append([kode, hal, "", "", "", "", "", "ditinggalkan: " + alasan])
             continue
         if any(k[5] for k in komp):
+            x = xlsx.get(kode) or []
             for i, k in enumerate(komp, 1):
                 if k[5]:
-                    tinjauan.append([kode, hal, i, k[2], k[3], fmt(k[4]), "", "diperbaiki: " + k[5]])
-        status = bandingkan(kode, [(k[0], k[1], k[2], k[3], k[4], k[5], k[6]) for k in komp], xlsx, tinjauan, hal)
+                    nilai_x = fmt(float(x[i - 1]["koefisien"])) if len(x) == len(komp) else ""
+                    tinjauan.append([kode, hal, i, k[2], k[3], fmt(k[4]), nilai_x,
+                                     "diperbaiki: " + k[5] + "; baris CSV: " + rapikan(k[7]["nama_komponen"]) + " " + k[7]["koefisien"]])
+        if "dilengkapi" in b:
+            status = "baris yang hilang atau bergabung di CSV diambil dari xlsx"
+        elif "dari_xlsx" in b:
+            status = "hanya di xlsx" + ("; baris analisa berikutnya di bawah kode yang sama di xlsx tidak dipakai" if b["dari_xlsx"] else "")
+        else:
+            status = bandingkan(kode, [(k[0], k[1], k[2], k[3], k[4], k[5], k[6]) for k in komp], xlsx, tinjauan, hal)
         hasil[kode] = (b, satuan, komp, status)
 
     # Resources, then rows: sub-analyses of composite rows expand into theirs.
@@ -456,7 +687,9 @@ def bangun():
         if baris_lama and i < len(baris_lama[5]):
             lama_k = baris_lama[5][i]
             kode_lama = daftar.sd[lama_k[0]][0] if lama_k[0] < len(daftar.sd) else ""
+            # A cut name ("di Polybag 20 Liter") once stood for several plants: never again.
             if kode_lama.startswith(awalan) and sama(float(lama_k[1]), k[4]) and \
+                    not daftar.sd[lama_k[0]][1][:1].islower() and \
                     kunci("", daftar.sd[lama_k[0]][2])[1] == kk[1] and nama_mirip(nama, daftar.sd[lama_k[0]][1]):
                 daftar.per_kunci.setdefault(kk, kode_lama)
                 return kode_lama
@@ -495,11 +728,15 @@ def bangun():
             continue
         bagian = int(kode.split(".")[0]) - 1
         catatan = KUTIPAN + b["halaman_cetak"]
+        if "dari_xlsx" in b:
+            catatan += " (halaman analisa sebelumnya; kode ini hanya ada di transkripsi xlsx)"
         if b["ref_permen"].strip():
             catatan += "; " + rapikan(b["ref_permen"]).replace("Lihat ", "merujuk ")
         if b["tipe"] == "analisa_gabungan":
             catatan += "; analisa gabungan, komponen analisa rujukannya dirinci dengan koefisien tercetak"
-        if status not in ("sama", "tidak ada di xlsx"):
+        if status.startswith("hanya di xlsx;"):
+            catatan += status[len("hanya di xlsx"):]
+        elif status not in ("sama", "tidak ada di xlsx"):
             catatan += "; transkripsi kedua: " + status + ", lihat tinjauan-pustaka-ck.csv"
         rows[kode] = [kode, rapikan(b["uraian"]), satuan, bagian, catatan, komp_row, 0, 0]
 

@@ -68,9 +68,10 @@ TEST_F(ProyekDariContoh, SetiapButirBeranalisaDanBerharga) {
   // Sections and items keep the template's order.
   EXPECT_EQ(angka("SELECT count(*) FROM bagian WHERE urut <> CAST(urut AS INTEGER)"), 0);
   EXPECT_EQ(teks("SELECT nama FROM bagian ORDER BY urut LIMIT 1"), "Pekerjaan Persiapan");
-  // A building-works template without settings leaves the request's.
+  // A building-works template brings its contract time (120 days) and
+  // leaves the request's other settings.
   EXPECT_EQ(angka("SELECT oh FROM proyek"), 10);
-  EXPECT_EQ(teks("SELECT waktu_minggu FROM proyek"), std::nullopt);
+  EXPECT_EQ(teks("SELECT waktu_minggu FROM proyek"), "18");
   EXPECT_EQ(angka("SELECT count(*) FROM meta WHERE k IN ('jadwal.maks_regu', 'proyek.jalan')"), 0);
   EXPECT_EQ(contoh_info("r1")["item"].get<int64_t>(), angka("SELECT count(*) FROM item"));
 }

@@ -667,7 +667,8 @@ TEST(DataAcuan, BetonReadyMixNaikMenurutMutu) {
 }
 
 // Every template project, created in a place on each of five islands, is
-// fully priced automatically, apart from resources listed as unpriced.
+// fully priced automatically, apart from resources listed as unpriced; a
+// building-works template has no such exception.
 // Kab. Banjar is where an estimator found water-resources template materials
 // without a price: the place must stay in the table and every gap listed.
 TEST(DataAcuan, ContohProyekBerhargaDiLimaPulau) {
@@ -689,7 +690,8 @@ TEST(DataAcuan, ContohProyekBerhargaDiLimaPulau) {
       ASSERT_TRUE(h.ok()) << c.kunci << " " << l << ": " << h.pesan();
       EXPECT_GT((*h)["diterapkan"].get<int64_t>(), 0) << c.kunci << " " << l;
       for (Kueri q(db, "SELECT kode FROM harga WHERE otomatis = 0"); q.baris();)
-        EXPECT_TRUE(tidak_diisi[c.sektor].count(q.teks(0))) << c.kunci << " di " << l << ": tanpa harga " << q.teks(0);
+        EXPECT_TRUE(c.sektor != "ck" && tidak_diisi[c.sektor].count(q.teks(0)))
+            << c.kunci << " di " << l << ": tanpa harga " << q.teks(0);
     }
   }
 }
@@ -867,27 +869,101 @@ std::string nama_rapi(std::string_view nama) {
   return r;
 }
 
+// The library's row of a printed analysis, component by component.
+void periksa_tercetak(const Pustaka& p, const AnalisaTercetak& a) {
+  const AhspPustaka* ahsp = cari_ahsp_pustaka(p, a.kode);
+  ASSERT_NE(ahsp, nullptr) << a.kode;
+  EXPECT_EQ(kunci_satuan(ahsp->satuan), kunci_satuan(a.satuan)) << a.kode;
+  EXPECT_NE(huruf_kecil(ahsp->divisi).find("divisi"), std::string::npos) << a.kode;
+  ASSERT_EQ(ahsp->komponen.size(), a.komponen.size()) << a.kode;
+  for (std::size_t i = 0; i < a.komponen.size(); ++i) {
+    const KomponenAhsp& k = ahsp->komponen[i];
+    const SumberDaya& sd = p.sd[k.sd];
+    const KomponenTercetak& t = a.komponen[i];
+    EXPECT_EQ(nama_rapi(k.nama_alt.value_or(sd.nama)), nama_rapi(t.nama)) << a.kode << " komponen " << i + 1;
+    EXPECT_EQ(kunci_satuan_tercetak(sd.satuan), kunci_satuan_tercetak(t.satuan)) << a.kode << " komponen " << i + 1;
+    EXPECT_DOUBLE_EQ(k.koef, t.koef) << a.kode << " komponen " << i + 1;
+  }
+}
+
 TEST(DataPustakaCk, BarisLampiranViTercetak) {
   const Pustaka* p = pustaka_sektor("ck");
   if (!p) GTEST_SKIP() << "pustaka CK belum ada di dalam bangunan";
   std::set<char> divisi;
   for (const AnalisaTercetak& a : LAMPIRAN_VI) {
-    const AhspPustaka* ahsp = cari_ahsp_pustaka(*p, a.kode);
-    ASSERT_NE(ahsp, nullptr) << a.kode;
     divisi.insert(a.kode[0] == '1' && a.kode[1] == '0' ? 'X' : a.kode[0]);
-    EXPECT_EQ(kunci_satuan(ahsp->satuan), kunci_satuan(a.satuan)) << a.kode;
-    EXPECT_NE(huruf_kecil(ahsp->divisi).find("divisi"), std::string::npos) << a.kode;
-    ASSERT_EQ(ahsp->komponen.size(), a.komponen.size()) << a.kode;
-    for (std::size_t i = 0; i < a.komponen.size(); ++i) {
-      const KomponenAhsp& k = ahsp->komponen[i];
-      const SumberDaya& sd = p->sd[k.sd];
-      const KomponenTercetak& t = a.komponen[i];
-      EXPECT_EQ(nama_rapi(k.nama_alt.value_or(sd.nama)), nama_rapi(t.nama)) << a.kode << " komponen " << i + 1;
-      EXPECT_EQ(kunci_satuan_tercetak(sd.satuan), kunci_satuan_tercetak(t.satuan)) << a.kode << " komponen " << i + 1;
-      EXPECT_DOUBLE_EQ(k.koef, t.koef) << a.kode << " komponen " << i + 1;
-    }
+    periksa_tercetak(*p, a);
   }
   EXPECT_EQ(divisi.size(), 10u) << "contoh tidak mencakup semua divisi";
+}
+
+// Rows the CSV transcription broke, as the xlsx transcription prints them:
+// two labour lines run together (the "02" of "L.02" is no coefficient: the
+// garden hand of 4.2.2.1 is 0,0179), plant names cut at "di Polybag", lines
+// lost or merged into a neighbour (the tripod of a steel pipe, the post of a
+// survey peg), and analyses only the xlsx holds (the BjTS slab
+// reinforcement, the service ladder).
+const AnalisaTercetak LAMPIRAN_VI_DARI_XLSX[] = {
+    {"4.2.2.1", "buah",
+     {{"Tukang Pemelihara Taman", "OH", 0.0179}, {"Mandor", "OH", 0.000895}, {"Pupuk organik", "m3", 0.0024}}},
+    {"5.5.2.48", "unit",
+     {{"Pekerja", "OH", 1.333}, {"Tukang Listrik/Elektronik", "OH", 2.227}, {"Kepala tukang", "OH", 0.223}, {"Mandor", "OH", 0.074}, {"Propeller Fan, 1200 CFM dan aksesoris", "Unit", 1.1}}},
+    {"5.3.1.41", "titik",
+     {{"Pekerja", "OH", 0.769}, {"Tenaga Terampil Operator", "OH", 0.231}, {"Tenaga ahli muda", "OH", 0.115}}},
+    {"2.2.1.1.1", "kg",
+     {{"Pekerja", "OH", 0.007}, {"Tukang besi/besi beton", "OH", 0.007}, {"Kepala tukang", "OH", 0.0007}, {"Mandor", "OH", 0.0007}, {"Baja Tulangan Sirip (BjTS) diameter < 12 mm", "kg", 1.02}, {"Kawat tali beton", "kg", 0.015}}},
+    {"3.13", "buah",
+     {{"Pekerja", "OH", 1}, {"Tukang", "OH", 0.5}, {"Kepala tukang", "OH", 0.05}, {"Mandor", "OH", 0.0167}, {"Tangga Servis tinggi 4 m", "buah", 1}, {"Dynabolt m12", "buah", 16}}},
+    {"4.1.2.1.14", "buah",
+     {{"Tukang Tanam", "OH", 0.0143}, {"Kepala Tukang Tanam", "OH", 0.0048}, {"Mandor", "OH", 0.0016}, {"Pohon Turi di Polybag 20 Liter", "buah", 1.05}, {"Anti Rayap pada Tanah", "kg", 0.005}, {"Steger bambu dia. 3-5 cm", "m'", 6}, {"Tali ijuk/pengikat steger", "m'", 10}, {"Tanah subur (media tanam 75%)", "m3", 0.0146}, {"Pupuk organik (media tanam 20%)", "m3", 0.0039}, {"Pasir pasang (media tanam 5%)", "m3", 0.001}}},
+    {"4.1.2.1.15", "buah",
+     {{"Tukang Tanam", "OH", 0.0143}, {"Kepala Tukang Tanam", "OH", 0.0048}, {"Mandor", "OH", 0.0016}, {"Pohon Kembang Merak di Polybag 20 Liter", "buah", 1.05}, {"Anti Rayap pada Tanah", "kg", 0.005}, {"Steger bambu dia. 3-5 cm", "m'", 6}, {"Tali ijuk/pengikat steger", "m'", 10}, {"Tanah subur (media tanam 75%)", "m3", 0.0146}, {"Pupuk organik (media tanam 20%)", "m3", 0.0039}, {"Pasir pasang (media tanam 5%)", "m3", 0.001}}},
+    {"4.1.2.5.1", "buah",
+     {{"Pekerja", "OH", 0.04}, {"Tukang Tanam", "OH", 0.04}, {"Kepala Tukang Tanam", "OH", 0.02}, {"Mandor", "OH", 0.0067}, {"Pohon Beringin di Polybag 100 Liter", "buah", 1.05}, {"Anti Rayap pada Tanah", "kg", 0.02}, {"Steger bambu dia. 8-10 cm", "m'", 18}, {"Tali/pengikat steger", "m'", 10}, {"Tanah subur (media tanam 75%)", "m3", 0.098}, {"Pupuk organik (media tanam 20%)", "m3", 0.026}, {"Pasir pasang (media tanam 5%)", "m3", 0.007}, {"Sewa crane kapasitas 1 ton", "jam", 0.28}}},
+    {"4.1.3.3.4", "buah",
+     {{"Pekerja", "OH", 0.04}, {"Tukang Tanam", "OH", 0.04}, {"Kepala Tukang Tanam", "OH", 0.02}, {"Mandor", "OH", 0.0067}, {"Palem raja di Polybag 100 Liter", "buah", 1.05}, {"Anti Rayap pada Tanah", "kg", 0.02}, {"Steger bambu dia. 8-10 cm", "m'", 18}, {"Tali/pengikat steger", "m'", 10}, {"Tanah subur (media tanam 75%)", "m3", 0.098}, {"Pupuk organik (media tanam 20%)", "m3", 0.026}, {"Pasir pasang (media tanam 5%)", "m3", 0.007}, {"Sewa crane kapasitas 1 ton", "jam", 0.28}}},
+    {"4.1.3.1.5", "buah",
+     {{"Pekerja", "OH", 0.04}, {"Tukang Tanam", "OH", 0.04}, {"Kepala Tukang Tanam", "OH", 0.02}, {"Mandor", "OH", 0.0067}, {"Palem waregu di Polybag 50 Liter", "buah", 1.05}, {"Anti Rayap pada Tanah", "kg", 0.005}, {"Steger bambu dia. 5-8 cm", "m'", 12}, {"Tali/pengikat steger", "m'", 10}, {"Tanah subur (media tanam 75%)", "m3", 0.049}, {"Pupuk organik (media tanam 20%)", "m3", 0.013}, {"Pasir pasang (media tanam 5%)", "m3", 0.003}}},
+    {"4.1.3.2.4", "buah",
+     {{"Pekerja", "OH", 0.07}, {"Tukang Tanam", "OH", 0.07}, {"Kepala Tukang Tanam", "OH", 0.02}, {"Mandor", "OH", 0.0067}, {"Palem Merah/ Pinang Merah di Polybag 75 Liter", "buah", 1.05}, {"Anti Rayap pada Tanah", "kg", 0.005}, {"Steger bambu dia. 5-8 cm", "m'", 12}, {"Tali/pengikat steger", "m'", 10}, {"Tanah subur (media tanam 75%)", "m3", 0.073}, {"Pupuk organik (media tanam 20%)", "m3", 0.02}, {"Pasir pasang (media tanam 5%)", "m3", 0.005}}},
+    {"7.2.1.3", "m3",
+     {{"Pekerja", "OH", 0.42}, {"Tukang batu/tembok", "OH", 0.105}, {"Kepala tukang", "OH", 0.0105}, {"Mandor", "OH", 0.042}, {"Beton f'c 10 MPa", "m3", 1.02}, {"Kayu Kaso 5/7 kelas II", "m3", 0.0513}, {"Paku 7 cm", "kg", 0.1237}}},
+    {"7.2.1.4", "m3",
+     {{"Pekerja", "OH", 0.44}, {"Tukang batu/tembok", "OH", 0.11}, {"Kepala tukang", "OH", 0.011}, {"Mandor", "OH", 0.044}, {"Beton f'c 10 MPa", "m3", 1.02}, {"Kayu Kaso 5/7 kelas II", "m3", 0.0177}, {"Multiplek 12 mm", "lembar", 0.2546}, {"Paku 7 cm", "kg", 0.1355}, {"Concrete Vibrator", "hari", 0.0861}}},
+    {"1.1.2.4", "m2",
+     {{"Pekerja", "OH", 1.2}, {"Tukang batu/tembok", "OH", 0.4}, {"Kepala tukang", "OH", 0.04}, {"Mandor", "OH", 0.12}, {"Kaso 5/7", "m3", 0.35}, {"Dinding triplek 4mm", "lembar", 1}, {"Fondasi pasangan batu", "m3", 0.17}, {"GRC pelat, t=4mm, uk 122x244 cm", "lembar", 1.24}, {"Paku", "kg", 0.75}, {"Asbes gelombang", "lembar", 0.3}, {"Paku asbes", "kg", 0.1}, {"Lantai (Beton lantai kerja)", "m3", 0.15}, {"Pintu Double teakwood rangka kayu", "m2", 0.1}, {"Frame besi Kaca Nako", "daun", 1}, {"Cat dinding/plafon", "m2", 16.5}}},
+    {"1.1.4.4", "buah",
+     {{"Pekerja", "OH", 0.012}, {"Tukang Kayu", "OH", 0.006}, {"Kepala tukang", "OH", 0.0006}, {"Mandor", "OH", 0.0012}, {"Kayu kaso 5/7 cm kelas II", "m3", 0.0035}, {"Paku payung", "buah", 1.1}, {"Waterpass", "hari", 0.006}}},
+    {"9.5.1.9", "m",
+     {{"Pekerja", "OH", 2.662}, {"Tukang pipa", "OH", 0.532}, {"Mandor", "OH", 0.267}, {"Pipa Baja Karbon, DN. 18\" (450 mm)", "m", 1}, {"Sewa excavator type 225 kapasitas 0,5 -1,0 m3", "hari", 0.03}, {"Sewa Tripot/Tackel", "hari", 0.044}}},
+    {"9.5.1.11", "m",
+     {{"Pekerja", "OH", 3.549}, {"Tukang pipa", "OH", 0.71}, {"Mandor", "OH", 0.356}, {"Pipa Baja Karbon, DN. 24\" (600 mm)", "m", 1}, {"Sewa excavator type 225 kapasitas 0,5 -1,0 m3", "hari", 0.041}, {"Sewa Tripot/Tackel", "hari", 0.059}}},
+    {"9.4.1.7", "m",
+     {{"Pekerja", "OH", 1.545}, {"Tukang Pipa", "OH", 0.309}, {"Mandor", "OH", 0.154}, {"Pipa DCI, DN. 16\" (400 mm)", "m", 1}, {"Sewa excavator type 225 kapasitas 0,5 - 1,0 m3", "Hari", 0.023}, {"Sewa Tripot/Tackel", "hari", 0.031}}},
+    {"9.4.1.9", "m",
+     {{"Pekerja", "OH", 2.047}, {"Tukang Pipa", "OH", 0.409}, {"Mandor", "OH", 0.205}, {"Pipa DCI, DN. 20\" (500 mm)", "m", 1}, {"Sewa excavator type 225 kapasitas 0,5 - 1,0 m3", "Hari", 0.034}, {"Sewa Tripot/Tackel", "hari", 0.045}}},
+    {"5.4.1.18", "titik",
+     {{"Pekerja", "OH", 0.19}, {"Tukang Listrik / Elektronik", "OH", 0.318}, {"Kepala tukang", "OH", 0.032}, {"Mandor", "OH", 0.011}, {"Kabel STP AWG 18 1 pair", "m", 8.8}, {"Conduit 20 mm", "m", 8.8}, {"T Dus", "buah", 1}, {"Socket Conduit 20 mm", "buah", 5}, {"Klem 20 mm", "buah", 10}, {"Flexible Conduit 20 mm", "buah", 1}, {"Fischer S6 + sekrup", "buah", 15}}},
+};
+
+TEST(DataPustakaCk, BarisDipulihkanDariXlsxTercetak) {
+  const Pustaka* p = pustaka_sektor("ck");
+  if (!p) GTEST_SKIP() << "pustaka CK belum ada di dalam bangunan";
+  for (const AnalisaTercetak& a : LAMPIRAN_VI_DARI_XLSX) periksa_tercetak(*p, a);
+}
+
+// A component name never carries what the transcription ran into it from
+// the next columns: a labour code with its unit ("L.02 OH"), a unit word, or
+// a coefficient ("0,0035", "0,0759 Alat ...").
+TEST(DataPustakaCk, NamaKomponenTanpaKodeAtauAngkaTetangga) {
+  const Pustaka* p = pustaka_sektor("ck");
+  if (!p) GTEST_SKIP() << "pustaka CK belum ada di dalam bangunan";
+  const std::regex tetangga(R"(\b(OH|OJ)\b|\b\d+,\d+\s+\d|\b0,\d{3,}\b|(^|\s)L\.\d{2}[a-z]?(\s|$))");
+  for (const AhspPustaka& a : p->ahsp)
+    for (const KomponenAhsp& k : a.komponen) {
+      const std::string nama = k.nama_alt.value_or(p->sd[k.sd].nama);
+      EXPECT_FALSE(std::regex_search(nama, tetangga)) << a.kode << ": " << nama;
+    }
 }
 
 // The row every reader of the library relies on: the temporary timber fence
@@ -933,7 +1009,7 @@ TEST(DataPustakaCk, CatatanMenyebutHalamanLampiranVi) {
     }
     EXPECT_TRUE(std::regex_search(catatan, halaman)) << r[0] << ": " << catatan;
   }
-  EXPECT_GE(d["ahsp"].size() - lama, 2300u);
+  EXPECT_GE(d["ahsp"].size() - lama, 2500u);
 }
 
 }  // namespace
