@@ -1,0 +1,518 @@
+#!/usr/bin/env python3
+"""Builds the water-resources library (pustaka-sda.json), its A.4 prices
+(harga-a4.json) and the Normatif/Informatif list (lampiran-iv.json) from the
+transcription of Annex IV of circular 47/SE/Dk/2026 kept in
+../shared/data/ahsp-sda-2026/ (beside the repository, never copied into it),
+and from our committed rows.
+
+    python3 inti/alat/bangun_pustaka_sda.py [--keluar DIR | --periksa]
+
+- Our rows (every analysis whose note does not say it rests on one
+  transcription) were checked against the printed pages and stay as they are.
+- An analysis of the annex enters when every component line is readable: the
+  component's code (or, where the annex prints none, its whole name), unit
+  and coefficient stand on the printed line, and where the line also prints
+  price and amount, coefficient × price = amount within the rounding of the
+  printed coefficient or 1 %. A trailing fragment of the neighbouring column
+  ("25,", "0 5", "-") is dropped; anything else leaves the analysis out, with
+  its reason in the review file tinjauan-pustaka-sda.csv.
+- Labour printed per hour (OJ) enters per day (OH) as hours ÷ 7, as our rows
+  do; equipment printed per hour where the library lists it per day (or the
+  other way round) likewise, and water per m3 where it is listed per litre.
+  Another unit of a listed code is another resource ("<code>#<unit>"); a
+  resource printed without a code takes one of ours ("SDA.<kind>.<n>").
+- The "CK." rows belong to the building-works generator and pass through
+  unchanged, line for line; resources keep their codes and positions, new
+  ones are appended, and so are new divisions.
+- The example price of every resource the printed lines show goes into
+  harga-a4.json (one price per code and unit, the most frequent; the others
+  listed under "beda"), unless the A.4 list already prices it; a resource
+  still without a price is listed under "tidak_diisi" with the reason.
+
+With --periksa nothing is written; the exit status says whether the committed
+files are byte for byte what the source gives (77, skipped, when the source
+folder is absent).
+"""
+import collections
+import csv
+import io
+import json
+import pathlib
+import re
+import sys
+
+ALAT = pathlib.Path(__file__).resolve().parent
+AKAR = ALAT.parent.parent
+DATA = ALAT.parent / "data"
+SUMBER = AKAR.parent / "shared" / "data" / "ahsp-sda-2026" / "lampiran-iv.jsonl"
+LEWATI = 77
+
+SURAT = "Lampiran IV SE 47/SE/Dk/2026"
+HALAMAN_CETAK = 280  # printed page = PDF page + 280
+JAM_PER_HARI = 7
+LITER_PER_M3 = 1000
+TOLERANSI_JUMLAH = 0.01
+RASIO_MANDOR = (0.01, 0.2)  # foreman per labourer as tables commonly print it
+PENANDA_SATU = "koefisien dari satu transkripsi"
+KET_BACAAN = ("\"bacaan\" = jumlah baris tabel analisa yang mencetak harga itu; \"beda\" = harga lain yang tercetak "
+              "untuk kode dan satuan yang sama, dengan analisa tempatnya (dipakai harga yang paling sering tercetak).")
+NAMA_TAK_TERCETAK = "{} (nama tidak tercetak di Lampiran IV)"
+TANPA_HARGA = "Lampiran IV tidak mencetak harga contohnya pada tabel analisa"
+
+# Divisions the annex has beyond those our rows used; appended so that the
+# positions the committed rows carry keep their meaning.
+DIVISI_BARU = {
+    "A.1.08": "A.1.08 Pekerjaan Lain-lain – Manual",
+    "A.2.08": "A.2.08 Pekerjaan Lain-lain – Semi Mekanis",
+    "A.3.07": "A.3.07 Pekerjaan Pengaman Pantai – Mekanis",
+    "A.3.09": "A.3.09 Pekerjaan Lain-lain – Mekanis",
+    "A.3.10": "A.3.10 Pekerjaan Pintu Air dan Peralatan Hidromekanik – Mekanis",
+}
+# Order of the divisions in the document.
+URUTAN_DIVISI = ["A.1.01", "A.2.01", "A.3.01", "A.3.02", "A.3.03", "A.1.02", "A.2.02", "A.1.03", "A.2.03",
+                 "A.3.04", "A.1.04", "A.1.05", "A.2.05", "A.3.05", "A.1.06", "A.3.10", "A.3.06", "A.1.07",
+                 "A.3.07", "A.3.08", "A.3.11", "A.1.08", "A.2.08", "A.3.09"]
+
+BENDERA_TOLAK = {
+    "NO_COMPONENTS_IN_SOURCE": "tabel analisa tidak tercetak di sumber (hanya daftar)",
+    "DEGRADED": "tabel bercampur dengan tabel lain",
+    "ZERO_COEFFICIENT": "koefisien nol",
+    "MISSING_UNIT": "satuan analisa tidak terbaca",
+    "MISSING_CODE": "kode tidak tercetak",
+    "SUSPECT_MERGED_RESOURCE_NAME": "nama sumber daya tergabung dengan kolom lain",
+}
+# Column heads and footers a description picks up from the table beside it.
+EKOR_NAMA = [r"\s*Normatif\s*/\s*No Kode Item Pekerjaan Satuan Informatif.*$", r"\s*Harga satuan\s*Jumlah\s*$",
+             r"\s*Harga satuan\s*$", r"\s*Jumlah\s*$", r"\s*Normatif\s*$", r"\s*Informatif\s*$"]
+SISA_CETAK = [["25,"], ["0", "5"], ["-"]]
+SATUAN_SAMA = {"bh": "buah", "l": "liter", "m'": "m", "m’": "m"}
+JENIS = {"L": "A", "M": "B", "E": "C"}
+AWALAN_KODE_KITA = "SDA."
+# (printed unit, library unit) -> factor: labour and equipment printed per
+# hour enter per day of 7 working hours, and the other way round.
+FAKTOR = {("oj", "oh"): JAM_PER_HARI, ("jam", "hari"): JAM_PER_HARI, ("hari", "jam"): 1 / JAM_PER_HARI,
+          ("m3", "liter"): 1 / LITER_PER_M3}
+KONVERSI = {("oj", "oh"): "tenaga tercetak per jam (OJ) dijadikan OH: koefisien ÷ 7",
+            ("jam", "hari"): "alat tercetak per jam dijadikan per hari: koefisien ÷ 7",
+            ("hari", "jam"): "alat tercetak per hari dijadikan per jam: koefisien × 7",
+            ("m3", "liter"): "air tercetak per m3 dijadikan liter: koefisien × 1.000"}
+KODE_SD = re.compile(r"^[A-Z][A-Za-z]{0,2}\.[0-9][0-9A-Za-z.]*$")
+ANGKA = re.compile(r"^-?\d{1,3}(\.\d{3})*(,\d+)?$|^-?\d+(,\d+)?$")
+
+
+def bulat(v):
+    v = round(v, 10)
+    return int(v) if v == int(v) else v
+
+
+def baris_json(row):
+    return json.dumps(row, ensure_ascii=False, separators=(",", ":"))
+
+
+def kunci_alami(kode):
+    return [(0, int(b), "") if b.isdigit() else (1, 0, b) for b in re.split(r"[.#]", kode)]
+
+
+def angka(t):
+    if not ANGKA.match(t):
+        return None
+    return float(t.replace(".", "").replace(",", "."))
+
+
+def satuan(s):
+    s = s.strip().lower()
+    return SATUAN_SAMA.get(s, s)
+
+
+def nama_sd(nama, kode):
+    """A resource's name without the code and footnote marks the transcription ran into it."""
+    nama = nama.replace(kode, " ")
+    nama = re.sub(r"(^|\s)(\d\*+|\*+\d?|\d+\*\*?)(?=\s|$)", " ", nama)
+    return re.sub(r"\s+", " ", nama).strip(" ;")
+
+
+def satuan_cetak(jenis, sat):
+    """Labour printed per "jam" is per man-hour (OJ)."""
+    return "OJ" if jenis == "A" and satuan(sat) == "jam" else sat
+
+
+def kata_awal(nama):
+    return re.split(r"[\s/:,(]+", nama.lower().strip())[0]
+
+
+def nama_bersih(nama):
+    """Whether a name printed without a code reads as a whole name: not a
+    wrapped tail (lower-case start, dangling dash), no footnote mark and no
+    code the transcription could not separate."""
+    kata = nama.split()
+    return (len(nama) >= 3 and nama[0].isupper() and "*" not in nama and not nama.endswith(("–", "-", "("))
+            and nama.count("(") == nama.count(")") and not any(re.match(r"^[A-Z][a-z]?\.(\d|$)", k) for k in kata))
+
+
+def bersihkan_nama(nama):
+    for pola in EKOR_NAMA:
+        nama = re.sub(pola, "", nama)
+    return re.sub(r"\s+", " ", nama).strip()
+
+
+def baca_baris(k):
+    """A component's printed line read: {kode, nama, koef, harga, sisa}, or a
+    reason it cannot be read. The code is the transcription's field, or where
+    that is empty, the code printed before the unit; a line that prints no
+    code is read by the name printed before the unit (wrapped text of the row
+    above, before the line break, left out)."""
+    _, kode, nama, sat, koef, teks = k
+    tok = teks.split("⏎")[-1].split() if not kode else teks.replace("⏎", " ").split()
+    if kode and kode not in tok:
+        return None, "kode " + kode + " tidak tercetak pada barisnya"
+    # Two numbers before the line break ("mesin 180 0,0258") are the end of
+    # another component's line that lost its code and unit in the transcription.
+    sebelum = teks.split("⏎")[-2].split() if "⏎" in teks else []
+    if len(sebelum) >= 2 and all(angka(t) is not None for t in sebelum[-2:]):
+        return None, "baris komponen lain tergabung (" + teks.replace("⏎", "/")[:50] + ")"
+    if kode:
+        i = len(tok) - 1 - tok[::-1].index(kode)
+        nama = None
+    else:
+        i = next((j - 1 for j in range(len(tok) - 2, -1, -1)
+                  if satuan(tok[j]) == satuan(sat) and angka(tok[j + 1]) == koef), None)
+        if i is None:
+            return None, "baris " + nama + " tidak memuat satuan dan koefisiennya"
+        if i >= 0 and KODE_SD.match(tok[i]):
+            kode, nama = tok[i], None
+        else:
+            # Only a row that starts with its number holds its whole name.
+            kata = tok[:i + 1]
+            bernomor = bool(kata) and re.match(r"^\d+\**$", kata[0])
+            nama = " ".join(kata[1:]).strip(" ;")
+            if not bernomor or not nama_bersih(nama):
+                return None, "kode atau nama sumber daya tidak terbaca (" + teks.replace("⏎", "/")[:50] + ")"
+    ekor = tok[i + 1:]
+    if len(ekor) < 2 or satuan(ekor[0]) != satuan(sat):
+        return None, (kode or nama) + ": satuan tidak terbaca pada barisnya"
+    c = angka(ekor[1])
+    if c is None or abs(c - koef) > 1e-9 * max(1, abs(koef)):
+        return None, (kode or nama) + ": koefisien tercetak " + ekor[1] + " tidak sama dengan koefisien " + str(koef)
+    if koef <= 0:
+        return None, (kode or nama) + ": koefisien nol"
+    hasil = {"kode": kode, "nama": nama, "koef": koef, "harga": None, "sisa": None}
+    sisa = ekor[2:]
+    label = kode or nama
+    if not sisa:
+        return hasil, None
+    if sisa in SISA_CETAK:
+        hasil["sisa"] = " ".join(sisa)
+        return hasil, None
+    if len(sisa) == 2:
+        h, j = angka(sisa[0]), angka(sisa[1])
+        if h is None or j is None:
+            return None, label + ": harga/jumlah tidak terbaca (" + " ".join(sisa) + ")"
+        # The amount is computed from the unrounded coefficient: allow half a
+        # unit of the coefficient's last printed decimal, or 1 %.
+        desimal = len(ekor[1].split(",")[1]) if "," in ekor[1] else 0
+        if abs(koef * h - j) > max(TOLERANSI_JUMLAH * j, 0.5 * 10 ** -desimal * h + 0.01):
+            return None, label + ": koefisien × harga ≠ jumlah (" + " ".join(ekor[1:]) + ")"
+        hasil["harga"] = h
+        return hasil, None
+    return None, label + ": baris memuat tabel lain (" + " ".join(sisa)[:40] + ")"
+
+
+class Sd:
+    """The resource list: committed positions kept, new resources appended.
+    A resource the annex prints without a code takes one of ours
+    ("SDA.<kind>.<n>"), found again by its printed name and unit."""
+
+    def __init__(self, daftar, nama_analisa, nama_lain):
+        self.daftar = [list(r) for r in daftar]
+        self.posisi = {r[0]: i for i, r in enumerate(self.daftar)}
+        self.kecil = {r[0].lower(): r[0] for r in self.daftar}
+        # A component that is itself an analysis of the annex is named as that analysis.
+        self.nama_analisa = nama_analisa
+        # A code printed without its name takes the name it has on most other lines.
+        self.nama_lain = nama_lain
+        self.per_nama = {(r[1].lower(), satuan(r[2])): r[0] for r in self.daftar if r[0].startswith(AWALAN_KODE_KITA)}
+
+    def cari(self, kode, sat, nama, jenis):
+        """(record, factor) of a printed resource: coefficient ÷ factor and
+        price × factor are in the library's unit. A record not yet listed is
+        added by `tambah` once its analysis enters."""
+        sat = satuan_cetak(jenis, sat)
+        sat_pustaka = "OH" if satuan(sat) == "oj" else sat
+        if not kode:
+            kode = self.per_nama.get((nama.lower(), satuan(sat_pustaka)))
+            if not kode:
+                return [None, nama, sat_pustaka, jenis], FAKTOR.get((satuan(sat), satuan(sat_pustaka)), 1)
+        # The annex prints a few codes in another case ("E.13.C"): the same resource.
+        kode = self.kecil.get(kode.lower(), kode)
+        i = self.posisi.get(kode)
+        if i is None:
+            nama = self.nama_analisa.get(kode) or nama or self.nama_lain.get(kode) or NAMA_TAK_TERCETAK.format(kode)
+            return [kode, nama, sat_pustaka, jenis], FAKTOR.get((satuan(sat), satuan(sat_pustaka)), 1)
+        r = self.daftar[i]
+        if satuan(r[2]) == satuan(sat):
+            return r, 1
+        if (satuan(sat), satuan(r[2])) in FAKTOR:
+            return r, FAKTOR[(satuan(sat), satuan(r[2]))]
+        # Another unit of the same code is another resource (the annex prices
+        # sand per m3 in one table and per kg in another).
+        if kata_awal(nama) != kata_awal(r[1]):
+            return None, kode + ": kode yang sama dicetak untuk " + nama + " (" + sat + ") dan " + r[1] + " (" + r[2] + ")"
+        lain = kode + "#" + satuan(sat_pustaka)
+        if lain in self.posisi:
+            return self.daftar[self.posisi[lain]], 1
+        return [lain, nama, sat_pustaka, jenis], 1
+
+    def tambah(self, rec):
+        """Position of the record, listed now if new; a resource without a code takes our next one."""
+        if rec[0] is None:
+            ada = self.per_nama.get((rec[1].lower(), satuan(rec[2])))
+            if ada:
+                return self.posisi[ada]
+            n = sum(1 for r in self.daftar if r[0].startswith(AWALAN_KODE_KITA + rec[3] + ".")) + 1
+            rec = [AWALAN_KODE_KITA + rec[3] + "." + str(n).zfill(3)] + rec[1:]
+            self.per_nama[(rec[1].lower(), satuan(rec[2]))] = rec[0]
+        if rec[0] not in self.posisi:
+            self.daftar.append(list(rec))
+            self.posisi[rec[0]] = len(self.daftar) - 1
+            self.kecil.setdefault(rec[0].lower(), rec[0])
+        return self.posisi[rec[0]]
+
+
+def nama_tercetak(sumber):
+    """The most frequent name each resource code is printed with."""
+    hitung = collections.defaultdict(collections.Counter)
+    for r in sumber:
+        for k in r["c"]:
+            bacaan, _ = baca_baris(k)
+            if bacaan and bacaan["kode"] and nama_sd(k[2], bacaan["kode"]):
+                hitung[bacaan["kode"]][nama_sd(k[2], bacaan["kode"])] += 1
+    return {kode: sorted(c.items(), key=lambda x: (-x[1], x[0]))[0][0] for kode, c in hitung.items()}
+
+
+def baca_sumber():
+    return [json.loads(t) for t in SUMBER.read_text(encoding="utf-8").splitlines() if t.strip()]
+
+
+def pilih_catatan(r, konversi, sisa):
+    cat = SURAT + ", hlm. " + str(r["page"] + HALAMAN_CETAK) + "; " + PENANDA_SATU
+    for k in sorted(set(konversi)):
+        cat += "; " + KONVERSI[k]
+    if sisa:
+        cat += "; sisa kolom sebelah pada baris cetak diabaikan (" + ", ".join(sorted(set(sisa))) + ")"
+    return cat
+
+
+def catatan_mandor(komp, sd):
+    """A foreman outside the usual share of the labourers is the table's own
+    figure; the note says so, so that a reader does not take it for a slip."""
+    jumlah = collections.Counter()
+    for pos, koef in komp:
+        jumlah[sd.daftar[pos][0]] += koef
+    if jumlah["L.01"] and jumlah["L.04"] and not (RASIO_MANDOR[0] <= jumlah["L.04"] / jumlah["L.01"] <= RASIO_MANDOR[1]):
+        return "; koefisien mandor tercetak " + str(round(jumlah["L.04"] / jumlah["L.01"], 2)).replace(".", ",") + " kali pekerja"
+    return ""
+
+
+def sebut_kembar(semua, lama):
+    """Rows with the same unit and components name each other in the note
+    (the "CK." rows are named, their notes belong to their own generator)."""
+    kelompok = collections.defaultdict(list)
+    for a in list(semua.values()) + [r for r in lama if r[0][:2] != "A."]:
+        kelompok[(a[2], tuple(sorted((k[0], float(k[1])) for k in a[5])))].append(a[0])
+    for kode_list in kelompok.values():
+        for kode in kode_list:
+            if kode not in semua:
+                continue
+            for lain in kode_list:
+                if lain != kode and "sama dengan " + lain not in semua[kode][4]:
+                    semua[kode][4] += "; koefisien tercetak sama dengan " + lain
+
+
+def bangun():
+    lama_teks = (DATA / "pustaka-sda.json").read_text(encoding="utf-8")
+    lama = json.loads(lama_teks)
+    bagian_ahsp = lama_teks.split('\n"ahsp":[\n', 1)[1]
+    baris_ck = [t for t in bagian_ahsp.split("\n") if t.startswith('["CK.') or t.startswith('["LS.')]
+    sumber = baca_sumber()
+    sd = Sd(lama["sd"], {r["code"]: bersihkan_nama(r["name"]) for r in sumber if r["code"]}, nama_tercetak(sumber))
+    divisi = list(lama["divisi"])
+    for judul in DIVISI_BARU.values():
+        if judul not in divisi:
+            divisi.append(judul)
+    posisi_divisi = {d.split(" ")[0]: i for i, d in enumerate(divisi)}
+    kita = {r[0]: r for r in lama["ahsp"] if r[0][:2] == "A." and PENANDA_SATU not in r[4]}
+
+    per_kode = collections.defaultdict(list)
+    for r in sumber:
+        per_kode[r["code"]].append(r)
+
+    tinjauan = []  # kode, halaman, keputusan, dasar, alasan
+    baru = {}
+    harga_baca = collections.defaultdict(list)  # sd position -> [(price per library unit, code, page)]
+    for kode in sorted(per_kode, key=kunci_alami):
+        rs = per_kode[kode]
+        r = rs[0]
+        hlm = r["page"] + HALAMAN_CETAK
+        if not kode:
+            tinjauan.append(["", hlm, "tidak masuk", "", "kode tidak tercetak"])
+            continue
+        hasil, alasan = None, None
+        flags = [f for f in r["issues"] if f in BENDERA_TOLAK]
+        if len({json.dumps(x["c"]) for x in rs}) > 1:
+            alasan = "kode tercetak " + str(len(rs)) + " kali dengan tabel berbeda"
+        elif flags:
+            alasan = BENDERA_TOLAK[flags[0]]
+        elif not r["c"]:
+            alasan = BENDERA_TOLAK["NO_COMPONENTS_IN_SOURCE"]
+        else:
+            terbaca, sisa = [], []
+            for k in r["c"]:
+                bacaan, alasan = baca_baris(k)
+                if alasan:
+                    break
+                nama = bacaan["nama"] or nama_sd(k[2], bacaan["kode"])
+                rec, f = sd.cari(bacaan["kode"], k[3], nama, JENIS.get(k[0], "B"))
+                if rec is None:
+                    alasan = f
+                    break
+                terbaca.append((rec, f, bacaan, satuan(satuan_cetak(JENIS.get(k[0], "B"), k[3]))))
+                if bacaan["sisa"]:
+                    sisa.append(bacaan["sisa"])
+            if not alasan:
+                komp, konversi = [], []
+                for rec, f, bacaan, sat in terbaca:
+                    pos = sd.tambah(rec)
+                    komp.append([pos, bulat(bacaan["koef"] / f)])
+                    if f != 1:
+                        konversi.append((sat, satuan(sd.daftar[pos][2])))
+                    if bacaan["harga"]:
+                        harga_baca[pos].append((bulat(round(bacaan["harga"] * f, 2)), kode, hlm))
+                hasil = (komp, konversi, sisa)
+        if kode in kita:
+            ours = kita[kode]
+            if hasil:
+                sama = sorted(map(tuple, hasil[0])) == sorted((k[0], k[1]) for k in ours[5])
+                dasar = "diperiksa dengan baris lama: " + ("sama" if sama else "berbeda, baris lama dipakai")
+            else:
+                dasar = "baris lama (sumber: " + alasan + ")"
+            tinjauan.append([kode, hlm, "tetap", dasar, ""])
+            continue
+        if not hasil:
+            tinjauan.append([kode, hlm, "tidak masuk", "", alasan])
+            continue
+        komp, konversi, sisa = hasil
+        awal = ".".join(kode.split(".")[:3])
+        if awal not in posisi_divisi:
+            tinjauan.append([kode, hlm, "tidak masuk", "", "divisi " + awal + " tidak dikenal"])
+            continue
+        baru[kode] = [kode, bersihkan_nama(r["name"]), r["unit"], posisi_divisi[awal],
+                      pilih_catatan(r, konversi, sisa) + catatan_mandor(komp, sd), komp, hlm, len(komp), 0]
+        tinjauan.append([kode, hlm, "masuk", "satu transkripsi", "; ".join(sorted(set(sisa)))])
+
+    semua = dict(kita)
+    semua.update(baru)
+    sebut_kembar(semua, lama["ahsp"])
+    peringkat = {a: i for i, a in enumerate(URUTAN_DIVISI)}
+    urut = sorted(semua.values(), key=lambda a: (peringkat[".".join(a[0].split(".")[:3])], kunci_alami(a[0])))
+    pustaka = susun_ekor(urut, baris_ck, sd, divisi, lama)
+    return pustaka, sd, baru, tinjauan, harga_baca, sumber, len(kita)
+
+
+def susun_ekor(urut, baris_ck, sd, divisi, lama):
+    """The document text: generated rows, then the CK and lump-sum lines as committed."""
+    kepala = ('{"versi":' + json.dumps(lama["versi"]) + ',"nama":' + json.dumps(lama["nama"], ensure_ascii=False)
+              + ',"sektor":"sda",\n"sd":[\n' + ",\n".join(baris_json(r) for r in sd.daftar) + "],\n"
+              + '"divisi":[\n' + ",\n".join(json.dumps(d, ensure_ascii=False) for d in divisi) + "],\n"
+              + '"ahsp":[\n')
+    badan = [baris_json(a) + "," for a in urut] + list(baris_ck)
+    teks = kepala + "\n".join(badan) + "\n"
+    json.loads(teks)
+    return teks
+
+
+def harga_a4(sd, harga_baca):
+    lama = json.loads((DATA / "harga-a4.json").read_text(encoding="utf-8"))
+    harga = {k: v for k, v in lama["harga"].items() if "bacaan" not in v}
+    for pos in sorted(harga_baca, key=lambda p: kunci_alami(sd.daftar[p][0])):
+        kode, nama, sat, _ = sd.daftar[pos]
+        if kode in harga:
+            continue
+        hitung = collections.Counter(h for h, _, _ in harga_baca[pos])
+        h, n = sorted(hitung.items(), key=lambda x: (-x[1], x[0]))[0]
+        asal = next((k, p) for x, k, p in harga_baca[pos] if x == h)
+        kode_a4 = nama if kode.startswith(AWALAN_KODE_KITA) else kode.split("#")[0]
+        e = {"harga": h, "kode_a4": kode_a4, "uraian_a4": nama, "satuan_a4": sat, "harga_a4": h, "hal": asal[1],
+             "asal": "analisa " + asal[0], "bacaan": n}
+        if len(hitung) > 1:
+            e["beda"] = [[x, next(k for y, k, _ in harga_baca[pos] if y == x)] for x in sorted(hitung) if x != h]
+        harga[kode] = e
+    # Every listed resource is priced or listed with the reason it is not.
+    tidak = [e for e in lama["tidak_diisi"] if e["kode"] not in harga]
+    tercatat = {e["kode"] for e in tidak}
+    for kode, nama, sat, _ in sd.daftar:
+        if kode not in harga and kode not in tercatat:
+            tidak.append({"kode": kode, "nama": nama, "satuan": sat, "alasan": TANPA_HARGA})
+    lama["tidak_diisi"] = tidak
+    uji = {j: {"baris": 0, "sama": 0} for j in "ABC"}
+    jenis = {r[0]: r[3] for r in sd.daftar}
+    for k, v in harga.items():
+        j = jenis.get(k, "B")
+        uji[j]["baris"] += 1
+        uji[j]["sama"] += "asal" not in v
+    if KET_BACAAN not in lama["aturan"]:
+        lama["aturan"] += " " + KET_BACAAN
+    lama["uji_balik"] = uji
+    lama["harga"] = harga
+    return json.dumps(lama, ensure_ascii=False, indent=1) + "\n"
+
+
+def lampiran(sumber, pustaka):
+    """The Normatif/Informatif column of every analysis of the library the annex lists."""
+    lama = json.loads((DATA / "lampiran-iv.json").read_text(encoding="utf-8"))
+    ada = {a[0] for a in json.loads(pustaka)["ahsp"]}
+    status = dict(lama["status"])
+    for r in sumber:
+        if r["code"] in ada and r["sub"] in ("Normatif", "Informatif"):
+            status[r["code"]] = r["sub"][0]
+    lama["status"] = {k: status[k] for k in sorted(status, key=kunci_alami)}
+    return json.dumps(lama, ensure_ascii=False, indent=1) + "\n"
+
+
+def tinjauan_sda(pustaka):
+    t = json.loads((DATA / "tinjauan-sda.json").read_text(encoding="utf-8"))
+    n = sum(1 for a in json.loads(pustaka)["ahsp"] if a[0].startswith("CK."))
+    t["catatan"] = re.sub(r"memuat \d+ analisa", "memuat " + str(n) + " analisa", t["catatan"])
+    return json.dumps(t, ensure_ascii=False, indent=1) + "\n"
+
+
+def teks_dokumen():
+    pustaka, sd, baru, tinjauan, harga_baca, sumber, n_kita = bangun()
+    csv_teks = io.StringIO()
+    w = csv.writer(csv_teks, lineterminator="\n")
+    w.writerow(["kode", "halaman", "keputusan", "dasar_koefisien", "alasan"])
+    for t in tinjauan:
+        w.writerow(t)
+    return {"pustaka-sda.json": pustaka, "harga-a4.json": harga_a4(sd, harga_baca), "lampiran-iv.json": lampiran(sumber, pustaka),
+            "tinjauan-sda.json": tinjauan_sda(pustaka), "tinjauan-pustaka-sda.csv": csv_teks.getvalue()}, (baru, n_kita)
+
+
+def main():
+    args = sys.argv[1:]
+    if not SUMBER.exists():
+        print(f"dilewati: {SUMBER} tidak ada")
+        return LEWATI if "--periksa" in args else 1
+    dokumen, (baru, n_kita) = teks_dokumen()
+    if "--periksa" in args:
+        beda = [n for n, t in dokumen.items() if (DATA / n).read_bytes() != t.encode("utf-8")]
+        for n in beda:
+            print(f"{n} berbeda dari hasil pembangkit; jalankan inti/alat/bangun_pustaka_sda.py")
+        return 1 if beda else 0
+    keluar = pathlib.Path(args[args.index("--keluar") + 1]) if "--keluar" in args else DATA
+    for n, t in dokumen.items():
+        (keluar / n).write_bytes(t.encode("utf-8"))
+    print(f"{n_kita} analisa lama, {len(baru)} analisa baru")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
