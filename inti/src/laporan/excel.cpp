@@ -74,11 +74,18 @@ std::string teks_nilai(const json& v) {
   return json_ringkas(v);
 }
 
+std::string teks_tempat(const json& proyek) {
+  std::string lokasi = teks_nilai(anggota(proyek, "lokasi"));
+  const std::string provinsi = teks_nilai(anggota(proyek, "provinsi"));
+  if (lokasi.empty() || provinsi.empty()) return lokasi.empty() ? provinsi : lokasi;
+  return lokasi + ", " + provinsi;
+}
+
 Hasil<uint32_t> tulis_kepala_lembar(xlsx::Lembar& lembar, xlsx::Gaya judul, std::string_view teks_judul,
                                     const json& data) {
   constexpr uint32_t BARIS_ISI = 5;
   const json& proyek = anggota(data, "proyek");
-  std::string lokasi = "Lokasi    : " + teks_nilai(anggota(proyek, "lokasi"));
+  std::string lokasi = "Lokasi    : " + teks_tempat(proyek);
   if (std::string tahun = teks_nilai(anggota(proyek, "tahun")); !tahun.empty()) lokasi += " \u00B7 TA " + tahun;
   std::string penyusun = teks_nilai(anggota(anggota(data, "perusahaan"), "nama"));
   std::string disusun = "Disusun oleh : " + (penyusun.empty() ? std::string(PENYUSUN_KOSONG) : penyusun);

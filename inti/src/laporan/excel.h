@@ -39,6 +39,8 @@ std::string angka_rumus(double x);
 std::string rumus_jumlah_sel(const std::vector<uint32_t>& baris, uint32_t kolom);
 // The text of a bundle value: a string as it is, null or missing as empty, else compact JSON.
 std::string teks_nilai(const json& v);
+// The project's place as printed: "Kab. Manggarai Barat, Nusa Tenggara Timur".
+std::string teks_tempat(const json& proyek);
 // The member `kunci` of an object, or null.
 const json& anggota(const json& v, std::string_view kunci);
 // The member `kunci` when it is an array, else an empty array.

@@ -206,7 +206,8 @@ TEST(BoqTender, EksporDariProyek) {
   ASSERT_EQ((*lembar)[0].nama, "BoQ");
   const auto& r = (*lembar)[0].baris;
   EXPECT_EQ(r[1][0], "Pekerjaan : Pembangunan Puskesmas Pembantu Wonosari");
-  EXPECT_EQ(r[2][0], "Lokasi    : Kab. Gunungkidul \u00B7 TA 2025");
+  // The province comes with the place, as the project records it.
+  EXPECT_EQ(r[2][0], "Lokasi    : Kab. Gunungkidul, DI Yogyakarta \u00B7 TA 2025");
   EXPECT_EQ(r[3][0], "Disusun oleh : PT Cipta Rancang");
   EXPECT_EQ(r[6][1], "PEKERJAAN PERSIAPAN");
   EXPECT_EQ(r[7][1], "Pembersihan lapangan");

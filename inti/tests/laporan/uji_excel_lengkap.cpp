@@ -462,6 +462,29 @@ TEST_P(BukuLengkap, UrutanLembarGrafikDanHitungUlang) {
   EXPECT_EQ(b.teks("Jadwal", "G7"), "Januari 2027");
 }
 
+// Every sheet that names the place names it with its province, as the
+// printed pages do.
+TEST_P(BukuLengkap, LokasiDenganProvinsiDiSetiapLembar) {
+  auto buka = op("proyek.buka", {{"id", proyek}});
+  ASSERT_TRUE(buka.ok()) << buka.pesan();
+  const json& kepala = (*buka)["proyek"];
+  const std::string lokasi = kepala["lokasi"], provinsi = kepala["provinsi"];
+  ASSERT_EQ(lokasi + ", " + provinsi, "Kota Bandung, Jawa Barat");
+  auto h = op("ekspor.excel");
+  ASSERT_TRUE(h.ok()) << h.pesan();
+  auto isi = base64_urai((*h)["data"].get<std::string>());
+  ASSERT_TRUE(isi.has_value());
+  const BukuBaca b = baca_buku(*isi);
+  std::size_t bertempat = 0;
+  for (const auto& lembar : b.lembar) {
+    const std::string t = b.teks(lembar, "A3");
+    if (t.rfind("Lokasi", 0) != 0) continue;
+    ++bertempat;
+    EXPECT_EQ(t.substr(0, t.find(" \u00B7")), "Lokasi    : " + lokasi + ", " + provinsi) << lembar;
+  }
+  EXPECT_GE(bertempat, 5u);
+}
+
 INSTANTIATE_TEST_SUITE_P(BukuLengkap, BukuLengkap, ::testing::ValuesIn(uji::CONTOH_TIGA_SEKTOR), uji::nama_sektor);
 
 TEST(BukuLengkapKosong, LembarTetapDanPesanProyek) {
