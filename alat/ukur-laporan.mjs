@@ -65,8 +65,11 @@ async function halaman(browser, program) {
   await page.goto(h.url);
   await page.waitForSelector("body[data-siap]");
   await siapkanProyek(page);
-  await page.evaluate(() => window.poltevra.buka("rab"));
-  await page.waitForSelector("#rabBadan tr[data-id]");
+  await page.evaluate(async () => {
+    await window.poltevra.perbaruiStatus();
+    await window.poltevra.buka("rab");
+  });
+  await page.waitForFunction(() => document.querySelector("#rabBadan tr[data-id]") !== null);
   return page;
 }
 
@@ -107,20 +110,21 @@ async function cetakDanPolos(page, folder, n) {
   await page.click('[data-aksi="cetak"]');
   if (belum > 0) await page.click('.modal button:text-is("Tetap cetak")');
   await page.waitForFunction(() => window.__dicetak === 1);
-  let t = performance.now();
-  await page.pdf({ path: path.join(folder, `dok-${n}.pdf`), preferCSSPageSize: true, printBackground: true });
-  const pdf = performance.now() - t;
-  // Every section a page break, every table its rows and cells as text.
+  // Read before printing: Chromium's own "afterprint" gives the sections
+  // back to the preview. Every section a page break, every table its rows and cells as text.
   const polos = await page.evaluate(() => {
     const sel = (td) => `<td${td.colSpan > 1 ? ` colspan="${td.colSpan}"` : ""}>${td.textContent.replace(/[&<]/g, (c) => (c === "&" ? "&amp;" : "&lt;"))}</td>`;
     const bagian = [...document.querySelectorAll("#akarCetak section.sec")].map((s) => {
       const tabel = [...s.querySelectorAll("table")].map((tb) => `<table>${[...tb.rows].map((tr) => `<tr>${[...tr.cells].map(sel).join("")}</tr>`).join("")}</table>`);
       return `<section>${tabel.join("")}</section>`;
     });
-    window.dispatchEvent(new Event("afterprint"));
     return `<!doctype html><meta charset="utf-8"><style>@page{size:210mm 297mm;margin:12mm}section{break-before:page}` +
       `table{border-collapse:collapse;width:100%;font:8pt sans-serif}td{border:1px solid #000}</style>${bagian.join("")}`;
   });
+  let t = performance.now();
+  await page.pdf({ path: path.join(folder, `dok-${n}.pdf`), preferCSSPageSize: true, printBackground: true });
+  const pdf = performance.now() - t;
+  await page.evaluate(() => window.dispatchEvent(new Event("afterprint")));
   const p2 = await page.context().newPage();
   await p2.setContent(polos);
   t = performance.now();
@@ -134,8 +138,8 @@ async function cetakDanPolos(page, folder, n) {
 const { ulang, harness } = pilihan();
 const browser = await bukaChromium();
 const folder = await mkdtemp(path.join(os.tmpdir(), "poltevra-ukur-laporan-"));
+const pages = [];
 try {
-  const pages = [];
   for (const h of harness) pages.push(await halaman(browser, h));
   const hasil = harness.map(() => ({ siap: [], utuh: [], pdf: [], polos: [] }));
   for (let i = 0; i < ulang; i++) {
@@ -151,9 +155,9 @@ try {
     const m = Object.fromEntries(Object.entries(hasil[j]).map(([k, v]) => [k, median(v)]));
     console.log(`${path.relative(AKAR, harness[j])} median: layar siap ${Math.round(m.siap)} ms, pratinjau utuh ${Math.round(m.utuh)} ms, ` +
       `PDF ${Math.round(m.pdf)} ms / polos ${Math.round(m.polos)} ms = ${(m.pdf / m.polos).toFixed(2)}×`);
-    await pages[j].h.henti?.();
   }
 } finally {
+  await Promise.all(pages.map((p) => p.h.henti()));
   await browser.close();
   await rm(folder, { recursive: true, force: true });
 }

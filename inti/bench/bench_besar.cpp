@@ -97,9 +97,14 @@ BENCHMARK(BM_besar_ubah_dengan_status)
     ->Repetitions(ULANGAN)
     ->ReportAggregatesOnly(true);
 
+// The whole estimate as the window gets it: the answer written as JSON text.
 void BM_besar_proyek_hitung(benchmark::State& state) {
   Keadaan& k = *proyek(static_cast<int>(state.range(0))).p.keadaan;
-  for (auto _ : state) benchmark::DoNotOptimize(bench::wajib(k, "proyek.hitung", json::object()));
+  for (auto _ : state) {
+    auto h = jalankan_terkunci(k, "proyek.hitung", json::object());
+    if (!h) throw std::runtime_error(h.pesan());
+    benchmark::DoNotOptimize(json_ringkas(*h));
+  }
 }
 BENCHMARK(BM_besar_proyek_hitung)->Apply(ukuran_kecil_besar);
 

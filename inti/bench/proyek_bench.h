@@ -35,7 +35,7 @@ struct ProyekBench {
 inline inti::json wajib(inti::Keadaan& k, std::string_view nama, const inti::json& args) {
   auto h = inti::jalankan_terkunci(k, nama, args);
   if (!h) throw std::runtime_error(std::string(nama) + ": " + h.pesan());
-  return std::move(*h);
+  return inti::urai_json_siap(*h);
 }
 
 // A new, empty project of the edition in a session with its own data folder.

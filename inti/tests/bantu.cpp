@@ -67,7 +67,7 @@ std::unique_ptr<inti::Keadaan> keadaan(const std::string& edisi, const std::file
 inti::json panggil(inti::Keadaan& k, std::string_view nama, const inti::json& args) {
   auto h = inti::jalankan_terkunci(k, nama, args);
   EXPECT_TRUE(h.ok()) << nama << ": " << (h.ok() ? "" : h.pesan());
-  return h.ok() ? *h : inti::json();
+  return h.ok() ? inti::urai_json_siap(*h) : inti::json();
 }
 
 std::string panggil_gagal(inti::Keadaan& k, std::string_view nama, const inti::json& args) {

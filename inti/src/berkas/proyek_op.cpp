@@ -11,6 +11,7 @@
 #include "rab/rab.h"
 #include "sesi/sesi.h"
 #include "dasar/masukan.h"
+#include "dasar/sekali.h"
 
 namespace inti {
 
@@ -139,9 +140,13 @@ HasilKosong isi_dari_contoh(const Db& koneksi, const std::string& proyek_id, std
 
 // ---- "info"
 
-HasilOperasi info(const Db&, const json&) {
+// With "sektor" only that edition's library is read: reading a library
+// parses all of it, and a session needs only its own.
+HasilOperasi info(const Db&, const json& args) {
+  const std::optional<std::string> hanya = ambil_teks(args, "sektor");
   json sektor = json::array();
   for (const auto& s : SEKTOR) {
+    if (hanya && s.kode != *hanya) continue;
     auto versi = versi_pustaka_sektor(s.kode);
     sektor.push_back({{"id", s.kode}, {"nama", s.nama}, {"pustaka", versi ? json(*versi) : json(nullptr)}});
   }
@@ -204,11 +209,21 @@ HasilOperasi proyek_buka(const Db& koneksi, const json& args) {
               {"rab", *d->rab}};
 }
 
+// Where the estimate is kept, the answer is its JSON text written straight
+// from the kept document: copying it into the answer and freeing the copy
+// after it was written out cost more than the writing itself.
+HasilOperasi jawab_rab(const Db& koneksi, const std::string& id) {
+  if (!simpanan_bacaan(koneksi)) return hitung_rab(koneksi, id);
+  auto rab = hitung_rab_bersama(koneksi, id);
+  if (!rab) return rab.galat();
+  return json_siap(json_ringkas(**rab));
+}
+
 HasilOperasi proyek_hitung(const Db& koneksi, const json& args) {
   auto id = wajib_teks(args, "id", "Proyek");
   if (!id) return id.galat();
   auto dikenal = args.find("dikenal");
-  if (dikenal == args.end() || dikenal->is_null()) return hitung_rab(koneksi, *id);
+  if (dikenal == args.end() || dikenal->is_null()) return jawab_rab(koneksi, *id);
   if (!dikenal->is_array()) return gagal("Daftar tanda pekerjaan tidak valid.");
   return hitung_rab_ringkas(koneksi, *id, *dikenal);
 }

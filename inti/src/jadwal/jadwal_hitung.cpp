@@ -40,17 +40,24 @@ double hari_kontrak(const KalenderKerja* k, double minggu, double hk) {
 namespace {
 
 // The weeks of every task onto its item, and into `hasil` where given; the
-// caller holds the transaction.
+// caller holds the transaction. One statement writes only the items whose
+// weeks moved: a fit re-applies the schedule of thousands of items of which
+// a few changed, and a write per item filled the statement journal.
 HasilKosong tulis_minggu_item(const Db& db, const std::vector<TugasJadwal>& tugas, double hari_kerja,
                               const KalenderKerja* k, json* hasil) {
-  Kueri q(db, "UPDATE item SET mulai = ?2, durasi = ?3 WHERE id = ?1");
+  json minggu = json::array();
+  minggu.get_ref<json::array_t&>().reserve(tugas.size());
   for (const TugasJadwal& t : tugas) {
     const auto [m, w] = rentang_minggu(t.es, t.durasi, hari_kerja, k);
-    q.ulang();
-    q.ikat(1, t.id).ikat(2, m).ikat(3, w);
-    if (!q.jalankan()) return galat_db(q.galat());
+    minggu.push_back(json::array({t.id, m, w}));
     if (hasil) (*hasil)[t.id] = json{{"es", angka_json(t.es)}, {"d", angka_json(t.durasi)}, {"m", m}, {"w", w}};
   }
+  if (auto g = jalankan_sql(db,
+                            "UPDATE item SET mulai = b.m, durasi = b.w FROM "
+                            "(SELECT value ->> 0 AS id, value ->> 1 AS m, value ->> 2 AS w FROM json_each(?1)) AS b "
+                            "WHERE item.id = b.id AND (item.mulai IS NOT b.m OR item.durasi IS NOT b.w)",
+                            json_ringkas(minggu)))
+    return galat_db(*g);
   return berhasil();
 }
 
@@ -224,6 +231,8 @@ Hasil<HasilSesuai> sesuaikan_regu(const Db& db, const std::string& pid, json& ri
     }
     ++hasil.regu_ditambah;
   }
+  // Still too long when the trials ran out: said as such, not as a fit.
+  if (sebab.empty() && hari_proyek(tugas) > target + EPS_JADWAL) sebab = "percobaan";
   if (percobaan > 0) {
     if (auto s = simpan_jadwal_rinci(db, rinci); !s) return s.galat();
     terapan = terapkan_jadwal(db, pid, rinci);
@@ -240,6 +249,7 @@ Hasil<HasilSesuai> sesuaikan_regu(const Db& db, const std::string& pid, json& ri
   hasil.tidak_muat = json{{"sebab", sebab},
                           {"batas_orang", *batas ? json(**batas) : json(nullptr)},
                           {"maks_regu", *maks},
+                          {"percobaan", percobaan},
                           {"lebih_hari", angka_json(hari_proyek(terapan->tugas) - target)},
                           {"puncak_orang", tenaga->contains("puncak") ? (*tenaga)["puncak"] : json(nullptr)},
                           {"kritis", daftar_kritis(terapan->tugas)}};

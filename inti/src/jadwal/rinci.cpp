@@ -63,8 +63,14 @@ Hasil<std::shared_ptr<const json>> baca_jadwal_rinci_bersama(const Db& db) {
   return dok;
 }
 
+// The document of a large schedule is a megabyte: one that did not change
+// (a fit re-applies it after every step) is not written again.
 HasilKosong simpan_jadwal_rinci(const Db& db, const json& dok) {
-  if (auto g = simpan_meta(db, "jadwal.rinci", dok.is_object() ? dok : json::object())) return galat_db(*g);
+  if (auto g = jalankan_sql(db,
+                            "INSERT INTO meta(k, v) VALUES ('jadwal.rinci', ?1) "
+                            "ON CONFLICT(k) DO UPDATE SET v = excluded.v WHERE v IS NOT excluded.v",
+                            json_ringkas(dok.is_object() ? dok : json::object())))
+    return galat_db(*g);
   return berhasil();
 }
 

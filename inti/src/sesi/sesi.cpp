@@ -84,7 +84,7 @@ HasilOperasi berkas_tutup(Sesi& sesi, const json& args) {
 }
 
 HasilOperasi sesi_info(Sesi& sesi, const json&) {
-  auto info = jalankan_operasi(sesi.memori, "info", json::object());
+  auto info = jalankan_operasi(sesi.memori, "info", json{{"sektor", sesi.edisi.kode}});
   if (!info) return info;
   json pustaka = nullptr;
   const json& sektor = ambil_nilai(*info, "sektor");

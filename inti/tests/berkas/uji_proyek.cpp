@@ -382,7 +382,11 @@ TEST_P(TandaContoh, TandaDariCatatanSamaDenganTandaDokumen) {
   uji::FolderSementara folder;
   auto k = uji::keadaan(edisi, folder.path());
   uji::panggil(*k, "berkas.baru", {{"nama", "Contoh"}, {"lokasi", "Kota Bandung"}, {"contoh", contoh}, {"paksa", true}});
-  const json biasa = uji::panggil(*k, "proyek.hitung");
+  // The document as built, not read back from the answer's text (which
+  // turns the engine's signed whole numbers into unsigned ones).
+  auto dok = hitung_rab(k->sesi.isi.proyek->koneksi, k->sesi.isi.proyek->proyek_id);
+  ASSERT_TRUE(dok.ok()) << dok.pesan();
+  const json biasa = *dok;
   const json layar = uji::panggil(*k, "proyek.hitung", {{"dikenal", json::array()}});
   ASSERT_EQ(layar["bagian"].size(), biasa["bagian"].size());
   std::size_t n = 0;

@@ -91,6 +91,22 @@ TEST_F(HitungJadwal, SesuaikanMenyerahDenganSebabnya) {
   EXPECT_EQ(r["tidak_muat"]["sebab"], "isi");
 }
 
+// Eleven long walls one after another, each able to take 49 more crews: the
+// fit runs out of trials first and, still far over the contract, says so.
+TEST_F(HitungJadwal, SesuaikanBerhentiDiBatasPercobaan) {
+  for (int i = 0; i < 9; ++i) uji::item_ahsp(db, pid, b, "AP.P", "Plesteran dinding lantai " + std::to_string(i + 2), 200);
+  uji::exec(db, "UPDATE item SET volume = 100000");
+  meta("jadwal.maks_regu", "50");
+  ok("jadwal.hitung", {{"minggu", 1}});
+  json r = ok("jadwal.hitung", {{"sesuaikan", true}});
+  EXPECT_EQ(r["regu_ditambah"], 400);
+  ASSERT_TRUE(r["tidak_muat"].is_object()) << r.dump();
+  EXPECT_EQ(r["tidak_muat"]["sebab"], "percobaan");
+  EXPECT_EQ(r["tidak_muat"]["percobaan"], 400);
+  EXPECT_GT(r["tidak_muat"]["lebih_hari"].get<double>(), 0);
+  EXPECT_GT(r["minggu"].get<double>(), 1);
+}
+
 // After the fixture's walls, two parallel tasks of 20 working days: one of
 // four workers per crew, one of a single worker. Under a limit of 7 workers a
 // day every raise but the one on the small crew is undone; that raise fits

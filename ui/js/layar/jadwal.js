@@ -484,6 +484,7 @@ function sebabTidakMuat(tm) {
   if (tm.sebab === "batas_orang") return `menambah regu lagi membuat tenaga di lapangan melebihi batas ${tm.batas_orang} orang per hari`;
   if (tm.sebab === "maks_regu") return `pekerjaan kritis sudah ${tm.maks_regu} regu (batas regu per pekerjaan)`;
   if (tm.sebab === "isi") return "pekerjaan kritis yang tersisa berdurasi isian atau 1 hari";
+  if (tm.sebab === "percobaan") return `Sesuaikan berhenti setelah ${tm.percobaan} kali mencoba menambah regu`;
   return "regu tidak bisa ditambah lagi";
 }
 
