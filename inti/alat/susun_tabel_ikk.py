@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Writes the location table of the building-works reference document
 (inti/data/acuan-ck.json): every province, regency and city of the
-Kepmendagri 300.2.2-2138/2025 list (inti/alat/wilayah/, copied from the
-decision's public CSV), each with its published BPS construction cost index
+Kepmendagri 300.2.2-2138/2025 list (../shared/data/wilayah/ beside the
+repository, copied from the decision's public CSV), each with its published BPS construction cost index
 (IKK) where one has been quoted, null where not.
 
     python3 inti/alat/susun_tabel_ikk.py [--periksa]
@@ -11,7 +11,8 @@ Only the keys "ikk_kota_acuan", "ikk" and "ikk_kosong" and the IKK part of
 "catatan" (from "Tabel IKK:" to its end) are rewritten; the price rows and the
 rest of the note stay byte for byte. One province per line keeps the diff
 readable. With --periksa nothing is written and the exit status says whether
-the committed document is what this script writes.
+the committed document is what this script writes; without the decision's
+list at hand it says so and exits 77 (skipped).
 """
 import csv
 import json
@@ -20,7 +21,8 @@ import sys
 
 ALAT = pathlib.Path(__file__).resolve().parent
 DOKUMEN = ALAT.parent / "data" / "acuan-ck.json"
-WILAYAH = ALAT / "wilayah"
+WILAYAH = ALAT.parent.parent.parent / "shared" / "data" / "wilayah"
+DILEWATI = 77
 
 KOTA_ACUAN = "Kota Surabaya"
 EDISI_TABEL = "2025"
@@ -37,13 +39,6 @@ URUTAN_PROVINSI = (
 )
 NAMA_PROVINSI = {"Daerah Khusus Ibukota Jakarta": "DKI Jakarta", "Daerah Istimewa Yogyakarta": "DI Yogyakarta"}
 
-# Spellings already stored in projects made with the earlier table keep
-# working: the place is the same, only the source writes it another way.
-EJAAN_TABEL = {
-    "Kab. Batanghari": "Kab. Batang Hari",
-    "Kota Palangkaraya": "Kota Palangka Raya",
-}
-
 # Published indices. Each edition states its base city (= 100); a figure of
 # another base is carried over only through the published index of that base
 # city in the table's own edition.
@@ -51,7 +46,7 @@ EDISI = {
     "2025": {
         "kota_acuan": KOTA_ACUAN,
         "nilai": {
-            "Jambi": {"Kab. Kerinci": 97.22, "Kab. Sarolangun": 90.47, "Kab. Batang Hari": 87.83,
+            "Jambi": {"Kab. Kerinci": 97.22, "Kab. Sarolangun": 90.47, "Kab. Batanghari": 87.83,
                       "Kab. Muaro Jambi": 93.52, "Kab. Tanjung Jabung Timur": 99.13,
                       "Kab. Tanjung Jabung Barat": 102.19, "Kab. Tebo": 90.77, "Kab. Bungo": 87.74,
                       "Kota Jambi": 95.03, "Kota Sungai Penuh": 97.01},
@@ -79,7 +74,7 @@ EDISI = {
             "Kalimantan Tengah": {"Kab. Kapuas": 100.98, "Kab. Sukamara": 112.18, "Kab. Lamandau": 109.60,
                                   "Kab. Seruyan": 107.72, "Kab. Katingan": 101.17, "Kab. Pulang Pisau": 100.79,
                                   "Kab. Gunung Mas": 111.22, "Kab. Barito Timur": 101.42,
-                                  "Kab. Murung Raya": 116.12, "Kota Palangka Raya": 100.80},
+                                  "Kab. Murung Raya": 116.12, "Kota Palangkaraya": 100.80},
             "Kalimantan Selatan": {"Kab. Tanah Laut": 102.93, "Kab. Kotabaru": 99.52, "Kab. Banjar": 100.31,
                                    "Kab. Barito Kuala": 107.09, "Kab. Tapin": 102.10,
                                    "Kab. Hulu Sungai Selatan": 100.42, "Kab. Hulu Sungai Tengah": 101.42,
@@ -88,7 +83,7 @@ EDISI = {
             "Sulawesi Utara": {"Kab. Bolaang Mongondow": 95.73, "Kab. Kepulauan Sangihe": 110.81,
                                "Kab. Kepulauan Talaud": 119.86, "Kab. Minahasa Utara": 102.83,
                                "Kab. Bolaang Mongondow Utara": 93.08,
-                               "Kab. Kepulauan Siau Tagulandang Biaro": 112.20, "Kab. Minahasa Tenggara": 95.88,
+                               "Kab. Kep. Siau Tagulandang Biaro": 112.20, "Kab. Minahasa Tenggara": 95.88,
                                "Kab. Bolaang Mongondow Selatan": 92.83, "Kota Manado": 102.87,
                                "Kota Bitung": 96.30},
             "Sulawesi Tengah": {"Kab. Sigi": 80.04},
@@ -139,10 +134,9 @@ def nama_tabel(nama_sumber):
         if n.startswith(awal):
             n = ganti + n[len(awal):]
             break
-    n = n.replace(" Kep. ", " Kepulauan ")
     if not (n.startswith("Kab. ") or n.startswith("Kota ")):
         raise SystemExit("nama tanpa Kab./Kota: " + nama_sumber)
-    return EJAAN_TABEL.get(n, n)
+    return n
 
 
 def baca_wilayah():
@@ -259,6 +253,9 @@ def tulis(teks_lama):
 
 
 def main():
+    if not (WILAYAH / "kabupaten-kota.csv").is_file():
+        print(f"dilewati: daftar wilayah {WILAYAH} tidak ada, tabel IKK tidak diperiksa", file=sys.stderr)
+        return DILEWATI
     lama = DOKUMEN.read_text(encoding="utf-8")
     baru = tulis(lama)
     json.loads(baru)

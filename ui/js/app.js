@@ -711,6 +711,13 @@ async function perintahBaru(contohAwal) {
   if (!isian) return;
   const status = await baca("berkas.baru", { ...isian, paksa: true });
   await setelahBuka(status, isian.contoh ? "rab" : "proyek");
+  // A place without a published index: the engine says what is missing.
+  const peringatan = Array.isArray(status?.peringatan) ? status.peringatan : [];
+  if (peringatan.length)
+    dialog({
+      judul: "Harga acuan belum dihitung",
+      isi: `<ul class="daftar-peringatan">${peringatan.map((p) => `<li>${esc(p)}</li>`).join("")}</ul>`,
+    });
 }
 
 async function perintahBuka(jalurDiberi) {

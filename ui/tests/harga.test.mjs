@@ -181,15 +181,40 @@ describe('layar harga dasar', () => {
     const pilihan = await page.$$eval('.modal.impor tbody tr', (tr) =>
       tr.map((r) => ({ kode: r.cells[0].textContent, pilih: r.querySelector('select').selectedOptions[0]?.textContent })),
     );
+    // The surveyed cement and the typed foreman's wage are offered a
+    // replacement, not given one; the reference-priced labourer is.
     const semen = pilihan.find((p) => p.kode === 'M.1');
-    assert.equal(semen.pilih, 'Semen Portland 50 kg · Zak · Rp 1.300 (per kg) · 95%');
+    assert.equal(semen.pilih, '— tidak diganti —');
+    assert.equal(pilihan.find((p) => p.kode === 'L.04').pilih, '— tidak diganti —');
     assert.equal(pilihan.find((p) => p.kode === 'L.01').pilih.startsWith('Pekerja · OH · Rp 110.000'), true);
+    const barisSsh = (kode) => page.locator('.modal.impor tbody tr', { has: page.locator(`td.sel-kode:text-is("${kode}")`) });
+    assert.equal(await barisSsh('M.1').locator('.hint').textContent(), 'harga isian sendiri, tidak diganti kecuali dipilih');
+    const opsiSemen = await barisSsh('M.1').locator('option').allTextContents();
+    const kSemen = opsiSemen.indexOf('Semen Portland 50 kg · Zak · Rp 1.300 (per kg) · 95%');
+    assert.ok(kSemen > 0, opsiSemen.join('\n'));
+    await barisSsh('M.1').locator('select').selectOption(String(kSemen - 1));
     // Sand priced per m3 against a requirement in kg is offered, not chosen.
     const pasir = pilihan.find((p) => p.kode === 'M.4');
     assert.equal(pasir.pilih, '— tidak diganti —');
     const opsiPasir = await page.$$eval('.modal.impor tbody tr', (tr) =>
       [...tr.find((r) => r.cells[0].textContent === 'M.4').querySelectorAll('option')].map((o) => o.textContent));
     assert.ok(opsiPasir.some((t) => t.includes('⚠ satuan beda')), opsiPasir.join('\n'));
+
+    // A row the matching did not propose is picked by hand from the whole list,
+    // and the engine values it: broken stone for the sand, per m3, waits for
+    // its confirmation as any row in another unit.
+    await barisSsh('M.4').locator('select').selectOption('sendiri');
+    await page.waitForSelector('.modal [data-peran="baris-ssh"]');
+    await page.fill('.modal [data-peran="cari-ssh"]', 'batu pecah');
+    assert.deepEqual(await page.$$eval('.modal [data-peran="baris-ssh"] option', (o) => o.map((x) => x.textContent)),
+      ['baris 7: Batu pecah mesin 2/3 · M3 · Rp 310.000']);
+    await page.selectOption('.modal [data-peran="baris-ssh"]', '7');
+    await page.click('.modal:has([data-peran="baris-ssh"]) .modal-kaki .btn.utama');
+    await page.waitForSelector('.modal [data-peran="baris-ssh"]', { state: 'detached' });
+    assert.equal(await barisSsh('M.4').locator('select option:checked').textContent(),
+      'Batu pecah mesin 2/3 · M3 · Rp 310.000 ⚠ satuan beda · dipilih sendiri');
+    assert.equal(await barisSsh('M.4').locator('.imp-setuju').isVisible(), true);
+    await barisSsh('M.4').locator('select').selectOption('');
 
     // Without a document name nothing is sent.
     await page.fill('.modal.impor [data-peran="dokumen"]', '  ');
@@ -235,7 +260,10 @@ describe('layar harga dasar', () => {
     await page.waitForSelector('.modal.impor select[data-i]');
 
     const baris = (kode) => page.locator('.modal.impor tbody tr', { has: page.locator(`td.sel-kode:text-is("${kode}")`) });
-    // The bag's content stands in the specification column: a price per kg.
+    // The bag's content stands in the specification column: a price per kg,
+    // offered for the surveyed cement and taken when the user chooses it.
+    assert.equal(await baris('M.1').locator('select option:checked').textContent(), '— tidak diganti —');
+    await baris('M.1').locator('select').selectOption('0');
     assert.equal(await baris('M.1').locator('select option:checked').textContent(),
       'Semen Portland, Spesifikasi 50 kg · Zak · Rp 1.370 (per kg) · 100%');
     // Sand per m3 for a requirement in kg: chosen by hand, it waits for its confirmation.

@@ -6,6 +6,7 @@
 
 #include "jadwal/rinci.h"
 #include "pustaka/harga_acuan.h"
+#include "pustaka/lokasi_ikk.h"
 #include "sesi/operasi.h"
 #include "pustaka/pustaka.h"
 #include "rab/rab.h"
@@ -163,6 +164,7 @@ HasilOperasi proyek_buat(const Db& koneksi, const json& args) {
   std::string sektor = ambil_teks(args, "sektor").value_or("ck");
   if (!sektor_dikenal(sektor)) return gagal("Sektor tidak dikenal.");
   std::string lokasi = potong_spasi(ambil_teks(args, "lokasi").value_or(""));
+  lokasi = nama_lokasi_tabel(lokasi).value_or(lokasi);
   std::string provinsi =
       provinsi_dari_lokasi(lokasi).value_or(ambil_teks(args, "provinsi").value_or(""));
   std::string id = uuid_baru();
@@ -297,7 +299,8 @@ HasilOperasi proyek_ubah(const Db& koneksi, const json& args) {
   std::optional<std::string> provinsi_dikirim;
   if (auto p = ambil_teks(args, "provinsi")) provinsi_dikirim = potong_spasi(*p);
   if (auto lokasi = ambil_teks(args, "lokasi")) {
-    const std::string nama_lokasi = potong_spasi(*lokasi);
+    std::string nama_lokasi = potong_spasi(*lokasi);
+    nama_lokasi = nama_lokasi_tabel(nama_lokasi).value_or(nama_lokasi);
     std::string provinsi = provinsi_dari_lokasi(nama_lokasi).value_or(provinsi_dikirim.value_or(""));
     if (auto g = ubah_lokasi(koneksi, *id, nama_lokasi, provinsi)) return galat_db(*g);
   } else if (provinsi_dikirim) {

@@ -17,6 +17,8 @@ constexpr std::pair<std::string_view, std::string_view> NAMA_SATUAN_DASAR[] = {
     {"bh", "bh"},      {"bh", "bj"},          {"bh", "pcs"},      {"bh", "buah"},       {"bh", "unit"},
     {"bh", "biji"},    {"zak", "zak"},        {"zak", "sak"},     {"btg", "btg"},       {"btg", "batang"},
     {"lbr", "lbr"},    {"lbr", "lembar"},     {"jam", "jam"},     {"jam", "jam/hari"},
+    // Labour per person-hour: the library writes "OJ", lists "jam".
+    {"jam", "oj"},     {"jam", "orangjam"},   {"jam", "org/jam"},
 };
 
 constexpr std::pair<std::string_view, std::string_view> NAMA_SATUAN_LANJUT[] = {

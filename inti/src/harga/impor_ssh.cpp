@@ -29,6 +29,8 @@ constexpr double AMBANG_BAGIAN = 0.34;
 constexpr double BOBOT_BAGIAN = 0.85;
 constexpr double BONUS_NAMA = 0.15;
 constexpr double DENDA_SATUAN = 0.75;
+// A row naming another class or size of the good ranks below the rows that do not.
+constexpr double DENDA_PEMBEDA = 0.8;
 constexpr double BOBOT_MIN = 0.1;
 // A proposal is taken without asking only when it is good and clearly ahead.
 constexpr double SKOR_PILIH = 0.6;
@@ -58,6 +60,76 @@ constexpr KataPembeda KATA_PEMBEDA[] = {
 };
 constexpr std::size_t JUMLAH_PEMBEDA = std::size(KATA_PEMBEDA);
 static_assert(JUMLAH_PEMBEDA <= 32);
+
+std::vector<std::string_view> pecah_kata_spasi(std::string_view teks);
+
+// Classes, grades and sizes set goods of one name apart as well: agregat
+// kelas A is no price for kelas B, besi D10 none for D13. Each is read from
+// the normalised words as a kind and a value; the same kind with no common
+// value is another good.
+enum class JenisUkuran { kelas, mutu, diameter, tebal, dimensi, inci };
+struct Ukuran {
+  JenisUkuran jenis;
+  std::string nilai;  // as the notice shows it ("kelas B", "K-225", "D10", "9 mm")
+  bool operator==(const Ukuran&) const = default;
+};
+
+bool semua_angka(std::string_view s) {
+  if (s.empty() || s.front() < '0' || s.front() > '9') return false;
+  return std::all_of(s.begin(), s.end(), [](char c) { return (c >= '0' && c <= '9') || c == ','; });
+}
+
+std::string huruf_besar_ascii(std::string_view s) {
+  std::string t(s);
+  for (char& c : t)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return t;
+}
+
+// The sizes stated in a normalised text ("agregat kelas b", "beton k225",
+// "fc25", "besi d10", "multiplek 9 mm", "keramik 40x40", "pipa in4ch").
+std::vector<Ukuran> ukuran_pembeda(std::string_view teks) {
+  const auto kata = pecah_kata_spasi(teks);
+  std::vector<Ukuran> hasil;
+  auto tambah = [&](JenisUkuran j, std::string nilai) {
+    Ukuran u{j, std::move(nilai)};
+    if (std::find(hasil.begin(), hasil.end(), u) == hasil.end()) hasil.push_back(std::move(u));
+  };
+  for (std::size_t i = 0; i < kata.size(); ++i) {
+    const std::string_view w = kata[i];
+    const std::string_view lanjut = i + 1 < kata.size() ? kata[i + 1] : std::string_view();
+    if (w == "kelas" && !lanjut.empty()) tambah(JenisUkuran::kelas, "kelas " + huruf_besar_ascii(lanjut));
+    else if (w.size() > 3 && w[0] == 'k' && semua_angka(w.substr(1))) tambah(JenisUkuran::mutu, "K-" + std::string(w.substr(1)));
+    else if (w.starts_with("fc") && semua_angka(w.substr(2))) tambah(JenisUkuran::mutu, "fc' " + std::string(w.substr(2)));
+    else if (w.size() > 1 && w[0] == 'd' && semua_angka(w.substr(1))) tambah(JenisUkuran::diameter, "D" + std::string(w.substr(1)));
+    else if (w.starts_with("\u00f8") && semua_angka(w.substr(2))) tambah(JenisUkuran::diameter, "D" + std::string(w.substr(2)));
+    else if ((w == "diameter" || w == "dia") && semua_angka(lanjut)) tambah(JenisUkuran::diameter, "D" + std::string(lanjut));
+    else if (semua_angka(w) && (lanjut == "mm" || lanjut == "cm"))
+      tambah(JenisUkuran::tebal, std::string(w) + " " + std::string(lanjut));
+    else if (w.starts_with("in") && w.ends_with("ch") && w.size() > 4) tambah(JenisUkuran::inci, std::string(w));
+    else if (auto x = w.find('x'); x != std::string_view::npos && semua_angka(w.substr(0, x)) && semua_angka(w.substr(x + 1)))
+      tambah(JenisUkuran::dimensi, std::string(w));
+  }
+  return hasil;
+}
+
+// The first size of the row that rivals one of the component: (row's, component's).
+std::optional<std::pair<std::string, std::string>> ukuran_bertentangan(const std::vector<Ukuran>& komponen,
+                                                                        const std::vector<Ukuran>& baris) {
+  for (const Ukuran& k : komponen) {
+    const Ukuran* lain = nullptr;
+    bool sama = false;
+    for (const Ukuran& b : baris) {
+      if (b.jenis != k.jenis) continue;
+      if (b.nilai == k.nilai) sama = true;
+      else if (!lain) lain = &b;
+    }
+    // A row stating two sizes of a kind ("kelas A dan B") shares one.
+    if (lain && !sama && std::none_of(komponen.begin(), komponen.end(), [&](const Ukuran& x) { return x == *lain; }))
+      return std::pair{lain->nilai, k.nilai};
+  }
+  return std::nullopt;
+}
 
 // The distinguishing words among the words of a normalised text, one bit each.
 uint32_t tanda_pembeda(std::string_view teks) {
@@ -90,7 +162,7 @@ std::optional<std::pair<std::size_t, std::size_t>> kata_bertentangan(uint32_t ko
 constexpr const char* KUERI_KOMPONEN =
     "SELECT h.kode, h.nama, h.satuan, h.jenis, h.harga, (SELECT count(DISTINCT i.id) FROM item i JOIN ahsp_komp k "
     "ON k.proyek_id = i.proyek_id AND k.ahsp_kode = i.ahsp_kode WHERE i.proyek_id = h.proyek_id AND k.kode = h.kode) "
-    "FROM harga h WHERE h.proyek_id = ?1 ORDER BY h.jenis, h.kode COLLATE KODE";
+    ", h.otomatis, h.sumber FROM harga h WHERE h.proyek_id = ?1 ORDER BY h.jenis, h.kode COLLATE KODE";
 
 bool ada_huruf(std::string_view kata) {
   const auto* p = reinterpret_cast<const uint8_t*>(kata.data());
@@ -123,6 +195,7 @@ struct KamusSsh {
   std::vector<std::string> satuan;           // each row's unit form
   std::vector<std::optional<double>> kg;     // the package weight a bag or kg row states
   std::vector<uint32_t> pembeda;             // each row's distinguishing words
+  std::vector<std::vector<Ukuran>> ukuran;   // each row's classes, grades and sizes
 
   std::optional<uint32_t> cari(std::string_view k) const {
     auto it = nomor.find(k);
@@ -175,12 +248,30 @@ KamusSsh susun_kamus(const std::vector<BarisSsh>& daftar) {
       if (!kg) kg = berat_kemasan_kg(daftar[r].spesifikasi);
     }
     k.kg.push_back(kg);
-    k.pembeda.push_back(tanda_pembeda(daftar[r].teks) | tanda_pembeda(normalkan_uraian(daftar[r].spesifikasi)));
+    const std::string spesifikasi = normalkan_uraian(daftar[r].spesifikasi);
+    k.pembeda.push_back(tanda_pembeda(daftar[r].teks) | tanda_pembeda(spesifikasi));
+    auto ukuran = ukuran_pembeda(daftar[r].teks);
+    for (auto& u : ukuran_pembeda(spesifikasi))
+      if (std::find(ukuran.begin(), ukuran.end(), u) == ukuran.end()) ukuran.push_back(std::move(u));
+    k.ukuran.push_back(std::move(ukuran));
   }
   k.urut_abjad.resize(k.kata.size());
   for (uint32_t i = 0; i < k.urut_abjad.size(); ++i) k.urut_abjad[i] = i;
   std::sort(k.urut_abjad.begin(), k.urut_abjad.end(), [&](uint32_t a, uint32_t b) { return k.kata[a] < k.kata[b]; });
   return k;
+}
+
+// A normalised name without the number before "kg" ("semen portland 40 kg"
+// → "semen portland kg").
+std::string tanpa_berat(std::string_view nama) {
+  const auto kata = pecah_kata_spasi(nama);
+  std::string hasil;
+  for (std::size_t i = 0; i < kata.size(); ++i) {
+    if (i + 1 < kata.size() && kata[i + 1] == SATUAN_KG && semua_angka(kata[i])) continue;
+    if (!hasil.empty()) hasil.push_back(' ');
+    hasil += kata[i];
+  }
+  return hasil;
 }
 
 struct KandidatUsulan {
@@ -189,6 +280,8 @@ struct KandidatUsulan {
   bool satuan_sama = true;
   std::optional<KonversiSatuan> konversi;
   std::optional<std::pair<std::size_t, std::size_t>> bertentangan;  // see kata_bertentangan
+  std::optional<std::pair<std::string, std::string>> ukuran_beda;   // see ukuran_bertentangan
+  bool satuan_kosong = false;  // the row's unit cell is empty
 };
 
 bool lebih_dulu(const KandidatUsulan& a, const KandidatUsulan& b) {
@@ -209,7 +302,11 @@ class PencocokKomponen {
     for (uint32_t n : disentuh_) kunci_kata_[n].clear();
     disentuh_.clear();
     ++putaran_;
-    const std::string nama = normalkan_uraian(komponen.nama);
+    satuan_ = normalkan_satuan(komponen.satuan);
+    berat_kantong_.reset();
+    if (satuan_ == SATUAN_ZAK) berat_kantong_ = berat_kemasan_kg(komponen.nama);
+    // The bag's weight is reconciled by conversion, not looked for as a word.
+    const std::string nama = berat_kantong_ ? tanpa_berat(normalkan_uraian(komponen.nama)) : normalkan_uraian(komponen.nama);
     const auto kunci = daftar_kata_kunci(nama);
     if (kunci.empty()) return false;
     bobot_.clear();
@@ -237,12 +334,13 @@ class PencocokKomponen {
         if (auto w = kamus_.cari(k.substr(0, p))) tercakup_[*w] = putaran_;
     }
     temu_.assign(bobot_.size(), 0);
-    satuan_ = normalkan_satuan(komponen.satuan);
     pembeda_ = tanda_pembeda(nama);
+    ukuran_ = ukuran_pembeda(nama);
     return true;
   }
 
-  std::optional<KandidatUsulan> nilai_baris(const BarisSsh& baris, std::size_t posisi) {
+  // `paksa`: a row the user picked by hand is valued whatever its share.
+  std::optional<KandidatUsulan> nilai_baris(const BarisSsh& baris, std::size_t posisi, bool paksa = false) {
     ++cap_;
     for (uint32_t w : kamus_.baris[posisi])
       for (uint32_t i : kunci_kata_[w]) temu_[i] = cap_;
@@ -250,7 +348,7 @@ class PencocokKomponen {
     for (std::size_t i = 0; i < bobot_.size(); ++i)
       if (temu_[i] == cap_) jumlah += bobot_[i];
     const double bagian = jumlah / total_bobot_;
-    if (bagian < AMBANG_BAGIAN) return std::nullopt;
+    if (bagian < AMBANG_BAGIAN && !paksa) return std::nullopt;
     double bonus = BONUS_NAMA;
     if (const uint32_t n = kamus_.jumlah_berhuruf[posisi]; n > 0) {
       uint32_t tercakup = 0;
@@ -262,12 +360,26 @@ class PencocokKomponen {
     k.posisi = posisi;
     k.skor = bagian * BOBOT_BAGIAN + bonus;
     k.bertentangan = kata_bertentangan(pembeda_, kamus_.pembeda[posisi]);
+    k.ukuran_beda = ukuran_bertentangan(ukuran_, kamus_.ukuran[posisi]);
+    if (k.bertentangan || k.ukuran_beda) k.skor *= DENDA_PEMBEDA;
     const std::string& satuan_baris = kamus_.satuan[posisi];
-    if (baris.satuan.empty() || satuan_baris == satuan_) return k;
-    if (auto kv = konversi_satuan(satuan_baris, satuan_, JAM_PER_HARI, kamus_.kg[posisi])) {
-      k.konversi = kv;
+    // An empty unit cell (often a merged one) says nothing of the unit.
+    const bool kosong = potong_spasi(baris.satuan).empty();
+    if (!kosong && satuan_baris == satuan_) {
+      // A bag of the list holds another weight than the component's own bag.
+      const auto& isi_baris = kamus_.kg[posisi];
+      if (satuan_ == SATUAN_ZAK && berat_kantong_ && isi_baris && *isi_baris != *berat_kantong_)
+        k.konversi = KonversiSatuan{*isi_baris / *berat_kantong_, true};
       return k;
     }
+    // A price per kg makes a bag of the weight the component's name states.
+    const auto isi = satuan_baris == SATUAN_KG && berat_kantong_ ? berat_kantong_ : kamus_.kg[posisi];
+    if (!kosong)
+      if (auto kv = konversi_satuan(satuan_baris, satuan_, JAM_PER_HARI, isi)) {
+        k.konversi = kv;
+        return k;
+      }
+    k.satuan_kosong = kosong;
     k.skor *= DENDA_SATUAN;
     k.satuan_sama = false;
     return k;
@@ -285,6 +397,8 @@ class PencocokKomponen {
   double total_bobot_ = 0;
   std::string satuan_;
   uint32_t pembeda_ = 0;
+  std::vector<Ukuran> ukuran_;
+  std::optional<double> berat_kantong_;  // kg in one bag, when a per-bag name states it
 };
 
 // Digits grouped in threes with "." ("65.000").
@@ -300,6 +414,11 @@ uint32_t persen_cocok(double skor) {
 // "Rp 65.000 per Zak ÷ 50 kg", "Rp 110.000 per OH ÷ 7 jam", "Rp 1.300 per kg × 50 kg".
 std::string teks_konversi(const KonversiSatuan& kv, const BarisSsh& b, const KomponenSsh& komponen) {
   std::string t = "Rp " + rupiah_bulat(b.harga) + " per " + b.satuan;
+  // A bag to a bag of another weight: "Rp 65.000 per Zak isi 50 kg × 40/50".
+  if (normalkan_satuan(b.satuan) == normalkan_satuan(komponen.satuan)) {
+    const double isi = berat_kemasan_kg(komponen.nama).value_or(0);
+    return t + " isi " + angka_koma(isi * kv.faktor) + " kg × " + angka_koma(isi) + "/" + angka_koma(isi * kv.faktor);
+  }
   if (kv.bagi) return t + " ÷ " + angka_koma(kv.faktor) + " " + potong_spasi(komponen.satuan);
   return t + " × " + angka_koma(kv.faktor) + " " + b.satuan;
 }
@@ -312,6 +431,8 @@ json usulan_baris(const KandidatUsulan& k, const BarisSsh& b, const KomponenSsh&
   if (k.bertentangan)
     kata_beda = std::string(KATA_PEMBEDA[k.bertentangan->first].kata) + ", bukan " +
                 std::string(KATA_PEMBEDA[k.bertentangan->second].kata);
+  else if (k.ukuran_beda)
+    kata_beda = k.ukuran_beda->first + ", bukan " + k.ukuran_beda->second;
   return json{{"baris", b.baris},
               {"cocok", persen_cocok(k.skor)},
               {"harga", angka_json(b.harga)},
@@ -320,6 +441,7 @@ json usulan_baris(const KandidatUsulan& k, const BarisSsh& b, const KomponenSsh&
               {"kode", b.kode},
               {"konversi", std::move(konversi)},
               {"satuan", b.satuan},
+              {"satuan_kosong", k.satuan_kosong},
               {"satuan_sama", k.satuan_sama},
               {"spesifikasi", b.spesifikasi},
               {"uraian", b.uraian}};
@@ -327,7 +449,8 @@ json usulan_baris(const KandidatUsulan& k, const BarisSsh& b, const KomponenSsh&
 
 // A best row whose words contradict the component's is offered, never taken.
 bool dipilih_otomatis(const std::vector<KandidatUsulan>& k) {
-  if (k.empty() || !k[0].satuan_sama || k[0].bertentangan || !(k[0].skor >= SKOR_PILIH)) return false;
+  if (k.empty() || !k[0].satuan_sama || k[0].bertentangan || k[0].ukuran_beda || !(k[0].skor >= SKOR_PILIH))
+    return false;
   return k.size() == 1 || k[0].skor - k[1].skor >= SELISIH_PILIH;
 }
 
@@ -340,11 +463,13 @@ json usulan_komponen(PencocokKomponen& p, const KomponenSsh& komponen, const std
       if (auto k = p.nilai_baris(baris[i], i)) kandidat.push_back(*k);
     const std::size_t n = std::min(kandidat.size(), MAKS_USULAN);
     std::partial_sort(kandidat.begin(), kandidat.begin() + static_cast<std::ptrdiff_t>(n), kandidat.end(), lebih_dulu);
-    if (dipilih_otomatis(kandidat)) pilih = 0;
+    // The user's own price is replaced only when they choose so.
+    if (dipilih_otomatis(kandidat) && !komponen.harga_sendiri) pilih = 0;
     for (std::size_t i = 0; i < n; ++i)
       usulan.push_back(usulan_baris(kandidat[i], baris[kandidat[i].posisi], komponen));
   }
   return json{{"dipakai", komponen.dipakai}, {"harga_lama", angka_json(komponen.harga)},
+              {"harga_sendiri", komponen.harga_sendiri},
               {"jenis", komponen.jenis},     {"kode", komponen.kode},
               {"nama", komponen.nama},       {"pilih", std::move(pilih)},
               {"satuan", komponen.satuan},   {"usulan", std::move(usulan)}};
@@ -366,7 +491,10 @@ Hasil<std::vector<KomponenSsh>> baca_komponen_ssh(const Db& db, std::string_view
   std::vector<KomponenSsh> daftar;
   Kueri q(db, KUERI_KOMPONEN);
   q.ikat(1, proyek_id);
-  while (q.baris()) daftar.push_back({q.teks(0), q.teks(1), q.teks(2), q.teks(3), q.angka(4), q.bulat(5)});
+  while (q.baris()) {
+    daftar.push_back({q.teks(0), q.teks(1), q.teks(2), q.teks(3), q.angka(4), q.bulat(5)});
+    daftar.back().harga_sendiri = harga_dari_pengguna(q.bulat(6) != 0, q.angka(4), q.teks(7));
+  }
   if (!q.ok()) return galat_db(q.galat());
   return daftar;
 }
@@ -426,12 +554,13 @@ Hasil<std::string> id_sumber_dokumen(const Db& db, const DokumenSsh& d, const st
 // the answer; none when the units agree or the price was converted.
 Hasil<std::optional<json>> periksa_satuan(const json& entri, const std::string& kode, const KomponenHarga& k) {
   const std::string satuan = potong_spasi(ambil_teks(entri, "satuan").value_or(""));
-  if (satuan.empty() || normalkan_satuan(satuan) == normalkan_satuan(k.satuan) || ambil_teks(entri, "konversi"))
+  if (!satuan.empty() && (normalkan_satuan(satuan) == normalkan_satuan(k.satuan) || ambil_teks(entri, "konversi")))
     return std::optional<json>();
   const json& setuju = ambil_nilai(entri, "setuju_satuan");
   if (!setuju.is_boolean() || !setuju.get<bool>())
-    return gagal("Harga " + kode + " " + k.nama + " dari daftar per " + satuan + ", sedangkan komponen per " + k.satuan +
-                 ". Konfirmasi baris itu dulu bila harganya memang dipakai.");
+    return gagal("Harga " + kode + " " + k.nama + " dari daftar " +
+                 (satuan.empty() ? std::string("tanpa satuan") : "per " + satuan) + ", sedangkan komponen per " +
+                 k.satuan + ". Konfirmasi baris itu dulu bila harganya memang dipakai.");
   return std::optional<json>(json{{"baris", ambil_nilai(entri, "baris")},
                                   {"kode", kode},
                                   {"nama", k.nama},
@@ -466,7 +595,17 @@ Hasil<std::optional<json>> terapkan_entri(const Db& db, const DokumenSsh& d, con
   return beda;
 }
 
+// Kinds of document whose price a later list may replace without asking.
+constexpr std::string_view JENIS_DAFTAR[] = {"ssh", "hspk", "jurnal"};
+
 }  // namespace
+
+bool harga_dari_pengguna(bool otomatis, double harga, std::string_view sumber) {
+  if (otomatis || !(harga > 0)) return false;
+  for (auto j : JENIS_DAFTAR)
+    if (sumber.starts_with(std::string(label_jenis_sumber(j)) + ": ")) return false;
+  return true;
+}
 
 std::optional<double> baca_harga_sel(std::string_view sel) {
   std::string t = potong_spasi(sel);
@@ -498,6 +637,27 @@ std::vector<BarisSsh> kumpulkan_baris_ssh(const Lembar& lembar, const PetaSsh& p
   return hasil;
 }
 
+json usulan_tangan(const std::vector<BarisSsh>& baris, const KomponenSsh& komponen, uint64_t nomor_baris) {
+  auto it = std::find_if(baris.begin(), baris.end(), [&](const BarisSsh& b) { return b.baris == nomor_baris; });
+  if (it == baris.end()) return nullptr;
+  const KamusSsh kamus = susun_kamus(baris);
+  PencocokKomponen pencocok(kamus);
+  const auto posisi = static_cast<std::size_t>(it - baris.begin());
+  KandidatUsulan k;
+  k.posisi = posisi;
+  // A name without keywords still takes the row, unscored.
+  if (pencocok.siapkan(komponen, baris.size()))
+    if (auto n = pencocok.nilai_baris(*it, posisi, true)) k = *n;
+  if (potong_spasi(it->satuan).empty() || normalkan_satuan(it->satuan) != normalkan_satuan(komponen.satuan))
+    if (!k.konversi) {
+      k.satuan_sama = false;
+      k.satuan_kosong = potong_spasi(it->satuan).empty();
+    }
+  json u = usulan_baris(k, *it, komponen);
+  u["tangan"] = true;
+  return u;
+}
+
 json cocokkan_ssh(const std::vector<BarisSsh>& baris, const std::vector<KomponenSsh>& komponen, bool semua) {
   const KamusSsh kamus = susun_kamus(baris);
   PencocokKomponen pencocok(kamus);
@@ -510,7 +670,16 @@ json cocokkan_ssh(const std::vector<BarisSsh>& baris, const std::vector<Komponen
     daftar.push_back(std::move(u));
   }
   const auto jumlah = daftar.size();
-  return json{{"baris_ssh", baris.size()}, {"berusulan", berusulan}, {"jumlah", jumlah}, {"komponen", std::move(daftar)}};
+  // Every priced row, for picking one the matching did not propose.
+  json semua_baris = json::array();
+  for (const auto& b : baris)
+    semua_baris.push_back(
+        {{"baris", b.baris}, {"harga", angka_json(b.harga)}, {"satuan", b.satuan}, {"spesifikasi", b.spesifikasi}, {"uraian", b.uraian}});
+  return json{{"baris_ssh", baris.size()},
+              {"berusulan", berusulan},
+              {"daftar", std::move(semua_baris)},
+              {"jumlah", jumlah},
+              {"komponen", std::move(daftar)}};
 }
 
 HasilOperasi harga_impor_periksa(const Db& db, const json& args) {
@@ -524,6 +693,15 @@ HasilOperasi harga_impor_periksa(const Db& db, const json& args) {
     return gagal("Tidak ada baris berharga dengan pemetaan kolom ini. Periksa kolom harga dan baris judul.");
   auto komponen = baca_komponen_ssh(db, berkas->kepala.id);
   if (!komponen) return komponen.galat();
+  // One row picked by hand for one component: its price as the project's.
+  if (auto kode = ambil_teks(args, "kode")) {
+    auto nomor = bulat_tak_negatif(ambil_nilai(args, "baris_pilih"));
+    auto k = std::find_if(komponen->begin(), komponen->end(), [&](const KomponenSsh& x) { return x.kode == *kode; });
+    if (k == komponen->end()) return gagal("Komponen harga tidak ditemukan.");
+    json u = nomor ? usulan_tangan(baris, *k, *nomor) : json(nullptr);
+    if (u.is_null()) return gagal("Baris itu tidak ada di daftar harga (atau tanpa harga).");
+    return json{{"usulan", std::move(u)}};
+  }
   const auto cakupan = ambil_teks(args, "cakupan");
   return cocokkan_ssh(baris, *komponen, cakupan && *cakupan != CAKUPAN_DIPAKAI);
 }

@@ -38,8 +38,12 @@ struct KomponenSsh {
   std::string jenis;
   double harga = 0;
   int64_t dipakai = 0;
+  bool harga_sendiri = false;  // typed, surveyed or worked out by the user
 };
 
+// A price the user typed, surveyed or worked out (the replacement is not
+// chosen for them); reference prices and prices from a published list are not.
+bool harga_dari_pengguna(bool otomatis, double harga, std::string_view sumber);
 // A price cell: "Rp" / "rp" dropped, and the ",-" that closes a whole-rupiah
 // amount; none when the rest is no number.
 std::optional<double> baca_harga_sel(std::string_view sel);

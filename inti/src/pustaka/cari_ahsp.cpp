@@ -1,6 +1,8 @@
 #include "pustaka/cari_ahsp.h"
 
 #include <algorithm>
+#include <array>
+#include <compare>
 #include <cstdint>
 #include <limits>
 #include <unordered_map>
@@ -93,6 +95,35 @@ struct KueriCari {
   std::string catatan_mutu;  // empty when no grade was rewritten
 };
 
+// Everyday words an estimator types for what the published analyses name
+// otherwise: each adds the analyses' words as further forms of the keyword.
+struct KataSehari {
+  std::string_view kata;
+  std::array<std::string_view, 4> juga;  // "" for none
+};
+constexpr KataSehari KATA_SEHARI[] = {
+    // asphalt concrete: laston (AC), lataston (HRS)
+    {"hotmix", {"laston", "lataston", "", ""}},
+    {"aspal", {"aspal", "laston", "lataston", "asbuton"}},
+    {"rigid", {"beton semen", "", "", ""}},
+    {"lpa", {"agregat kelas a", "", "", ""}},
+    {"lpb", {"agregat kelas b", "", "", ""}},
+    {"sirtu", {"sirtu", "pasir batu", "", ""}},
+    // the annexes abbreviate masonry "Pas."
+    {"pasangan", {"pasang", "masang", "pas.", ""}},
+    {"buis", {"buis", "pipa beton", "", ""}},
+    {"tiang", {"tiang", "pancang", "", ""}},
+};
+
+void tambah_kata_sehari(std::vector<KataKunci>& kunci) {
+  for (auto& k : kunci)
+    for (const auto& s : KATA_SEHARI) {
+      if (k.kata != s.kata) continue;
+      for (auto j : s.juga)
+        if (!j.empty() && std::find(k.varian.begin(), k.varian.end(), j) == k.varian.end()) k.varian.emplace_back(j);
+    }
+}
+
 // The query text t and its keywords: normalised, K grades rewritten to the
 // library's grades, and size or position phrases dropped when only that
 // lets some library analysis match every keyword.
@@ -104,10 +135,12 @@ KueriCari siapkan_kueri(const Pustaka& p, std::string_view q) {
   k.teks = ada_kata_k(normal) ? pecah_kata(normal, mutu_beton_dalam_teks(p.teks_cari)) : normal;
   if (k.teks != normal) k.catatan_mutu = catatan_mutu(k.teks);
   k.kunci = daftar_kata_kunci(k.teks);
+  tambah_kata_sehari(k.kunci);
 
   std::string tanpa = buang_ukuran_dan_letak(k.teks);
   if (!tanpa.empty() && tanpa != k.teks && k.kunci.size() >= 2 && !ada_yang_cocok_semua(p, k.kunci)) {
     auto kunci_tanpa = daftar_kata_kunci(tanpa);
+    tambah_kata_sehari(kunci_tanpa);
     if (!kunci_tanpa.empty() && ada_yang_cocok_semua(p, kunci_tanpa)) {
       k.teks = std::move(tanpa);
       k.kunci = std::move(kunci_tanpa);
@@ -199,10 +232,100 @@ class HargaSumberDaya {
   std::vector<std::optional<double>> cache_;
 };
 
+// Where an analysis stands for a query: first the penalties (words
+// missing, removal or a side work the query did not ask for), then whether
+// the work it names is the query's head word (Indonesian names put the head
+// first: "urukan kembali galian tanah" is backfill, not digging), then how
+// much of the query it holds as a phrase; the library's own order after
+// that (it lists the ordinary case first: tanah biasa before berbatu).
+// Lower sorts first.
+struct Peringkat {
+  unsigned penalti = 0;
+  unsigned hilang = 0;        // keywords the description lacks (near misses only)
+  bool kepala_lain = false;   // the description's own head is another word
+  unsigned frasa_hilang = 0;  // adjacent query word pairs not adjacent in the description
+  auto operator<=>(const Peringkat&) const = default;
+};
+
 struct EntriPustaka {
-  uint8_t penalti;
+  Peringkat peringkat;
   std::size_t indeks;
 };
+
+// Words that name a side work or another form of the work: an analysis
+// holding one ranks below the work itself unless the query says it.
+constexpr std::string_view KATA_SAMPINGAN[] = {"finishing", "siar", "pelumasan", "perbaikan", "pengujian",
+                                               "perawatan", "kosong", "sewa", "sementara"};
+constexpr unsigned PENALTI_SAMPINGAN = 50;
+// Counts and places of a description's words before its work begins
+// ("Pemasangan 1 m2 …", "1 m3 …") say nothing of the work.
+constexpr std::string_view KATA_PEMBUKA[] = {"pemasangan", "pembuatan", "pengadaan", "pekerjaan", "instalasi", "m",
+                                             "m1", "m2", "m3", "buah", "bh", "kg", "unit", "titik", "ls", "kali"};
+
+bool kata_pembuka(std::string_view w) {
+  if (!w.empty() && w.front() >= '0' && w.front() <= '9') return true;
+  return std::find(std::begin(KATA_PEMBUKA), std::end(KATA_PEMBUKA), w) != std::end(KATA_PEMBUKA);
+}
+
+// A description word that holds the keyword: a form at the word's start
+// ("plesteran" for plester), or inside it for a form of four letters or
+// more ("pemasangan" for masang); short forms such as "ac" only at the start.
+constexpr std::size_t PANJANG_DALAM_KATA = 4;
+bool kata_memuat(const KataKunci& k, std::string_view w);
+
+// The query names the word itself or through a keyword's forms.
+bool kueri_menyebut(const KueriCari& k, std::string_view kata) {
+  if (k.teks.find(kata) != std::string::npos) return true;
+  for (const auto& kk : k.kunci)
+    for (const auto& v : kk.varian)
+      if (v.find(kata) != std::string::npos) return true;
+  return false;
+}
+
+bool kata_memuat(const KataKunci& k, std::string_view w) {
+  for (const auto& v : k.varian) {
+    if (w.starts_with(v)) return true;
+    if (v.size() >= PANJANG_DALAM_KATA && w.find(v) != std::string_view::npos) return true;
+  }
+  return false;
+}
+
+std::vector<std::string_view> kata_kata(std::string_view t) {
+  std::vector<std::string_view> w;
+  PemecahKata p(t);
+  while (auto k = p.berikutnya()) w.push_back(*k);
+  return w;
+}
+
+Peringkat nilai_peringkat(const KueriCari& k, std::string_view t) {
+  Peringkat r;
+  r.penalti = penalti_cari(k.kunci, t, k.teks);
+  const auto w = kata_kata(t);
+  for (auto s : KATA_SAMPINGAN)
+    if (!kueri_menyebut(k, s) && std::find(w.begin(), w.end(), s) != w.end()) {
+      r.penalti += PENALTI_SAMPINGAN;
+      break;
+    }
+  std::size_t awal = 0;
+  while (awal < w.size() && kata_pembuka(w[awal])) ++awal;
+  if (k.kunci.empty()) return r;
+  // Phrases: a keyword pair next to each other in the query, and in the
+  // description (one word between allowed for a joining word).
+  for (std::size_t i = 0; i + 1 < k.kunci.size(); ++i) {
+    bool ada = false;
+    for (std::size_t j = 0; j + 1 < w.size() && !ada; ++j) {
+      if (!kata_memuat(k.kunci[i], w[j])) continue;
+      ada = kata_memuat(k.kunci[i + 1], w[j + 1]) || (j + 2 < w.size() && kata_memuat(k.kunci[i + 1], w[j + 2]));
+    }
+    r.frasa_hilang += !ada;
+  }
+  // The head: the first word after the opening ones, or hidden in an
+  // opening word ("pemasangan" for pasangan).
+  r.kepala_lain = !(awal < w.size() && kata_memuat(k.kunci.front(), w[awal]));
+  for (std::size_t j = 0; j < awal && r.kepala_lain; ++j)
+    if (kata_memuat(k.kunci.front(), w[j])) r.kepala_lain = false;
+  return r;
+}
 
 // Library analyses matching every keyword (all of them without keywords).
 std::vector<EntriPustaka> entri_penuh(const Pustaka& p, const KueriCari& k) {
@@ -210,7 +333,8 @@ std::vector<EntriPustaka> entri_penuh(const Pustaka& p, const KueriCari& k) {
   for (std::size_t i = 0; i < p.ahsp.size(); ++i) {
     const std::string& t = p.teks_cari[i];
     if (!k.kunci.empty() && !semua_kata_cocok(k.kunci, kode_untuk_cocok(k.kunci, p.ahsp[i].kode), t)) continue;
-    entri.push_back({penalti_cari(k.kunci, t, k.teks), i});
+    // Without keywords the library's own order stands, removals last.
+    entri.push_back({k.kunci.empty() ? Peringkat{penalti_cari(k.kunci, t, k.teks)} : nilai_peringkat(k, t), i});
   }
   return entri;
 }
@@ -226,7 +350,11 @@ std::vector<EntriPustaka> entri_sebagian(const Pustaka& p, const KueriCari& k) {
     return a.indeks < b.indeks;
   });
   std::vector<EntriPustaka> entri;
-  for (const auto& c : calon) entri.push_back({c.kunci, c.indeks});
+  for (const auto& c : calon) {
+    Peringkat r = nilai_peringkat(k, p.teks_cari[c.indeks]);
+    r.hilang = static_cast<unsigned>(k.kunci.size() - std::min(c.cocok, k.kunci.size()));
+    entri.push_back({r, c.indeks});
+  }
   return entri;
 }
 
@@ -301,7 +429,7 @@ HasilOperasi ahsp_cari(const Db& koneksi, const json& args, const SumberAcuan& a
     if (!entri.empty()) catatan = gabung_catatan(kueri.catatan_mutu, CATATAN_SEBAGIAN);
   }
   std::stable_sort(entri.begin(), entri.end(),
-                   [](const EntriPustaka& a, const EntriPustaka& b) { return a.penalti < b.penalti; });
+                   [](const EntriPustaka& a, const EntriPustaka& b) { return a.peringkat < b.peringkat; });
 
   std::optional<HargaSumberDaya> harga_sd;
   if (kepala) harga_sd.emplace(p, *kepala, harga, acuan);

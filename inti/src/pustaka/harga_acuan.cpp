@@ -1,6 +1,8 @@
 #include "pustaka/harga_acuan.h"
+#include "pustaka/lokasi_ikk.h"
 
 #include <cmath>
+#include <unordered_map>
 
 #include "dasar/normal.h"
 #include "sesi/operasi.h"
@@ -114,20 +116,87 @@ const SumberAcuan& acuan_bawaan() {
   return s;
 }
 
-std::optional<double> cari_ikk(const std::vector<ProvinsiIkk>& tabel, std::string_view nama) {
+namespace {
+
+// "kab:batanghari" for "Kabupaten Batanghari", "Kab. Batang Hari" and "Kab Batanghari".
+std::string kunci_lokasi(std::string_view nama) {
+  std::string n;
+  for (char c : potong_spasi(huruf_kecil(nama)))
+    if (c != ' ' || (!n.empty() && n.back() != ' ')) n.push_back(c);
+  constexpr std::pair<std::string_view, std::string_view> AWALAN[] = {
+      {"kabupaten administrasi ", "kab:"}, {"kota administrasi ", "kota:"}, {"kabupaten ", "kab:"},
+      {"kab. ", "kab:"}, {"kab.", "kab:"}, {"kab ", "kab:"}, {"kota ", "kota:"}};
+  std::string jenis;
+  for (auto [awal, k] : AWALAN)
+    if (n.starts_with(awal)) {
+      jenis = k;
+      n.erase(0, awal.size());
+      break;
+    }
+  constexpr std::string_view KEP = "kep.";
+  for (auto p = n.find(KEP); p != std::string::npos; p = n.find(KEP, p))
+    if (p == 0 || n[p - 1] == ' ') n.replace(p, KEP.size(), "kepulauan");
+    else ++p;
+  std::string kunci = jenis;
+  for (char c : n)
+    if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || static_cast<unsigned char>(c) >= 0x80) kunci.push_back(c);
+  return kunci;
+}
+
+struct TempatLokasi {
+  std::size_t provinsi, lokasi;
+};
+using PetaKunciLokasi = std::unordered_map<std::string, TempatLokasi>;
+
+PetaKunciLokasi susun_peta_lokasi(const std::vector<ProvinsiIkk>& tabel) {
+  PetaKunciLokasi peta;
+  for (std::size_t p = 0; p < tabel.size(); ++p)
+    for (std::size_t l = 0; l < tabel[p].lokasi.size(); ++l) peta.try_emplace(kunci_lokasi(tabel[p].lokasi[l].nama), TempatLokasi{p, l});
+  return peta;
+}
+
+// Prices look the place up for every component: the built-in table's keys
+// are made once.
+const LokasiIkk* cari_lokasi(const std::vector<ProvinsiIkk>& tabel, std::string_view nama, const ProvinsiIkk** provinsi) {
   for (const auto& p : tabel)
     for (const auto& l : p.lokasi)
-      if (l.nama == nama) return std::isfinite(l.ikk) ? std::optional<double>(l.ikk) : std::nullopt;
-  return std::nullopt;
+      if (l.nama == nama) {
+        if (provinsi) *provinsi = &p;
+        return &l;
+      }
+  if (potong_spasi(nama).empty()) return nullptr;
+  const std::vector<ProvinsiIkk>& bawaan = muat_acuan_ck().ikk;
+  static const PetaKunciLokasi peta_bawaan = susun_peta_lokasi(bawaan);
+  const PetaKunciLokasi lain = &tabel == &bawaan ? PetaKunciLokasi() : susun_peta_lokasi(tabel);
+  const PetaKunciLokasi& peta = &tabel == &bawaan ? peta_bawaan : lain;
+  auto it = peta.find(kunci_lokasi(nama));
+  if (it == peta.end()) return nullptr;
+  if (provinsi) *provinsi = &tabel[it->second.provinsi];
+  return &tabel[it->second.provinsi].lokasi[it->second.lokasi];
+}
+
+}  // namespace
+
+std::optional<double> cari_ikk(const std::vector<ProvinsiIkk>& tabel, std::string_view nama) {
+  const LokasiIkk* l = cari_lokasi(tabel, nama, nullptr);
+  return l && std::isfinite(l->ikk) ? std::optional<double>(l->ikk) : std::nullopt;
 }
 
 std::optional<double> cari_ikk(std::string_view nama) { return cari_ikk(muat_acuan_ck().ikk, nama); }
 
 std::optional<std::string> provinsi_dari_lokasi(const std::vector<ProvinsiIkk>& tabel, std::string_view lokasi) {
-  for (const auto& p : tabel)
-    for (const auto& l : p.lokasi)
-      if (l.nama == lokasi) return p.provinsi;
-  return std::nullopt;
+  const ProvinsiIkk* p = nullptr;
+  if (!cari_lokasi(tabel, lokasi, &p)) return std::nullopt;
+  return p->provinsi;
+}
+
+std::optional<std::string> nama_lokasi_tabel(const std::vector<ProvinsiIkk>& tabel, std::string_view lokasi) {
+  const LokasiIkk* l = cari_lokasi(tabel, lokasi, nullptr);
+  return l ? std::optional<std::string>(l->nama) : std::nullopt;
+}
+
+std::optional<std::string> nama_lokasi_tabel(std::string_view lokasi) {
+  return nama_lokasi_tabel(muat_acuan_ck().ikk, lokasi);
 }
 
 std::optional<std::string> provinsi_dari_lokasi(std::string_view lokasi) {
@@ -137,6 +206,24 @@ std::optional<std::string> provinsi_dari_lokasi(std::string_view lokasi) {
 std::optional<double> ikk_efektif(const KepalaProyek& kepala, const SumberAcuan& acuan) {
   if (auto i = cari_ikk(acuan.acuan_ck().ikk, kepala.lokasi)) return i;
   return kepala.ikk;
+}
+
+Hasil<std::optional<std::string>> pesan_tanpa_ikk(const Db& koneksi, const KepalaProyek& kepala) {
+  if (ikk_efektif(kepala)) return std::optional<std::string>();
+  Kueri q(koneksi, "SELECT count(*) FROM harga WHERE proyek_id = ?1 AND NOT harga > 0");
+  q.ikat(1, kepala.id);
+  if (!q.baris()) return galat_db(q.galat());
+  const int64_t kosong = q.bulat(0);
+  std::string pesan;
+  if (potong_spasi(kepala.lokasi).empty())
+    pesan = "Lokasi proyek belum dipilih dan IKK belum diisi";
+  else if (nama_lokasi_tabel(kepala.lokasi))
+    pesan = "IKK " + kepala.lokasi + " belum terbit di tabel IKK BPS";
+  else
+    pesan = kepala.lokasi + " tidak ada di tabel IKK dan IKK proyek belum diisi";
+  pesan += ", jadi harga acuan belum dihitung";
+  if (kosong > 0) pesan += " (" + std::to_string(kosong) + " harga dasar masih 0)";
+  return std::optional<std::string>(pesan + ". Isi IKK proyek di Data proyek, lalu harga acuan dihitung ulang.");
 }
 
 double bulatkan_harga_acuan(double x) {

@@ -29,11 +29,12 @@ const SumberAcuan& acuan_bawaan();
 // The base location of the water-resources price list.
 inline constexpr std::string_view LOKASI_DASAR_A4 = "Kota Bandung";
 
-// The index of a regency or city by exact name, first in table order; none
-// for a listed place whose index is not published (null in the table).
+// The index of a regency or city by name (any spelling `nama_lokasi_tabel`
+// in pustaka/lokasi_ikk.h knows), first in table order; none for a listed
+// place whose index is not published (null in the table).
 std::optional<double> cari_ikk(const std::vector<ProvinsiIkk>& tabel, std::string_view nama);
 std::optional<double> cari_ikk(std::string_view nama);
-// The first province whose list holds the exact name.
+// The first province whose list holds the place (spelled as above).
 std::optional<std::string> provinsi_dari_lokasi(const std::vector<ProvinsiIkk>& tabel, std::string_view lokasi);
 std::optional<std::string> provinsi_dari_lokasi(std::string_view lokasi);
 // The table's index of the project's location, else the index typed in.

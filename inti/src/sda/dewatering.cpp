@@ -9,6 +9,7 @@
 #include "jadwal/jadwal_op.h"
 #include "jadwal/kalender.h"
 #include "jadwal/kategori.h"
+#include "jadwal/rinci.h"
 #include "rab/volume.h"
 #include "sesi/operasi.h"
 
@@ -93,7 +94,31 @@ Hasil<json> peringatan_rentang(const Db& db, std::string_view pid, const DaftarT
   return json(nullptr);
 }
 
-HasilOperasi pakai_dewatering(const Db& db, const json& args, json& jawab, double hari, double pompa, double jam) {
+// The pump item runs alongside the wet works it serves ("ikut": from the
+// first one's start to the last one's end) instead of taking a duration from
+// its pumping hours, which would lengthen the very schedule the hours came
+// from, and more on every recomputation.
+HasilKosong jadwal_ikut_basah(const Db& db, std::string_view pid, const std::string& id_pompa,
+                              const std::vector<TugasJadwal>& tugas) {
+  json pend = json::array();
+  for (const auto& t : tugas)
+    if (jenis_pekerjaan_basah(t) && t.id != id_pompa) pend.push_back({{"id", t.id}, {"j", "SS"}, {"lag", 0}});
+  auto lama = baca_jadwal_rinci(db);
+  if (!lama) return lama.galat();
+  json rinci = *lama && (*lama)->is_object() ? **lama : json::object();
+  if (!rinci.contains("item") || !rinci["item"].is_object()) rinci["item"] = json::object();
+  json& e = rinci["item"][id_pompa];
+  if (!e.is_object()) e = json::object();
+  e["cara"] = "ikut";
+  e["pend"] = std::move(pend);
+  e.erase("mulai_min");
+  if (auto h = simpan_jadwal_rinci(db, rinci); !h) return h.galat();
+  if (auto h = terapkan_jadwal(db, pid, rinci); !h) return h.galat();
+  return berhasil();
+}
+
+HasilOperasi pakai_dewatering(const Db& db, const json& args, json& jawab, double hari, double pompa, double jam,
+                              std::string_view pid, const std::vector<TugasJadwal>& tugas) {
   auto id = wajib_teks(args, "id", "Pekerjaan pompa");
   if (!id) return id.galat();
   if (!ada_pompa_terpilih(jawab["pompa"], *id)) return gagal("Pilih pekerjaan pengoperasian pompa di RAB.");
@@ -108,6 +133,7 @@ HasilOperasi pakai_dewatering(const Db& db, const json& args, json& jawab, doubl
   // Only this tool's row is replaced: the user's own rows on the item stay.
   auto tulis = volume_simpan_bertanda(db, {{"baris", json::array({std::move(baris)})}, {"id", *id}}, KET_DEWATERING);
   if (!tulis) return tulis;
+  if (auto h = jadwal_ikut_basah(db, pid, *id, tugas); !h) return h.galat();
   jawab["volume"] = (*tulis)["volume"];
   return jawab;
 }
@@ -148,7 +174,7 @@ HasilOperasi sda_dewatering_hitung(const Db& db, const json& args) {
              {"peringatan", std::move(peringatan)},
              {"pompa", std::move(*pompa)},
              {"rentang", std::move(rentang)}};
-  if (ambil_bool(args, "pakai").value_or(false)) return pakai_dewatering(db, args, jawab, hari, n_pompa, jam);
+  if (ambil_bool(args, "pakai").value_or(false)) return pakai_dewatering(db, args, jawab, hari, n_pompa, jam, *pid, jadwal->tugas);
   return jawab;
 }
 

@@ -10,6 +10,9 @@
 
 #include "berkas/berkas.h"
 #include "berkas/ekspor.h"
+#include "berkas/proyek_op.h"
+#include "pustaka/harga_acuan.h"
+#include "pustaka/lokasi_ikk.h"
 #include "sesi/operasi.h"
 #include "sesi/perintah_berkas.h"
 #include "pustaka/pustaka_pengguna.h"
@@ -59,7 +62,15 @@ HasilOperasi berkas_baru_perintah(Sesi& sesi, const json& args) {
   auto proyek = berkas_baru(sesi.edisi, args);
   if (!proyek) return proyek.galat();
   pasang_proyek(sesi, std::move(*proyek), dari_contoh);
-  return berkas_status(sesi);
+  auto status = berkas_status(sesi);
+  if (!status) return status;
+  // A place without a published index leaves the prices at 0: say so now.
+  auto kepala = muat_proyek(sesi.proyek->koneksi, sesi.proyek->proyek_id);
+  if (!kepala) return kepala.galat();
+  auto pesan = pesan_tanpa_ikk(sesi.proyek->koneksi, *kepala);
+  if (!pesan) return pesan.galat();
+  if (*pesan) (*status)["peringatan"].push_back(**pesan);
+  return status;
 }
 
 HasilOperasi berkas_buka_perintah(Sesi& sesi, const json& args) {

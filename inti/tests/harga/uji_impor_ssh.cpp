@@ -87,8 +87,8 @@ TEST(CocokSsh, HargaPerZakMenjadiHargaPerKg) {
   // Both keywords found (share 1), two of three lettered words covered: 0.85 + 0.1.
   EXPECT_EQ(semen["usulan"][0], (json{{"baris", 2}, {"cocok", 95}, {"harga", 65000.0}, {"harga_proyek", 1300.0},
                                       {"kata_beda", nullptr}, {"kode", "1.1.7.01.01.01.001"},
-                                      {"konversi", "Rp 65.000 per Zak ÷ 50 kg"}, {"satuan", "Zak"}, {"satuan_sama", true},
-                                      {"spesifikasi", ""}, {"uraian", "Semen Portland 50 kg"}}));
+                                      {"konversi", "Rp 65.000 per Zak ÷ 50 kg"}, {"satuan", "Zak"}, {"satuan_kosong", false},
+                                      {"satuan_sama", true}, {"spesifikasi", ""}, {"uraian", "Semen Portland 50 kg"}}));
   // A bag without a stated weight cannot be reconciled with kg: 1.0 × 0.75.
   EXPECT_EQ(semen["usulan"][1]["cocok"], 75);
   EXPECT_EQ(semen["usulan"][1]["satuan_sama"], false);
@@ -115,7 +115,7 @@ TEST(CocokSsh, UrutanPilihanOtomatisDanBatasEmpat) {
        {{"", "Semen Portland 150 kg", "Zak", "64000"}, {"", "Semen Portland 0 kg", "Zak", "64000"}}, SEMEN, {2, 3},
        nullptr},
       {"skor sama: baris lebih atas dulu, selisih 0 tidak dipilih",
-       {{"", "Pasir pasang", "m3", "250000"}, {"", "Pasir pasang", "", "240000"}}, PASIR, {2, 3}, nullptr},
+       {{"", "Pasir pasang", "m3", "250000"}, {"", "Pasir pasang", "M3", "240000"}}, PASIR, {2, 3}, nullptr},
       {"satuan yang cocok (kg) di atas zak tanpa berat; sak dan Zak sama, baris atas dulu",
        {{"", "Semen Portland", "sak", "64000"}, {"", "Semen Portland", "Zak", "64000"}, {"", "Semen Portland", "kg", "1300"}},
        SEMEN, {4, 2, 3}, 0},
@@ -239,6 +239,132 @@ TEST(CocokSsh, KataPembedaMenahanPilihanOtomatis) {
   EXPECT_EQ(c["pilih"], nullptr);
 }
 
+// Classes, grades and sizes that differ set goods apart: the row is offered
+// with the difference named, never chosen by itself, and ranks below a row
+// of the component's own class.
+TEST(CocokSsh, KelasMutuDanUkuranBedaDiperingatkan) {
+  // The rest of a list, without the goods the cases name.
+  std::vector<std::vector<std::string>> lain;
+  for (const auto& b : BAHAN_LAIN)
+    if (b[1].find("Besi") == std::string::npos && b[1].find("Multiplek") == std::string::npos &&
+        b[1].find("Keramik") == std::string::npos && b[1].find("Kayu") == std::string::npos)
+      lain.push_back(b);
+  struct Kasus {
+    std::vector<std::vector<std::string>> baris;
+    KomponenSsh komponen;
+    json kata_beda, pilih;
+    const char* uraian_pertama;
+  };
+  const Kasus kasus[] = {
+      {{{"", "Agregat kelas A", "m3", "365.000"}}, {"M27", "Agregat Kelas B", "m3", "B", 0, 1}, "kelas A, bukan kelas B",
+       nullptr, "Agregat kelas A"},
+      {{{"", "Agregat kelas A", "m3", "365.000"}}, {"M29", "Agregat Kelas S", "m3", "B", 0, 1}, "kelas A, bukan kelas S",
+       nullptr, "Agregat kelas A"},
+      {{{"", "Agregat kelas A", "m3", "365.000"}, {"", "Agregat kelas B", "m3", "340.000"}},
+       {"M27", "Agregat Kelas B", "m3", "B", 0, 1}, nullptr, 0, "Agregat kelas B"},
+      {{{"", "Beton ready mix K-300", "m3", "1.150.000"}}, {"M.85", "Beton ready mix K-250", "m3", "B", 0, 1},
+       "K-300, bukan K-250", nullptr, "Beton ready mix K-300"},
+      {{{"", "Beton ready mix fc' 25 MPa", "m3", "1.100.000"}}, {"M.86", "Beton ready mix fc' 30 MPa", "m3", "B", 0, 1},
+       "fc' 25, bukan fc' 30", nullptr, "Beton ready mix fc' 25 MPa"},
+      {{{"", "Besi beton ulir D13", "kg", "15.500"}}, {"M.57", "Besi beton ulir D10", "kg", "B", 0, 1}, "D13, bukan D10",
+       nullptr, "Besi beton ulir D13"},
+      {{{"", "Multiplek tebal 12 mm", "lbr", "185.000"}}, {"M.70", "Multiplek tebal 9 mm", "lbr", "B", 0, 1},
+       "12 mm, bukan 9 mm", nullptr, "Multiplek tebal 12 mm"},
+      {{{"", "Keramik lantai 30x30", "m2", "75.000"}}, {"M.90", "Keramik lantai 40x40", "m2", "B", 0, 1},
+       "30x30, bukan 40x40", nullptr, "Keramik lantai 30x30"},
+      {{{"", "Kayu kelas II balok", "m3", "6.500.000"}}, {"M.40", "Kayu kelas II balok", "m3", "B", 0, 1}, nullptr, 0,
+       "Kayu kelas II balok"},
+      // a K word too short to be a grade (K3 safety) is no grade
+      {{{"", "Rambu K3", "bh", "150.000"}}, {"M.200", "Rambu K3", "bh", "B", 0, 1}, nullptr, 0, "Rambu K3"},
+  };
+  for (const auto& k : kasus) {
+    auto daftar = lain;
+    daftar.insert(daftar.end(), k.baris.begin(), k.baris.end());
+    const json c = cocokkan(daftar, {k.komponen})["komponen"][0];
+    ASSERT_FALSE(c["usulan"].empty()) << k.komponen.nama;
+    EXPECT_EQ(c["usulan"][0]["uraian"], k.uraian_pertama) << k.komponen.nama;
+    EXPECT_EQ(c["usulan"][0]["kata_beda"], k.kata_beda) << k.komponen.nama;
+    EXPECT_EQ(c["pilih"], k.pilih) << k.komponen.nama;
+  }
+}
+
+// A merged or empty unit cell is an unknown unit: offered below 100 % and
+// left for the user to confirm, whatever the component's unit.
+TEST(CocokSsh, SatuanKosongPerluKonfirmasi) {
+  const json h = cocokkan({{"", "Semen Portland", "", "62.000"}, {"", "Minyak bekisting", "", "40.000.000"}},
+                          {SEMEN, {"M.160", "Minyak bekisting", "liter", "B", 0, 1}});
+  for (const json& c : h["komponen"]) {
+    ASSERT_EQ(c["usulan"].size(), 1u) << c["nama"];
+    const json& u = c["usulan"][0];
+    EXPECT_LT(u["cocok"].get<int>(), 100) << c["nama"];
+    EXPECT_EQ(u["satuan_sama"], false) << c["nama"];
+    EXPECT_EQ(u["satuan_kosong"], true) << c["nama"];
+    EXPECT_EQ(u["harga_proyek"], u["harga"]) << c["nama"];
+    EXPECT_EQ(c["pilih"], nullptr) << c["nama"];
+  }
+  EXPECT_EQ(h["berusulan"], 0);
+}
+
+// A component whose name states its bag takes the list's price over to that
+// bag; a labour row per hour prices the library's per-person-hour labour.
+TEST(CocokSsh, KantongNamaKomponenDanOrangJam) {
+  const KomponenSsh semen40{"M.1b", "Semen Portland 40 kg", "zak", "B", 0, 1};
+  struct Kasus {
+    std::vector<std::string> baris;
+    KomponenSsh komponen;
+    double harga_proyek;
+    json konversi;
+  };
+  const Kasus kasus[] = {
+      {{"", "Semen Portland 50 kg", "", "Zak", "65.000"}, semen40, 52000, "Rp 65.000 per Zak isi 50 kg × 40/50"},
+      {{"", "Semen Portland", "50 kg", "sak", "65.000"}, semen40, 52000, "Rp 65.000 per sak isi 50 kg × 40/50"},
+      {{"", "Semen Portland 40 kg", "", "Zak", "58.000"}, semen40, 58000, nullptr},
+      {{"", "Semen Portland", "", "kg", "1.300"}, semen40, 52000, "Rp 1.300 per kg × 40 kg"},
+      {{"", "Tukang batu", "", "jam", "18.000"}, {"L.02.j", "Tukang batu", "OJ", "A", 0, 1}, 18000, nullptr},
+      {{"", "Tukang batu", "", "OH", "140.000"}, {"L.02.j", "Tukang batu", "OJ", "A", 0, 1}, 20000,
+       "Rp 140.000 per OH ÷ 7 OJ"},
+  };
+  for (const auto& k : kasus) {
+    const json c = usulan_dengan_spesifikasi(k.baris, k.komponen);
+    ASSERT_EQ(c["usulan"].size(), 1u) << k.baris[1];
+    const json& u = c["usulan"][0];
+    EXPECT_EQ(u["harga_proyek"], k.harga_proyek) << k.baris[1] << " " << k.baris[3];
+    EXPECT_EQ(u["konversi"], k.konversi) << k.baris[1] << " " << k.baris[3];
+    EXPECT_EQ(u["satuan_sama"], true) << k.baris[1] << " " << k.baris[3];
+    EXPECT_EQ(c["pilih"], 0) << k.baris[1] << " " << k.baris[3];
+  }
+}
+
+// A price the user typed or surveyed is offered a replacement, not given one;
+// reference prices and an earlier list's prices are.
+TEST(CocokSsh, HargaPenggunaTidakDipilihUntukDiganti) {
+  const std::vector<std::vector<std::string>> daftar = {{"", "Pasir pasang", "m3", "250.000"}};
+  struct Kasus {
+    bool otomatis;
+    double harga;
+    const char* sumber;
+    json pilih;
+  };
+  const Kasus kasus[] = {
+      {false, 240000, "Diisi pengguna", nullptr},
+      {false, 235000, "Survei toko: TB Sinar Jaya", nullptr},
+      {false, 238000, "Rata-rata 3 sumber", nullptr},
+      {true, 231000, "Harga acuan × IKK", 0},
+      {false, 0, "", 0},
+      {false, 245000, "SSH: SSH Kab. Banyumas 2025", 0},
+      {false, 245000, "HSPK: HSPK Kota Purwokerto", 0},
+  };
+  for (const auto& k : kasus) {
+    KomponenSsh pasir = PASIR;
+    pasir.harga = k.harga;
+    pasir.harga_sendiri = harga_dari_pengguna(k.otomatis, k.harga, k.sumber);
+    const json c = cocokkan(daftar, {pasir})["komponen"][0];
+    EXPECT_EQ(c["pilih"], k.pilih) << k.sumber;
+    EXPECT_EQ(c["harga_sendiri"], k.pilih.is_null()) << k.sumber;
+    EXPECT_EQ(c["usulan"].size(), 1u) << k.sumber;
+  }
+}
+
 class ImporSsh : public uji::UjiProyekP {
  protected:
   void SetUp() override {
@@ -307,6 +433,45 @@ TEST_F(ImporSsh, PeriksaDariBerkasDanPesannya) {
   EXPECT_EQ(jalankan_operasi(db, "harga.impor_periksa", rusak).pesan(), "Proyek tidak ditemukan.");
 }
 
+// Any priced row can be picked by hand for a component, even one the
+// matching did not propose; the engine values it as a proposal.
+TEST_F(ImporSsh, BarisDipilihSendiri) {
+  auto h = op("harga.impor_periksa", periksa_args(PETA));
+  ASSERT_TRUE(h.ok()) << h.pesan();
+  ASSERT_EQ((*h)["daftar"].size(), 2u);
+  EXPECT_EQ((*h)["daftar"][1], (json{{"baris", 4}, {"harga", 250000.0}, {"satuan", "M3"}, {"spesifikasi", ""},
+                                      {"uraian", "Pasir pasang"}}));
+  struct Kasus {
+    const char* kode;
+    uint64_t baris;
+    double harga_proyek;
+    bool satuan_sama;
+  };
+  const Kasus kasus[] = {
+      {"M.6", 4, 250000, true},
+      {"M.1", 3, 1300, true},     // the bag converted to the component's kg
+      {"M.1", 4, 250000, false},  // a row the matching never proposes, in another unit
+      {"L.01", 3, 65000, false},
+  };
+  for (const auto& k : kasus) {
+    json tangan = periksa_args(PETA);
+    tangan["kode"] = k.kode;
+    tangan["baris_pilih"] = k.baris;
+    auto u = op("harga.impor_periksa", tangan);
+    ASSERT_TRUE(u.ok()) << u.pesan();
+    EXPECT_EQ((*u)["usulan"]["baris"], k.baris) << k.kode;
+    EXPECT_EQ((*u)["usulan"]["harga_proyek"], k.harga_proyek) << k.kode << " " << k.baris;
+    EXPECT_EQ((*u)["usulan"]["satuan_sama"], k.satuan_sama) << k.kode << " " << k.baris;
+    EXPECT_EQ((*u)["usulan"]["tangan"], true);
+  }
+  json tangan = periksa_args(PETA);
+  tangan["kode"] = "M.6";
+  tangan["baris_pilih"] = 5;  // "RP 150.000" is no price
+  EXPECT_EQ(op("harga.impor_periksa", tangan).pesan(), "Baris itu tidak ada di daftar harga (atau tanpa harga).");
+  tangan["kode"] = "M.404";
+  EXPECT_EQ(op("harga.impor_periksa", tangan).pesan(), "Komponen harga tidak ditemukan.");
+}
+
 json entri(const char* kode, json harga, json tambah = json::object()) {
   json e = {{"kode", kode}, {"harga", std::move(harga)}, {"uraian", "Semen Portland 50 kg"}, {"satuan", "Zak"}};
   e.update(tambah);
@@ -320,10 +485,11 @@ TEST_F(ImporSsh, TerapkanMenambahAtauMemperbaruiSumber) {
   json args = {{"dokumen", " SSH Kab. Banyumas 2026 "},
                {"tanggal", " Januari 2026 "},
                {"baris", json::array({entri("M.1", 1300, {{"baris", 12}, {"konversi", "Rp 65.000 per Zak ÷ 50 kg"}}),
-                                      entri("M.6", 250000, {{"uraian", "Pasir pasang"}, {"satuan", ""}})})}};
+                                      entri("M.6", 250000, {{"uraian", "Pasir pasang"}, {"satuan", ""}, {"setuju_satuan", true}})})}};
   auto h = op("harga.impor_terapkan", args);
   ASSERT_TRUE(h.ok()) << h.pesan();
-  EXPECT_EQ(*h, (json{{"diterapkan", 2}}));
+  EXPECT_EQ((*h)["diterapkan"], 2);
+  EXPECT_EQ((*h)["satuan_beda"][0]["kode"], "M.6");
   // The existing source of the same kind and document keeps its id, place and photo.
   EXPECT_EQ(kueri("SELECT id, urut, harga, tanggal, bukti, gambar, dipakai FROM harga_sumber WHERE kode = 'M.1' AND urut = 1"),
             "s1|1|1300.0|Januari 2026|baris 12: Semen Portland 50 kg (Zak); Rp 65.000 per Zak ÷ 50 kg|"
@@ -367,6 +533,10 @@ TEST_F(ImporSsh, TerapkanGagalTidakMeninggalkanApaPun) {
         {"baris", json::array({entri("L.01", 15000, {{"uraian", "Pekerja"}, {"satuan", "jam"}, {"setuju_satuan", "ya"}})})}},
        "Harga L.01 Pekerja dari daftar per jam, sedangkan komponen per OH. Konfirmasi baris itu dulu bila harganya memang "
        "dipakai."},
+      // a row whose unit cell is empty says nothing of its unit
+      {{{"dokumen", "SSH"}, {"baris", json::array({entri("M.1", 62000, {{"uraian", "Semen Portland"}, {"satuan", " "}})})}},
+       "Harga M.1 Semen Portland dari daftar tanpa satuan, sedangkan komponen per kg. Konfirmasi baris itu dulu bila "
+       "harganya memang dipakai."},
       {{{"dokumen", "SSH"}, {"baris", json::array({entri("M.1", 1300, {{"satuan", "kg"}}), entri("M.6", 1e308, {{"satuan", "m3"}})})}},
        "Harga M.6 terlalu besar (paling besar 1.000.000.000.000.000)."},
   };

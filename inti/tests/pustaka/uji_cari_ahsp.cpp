@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -264,9 +266,12 @@ TEST_F(CariAhsp, HargaSatuan) {
 
 TEST_F(CariAhsp, StatusLampiranHanyaSda) {
   json sda = cari({{"proyek_id", "p3"}, {"q", "manual"}});
-  ASSERT_EQ(kode(sda), (Kode{"A.1.01.a.1", "A.3.01.1a.6"}));
-  EXPECT_EQ(sda["hasil"][0]["status"], "Normatif");
-  EXPECT_EQ(sda["hasil"][1]["status"], "Informatif");
+  ASSERT_EQ(sda["hasil"].size(), 2u);
+  for (const json& h : sda["hasil"]) {
+    if (h["kode"] == "A.1.01.a.1") EXPECT_EQ(h["status"], "Normatif");
+    else if (h["kode"] == "A.3.01.1a.6") EXPECT_EQ(h["status"], "Informatif");
+    else ADD_FAILURE() << h["kode"];
+  }
   EXPECT_EQ(cari({{"sektor", "sda"}, {"q", "pembersihan"}})["hasil"][0]["status"], nullptr);
   EXPECT_EQ(cari({{"q", "galian"}})["hasil"][0]["status"], nullptr);
 }
@@ -499,6 +504,84 @@ INSTANTIATE_TEST_SUITE_P(
                       CariBawaan{"bm", "laston lapis aus", "", "laston lapis aus ac-wc"},
                       CariBawaan{"sda", "pasangan batu 1:4", "", "pasangan batu"},
                       CariBawaan{"sda", "bronjong", "", "bronjong kawat"}));
+
+// What an estimator of each field types, and words the work they mean
+// holds: some analysis among the first five hits must hold them all.
+struct CariSehari {
+  const char* sektor;
+  const char* q;
+  const char* mengandung;
+};
+
+void PrintTo(const CariSehari& c, std::ostream* os) { *os << c.sektor << " '" << c.q << "'"; }
+
+class PencarianSehari : public ::testing::TestWithParam<CariSehari> {};
+
+constexpr std::size_t LIMA_TERATAS = 5;
+
+TEST_P(PencarianSehari, KerjaAdaDiLimaTeratas) {
+  const CariSehari& c = GetParam();
+  Db db = uji::db_memori();
+  ASSERT_FALSE(siapkan_skema(db));
+  auto r = ahsp_cari(db, {{"sektor", c.sektor}, {"q", c.q}, {"batas", LIMA_TERATAS}});
+  ASSERT_TRUE(r.ok()) << r.pesan();
+  const auto kunci = daftar_kata_kunci(normalkan_uraian(c.mengandung));
+  std::string teratas;
+  for (const json& h : (*r)["hasil"]) {
+    const std::string uraian = normalkan_uraian(h["uraian"].get<std::string>());
+    if (std::all_of(kunci.begin(), kunci.end(), [&](const KataKunci& k) { return uraian.find(k.kata) != std::string::npos; }))
+      return;
+    teratas += "\n  " + h["kode"].get<std::string>() + " " + h["uraian"].get<std::string>();
+  }
+  ADD_FAILURE() << c.sektor << " '" << c.q << "': tidak ada \"" << c.mengandung << "\" di lima teratas:" << teratas;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Estimator, PencarianSehari,
+    ::testing::Values(
+        // building works
+        CariSehari{"ck", "pasangan bata merah", "dinding bata merah"},
+        CariSehari{"ck", "plesteran", "pemasangan plesteran"},
+        CariSehari{"ck", "besi tulangan", "penulangan"},
+        CariSehari{"ck", "beton fc 25", "beton mutu f'c 25"},
+        CariSehari{"ck", "beton k-250", "beton f'c"},
+        CariSehari{"ck", "acian", "pemasangan acian"},
+        CariSehari{"ck", "bekisting kolom", "bekisting kolom"},
+        CariSehari{"ck", "rangka atap baja ringan", "rangka atap baja ringan"},
+        CariSehari{"ck", "plafon gypsum", "langit-langit plafon gypsum"},
+        CariSehari{"ck", "pondasi batu kali", "fondasi batu belah"},
+        CariSehari{"ck", "cat tembok", "pengecatan tembok"},
+        CariSehari{"ck", "keramik lantai", "lantai keramik"},
+        CariSehari{"ck", "paving block", "pemasangan paving block"},
+        CariSehari{"ck", "kloset duduk", "pemasangan closet duduk"},
+        CariSehari{"ck", "pipa pvc", "pipa pvc"},
+        CariSehari{"ck", "galian tanah", "galian tanah"},
+        // road works
+        CariSehari{"bm", "aspal AC-WC", "laston lapis aus ac-wc"},
+        CariSehari{"bm", "AC-WC", "laston lapis aus ac-wc"},
+        CariSehari{"bm", "hotmix", "laston"},
+        CariSehari{"bm", "galian biasa", "galian biasa"},
+        CariSehari{"bm", "timbunan pilihan", "timbunan pilihan"},
+        CariSehari{"bm", "lapis pondasi agregat kelas a", "lapis fondasi agregat kelas a"},
+        CariSehari{"bm", "lpa", "agregat kelas a"},
+        CariSehari{"bm", "marka jalan", "marka jalan termoplastik"},
+        CariSehari{"bm", "gorong-gorong", "gorong-gorong pipa"},
+        CariSehari{"bm", "gorong-gorong pipa beton", "gorong-gorong pipa beton"},
+        CariSehari{"bm", "rigid pavement", "perkerasan beton semen"},
+        CariSehari{"bm", "pasangan batu", "pasangan batu dengan mortar"},
+        CariSehari{"bm", "lapis resap pengikat", "lapis resap pengikat"},
+        CariSehari{"bm", "bronjong", "bronjong kawat"},
+        // water resources works
+        CariSehari{"sda", "pasangan batu", "batu mortar"},
+        CariSehari{"sda", "bronjong", "bronjong kawat"},
+        CariSehari{"sda", "siaran", "siaran mortar"},
+        CariSehari{"sda", "plesteran", "plesteran"},
+        CariSehari{"sda", "cerucuk", "cerucuk"},
+        CariSehari{"sda", "turap kayu", "turap kayu"},
+        CariSehari{"sda", "geotekstil", "pasangan geotekstil"},
+        CariSehari{"sda", "timbunan pasir", "timbunan pasir"},
+        CariSehari{"sda", "pengerukan", "pengerukan sedimen"},
+        CariSehari{"sda", "babad rumput", "pembabadan rumput"}));
 
 TEST(UsulanBawaan, BarisBoq) {
   const Pustaka* ck = pustaka_sektor("ck");

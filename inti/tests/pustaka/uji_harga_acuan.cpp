@@ -2,6 +2,7 @@
 
 #include "bantu.h"
 #include "pustaka/harga_acuan.h"
+#include "pustaka/lokasi_ikk.h"
 #include "sesi/operasi.h"
 #include "dasar/skema.h"
 
@@ -76,8 +77,10 @@ TEST(HargaAcuanLokasi, Kasus) {
       {"ck", "", 105.5, "M.06", "Paku 5 cm", "kg", 897, "Harga acuan × IKK lokasi proyek (105,5) ÷ 100"},
       // the table's index wins over a typed one; the location is named
       {"ck", "Kab. Bogor", 50, "L.01", "Pekerja", "OH", 146100, "Harga acuan × IKK Kab. Bogor (104,33) ÷ 100"},
-      {"ck", "kab. bogor", 100, "L.01", "Pekerja", "OH", 140000, "Harga acuan × IKK kab. bogor (100) ÷ 100"},
-      {"ck", "kab. bogor", std::nullopt, "L.01", "Pekerja", "OH", std::nullopt, nullptr},
+      // another spelling of a listed place is the place: its table index stands
+      {"ck", "kab. bogor", 100, "L.01", "Pekerja", "OH", 146100, "Harga acuan × IKK kab. bogor (104,33) ÷ 100"},
+      {"ck", "Kabupaten Bogor", std::nullopt, "L.01", "Pekerja", "OH", 146100, "Harga acuan × IKK Kabupaten Bogor (104,33) ÷ 100"},
+      {"ck", "Kab. Bogor Raya", std::nullopt, "L.01", "Pekerja", "OH", std::nullopt, nullptr},
       {"ck", "", std::nullopt, "L.01", "Pekerja", "OH", std::nullopt, nullptr},
       {"CK", "", 100, "L.01", "Pekerja", "OH", std::nullopt, nullptr},
       // road works: code rows ignore the unit; rows of both kinds in document order
@@ -139,11 +142,65 @@ TEST(BulatkanHargaAcuan, Batas) {
 TEST(TabelIkk, CariDanProvinsi) {
   const auto& t = uji_acuan().ck.ikk;
   EXPECT_EQ(cari_ikk(t, "Kota Bandung"), 119.75);
-  EXPECT_FALSE(cari_ikk(t, "kota bandung"));
+  EXPECT_EQ(cari_ikk(t, "kota  bandung "), 119.75);
   EXPECT_FALSE(cari_ikk(t, ""));
+  EXPECT_FALSE(cari_ikk(t, "Bandung"));  // a regency and a city may share a name
   EXPECT_EQ(provinsi_dari_lokasi(t, "Kab. Aceh Barat"), "Aceh");
+  EXPECT_EQ(provinsi_dari_lokasi(t, "Kabupaten Aceh Barat"), "Aceh");
   EXPECT_EQ(provinsi_dari_lokasi(t, "Kota Bandung"), "Jawa Barat");
-  EXPECT_FALSE(provinsi_dari_lokasi(t, "Kota Bandung "));
+  EXPECT_FALSE(provinsi_dari_lokasi(t, "Kab. Bandung Raya"));
+}
+
+// The built-in table writes places as the 2025 decree does; the decree's own
+// spelling, its "Kab"/"Kabupaten"/"Kep." forms and the earlier table's
+// spacing all find the place, its province and its index.
+TEST(TabelIkk, EjaanKeputusanSelaluDitemukan) {
+  struct Kasus {
+    const char* ketik;
+    const char* tabel;
+    const char* provinsi;
+    std::optional<double> ikk;
+  };
+  const Kasus kasus[] = {
+      {"Kabupaten Batanghari", "Kab. Batanghari", "Jambi", 87.83},
+      {"Kab. Batang Hari", "Kab. Batanghari", "Jambi", 87.83},
+      {"Kota Palangkaraya", "Kota Palangkaraya", "Kalimantan Tengah", 100.80},
+      {"Kota Palangka Raya", "Kota Palangkaraya", "Kalimantan Tengah", 100.80},
+      {"Kab Timor Tengah Selatan", "Kab. Timor Tengah Selatan", "Nusa Tenggara Timur", std::nullopt},
+      {"Kab Pegunungan Bintang", "Kab. Pegunungan Bintang", "Papua Pegunungan", 299.88},
+      {"Kabupaten Kep. Siau Tagulandang Biaro", "Kab. Kep. Siau Tagulandang Biaro", "Sulawesi Utara", 112.20},
+      {"Kab. Kepulauan Siau Tagulandang Biaro", "Kab. Kep. Siau Tagulandang Biaro", "Sulawesi Utara", 112.20},
+      {"Kota Administrasi Jakarta Selatan", "Kota Jakarta Selatan", "DKI Jakarta", 112.28},
+      {"Kabupaten Batang", "Kab. Batang", "Jawa Tengah", std::nullopt},
+  };
+  for (const auto& k : kasus) {
+    EXPECT_EQ(nama_lokasi_tabel(k.ketik), k.tabel) << k.ketik;
+    EXPECT_EQ(provinsi_dari_lokasi(k.ketik), k.provinsi) << k.ketik;
+    EXPECT_EQ(cari_ikk(k.ketik), k.ikk) << k.ketik;
+  }
+}
+
+// Through "berkas.baru" as the new-project dialog sends it: the decree's
+// spelling is stored as the table writes it, with province and index; a
+// place without a published index says what is missing.
+TEST(TabelIkk, BerkasBaruDenganEjaanKeputusan) {
+  uji::FolderSementara folder;
+  auto k = uji::keadaan("ck", folder.path());
+  json s = uji::panggil(*k, "berkas.baru", {{"nama", "Rehabilitasi Puskesmas Muara Bulian"}, {"lokasi", "Kabupaten Batanghari"},
+                                           {"paksa", true}});
+  EXPECT_EQ(s["proyek"]["lokasi"], "Kab. Batanghari");
+  EXPECT_EQ(s["proyek"]["provinsi"], "Jambi");
+  EXPECT_EQ(s["ikk_efektif"], 87.83);
+  EXPECT_EQ(s["peringatan"], json::array());
+  s = uji::panggil(*k, "berkas.baru", {{"nama", "RKB SD Negeri 060843 Medan"}, {"lokasi", "Kota Medan"}, {"contoh", "rkb"},
+                                       {"paksa", true}});
+  ASSERT_TRUE(s["peringatan"].is_array()) << s.dump();
+  const std::string p = s["peringatan"][0];
+  EXPECT_EQ(p.rfind("IKK Kota Medan belum terbit di tabel IKK BPS, jadi harga acuan belum dihitung (", 0), 0u) << p;
+  EXPECT_NE(p.find(" harga dasar masih 0). Isi IKK proyek di Data proyek"), std::string::npos) << p;
+  s = uji::panggil(*k, "berkas.baru", {{"nama", "RKB SD Negeri 060843 Medan"}, {"lokasi", "Kota Medan"}, {"ikk", 104.5},
+                                       {"paksa", true}});
+  EXPECT_EQ(s["peringatan"], json::array());
 }
 
 TEST(LokasiDaftar, UrutanTabelDanIkkTakHingga) {

@@ -4,6 +4,7 @@
 
 #include "sda/bantu_sda.h"
 #include "jadwal/kategori.h"
+#include "jadwal/durasi.h"
 #include "sda/dewatering.h"
 
 using inti::json;
@@ -118,6 +119,39 @@ TEST_F(DewateringSda, PakaiMengisiVolumePompaDanMenyimpanBarisPengguna) {
   json h = ok("sda.dewatering_hitung", {{"id", pompa}, {"pompa", 3}, {"jam", 8}, {"pakai", true}});
   EXPECT_FALSE(h.contains("volume"));
   EXPECT_EQ(ok("volume.baca", {{"id", pompa}})["volume"], 279.0);
+}
+
+// The pumping hours put on the pump item must not give it a duration of its
+// own: it runs alongside the wet works, the project keeps its length, and a
+// second recomputation gives the same hours and the same end.
+TEST_F(DewateringSda, PompaMengikutiPekerjaanBasahTanpaMemperpanjangJadwal) {
+  // The pump computes its own duration from its volume as any other item.
+  json item = {{galian, {{"cara", "isi"}, {"hari", 7}, {"mulai_min", 3}, {"pend", json::array()}}},
+               {beton, {{"cara", "isi"}, {"hari", 15}, {"mulai_min", 5}, {"pend", json::array()}}}};
+  meta("jadwal.rinci", json{{"item", item}}.dump());
+  auto akhir = [&] {
+    auto d = inti::hitung_durasi(db, pid);
+    EXPECT_TRUE(d.ok()) << d.pesan();
+    return d.ok() ? inti::hari_proyek(d->tugas) : -1.0;
+  };
+  auto tugas_pompa = [&] {
+    auto d = inti::hitung_durasi(db, pid);
+    for (const auto& t : d->tugas)
+      if (t.id == pompa) return t;
+    return inti::TugasJadwal{};
+  };
+  const double sebelum = akhir();
+  EXPECT_EQ(sebelum, 20.0);
+  for (int kali = 0; kali < 3; ++kali) {
+    json h = ok("sda.dewatering_pakai", {{"id", pompa}, {"pompa", 4}, {"jam", 24}});
+    EXPECT_EQ(h["hari"], 17.0) << kali;
+    EXPECT_EQ(h["jam"], 17.0 * 4 * 24) << kali;
+    EXPECT_EQ(akhir(), sebelum) << kali;
+    const auto t = tugas_pompa();
+    EXPECT_EQ(t.cara, "ikut") << kali;
+    EXPECT_EQ(t.es, 3.0) << kali;
+    EXPECT_EQ(t.ef, 20.0) << kali;
+  }
 }
 
 TEST_F(DewateringSda, PakaiMemeriksaDenganUrutan) {

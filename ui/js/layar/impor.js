@@ -3,7 +3,7 @@
 // proposed analyses, and the result. The file step, the column guess and the
 // wizard window are shared with the price-list import.
 
-import { esc, ang, rp, toast, pesanGalat } from "../util.js";
+import { esc, ang, rp, toast, dialog, pesanGalat } from "../util.js";
 
 const TERIMA_BERKAS = ".xlsx,.xls,.ods,.csv,.txt";
 const BARIS_PRATINJAU = 60;
@@ -441,6 +441,52 @@ export async function imporBoq(app) {
 
 const LANGKAH_SSH = ["Berkas & kolom", "Cocokkan komponen", "Selesai"];
 const PANJANG_URAIAN_SSH = 60;
+// The option that opens the whole list for a row the matching did not propose.
+const PILIH_SENDIRI = "sendiri";
+const MAKS_BARIS_CARI = 200;
+
+// Lets the user pick any priced row of the list for one component; resolves
+// with its row number, or null.
+async function pilihBarisDaftar(c, daftar) {
+  let terpilih = null;
+  const opsi = (q) => {
+    const kata = q.toLowerCase().split(/\s+/).filter(Boolean);
+    return daftar
+      .filter((b) => kata.every((k) => uraianSsh(b).toLowerCase().includes(k)))
+      .slice(0, MAKS_BARIS_CARI)
+      .map((b) => `<option value="${esc(b.baris)}">${esc("baris " + b.baris + ": " + potong(uraianSsh(b), PANJANG_URAIAN_SSH) + " · " + (b.satuan || "—") + " · " + rp(b.harga))}</option>`)
+      .join("");
+  };
+  const awal = String(c.nama ?? "").split(/\s+/)[0] ?? "";
+  const r = await dialog({
+    judul: "Pilih baris daftar untuk " + c.kode + " " + c.nama + " (per " + c.satuan + ")",
+    lebar: true,
+    isi:
+      `<label class="isian"><span>Cari di daftar</span><input type="text" data-peran="cari-ssh"></label>` +
+      `<select size="12" class="imp-daftar-ssh" data-peran="baris-ssh" aria-label="Baris daftar harga">${opsi(awal)}</select>`,
+    tombol: [
+      { label: "Batal", nilai: null },
+      { label: "Pakai baris ini", nilai: "pakai", utama: true },
+    ],
+    siap(d) {
+      const cari = d.querySelector('[data-peran="cari-ssh"]');
+      const pilih = d.querySelector('[data-peran="baris-ssh"]');
+      cari.value = awal;
+      cari.addEventListener("input", () => (pilih.innerHTML = opsi(cari.value)));
+      pilih.addEventListener("dblclick", () => d.querySelector(".modal-kaki .utama")?.click());
+    },
+    kirim(d) {
+      const v = d.querySelector('[data-peran="baris-ssh"]').value;
+      if (!v) {
+        toast("Pilih satu baris daftar.", "err");
+        return false;
+      }
+      terpilih = Number(v);
+      return true;
+    },
+  });
+  return r === "pakai" ? terpilih : null;
+}
 
 const PERAN_SSH = [
   { kunci: "kol_kode", label: "Kolom kode", kata: ["kode"] },
@@ -470,11 +516,9 @@ function labelUsulan(u, c) {
     " · " +
     rp(u.harga_proyek) +
     (u.konversi ? " (per " + c.satuan + ")" : "") +
-    (u.satuan_sama === false ? " ⚠ satuan beda" : "") +
+    (u.satuan_kosong ? " ⚠ satuan tidak tertulis" : u.satuan_sama === false ? " ⚠ satuan beda" : "") +
     (u.kata_beda ? " ⚠ " + u.kata_beda : "") +
-    " · " +
-    u.cocok +
-    "%"
+    (u.tangan ? " · dipilih sendiri" : " · " + u.cocok + "%")
   );
 }
 
@@ -493,12 +537,14 @@ function tabelUsulanSsh(komponen, pilihan, setuju) {
         const usulan = Array.isArray(c.usulan) ? c.usulan : [];
         const opsi =
           `<option value="">— tidak diganti —</option>` +
-          usulan.map((u, k) => `<option value="${k}"${pilihan[i] === k ? " selected" : ""}>${esc(labelUsulan(u, c))}</option>`).join("");
+          usulan.map((u, k) => `<option value="${k}"${pilihan[i] === k ? " selected" : ""}>${esc(labelUsulan(u, c))}</option>`).join("") +
+          `<option value="${PILIH_SENDIRI}">Pilih baris lain dari daftar…</option>`;
+        const catatan = c.harga_sendiri && pilihan[i] === null && usulan.length ? `<span class="hint">harga isian sendiri, tidak diganti kecuali dipilih</span>` : "";
         const beda = satuanBeda(usulanTerpilih(komponen, pilihan, i));
         return (
           `<tr><td class="sel-kode">${esc(c.kode)}</td><td>${esc(c.nama)}</td><td>${esc(c.satuan)}</td>` +
           `<td class="angka">${esc(rp(c.harga_lama))}</td>` +
-          `<td><select data-i="${i}" aria-label="${esc("Harga dari daftar untuk " + c.nama)}"${usulan.length ? "" : " disabled"}>${opsi}</select></td>` +
+          `<td><select data-i="${i}" aria-label="${esc("Harga dari daftar untuk " + c.nama)}">${opsi}</select>${catatan}</td>` +
           `<td><span class="imp-setuju"${beda ? "" : " hidden"}><label class="centang"><input type="checkbox" data-setuju="${i}"${setuju[i] ? " checked" : ""}>` +
           `${esc("Tetap pakai (per " + c.satuan + ")")}</label></span></td></tr>`
         );
@@ -534,6 +580,8 @@ function langkahCocok(j, app, permintaan) {
   };
   let semua = false;
   let komponen = [];
+  let daftarBaris = []; // every priced row of the list
+  let jawabanPeriksa = {};
   let pilihan = []; // per component: the chosen proposal's index, or null
   let setuju = []; // per component: its price in another unit is confirmed
   const pilihanKode = new Map(); // the user's choices survive a new run by component code
@@ -564,6 +612,8 @@ function langkahCocok(j, app, permintaan) {
       }
       if (!j.isi.isConnected || henti.signal.aborted) return;
       komponen = Array.isArray(h?.komponen) ? h.komponen : [];
+      daftarBaris = Array.isArray(h?.daftar) ? h.daftar : [];
+      jawabanPeriksa = h ?? {};
       pilihan = komponen.map((c) => (pilihanKode.has(c.kode) ? pilihanKode.get(c.kode) : Number.isInteger(c.pilih) ? c.pilih : null));
       setuju = komponen.map(() => false);
       gambar(h ?? {});
@@ -596,6 +646,8 @@ function langkahCocok(j, app, permintaan) {
       else if (el.dataset?.peran === "semua") {
         semua = el.checked;
         periksa();
+      } else if (el instanceof HTMLSelectElement && el.dataset.i !== undefined && el.value === PILIH_SENDIRI) {
+        pilihSendiri(Number(el.dataset.i));
       } else if (el instanceof HTMLSelectElement && el.dataset.i !== undefined) {
         const i = Number(el.dataset.i);
         pilihan[i] = el.value === "" ? null : Number(el.value);
@@ -611,6 +663,31 @@ function langkahCocok(j, app, permintaan) {
         setuju[Number(el.dataset.setuju)] = el.checked;
       }
     }, { signal: henti.signal });
+
+    // A row picked by hand joins the component's proposals, valued by the
+    // engine (its unit converted or marked as the proposals are).
+    async function pilihSendiri(i) {
+      const c = komponen[i];
+      const nomor = await pilihBarisDaftar(c, daftarBaris);
+      let u = null;
+      if (nomor !== null) {
+        try {
+          u = (await app.baca("harga.impor_periksa", { ...permintaan, kode: c.kode, baris_pilih: nomor }))?.usulan ?? null;
+        } catch {
+          u = null; // the notice is already shown
+        }
+      }
+      if (!j.isi.isConnected || henti.signal.aborted) return;
+      if (u) {
+        const usulan = Array.isArray(c.usulan) ? c.usulan : (c.usulan = []);
+        let k = usulan.findIndex((x) => x.baris === u.baris);
+        if (k < 0) k = usulan.push(u) - 1;
+        pilihan[i] = k;
+        pilihanKode.set(c.kode, k);
+        setuju[i] = false;
+      }
+      gambar(jawabanPeriksa);
+    }
 
     async function kirim() {
       if (sibuk) return;

@@ -3,7 +3,7 @@
 // edition, the road section), and the preparer's company profile. Every
 // field saves itself when it is left; the engine parses what was typed.
 
-import { $, esc, rp, ang, isian, toast, pasangIsian, ikon, angTetap } from "../util.js";
+import { $, esc, rp, ang, isian, toast, dialog, pasangIsian, ikon, angTetap } from "../util.js";
 import { daftarLokasi, provinsiDari, opsiProvinsi, opsiKota, bantuIkk, ikkDariTabel } from "./proyek-baru.js";
 
 const JENIS = [
@@ -73,6 +73,29 @@ export function isiProps(app) {
   return app.props(
     `<dl class="dl pilih-teks">${baris.map(([a, b]) => `<dt>${esc(a)}</dt><dd>${esc(b)}</dd>`).join("")}</dl>`,
   );
+}
+
+// A typed index changes what the reference prices are: offer to compute them
+// again now (one undo step), or leave the prices as they stand.
+async function tawarHitungUlang(app) {
+  const ikk = app.status?.ikk_efektif;
+  if (ikk === null || ikk === undefined) return;
+  const r = await dialog({
+    judul: "IKK proyek diganti",
+    isi:
+      `<p>IKK proyek sekarang <b>${esc(angTetap(ikk, 2))}</b>. Hitung ulang harga acuan semua komponen dengan IKK ini?</p>` +
+      `<p class="hint">Harga yang Anda isi sendiri tetap. Bisa diurungkan dengan Ctrl+Z.</p>`,
+    tombol: [
+      { label: "Nanti saja", nilai: null },
+      { label: "Hitung ulang harga", nilai: "ya", utama: true },
+    ],
+  });
+  if (r !== "ya") return;
+  const h = await app.ubah("harga.otomatis", {});
+  let teks = (h?.diterapkan ?? 0) + " harga acuan dihitung ulang";
+  if (h?.dilewati) teks += ", " + h.dilewati + " isian sendiri dipertahankan";
+  toast(teks + ".");
+  await app.muatUlang();
 }
 
 export async function tampil(area, app) {
@@ -202,6 +225,7 @@ export async function tampil(area, app) {
     if (!(await kirim(el, args))) return;
     el.defaultValue = el.value;
     if (op === "proyek.jalan_ubah" && k === "hari_kalender") await app.muatUlang();
+    if (op === "proyek.ubah" && k === "ikk" && nilai.trim() !== "") await tawarHitungUlang(app);
   });
 
   area.addEventListener("change", async (e) => {
