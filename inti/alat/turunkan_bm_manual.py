@@ -34,23 +34,23 @@ SUMBER_DAYA = {
     "L.03": ("L02", JAM_KERJA_PER_HARI),
     "L.04": ("L03", JAM_KERJA_PER_HARI),
     "M.23": ("M12", 1),
-    "M.05.b.3": ("M02", 1),
-    "M.04.a.3": ("M04", 1),
-    "M.73.a": ("M15", 1),
+    "M.05.b.3": ("M01b", 1),
+    "M.04.a.3": ("M02", 1),
+    "M.73.a": ("M15a", 1),
     "M.08.b.3": ("M08", 1),
-    "M.05.a.3": ("M01", 1 / BERAT_ISI_PASIR_BETON),
-    "M.04.d.3": ("M06", 1 / BERAT_ISI_KERIKIL),
+    "M.05.a.3": ("M01a", 1 / BERAT_ISI_PASIR_BETON),
+    "M.04.d.3": ("M03", 1 / BERAT_ISI_KERIKIL),
     "M.02.a.3": ("M170", 1),
     "M.48.d": ("M19", 1),
     "M.50.d": ("M19", 1),
-    "M.52.d": ("M59", 1),
+    "M.52.d": ("M73", 1),
     "M.77.d": ("M18", 1),
-    "M.141.b": ("M161", 1),
+    "M.141.b": ("MX01", 1),
 }
 
 PENANDA = "selaras dengan "
 KETERANGAN = ("jalan kabupaten/desa dikerjakan manual; tenaga OH dikali 7 jam kerja efektif per hari "
-              "(kepala tukang dihitung sebagai tukang), cara Lampiran V")
+              "(kepala tukang dihitung sebagai tukang); analisa susunan sendiri, bukan tabel terbitan")
 
 # road-works code, description, unit, water-resources rows summed, extra note.
 TURUNAN = [

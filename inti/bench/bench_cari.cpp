@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "dasar/data_bawaan.h"
 #include "pustaka/cari_ahsp.h"
@@ -75,10 +76,10 @@ BENCHMARK(BM_cari_ck_kata_proyek)->Unit(benchmark::kMillisecond);
 
 // The first use of a field parses its whole document and normalises every
 // description once.
-void BM_muat_pustaka_ck(benchmark::State& state) {
-  const auto dokumen = dokumen_bawaan(berkas_data::PUSTAKA_CK);
+void muat_pustaka(benchmark::State& state, std::string_view berkas) {
+  const auto dokumen = dokumen_bawaan(berkas);
   if (!dokumen) {
-    state.SkipWithError("pustaka CK tidak ada");
+    state.SkipWithError("pustaka tidak ada");
     return;
   }
   for (auto _ : state) {
@@ -86,7 +87,16 @@ void BM_muat_pustaka_ck(benchmark::State& state) {
     benchmark::DoNotOptimize(p);
   }
 }
+void BM_muat_pustaka_ck(benchmark::State& s) { muat_pustaka(s, berkas_data::PUSTAKA_CK); }
 BENCHMARK(BM_muat_pustaka_ck)->Unit(benchmark::kMillisecond);
+// The road library (Annex V, about 850 analyses): under 60 ms to load.
+void BM_muat_pustaka_bm(benchmark::State& s) { muat_pustaka(s, berkas_data::PUSTAKA_BM); }
+BENCHMARK(BM_muat_pustaka_bm)->Unit(benchmark::kMillisecond);
+// Road searches as estimators type them: under 2 ms each.
+void BM_cari_bm_kata(benchmark::State& s) { cari(s, "bm", "lapis pondasi agregat kelas A", false, 150); }
+BENCHMARK(BM_cari_bm_kata)->Unit(benchmark::kMillisecond);
+void BM_cari_bm_singkatan(benchmark::State& s) { cari(s, "bm", "aspal AC-WC", false, 150); }
+BENCHMARK(BM_cari_bm_singkatan)->Unit(benchmark::kMillisecond);
 void BM_cari_bm_kosong_proyek(benchmark::State& s) { cari(s, "bm", "", true, 150); }
 BENCHMARK(BM_cari_bm_kosong_proyek)->Unit(benchmark::kMillisecond);
 

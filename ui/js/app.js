@@ -754,6 +754,12 @@ async function setelahBuka(status, layarAwal) {
       toast(div.textContent + " Simpan untuk membuat berkas versi 3.");
     }
   }
+  const pb = s?.pustaka_berubah;
+  if (pb)
+    toast(
+      "Pustaka AHSP berganti dari " + pb.lama + " ke " + pb.baru + ". Analisa dan harga yang sudah ada di proyek ini tetap dipakai; " +
+        "analisa yang ditambahkan sesudah ini diambil dari pustaka " + pb.baru + ". Simpan agar pemberitahuan ini tidak muncul lagi.",
+    );
   if (app.status) await buka(layarAwal);
 }
 

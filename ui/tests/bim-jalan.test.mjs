@@ -10,6 +10,10 @@ import * as J from "../js/bim/aturan-jalan.js";
 
 const AKAR = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
 const KODE_BM = new Set(JSON.parse(fs.readFileSync(path.join(AKAR, "inti/data/pustaka-bm.json"))).ahsp.map((a) => a[0]));
+// code -> status of the road library's review file (tercetak, sebagian, ditinggalkan)
+const TINJAUAN_BM = new Map(
+  fs.readFileSync(path.join(AKAR, "inti/data/tinjauan-pustaka-bm.csv"), "utf8").split("\n").slice(1).filter(Boolean).map((b) => b.split(",").slice(0, 3)).map(([k, , s]) => [k, s]),
+);
 const dekat = (a, b, e = 1e-6) => assert.ok(Math.abs(a - b) <= e, `${a} ≠ ${b}`);
 
 let id = 0;
@@ -61,15 +65,20 @@ describe("kategori pekerjaan jalan", () => {
     it(`${cls} “${nama}”${lain.mat ? " (" + lain.mat + ")" : ""} → ${kat}`, () => {
       const [e] = klasifikasi([el(cls, nama, { uk: [1, 1, 1], ...lain })]);
       assert.equal(e.kat, kat);
-      for (const r of J.RECIPES[kat] ?? []) assert.ok(KODE_BM.has(r.a), `${r.a} tidak ada di pustaka jalan`);
+      for (const r of J.RECIPES[kat] ?? [])
+        assert.ok(KODE_BM.has(r.a) || TINJAUAN_BM.get(r.a) === "ditinggalkan", `${r.a} bukan kode Lampiran V`);
     });
 
   it("kategori tanpa resep: lapis yang tak terbaca tidak ditebak; kode resep ada di pustaka jalan", () => {
     assert.equal(J.RECIPES["Lapis perkerasan (belum dikenali)"], undefined);
     assert.equal(J.RECIPES["Tiang (jenis belum dikenali)"], undefined);
-    // The strip-bearing pay item is not in our road library yet: the screen shows it as missing.
-    const hilang = Object.values(J.RECIPES).flat().map((r) => r.a).filter((a) => !KODE_BM.has(a));
-    assert.deepEqual([...new Set(hilang)], ["7.12.(4a)"]);
+    // A recipe names the annex's pay item even where the library leaves that
+    // analysis out (the screen shows it as missing); such a code must be one
+    // the review file lists as left out, never a code of our own making.
+    const hilang = [...new Set(Object.values(J.RECIPES).flat().map((r) => r.a).filter((a) => !KODE_BM.has(a)))];
+    const bukanTinjauan = hilang.filter((a) => TINJAUAN_BM.get(a) !== "ditinggalkan");
+    assert.deepEqual(bukanTinjauan, []);
+    for (const a of ["5.1.(1a)", "6.3.(4a1)", "6.3.(5a1)", "5.3.(1a1)", "7.3.(3b)", "2.2.(1)"]) assert.ok(KODE_BM.has(a), a);
     assert.ok(!J.categoryChoices().some((k) => k.endsWith("(turunan)")));
   });
 });

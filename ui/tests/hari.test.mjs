@@ -50,13 +50,13 @@ const HARI = [
     contoh: "bm-ovl",
     smkkLain: [],
     harga: {
-      pola: /^Semen Portland$/,
+      pola: /^Semen$/,
       sumber: [
         { nama: "TB Karya Mandiri, Jl. Jenderal Sudirman, Ambarawa", harga: "1.380", tanggal: "Februari 2026" },
         { nama: "TB Sinar Baru, Jl. Raya Bandungan", harga: "1.420", tanggal: "Februari 2026" },
       ],
     },
-    ahsp: { q: "laston lapis aus", kode: "6.3.(4b)", volume: "245,6", bagian: "Divisi 6 – Perkerasan Aspal" },
+    ahsp: { q: "laston lapis aus", kode: "6.3.(4a1)", volume: "245,6", bagian: "Divisi 6 – Perkerasan Aspal" },
     boq: {
       bagian: "DIVISI 9. PEKERJAAN HARIAN DAN PEKERJAAN LAIN-LAIN",
       baris: [{ uraian: "Marka jalan termoplastik pada simpang Bandungan", satuan: "m2", volume: "96" }],

@@ -15,6 +15,7 @@
 #include "pustaka/lokasi_ikk.h"
 #include "sesi/operasi.h"
 #include "sesi/perintah_berkas.h"
+#include "pustaka/pustaka.h"
 #include "pustaka/pustaka_pengguna.h"
 #include "sesi/riwayat.h"
 #include "dasar/skema.h"
@@ -73,6 +74,31 @@ HasilOperasi berkas_baru_perintah(Sesi& sesi, const json& args) {
   return status;
 }
 
+namespace {
+
+// A file made with an earlier library keeps its own analyses and prices; it
+// is told once which library new analyses now come from. The project records
+// the library it was told about, so a saved file does not tell again.
+Hasil<json> catat_pustaka_berubah(Sesi& sesi) {
+  const ProyekTerbuka& p = *sesi.proyek;
+  Kueri q(p.koneksi, "SELECT sektor, pustaka FROM proyek WHERE id = ?1");
+  q.ikat(1, p.proyek_id);
+  if (!q.baris()) {
+    if (!q.ok()) return galat_db(q.galat());
+    return json(nullptr);
+  }
+  const std::string sektor = q.teks(0);
+  const std::string lama = q.teks(1);
+  const auto baru = versi_pustaka_sektor(sektor);
+  if (!baru || lama.empty() || lama == *baru) return json(nullptr);
+  if (auto g = jalankan_sql(p.koneksi, "UPDATE proyek SET pustaka = ?1 WHERE id = ?2", *baru, p.proyek_id))
+    return galat_db(*g);
+  sesi.kotor = true;
+  return json{{"lama", lama}, {"baru", *baru}};
+}
+
+}  // namespace
+
 HasilOperasi berkas_buka_perintah(Sesi& sesi, const json& args) {
   if (perlu_konfirmasi(sesi, args)) return jawab_konfirmasi();
   auto jalur = wajib_teks(args, "jalur", "Berkas");
@@ -82,7 +108,11 @@ HasilOperasi berkas_buka_perintah(Sesi& sesi, const json& args) {
   const bool versi3 = std::holds_alternative<AsalVersi3>(proyek->asal);
   pasang_proyek(sesi, std::move(*proyek), false);
   if (versi3) catat_terakhir(sesi, *jalur);
-  return berkas_status(sesi);
+  auto berubah = versi3 ? catat_pustaka_berubah(sesi) : Hasil<json>(json(nullptr));
+  if (!berubah) return berubah.galat();
+  auto status = berkas_status(sesi);
+  if (status && status->is_object() && !berubah->is_null()) (*status)["pustaka_berubah"] = std::move(*berubah);
+  return status;
 }
 
 HasilOperasi berkas_tutup(Sesi& sesi, const json& args) {

@@ -83,11 +83,11 @@ TEST(UsulanUjiMutu, ContohJalanSesuaiHitunganTangan) {
   const auto r = usulan_proyek(db, proyek_contoh(db, "bm", "bm-jbl"), &catatan);
   const std::string p1 = "bm:^3\\.2\\.", p2 = "bm:^3\\.3\\.", p3 = "bm:^5\\.1\\.", p6 = "bm:^6\\.1\\.",
                     p7 = "bm:^6\\.3\\.\\([1-6]", p8 = "bm:^7\\.1\\.", p12 = "bm:^9\\.2\\.\\(1[a-h]\\)$";
-  // 31 items; 2.x, 3.1/3.4, 6.3.(7a)/(8), 7.9 and the other 9.2 items have no rule.
+  // 29 items; 2.x, 3.1/3.4, 6.3.(7a)/(8), 7.9 and the other 9.2 items have no rule.
   EXPECT_EQ(r, (std::vector<std::pair<std::string, std::string>>{
-                   {"3.2.(1a)", p1}, {"3.2.(2a1)", p1}, {"3.3.(1a)", p2}, {"5.1.(2a)", p3}, {"5.1.(1a)", p3},
-                   {"5.1.(3a)", p3}, {"6.1.(1)", p6}, {"6.1.(2a)", p6}, {"6.3.(5a1)", p7}, {"6.3.(4a1)", p7},
-                   {"7.1.(10)", p8}, {"7.1.(7a)", p8}, {"9.2.(1c)", p12}}));
+                   {"3.2.(1a)", p1}, {"3.2.(2a1)", p1}, {"3.3.(1a)", p2}, {"5.1.(1a)", p3}, {"6.1.(1)", p6},
+                   {"6.1.(2a)", p6}, {"6.3.(5a1)", p7}, {"6.3.(4a1)", p7}, {"7.1.(10m)", p8}, {"7.1.(7a)", p8},
+                   {"9.2.(1c)", p12}}));
   EXPECT_TRUE(catatan.starts_with("Frekuensi pengujian di sini PERKIRAAN untuk menyusun anggaran"));
 }
 

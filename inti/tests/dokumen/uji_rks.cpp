@@ -212,9 +212,9 @@ TEST_F(OperasiRks, SusunMenambahPasalYangDiperlukanSaja) {
   EXPECT_EQ(ok("rks.susun"), json({{"ditambah", 2}}));
   EXPECT_EQ(susunan(), (std::vector<std::string>{
                            "1 umum:Ketentuan umum pekerjaan[]",
-                           "2 galstr:Galian struktur (Seksi 3.1)[Galian Struktur dengan Kedalaman 0 – 2 m;]",
+                           "2 galstr:Galian struktur (Seksi 3.1)[Galian Struktur dengan Kedalaman 0 - 2 M;]",
                            "3 galian:Galian (Seksi 3.1)[]",
-                           "4 lain:Pekerjaan lain-lain[Dokumentasi dan pelaporan;Timbunan Pilihan dari Sumber Galian;]",
+                           "4 lain:Pekerjaan lain-lain[Dokumentasi dan pelaporan;Timbunan Pilihan Halus dari Sumber Galian;]",
                        }));
   EXPECT_EQ(ok("rks.susun"), json({{"ditambah", 0}}));
   (void)lapor;

@@ -51,7 +51,7 @@ struct Lib {
 
 constexpr Lib PUSTAKA[] = {
     {berkas_data::PUSTAKA_CK, "ck", "SE182-2025-r1", "L.01", "L.04", 0.01, 0.2},
-    {berkas_data::PUSTAKA_BM, "bm", "BM-2026.2", "L01", "L03", 0.015, 0.5},
+    {berkas_data::PUSTAKA_BM, "bm", "BM-2026.3", "L01", "L03", 0.015, 0.5},
     {berkas_data::PUSTAKA_SDA, "sda", "SDA-SE47-2026-r4", "L.01", "L.04", 0.01, 0.2},
 };
 
@@ -222,15 +222,21 @@ struct Temuan {
 };
 
 constexpr Temuan TEMUAN[] = {
-    {"bm", "LPA", "5.1.(1a)"},
-    {"bm", "LPB", "5.1.(2a)"},
-    {"bm", "rigid", "5.3.(1a2)"},
-    {"bm", "pemeliharaan rutin", "10.1.(1)"},
+    {"bm", "lapis pondasi agregat kelas A", "5.1.(1a)"},
+    {"bm", "perkerasan beton semen", "5.3.(1a1)"},
+    {"bm", "pemeliharaan rutin", "10.2.(1m)"},
     {"bm", "ac-wc", "6.3.(4a1)"},
     {"bm", "asbuton", "6.5.(1a)"},
-    {"bm", "stabilisasi kapur", "5.4.(1b)"},
+    {"bm", "stabilisasi kapur", "5.4.(2a)"},
     {"bm", "rabat beton", "5.3.(1m).20"},
-    {"bm", "cold recycling", "6.7.(1)"},
+    {"bm", "daur ulang", "5.5.(3)"},
+    {"bm", "AC-WC", "6.3.(4a1)"},
+    {"bm", "baja tulangan ulir", "7.3.(3b)"},
+    {"bm", "laston", "6.3.(4a1)"},
+    {"bm", "galian biasa", "3.1.(1)"},
+    {"bm", "marka jalan", "9.2.(1a)"},
+    {"bm", "gorong-gorong", "2.3.(9)"},
+    {"bm", "beton fc' 30", "7.1.(5a4)"},
     {"bm", "bronjong manual", "7.10.(3m)"},
     {"bm", "plat duiker", "7.1.(14m)"},
     {"bm", "babad rumput", "10.2.(1m)"},

@@ -7,6 +7,7 @@
 
 #include "bantu.h"
 #include "sesi/operasi.h"
+#include "pustaka/pustaka.h"
 #include "pustaka/pustaka_pengguna.h"
 #include "rab/rab.h"
 #include "sesi/riwayat.h"
@@ -528,3 +529,36 @@ TEST_F(RabTersimpanUji, TulisanDiLuarPembungkusTidakMenjawabBasi) {
 }
 
 }  // namespace
+
+// ---- a file made with an earlier library
+
+TEST(SesiPustakaBerubah, DiberitahuSekaliDanHargaTersimpanTetap) {
+  uji::FolderSementara folder;
+  auto k = uji::keadaan("bm", folder.path());
+  auto panggil = [&](std::string_view nama, const json& args = json::object()) { return uji::panggil(*k, nama, args); };
+  const json baru = panggil("berkas.baru", {{"nama", "Jalan Lama"}, {"lokasi", "Kota Bandung"}, {"contoh", "bm-jbl"}, {"paksa", true}});
+  ASSERT_TRUE(baru.is_object());
+  const double total = baru["total"].get<double>();
+  ASSERT_GT(total, 0);
+  // As an earlier version wrote it: another library named, and an analysis
+  // whose stored coefficient differs from today's library.
+  const Db& db = k->sesi.isi.proyek->koneksi;
+  ASSERT_FALSE(jalankan_sql(db, "UPDATE proyek SET pustaka = 'BM-2026.2'"));
+  ASSERT_FALSE(jalankan_sql(db, "UPDATE ahsp_komp SET koef = koef * 2 WHERE ahsp_kode = '3.1.(1)'"));
+  const double total_lama = panggil("berkas.status")["total"].get<double>();
+  ASSERT_GT(total_lama, total);
+  const std::string berkas = folder.berkas("lama.poltevrabm");
+  panggil("berkas.simpan", {{"jalur", berkas}});
+
+  const json dibuka = panggil("berkas.buka", {{"jalur", berkas}, {"paksa", true}});
+  const auto versi = versi_pustaka_sektor("bm");
+  ASSERT_TRUE(versi);
+  EXPECT_EQ(dibuka["pustaka_berubah"], (json{{"lama", "BM-2026.2"}, {"baru", *versi}}));
+  EXPECT_DOUBLE_EQ(dibuka["total"].get<double>(), total_lama);
+  EXPECT_EQ(dibuka["proyek"]["pustaka"], *versi);
+
+  panggil("berkas.simpan", {{"jalur", berkas}});
+  const json lagi = panggil("berkas.buka", {{"jalur", berkas}, {"paksa", true}});
+  EXPECT_FALSE(lagi.contains("pustaka_berubah"));
+  EXPECT_DOUBLE_EQ(lagi["total"].get<double>(), total_lama);
+}

@@ -1,0 +1,706 @@
+#!/usr/bin/env python3
+"""Builds the road-works library (pustaka-bm.json) and its review file
+(tinjauan-pustaka-bm.csv) from Annex V of circular 47/SE/Dk/2026, read from
+two independent transcriptions and the annex's list of basic prices kept
+outside the repository in ../shared/data/ahsp-bm-2026/:
+
+- lampiran-v-harga.jsonl: each analysis with its printed unit price F and
+  the components it carries (codes, coefficients, prices; often incomplete);
+- lampiran-v-komponen.jsonl: complete component lists without prices;
+- lampiran-v-hsd.jsonl: the basic prices (labour, materials, equipment).
+
+An analysis is taken as printed when
+  1. the priced record adds up (sum of amounts x 1,10 = F within 0,1 %) and
+     the component list, where there is one, has the same coefficients; or
+  2. the component list, priced at the priced record's prices for the same
+     resource and otherwise at the price list, x 1,10 gives F within 0,5 %.
+An analysis whose coefficients two transcriptions agree on but whose price
+does not come out is kept only when no printed analysis does the same work,
+its note saying what is unconfirmed. Everything else is listed in the review
+file with its reason and both sources' values.
+
+The manual analyses for district roads are not in the annex; they are written
+by turunkan_bm_manual.py from the water library and carried over here as
+they stand in the committed library.
+
+    python3 inti/alat/bangun_pustaka_bm.py [--keluar DIR | --periksa]
+
+With --keluar the documents are written to DIR instead of inti/data; with
+--periksa nothing is written and the exit status says whether the committed
+files are byte for byte what the sources give (77 when the sources are not
+on this machine).
+"""
+import collections
+import csv
+import io
+import json
+import math
+import pathlib
+import re
+import sys
+
+ALAT = pathlib.Path(__file__).resolve().parent
+DATA = ALAT.parent / "data"
+SUMBER = ALAT.parents[2] / "shared" / "data" / "ahsp-bm-2026"
+LEWATI = 77
+
+VERSI = "BM-2026.3"
+KUTIPAN = "SE Dirjen Bina Konstruksi 47/SE/Dk/2026 Lampiran V, hlm. "
+BIAYA_UMUM = 1.10
+TOLERANSI_JUMLAH = 0.001  # rule 1: the priced record adds up
+TOLERANSI_HARGA = 0.005   # rule 2: the component list reproduces F
+# The component file's pages are PDF pages; the priced file counts from the
+# printed front matter, one or two pages later. The note cites the priced
+# file's page, the page of the analysis as the circular prints it.
+
+DIVISI = {
+    "1": "Divisi 1 Umum",
+    "2": "Divisi 2 Drainase",
+    "3": "Divisi 3 Pekerjaan Tanah dan Geosintetik",
+    "4": "Divisi 4 Pekerjaan Preventif",
+    "5": "Divisi 5 Perkerasan Berbutir dan Perkerasan Beton Semen",
+    "6": "Divisi 6 Perkerasan Aspal",
+    "7": "Divisi 7 Struktur",
+    "8": "Divisi 8 Rehabilitasi Jembatan",
+    "9": "Divisi 9 Pekerjaan Harian dan Pekerjaan Lain-lain",
+    "10": "Divisi 10 Pemeliharaan Kinerja Jalan dan Jembatan",
+}
+
+SATUAN_ANALISA = {
+    "meter kubik": "m3", "meter kubik per km": "m3/km", "meter panjang": "m'", "meter persegi": "m2",
+    "buah": "buah", "ton": "ton", "jam": "jam", "kilogram": "kg", "liter": "liter", "titik": "titik",
+    "lumpsum": "LS", "lumsum": "LS",
+}
+SATUAN_SD = {
+    "jam": "jam", "kg": "kg", "m3": "m3", "m'": "m'", "m": "m'", "m1": "m'", "m2": "m2", "buah": "buah",
+    "bh": "buah", "unit": "buah", "liter": "liter", "ltr": "liter", "lbr": "lembar", "btg": "batang",
+    "set": "set", "ls": "LS", "titik": "titik", "ton": "ton", "oh": "OH", "bh/m'": "buah",
+}
+JENIS = {"L": "A", "M": "B", "E": "C"}
+KATEGORI = {"labor": "L", "material": "M", "equipment": "E"}
+KELAS_KOMPONEN = {"upah": "L", "bahan": "M", "alat": "E"}
+# Printed labour names of the component file by how they begin.
+TENAGA = [("pekerja", "L01"), ("tukang", "L02"), ("mandor", "L03")]
+KODE_SD = re.compile(r"([LME]\d{2,3}[a-z]?)(?![0-9])")
+# A name that carries the next row's numbers (PDF debris) cannot be trusted.
+SAMPAH = re.compile(r"\d[.,]\d{2,}\s+\d|\d+\.\d{3},\d{2}")
+# The priced file's descriptions often begin with the previous cell's unit.
+AWALAN_SATUAN = re.compile(r"^(?:jam|kg|m3|m2|m'|ltr|liter|lbr|buah|bh|ls|m)\s+", re.I)
+ANGKA_ID = r"\d{1,3}(?:\.\d{3})*(?:,\d+)?"
+GABUNG = re.compile(r"^(?:\d+\.?\s+)?(?P<a>.*?)\s*(?P<kode>[LME]\d{2,3}[a-z]?)?\s+(?P<sat>[A-Za-z'’0-9/]+)\s+(?P<koef>"
+                    + ANGKA_ID + r")\s+(?:" + ANGKA_ID + r"|-)\s+(?:" + ANGKA_ID + r"|-)\s+(?P<b>\D.*)$")
+
+
+def angka_id(t):
+    return float(t.replace(".", "").replace(",", "."))
+
+
+def baca_jsonl(nama):
+    with open(SUMBER / nama, encoding="utf-8") as f:
+        return [json.loads(b) for b in f if b.strip()]
+
+
+def rapikan(t):
+    return re.sub(r"\s+", " ", t or "").strip()
+
+
+def satuan_analisa(teks):
+    return SATUAN_ANALISA.get(rapikan(teks).lower())
+
+
+def satuan_sd(teks):
+    t = rapikan(teks).lower()
+    return SATUAN_SD.get(t, t)
+
+
+def sama(a, b, rel=1e-9):
+    return math.isclose(a, b, rel_tol=rel, abs_tol=1e-12)
+
+
+def fmt(v):
+    if v is None:
+        return ""
+    return repr(bulat(v))
+
+
+def bulat(v):
+    v = round(float(v), 10)
+    return int(v) if v == int(v) else v
+
+
+def kunci_alami(kode):
+    return [(0, int(b), "") if b.isdigit() else (1, 0, b) for b in re.split(r"[.()]+", kode) if b]
+
+
+# --- the price list ---------------------------------------------------------
+
+class DaftarHarga:
+    """The annex's basic prices: one name, unit and price per code. A code
+    printed with two prices takes the one the analyses use most."""
+
+    def __init__(self, baris, dipakai):
+        self.baris = collections.defaultdict(list)
+        for b in baris:
+            kode = b["code"] or next((m.group(1) for m in KODE_SD.finditer(b["name"])), "")
+            if not b["junk"] and kode:
+                self.baris[kode].append(dict(b, code=kode, name=b["name"] if b["code"] else nama_tercetak(b["name"]).rstrip(" ()")))
+        self.harga, self.nama, self.satuan, self.kelas, self.sumber = {}, {}, {}, {}, {}
+        for kode, bs in self.baris.items():
+            pakai = dipakai.get(kode, collections.Counter())
+            terpilih = max(bs, key=lambda b: (pakai[round(b["price"], 2)], -b["sourceRow"]))
+            self.harga[kode] = terpilih["price"]
+            # The first row of a code is the list's own name; later rows are
+            # the other names the sheet gives the same price.
+            self.nama[kode] = rapikan(bs[0]["name"])
+            self.satuan[kode] = satuan_sd(bs[0]["unit"]) or satuan_sd(terpilih["unit"])
+            self.kelas[kode] = KATEGORI[bs[0]["category"]]
+            self.sumber[kode] = terpilih["sourceRow"]
+        self.per_nama = {}
+        for kode, bs in self.baris.items():
+            for b in bs:
+                self.per_nama.setdefault((KATEGORI[b["category"]], kunci_nama(b["name"])), set()).add(kode)
+
+    def tambah_dari_analisa(self, komponen):
+        """Resources the priced analyses name by a code the list lacks, at
+        the price those analyses print most often; and the code the priced
+        analyses give each printed name."""
+        per_kode = collections.defaultdict(collections.Counter)
+        self.pakai = collections.Counter(c[1] for c in komponen)
+        self.nama_h = collections.defaultdict(collections.Counter)
+        for c in komponen:
+            self.nama_h[(c[0], kunci_nama(AWALAN_SATUAN.sub("", nama_tercetak(c[2]))))][c[1]] += 1
+        for c in komponen:
+            if c[1] not in self.harga and rapikan(c[3]).lower() in SATUAN_SD:
+                per_kode[c[1]][(c[0], AWALAN_SATUAN.sub("", nama_tercetak(c[2])), satuan_sd(c[3]), c[5])] += 1
+        for kode, n in per_kode.items():
+            kelas, nama, satuan, harga = n.most_common(1)[0][0]
+            self.harga[kode], self.nama[kode], self.satuan[kode], self.kelas[kode] = harga, nama, satuan, kelas
+            self.sumber[kode] = None
+
+    def pilih_nama(self):
+        """Of the names the list gives one code, the one the priced analyses
+        print most; the list's first name when none is printed."""
+        for kode, bs in self.baris.items():
+            skor = [(sum(self.nama_h.get((self.kelas[kode], kunci_nama(b["name"])), {}).get(kode, 0) for _ in [0]), -i)
+                    for i, b in enumerate(bs)]
+            self.nama[kode] = rapikan(bs[-max(skor)[1]]["name"])
+
+    def satuan_kosong(self, komponen):
+        """A unit the list leaves blank, from the analyses that use the code."""
+        for kode in [k for k, v in self.satuan.items() if not v]:
+            n = collections.Counter(satuan_sd(c[3]) for c in komponen if c[1] == kode and rapikan(c[3]))
+            if n:
+                self.satuan[kode] = n.most_common(1)[0][0]
+            elif self.nama[kode].endswith("/m'"):
+                self.satuan[kode] = "m'"  # the unit printed at the end of the name
+
+    def cari_nama(self, kelas, nama):
+        """By the code the priced analyses give the same name, else by the
+        list's names; of several codes with that name, the one the analyses
+        use most."""
+        k = (kelas, kunci_nama(nama))
+        if k in self.nama_h:
+            (kode, n), *lain = self.nama_h[k].most_common(2) + [(None, 0)]
+            if kode in self.harga and n > lain[0][1]:
+                return kode
+        kode = sorted(self.per_nama.get(k, ()), key=lambda c: (-self.pakai[c], c))
+        if len(kode) == 1 or (len(kode) > 1 and self.pakai[kode[0]] > self.pakai[kode[1]]):
+            return kode[0]
+        return None
+
+
+def kunci_nama(nama):
+    """Names compared without case, blanks and punctuation; "Agr Pch Mesin"
+    is how the analyses shorten the list's "Agr"."""
+    n = rapikan(nama).lower().replace("pch mesin", "").replace("aggregat", "agregat")
+    return re.sub(r"[^a-z0-9]", "", n)
+
+
+def kode_tenaga(nama):
+    n = nama.lower().replace(" ", "")
+    for awalan, kode in TENAGA:
+        if n.startswith(awalan):
+            return kode
+    return None
+
+
+def kode_dalam_nama(nama, hsd):
+    for m in reversed(list(KODE_SD.finditer(nama))):
+        if m.group(1) in hsd.harga:
+            return m.group(1)
+    return None
+
+
+def nama_tercetak(nama):
+    """The component's printed name without the resource code the
+    transcriber glued to it."""
+    return rapikan(KODE_SD.sub(" ", nama)).rstrip(" -,;")
+
+
+# --- the two rules ------------------------------------------------------------
+
+def jumlah_ok(h):
+    if not h["c"] or not h["F"]:
+        return False
+    return abs(sum(c[6] for c in h["c"]) * BIAYA_UMUM - h["F"]) <= TOLERANSI_JUMLAH * h["F"]
+
+
+def komponen_k(k):
+    """The component file's list, the zero-priced "Alat Bantu" lump sum left out."""
+    return [c for c in k["c"] if not rapikan(c[1]).lower().startswith("alat bantu")]
+
+
+def koef_sama(a, b):
+    return sorted(round(x, 6) for x in a) == sorted(round(x, 6) for x in b)
+
+
+def petakan(k, h, hsd):
+    """Each component of the component file on a resource of the price list:
+    (code, coefficient, printed name) or None with the reason."""
+    dari_h = collections.defaultdict(list)
+    if h:
+        for c in h["c"]:
+            dari_h[(c[0], round(c[4], 6))].append(c)
+    hasil, alasan = [], None
+    for c in komponen_k(k):
+        kelas = KELAS_KOMPONEN.get(c[0])
+        nama = rapikan(c[1])
+        koef = float(c[3])
+        kode = None
+        if SAMPAH.search(nama):
+            gabung = GABUNG.match(nama)
+            if not gabung:
+                return None, f"nama komponen bercampur angka baris lain: {c[1]}"
+            # Two printed rows run together: the first row's name, code,
+            # unit, coefficient, price and amount, then this row's name.
+            nama_a = rapikan(gabung.group("a"))
+            koef_a = angka_id(gabung.group("koef"))
+            kode_a = gabung.group("kode") if gabung.group("kode") in hsd.harga else None
+            kandidat = dari_h.get((kelas, round(koef_a, 6)))
+            if not kode_a and kandidat:
+                kode_a = kandidat.pop(0)[1]
+            kode_a = kode_a or hsd.cari_nama(kelas, nama_a)
+            if not kode_a:
+                return None, f"sumber daya tidak dikenal di daftar harga: {nama_a}"
+            hasil.append((kode_a, koef_a, nama_tercetak(nama_a)))
+            nama = rapikan(gabung.group("b"))
+        if not kode:
+            kode = kode_dalam_nama(nama, hsd)
+        if not kode and kelas == "L":
+            kode = kode_tenaga(nama)
+        if not kode:
+            kandidat = dari_h.get((kelas, round(koef, 6)))
+            if kandidat:
+                kode = kandidat.pop(0)[1]
+        if not kode:
+            kode = hsd.cari_nama(kelas, nama_tercetak(nama))
+        if not kode or kode not in hsd.harga:
+            return None, f"sumber daya tidak dikenal di daftar harga: {nama} ({c[2]})"
+        hasil.append((kode, koef, nama_tercetak(nama)))
+    return hasil, alasan
+
+
+def gabung_komponen(komp, h):
+    ada = collections.Counter((kelas_sd(kode), round(koef, 6)) for kode, koef, _ in komp)
+    tambah = []
+    for c in h["c"]:
+        k = (c[0], round(c[4], 6))
+        if ada[k]:
+            ada[k] -= 1
+        else:
+            tambah.append((c[1], c[4], ""))
+    return komp + tambah
+
+
+def kelas_sd(kode):
+    return kode[0]
+
+
+def harga_komponen(komp, h, hsd):
+    harga_h = {c[1]: c[5] for c in h["c"]} if h else {}
+    return sum(koef * harga_h.get(kode, hsd.harga[kode]) for kode, koef, _ in komp)
+
+
+# --- building -----------------------------------------------------------------
+
+def bangun():
+    H = baca_jsonl("lampiran-v-harga.jsonl")
+    K = baca_jsonl("lampiran-v-komponen.jsonl")
+    dipakai = collections.defaultdict(collections.Counter)
+    for h in H:
+        for c in h["c"]:
+            dipakai[c[1]][round(c[5], 2)] += 1
+    hsd = DaftarHarga(baca_jsonl("lampiran-v-hsd.jsonl"), dipakai)
+    hsd.tambah_dari_analisa([c for h in H for c in h["c"]])
+    hsd.pilih_nama()
+    hsd.satuan_kosong([c for h in H for c in h["c"]])
+
+    per_h = {}
+    for h in H:
+        if re.match(r"^\d+\.\d+\.", h["std"]):
+            per_h.setdefault(h["std"], h)
+    # The component file breaks some long codes with a blank
+    # ("7.12.(3).450.40 0.45" for 7.12.(3).450.400.45).
+    per_k = {k["kode"].replace(" ", ""): k for k in K}
+    tinjauan = []
+    dicetak, sebagian = {}, {}
+
+    def tinjau(kode, hal, status, alasan, h=None, k=None):
+        nilai_h = " ".join(f"{c[1]}={fmt(c[4])}" for c in h["c"]) if h else ""
+        nilai_k = " ".join(f"{rapikan(c[1])}={fmt(c[3])}" for c in k["c"]) if k else ""
+        tinjauan.append([kode, hal, status, alasan, fmt(h["F"]) if h and h["F"] else "", nilai_h, nilai_k])
+
+    for kode in sorted(set(per_h) | set(per_k), key=kunci_alami):
+        h, k = per_h.get(kode), per_k.get(kode)
+        hal = str(h["page"]) if h else str(k["page"])
+        uraian = rapikan(k["uraian"]) if k else rapikan(h["name"])
+        satuan = satuan_analisa(k["satuan"]) if k else satuan_analisa(h["unit"])
+        if not satuan:
+            tinjau(kode, hal, "ditinggalkan", "satuan analisa tidak tercetak jelas", h, k)
+            continue
+        if h and not h["F"]:
+            tinjau(kode, hal, "ditinggalkan", "harga satuan F tidak tercetak di transkripsi", h, k)
+            continue
+        kk = komponen_k(k) if k else []
+        if h and jumlah_ok(h) and (not kk or koef_sama([c[4] for c in h["c"]], [c[3] for c in kk])):
+            # The printed name comes from the component list where one
+            # component of that kind has that coefficient.
+            nama_k = collections.defaultdict(list)
+            for c in kk:
+                nama_k[(KELAS_KOMPONEN.get(c[0]), round(c[3], 6))].append(rapikan(c[1]))
+            komp = []
+            for c in h["c"]:
+                nama = nama_k.get((c[0], round(c[4], 6)), [])
+                komp.append((c[1], c[4], nama_tercetak(nama[0]) if len(nama) == 1 and not SAMPAH.search(nama[0]) else ""))
+            if all(kd in hsd.harga for kd, _, _ in komp):
+                dicetak[kode] = (uraian, satuan, hal, komp, "aturan 1")
+                continue
+        if not h:
+            tinjau(kode, hal, "ditinggalkan", "tidak ada di transkripsi berharga: F tidak dapat diperiksa", h, k)
+            continue
+        if not kk:
+            tinjau(kode, hal, "ditinggalkan",
+                  "transkripsi komponen kosong dan transkripsi berharga tidak berjumlah F" if h["c"]
+                  else "kedua transkripsi tanpa komponen", h, k)
+            continue
+        komp, alasan = petakan(k, h, hsd)
+        if komp is None:
+            tinjau(kode, hal, "ditinggalkan", alasan, h, k)
+            continue
+        hitung = harga_komponen(komp, h, hsd) * BIAYA_UMUM
+        selisih = (hitung - h["F"]) / h["F"]
+        if abs(selisih) <= TOLERANSI_HARGA:
+            dicetak[kode] = (uraian, satuan, hal, komp, "aturan 2")
+            continue
+        # Each transcriber can drop a different row of the same table: the
+        # component list with the priced record's rows it lacks.
+        gabungan = gabung_komponen(komp, h)
+        if len(gabungan) > len(komp):
+            hitung_g = harga_komponen(gabungan, h, hsd) * BIAYA_UMUM
+            if abs(hitung_g - h["F"]) <= TOLERANSI_HARGA * h["F"]:
+                dicetak[kode] = (uraian, satuan, hal, gabungan, "aturan 2, baris yang hanya ada di transkripsi berharga ditambahkan")
+                continue
+        koef_h = [c[4] for c in h["c"]]
+        koef_k = [c[1] for c in komp]
+        cocok = collections.Counter(round(x, 6) for x in koef_h) <= collections.Counter(round(x, 6) for x in koef_k)
+        alasan = f"komponen dihargai {hitung:.2f} berbeda {selisih * 100:+.2f} % dari F"
+        if h["c"] and cocok:
+            sebagian[kode] = (uraian, satuan, hal, komp, alasan, h, k)
+        else:
+            tinjau(kode, hal, "ditinggalkan", alasan + "; koefisien kedua transkripsi tidak sama", h, k)
+
+    # A partly confirmed analysis stays only where the annex prints no
+    # confirmed analysis of the same work (same description and unit).
+    kerja_dicetak = {(v[0].lower(), v[1]) for v in dicetak.values()}
+    tetap = {}
+    for kode, (uraian, satuan, hal, komp, alasan, h, k) in sebagian.items():
+        if (uraian.lower(), satuan) in kerja_dicetak:
+            tinjau(kode, hal, "ditinggalkan", alasan + "; pekerjaan yang sama ada sebagai analisa tercetak", h, k)
+        else:
+            tinjau(kode, hal, "sebagian", alasan + "; koefisien sama di kedua transkripsi, harga tidak terkonfirmasi", h, k)
+            tetap[kode] = (uraian, satuan, hal, komp, alasan)
+    for kode, v in dicetak.items():
+        tinjau(kode, v[2], "tercetak", v[4], per_h.get(kode), per_k.get(kode))
+    tinjauan.sort(key=lambda r: kunci_alami(r[0]))
+    return hsd, dicetak, tetap, tinjauan
+
+
+# Versions before the annex: their own rows name resources by codes the
+# annex gives to other things, so each is moved once to the annex's code for
+# the same material (or to a code the annex does not use).
+VERSI_SEBELUM_LAMPIRAN = "BM-2026.2"
+PADANAN_LAMA = {
+    "M01": "M01a", "M02": "M01b", "M03": "M01d", "M04": "M02", "M05": "M06", "M06": "M03", "M08": "M08",
+    "M12": "M12", "M15": "M15a", "M16": "M16a", "M18": "M18", "M19": "M19", "M59": "M73", "M161": "MX01",
+    "M170": "M170",
+}
+# Resources of our own rows that the annex's price list does not hold.
+SD_SENDIRI = {
+    "MX01": ["MX01", "Minyak Bekisting", "liter", "B"],
+}
+PENANDA_SENDIRI = "analisa susunan sendiri, bukan tabel terbitan"
+
+
+def baris_sendiri_dipindah(lama):
+    """Our own rows of the committed library, on the resource codes this
+    library uses."""
+    pindah = lama["versi"] == VERSI_SEBELUM_LAMPIRAN
+    kode_sd = [PADANAN_LAMA.get(r[0], r[0]) if pindah else r[0] for r in lama["sd"]]
+    hasil = []
+    for r in lama["ahsp"]:
+        if not baris_sendiri(r):
+            continue
+        r = list(r)
+        r[5] = [[kode_sd[c[0]]] + list(c[1:]) for c in r[5]]
+        if pindah or r[0] in CATATAN_SENDIRI:
+            r[4] = catatan_sendiri(r[0], r[4])
+        hasil.append(r)
+    return hasil
+
+
+def catatan_sendiri(kode, catatan):
+    if kode in CATATAN_SENDIRI:
+        return CATATAN_SENDIRI[kode]
+    catatan = catatan.replace(", cara Lampiran V", "")
+    return catatan if PENANDA_SENDIRI in catatan else catatan + "; " + PENANDA_SENDIRI
+
+
+CATATAN_SENDIRI = {
+    "1.2": "Mobilisasi: satu lumsum, harganya rincian biaya mobilisasi dan demobilisasi yang disusun di proyek "
+           "menurut cara AHSP Bina Marga; " + PENANDA_SENDIRI,
+    "1.8.(1)": "Manajemen dan keselamatan lalu lintas: satu lumsum, harganya rincian rambu sementara, kerucut, lampu, "
+               "pagar pengarah dan petugas bendera yang disusun di proyek menurut cara AHSP Bina Marga; "
+               + PENANDA_SENDIRI,
+}
+
+
+def tulis(hsd, dicetak, tetap, lama):
+    """The library document: resources the analyses use, analyses in code
+    order, then the rows of our own carried from the committed library."""
+    sendiri = baris_sendiri_dipindah(lama)
+    semua = dict(dicetak)
+    semua.update({k: v for k, v in tetap.items()})
+    dipakai = []
+    for kode in sorted(semua, key=kunci_alami):
+        for kd, _, _ in semua[kode][3]:
+            if kd not in dipakai:
+                dipakai.append(kd)
+    for r in sendiri:
+        for c in r[5]:
+            if c[0] not in dipakai:
+                dipakai.append(c[0])
+    # Equipment the rental and productivity calculations price (alat-bm.json)
+    # stays a resource even where no printed analysis uses it.
+    alat = json.loads((DATA / "alat-bm.json").read_text(encoding="utf-8"))
+    for kd in alat.get("sewa", {}):
+        if kd in hsd.harga and kd not in dipakai:
+            dipakai.append(kd)
+    lama_per_kode = {r[0]: r for r in lama["sd"]}
+    lama_per_kode.update(SD_SENDIRI)
+    sd = []
+    for kd in sorted(dipakai, key=urut_sd):
+        if kd in hsd.harga:
+            sd.append([kd, hsd.nama[kd], hsd.satuan[kd], JENIS[hsd.kelas[kd]]])
+        else:
+            sd.append(list(lama_per_kode[kd]))
+    posisi = {r[0]: i for i, r in enumerate(sd)}
+
+    divisi = []
+    baris = []
+
+    def posisi_divisi(kode):
+        bagian = kode.split(".")[0]
+        nama = DIVISI.get(bagian, f"Divisi {bagian}") + " · " + ".".join(kode.split(".")[:2])
+        if nama not in divisi:
+            divisi.append(nama)
+        return divisi.index(nama)
+
+    rows = {}
+    for kode in sorted(semua, key=kunci_alami):
+        v = semua[kode]
+        uraian, satuan, hal, komp = v[0], v[1], v[2], v[3]
+        catatan = KUTIPAN + hal
+        if kode in tetap:
+            catatan += "; koefisien sama di dua transkripsi, harga satuan tercetak tidak terkonfirmasi (" + v[4] + ")"
+        rows[kode] = [kode, uraian, satuan, 0, catatan, baris_komponen(komp, sd, posisi, hsd)]
+    for r in sendiri:
+        r[5] = [[posisi[c[0]]] + list(c[1:]) for c in r[5]]
+        rows[r[0]] = r
+    tandai_tercetak(rows, sd, {r[0] for r in sendiri})
+    for kode in sorted(rows, key=kunci_alami):
+        r = rows[kode]
+        r[3] = posisi_divisi(kode)
+        jumlah_bahan = sum(1 for c in r[5] if sd[c[0]][3] == "B")
+        jumlah_alat = sum(1 for c in r[5] if sd[c[0]][3] == "C")
+        baris.append(r[:6] + [0, jumlah_alat, jumlah_bahan])
+    return {"sektor": "bm", "nama": "Bina Marga", "versi": VERSI, "sd": sd, "divisi": divisi, "ahsp": baris}
+
+
+# A foreman per labourer-hour outside this share is nearly always a typing
+# error; where the annex prints it so, the note says it is as printed.
+RASIO_MANDOR = (0.015, 0.5)
+
+
+def tandai_tercetak(rows, sd, sendiri):
+    """Notes of printed rows that would otherwise look like errors: two
+    analyses with the same unit and components name each other, and an
+    unusual foreman share is marked as printed."""
+    kelompok = collections.defaultdict(list)
+    for kode, r in rows.items():
+        kelompok[(r[2], tuple(sorted((c[0], float(c[1])) for c in r[5])))].append(kode)
+    for kode_list in kelompok.values():
+        if len(kode_list) < 2:
+            continue
+        for kode in kode_list:
+            if kode in sendiri:
+                sys.exit(f"{kode}: analisa susunan sendiri berkomponen sama dengan {kode_list}")
+            rows[kode][4] += "; koefisien tercetak " + ", ".join("sama dengan " + k for k in kode_list if k != kode)
+    for kode, r in rows.items():
+        pekerja = sum(c[1] for c in r[5] if sd[c[0]][0] == "L01")
+        mandor = sum(c[1] for c in r[5] if sd[c[0]][0] == "L03")
+        if kode in sendiri or pekerja <= 0 or mandor <= 0:
+            continue
+        if not (RASIO_MANDOR[0] * (1 - 1e-4) <= mandor / pekerja <= RASIO_MANDOR[1] * (1 + 1e-4)):
+            r[4] += "; mandor/pekerja sebagaimana tercetak"
+
+
+KODE_MANUAL = re.compile(r"\(\d+m\)")
+
+
+def baris_sendiri(r):
+    """A row of our own: the manual works for district roads (their codes
+    end in a number and "m)", as "7.1.(10m)"), and the lump sums the program prices from its own
+    breakdowns."""
+    if r[4].startswith(KUTIPAN):
+        return False
+    return bool(KODE_MANUAL.search(r[0])) or r[0] in CATATAN_SENDIRI
+
+
+def urut_sd(kode):
+    m = re.match(r"([A-Z]+)(\d*)(.*)", kode)
+    kelas = {"L": 0, "M": 1, "E": 2}.get(m.group(1), 3)
+    return (kelas, int(m.group(2) or 0), m.group(3))
+
+
+def baris_komponen(komp, sd, posisi, hsd):
+    out = []
+    for kode, koef, nama in komp:
+        if not koef > 0:
+            continue  # a printed zero adds nothing and reads as a typing error
+        row = [posisi[kode], bulat(koef)]
+        if nama and nama.lower() != sd[posisi[kode]][1].lower():
+            row.append(nama)
+        out.append(row)
+    return out
+
+
+def teks_dokumen(d):
+    bagian = ["{", f'"sektor":{js(d["sektor"])},', f'"nama":{js(d["nama"])},', f'"versi":{js(d["versi"])},', '"sd":[']
+    bagian.append(",\n".join(js(r) for r in d["sd"]))
+    bagian.append("],")
+    bagian.append('"divisi":[')
+    bagian.append(",\n".join(js(r) for r in d["divisi"]))
+    bagian.append("],")
+    bagian.append('"ahsp":[')
+    bagian.append(",\n".join(js(r) for r in d["ahsp"]))
+    bagian.append("]")
+    bagian.append("}")
+    return "\n".join(bagian) + "\n"
+
+
+def js(v):
+    return json.dumps(v, ensure_ascii=False, separators=(",", ":"))
+
+
+# Reference-price rows that are not the price list's: the lump sums priced
+# from their breakdowns, the direct-rupiah tool allowance and resources of our
+# own rows the list has no price for.
+ACUAN_BUKAN_DAFTAR = {"LS.1.2", "LS.1.8", "ALB", "MX01"}
+CATATAN_ACUAN = (
+    "Harga satuan dasar tenaga kerja (per jam), bahan dan sewa alat per jam (termasuk operator, bahan bakar dan "
+    "pelumas) dari daftar Upah Bahan contoh analisa SE Dirjen Bina Konstruksi 47/SE/Dk/2026 Lampiran V, pada indeks "
+    "kemahalan konstruksi 100; tanpa PPN, biaya umum dan keuntungan. Baris berkode berlaku untuk komponen pustaka "
+    "dengan kode yang sama dan menyebut baris daftar sumbernya; kode yang dicetak dengan dua harga memakai harga yang "
+    "paling banyak dipakai analisa. Baris berpola hanya perkiraan untuk komponen bernama umum di luar kode pustaka; "
+    "periksa sebelum dipakai. Komponen lumsum (LS.1.2, LS.1.8) dihargai dari rinciannya. Harga × IKK lokasi ÷ 100.")
+
+
+def acuan_bm(hsd, lama_acuan, dipakai):
+    """The road reference prices: one row per code of the price list (and of
+    the priced analyses where the list lacks it), then the committed pattern
+    rows and our own rows as they stand."""
+    baris = []
+    for kode in sorted(dipakai, key=urut_sd):
+        if kode not in hsd.harga or not hsd.harga[kode] > 0:
+            continue
+        sumber = (f"Lampiran V, daftar Upah Bahan baris {hsd.sumber[kode]}" if hsd.sumber[kode]
+                  else "Lampiran V, harga satuan pada contoh analisa")
+        baris.append([f"{hsd.nama[kode]} ({kode})", hsd.satuan[kode], bulat(round(hsd.harga[kode], 2)), None, [kode],
+                      sumber])
+    for r in lama_acuan["acuan"]:
+        if r[3] is not None or (r[4] and r[4][0] in ACUAN_BUKAN_DAFTAR):
+            baris.append(r)
+    return {"catatan": CATATAN_ACUAN, "acuan": baris,
+            "tidak_diisi": [t for t in lama_acuan.get("tidak_diisi", []) if t["kode"] in ACUAN_BUKAN_DAFTAR]}
+
+
+def teks_acuan(d):
+    return ("{\n" + f'"catatan":{js(d["catatan"])},\n"acuan":[\n' + ",\n".join(js(r) for r in d["acuan"])
+            + '\n],\n"tidak_diisi":' + json.dumps(d["tidak_diisi"], ensure_ascii=False, indent=1) + "\n}\n")
+
+
+def teks_tinjauan(tinjauan):
+    f = io.StringIO()
+    w = csv.writer(f, lineterminator="\n")
+    w.writerow(["kode", "halaman", "status", "alasan", "F_tercetak", "koefisien_transkripsi_berharga",
+                "koefisien_transkripsi_komponen"])
+    w.writerows(tinjauan)
+    return f.getvalue()
+
+
+def kutipan_tanpa_dasar(pustaka, tinjauan):
+    """Rows whose note cites the circular while the review file does not
+    list them as printed (or, noted so, partly confirmed)."""
+    status = {r[0]: r[2] for r in tinjauan}
+    salah = []
+    for r in pustaka["ahsp"]:
+        if "Lampiran V" not in r[4]:
+            continue
+        s = status.get(r[0])
+        if s == "tercetak" or (s == "sebagian" and "tidak terkonfirmasi" in r[4]):
+            continue
+        salah.append(r[0])
+    return salah
+
+
+def main():
+    args = sys.argv[1:]
+    periksa = "--periksa" in args
+    keluar = pathlib.Path(args[args.index("--keluar") + 1]) if "--keluar" in args else DATA
+    if not SUMBER.is_dir():
+        print(f"sumber {SUMBER} tidak ada; pemeriksaan dilewati")
+        sys.exit(LEWATI if periksa else 1)
+    lama = json.loads((DATA / "pustaka-bm.json").read_text(encoding="utf-8"))
+    hsd, dicetak, tetap, tinjauan = bangun()
+    lama_acuan = json.loads((DATA / "acuan-bm.json").read_text(encoding="utf-8"))
+    pustaka = tulis(hsd, dicetak, tetap, lama)
+    salah = kutipan_tanpa_dasar(pustaka, tinjauan)
+    if salah:
+        sys.exit("catatan mengutip Lampiran V tanpa dasar di tinjauan: " + ", ".join(salah))
+    dokumen = {"pustaka-bm.json": teks_dokumen(pustaka),
+               "acuan-bm.json": teks_acuan(acuan_bm(hsd, lama_acuan, {r[0] for r in pustaka["sd"]})),
+               "tinjauan-pustaka-bm.csv": teks_tinjauan(tinjauan)}
+    status = collections.Counter(r[2] for r in tinjauan)
+    print(f"tercetak {status['tercetak']}, sebagian {status['sebagian']}, ditinggalkan {status['ditinggalkan']}")
+    if periksa:
+        beda = [n for n, t in dokumen.items() if not (DATA / n).is_file() or (DATA / n).read_text(encoding="utf-8") != t]
+        for n in beda:
+            print(f"{n} berbeda dari yang dihasilkan sumber")
+        sys.exit(1 if beda else 0)
+    keluar.mkdir(parents=True, exist_ok=True)
+    for n, t in dokumen.items():
+        (keluar / n).write_text(t, encoding="utf-8")
+
+
+if __name__ == "__main__":
+    main()

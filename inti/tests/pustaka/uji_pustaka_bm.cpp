@@ -1,0 +1,128 @@
+// The road library against figures printed in the annex: twenty analyses
+// across the divisions, each with its unit, every coefficient and the printed
+// unit price F, which the components must give again at the annex's basic
+// prices (plus 10 % overhead and profit). The figures below are typed from
+// the printed pages, not taken from the generator.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "dasar/data_bawaan.h"
+#include "dasar/lib.h"
+#include "pustaka/pustaka.h"
+
+using namespace inti;
+
+namespace {
+
+struct KomponenCetak {
+  const char* kode;
+  double koef;
+};
+
+struct AnalisaCetak {
+  const char* kode;
+  const char* satuan;
+  int halaman;
+  double f;  // printed unit price incl. 10 % overhead and profit, Rp
+  std::vector<KomponenCetak> komponen;
+};
+
+constexpr double BIAYA_UMUM = 1.10;
+constexpr double TOLERANSI_F = 0.005;
+
+const std::vector<AnalisaCetak>& tercetak() {
+  static const std::vector<AnalisaCetak> daftar = {
+    {"2.2.(1)", "m3", 52, 1000948.81, {{"L01", 1.6064}, {"L02", 0.6426}, {"L03", 0.0803}, {"M02", 1.6114}, {"M12", 165.375}, {"M01b", 0.6254}, {"M280", 0.1603}, {"M170", 105.75}, {"M19", 0.0192}, {"M18", 0.2821}, {"E06", 0.0803}, {"E23", 0.0212}}},
+    {"2.3.(22a)", "m'", 169, 911058.91, {{"L01", 0.0458}, {"L02", 0.0229}, {"L03", 0.0229}, {"M12", 49.1763}, {"M01a", 0.1048}, {"M03", 0.1952}, {"M195", 1}, {"M171", 1.5225}, {"M182", 4.5675}, {"M57a", 31.9021}, {"M14", 0.012}, {"E06", 0.0145}, {"E23", 0.0072}, {"E20", 0.0434}, {"E10a", 0.0047}, {"E11a", 0.0609}, {"E07", 0.0229}}},
+    {"3.1.(1)", "m3", 319, 42189.8, {{"L01", 0.0286}, {"L03", 0.0143}, {"E10", 0.0143}, {"E35", 0.0393}}},
+    {"3.2.(1a)", "m3", 350, 260497.17, {{"L01", 0.0306}, {"L03", 0.0076}, {"M08", 1.1655}, {"E10", 0.0126}, {"E13", 0.0076}, {"E16a", 0.0095}, {"E17", 0.0052}, {"E23", 0.007}, {"E35", 0.267}}},
+    {"5.1.(1a)", "m3", 618, 570185.84, {{"L01", 0.0402}, {"L03", 0.0057}, {"M26", 1.2613}, {"E13", 0.0106}, {"E15", 0.0057}, {"E19", 0.0138}, {"E35", 0.0895}}},
+    {"5.3.(1a1)", "m3", 661, 2071748.38, {{"L01", 0.4819}, {"L03", 0.0964}, {"M12", 277.8563}, {"M01a", 0.5889}, {"M03", 1.0031}, {"M182", 5.5825}, {"M39a", 33.3095}, {"M94", 0.99}, {"M95", 0.02}, {"M97", 0.4375}, {"M05", 92.6188}, {"E15", 0.0071}, {"E80", 0.0482}, {"E35", 0.396}, {"E42", 0.0191}, {"M98", 0.87}}},
+    {"6.1.(1)", "liter", 750, 22131.35, {{"L01", 0.0071}, {"L03", 0.0018}, {"M31a", 1.7895}, {"E41", 0.00177}, {"E05", 0.00137}}},
+    {"6.3.(4a1)", "ton", 829, 706623.36, {{"L01", 0.2008}, {"L03", 0.0201}, {"M92", 0.3339}, {"M91", 0.4234}, {"M12", 9.588}, {"E15", 0.0128}, {"E01", 0.0201}, {"E12", 0.0201}, {"E35", 0.138}, {"E02", 0.0124}, {"E17a", 0.0126}, {"E18", 0.0139}}},
+    {"6.3.(5a1)", "ton", 849, 700221.03, {{"L01", 0.2008}, {"L03", 0.0201}, {"M92", 0.3871}, {"M91", 0.3753}, {"M12", 9.69}, {"E15", 0.0128}, {"E01", 0.0201}, {"E12", 0.0201}, {"E35", 0.138}, {"E02", 0.0083}, {"E17a", 0.0068}, {"E18", 0.0093}}},
+    {"7.1.(5a4)", "m3", 992, 1739320.37, {{"L01", 0.9639}, {"L02", 0.5301}, {"L03", 0.0964}, {"M12", 260.4916}, {"M01a", 0.5868}, {"M03", 0.9946}, {"M19", 0.014}, {"M73a", 0.4451}, {"M182", 5.1765}, {"M05", 86.275}, {"E15", 0.0071}, {"E80", 0.0482}, {"E49", 0.2618}, {"E28", 0.005}, {"E20", 0.2892}, {"E23", 0.0375}}},
+    {"7.2.(6a)", "buah", 1056, 2367585.59, {{"L01", 7.1325}, {"L02", 3.5663}, {"L03", 3.5663}, {"E97", 3.5663}}},
+    {"7.3.(1)", "kg", 1117, 10684.96, {{"L01", 0.0111}, {"L02", 0.0111}, {"L03", 0.0022}, {"M14", 0.0206}, {"M39a", 1.015}}},
+    {"7.9.(1)", "m3", 1301, 918430.93, {{"L01", 0.0443}, {"L02", 0.9699}, {"L03", 1.1429}, {"M01b", 0.5524}, {"M02", 1.6352}, {"M12", 139.59}, {"E06", 0.0422}, {"E10", 0.0136}, {"E23", 0.0261}, {"E35", 0.0549}}},
+    {"9.1.(4a)", "jam", 1740, 476699.97, {{"E08", 1}}},
+    {"9.2.(1c)", "m2", 1824, 1003755.73, {{"L01", 0.84}, {"L03", 0.084}, {"M17b", 6.579}, {"M34", 0.459}, {"E05", 0.084}, {"E85", 0.084}, {"E88", 0.084}}},
+    {"10.1.(5)", "m3", 2928, 638950.27, {{"L01", 1.0877}, {"L03", 0.1813}, {"M27", 1.2479}, {"E05", 0.3347}, {"E08", 0.4018}, {"E15", 0.007}, {"E19a", 0.1813}, {"E26", 0.3347}}},
+    {"4.1.(1)", "liter", 461, 22572.11, {{"L01", 0.0071}, {"L03", 0.0018}, {"E41", 0.0018}, {"E05", 0.0022}, {"E03", 0.0023}, {"M31a", 1.79}}},
+    {"8.2.(1)", "m3", 1464, 46703535.86, {{"L01", 10.7095}, {"L03", 2.6774}, {"M600", 1.02}, {"M198", 54.45}, {"M129", 3.825}, {"E05", 2.6774}, {"E12", 2.6774}, {"E76", 2.6774}}},
+    {"10.1.(1)", "m3", 2914, 71257.58, {{"L01", 0.0504}, {"L03", 0.0039}, {"E08", 0.1208}, {"E10a", 0.0387}}},
+    {"7.1.(8)", "m3", 1022, 1503430.47, {{"L01", 0.4819}, {"L02", 0.5301}, {"L03", 0.0964}, {"M12", 238.525}, {"M01a", 0.4656}, {"M03", 1.1842}, {"M19", 0.014}, {"M73a", 0.4451}, {"M171", 1.827}, {"E15", 0.0071}, {"E80", 0.0482}, {"E49", 0.2618}, {"E23", 0.0394}, {"E20", 0.2892}}},
+  };
+  return daftar;
+}
+
+// Coded reference prices of the road edition: code -> price.
+std::map<std::string, double> harga_berkode(const json& acuan) {
+  std::map<std::string, double> h;
+  for (const json& r : acuan["acuan"])
+    if (r[4].is_array() && r[4].size() == 1) h.emplace(r[4][0].get<std::string>(), r[2].get<double>());
+  return h;
+}
+
+TEST(PustakaBmTercetak, KoefisienSatuanDanHargaLampiran) {
+  auto teks_pustaka = dokumen_bawaan(berkas_data::PUSTAKA_BM);
+  auto teks_acuan = dokumen_bawaan(berkas_data::ACUAN_BM);
+  if (!teks_pustaka || !teks_acuan) GTEST_SKIP() << "pustaka jalan belum ada di dalam bangunan";
+  const json d = json::parse(*teks_pustaka);
+  const auto harga = harga_berkode(json::parse(*teks_acuan));
+  std::map<std::string, const json*> per_kode;
+  for (const json& r : d["ahsp"]) per_kode[r[0].get<std::string>()] = &r;
+
+  for (const AnalisaCetak& a : tercetak()) {
+    SCOPED_TRACE(a.kode);
+    auto it = per_kode.find(a.kode);
+    ASSERT_NE(it, per_kode.end());
+    const json& r = *it->second;
+    EXPECT_EQ(r[2], a.satuan);
+    EXPECT_TRUE(r[4].get<std::string>().starts_with("SE Dirjen Bina Konstruksi 47/SE/Dk/2026 Lampiran V, hlm. " +
+                                                     std::to_string(a.halaman)))
+        << r[4];
+    ASSERT_EQ(r[5].size(), a.komponen.size());
+    double jumlah = 0;
+    for (std::size_t i = 0; i < a.komponen.size(); ++i) {
+      const json& k = r[5][i];
+      const std::string kode = d["sd"][k[0].get<std::size_t>()][0];
+      EXPECT_EQ(kode, a.komponen[i].kode) << "komponen " << i;
+      EXPECT_DOUBLE_EQ(k[1].get<double>(), a.komponen[i].koef) << kode;
+      auto h = harga.find(kode);
+      ASSERT_NE(h, harga.end()) << kode << " tanpa harga acuan";
+      jumlah += a.komponen[i].koef * h->second;
+    }
+    EXPECT_NEAR(jumlah * BIAYA_UMUM, a.f, a.f * TOLERANSI_F);
+  }
+}
+
+// A note cites the circular only on what the annex holds: rows the review
+// file does not list as printed carry their own derivation instead.
+TEST(PustakaBmTercetak, CatatanMengutipLampiranHanyaPadaBarisTercetak) {
+  auto teks_pustaka = dokumen_bawaan(berkas_data::PUSTAKA_BM);
+  if (!teks_pustaka) GTEST_SKIP() << "pustaka jalan belum ada di dalam bangunan";
+  const json d = json::parse(*teks_pustaka);
+  constexpr std::string_view KUTIPAN = "SE Dirjen Bina Konstruksi 47/SE/Dk/2026 Lampiran V, hlm. ";
+  std::size_t dikutip = 0, sebagian = 0, sendiri = 0;
+  for (const json& r : d["ahsp"]) {
+    const std::string kode = r[0], catatan = r[4];
+    if (catatan.find("Lampiran V") == std::string::npos) {
+      // Manual works and lump sums of our own say how they are made.
+      EXPECT_NE(catatan.find("bukan tabel terbitan"), std::string::npos) << kode << ": " << catatan;
+      ++sendiri;
+      continue;
+    }
+    EXPECT_TRUE(catatan.starts_with(KUTIPAN)) << kode << ": " << catatan;
+    if (catatan.find("tidak terkonfirmasi") != std::string::npos) ++sebagian;
+    ++dikutip;
+  }
+  EXPECT_GE(dikutip - sebagian, 580u);
+  EXPECT_GT(sendiri, 0u);
+}
+
+}  // namespace
