@@ -741,6 +741,15 @@ async function setelahBuka(status, layarAwal) {
       toast(div.textContent + " Simpan untuk membuat berkas versi 3.");
     }
   }
+  // Rows holding amounts no estimate can hold: the project opens, and they are named to be mended.
+  const cacat = Array.isArray(s?.nilai_cacat) ? s.nilai_cacat : [];
+  if (cacat.length)
+    dialog({
+      judul: "Berkas berisi angka yang tidak mungkin",
+      isi:
+        `<p>Perbaiki baris berikut; perubahan lain tetap bisa dibuat dan disimpan.</p>` +
+        `<ul class="daftar-peringatan">${cacat.map((p) => `<li>${esc(p)}</li>`).join("")}</ul>`,
+    });
   if (app.status) await buka(layarAwal);
 }
 
