@@ -399,7 +399,8 @@ HasilKosong ubah_komponen(const Db& koneksi, const std::string& awalan, const st
   }
   if (args.is_object() && args.contains("harga")) {
     auto harga = ambil_angka(args, "harga");
-    if (!harga) return gagal("Harga harus angka tidak negatif.");
+    if (!harga || !std::isfinite(*harga) || *harga < 0) return gagal("Harga harus angka tidak negatif.");
+    // A price the library file could hold but no project could import.
     if (auto g = cacat_nilai("Harga", *harga, JenisBesaran::uang)) return gagal(*g);
     if (auto g = jalankan_sql(koneksi, "UPDATE " + awalan + "komponen_pt SET harga = ?2, diubah = ?3 WHERE kode = ?1",
                               kode, *harga, kini))

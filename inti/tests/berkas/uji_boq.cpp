@@ -332,7 +332,9 @@ TEST_F(ImporBoq, VolumeCacatDitandaiDiPratinjau) {
       {"3", "Acian", "m2", "1e20"},
       {"4", "Pengecatan dinding", "m2", "1.250,5"},
   };
-  json p = periksa({{"isi", base64_kode(csv(b))}, {"nama_file", "boq.csv"}});
+  json peta = peta_boq();
+  peta["baris_mulai"] = 1;
+  json p = periksa({{"isi", base64_kode(csv(b))}, {"nama_file", "boq.csv"}}, peta);
   const json& r = p["baris"];
   ASSERT_EQ(r.size(), 5u) << r.dump(1);
   EXPECT_EQ(r[0]["jenis"], "bagian");

@@ -90,6 +90,7 @@ TEST_F(AngkaMasuk, HargaKomponenDanItemBaruDariTeksRupiah) {
 TEST(AngkaMasukJalan, ProduktivitasMemakaiPembacaAngkaYangSama) {
   uji::FolderSementara folder;
   auto k = uji::keadaan("bm", folder.path() / "data");
+  uji::panggil(*k, "berkas.baru", {{"nama", "Pemeliharaan Berkala Jalan Ruas Cibeureum"}, {"paksa", true}});
   json katalog = uji::panggil(*k, "produktivitas.hitung");
   ASSERT_TRUE(katalog["isian"].is_object());
   const std::string jenis = katalog["isian"].begin().key();
