@@ -34,8 +34,12 @@ NILAI_JAHAT = [
     None, True, [], {}, [1e308], {"a": -1},
 ]
 
+# Plausible values sent along, so that a request gets past its required
+# fields to the value under test.
+DASAR = {"nama": "Pasangan bata merah 1:4", "uraian": "Pasangan bata merah 1:4", "satuan": "m2", "jenis": "B"}
+
 # Keys whose hostile value would point a write at a file or leave the project.
-KUNCI_LEWAT = {"jalur", "paksa", "folder", "tujuan"}
+KUNCI_LEWAT = {"jalur", "paksa", "folder", "tujuan", "berkas"}
 OPERASI_LEWAT = re.compile(r"^(berkas\.(baru|buka|tutup|simpan|ekspor|terakhir_hapus)|aplikasi\.|pustaka\.(ekspor|impor)$|cetak\.)")
 # The same process-wide pattern as the engine's accessors, read from source.
 POLA_KUNCI = re.compile(r'(?:ambil_\w+|wajib_\w+|ada_kunci|anggota|ambil_nilai)\(\s*\w+\s*,\s*"([a-z_0-9]+)"')
@@ -122,7 +126,7 @@ def main():
         m.ok("berkas.baru", args_baru)
         gagal = 0
         for n, (o, k, i) in enumerate(kasus, 1):
-            j = m.kirim(o, {k: NILAI_JAHAT[i]})
+            j = m.kirim(o, {**DASAR, k: NILAI_JAHAT[i]})
             gagal += "gagal" in j
             if n % a.setiap == 0:
                 periksa_simpanan(a.perintah, a.edisi, data, jalur, m, f"{o} {k}={json.dumps(NILAI_JAHAT[i])[:60]}")
