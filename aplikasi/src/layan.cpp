@@ -13,6 +13,8 @@
 #include <csignal>
 #include <cstdio>
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -33,6 +35,7 @@ constexpr std::string_view NAMA_KUKI = "poltevra_token";
 constexpr int STATUS_DITOLAK = 403;
 constexpr int STATUS_GAGAL_OPERASI = 422;
 constexpr int KELUAR_PEMAKAIAN = 2;
+constexpr std::chrono::seconds BATAS_HENTI{2};
 
 struct Pilihan {
   std::string edisi = "ck";
@@ -191,6 +194,11 @@ int main(int argc, char** argv) {
     int sig = 0;
     sigwait(&henti, &sig);
     svr.stop();
+    // The server's stop waits for every connection's thread; a client that
+    // trickles its request holds one until its timeout runs out, again and
+    // again. Past a short grace the harness leaves without them.
+    std::this_thread::sleep_for(BATAS_HENTI);
+    std::_Exit(0);
   });
   penunggu.detach();
 

@@ -760,6 +760,15 @@ async function setelahBuka(status, layarAwal) {
       "Pustaka AHSP berganti dari " + pb.lama + " ke " + pb.baru + ". Analisa dan harga yang sudah ada di proyek ini tetap dipakai; " +
         "analisa yang ditambahkan sesudah ini diambil dari pustaka " + pb.baru + ". Simpan agar pemberitahuan ini tidak muncul lagi.",
     );
+  // Rows holding amounts no estimate can hold: the project opens, and they are named to be mended.
+  const cacat = Array.isArray(s?.nilai_cacat) ? s.nilai_cacat : [];
+  if (cacat.length)
+    dialog({
+      judul: "Berkas berisi angka yang tidak mungkin",
+      isi:
+        `<p>Perbaiki baris berikut; perubahan lain tetap bisa dibuat dan disimpan.</p>` +
+        `<ul class="daftar-peringatan">${cacat.map((p) => `<li>${esc(p)}</li>`).join("")}</ul>`,
+    });
   if (app.status) await buka(layarAwal);
 }
 

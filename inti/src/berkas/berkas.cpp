@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 
@@ -102,37 +103,51 @@ HasilKosong tulis_ringkas(const std::string& sementara, const std::string& ringk
 // file from outside may hold negative volumes or numbers near the end of the
 // floating-point range, which would turn the estimate's total into nonsense.
 struct NilaiBerkas {
-  const char* sql;  // (name, value) of the rows outside 0 to ?1
+  const char* sql;  // (rowid, name, value) of the rows outside 0 to ?1
+  const char* tabel;
   JenisBesaran jenis;
   const char* label;
 };
 constexpr NilaiBerkas NILAI_BERKAS[] = {
-    {"SELECT uraian, volume FROM item WHERE NOT (volume BETWEEN 0 AND ?1) LIMIT 1", JenisBesaran::volume,
-     "volume pekerjaan"},
-    {"SELECT uraian, hs_manual FROM item WHERE NOT (hs_manual BETWEEN 0 AND ?1) LIMIT 1", JenisBesaran::uang,
-     "harga satuan pekerjaan"},
-    {"SELECT nama, harga FROM harga WHERE NOT (harga BETWEEN 0 AND ?1) LIMIT 1", JenisBesaran::uang, "harga komponen"},
-    {"SELECT ahsp_kode || ' / ' || kode, koef FROM ahsp_komp WHERE NOT (koef BETWEEN 0 AND ?1) LIMIT 1",
-     JenisBesaran::koefisien, "koefisien analisa"},
-    {"SELECT nama, rhs FROM proyek WHERE NOT (rhs BETWEEN 0 AND ?1) LIMIT 1", JenisBesaran::uang,
-     "pembulatan harga satuan proyek"},
+    {"SELECT rowid, uraian, volume FROM item WHERE NOT (volume BETWEEN 0 AND ?1) LIMIT ?2", "item.volume",
+     JenisBesaran::volume, "volume pekerjaan"},
+    {"SELECT rowid, uraian, hs_manual FROM item WHERE NOT (hs_manual BETWEEN 0 AND ?1) LIMIT ?2", "item.hs_manual",
+     JenisBesaran::uang, "harga satuan pekerjaan"},
+    {"SELECT rowid, nama, harga FROM harga WHERE NOT (harga BETWEEN 0 AND ?1) LIMIT ?2", "harga.harga",
+     JenisBesaran::uang, "harga komponen"},
+    {"SELECT rowid, ahsp_kode || ' / ' || kode, koef FROM ahsp_komp WHERE NOT (koef BETWEEN 0 AND ?1) LIMIT ?2",
+     "ahsp_komp.koef", JenisBesaran::koefisien, "koefisien analisa"},
+    {"SELECT rowid, nama, rhs FROM proyek WHERE NOT (rhs BETWEEN 0 AND ?1) LIMIT ?2", "proyek.rhs",
+     JenisBesaran::uang, "pembulatan harga satuan proyek"},
 };
-
-HasilKosong periksa_nilai_berkas(const Db& kerja) {
-  for (const auto& n : NILAI_BERKAS) {
-    Kueri q(kerja, n.sql);
-    q.ikat(1, nilai_maks(n.jenis));
-    if (!q.baris()) {
-      if (!q.ok()) return galat_db(q.galat());
-      continue;
-    }
-    const std::string label = std::string(n.label) + " \"" + q.teks(0) + "\"";
-    if (auto g = cacat_nilai(label, q.angka(1), n.jenis)) return gagal("Berkas berisi angka yang tidak mungkin: " + *g);
-  }
-  return berhasil();
-}
+// Rows named per kind: enough to find and mend them, never a list that
+// swamps the screen.
+constexpr int64_t CACAT_PER_JENIS = 50;
 
 }  // namespace
+
+Hasil<std::vector<NilaiCacat>> cari_nilai_cacat(const Db& kerja) {
+  std::vector<NilaiCacat> hasil;
+  for (const auto& n : NILAI_BERKAS) {
+    Kueri q(kerja, n.sql);
+    q.ikat(1, nilai_maks(n.jenis)).ikat(2, CACAT_PER_JENIS);
+    while (q.baris()) {
+      const std::string label = std::string(n.label) + " \"" + q.teks(1) + "\"";
+      if (auto g = cacat_nilai(label, q.angka(2), n.jenis))
+        hasil.push_back(NilaiCacat{std::string(n.tabel) + ":" + std::to_string(q.bulat(0)), std::move(*g)});
+    }
+    if (!q.ok()) return galat_db(q.galat());
+  }
+  return hasil;
+}
+
+std::optional<std::string> nilai_cacat_baru(const std::vector<NilaiCacat>& sesudah, const std::vector<NilaiCacat>& dikenal) {
+  for (const auto& c : sesudah) {
+    const bool lama = std::any_of(dikenal.begin(), dikenal.end(), [&](const NilaiCacat& d) { return d.kunci == c.kunci; });
+    if (!lama) return "Angka tidak mungkin, perubahan dibatalkan: " + c.pesan;
+  }
+  return std::nullopt;
+}
 
 Hasil<Db> buat_basis_kerja(const Edisi& edisi) {
   Db db;
@@ -153,6 +168,9 @@ Hasil<ProyekTerbuka> berkas_baru(const Edisi& edisi, const json& args) {
   a["sektor"] = edisi.kode;
   auto h = jalankan_operasi(*db, "proyek.buat", a);
   if (!h) return h.galat();
+  auto cacat = cari_nilai_cacat(*db);
+  if (!cacat) return cacat.galat();
+  if (auto pesan = nilai_cacat_baru(*cacat, {})) return gagal(*pesan);
   std::string id = ambil_teks(*h, "id").value_or("");
   return ProyekTerbuka{AsalBaru{}, std::move(id), std::move(*db)};
 }
@@ -167,15 +185,20 @@ Hasil<ProyekTerbuka> berkas_buka(const Edisi& edisi, const std::string& jalur) {
     if (e && e->kode != edisi.kode) return gagal(pesan_edisi_lain(*e));
     auto terbuka = buka_versi2(edisi, jalur);
     if (!terbuka) return terbuka;
-    if (auto h = periksa_nilai_berkas(terbuka->koneksi); !h) return h.galat();
+    auto cacat = cari_nilai_cacat(terbuka->koneksi);
+    if (!cacat) return cacat.galat();
+    terbuka->nilai_cacat = std::move(*cacat);
     return terbuka;
   }
   Db kerja;
   if (auto h = buka_versi3(edisi, jalur, std::get<BerkasVersi3>(jenis).edisi, kerja); !h) return h.galat();
-  if (auto h = periksa_nilai_berkas(kerja); !h) return h.galat();
+  // Rows with impossible amounts are named for the user to mend; refusing
+  // the whole file would lock the project out.
+  auto cacat = cari_nilai_cacat(kerja);
+  if (!cacat) return cacat.galat();
   auto id = proyek_pertama(kerja);
   if (!id) return id.galat();
-  return ProyekTerbuka{AsalVersi3{jalur}, std::move(*id), std::move(kerja)};
+  return ProyekTerbuka{AsalVersi3{jalur}, std::move(*id), std::move(kerja), std::move(*cacat)};
 }
 
 HasilKosong berkas_simpan(ProyekTerbuka& proyek, const std::string& tujuan) {
@@ -196,7 +219,8 @@ HasilKosong berkas_simpan(ProyekTerbuka& proyek, const std::string& tujuan) {
       if (!dipindah) ::unlink(jalur.c_str());
     }
   } hapus{sementara};
-  if (auto g = jalankan_sql(proyek.koneksi, "VACUUM INTO ?1", sementara)) return gagal(pesan_gagal_tulis_db(*g));
+  if (auto g = jalankan_sql(proyek.koneksi, "VACUUM INTO ?1", sementara))
+    return gagal(pesan_gagal_tulis_db(*g, sqlite3_system_errno(proyek.koneksi.h())));
   // Without an estimate the copy keeps whatever summary came with the project.
   if (auto rab = hitung_rab(proyek.koneksi, proyek.proyek_id)) {
     auto ringkas = buat_ringkas(proyek.koneksi, *rab);

@@ -17,6 +17,12 @@ inline constexpr std::string_view PESAN_SKEMA_ASING =
 // An empty in-memory project database for the edition: schema at the current
 // version, the edition's application id and "edisi" row.
 Hasil<Db> buat_basis_kerja(const Edisi& edisi);
+// Every row whose amount lies outside what an estimate can hold (the same
+// limits as every write), each with a key that names the row.
+Hasil<std::vector<NilaiCacat>> cari_nilai_cacat(const Db& kerja);
+// The refusal for the first row in `sesudah` not already in `dikenal`: a
+// write may leave rows the file came with, never add one.
+std::optional<std::string> nilai_cacat_baru(const std::vector<NilaiCacat>& sesudah, const std::vector<NilaiCacat>& dikenal);
 // A new project ("proyek.buat" with the request's arguments, field forced to the edition's).
 Hasil<ProyekTerbuka> berkas_baru(const Edisi& edisi, const json& args);
 // Loads a project file into a working database; the file itself is only read.

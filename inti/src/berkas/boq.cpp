@@ -1,4 +1,5 @@
 #include "berkas/boq.h"
+#include "dasar/masukan.h"
 
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
@@ -106,7 +107,7 @@ struct HitunganImpor {
 HasilKosong masukkan_pekerjaan(const Db& koneksi, const KepalaProyek& kepala, const std::string& bagian_id,
                                const std::string& uraian, const json& entri, HitunganImpor& hitungan) {
   const double volume = volume_entri(entri);
-  if (volume < 0) return gagal("Volume negatif pada \"" + uraian + "\".");
+  if (auto g = cacat_nilai("Volume pada \"" + uraian + "\"", volume, JenisBesaran::volume)) return gagal(*g);
   const std::string satuan = ambil_teks_rapi(entri, "satuan");
   const std::string kode = ambil_teks_rapi(entri, "kode");
   if (!kode.empty()) {
@@ -224,23 +225,33 @@ HasilOperasi rab_impor_periksa(const Db& koneksi, const json& args) {
   const std::vector<double> mutu = pustaka ? mutu_beton_dalam_teks(pustaka->teks_cari) : std::vector<double>{};
 
   json baris = json::array();
-  int64_t pekerjaan = 0, bagian = 0, berusulan = 0;
+  int64_t pekerjaan = 0, bagian = 0, berusulan = 0, bermasalah = 0;
   for (uint64_t i = peta.baris_mulai; i < lembar.baris.size(); ++i) {
     const auto& sel_baris = lembar.baris[static_cast<std::size_t>(i)];
     std::string uraian = teks_sel(sel_baris, peta.uraian);
     if (uraian.empty() || baris_rekap(uraian)) continue;
-    const auto volume = baca_angka(teks_sel(sel_baris, peta.volume));
+    const std::string teks_volume = teks_sel(sel_baris, peta.volume);
+    const auto volume = baca_angka(teks_volume);
     json entri = {{"baris", i + 1}, {"no", teks_sel(sel_baris, peta.no)}, {"uraian", uraian}};
-    if (!volume) {
+    // Only a line without a volume is a heading; a volume that cannot be
+    // read or cannot be imported marks its line for the user.
+    if (!volume && bagian_tanpa_spasi(teks_volume).empty()) {
       entri["jenis"] = "bagian";
       ++bagian;
     } else {
+      std::optional<std::string> masalah;
+      if (!volume) masalah = "Volume \"" + teks_volume + "\" bukan satu angka yang jelas.";
+      else masalah = cacat_nilai("Volume", *volume, JenisBesaran::volume);
+      if (masalah) {
+        entri["masalah"] = *masalah;
+        ++bermasalah;
+      }
       const std::string satuan = teks_sel(sel_baris, peta.satuan);
       UsulanBaris u = pustaka ? usulkan_untuk_baris(*pustaka, mutu, uraian, satuan) : UsulanBaris{};
       if (!u.pilih.is_null()) ++berusulan;
       entri["jenis"] = "pekerjaan";
       entri["satuan"] = satuan;
-      entri["volume"] = angka_json(*volume);
+      entri["volume"] = volume ? angka_json(*volume) : json(nullptr);
       entri["usulan"] = std::move(u.daftar);
       entri["pilih"] = std::move(u.pilih);
       ++pekerjaan;
@@ -252,6 +263,7 @@ HasilOperasi rab_impor_periksa(const Db& koneksi, const json& args) {
               {"pekerjaan", pekerjaan},
               {"bagian", bagian},
               {"berusulan", berusulan},
+              {"bermasalah", bermasalah},
               {"pustaka", pustaka ? json(pustaka->versi) : json(nullptr)}};
 }
 

@@ -60,6 +60,7 @@ std::string teks_galat_sistem(int kode) {
     case GALAT_BUKAN_BERKAS_BIASA: return "bukan berkas biasa";
     case ENOSPC:
     case EDQUOT: return std::string(TEKS_DISK_PENUH);
+    case EFBIG: return std::string(TEKS_BATAS_UKURAN);
     case EACCES:
     case EPERM: return "tidak ada izin menulis di folder ini";
     case EROFS: return "disk hanya bisa dibaca";
@@ -70,11 +71,15 @@ std::string teks_galat_sistem(int kode) {
 std::string pesan_gagal_tulis(std::string_view awalan, std::string_view galat) {
   if (galat == TEKS_DISK_PENUH)
     return "Disk penuh: berkas tidak tersimpan dan berkas lama tetap utuh. Kosongkan ruang disk, lalu coba lagi.";
+  if (galat == TEKS_BATAS_UKURAN)
+    return "Berkas melebihi batas ukuran berkas di sistem ini: berkas tidak tersimpan dan berkas lama tetap utuh. "
+           "Simpan ke disk atau folder lain.";
   return std::string(awalan) + std::string(galat);
 }
 
-std::string pesan_gagal_tulis_db(const GalatDb& g) {
+std::string pesan_gagal_tulis_db(const GalatDb& g, int errno_sistem) {
   if ((g.kode & 0xff) == SQLITE_FULL) return pesan_gagal_tulis("", TEKS_DISK_PENUH);
+  if (errno_sistem == EFBIG) return pesan_gagal_tulis("", TEKS_BATAS_UKURAN);
   return galat_db(g).pesan;
 }
 

@@ -48,11 +48,14 @@ inline constexpr int GALAT_BUKAN_BERKAS_BIASA = -1;
 std::string teks_galat_sistem(int kode);
 // What the system and the database say of a full disk.
 inline constexpr std::string_view TEKS_DISK_PENUH = "ruang disk habis";
+// A write past the size limit the system puts on one file (EFBIG).
+inline constexpr std::string_view TEKS_BATAS_UKURAN = "melebihi batas ukuran berkas di sistem ini";
 // The message of a failed write: `awalan` and the error text, except for a
 // full disk, which the message names first because that is what to mend.
 std::string pesan_gagal_tulis(std::string_view awalan, std::string_view galat);
 // The same for a database error of a save (SQLite's SQLITE_FULL is a full disk).
-std::string pesan_gagal_tulis_db(const GalatDb& g);
+// `errno_sistem`: the system's errno behind the failure (sqlite3_system_errno), 0 when unknown.
+std::string pesan_gagal_tulis_db(const GalatDb& g, int errno_sistem = 0);
 // Reads at most `batas` bytes; a file longer than that comes back with
 // `batas` + 1 bytes, so the caller can tell it is too big without holding it all.
 // None on failure, with errno (or GALAT_BUKAN_BERKAS_BIASA) in `galat`.

@@ -297,13 +297,30 @@ struct Konversi {
     }
   }
 
+  // A project field of the old file (`tanpa_nilai` when it has none, as
+  // the old program read it), or null (the new project's default) with a
+  // warning when it is no number or outside the limits every other way in
+  // applies.
+  json angka_proyek(std::string_view kunci, std::string_view label, json tanpa_nilai) {
+    const json& v = ambil_nilai(set, kunci);
+    if (v.is_null()) return tanpa_nilai;
+    auto x = nilai_angka(v);
+    std::optional<std::string> cacat;
+    if (!x) cacat = "bukan angka";
+    else cacat = cacat_angka_proyek(kunci, *x);
+    if (!cacat) return *x;
+    peringatan.push_back(std::string(label) + " di berkas lama (" + (v.is_string() ? v.get<std::string>() : v.dump()) +
+                         ") tidak dipakai: " + *cacat + " Dipakai nilai bawaan; periksa di Data proyek.");
+    return nullptr;
+  }
+
   HasilKosong buat_proyek() {
     const std::string loc = teks_field(set, "loc");
     std::string lokasi;
     json ikk = nullptr;
     if (loc == LOKASI_LAIN) {
-      const double x = angka_field(set, "ikk");
-      if (x > 0) ikk = x;
+      ikk = angka_proyek("ikk", "IKK", nullptr);
+      if (ikk.is_number() && !(ikk.get<double>() > 0)) ikk = nullptr;
     } else if (provinsi_dari_lokasi(loc)) {
       lokasi = loc;
     } else if (!loc.empty()) {
@@ -319,9 +336,9 @@ struct Konversi {
                  {"ikk", ikk},
                  {"pemilik", teks_field(set, "client")},
                  {"tahun", tahun ? json(*tahun) : json(nullptr)},
-                 {"oh", angka_field(set, "oh")},
-                 {"ppn", angka_field(set, "ppn")},
-                 {"rhs", angka_field(set, "rhs")}};
+                 {"oh", angka_proyek("oh", "Overhead", 0)},
+                 {"ppn", angka_proyek("ppn", "PPN", 0)},
+                 {"rhs", angka_proyek("rhs", "Pembulatan harga satuan", 0)}};
     auto h = jalankan_operasi(koneksi, "proyek.buat", args);
     if (!h) return h.galat();
     auto k = muat_proyek(koneksi, ambil_teks(*h, "id").value_or(""));

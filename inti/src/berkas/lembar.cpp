@@ -257,10 +257,13 @@ std::string utf8_bersih(std::string_view in) {
   return out;
 }
 
+// Every line is at least one cell: more lines than a read may hold cells
+// stop the split (empty when so).
 std::vector<std::string_view> pisah_baris(std::string_view t) {
   std::vector<std::string_view> baris;
   std::size_t awal = 0;
   for (std::size_t p; (p = t.find('\n', awal)) != std::string_view::npos; awal = p + 1) {
+    if (baris.size() >= MAKS_SEL_BACAAN) return {};
     std::string_view l = t.substr(awal, p - awal);
     if (!l.empty() && l.back() == '\r') l.remove_suffix(1);
     baris.push_back(l);
@@ -290,11 +293,15 @@ char pilih_pemisah(const std::vector<std::string_view>& baris) {
 constexpr std::string_view NAMA_LEMBAR_CSV = "CSV";
 
 Hasil<std::vector<Lembar>> baca_csv(std::string_view isi) {
+  // The file's text is its cells' text: the workbooks' limit applies before
+  // anything is copied or split.
+  if (isi.size() > MAKS_BYTE_TEKS_BACAAN) return gagal(pesan_teks_terlalu_besar(NAMA_LEMBAR_CSV));
   std::string teks = utf8_bersih(isi);
   std::size_t bom = 0;
   while (std::string_view(teks).substr(bom, BOM.size()) == BOM) bom += BOM.size();
   const std::string_view t = std::string_view(teks).substr(bom);
   const auto baris = pisah_baris(t);
+  if (baris.empty() && !t.empty()) return gagal(pesan_terlalu_besar(NAMA_LEMBAR_CSV));
   const char pemisah = pilih_pemisah(baris);
   Lembar l{std::string(NAMA_LEMBAR_CSV), {}};
   l.baris.reserve(baris.size());

@@ -32,6 +32,10 @@ constexpr std::string_view PESAN_ANGKA = "Isian angka tidak valid.";
 constexpr double OH_BAWAAN = 10;
 constexpr double PPN_BAWAAN = 11;
 constexpr double PERSEN_MAKS = 100;
+// The published construction cost indices lie between about 75 and 365 (100
+// is the national average); a tenfold index is no place in the country.
+constexpr double IKK_MAKS = 1000;
+constexpr std::string_view PESAN_IKK = "IKK harus antara 0 dan 1.000.";
 
 template <std::size_t N>
 bool salah_satu(const std::array<std::string_view, N>& daftar, std::string_view nilai) {
@@ -154,6 +158,50 @@ HasilOperasi info(const Db&, const json& args) {
   return json{{"contoh", daftar_contoh_info()}, {"sektor", sektor}, {"versi", VERSI_APLIKASI}};
 }
 
+// Checks a percentage-like field; `maks` is none for fields without an upper bound.
+HasilKosong periksa_persen(double x, std::optional<double> maks) {
+  if (x < 0 || (maks && x > *maks)) return gagal(std::string(PESAN_PERSEN));
+  return berhasil();
+}
+
+// The project's number fields, with one set of limits for every way a value
+// enters: creating, editing, a 2.x file.
+struct KolomAngka {
+  const char* kunci;
+  const char* sql;
+  bool wajib_angka;
+  std::optional<double> maks;
+  const char* label_rupiah = nullptr;  // an amount in rupiah, not a percentage
+  const char* pesan_maks = nullptr;    // for a field that is no percentage
+};
+constexpr KolomAngka KOLOM_ANGKA[] = {
+    {"oh", "UPDATE proyek SET oh = ?2 WHERE id = ?1", true, PERSEN_MAKS},
+    {"ppn", "UPDATE proyek SET ppn = ?2 WHERE id = ?1", true, PERSEN_MAKS},
+    {"rhs", "UPDATE proyek SET rhs = ?2 WHERE id = ?1", true, std::nullopt, "Pembulatan harga satuan"},
+    {"ikk", "UPDATE proyek SET ikk = ?2 WHERE id = ?1", false, IKK_MAKS, nullptr, PESAN_IKK.data()},
+};
+
+HasilKosong periksa_kolom_angka(const KolomAngka& k, std::optional<double> x) {
+  if (!x) return berhasil();
+  if (k.label_rupiah) {
+    if (auto g = cacat_nilai(k.label_rupiah, *x, JenisBesaran::uang)) return gagal(*g);
+    return berhasil();
+  }
+  if (k.pesan_maks && (*x < 0 || *x > *k.maks)) return gagal(k.pesan_maks);
+  return periksa_persen(*x, k.maks);
+}
+
+}  // namespace
+
+std::optional<std::string> cacat_angka_proyek(std::string_view kunci, double x) {
+  for (const auto& k : KOLOM_ANGKA)
+    if (k.kunci == kunci)
+      if (auto p = periksa_kolom_angka(k, x); !p) return p.pesan();
+  return std::nullopt;
+}
+
+namespace {
+
 // ---- "proyek.buat"
 
 HasilOperasi proyek_buat(const Db& koneksi, const json& args) {
@@ -169,6 +217,8 @@ HasilOperasi proyek_buat(const Db& koneksi, const json& args) {
       provinsi_dari_lokasi(lokasi).value_or(ambil_teks(args, "provinsi").value_or(""));
   std::string id = uuid_baru();
   std::string waktu = waktu_sekarang();
+  for (const auto& k : KOLOM_ANGKA)
+    if (auto p = periksa_kolom_angka(k, ambil_angka(args, k.kunci)); !p) return p.galat();
   return dalam_tx(koneksi, [&]() -> HasilOperasi {
     std::optional<double> ikk = ambil_angka(args, "ikk");
     std::string pemilik = ambil_teks(args, "pemilik").value_or("");
@@ -260,12 +310,6 @@ HasilOperasi proyek_hapus(const Db& koneksi, const json& args) {
 
 // ---- "proyek.ubah"
 
-// Checks a percentage-like field; `maks` is none for fields without an upper bound.
-HasilKosong periksa_persen(double x, std::optional<double> maks) {
-  if (x < 0 || (maks && x > *maks)) return gagal(std::string(PESAN_PERSEN));
-  return berhasil();
-}
-
 std::optional<GalatDb> ubah_kolom(const Db& koneksi, const char* sql, const std::string& id, const auto& nilai) {
   return jalankan_sql(koneksi, sql, id, nilai);
 }
@@ -311,28 +355,11 @@ HasilOperasi proyek_ubah(const Db& koneksi, const json& args) {
     if (auto g = ubah_lokasi(koneksi, *id, nama_lokasi, *provinsi_dikirim)) return galat_db(*g);
   }
 
-  struct KolomAngka {
-    const char* kunci;
-    const char* sql;
-    bool wajib_angka;
-    std::optional<double> maks;
-    const char* label_rupiah = nullptr;  // an amount in rupiah, not a percentage
-  };
-  const KolomAngka kolom_angka[] = {
-      {"oh", "UPDATE proyek SET oh = ?2 WHERE id = ?1", true, PERSEN_MAKS},
-      {"ppn", "UPDATE proyek SET ppn = ?2 WHERE id = ?1", true, PERSEN_MAKS},
-      {"rhs", "UPDATE proyek SET rhs = ?2 WHERE id = ?1", true, std::nullopt, "Pembulatan harga satuan"},
-      {"ikk", "UPDATE proyek SET ikk = ?2 WHERE id = ?1", false, std::nullopt},
-  };
-  for (const auto& k : kolom_angka) {
+  for (const auto& k : KOLOM_ANGKA) {
     if (!ada_kunci(args, k.kunci)) continue;
     std::optional<double> x = ambil_angka(args, k.kunci);
     if (!x && k.wajib_angka) return gagal(std::string(PESAN_ANGKA));
-    if (x && k.label_rupiah) {
-      if (auto g = cacat_nilai(k.label_rupiah, *x, JenisBesaran::uang)) return gagal(*g);
-    } else if (x) {
-      if (auto p = periksa_persen(*x, k.maks); !p) return p.galat();
-    }
+    if (auto p = periksa_kolom_angka(k, x); !p) return p.galat();
     if (auto g = ubah_kolom(koneksi, k.sql, *id, x)) return galat_db(*g);
   }
   if (ada_kunci(args, "tahun")) {

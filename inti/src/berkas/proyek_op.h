@@ -47,6 +47,10 @@ Hasil<const ContohProyek*> cari_contoh_proyek(std::string_view kunci);
 
 // The display name of a field code ("ck" "Cipta Karya", ...); another code is shown as it is.
 std::string nama_sektor(std::string_view kode);
+
+// The refusal a project number field ("oh", "ppn", "rhs", "ikk") gives for
+// `x`, the same whichever way the value comes in; none when it fits.
+std::optional<std::string> cacat_angka_proyek(std::string_view kunci, double x);
 bool sektor_dikenal(std::string_view kode);
 
 }  // namespace inti

@@ -38,40 +38,6 @@ const json& anggota(const json& o, std::string_view k) {
   return it == o.end() ? kosong : *it;
 }
 
-// A number typed with a decimal comma or point: optional sign, digits,
-// optional fraction and exponent; nothing else, not even blanks.
-std::optional<double> baca_desimal_polos(std::string t) {
-  std::replace(t.begin(), t.end(), ',', '.');
-  std::size_t i = 0;
-  if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
-  const std::size_t awal = i;
-  std::size_t digit = 0;
-  while (i < t.size() && std::isdigit(static_cast<unsigned char>(t[i]))) ++i, ++digit;
-  if (i < t.size() && t[i] == '.') {
-    ++i;
-    while (i < t.size() && std::isdigit(static_cast<unsigned char>(t[i]))) ++i, ++digit;
-  }
-  if (digit == 0) return std::nullopt;
-  if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
-    ++i;
-    if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
-    const std::size_t e = i;
-    while (i < t.size() && std::isdigit(static_cast<unsigned char>(t[i]))) ++i;
-    if (i == e) return std::nullopt;
-  }
-  if (i != t.size()) return std::nullopt;
-  double x = 0;
-  const char* mulai = t.data() + awal;
-  auto [ujung, ec] = std::from_chars(mulai, t.data() + t.size(), x);
-  // Out of range reads as the infinity (or zero) it stands for.
-  if (ec == std::errc::result_out_of_range) {
-    x = std::strtod(mulai, nullptr);
-  } else if (ec != std::errc() || ujung != t.data() + t.size()) {
-    return std::nullopt;
-  }
-  return t[0] == '-' ? -x : x;
-}
-
 double angka_isian(const json& p, std::string_view k) {
   const json& v = anggota(p, k);
   return v.is_number() ? v.get<double>() : 0;
@@ -150,19 +116,16 @@ const Rumus* cari_rumus(std::string_view jenis) {
   return nullptr;
 }
 
-// Defaults of the kind, then every readable value the user sent.
+// Defaults of the kind, then every value the user sent; text that is not a
+// number refuses the request through the number guard.
 json isian_dipakai(const json& definisi, const json& kiriman) {
   json p = json::object();
   if (definisi.is_array())
     for (const json& d : definisi)
       if (d.is_array() && d.size() >= 3 && d[0].is_string()) p[d[0].get<std::string>()] = d[2];
   if (!kiriman.is_object()) return p;
-  for (const auto& [k, v] : kiriman.items()) {
-    std::optional<double> x;
-    if (v.is_number()) x = v.get<double>();
-    else if (v.is_string()) x = baca_desimal_polos(v.get<std::string>());
-    if (x) p[k] = angka_json(*x);
-  }
+  for (const auto& [k, v] : kiriman.items())
+    if (auto x = ambil_angka(kiriman, k)) p[k] = angka_json(*x);
   return p;
 }
 

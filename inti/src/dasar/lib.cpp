@@ -1,5 +1,7 @@
 #include "dasar/lib.h"
 
+#include "dasar/angka_argumen.h"
+
 #include <sys/random.h>
 #include <unicode/locid.h>
 #include <unicode/uchar.h>
@@ -52,8 +54,40 @@ std::optional<double> nilai_angka(const json& v) {
 
 double angka_json(const json& v) { return nilai_angka(v).value_or(0); }
 
+namespace {
+thread_local PenjagaAngka* penjaga_aktif = nullptr;
+
+struct LabelAngka {
+  std::string_view kunci, label;
+};
+// Names the screens show for the number arguments users type most.
+constexpr LabelAngka LABEL_ANGKA[] = {
+    {"hs_manual", "Harga satuan"}, {"harga", "Harga"},       {"volume", "Volume"},  {"koef", "Koefisien"},
+    {"minggu", "Minggu"},          {"hari", "Hari"},         {"durasi", "Durasi"},  {"mulai", "Mulai"},
+    {"ikk", "IKK"},                {"oh", "Overhead"},       {"ppn", "PPN"},        {"rhs", "Pagu (RHS)"},
+    {"tahun", "Tahun"},            {"regu", "Regu"},         {"faktor", "Faktor"},  {"jumlah", "Jumlah"},
+};
+}  // namespace
+
+PenjagaAngka::PenjagaAngka() : lama_(penjaga_aktif) { penjaga_aktif = this; }
+PenjagaAngka::~PenjagaAngka() { penjaga_aktif = lama_; }
+
+std::string PenjagaAngka::pesan() const {
+  if (!temuan) return {};
+  std::string label = "Nilai \"" + temuan->kunci + "\"";
+  for (const auto& l : LABEL_ANGKA)
+    if (l.kunci == temuan->kunci) label = std::string(l.label);
+  return label + " bukan satu angka yang jelas: \"" + temuan->teks +
+         "\". Tulis angka seperti 1.250,5 atau 0,025; kosongkan untuk menghapus nilai yang boleh kosong.";
+}
+
 std::optional<double> ambil_angka(const json& args, std::string_view kunci) {
-  return nilai_angka(ambil_nilai(args, kunci));
+  const json& v = ambil_nilai(args, kunci);
+  auto x = nilai_angka(v);
+  if (!x && v.is_string() && penjaga_aktif && !penjaga_aktif->temuan &&
+      !bagian_tanpa_spasi(v.get_ref<const std::string&>()).empty())
+    penjaga_aktif->temuan = AngkaTakTerbaca{std::string(kunci), v.get<std::string>()};
+  return x;
 }
 
 std::optional<bool> ambil_bool(const json& args, std::string_view kunci) {
@@ -464,9 +498,12 @@ bool semua_digit(std::string_view s) {
   return true;
 }
 
-// A text whose points all separate thousands: 1.234, -12.345.678.
+// A text whose points all separate thousands: 1.234, -12.345.678. A lone
+// "0" before the point makes it a decimal point: "0.025" is a coefficient,
+// never 25.
 bool titik_ribuan(std::string_view t) {
   if (!t.empty() && t[0] == '-') t.remove_prefix(1);
+  if (t.starts_with("0.")) return false;
   std::size_t bagian = 0;
   std::size_t awal = 0;
   while (true) {
@@ -483,10 +520,19 @@ bool titik_ribuan(std::string_view t) {
 
 void hapus_semua(std::string& s, char c) { std::erase(s, c); }
 
+// Prices are often typed or pasted with their currency: "Rp 125.000",
+// "Rp. 1.250,5", "rp:5000".
+std::string_view tanpa_rupiah(std::string_view t) {
+  if (t.size() < 2 || (t[0] != 'R' && t[0] != 'r') || (t[1] != 'P' && t[1] != 'p')) return t;
+  t.remove_prefix(2);
+  if (!t.empty() && (t[0] == '.' || t[0] == ':')) t.remove_prefix(1);
+  return t;
+}
+
 }  // namespace
 
 std::optional<double> baca_angka(std::string_view teks) {
-  std::string t = potong_spasi(teks);
+  std::string t = potong_spasi(tanpa_rupiah(potong_spasi(teks)));
   hapus_semua(t, ' ');
   if (t.empty()) return std::nullopt;
   auto koma = t.rfind(',');

@@ -202,7 +202,15 @@ Hasil<std::uint32_t> baca_step_ifc(std::string_view berkas, json& dokumen) {
     if (auto v = g->find("V"); v != g->end() && v->is_number()) lama = v->get<double>();
     double beda = std::abs(lama - h.v);
     double batas = h.kira ? kToleransiKira : kToleransi;
-    if (beda > kBatasMutlak && beda / std::max({std::abs(lama), std::abs(h.v), 1e-30}) > batas) {
+    const bool berbeda = beda > kBatasMutlak && beda / std::max({std::abs(lama), std::abs(h.v), 1e-30}) > batas;
+    // A negative or vanished body (a reversed extrusion, a self-crossing
+    // outline, a broken shell) says the shape is faulty, not that the
+    // screen's volume is wrong: that one stays and the element is flagged.
+    if (berbeda && !(std::isfinite(h.v) && h.v > 0)) {
+      (*g)["vragu"] = angka_json(h.v);
+      continue;
+    }
+    if (berbeda) {
       (*g)["Vmesh"] = angka_json(lama);
       (*g)["V"] = angka_json(h.v);
       if (h.luas) {

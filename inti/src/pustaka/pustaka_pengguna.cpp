@@ -233,7 +233,8 @@ constexpr const char* KOLOM_ANALISA_PT[] = {"kode",    "uraian", "satuan", "kelo
                                             "catatan", "asal",   "dibuat", "diubah"};
 constexpr const char* KOLOM_ANALISA_PT_KOMP[] = {"urut", "kode", "nama", "satuan", "jenis", "koef"};
 
-// A price or coefficient no estimate can hold stops the whole merge.
+// A price or coefficient no estimate can hold leaves its row out, named in
+// the answer; the rest of the library comes in.
 Galat tolak_impor(const std::string& alasan) { return gagal("Pustaka tidak diimpor: " + alasan); }
 
 // nama, satuan and jenis of a target component, none when the code is free.
@@ -249,7 +250,8 @@ Hasil<std::optional<std::array<std::string, 3>>> komponen_tujuan(const Db& konek
 
 // Components: identical ones are already there; a clash under another name,
 // unit or kind is added under a new KU. code, remembered in `kode_ganti`.
-Hasil<int64_t> gabung_komponen(const Db& koneksi, std::map<std::string, std::string>& kode_ganti) {
+Hasil<int64_t> gabung_komponen(const Db& koneksi, std::map<std::string, std::string>& kode_ganti,
+                               std::vector<std::string>& dilewati) {
   Kueri q(koneksi, "SELECT kode, nama, satuan, jenis, harga, dibuat, diubah FROM impor.komponen_pt ORDER BY kode");
   auto semua = kumpulkan(q, baris_komponen_pt);
   if (!semua) return semua.galat();
@@ -257,7 +259,10 @@ Hasil<int64_t> gabung_komponen(const Db& koneksi, std::map<std::string, std::str
   if (!nomor) return nomor.galat();
   int64_t jumlah = 0;
   for (KomponenPt& k : *semua) {
-    if (auto g = cacat_nilai("harga komponen " + k.kode, k.harga, JenisBesaran::uang)) return tolak_impor(*g);
+    if (auto g = cacat_nilai("harga komponen " + k.kode, k.harga, JenisBesaran::uang)) {
+      dilewati.push_back(*g);
+      continue;
+    }
     auto ada = komponen_tujuan(koneksi, k.kode);
     if (!ada) return ada.galat();
     if (*ada) {
@@ -280,7 +285,8 @@ Hasil<int64_t> gabung_komponen(const Db& koneksi, std::map<std::string, std::str
 }
 
 HasilKosong salin_komponen_analisa(const Db& koneksi, const std::string& asal, const std::string& tujuan,
-                                   const std::map<std::string, std::string>& kode_ganti) {
+                                   const std::map<std::string, std::string>& kode_ganti,
+                                   std::vector<std::string>& dilewati) {
   Kueri q(koneksi,
           "SELECT urut, kode, nama, satuan, jenis, koef FROM impor.analisa_pt_komp WHERE analisa_kode = ?1 "
           "ORDER BY urut");
@@ -288,8 +294,10 @@ HasilKosong salin_komponen_analisa(const Db& koneksi, const std::string& asal, c
   auto baris = kumpulkan(q, baris_analisa_pt_komp);
   if (!baris) return baris.galat();
   for (const AnalisaPtKomp& b : *baris) {
-    if (auto g = cacat_nilai("koefisien " + b.kode + " pada analisa " + asal, b.koef, JenisBesaran::koefisien))
-      return tolak_impor(*g);
+    if (auto g = cacat_nilai("koefisien " + b.kode + " pada analisa " + asal, b.koef, JenisBesaran::koefisien)) {
+      dilewati.push_back(*g);
+      continue;
+    }
     auto ganti = kode_ganti.find(b.kode);
     const std::string& kode = ganti == kode_ganti.end() ? b.kode : ganti->second;
     if (auto g = jalankan_sql(koneksi,
@@ -302,7 +310,8 @@ HasilKosong salin_komponen_analisa(const Db& koneksi, const std::string& asal, c
 }
 
 // Analyses are never compared: a code already taken gets a new AP. code.
-Hasil<int64_t> gabung_analisa(const Db& koneksi, const std::map<std::string, std::string>& kode_ganti) {
+Hasil<int64_t> gabung_analisa(const Db& koneksi, const std::map<std::string, std::string>& kode_ganti,
+                              std::vector<std::string>& dilewati) {
   Kueri q(koneksi,
           "SELECT kode, uraian, satuan, kelompok, catatan, asal, dibuat, diubah FROM impor.analisa_pt ORDER BY kode");
   auto semua = kumpulkan(q, baris_analisa_pt);
@@ -325,7 +334,7 @@ Hasil<int64_t> gabung_analisa(const Db& koneksi, const std::map<std::string, std
                               "diubah) VALUES (?1,?2,?3,?4,?5,?6,?7,?8)",
                               kode, a.uraian, a.satuan, a.kelompok, a.catatan, a.asal, a.dibuat, a.diubah))
       return galat_db(*g);
-    if (auto h = salin_komponen_analisa(koneksi, a.kode, kode, kode_ganti); !h) return h.galat();
+    if (auto h = salin_komponen_analisa(koneksi, a.kode, kode, kode_ganti, dilewati); !h) return h.galat();
     ++jumlah;
   }
   return jumlah;
@@ -391,6 +400,8 @@ HasilKosong ubah_komponen(const Db& koneksi, const std::string& awalan, const st
   if (args.is_object() && args.contains("harga")) {
     auto harga = ambil_angka(args, "harga");
     if (!harga || !std::isfinite(*harga) || *harga < 0) return gagal("Harga harus angka tidak negatif.");
+    // A price the library file could hold but no project could import.
+    if (auto g = cacat_nilai("Harga", *harga, JenisBesaran::uang)) return gagal(*g);
     if (auto g = jalankan_sql(koneksi, "UPDATE " + awalan + "komponen_pt SET harga = ?2, diubah = ?3 WHERE kode = ?1",
                               kode, *harga, kini))
       return galat_db(*g);
@@ -494,11 +505,14 @@ HasilOperasi pustaka_impor(Sesi& sesi, const json& args) {
 HasilOperasi gabung_pustaka(const Db& koneksi) {
   return dalam_tx(koneksi, [&]() -> HasilOperasi {
     std::map<std::string, std::string> kode_ganti;
-    auto komponen = gabung_komponen(koneksi, kode_ganti);
+    std::vector<std::string> dilewati;
+    auto komponen = gabung_komponen(koneksi, kode_ganti, dilewati);
     if (!komponen) return komponen.galat();
-    auto analisa = gabung_analisa(koneksi, kode_ganti);
+    auto analisa = gabung_analisa(koneksi, kode_ganti, dilewati);
     if (!analisa) return analisa.galat();
-    return json{{"analisa", *analisa}, {"komponen", *komponen}};
+    json hasil = {{"analisa", *analisa}, {"komponen", *komponen}};
+    if (!dilewati.empty()) hasil["dilewati"] = dilewati;
+    return hasil;
   });
 }
 

@@ -245,7 +245,9 @@ Galat rumus_tidak_dikenal(std::string_view kode) { return gagal("Rumus " + std::
 // A parameter's value when given as a number or numeric text.
 std::optional<double> nilai_param(const json& param, std::string_view kunci) {
   if (!param.is_object()) return std::nullopt;
-  return ambil_angka(param, kunci);
+  // Stored parameters are read again on every recomputation; an unreadable
+  // one is refused by the formula's own check, not by the caller's request.
+  return nilai_angka(ambil_nilai(param, kunci));
 }
 
 bool boleh_kosong(const ParamRumus& p) {
@@ -255,6 +257,9 @@ bool boleh_kosong(const ParamRumus& p) {
 std::optional<Galat> periksa_param(const JenisRumus& j, const json& param) {
   for (const auto& p : j.param) {
     auto x = nilai_param(param, p.kode);
+    const json& v = param.is_object() ? ambil_nilai(param, p.kode) : param;
+    if (!x && v.is_string() && !bagian_tanpa_spasi(v.get_ref<const std::string&>()).empty())
+      return gagal(std::string(p.label) + " bukan satu angka yang jelas: \"" + v.get<std::string>() + "\".");
     if (x && *x < 0) return gagal(std::string(p.label) + " tidak boleh negatif; untuk pengurangan isi jumlah negatif.");
     bool kosong = !x || *x == 0;
     if (kosong && !boleh_kosong(p)) return gagal("Isi " + std::string(p.label) + ".");

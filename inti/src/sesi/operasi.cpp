@@ -1,5 +1,7 @@
 #include "sesi/operasi.h"
 
+#include "dasar/angka_argumen.h"
+
 #include <algorithm>
 #include <map>
 
@@ -237,7 +239,11 @@ HasilOperasi jalankan_operasi(const Db& koneksi, std::string_view nama, const js
   const auto& m = pendaftaran().penangan;
   auto it = m.find(nama);
   if (it == m.end()) return gagal("Operasi belum tersedia: " + std::string(nama));
-  return it->second(koneksi, args);
+  PenjagaAngka penjaga;
+  HasilOperasi hasil = it->second(koneksi, args);
+  // The caller's write wrapper rolls back what the operation did.
+  if (hasil && penjaga.temuan) return gagal(penjaga.pesan());
+  return hasil;
 }
 
 PenanganPengganti::PenanganPengganti(std::string_view nama, PenanganOperasi penangan) : nama_(nama) {

@@ -1,9 +1,11 @@
 #include "sesi/riwayat.h"
 
+#include <algorithm>
 #include <new>
 #include <utility>
 #include <vector>
 
+#include "berkas/berkas.h"
 #include "sesi/operasi.h"
 #include "pustaka/pustaka_pengguna.h"
 
@@ -92,17 +94,37 @@ void catat_entri(Sesi& sesi, std::string_view nama, EntriRiwayat entri) {
   entri.label = std::string(label_urung(nama));
   sesi.urungan.push_back(std::move(entri));
   if (sesi.urungan.size() > BATAS_URUNGAN) sesi.urungan.erase(sesi.urungan.begin());
+  // The oldest steps go first, so the steps kept still undo in order.
+  auto salinan = [&] {
+    return std::count_if(sesi.urungan.begin(), sesi.urungan.end(), [](const EntriRiwayat& e) { return bool(e.salinan); });
+  };
+  while (static_cast<std::size_t>(salinan()) > BATAS_URUNGAN_SALINAN) sesi.urungan.erase(sesi.urungan.begin());
   sesi.ulangan.clear();
   sesi.kotor = true;
 }
 
 // Runs a write; when it fails `batal` puts the data back, also before a
-// failed allocation (which may stop the write half-way) goes on up.
+// failed allocation (which may stop the write half-way) goes on up. A write
+// that leaves an amount the file could not be opened with again is refused
+// by the same check opening applies.
 template <class Batal>
-HasilOperasi jalankan_tulis(const Db& koneksi, std::string_view nama, const json& args, Batal batal) {
+HasilOperasi jalankan_tulis(Sesi& sesi, const Db& koneksi, std::string_view nama, const json& args, Batal batal) {
   try {
     HasilOperasi hasil = jalankan_operasi(koneksi, nama, args);
-    if (!hasil) batal();
+    if (!hasil) {
+      batal();
+      return hasil;
+    }
+    auto cacat = cari_nilai_cacat(koneksi);
+    if (!cacat) {
+      batal();
+      return cacat.galat();
+    }
+    if (auto pesan = nilai_cacat_baru(*cacat, sesi.proyek->nilai_cacat)) {
+      batal();
+      return gagal(*pesan);
+    }
+    sesi.proyek->nilai_cacat = std::move(*cacat);
     return hasil;
   } catch (const std::bad_alloc&) {
     batal();
@@ -123,7 +145,7 @@ HasilOperasi tulis_terekam(Sesi& sesi, std::string_view nama, const json& args) 
     batal();
     return galat_db(*g);
   }
-  HasilOperasi hasil = jalankan_tulis(koneksi, nama, args, batal);
+  HasilOperasi hasil = jalankan_tulis(sesi, koneksi, nama, args, batal);
   if (!hasil) return hasil;
   EntriRiwayat entri;
   if (auto g = rekaman.ambil(entri.perubahan)) {
@@ -148,7 +170,7 @@ HasilOperasi tulis_dengan_salinan(Sesi& sesi, std::string_view nama, const json&
     koneksi = std::move(*cuplikan);
     pasang_pustaka_pengguna(sesi);  // a failure here is not the user's concern: the write already failed
   };
-  HasilOperasi hasil = jalankan_tulis(koneksi, nama, args, kembalikan);
+  HasilOperasi hasil = jalankan_tulis(sesi, koneksi, nama, args, kembalikan);
   if (!hasil) return hasil;
   catat_entri(sesi, nama, EntriRiwayat{{}, {}, std::move(*cuplikan)});
   return hasil;
@@ -208,7 +230,17 @@ HasilOperasi jalankan_proyek(Sesi& sesi, std::string_view nama, const json& args
   return tulis_dengan_salinan(sesi, nama, a);
 }
 
-HasilOperasi urungkan(Sesi& sesi, const json&) { return tukar_riwayat(sesi, true); }
-HasilOperasi ulangi(Sesi& sesi, const json&) { return tukar_riwayat(sesi, false); }
+namespace {
+// Undo and redo may bring back a row the file came with; it is named again.
+HasilOperasi tukar_lalu_periksa(Sesi& sesi, bool urung) {
+  HasilOperasi h = tukar_riwayat(sesi, urung);
+  if (h && sesi.proyek)
+    if (auto cacat = cari_nilai_cacat(sesi.proyek->koneksi)) sesi.proyek->nilai_cacat = std::move(*cacat);
+  return h;
+}
+}  // namespace
+
+HasilOperasi urungkan(Sesi& sesi, const json&) { return tukar_lalu_periksa(sesi, true); }
+HasilOperasi ulangi(Sesi& sesi, const json&) { return tukar_lalu_periksa(sesi, false); }
 
 }  // namespace inti

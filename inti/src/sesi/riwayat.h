@@ -25,6 +25,10 @@
 namespace inti {
 
 inline constexpr std::size_t BATAS_URUNGAN = 50;
+// Steps that each hold a whole copy of the project (a file whose rows the
+// change recorder cannot see): a few, or fifty copies of a large project
+// would take gigabytes.
+inline constexpr std::size_t BATAS_URUNGAN_SALINAN = 4;
 inline constexpr std::string_view PESAN_SATU_PROYEK =
     "Operasi ini tidak tersedia di Poltevra RAB (satu berkas = satu proyek).";
 

@@ -2,6 +2,7 @@
 
 #include <unicode/utf8.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <algorithm>
@@ -30,6 +31,9 @@ constexpr std::string_view ID_APLIKASI = "id.poltevra.rab";
 
 Hasil<std::unique_ptr<Keadaan>> buat_keadaan(const Edisi& edisi, std::optional<std::filesystem::path> folder_data,
                                              std::optional<std::string> berkas_awal) {
+  // A save past the user's file-size limit would otherwise kill the program
+  // with the session; ignored, the write fails with EFBIG like a full disk.
+  std::signal(SIGXFSZ, SIG_IGN);
   auto k = std::make_unique<Keadaan>();
   Sesi& s = k->sesi.isi;
   if (auto g = buka_memori(s.memori)) return gagal("memori " + g->pesan);

@@ -55,10 +55,18 @@ struct AsalVersi2 {
 };
 using AsalBerkas = std::variant<AsalBaru, AsalVersi3, AsalVersi2>;
 
+// A row holding an amount no estimate can hold, as opened from a file.
+struct NilaiCacat {
+  std::string kunci;  // table, column and rowid
+  std::string pesan;
+};
+
 struct ProyekTerbuka {
   AsalBerkas asal;
   std::string proyek_id;
   Db koneksi;
+  // Named to the user; writes may keep them until mended, never add one.
+  std::vector<NilaiCacat> nilai_cacat = {};
 };
 
 // The estimate the last read computed, with the reading of the connection's

@@ -70,6 +70,8 @@ HasilOperasi berkas_status(const Sesi& sesi) {
   q.ikat(1, p.proyek_id);
   if (!q.baris()) return galat_db(q.galat());
   const int64_t koreksi_terbuka = q.bulat(0);
+  json nilai_cacat = json::array();
+  for (const auto& c : p.nilai_cacat) nilai_cacat.push_back(c.pesan);
 
   return json{{"asal", asal.asal},
               {"belum_berharga", ambil_nilai(rab, "belum_berharga")},
@@ -81,6 +83,7 @@ HasilOperasi berkas_status(const Sesi& sesi) {
               {"jumlah_item", ambil_nilai(rab, "jumlah_item")},
               {"koreksi_terbuka", koreksi_terbuka},
               {"kotor", sesi.kotor},
+              {"nilai_cacat", std::move(nilai_cacat)},
               {"pagu", std::move(*pagu)},
               {"peringatan", asal.peringatan},
               {"proyek", std::move(buka->proyek)},

@@ -571,10 +571,15 @@ TEST_F(BerkasUji, DiskPenuhTidakMeninggalkanSalinan) {
   ASSERT_GT(isi_lama.size(), 16384u);
   panggil("proyek.ubah", {{"nama", "Diubah"}});
 
-  // Writing past the file-size limit fails with EFBIG, as a full disk fails with ENOSPC.
+  // Writing past the file-size limit fails with EFBIG, as a full disk fails
+  // with ENOSPC; the engine's state ignores the signal that would kill it.
   struct rlimit lama;
   ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &lama), 0);
-  auto sinyal_lama = std::signal(SIGXFSZ, SIG_IGN);
+  auto sinyal_lama = std::signal(SIGXFSZ, SIG_DFL);
+  ASSERT_TRUE(buat_keadaan(*edisi_dari_kode("ck"), std::nullopt, std::nullopt));
+  struct sigaction sekarang {};
+  ASSERT_EQ(::sigaction(SIGXFSZ, nullptr, &sekarang), 0);
+  EXPECT_EQ(sekarang.sa_handler, SIG_IGN);
   struct rlimit kecil = lama;
   kecil.rlim_cur = 16384;
   ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &kecil), 0);
@@ -582,7 +587,7 @@ TEST_F(BerkasUji, DiskPenuhTidakMeninggalkanSalinan) {
   ::setrlimit(RLIMIT_FSIZE, &lama);
   std::signal(SIGXFSZ, sinyal_lama);
 
-  EXPECT_EQ(pesan.rfind("Galat database: ", 0), 0u) << pesan;
+  EXPECT_EQ(pesan.rfind("Berkas melebihi batas ukuran berkas di sistem ini: berkas tidak tersimpan", 0), 0u) << pesan;
   EXPECT_FALSE(fs::exists(berkas + ".menyimpan"));
   EXPECT_EQ(baca_berkas(berkas), isi_lama);
   EXPECT_TRUE(sesi().kotor);
@@ -694,33 +699,49 @@ TEST_F(BerkasUji, DaftarTerakhirTerlaluDalamDianggapKosong) {
 }
 
 // Amounts no estimate can hold, written into a project file by another
-// program: the file is refused with the amount named, and the session keeps
-// the project it had.
-TEST_F(BerkasUji, AngkaMustahilDalamBerkasDitolak) {
+// program or an older version: the file opens with the rows named, other
+// edits go on, and the row can be mended. Refusing the file would lock the
+// project out.
+TEST_F(BerkasUji, AngkaMustahilDalamBerkasDibukaDenganBarisDisebut) {
   struct Kasus {
     const char* sql;
     std::string pesan;
+    json perbaikan;  // the "item.ubah"/"proyek.ubah" arguments that mend it
   };
-  const std::string awal = "Berkas berisi angka yang tidak mungkin: ";
   const Kasus kasus[] = {
-      {"UPDATE item SET volume = -5", awal + "volume pekerjaan \"Galian tanah biasa\" tidak boleh negatif."},
+      {"UPDATE item SET volume = -5", "volume pekerjaan \"Galian tanah biasa\" tidak boleh negatif.", {{"volume", 5}}},
       {"UPDATE item SET volume = 1e308",
-       awal + "volume pekerjaan \"Galian tanah biasa\" terlalu besar (paling besar 1.000.000.000.000)."},
-      {"UPDATE item SET hs_manual = -1e308", awal + "harga satuan pekerjaan \"Galian tanah biasa\" tidak boleh negatif."},
+       "volume pekerjaan \"Galian tanah biasa\" terlalu besar (paling besar 1.000.000.000.000).", {{"volume", 5}}},
+      {"UPDATE item SET hs_manual = -1e308", "harga satuan pekerjaan \"Galian tanah biasa\" tidak boleh negatif.",
+       {{"hs_manual", nullptr}}},
       {"UPDATE item SET hs_manual = 9e999",
-       awal + "harga satuan pekerjaan \"Galian tanah biasa\" terlalu besar (paling besar 1.000.000.000.000.000)."},
-      {"UPDATE proyek SET rhs = -1000", awal + "pembulatan harga satuan proyek \"Gedung Arsip\" tidak boleh negatif."},
+       "harga satuan pekerjaan \"Galian tanah biasa\" terlalu besar (paling besar 1.000.000.000.000.000).",
+       {{"hs_manual", "125.000"}}},
+      {"UPDATE proyek SET rhs = -1000", "pembulatan harga satuan proyek \"Gedung Arsip\" tidak boleh negatif.",
+       {{"rhs", 1000}}},
   };
-  baru("Gedung Sebelumnya");
   int n = 0;
   for (const auto& c : kasus) {
+    SCOPED_TRACE(c.sql);
     const std::string berkas = jalur("mustahil-" + std::to_string(++n) + ".poltevra");
     tulis_proyek(berkas, "ck", "Gedung Arsip", [&](const Db& db) {
       isi_satu_item(db, proyek_di(db));
       uji::exec(db, c.sql);
     });
-    EXPECT_EQ(gagal_("berkas.buka", {{"jalur", berkas}, {"paksa", true}}), c.pesan) << c.sql;
-    EXPECT_EQ(uji::baris_teks(sesi().proyek->koneksi, "SELECT nama FROM proyek"), "Gedung Sebelumnya");
+    json st = panggil("berkas.buka", {{"jalur", berkas}, {"paksa", true}});
+    EXPECT_EQ(st["nilai_cacat"], json::array({c.pesan}));
+    // Another edit is kept although the named row is still wrong.
+    panggil("proyek.ubah", {{"pemilik", "Dinas PUPR Kab. Sumedang"}});
+    const std::string item = uji::baris_teks(sesi().proyek->koneksi, "SELECT id FROM item");
+    json perbaikan = c.perbaikan;
+    if (perbaikan.contains("rhs")) {
+      panggil("proyek.ubah", perbaikan);
+    } else {
+      perbaikan["id"] = item;
+      panggil("item.ubah", perbaikan);
+    }
+    EXPECT_EQ(panggil("berkas.simpan")["nilai_cacat"], json::array());
+    EXPECT_EQ(panggil("berkas.buka", {{"jalur", berkas}, {"paksa", true}})["nilai_cacat"], json::array());
   }
 }
 

@@ -279,7 +279,9 @@ TEST_F(ImporBoq, PeriksaMemilahBagianDanPekerjaan) {
        {"satuan", "m2"}, {"volume", 240.0}},
       {{"baris", 7}, {"jenis", "pekerjaan"}, {"no", "2"}, {"uraian", "Pengukuran dan pemasangan bouwplank"},
        {"satuan", "m'"}, {"volume", 68.5}},
-      {{"baris", 8}, {"jenis", "bagian"}, {"no", "3"}, {"uraian", "Mobilisasi dan demobilisasi"}},
+      // A volume that is no number marks its line; it never makes it a heading.
+      {{"baris", 8}, {"jenis", "pekerjaan"}, {"no", "3"}, {"uraian", "Mobilisasi dan demobilisasi"},
+       {"satuan", "ls"}, {"volume", nullptr}, {"masalah", "Volume \"ls\" bukan satu angka yang jelas."}},
       {{"baris", 10}, {"jenis", "bagian"}, {"no", "II"}, {"uraian", "PEKERJAAN TANAH"}},
       {{"baris", 11}, {"jenis", "pekerjaan"}, {"no", "1"}, {"uraian", "Galian tanah biasa sedalam 1 m"},
        {"satuan", "m3"}, {"volume", 32.4}},
@@ -302,8 +304,9 @@ TEST_F(ImporBoq, PeriksaMemilahBagianDanPekerjaan) {
     }
     EXPECT_EQ(b, harapan[i]) << i;
   }
-  EXPECT_EQ(p["pekerjaan"], 6);
-  EXPECT_EQ(p["bagian"], 4);
+  EXPECT_EQ(p["pekerjaan"], 7);
+  EXPECT_EQ(p["bagian"], 3);
+  EXPECT_EQ(p["bermasalah"], 1);
   EXPECT_EQ(p["pustaka"], pustaka_sektor("ck")->versi);
 
   // The same sheet as a CSV file gives the same rows.
@@ -316,6 +319,35 @@ TEST_F(ImporBoq, PeriksaMemilahBagianDanPekerjaan) {
       EXPECT_EQ(c["baris"][i]["volume"], harapan[i]["volume"]);
     }
   }
+}
+
+// Volumes that cannot be imported are marked in the preview, each on its own
+// line, instead of turning the line into a heading or failing at apply.
+TEST_F(ImporBoq, VolumeCacatDitandaiDiPratinjau) {
+  const Baris b = {
+      {"No.", "Uraian Pekerjaan", "Satuan", "Volume"},
+      {"I", "PEKERJAAN PASANGAN"},
+      {"1", "Pasangan bata merah 1:4", "m2", "12,5 m2"},
+      {"2", "Plesteran 1:4 tebal 15 mm", "m2", "-5"},
+      {"3", "Acian", "m2", "1e20"},
+      {"4", "Pengecatan dinding", "m2", "1.250,5"},
+  };
+  json peta = peta_boq();
+  peta["baris_mulai"] = 1;
+  json p = periksa({{"isi", base64_kode(csv(b))}, {"nama_file", "boq.csv"}}, peta);
+  const json& r = p["baris"];
+  ASSERT_EQ(r.size(), 5u) << r.dump(1);
+  EXPECT_EQ(r[0]["jenis"], "bagian");
+  const char* masalah[] = {"Volume \"12,5 m2\" bukan satu angka yang jelas.", "Volume tidak boleh negatif.",
+                           "Volume terlalu besar (paling besar 1.000.000.000.000)."};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(r[i + 1]["jenis"], "pekerjaan") << i;
+    EXPECT_EQ(r[i + 1]["masalah"], masalah[i]) << i;
+  }
+  EXPECT_EQ(r[4]["volume"], 1250.5);
+  EXPECT_FALSE(r[4].contains("masalah"));
+  EXPECT_EQ(p["bermasalah"], 3);
+  EXPECT_EQ(p["bagian"], 1);
 }
 
 TEST_F(ImporBoq, BarisMulaiDanPemetaan) {
@@ -594,7 +626,9 @@ TEST_F(TerapkanBoq, KegagalanTidakMeninggalkanApapun) {
       {json::object(), "Tidak ada baris untuk dimasukkan."},
       {{{"baris", "bukan daftar"}}, "Tidak ada baris untuk dimasukkan."},
       {{{"baris", {judul("PERSIAPAN"), kerja("Pembersihan", "m2", 10), kerja("Galian tanah", "m3", -1)}}},
-       "Volume negatif pada \"Galian tanah\"."},
+       "Volume pada \"Galian tanah\" tidak boleh negatif."},
+      {{{"baris", {judul("PERSIAPAN"), kerja("Galian tanah", "m3", 1e20)}}},
+       "Volume pada \"Galian tanah\" terlalu besar (paling besar 1.000.000.000.000)."},
       {{{"baris", {judul("PERSIAPAN"), kerja("Pembersihan", "m2", 10, "1.1.3.1"), kerja("Galian", "m3", 2, "9.9.9")}}},
        ""},
   };

@@ -666,16 +666,14 @@ TEST_F(Impor, RincianDilewati) {
   }
 }
 
-// A 2.x file whose volumes or prices no estimate can hold is refused when
-// opened, naming the line, rather than opening with a nonsense total.
-TEST_F(Impor, AngkaMustahilDitolakSaatDibuka) {
-  const std::string awal = "Berkas berisi angka yang tidak mungkin: ";
+// A 2.x file whose volumes or prices no estimate can hold opens with the
+// line named, rather than with a nonsense total or not at all.
+TEST_F(Impor, AngkaMustahilDisebutSaatDibuka) {
   const std::pair<std::function<void(json&)>, std::string> kasus[] = {
-      {[](json& d) { d["rab"][1]["v"] = -5; },
-       awal + "volume pekerjaan \"Dinding ruang periksa\" tidak boleh negatif."},
+      {[](json& d) { d["rab"][1]["v"] = -5; }, "volume pekerjaan \"Dinding ruang periksa\" tidak boleh negatif."},
       {[](json& d) { d["rab"][1]["v"] = 1e308; },
-       awal + "volume pekerjaan \"Dinding ruang periksa\" terlalu besar (paling besar 1.000.000.000.000)."},
-      {[](json& d) { d["hsd"][2]["h"] = -1e308; }, awal + "harga komponen \"Bata merah lokal\" tidak boleh negatif."},
+       "volume pekerjaan \"Dinding ruang periksa\" terlalu besar (paling besar 1.000.000.000.000)."},
+      {[](json& d) { d["hsd"][2]["h"] = -1e308; }, "harga komponen \"Bata merah lokal\" tidak boleh negatif."},
   };
   int n = 0;
   for (const auto& [ubah, pesan] : kasus) {
@@ -684,7 +682,28 @@ TEST_F(Impor, AngkaMustahilDitolakSaatDibuka) {
     const std::string jalur = folder.berkas("mustahil-" + std::to_string(++n) + ".poltevra");
     FileLama().dokumen(d).tulis(jalur);
     auto h = berkas_buka(*edisi_dari_kode("ck"), jalur);
-    EXPECT_EQ(h.ok() ? "ok" : h.pesan(), pesan) << d["rab"].dump();
+    ASSERT_TRUE(h.ok()) << h.pesan();
+    ASSERT_EQ(h->nilai_cacat.size(), 1u) << d["rab"].dump();
+    EXPECT_EQ(h->nilai_cacat[0].pesan, pesan);
+  }
+}
+
+// Project settings of an old file outside the limits every other way in
+// applies take the default, with a warning, instead of a nonsense total.
+TEST_F(Impor, PengaturanProyekDiluarBatasMemakaiBawaan) {
+  json d = dokumen_dasar();
+  d["set"]["ppn"] = "abc";
+  d["set"]["oh"] = -50;
+  d["set"]["rhs"] = 1e300;
+  const std::string jalur = folder.berkas("pengaturan.poltevra");
+  FileLama().dokumen(d).tulis(jalur);
+  auto h = berkas_buka(*edisi_dari_kode("ck"), jalur);
+  ASSERT_TRUE(h.ok()) << h.pesan();
+  EXPECT_EQ(uji::baris_teks(h->koneksi, "SELECT oh || ' ' || ppn || ' ' || rhs FROM proyek"), "10.0 11.0 0.0");
+  const auto& peringatan = std::get<AsalVersi2>(h->asal).peringatan;
+  for (const char* kata : {"PPN di berkas lama (abc)", "Overhead di berkas lama (-50)", "Pembulatan harga satuan di berkas lama"}) {
+    EXPECT_TRUE(std::any_of(peringatan.begin(), peringatan.end(), [&](const std::string& p) { return p.starts_with(kata); }))
+        << kata;
   }
 }
 

@@ -585,6 +585,17 @@ TEST(Csv, JumlahSelDibatasi) {
   EXPECT_EQ(h.pesan(), pesan_terlalu_besar("CSV"));
 }
 
+// Blank lines are cells too, and a file beyond the workbooks' text limit is
+// refused before it is copied or split.
+TEST(Csv, BarisKosongDanUkuranDibatasiSebelumDipecah) {
+  auto kosong = baca(std::string(MAKS_SEL_BACAAN + 1, '\n'), "kosong.csv");
+  ASSERT_FALSE(kosong);
+  EXPECT_EQ(kosong.pesan(), pesan_terlalu_besar("CSV"));
+  auto besar = baca(std::string(MAKS_BYTE_TEKS_BACAAN + 1, 'a'), "satu-sel.csv");
+  ASSERT_FALSE(besar);
+  EXPECT_EQ(besar.pesan(), pesan_teks_terlalu_besar("CSV"));
+}
+
 // ---------------------------------------------------------------- workbooks
 
 TEST(BukuKerja, SetiapFormatMemberiTeksYangSama) {

@@ -159,6 +159,30 @@ TEST(PeriksaVolumeIfc, KoreksiDataLayar) {
   EXPECT_EQ(dok, sekali);
 }
 
+// A reversed extrusion or a negative profile width measures negative; the
+// screen's volume stays and the element is flagged instead.
+TEST(PeriksaVolumeIfc, VolumeBentukMustahilTidakMenggantiVolumeLayar) {
+  struct Kasus {
+    const char* nama;
+    double l, h, v_layar;
+  } kasus[] = {
+      {"kedalaman negatif", 1, -3, 3.0},
+      {"lebar profil negatif", -6, 1, 6.0},
+  };
+  for (const auto& k : kasus) {
+    SCOPED_TRACE(k.nama);
+    json dok = {{"elements", json::array({{{"id", 1}, {"g", {{"V", k.v_layar}}}}})}};
+    auto n = baca_step_ifc(uji::teks_step(dinding(1, k.l, k.h)), dok);
+    ASSERT_TRUE(n.ok()) << n.pesan();
+    EXPECT_EQ(*n, 0u);
+    const json& g = dok["elements"][0]["g"];
+    EXPECT_EQ(g["V"], k.v_layar);
+    EXPECT_FALSE(g.contains("vsrc"));
+    ASSERT_TRUE(g.contains("vragu"));
+    EXPECT_LE(g["vragu"].get<double>(), 0);
+  }
+}
+
 TEST(PeriksaVolumeIfc, BerkasRusakTidakMengubahApaPun) {
   json dok = {{"elements", json::array({{{"id", 1}, {"g", {{"V", 1.0}}}}})}};
   const json awal = dok;

@@ -335,13 +335,13 @@ TEST_F(ImporPustaka, BanyakKodeBentrokBerurutan) {
                                       "KU.40000|Besi beton ulir D27"}));
 }
 
-// Prices and coefficients no estimate can hold stop the whole merge with
-// their place named.
-TEST_F(ImporPustaka, AngkaMustahilDitolak) {
-  isi_pustaka();
-  const auto sebelum = isi_semua();
+// Prices and coefficients no estimate can hold leave their row out, named;
+// the rest of the library comes in (a library exported with one such price
+// must not become impossible to import).
+TEST_F(ImporPustaka, AngkaMustahilDilewatiDanDisebut) {
   const std::string komponen =
       "INSERT INTO pengguna.komponen_pt VALUES ('KU.031', 'Cat kayu', 'kg', 'B', %s, '0', '0');"
+      "INSERT INTO pengguna.komponen_pt VALUES ('KU.032', 'Dempul kayu', 'kg', 'B', 38000, '0', '0');"
       "INSERT INTO pengguna.analisa_pt(kode, uraian, satuan, asal, dibuat, diubah) "
       "VALUES ('AP.031', 'Pengecatan kusen kayu', 'm2', NULL, '0', '0');"
       "INSERT INTO pengguna.analisa_pt_komp VALUES ('AP.031', 1, 'KU.031', 'Cat kayu', 'kg', 'B', %s);";
@@ -351,15 +351,22 @@ TEST_F(ImporPustaka, AngkaMustahilDitolak) {
     sql.replace(sql.find("%s"), 2, koef);
     return sql;
   };
-  const std::pair<std::string, std::string> kasus[] = {
-      {susun("-5000", "0.2"), "Pustaka tidak diimpor: harga komponen KU.031 tidak boleh negatif."},
-      {susun("52000", "9e999"),
-       "Pustaka tidak diimpor: koefisien KU.031 pada analisa AP.031 terlalu besar (paling besar 1.000.000)."},
-      {susun("52000", "-2"), "Pustaka tidak diimpor: koefisien KU.031 pada analisa AP.031 tidak boleh negatif."},
+  struct Kasus {
+    std::string sql, pesan;
+    int komponen, baris_analisa;
+  } kasus[] = {
+      {susun("-5000", "0.2"), "harga komponen KU.031 tidak boleh negatif.", 1, 1},
+      {susun("1e16", "0.2"), "harga komponen KU.031 terlalu besar (paling besar 1.000.000.000.000.000).", 1, 1},
+      {susun("52000", "9e999"), "koefisien KU.031 pada analisa AP.031 terlalu besar (paling besar 1.000.000).", 2, 0},
+      {susun("52000", "-2"), "koefisien KU.031 pada analisa AP.031 tidak boleh negatif.", 2, 0},
   };
-  for (const auto& [sql, pesan] : kasus) {
-    EXPECT_EQ(gagal_("pustaka.impor", {{"isi", pustaka_lain(sql.c_str())}}), pesan) << sql;
-    EXPECT_EQ(isi_semua(), sebelum);
+  for (const auto& k : kasus) {
+    SCOPED_TRACE(k.sql);
+    uji::exec(kerja(), "DELETE FROM pengguna.analisa_pt_komp; DELETE FROM pengguna.analisa_pt; "
+                       "DELETE FROM pengguna.komponen_pt;");
+    EXPECT_EQ(panggil("pustaka.impor", {{"isi", pustaka_lain(k.sql.c_str())}}),
+              (json{{"analisa", 1}, {"komponen", k.komponen}, {"dilewati", {k.pesan}}}));
+    EXPECT_EQ(baris("SELECT count(*) FROM pengguna.analisa_pt_komp"), std::vector<std::string>{std::to_string(k.baris_analisa)});
   }
 }
 

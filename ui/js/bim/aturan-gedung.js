@@ -804,6 +804,9 @@ export function validate(elements, storeys) {
     if (g?.vsrc === "bentuk" && g.Vmesh !== undefined)
       temuan(el, "info", "Volume " + d(g.V, 3) + " m³ dihitung ulang dari bentuk di berkas IFC (mesh 3D " + d(g.Vmesh, 3) + " m³, berbeda " +
         Math.round((100 * Math.abs(g.Vmesh - g.V)) / Math.max(g.V, g.Vmesh)) + "%)", "Tidak perlu tindakan — hitungan bentuk dipakai.");
+    if (g && "vragu" in g)
+      temuan(el, "warn", "Bentuk elemen di berkas IFC cacat (hitungan bentuk " + d(g.vragu ?? 0, 3) + " m³) — volume mesh 3D " + d(g.V, 3) + " m³ tetap dipakai",
+        "Periksa geometri elemen ini di software model.");
   }
   tumpangTindih(elements, temuan);
   return hasil;

@@ -316,7 +316,11 @@ function ringkasanPeriksa(h) {
   return (
     `<p>${esc(h.pekerjaan)} pekerjaan dalam ${esc(h.bagian)} bagian; <b>${esc(h.berusulan)}</b> langsung diberi AHSP ` +
     `(pustaka ${esc(h.pustaka ?? "")}). Uraian, satuan, dan volume tetap seperti di BoQ — AHSP hanya menentukan harga satuan. ` +
-    `Pekerjaan tanpa AHSP masuk sebagai item bebas belum berharga.</p>`
+    `Pekerjaan tanpa AHSP masuk sebagai item bebas belum berharga.</p>` +
+    (h.bermasalah > 0
+      ? `<p class="peringatan">${esc(h.bermasalah)} baris bervolume yang tidak bisa dimasukkan (ditandai di bawah). ` +
+        `Perbaiki volumenya di berkas BoQ, lalu baca ulang.</p>`
+      : "")
   );
 }
 
@@ -342,8 +346,11 @@ function tabelPeriksa(baris) {
       .map((b, i) =>
         b.jenis === "bagian"
           ? `<tr class="bagian"><td class="angka">${esc(b.baris)}</td><td colspan="4"><b>${esc((b.no ? b.no + ". " : "") + b.uraian)}</b></td></tr>`
-          : `<tr><td class="angka">${esc(b.baris)}</td><td>${esc(b.uraian)}</td><td>${esc(b.satuan)}</td>` +
-            `<td class="angka">${esc(ang(b.volume))}</td><td><select data-i="${i}">${opsiAhsp(b)}</select></td></tr>`,
+          : b.masalah
+            ? `<tr class="salah"><td class="angka">${esc(b.baris)}</td><td>${esc(b.uraian)}</td><td>${esc(b.satuan)}</td>` +
+              `<td colspan="2" class="peringatan">${esc(b.masalah)}</td></tr>`
+            : `<tr><td class="angka">${esc(b.baris)}</td><td>${esc(b.uraian)}</td><td>${esc(b.satuan)}</td>` +
+              `<td class="angka">${esc(ang(b.volume))}</td><td><select data-i="${i}">${opsiAhsp(b)}</select></td></tr>`,
       )
       .join("") +
     `</tbody></table></div>`
@@ -374,7 +381,7 @@ function langkahPeriksa(j, app, permintaan) {
           if (!(el instanceof HTMLSelectElement) || el.dataset.i === undefined) return;
           baris[Number(el.dataset.i)].pilih = el.value || null;
         });
-        masukkan.disabled = false;
+        masukkan.disabled = baris.some((b) => b.masalah);
       },
       () => selesai("kembali"), // the notice is already shown
     );
