@@ -55,9 +55,9 @@ describe("kategori pekerjaan sumber daya air", () => {
     const v = S.validate(klasifikasi([el("IfcEarthworksCut", "galian saluran", { uk: [10, 1, 2] })]), []);
     assert.ok(v.some((x) => x.m === "Belum bisa dipetakan ke AHSP: Galian tanah (cara belum dikenali)"));
     assert.equal(S.RECIPES["Galian tanah (cara belum dikenali)"], undefined);
-    // Gate fabrication is not in our water-resources library yet: the screen shows those codes as missing.
+    // Every recipe, gate fabrication included, names an analysis the water-resources library holds.
     const hilang = [...new Set(Object.values(S.RECIPES).flat().map((r) => r.a))].filter((a) => !KODE_SDA.has(a));
-    assert.deepEqual(hilang, ["A.3.10.1.a", "A.3.10.1.b", "A.3.10.1.c"]);
+    assert.deepEqual(hilang, []);
   });
 
   it("beton membawa baris rasio besi berfaktor 0 sampai pengguna mengisinya", () => {

@@ -244,6 +244,8 @@ struct Peringkat {
   unsigned hilang = 0;        // keywords the description lacks (near misses only)
   bool kepala_lain = false;   // the description's own head is another word
   unsigned frasa_hilang = 0;  // adjacent query word pairs not adjacent in the description
+  int frasa_ulang = 0;        // minus how often the description names the query's first pair: the
+                              // work described at length beats one that only mentions it
   auto operator<=>(const Peringkat&) const = default;
 };
 
@@ -319,6 +321,9 @@ Peringkat nilai_peringkat(const KueriCari& k, std::string_view t) {
     }
     r.frasa_hilang += !ada;
   }
+  if (k.kunci.size() >= 2)
+    for (std::size_t j = 0; j + 1 < w.size(); ++j)
+      if (kata_memuat(k.kunci[0], w[j]) && kata_memuat(k.kunci[1], w[j + 1])) --r.frasa_ulang;
   // The head: the first word after the opening ones, or hidden in an
   // opening word ("pemasangan" for pasangan).
   r.kepala_lain = !(awal < w.size() && kata_memuat(k.kunci.front(), w[awal]));
