@@ -225,7 +225,7 @@ HasilOperasi rab_impor_periksa(const Db& koneksi, const json& args) {
   const std::vector<double> mutu = pustaka ? mutu_beton_dalam_teks(pustaka->teks_cari) : std::vector<double>{};
 
   json baris = json::array();
-  int64_t pekerjaan = 0, bagian = 0, berusulan = 0, bermasalah = 0;
+  int64_t pekerjaan = 0, bagian = 0, berusulan = 0, bermasalah = 0, terbaca = 0;
   for (uint64_t i = peta.baris_mulai; i < lembar.baris.size(); ++i) {
     const auto& sel_baris = lembar.baris[static_cast<std::size_t>(i)];
     std::string uraian = teks_sel(sel_baris, peta.uraian);
@@ -245,6 +245,8 @@ HasilOperasi rab_impor_periksa(const Db& koneksi, const json& args) {
       if (masalah) {
         entri["masalah"] = *masalah;
         ++bermasalah;
+      } else {
+        ++terbaca;
       }
       const std::string satuan = teks_sel(sel_baris, peta.satuan);
       UsulanBaris u = pustaka ? usulkan_untuk_baris(*pustaka, mutu, uraian, satuan) : UsulanBaris{};
@@ -258,7 +260,8 @@ HasilOperasi rab_impor_periksa(const Db& koneksi, const json& args) {
     }
     baris.push_back(std::move(entri));
   }
-  if (pekerjaan == 0) return gagal(std::string(PESAN_TANPA_PEKERJAAN));
+  // A mapping whose volume column holds no number at all is the wrong one.
+  if (terbaca == 0) return gagal(std::string(PESAN_TANPA_PEKERJAAN));
   return json{{"baris", std::move(baris)},
               {"pekerjaan", pekerjaan},
               {"bagian", bagian},

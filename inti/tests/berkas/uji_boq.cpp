@@ -361,7 +361,9 @@ TEST_F(ImporBoq, BarisMulaiDanPemetaan) {
   // From the first row on, the header is classified too (the titles stand in
   // column A, outside the description column, and drop out).
   p = periksa(berkas, {{"kol_uraian", 1}, {"kol_volume", 3}, {"baris_mulai", 0}});
-  EXPECT_EQ(p["baris"][0], (json{{"baris", 3}, {"jenis", "bagian"}, {"no", ""}, {"uraian", "Uraian Pekerjaan"}}));
+  // The header's "Volume" is no number: its line is marked, not taken for a heading.
+  EXPECT_EQ(p["baris"][0]["baris"], 3);
+  EXPECT_EQ(p["baris"][0]["masalah"], "Volume \"Volume\" bukan satu angka yang jelas.");
   // The row of column numbers reads as a work line "2" of volume 4.
   EXPECT_EQ(p["baris"][1]["jenis"], "pekerjaan");
   EXPECT_EQ(p["baris"][1]["uraian"], "2");
@@ -579,7 +581,7 @@ TEST_F(TerapkanBoq, BagianDanItemDimasukkanSesuaiUrutan) {
                  judul("PEKERJAAN TANAH"),
                  kerja("Galian tanah pondasi", "", 32.4, "1.2.1.1.1"),
                  kerja("Urugan pasir", "m3", "12,5"),
-                 kerja("Pekerjaan lain", "  ", "bukan angka"),
+                 kerja("Pekerjaan lain", "  ", nullptr),
                  judul("   "),  // blank: no section, the next line stays in the one before
                  kerja("Buang tanah sisa", "m3", nullptr, nullptr),
                  kerja("", "m3", 5),  // no description: skipped
