@@ -670,11 +670,12 @@ TEST(ImporBoqSesi, SatuLangkahUrung) {
     baris.push_back(e);
   }
   json r = uji::panggil(*k, "rab.impor_terapkan", {{"baris", baris}});
-  EXPECT_EQ(r["bagian"], 4);
-  EXPECT_EQ(r["dengan_ahsp"].get<int64_t>() + r["tanpa_ahsp"].get<int64_t>(), 6);
+  // "Mobilisasi … ls ls" is a lump-sum work row, not a section heading.
+  EXPECT_EQ(r["bagian"], 3);
+  EXPECT_EQ(r["dengan_ahsp"].get<int64_t>() + r["tanpa_ahsp"].get<int64_t>(), 7);
   json st = uji::panggil(*k, "berkas.status");
   EXPECT_EQ(st["urung_label"], "Impor daftar kuantitas");
-  EXPECT_EQ(st["jumlah_item"], 6);
+  EXPECT_EQ(st["jumlah_item"], 7);
   EXPECT_EQ(st["kotor"], true);
 
   EXPECT_EQ(uji::panggil(*k, "urungkan"), (json{{"label", "Impor daftar kuantitas"}, {"ok", true}}));

@@ -73,11 +73,12 @@ TEST_F(ProyekUji, BuatMembacaAngkaDanTeks) {
     json tahun;
     json harap;
   };
-  for (const Kasus& k : {Kasus{"2026", 2026}, Kasus{2026.9, 2026}, Kasus{-3.7, -3}, Kasus{"abc", nullptr},
-                         Kasus{1e30, INT64_MAX}}) {
+  for (const Kasus& k : {Kasus{"2026", 2026}, Kasus{2026.9, 2026}, Kasus{-3.7, -3}, Kasus{1e30, INT64_MAX}}) {
     std::string id = buat({{"nama", "A"}, {"tahun", k.tahun}});
     EXPECT_EQ(baris(id)["tahun"], k.harap) << k.tahun;
   }
+  // A year that is no number is refused, not stored as empty.
+  EXPECT_FALSE(op("proyek.buat", {{"nama", "A"}, {"tahun", "abc"}}).ok());
   std::string id = buat({{"nama", "A"}, {"jenis", "swasta"}, {"sektor", "sda"}, {"lokasi", " Kab. Antah "},
                          {"provinsi", "Jawa Barat"}, {"ikk", "104,5"}, {"oh", 12}, {"ppn", "12"}, {"rhs", 100},
                          {"pemilik", "Dinas PUPR"}});
@@ -122,10 +123,14 @@ TEST_F(ProyekUji, UbahPerKunci) {
       {{{"ikk", nullptr}}, "ikk", nullptr},
       {{{"ikk", 101}}, "ikk", 101.0},
       {{{"ikk", ""}}, "ikk", nullptr},
-      {{{"ikk", -0.5}}, "ikk", "Persentase harus antara 0 dan 100.", true},
+      {{{"ikk", -0.5}}, "ikk", "IKK harus antara 0 dan 1.000.", true},
       {{{"tahun", "2025"}}, "tahun", 2025},
       {{{"tahun", 2025.9}}, "tahun", 2025},
-      {{{"tahun", "bukan angka"}}, "tahun", nullptr},
+      {{{"tahun", "bukan angka"}},
+       "tahun",
+       "Tahun bukan satu angka yang jelas: \"bukan angka\". Tulis angka seperti 1.250,5 atau 0,025; kosongkan untuk "
+       "menghapus nilai yang boleh kosong.",
+       true},
   };
   for (const auto& k : kasus) {
     json args = k.args;

@@ -43,7 +43,10 @@ TEST_F(PenampangOpBm, IsianDiperiksaSatuPerSatu) {
   };
   const std::vector<Kasus> kasus = {
       {{{"nama", "  Ruas Cibeber  "}, {"faktor", "1,5"}}, "", "Ruas Cibeber|1.5|3.1.(1)"},
-      {{{"faktor", "abc"}}, "", "Ruas Cibeber|1.5|3.1.(1)"},
+      {{{"faktor", "abc"}},
+       "Faktor bukan satu angka yang jelas: \"abc\". Tulis angka seperti 1.250,5 atau 0,025; kosongkan untuk menghapus "
+       "nilai yang boleh kosong.",
+       "Ruas Cibeber|1.5|3.1.(1)"},
       {{{"faktor", 2}}, "", "Ruas Cibeber|2.0|3.1.(1)"},
       {{{"faktor", 0.49}}, "Faktor timbunan 0,5–2 (1 = tanpa koreksi susut/kembang).", "Ruas Cibeber|2.0|3.1.(1)"},
       {{{"faktor", 2.01}}, "Faktor timbunan 0,5–2 (1 = tanpa koreksi susut/kembang).", "Ruas Cibeber|2.0|3.1.(1)"},

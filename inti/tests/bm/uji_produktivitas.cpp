@@ -54,7 +54,11 @@ TEST(Produktivitas, IsianDariPengguna) {
   EXPECT_DOUBLE_EQ(Q({{"jenis", "exc"}, {"p", {{"Fv", "0,9"}}}}), exc / 0.9);
   const json dt = hitung({{"jenis", "dt"}, {"p", {{"L", "2,5"}}}});
   EXPECT_EQ(dt["p"]["L"], 2.5);
-  for (const char* tak_terbaca : {"2.500,5", " 2", "2 ", "", "abc", "1e", "inf"})
+  // Read as every other path reads typed numbers; what does not read keeps the
+  // default here (the dispatcher refuses such a request before it gets here).
+  EXPECT_EQ(hitung({{"jenis", "dt"}, {"p", {{"L", "2.500,5"}}}})["p"]["L"], 2500.5);
+  EXPECT_EQ(hitung({{"jenis", "dt"}, {"p", {{"L", " 5"}}}})["p"]["L"], 5.0);
+  for (const char* tak_terbaca : {"", "abc", "1e", "inf"})
     EXPECT_EQ(hitung({{"jenis", "dt"}, {"p", {{"L", tak_terbaca}}}})["p"]["L"], 2) << tak_terbaca;
   EXPECT_EQ(hitung({{"jenis", "dt"}, {"p", {{"L", "-1.5e1"}}}})["p"]["L"], -15.0);
   // Without a loader's output the loading time is left out, not divided by zero.
@@ -70,13 +74,11 @@ TEST(Produktivitas, IsianDariPengguna) {
 
 TEST(Produktivitas, IsianTakBermaknaMemberiNol) {
   for (const json& args : {json{{"jenis", "mg"}, {"p", {{"v", 0}}}}, json{{"jenis", "wl"}, {"p", {{"Ts", 0}}}},
-                           json{{"jenis", "rl"}, {"p", {{"b", 0.2}}}}, json{{"jenis", "exc"}, {"p", {{"V", -1}}}},
-                           json{{"jenis", "amp"}, {"p", {{"V", "1e999"}}}}}) {
+                           json{{"jenis", "rl"}, {"p", {{"b", 0.2}}}}, json{{"jenis", "exc"}, {"p", {{"V", -1}}}}}) {
     const json r = hitung(args);
     EXPECT_EQ(r["Q"], 0) << args.dump();
     for (const char* k : {"koef_alat", "koef_pekerja", "koef_mandor"}) EXPECT_EQ(r[k], 0) << args.dump() << k;
   }
-  EXPECT_TRUE(hitung({{"jenis", "amp"}, {"p", {{"V", "1e999"}}}})["p"]["V"].is_null());
 }
 
 TEST(Produktivitas, TenagaDanSatuan) {

@@ -70,7 +70,7 @@ TEST_F(AturBelanjaOp, PilihanBarisDanReset) {
   meta("belanja.baris", "[1,2]");
   ok("belanja.baris", {{"kunci", "M.SEMEN"}, {"susut", ""}});
   EXPECT_EQ(tersimpan("belanja.baris"), json::parse(R"({"M.SEMEN":{"sf":0}})"));
-  for (json a : {json{{"susut", 100}}, json{{"pilihan", "_c"}}, json{{"nama", "  zak "}}, json{{"isi", "abc"}},
+  for (json a : {json{{"susut", 100}}, json{{"pilihan", "_c"}}, json{{"nama", "  zak "}},
                  json{{"isi", 40}}, json{{"susut", "5"}}, json{{"diameter", "13"}}}) {
     a["kunci"] = "M.SEMEN";
     ok("belanja.baris", a);

@@ -12,7 +12,7 @@ namespace {
 
 TEST(HargaSel, TeksHargaDaftar) {
   const std::pair<const char*, std::optional<double>> kasus[] = {
-      {"Rp 12.500", 12500}, {"rp12500", 12500},     {"RP 12.500", std::nullopt}, {"Rp 65.000,-", 65000},
+      {"Rp 12.500", 12500}, {"rp12500", 12500},     {"RP 12.500", 12500}, {"Rp 65.000,-", 65000},
       {"65.000,00", 65000}, {"1.250.000", 1250000}, {" 950 ", 950},            {"", std::nullopt},
       {"-", std::nullopt},  {"Rp", std::nullopt},   {"harga", std::nullopt},   {"12,5", 12.5},
   };
@@ -399,7 +399,7 @@ const json PETA = {{"kol_kode", 0}, {"kol_uraian", 1}, {"kol_satuan", 2}, {"kol_
 TEST_F(ImporSsh, PeriksaDariBerkasDanPesannya) {
   auto h = op("harga.impor_periksa", periksa_args(PETA));
   ASSERT_TRUE(h.ok()) << h.pesan();
-  EXPECT_EQ((*h)["baris_ssh"], 2);  // "RP" is not read as a currency mark
+  EXPECT_EQ((*h)["baris_ssh"], 3);  // "RP" in capitals is a currency mark too
   EXPECT_EQ((*h)["jumlah"], 2);
   EXPECT_EQ((*h)["komponen"][0]["kode"], "M.1");
   EXPECT_EQ((*h)["komponen"][0]["dipakai"], 1);
@@ -438,7 +438,7 @@ TEST_F(ImporSsh, PeriksaDariBerkasDanPesannya) {
 TEST_F(ImporSsh, BarisDipilihSendiri) {
   auto h = op("harga.impor_periksa", periksa_args(PETA));
   ASSERT_TRUE(h.ok()) << h.pesan();
-  ASSERT_EQ((*h)["daftar"].size(), 2u);
+  ASSERT_EQ((*h)["daftar"].size(), 3u);
   EXPECT_EQ((*h)["daftar"][1], (json{{"baris", 4}, {"harga", 250000.0}, {"satuan", "M3"}, {"spesifikasi", ""},
                                       {"uraian", "Pasir pasang"}}));
   struct Kasus {
@@ -466,7 +466,7 @@ TEST_F(ImporSsh, BarisDipilihSendiri) {
   }
   json tangan = periksa_args(PETA);
   tangan["kode"] = "M.6";
-  tangan["baris_pilih"] = 5;  // "RP 150.000" is no price
+  tangan["baris_pilih"] = 6;  // past the list's last row
   EXPECT_EQ(op("harga.impor_periksa", tangan).pesan(), "Baris itu tidak ada di daftar harga (atau tanpa harga).");
   tangan["kode"] = "M.404";
   EXPECT_EQ(op("harga.impor_periksa", tangan).pesan(), "Komponen harga tidak ditemukan.");

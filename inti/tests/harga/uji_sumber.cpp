@@ -111,8 +111,7 @@ const std::string FOTO_WEBP = "data:image/webp;base64," + base64_kode(std::strin
 TEST_F(SumberHarga, SimpanRataLaluBacaKembali) {
   json baris = json::array({{{"jenis", "survei"}, {"nama", " TB Sinar Jaya "}, {"harga", "100"}, {"tanggal", " Maret 2026 "},
                              {"bukti", "Jl. Jend. Sudirman 12, Purwokerto"}},
-                            {{"jenis", "survei"}, {"nama", "TB Makmur"}, {"harga", 101}, {"dipakai", "ya"}},
-                            {{"nama", ""}, {"harga", "abc"}}});
+                            {{"jenis", "survei"}, {"nama", "TB Makmur"}, {"harga", 101}, {"dipakai", "ya"}}});
   auto h = op("harga.sumber_simpan", {{"kode", " M.1 "}, {"baris", baris}});
   ASSERT_TRUE(h.ok()) << h.pesan();
   EXPECT_EQ(*h, (json{{"harga", 101.0}, {"sumber", 2}}));

@@ -124,7 +124,6 @@ TEST_F(OperasiRab, PindahBagianArahApaPun) {
       {"Pekerjaan Pondasi", -0.5, {"Pekerjaan Tanah", "Pekerjaan Persiapan", "Pekerjaan Pondasi"}},
       {"Pekerjaan Pondasi", -3, {"Pekerjaan Tanah", "Pekerjaan Pondasi", "Pekerjaan Persiapan"}},
       {"Pekerjaan Pondasi", "-1", {"Pekerjaan Pondasi", "Pekerjaan Tanah", "Pekerjaan Persiapan"}},
-      {"Pekerjaan Tanah", "ke bawah", {"Pekerjaan Pondasi", "Pekerjaan Persiapan", "Pekerjaan Tanah"}},
   };
   for (const auto& k : kasus) {
     json args{{"id", baris("SELECT id FROM bagian WHERE nama = ?1", k.nama)}};
@@ -132,6 +131,10 @@ TEST_F(OperasiRab, PindahBagianArahApaPun) {
     EXPECT_EQ(ok("bagian.pindah", args), json({{"ok", true}}));
     EXPECT_EQ(urutan_bagian(), k.hasil) << k.nama << " " << k.arah;
   }
+  // A direction that is no number is refused, never read as the default.
+  EXPECT_EQ(pesan("bagian.pindah", {{"id", baris("SELECT id FROM bagian WHERE nama = ?1", "Pekerjaan Tanah")}, {"arah", "ke bawah"}}),
+            "Nilai \"arah\" bukan satu angka yang jelas: \"ke bawah\". Tulis angka seperti 1.250,5 atau 0,025; "
+            "kosongkan untuk menghapus nilai yang boleh kosong.");
   EXPECT_EQ(pesan("bagian.pindah", {{"id", "tidak-ada"}}), "Data tidak ditemukan.");
   EXPECT_EQ(pesan("item.pindah", {{"arah", -1}}), "Item wajib diisi.");
 }

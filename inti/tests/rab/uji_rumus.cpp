@@ -63,7 +63,7 @@ TEST(Rumus, PenolakanParameter) {
       {"", json::object(), "Rumus  tidak dikenal."},
       {"LAP", json::object(), "Rumus LAP tidak dikenal."},
       {"kts", {{"L", 10}, {"b", 1}, {"h", 0}}, "Isi Tinggi (m)."},
-      {"kts", {{"L", 10}, {"b", 1}, {"h", "abc"}}, "Isi Tinggi (m)."},
+      {"kts", {{"L", 10}, {"b", 1}, {"h", "abc"}}, "Tinggi (m) bukan satu angka yang jelas: \"abc\"."},
       {"kts", json::array(), "Isi Panjang (m)."},
       {"bdj", {{"L", 10}, {"B", 1}, {"H", 1}, {"m", -1}}, "Talud 1 : m tidak boleh negatif; untuk pengurangan isi jumlah negatif."},
       {"lap", {{"L", -1}, {"W", 0}}, "Panjang ruas (m) tidak boleh negatif; untuk pengurangan isi jumlah negatif."},
@@ -76,8 +76,8 @@ TEST(Rumus, PenolakanParameter) {
     ASSERT_FALSE(h.ok()) << jenis << " " << param;
     EXPECT_EQ(h.pesan(), pesan);
   }
-  // Optional parameters typed as text that is not a number count as 0.
-  EXPECT_EQ(hitung_rumus("trap", {{"L", 10}, {"b", 1}, {"h", 1}, {"m", 1}, {"h0", "x"}})->nilai, 20);
+  // Optional parameters typed as text that is not a number are refused too.
+  EXPECT_FALSE(hitung_rumus("trap", {{"L", 10}, {"b", 1}, {"h", 1}, {"m", 1}, {"h0", "x"}}).ok());
   // An outside diameter equal to the bore is an empty section, not an error.
   EXPECT_EQ(hitung_rumus("lgk", {{"L", 10}, {"D", 0.5}, {"d", 0.5}})->nilai, 0);
 }
