@@ -713,7 +713,9 @@ async function perintahBaru(contohAwal) {
   await setelahBuka(status, isian.contoh ? "rab" : "proyek");
   // A place without a published index: the engine says what is missing.
   const peringatan = Array.isArray(status?.peringatan) ? status.peringatan : [];
-  if (peringatan.length)
+  // No place chosen yet is an ordinary start: a notice, not a dialog to dismiss.
+  if (peringatan.length && !isian.lokasi) toast(peringatan.join(" "));
+  else if (peringatan.length)
     dialog({
       judul: "Harga acuan belum dihitung",
       isi: `<ul class="daftar-peringatan">${peringatan.map((p) => `<li>${esc(p)}</li>`).join("")}</ul>`,

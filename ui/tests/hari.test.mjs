@@ -37,7 +37,7 @@ const HARI = [
     },
     ahsp: { q: "plesteran 1 sp : 3", kode: "3.7.3", volume: "86,4", bagian: "Pekerjaan Dinding dan Plesteran" },
     boq: { bagian: "PEKERJAAN HALAMAN", baris: [{ uraian: "Pemasangan paving block tebal 6 cm", satuan: "m2", volume: "120" }] },
-    jadwal: { minggu: 32 },
+    jadwal: { minggu: 18 },
     revisi: { catatan: "diserahkan ke PPK Dinas Pendidikan Kab. Lumajang untuk reviu", volume: "96,8" },
     pagu: { sumber: "DPA Dinas Pendidikan Kab. Lumajang TA 2026" },
   },
