@@ -449,7 +449,8 @@ json rab_berkas(const fs::path& folder, const std::string& berkas) {
   auto buka = inti::jalankan_terkunci(**k, "berkas.buka", {{"jalur", berkas}, {"paksa", true}});
   if (!buka) return nullptr;
   auto rab = inti::jalankan_terkunci(**k, "proyek.hitung", json::object());
-  return rab ? *rab : json(nullptr);
+  // The answer may come as ready JSON text, as the window sends it on.
+  return rab ? inti::urai_json_siap(*rab) : json(nullptr);
 }
 
 void periksa_hari(const Uji& u, const fs::path& folder, const std::string& berkas, const json& rab_awal) {
