@@ -107,7 +107,7 @@ describe('Alat berat & mobilisasi', () => {
     await isiKotakLokasi('[data-lok=D]', '1,6');
     await page.waitForSelector('.tabel-lok, .isi-tab .galat');
     assert.equal(await page.locator('.isi-tab .galat').count(), 0, await page.locator('.isi-tab .galat').first().textContent().catch(() => ''));
-    assert.match(await page.textContent('.tabel-lok'), /Harga Agregat Kelas A di lokasi/);
+    assert.match(await page.textContent('.tabel-lok'), /Harga Lapis Fondasi Agregat Kelas A di lokasi/);
     // Loading by hand replaces the loader's boxes by the loading time.
     await page.selectOption('#lokPemuat', '');
     await page.waitForSelector('[data-lok=Tm]');
@@ -116,7 +116,7 @@ describe('Alat berat & mobilisasi', () => {
     await page.waitForSelector('[data-lok=V1]');
     await kosongkanLog(page);
     await page.click('[data-aksi=terapkan-lok]');
-    const pesan = await tungguToast('Harga Agregat Kelas A di lokasi ');
+    const pesan = await tungguToast('Harga Lapis Fondasi Agregat Kelas A di lokasi ');
     const [k] = await kiriman(page, 'bahanlokasi.terapkan');
     assert.equal(k.kode, 'M26');
     assert.equal(k.p.pemuat, 'E15');
@@ -154,7 +154,7 @@ describe('Alat berat & mobilisasi', () => {
     await page.click('[data-tab=mob]');
     await page.waitForSelector('.tabel-mob');
     const uraian = await page.$$eval('[data-mob-f=uraian]', (el) => el.map((x) => x.value));
-    assert.ok(uraian.includes('Excavator (E10) – diangkut trailer/lowbed'), uraian.join('\n'));
+    assert.ok(uraian.includes('EXCAVATOR (E10) – diangkut trailer/lowbed'), uraian.join('\n'));
     await kosongkanLog(page);
     await isiKotak('[data-mob-i="0"][data-mob-f=volume]', '2.500');
     await tungguKiriman(page, 'mobilisasi.simpan');
