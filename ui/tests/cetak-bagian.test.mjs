@@ -73,6 +73,8 @@ before(async () => {
   await p("produktivitas.buat_ahsp", { jenis: "exc", p: {}, P: 2, M: 1, kode_alat: "E10" });
   const m = await p("mobilisasi.baca");
   await p("mobilisasi.simpan", { baris: m.baris.map((r, i) => (i < 3 ? { ...r, volume: 2, harga: 1500000 } : r)) });
+  // Mobilisation priced: an item running from week 1 that carries weight.
+  await p("mobilisasi.terapkan", { tambah: true });
   await p("jadwal.waktu", { minggu: 20 });
   await p("jadwal.tanggal", { tanggal: "2027-03-01" });
   // One crew per item, the template's crews set aside: a schedule longer than
