@@ -136,6 +136,9 @@ export async function tambahDariAhsp(page, ctx) {
   await page.selectOption("#caBagian", bagian.id);
   await page.fill("#caVolume", volume);
   await page.click("#caTambah");
+  // The analysis may already be in the estimate (its "dipakai" mark shows at
+  // once): the toast says the addition is done.
+  await tungguToast(page, /^Ditambahkan ke RAB\. Total sekarang /);
   await page.waitForSelector("#caLihat .tag.dipakai");
   const sesudah = await isiRab(page);
   const baru = sesudah.item.filter((i) => !sebelum.per.has(i.id));
