@@ -428,7 +428,8 @@ describe("ruang kerja pada 1366×768", () => {
         return {
           minggu,
           jumlahMinggu: document.querySelectorAll(".jd-tabel th.jd-mg").length,
-          tinggi: Math.min(wadah.bottom, layar.bottom) - wadah.top,
+          // The task area's own height, within the screen's (the page scrolls once to it).
+          tinggi: Math.min(wadah.height, layar.height),
           props: getComputedStyle(document.querySelector("#props")).display !== "none",
         };
       });
