@@ -236,7 +236,13 @@ describe('Penampang & STA', () => {
     assert.ok(opsi.includes(`${galianBiasa.no} ${galianBiasa.uraian}`), opsi.join('\n'));
     assert.ok(!opsi.some((t) => t.includes('Penyiapan badan jalan')), 'bukan pekerjaan tanah 3.1/3.2');
     assert.equal(await page.textContent('[data-aksi=kirim]'), 'Kirim ke RAB');
-    await page.selectOption('#ppKeGalian', galianBiasa.id);
+    // The factor typed in the step before is saved as its field is left, and
+    // that save redraws the pickers: choose once the redraw has settled.
+    for (let i = 0; i < 10; i++) {
+      await page.selectOption('#ppKeGalian', galianBiasa.id);
+      await page.waitForTimeout(300);
+      if ((await page.inputValue('#ppKeGalian')) === galianBiasa.id) break;
+    }
     await kosongkanLog(page);
     await dilukisUlang(() => page.click('[data-aksi=kirim]'));
     const pesan = await tungguToast('Dikirim ke RAB: ');
