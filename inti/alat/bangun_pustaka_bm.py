@@ -39,6 +39,8 @@ import pathlib
 import re
 import sys
 
+from dokumen_data import periksa_atau_tulis
+
 ALAT = pathlib.Path(__file__).resolve().parent
 DATA = ALAT.parent / "data"
 SUMBER = ALAT.parents[2] / "shared" / "data" / "ahsp-bm-2026"
@@ -676,7 +678,6 @@ def kutipan_tanpa_dasar(pustaka, tinjauan):
 def main():
     args = sys.argv[1:]
     periksa = "--periksa" in args
-    keluar = pathlib.Path(args[args.index("--keluar") + 1]) if "--keluar" in args else DATA
     if not SUMBER.is_dir():
         print(f"sumber {SUMBER} tidak ada; pemeriksaan dilewati")
         sys.exit(LEWATI if periksa else 1)
@@ -692,14 +693,7 @@ def main():
                "tinjauan-pustaka-bm.csv": teks_tinjauan(tinjauan)}
     status = collections.Counter(r[2] for r in tinjauan)
     print(f"tercetak {status['tercetak']}, sebagian {status['sebagian']}, ditinggalkan {status['ditinggalkan']}")
-    if periksa:
-        beda = [n for n, t in dokumen.items() if not (DATA / n).is_file() or (DATA / n).read_text(encoding="utf-8") != t]
-        for n in beda:
-            print(f"{n} berbeda dari yang dihasilkan sumber")
-        sys.exit(1 if beda else 0)
-    keluar.mkdir(parents=True, exist_ok=True)
-    for n, t in dokumen.items():
-        (keluar / n).write_text(t, encoding="utf-8")
+    sys.exit(periksa_atau_tulis(dokumen, args, DATA, "bangun_pustaka_bm.py"))
 
 
 if __name__ == "__main__":

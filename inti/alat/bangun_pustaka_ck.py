@@ -29,6 +29,8 @@ import sys
 import xml.etree.ElementTree as ET
 import zipfile
 
+from dokumen_data import periksa_atau_tulis
+
 ALAT = pathlib.Path(__file__).resolve().parent
 DATA = ALAT.parent / "data"
 SUMBER = ALAT.parents[2] / "shared" / "data" / "ahsp-ck-2025"
@@ -931,14 +933,9 @@ def main():
         return DILEWATI if "--periksa" in args else 1
     daftar, rows, tinjauan = bangun()
     dokumen = teks_dokumen(daftar, rows, tinjauan)
-    if "--periksa" in args:
-        beda = [n for n, t in dokumen.items() if (DATA / n).read_bytes() != t.encode("utf-8")]
-        for n in beda:
-            print(f"{n} berbeda dari hasil pembangkit; jalankan inti/alat/bangun_pustaka_ck.py")
-        return 1 if beda else 0
-    keluar = pathlib.Path(args[args.index("--keluar") + 1]) if "--keluar" in args else DATA
-    for n, t in dokumen.items():
-        (keluar / n).write_bytes(t.encode("utf-8"))
+    status = periksa_atau_tulis(dokumen, args, DATA, "bangun_pustaka_ck.py")
+    if status or "--periksa" in args:
+        return status
     print(f"{len(rows)} analisa, {len(daftar.sd)} sumber daya, {len(tinjauan)} baris tinjauan")
     return 0
 

@@ -41,6 +41,8 @@ import pathlib
 import re
 import sys
 
+from dokumen_data import periksa_atau_tulis
+
 ALAT = pathlib.Path(__file__).resolve().parent
 AKAR = ALAT.parent.parent
 DATA = ALAT.parent / "data"
@@ -502,14 +504,9 @@ def main():
         print(f"dilewati: {SUMBER} tidak ada")
         return LEWATI if "--periksa" in args else 1
     dokumen, (baru, n_kita) = teks_dokumen()
-    if "--periksa" in args:
-        beda = [n for n, t in dokumen.items() if (DATA / n).read_bytes() != t.encode("utf-8")]
-        for n in beda:
-            print(f"{n} berbeda dari hasil pembangkit; jalankan inti/alat/bangun_pustaka_sda.py")
-        return 1 if beda else 0
-    keluar = pathlib.Path(args[args.index("--keluar") + 1]) if "--keluar" in args else DATA
-    for n, t in dokumen.items():
-        (keluar / n).write_bytes(t.encode("utf-8"))
+    status = periksa_atau_tulis(dokumen, args, DATA, "bangun_pustaka_sda.py")
+    if status or "--periksa" in args:
+        return status
     print(f"{n_kita} analisa lama, {len(baru)} analisa baru")
     return 0
 
