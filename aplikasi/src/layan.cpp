@@ -6,22 +6,23 @@
 // The first line written is the address to open, with its token. Every request
 // must carry the token: in the query ("?token=…", which also sets a cookie for
 // the page's further requests) or in that cookie. The Host header must name
-// this address and an Origin header, when sent, this origin.
-#include <httplib.h>
+// this address and an Origin header, when sent, this origin. These checks
+// run on the head alone: a refused request's body is never read.
+#include <fcntl.h>
 #include <sys/random.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
-#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <iostream>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <thread>
 
 #include "aset.h"
+#include "peladen.h"
 #include "perintah.h"
 #include "tautan.h"
 
@@ -32,7 +33,9 @@ using namespace aplikasi;
 constexpr const char* ALAMAT = "127.0.0.1";
 constexpr std::size_t BYTE_TOKEN = 24;
 constexpr std::string_view NAMA_KUKI = "poltevra_token";
+constexpr int STATUS_BERHASIL = 200;
 constexpr int STATUS_DITOLAK = 403;
+constexpr int STATUS_TIDAK_ADA = 404;
 constexpr int STATUS_GAGAL_OPERASI = 422;
 constexpr int KELUAR_PEMAKAIAN = 2;
 constexpr std::chrono::seconds BATAS_HENTI{2};
@@ -102,16 +105,19 @@ sigset_t sinyal_henti() {
   return s;
 }
 
-// On the loopback a body is sent as it is: the library would compress every
-// text and JSON answer with brotli, which takes seconds for the IFC reader's
-// 6 MB script and for a stored model's file. A content provider of known
-// length is never compressed. `pemilik` keeps a body that is not static alive.
-void kirim_apa_adanya(httplib::Response& res, std::string_view isi, const std::string& mime,
-                      std::shared_ptr<const std::string> pemilik) {
-  res.set_content_provider(isi.size(), mime,
-                           [isi, pemilik](std::size_t dari, std::size_t panjang, httplib::DataSink& sink) {
-                             return sink.write(isi.data() + dari, std::min(panjang, isi.size() - dari));
-                           });
+// POST /perintah runs one operation; GET serves a built-in screen file.
+Jawaban layani_rute(inti::Keadaan& keadaan, const KonteksCangkang& konteks, const AksiCangkang& aksi,
+                    const Permintaan& req) {
+  if (req.metode == "POST" && req.jalur == "/perintah") {
+    const HasilOperasi h = layani_teks(keadaan, req.badan, aksi);
+    return jawaban_teks(h.ok() ? STATUS_BERHASIL : STATUS_GAGAL_OPERASI,
+                        inti::json_ringkas(h.ok() ? h.nilai() : inti::json(h.pesan())), "application/json");
+  }
+  const auto aset = req.metode == "GET" ? cari_aset(konteks, req.jalur) : std::nullopt;
+  if (!aset) return jawaban_teks(STATUS_TIDAK_ADA, "Tidak ada.", "text/plain; charset=utf-8");
+  std::string mime(aset->mime);
+  if (mime_teks(mime)) mime += "; charset=utf-8";
+  return Jawaban{STATUS_BERHASIL, std::move(mime), aset->isi, nullptr, {}};
 }
 
 }  // namespace
@@ -139,69 +145,54 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  // Stop cleanly on SIGINT/SIGTERM: blocked here (and so in every server
-  // thread) and waited for on one thread of its own.
+  // Stop cleanly on SIGINT/SIGTERM: blocked here and waited for on one
+  // thread of its own, which wakes the server through a pipe.
   const sigset_t henti = sinyal_henti();
   pthread_sigmask(SIG_BLOCK, &henti, nullptr);
 
-  httplib::Server svr;
-  // Answers go out at once: with Nagle's delay a reply written in two parts
-  // waits for the browser's delayed acknowledgement, about 40 ms a call.
-  svr.set_tcp_nodelay(true);
-  const int port = svr.bind_to_any_port(ALAMAT);
-  if (port <= 0) {
+  const auto pendengar = dengar_loopback();
+  int pipa_henti[2];
+  if (!pendengar || ::pipe2(pipa_henti, O_CLOEXEC) != 0) {
     std::cerr << "Port loopback tidak bisa dibuka.\n";
     return 1;
   }
-  const std::string asal = "http://" + std::string(ALAMAT) + ":" + std::to_string(port);
-  const std::string host = std::string(ALAMAT) + ":" + std::to_string(port);
+  const std::string host = std::string(ALAMAT) + ":" + std::to_string(pendengar->port);
+  const std::string asal = "http://" + host;
   const AksiCangkang aksi{[] {}, buka_di_browser};
 
-  svr.set_default_headers({{"Cache-Control", "no-store"}, {"X-Content-Type-Options", "nosniff"}});
-  svr.set_pre_routing_handler([&](const httplib::Request& req, httplib::Response& res) {
-    const bool host_sah = req.get_header_value("Host") == host;
-    const bool asal_sah = !req.has_header("Origin") || req.get_header_value("Origin") == asal;
-    const bool token_kueri = req.has_param("token") && sama_waktu_tetap(req.get_param_value("token"), *token);
-    const bool token_kuki = sama_waktu_tetap(kuki(req.get_header_value("Cookie"), NAMA_KUKI), *token);
-    if (!host_sah || !asal_sah || !(token_kueri || token_kuki)) {
-      res.status = STATUS_DITOLAK;
-      res.set_content("Ditolak.", "text/plain; charset=utf-8");
-      return httplib::Server::HandlerResponse::Handled;
-    }
-    if (token_kueri)
-      res.set_header("Set-Cookie", std::string(NAMA_KUKI) + "=" + *token + "; Path=/; HttpOnly; SameSite=Strict");
-    return httplib::Server::HandlerResponse::Unhandled;
-  });
-  svr.Post("/perintah", [&](const httplib::Request& req, httplib::Response& res) {
-    const HasilOperasi h = layani_teks(**keadaan, req.body, aksi);
-    if (!h.ok()) res.status = STATUS_GAGAL_OPERASI;
-    auto isi = std::make_shared<const std::string>(inti::json_ringkas(h.ok() ? h.nilai() : inti::json(h.pesan())));
-    kirim_apa_adanya(res, *isi, "application/json", isi);
-  });
-  svr.Get(R"(/.*)", [&](const httplib::Request& req, httplib::Response& res) {
-    const auto aset = cari_aset(*konteks, req.path);
-    if (!aset) {
-      res.status = 404;
-      res.set_content("Tidak ada.", "text/plain; charset=utf-8");
-      return;
-    }
-    std::string mime(aset->mime);
-    if (mime_teks(mime)) mime += "; charset=utf-8";
-    kirim_apa_adanya(res, aset->isi, mime, nullptr);
-  });
+  const auto token_kueri = [&](const Permintaan& req) {
+    const auto t = req.parameter("token");
+    return t && sama_waktu_tetap(*t, *token);
+  };
+  AturanPeladen aturan;
+  aturan.kepala_tetap = {{"Cache-Control", "no-store"}, {"X-Content-Type-Options", "nosniff"}};
+  aturan.saring = [&](const Permintaan& req) -> std::optional<Jawaban> {
+    const bool host_sah = req.nilai_kepala("host") == host;
+    const bool asal_sah = !req.ada_kepala("origin") || req.nilai_kepala("origin") == asal;
+    const bool token_kuki = sama_waktu_tetap(kuki(req.nilai_kepala("cookie"), NAMA_KUKI), *token);
+    if (!host_sah || !asal_sah || !(token_kueri(req) || token_kuki))
+      return jawaban_teks(STATUS_DITOLAK, "Ditolak.", "text/plain; charset=utf-8");
+    return std::nullopt;
+  };
+  aturan.layani = [&](const Permintaan& req) {
+    Jawaban j = layani_rute(**keadaan, *konteks, aksi, req);
+    if (token_kueri(req))
+      j.kepala.emplace_back("Set-Cookie", std::string(NAMA_KUKI) + "=" + *token + "; Path=/; HttpOnly; SameSite=Strict");
+    return j;
+  };
 
   std::thread penunggu([&] {
     int sig = 0;
     sigwait(&henti, &sig);
-    svr.stop();
-    // The server's stop waits for every connection's thread; a client that
-    // trickles its request holds one until its timeout runs out, again and
-    // again. Past a short grace the harness leaves without them.
+    const char tanda = 1;
+    [[maybe_unused]] const auto n = ::write(pipa_henti[1], &tanda, 1);
+    // An operation still running keeps the server from looking; past a short
+    // grace the harness leaves without it.
     std::this_thread::sleep_for(BATAS_HENTI);
     std::_Exit(0);
   });
   penunggu.detach();
 
   std::cout << asal << "/?token=" << *token << std::endl;
-  return svr.listen_after_bind() ? 0 : 1;
+  return jalankan_peladen(pendengar->fd, pipa_henti[0], aturan) ? 0 : 1;
 }

@@ -1,0 +1,243 @@
+#!/usr/bin/env python3
+"""The loopback harness under slow and hostile clients.
+
+Starts the built harness, keeps sixteen clients trickling their request heads
+and several more flooding it with heads that never end, and checks that a
+request with the token is still answered at once, that the floods are cut off
+without the harness's memory following them, that the trickling clients are
+closed, and that SIGTERM still stops it.
+
+    uji_layan.py build/poltevra-layan
+"""
+
+import json
+import os
+import signal
+import socket
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import urllib.parse
+
+KLIEN_LAMBAT = 16
+JEDA_LAMBAT = 0.5  # one header line each this many seconds
+# The flood each hostile client offers; a harness that keeps what it is sent
+# would hold all of it.
+BANJIR = 256 << 20
+POTONGAN = 64 << 10
+# What the harness may grow by while all of it goes on.
+TUMBUH_RSS_MAKS = 64 << 20
+BATAS_JAWAB = 2.0
+# Head deadline and margin: the trickling clients must be gone by then.
+BATAS_TUTUP_LAMBAT = 15.0
+BATAS_HENTI = 5.0
+# A flood that is neither taken nor cut off for this long has been left hanging.
+BATAS_BANJIR = 30.0
+
+gagal = []
+
+
+def periksa(syarat, pesan):
+    if not syarat:
+        gagal.append(pesan)
+        print("GAGAL:", pesan, flush=True)
+
+
+def rss(pid):
+    with open(f"/proc/{pid}/status") as f:
+        for baris in f:
+            if baris.startswith("VmRSS:"):
+                return int(baris.split()[1]) * 1024
+    return 0
+
+
+def sambung(port, batas=10):
+    s = socket.create_connection(("127.0.0.1", port), timeout=batas)
+    s.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
+    return s
+
+
+def baca_habis(s, batas=10.0):
+    """Everything the harness sends until it closes (or the time runs out)."""
+    s.settimeout(batas)
+    isi = b""
+    try:
+        while True:
+            p = s.recv(65536)
+            if not p:
+                break
+            isi += p
+    except (socket.timeout, ConnectionResetError):
+        pass
+    return isi
+
+
+def lambat(port, host, hasil, i):
+    """Trickles a head one line at a time until the harness closes it."""
+    s = sambung(port)
+    mulai = time.monotonic()
+    try:
+        s.sendall(f"GET / HTTP/1.1\r\nHost: {host}\r\n".encode())
+        for n in range(int(BATAS_TUTUP_LAMBAT * 4 / JEDA_LAMBAT)):
+            time.sleep(JEDA_LAMBAT)
+            s.sendall(f"X-Lambat-{n}: {n}\r\n".encode())
+            s.settimeout(0.001)
+            try:
+                if s.recv(65536) == b"":
+                    break
+            except socket.timeout:
+                pass
+            s.settimeout(10)
+    except OSError:
+        pass
+    hasil[i] = time.monotonic() - mulai
+    s.close()
+
+
+def banjir(port, awal, isi_ulang, hasil, nama):
+    """Sends `awal` and then `isi_ulang` again and again; true when the
+    harness cut it off before all of BANJIR went out."""
+    s = sambung(port, BATAS_BANJIR)
+    terkirim = 0
+    potong = (isi_ulang * (POTONGAN // len(isi_ulang) + 1))[:POTONGAN]
+    diputus = False
+    try:
+        s.sendall(awal)
+        terkirim = len(awal)
+        while terkirim < BANJIR:
+            s.sendall(potong)
+            terkirim += len(potong)
+    except (BrokenPipeError, ConnectionResetError):
+        diputus = True
+    except OSError:
+        pass
+    hasil[nama] = diputus
+    s.close()
+
+
+def minta(port, kepala, badan=b""):
+    s = sambung(port)
+    s.sendall(kepala + badan)
+    isi = baca_habis(s)
+    s.close()
+    return isi
+
+
+def main():
+    program = sys.argv[1]
+    with tempfile.TemporaryDirectory() as folder:
+        anak = subprocess.Popen([program, "--data", folder], stdout=subprocess.PIPE, text=True)
+        try:
+            uji(anak)
+        finally:
+            if anak.poll() is None:
+                anak.kill()
+                anak.wait()
+    if gagal:
+        print(f"{len(gagal)} pemeriksaan gagal", flush=True)
+        return 1
+    print("lulus", flush=True)
+    return 0
+
+
+def uji(anak):
+    alamat = urllib.parse.urlsplit(anak.stdout.readline().strip())
+    port = alamat.port
+    host = f"127.0.0.1:{port}"
+    token = urllib.parse.parse_qs(alamat.query)["token"][0]
+    kuki = f"Cookie: poltevra_token={token}\r\n"
+    perintah = json.dumps({"nama": "sesi.info", "args": {}}).encode()
+
+    def post_perintah():
+        return (
+            f"POST /perintah HTTP/1.1\r\nHost: {host}\r\n{kuki}"
+            f"Content-Type: application/json\r\nContent-Length: {len(perintah)}\r\nConnection: close\r\n\r\n"
+        ).encode()
+
+    # A head that comes in many small pieces, quickly, is still one request.
+    kepala = f"GET /js/host.js HTTP/1.1\r\nHost: {host}\r\n{kuki}Connection: close\r\n\r\n".encode()
+    s = sambung(port)
+    for b in kepala:
+        s.send(bytes([b]))
+    periksa(baca_habis(s).startswith(b"HTTP/1.1 200 OK"), "kepala yang datang sedikit-sedikit tidak dijawab")
+    s.close()
+
+    # Two requests sent together on one connection get two answers.
+    dua = minta(port, kepala.replace(b"Connection: close\r\n", b"") + kepala)
+    periksa(dua.count(b"HTTP/1.1 200 OK") == 2, "dua permintaan beruntun tidak dijawab dua kali")
+
+    rss_awal = rss(anak.pid)
+
+    waktu_lambat = [None] * KLIEN_LAMBAT
+    utas = [threading.Thread(target=lambat, args=(port, host, waktu_lambat, i)) for i in range(KLIEN_LAMBAT)]
+    kiriman = {}
+    kasus_banjir = [
+        ("baris permintaan tanpa akhir", b"GET /", b"a"),
+        ("baris kepala tanpa akhir", f"GET / HTTP/1.1\r\nHost: {host}\r\nX-Panjang: ".encode(), b"a"),
+        ("kepala tanpa akhir dari baris pendek", f"GET / HTTP/1.1\r\nHost: {host}\r\n".encode(), b"X-Satu: 1\r\n"),
+        (
+            "badan tanpa token",
+            f"POST /perintah HTTP/1.1\r\nHost: {host}\r\nContent-Length: {BANJIR}\r\n\r\n".encode(),
+            b"a",
+        ),
+    ]
+    utas += [threading.Thread(target=banjir, args=(port, awal, ulang, kiriman, nama)) for nama, awal, ulang in kasus_banjir]
+    for u in utas:
+        u.start()
+    time.sleep(1.5)
+
+    # With all of them connected, a request with the token is answered at once.
+    mulai = time.monotonic()
+    jawab = minta(port, post_perintah(), perintah)
+    lama = time.monotonic() - mulai
+    periksa(jawab.startswith(b"HTTP/1.1 200 OK"), f"permintaan bertoken tidak dijawab: {jawab[:80]!r}")
+    periksa(b'"contoh"' in jawab, "jawaban sesi.info tanpa isi")
+    periksa(lama < BATAS_JAWAB, f"permintaan bertoken dijawab setelah {lama:.1f} detik")
+
+    for u in utas:
+        u.join()
+    for nama, _, _ in kasus_banjir:
+        periksa(kiriman.get(nama), f"{nama}: tidak diputus sebelum {BANJIR >> 20} MiB terkirim")
+    periksa(
+        all(w is not None and w < BATAS_TUTUP_LAMBAT for w in waktu_lambat),
+        f"klien lambat tidak diputus tepat waktu: {waktu_lambat}",
+    )
+    tumbuh = rss(anak.pid) - rss_awal
+    periksa(tumbuh < TUMBUH_RSS_MAKS, f"memori harness tumbuh {tumbuh >> 20} MiB")
+
+    # Refused on their head alone, before any body.
+    kasus_tolak = [
+        ("badan tanpa token", f"POST /perintah HTTP/1.1\r\nHost: {host}\r\nContent-Length: {1 << 40}\r\n\r\n", 403),
+        (
+            "badan di atas batas",
+            f"POST /perintah HTTP/1.1\r\nHost: {host}\r\n{kuki}Content-Length: {1 << 40}\r\n\r\n",
+            413,
+        ),
+        ("panjang badan bukan angka", f"POST /perintah HTTP/1.1\r\nHost: {host}\r\n{kuki}Content-Length: 1x\r\n\r\n", 400),
+        (
+            "badan berpotongan",
+            f"POST /perintah HTTP/1.1\r\nHost: {host}\r\n{kuki}Transfer-Encoding: chunked\r\n\r\n",
+            501,
+        ),
+        ("kepala terlipat", f"GET / HTTP/1.1\r\nHost: {host}\r\n {kuki}\r\n", 400),
+    ]
+    for nama, kepala_tolak, status in kasus_tolak:
+        jawab = minta(port, kepala_tolak.encode())
+        periksa(jawab.startswith(f"HTTP/1.1 {status} ".encode()), f"{nama}: {jawab[:60]!r}")
+
+    # A client in the middle of its head does not hold the harness up.
+    tertahan = sambung(port)
+    tertahan.sendall(f"GET / HTTP/1.1\r\nHost: {host}\r\n".encode())
+    anak.send_signal(signal.SIGTERM)
+    try:
+        kode = anak.wait(BATAS_HENTI)
+        periksa(kode == 0, f"harness berhenti dengan kode {kode}")
+    except subprocess.TimeoutExpired:
+        periksa(False, f"harness tidak berhenti {BATAS_HENTI} detik setelah SIGTERM")
+    tertahan.close()
+
+
+if __name__ == "__main__":
+    sys.exit(main())
