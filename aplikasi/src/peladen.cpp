@@ -194,8 +194,10 @@ void layani_lengkap(Sambungan& s, const AturanPeladen& aturan) {
     s.minta.badan = std::move(s.masuk);
     s.masuk.clear();
   } else {
+    // What follows the body starts a fresh buffer: the reserve made for a
+    // large body is not kept for the rest of the connection.
     s.minta.badan.assign(s.masuk, 0, s.panjang_badan);
-    s.masuk.erase(0, s.panjang_badan);
+    s.masuk = s.masuk.substr(s.panjang_badan);
   }
   siapkan_kirim(s, aturan.layani(s.minta), aturan, false);
 }

@@ -150,10 +150,10 @@ def uji(anak):
     kuki = f"Cookie: poltevra_token={token}\r\n"
     perintah = json.dumps({"nama": "sesi.info", "args": {}}).encode()
 
-    def post_perintah():
+    def post_perintah(badan):
         return (
             f"POST /perintah HTTP/1.1\r\nHost: {host}\r\n{kuki}"
-            f"Content-Type: application/json\r\nContent-Length: {len(perintah)}\r\nConnection: close\r\n\r\n"
+            f"Content-Type: application/json\r\nContent-Length: {len(badan)}\r\nConnection: close\r\n\r\n"
         ).encode()
 
     # A head that comes in many small pieces, quickly, is still one request.
@@ -167,6 +167,18 @@ def uji(anak):
     # Two requests sent together on one connection get two answers.
     dua = minta(port, kepala.replace(b"Connection: close\r\n", b"") + kepala)
     periksa(dua.count(b"HTTP/1.1 200 OK") == 2, "dua permintaan beruntun tidak dijawab dua kali")
+
+    # A body that comes after its head, in pieces, and one of many megabytes.
+    s = sambung(port)
+    s.sendall(post_perintah(perintah))
+    for potong in (perintah[:7], perintah[7:]):
+        time.sleep(0.2)
+        s.sendall(potong)
+    periksa(b'"contoh"' in baca_habis(s), "badan yang datang terpisah tidak dijawab")
+    s.close()
+    besar = json.dumps({"nama": "sesi.info", "args": {"catatan": "a" * (16 << 20)}}).encode()
+    jawab = minta(port, post_perintah(besar), besar)
+    periksa(b'"contoh"' in jawab, f"badan 16 MiB tidak dijawab: {jawab[:80]!r}")
 
     rss_awal = rss(anak.pid)
 
@@ -190,7 +202,7 @@ def uji(anak):
 
     # With all of them connected, a request with the token is answered at once.
     mulai = time.monotonic()
-    jawab = minta(port, post_perintah(), perintah)
+    jawab = minta(port, post_perintah(perintah), perintah)
     lama = time.monotonic() - mulai
     periksa(jawab.startswith(b"HTTP/1.1 200 OK"), f"permintaan bertoken tidak dijawab: {jawab[:80]!r}")
     periksa(b'"contoh"' in jawab, "jawaban sesi.info tanpa isi")
