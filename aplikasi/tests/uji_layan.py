@@ -1,11 +1,11 @@
 #!/usr/bin/env python3
 """The loopback harness under slow and hostile clients.
 
-Starts the built harness, keeps sixteen clients trickling their request heads
-and several more flooding it with heads that never end, and checks that a
-request with the token is still answered at once, that the floods are cut off
-without the harness's memory following them, that the trickling clients are
-closed, and that SIGTERM still stops it.
+Starts the built harness, keeps sixteen clients trickling their request heads,
+several more flooding it with heads that never end and hundreds that say
+nothing, and checks that a request with the token is still answered at once,
+that the floods are cut off without the harness's memory following them, that
+the trickling clients are closed, and that SIGTERM still stops it.
 
     uji_layan.py build/poltevra-layan
 """
@@ -22,6 +22,8 @@ import time
 import urllib.parse
 
 KLIEN_LAMBAT = 16
+# Connections that never send a byte: more than the harness keeps open.
+KLIEN_DIAM = 300
 JEDA_LAMBAT = 0.5  # one header line each this many seconds
 # The flood each hostile client offers; a harness that keeps what it is sent
 # would hold all of it.
@@ -196,6 +198,9 @@ def uji(anak):
         ),
     ]
     utas += [threading.Thread(target=banjir, args=(port, awal, ulang, kiriman, nama)) for nama, awal, ulang in kasus_banjir]
+    # The silent ones first: those past the harness's limit make way for the
+    # newer, and the trickling ones must be cut off by their deadline.
+    diam = [sambung(port) for _ in range(KLIEN_DIAM)]
     for u in utas:
         u.start()
     time.sleep(1.5)
@@ -210,6 +215,8 @@ def uji(anak):
 
     for u in utas:
         u.join()
+    for d in diam:
+        d.close()
     for nama, _, _ in kasus_banjir:
         periksa(kiriman.get(nama), f"{nama}: tidak diputus sebelum {BANJIR >> 20} MiB terkirim")
     periksa(
