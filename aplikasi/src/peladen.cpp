@@ -26,7 +26,7 @@ constexpr std::size_t MAKS_BARIS = 8 << 10;
 constexpr std::size_t MAKS_KEPALA = 64 << 10;
 // The largest body: the biggest request the screens send is a model save,
 // a 200 MB IFC file as Base64 (about 267 MiB) beside its model document
-// (at most 200 MB), about 458 MiB together.
+// (at most 200 MB), about 467 MiB together.
 constexpr std::size_t MAKS_BADAN = 512u << 20;
 // Once its first byte has come, a head must be complete within this.
 constexpr std::chrono::seconds BATAS_KEPALA{5};
