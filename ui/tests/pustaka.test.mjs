@@ -4,6 +4,7 @@ import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import path from "node:path";
 import { readFile } from "node:fs/promises";
+import { execFileSync } from "node:child_process";
 import { siapkan, jawabDialog, tungguGagal } from "./bantu.mjs";
 import { mesin, kiriman, proyekContoh, bukaLayar } from "./bantu-rab.mjs";
 
@@ -150,5 +151,46 @@ test("export goes to the chosen path; merging reads the file and reports the cou
   await page.setInputFiles("#puImpor", { name: "catatan.sqlite", mimeType: "application/vnd.sqlite3", buffer: Buffer.from("bukan pustaka") });
   const { pesan } = await tungguGagal(page, "pustaka.impor");
   await page.waitForSelector(`#toasts .toast.err >> text=${pesan}`);
+  await page.context().close();
+});
+
+// A library file whose rows hold amounts no estimate can hold (written by
+// hand or by an older version): the rest comes in, and each row left out is
+// shown with its reason until the user closes the notice.
+test("merging names the rows it left out and why", async () => {
+  const page = await r.halaman("ck");
+  await proyekContoh(page, { kosong: true });
+  await kosongkanPustaka(page);
+  await isiPustaka(page);
+  const jalur = path.join(page.h.folder, "Pustaka rusak.sqlite");
+  await mesin(page, "pustaka.ekspor", { jalur });
+  const skrip =
+    "import sqlite3, sys\n" +
+    "db = sqlite3.connect(sys.argv[1])\n" +
+    "db.execute(\"UPDATE komponen_pt SET harga = 1e16 WHERE nama LIKE 'Rumput gajah%'\")\n" +
+    "db.execute(\"UPDATE analisa_pt_komp SET koef = 2500000 WHERE kode = 'L.04'\")\n" +
+    "db.commit()\n";
+  execFileSync("python3", ["-c", skrip, jalur]);
+  const [{ kode: analisa }] = await mesin(page, "pustaka.daftar");
+  const [{ kode: rumput }] = await mesin(page, "pustaka.komponen");
+
+  await kosongkanPustaka(page);
+  await bukaLayar(page, "pustaka");
+  await page.waitForSelector('[data-tab-pustaka="analisa"] >> text=Analisa (0)');
+  await page.setInputFiles("#puImpor", { name: "Pustaka rusak.sqlite", mimeType: "application/vnd.sqlite3", buffer: await readFile(jalur) });
+  await page.waitForSelector(".modal >> text=Sebagian isi pustaka tidak digabungkan");
+  assert.deepEqual(await page.locator(".modal .daftar-peringatan li").allTextContents(), [
+    `harga komponen ${rumput} terlalu besar (paling besar 1.000.000.000.000.000).`,
+    `koefisien L.04 pada analisa ${analisa} terlalu besar (paling besar 1.000.000).`,
+  ]);
+  const ringkas = await page.textContent(".modal .modal-isi p");
+  await page.click(".modal .btn");
+  await page.waitForSelector('[data-tab-pustaka="analisa"] >> text=Analisa (1)');
+
+  // What the notice counts is what the library now holds.
+  const semua = await mesin(page, "pustaka.daftar");
+  const komponen = await mesin(page, "pustaka.komponen");
+  assert.equal(ringkas, `${semua.length} analisa dan ${komponen.length} komponen digabungkan (kode yang bentrok diberi nomor baru).`);
+  assert.deepEqual(komponen, []);
   await page.context().close();
 });

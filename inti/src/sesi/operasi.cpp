@@ -235,14 +235,29 @@ bool operasi_terdaftar(std::string_view nama) {
 }
 
 HasilOperasi jalankan_operasi(const Db& koneksi, std::string_view nama, const json& args) {
-  if (!cari_operasi(nama)) return gagal("Operasi tidak dikenal: " + std::string(nama));
+  const InfoOperasi* info = cari_operasi(nama);
+  if (!info) return gagal("Operasi tidak dikenal: " + std::string(nama));
   const auto& m = pendaftaran().penangan;
   auto it = m.find(nama);
   if (it == m.end()) return gagal("Operasi belum tersedia: " + std::string(nama));
   PenjagaAngka penjaga;
+  // Number text is read where the handler needs it, often after some of its
+  // writes: a write runs in a savepoint of its own, so that a refused number
+  // leaves nothing behind also for callers without the session's write
+  // wrapper. Other failures stay that wrapper's to undo. A new project is
+  // built on a database that is dropped when it fails.
+  const bool menulis = info->sifat == tulis || info->sifat == pustaka_pengguna;
+  if (!menulis) {
+    HasilOperasi hasil = it->second(koneksi, args);
+    if (hasil && penjaga.temuan) return gagal(penjaga.pesan());
+    return hasil;
+  }
+  if (auto g = jalankan_sql(koneksi, "SAVEPOINT tx")) return galat_db(*g);
+  PenjagaTx jaga(koneksi);
   HasilOperasi hasil = it->second(koneksi, args);
-  // The caller's write wrapper rolls back what the operation did.
   if (hasil && penjaga.temuan) return gagal(penjaga.pesan());
+  if (auto g = jalankan_sql(koneksi, "RELEASE tx")) return galat_db(*g);
+  jaga.selesai = true;
   return hasil;
 }
 

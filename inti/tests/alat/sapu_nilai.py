@@ -3,7 +3,10 @@
 
 Sends each operation x each argument key the engine reads x each hostile
 value through the window-less driver (poltevra-perintah), on a project made
-from a template, and checks that
+from a template. The ids a request names are the project's own rows
+(items, sections, analyses, components, notes, clauses, revisions), so the
+values reach the handlers' writes rather than stopping at "not found". It
+checks that
 
   - every request gets its one answer line and the session keeps answering;
   - the project, saved now and then, opens again in a fresh engine without a
@@ -37,6 +40,16 @@ NILAI_JAHAT = [
 # Plausible values sent along, so that a request gets past its required
 # fields to the value under test.
 DASAR = {"nama": "Pasangan bata merah 1:4", "uraian": "Pasangan bata merah 1:4", "satuan": "m2", "jenis": "B"}
+
+# The ids a request names are real rows of the project, so that a hostile
+# value gets past "not found" to the handler's write. "id" and "kode" name a
+# row of the operation's own kind; any other operation gets an item and a
+# component.
+ID_MENURUT_AWALAN = {"bagian.": "bagian", "koreksi.": "koreksi", "rks.": "pasal", "revisi.": "revisi"}
+KODE_MENURUT_AWALAN = {"analisa.": "analisa", "ahsp.": "analisa", "item.": "analisa", "pustaka.": "analisa"}
+KUNCI_ID = {"item_id": "item", "bagian_id": "bagian", "pasal_id": "pasal"}
+# Writes after which the ids are read again: they may have removed rows.
+POLA_UBAH_SUSUNAN = re.compile(r"hapus|susun|impor|ganti|urung|ulang")
 
 # Keys whose hostile value would point a write at a file or leave the project.
 KUNCI_LEWAT = {"jalur", "paksa", "folder", "tujuan", "berkas"}
@@ -86,6 +99,59 @@ class Mesin:
         self.p.wait()
 
 
+def awalan(nama):
+    return nama[: nama.index(".") + 1] if "." in nama else nama
+
+
+def jawaban(mesin, nama, args=None):
+    j = mesin.kirim(nama, args)
+    return j.get("ok") or {}
+
+
+def kumpulkan_id(mesin):
+    """The project's rows by kind, read as the screens read them."""
+    buka = jawaban(mesin, "proyek.buka")
+    bagian = (buka.get("rab") or {}).get("bagian") or []
+    return {
+        "bagian": [b["id"] for b in bagian],
+        "item": [i["id"] for b in bagian for i in b.get("item") or []],
+        "analisa": [a["kode"] for a in jawaban(mesin, "analisa.daftar") or []],
+        "komponen": [h["kode"] for h in jawaban(mesin, "harga.daftar").get("harga") or []],
+        "koreksi": [k["id"] for k in jawaban(mesin, "koreksi.daftar").get("koreksi") or []],
+        "pasal": [p["id"] for p in jawaban(mesin, "rks.daftar").get("pasal") or []],
+        "revisi": [r["id"] for r in jawaban(mesin, "revisi.daftar").get("revisi") or []],
+    }
+
+
+def proyek_contoh(mesin, contoh):
+    """A project from a template with a row of each kind the sweep names."""
+    args = {"nama": "Sapu nilai", "paksa": True}
+    if contoh:
+        args["contoh"] = contoh[0]["id"] if isinstance(contoh[0], dict) else contoh[0]
+    mesin.ok("berkas.baru", args)
+    mesin.kirim("analisa.buat", {"uraian": "Pasangan bata merah 1:4 tebal 1/2 bata", "satuan": "m2"})
+    item = kumpulkan_id(mesin)["item"]
+    if item:
+        mesin.kirim("koreksi.tambah", {"item_id": item[0], "isi": "Volume galian diperiksa ulang terhadap gambar."})
+    mesin.kirim("rks.susun")
+    mesin.kirim("revisi.buat", {"keterangan": "Usulan awal"})
+    ids = kumpulkan_id(mesin)
+    if not ids["item"]:
+        raise SystemExit("proyek contoh tanpa pekerjaan: tidak ada id untuk disapu")
+    return ids
+
+
+def args_permintaan(nama, kunci, nilai, ids, acak):
+    a = dict(DASAR)
+    jenis = {"id": ID_MENURUT_AWALAN.get(awalan(nama), "item"),
+             "kode": KODE_MENURUT_AWALAN.get(awalan(nama), "komponen"), **KUNCI_ID}
+    for k, j in jenis.items():
+        if ids.get(j):
+            a[k] = acak.choice(ids[j])
+    a[kunci] = nilai
+    return a
+
+
 def periksa_simpanan(perintah, edisi, data, jalur, mesin, langkah):
     st = mesin.kirim("berkas.simpan", {"jalur": jalur})
     if "gagal" in st:
@@ -118,23 +184,30 @@ def main():
     with tempfile.TemporaryDirectory() as data:
         jalur = os.path.join(data, "sapu")
         m = Mesin(a.perintah, a.edisi, data)
-        info = m.ok("sesi.info")
-        contoh = info.get("contoh") or []
-        args_baru = {"nama": "Sapu nilai", "paksa": True}
-        if contoh:
-            args_baru["contoh"] = contoh[0]["id"] if isinstance(contoh[0], dict) else contoh[0]
-        m.ok("berkas.baru", args_baru)
-        gagal = 0
+        contoh = m.ok("sesi.info").get("contoh") or []
+        ids = proyek_contoh(m, contoh)
+        acak = random.Random(a.acak)
+        gagal = baru = 0
         for n, (o, k, i) in enumerate(kasus, 1):
-            j = m.kirim(o, {**DASAR, k: NILAI_JAHAT[i]})
+            langkah = f"{o} {k}={json.dumps(NILAI_JAHAT[i])[:60]}"
+            j = m.kirim(o, args_permintaan(o, k, NILAI_JAHAT[i], ids, acak))
             gagal += "gagal" in j
+            if "ok" in j and POLA_UBAH_SUSUNAN.search(o):
+                ids = kumpulkan_id(m)
+                # Every item removed: the project is checked, then made again.
+                if not ids["item"]:
+                    periksa_simpanan(a.perintah, a.edisi, data, jalur, m, langkah)
+                    ids = proyek_contoh(m, contoh)
+                    baru += 1
             if n % a.setiap == 0:
-                periksa_simpanan(a.perintah, a.edisi, data, jalur, m, f"{o} {k}={json.dumps(NILAI_JAHAT[i])[:60]}")
+                periksa_simpanan(a.perintah, a.edisi, data, jalur, m, langkah)
         m.ok("berkas.status")
         periksa_simpanan(a.perintah, a.edisi, data, jalur, m, "akhir")
         m.tutup()
     print(f"{len(kasus)} permintaan ({len(operasi)} operasi x {len(kunci)} kunci x {len(NILAI_JAHAT)} nilai"
-          f"{', sampel' if a.sampel else ''}); {gagal} ditolak, sesi utuh, simpanan terbuka tanpa angka mustahil.")
+          f"{', sampel' if a.sampel else ''}) dengan id baris proyek sungguhan; {gagal} ditolak, "
+          f"{len(kasus) - gagal} diterima, {baru} kali proyek dibuat ulang; sesi utuh, "
+          f"simpanan terbuka tanpa angka mustahil.")
 
 
 if __name__ == "__main__":

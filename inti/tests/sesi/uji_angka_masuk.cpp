@@ -71,6 +71,27 @@ TEST_F(AngkaMasuk, TeksBukanAngkaDitolakDanRupiahDibaca) {
   }
 }
 
+// Callers below the session (reports, file import) run operations without
+// its write wrapper: a refused number leaves nothing of the write behind,
+// also what the handler wrote before it read the number.
+TEST_F(AngkaMasuk, TeksBukanAngkaTidakMeninggalkanTulisanDiPanggilanLangsung) {
+  const std::string proyek = k->sesi.isi.proyek->proyek_id;
+  const std::pair<const char*, json> kasus[] = {
+      {"item.ubah", {{"id", item}, {"uraian", "Pembersihan dan perataan lapangan"}, {"hs_manual", "abc"}}},
+      {"proyek.ubah", {{"id", proyek}, {"nama", "Gedung Serbaguna Desa Cikole"}, {"ikk", "12,5 m3"}}},
+      {"jadwal.waktu", {{"proyek_id", proyek}, {"minggu", "1.2.3"}}},
+  };
+  for (const auto& [operasi, args] : kasus) {
+    SCOPED_TRACE(operasi);
+    const std::string sebelum = uji::isi_db(db());
+    HasilOperasi h = jalankan_operasi(db(), operasi, args);
+    ASSERT_FALSE(h);
+    EXPECT_NE(h.galat().pesan.find("bukan satu angka yang jelas"), std::string::npos);
+    EXPECT_TRUE(uji::isi_db(db()) == sebelum) << "tulisan penangan tertinggal";
+    EXPECT_TRUE(sqlite3_get_autocommit(db().h()));
+  }
+}
+
 TEST_F(AngkaMasuk, HargaKomponenDanItemBaruDariTeksRupiah) {
   uji::panggil(*k, "komponen.buat", {{"nama", "Semen Portland 50 kg"}, {"satuan", "zak"}, {"harga", "Rp 65.000"}});
   EXPECT_EQ(teks("SELECT harga FROM harga WHERE nama = 'Semen Portland 50 kg'"), "65000.0");

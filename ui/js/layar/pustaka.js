@@ -197,7 +197,17 @@ export async function tampil(area, app) {
     } catch {
       return;
     }
-    toast((r?.analisa ?? 0) + " analisa dan " + (r?.komponen ?? 0) + " komponen digabungkan (kode yang bentrok diberi nomor baru).");
+    const ringkas = (r?.analisa ?? 0) + " analisa dan " + (r?.komponen ?? 0) + " komponen digabungkan (kode yang bentrok diberi nomor baru).";
+    // Rows holding an amount no estimate can hold stay out, each named with its reason.
+    const dilewati = Array.isArray(r?.dilewati) ? r.dilewati : [];
+    if (dilewati.length)
+      dialog({
+        judul: "Sebagian isi pustaka tidak digabungkan",
+        isi:
+          `<p>${esc(ringkas)}</p><p>${esc("Baris berikut dilewati; perbaiki di pustaka asalnya lalu gabungkan lagi bila perlu:")}</p>` +
+          `<ul class="daftar-peringatan">${dilewati.map((p) => `<li>${esc(p)}</li>`).join("")}</ul>`,
+      });
+    else toast(ringkas);
     gambarUlang();
   });
 }
