@@ -223,7 +223,7 @@ class DaftarHarga:
                 uraian = per_k[cocok[0]]["uraian"] if cocok[0] in per_k else per_h[cocok[0]]["name"]
                 self.nama[kode] = f"{rapikan(uraian)} (analisa {cocok[0]})"
 
-    def cari_nama(self, kelas, nama, satuan=None):
+    def cari_nama(self, kelas, nama, satuan=None, uraian=""):
         """By the code the priced analyses give the same name, else by the
         list's names; of several codes with that name, the one the analyses
         use most."""
@@ -238,10 +238,25 @@ class DaftarHarga:
         # A name the table cell cut short ("Guiding Block Go Difabel
         # Stainless") stands for the list's names it begins, in its unit.
         if satuan and len(k[1]) >= PANJANG_AWALAN:
-            return self.satu_harga({kd for (kl, n), kds in self.per_nama.items()
-                                    if kl == kelas and n.startswith(k[1]) for kd in kds
-                                    if self.satuan[kd] == satuan_sd(satuan)})
+            calon = {kd for (kl, n), kds in self.per_nama.items()
+                     if kl == kelas and n.startswith(k[1]) for kd in kds
+                     if self.satuan[kd] == satuan_sd(satuan)}
+            return self.satu_harga(calon) or self.menurut_uraian(calon, nama, uraian)
         return None
+
+    def menurut_uraian(self, calon, nama, uraian):
+        """Of the list's names a cut name begins, the one whose remaining
+        words the analysis's own description holds, most of them winning
+        ("Komponen Struktur Jembatan Baja" in "Struktur Jembatan Baja
+        Standar" is M312 Standar, not M311 Non Standar/Khusus)."""
+        kata_uraian = set(kata(uraian))
+        skor = collections.defaultdict(set)
+        for kd in calon:
+            sisa = [w for w in kata(self.nama[kd]) if w not in set(kata(nama))]
+            if sisa and all(w in kata_uraian for w in sisa):
+                skor[len(sisa)].add(kd)
+        terbaik = skor[max(skor)] if skor else set()
+        return next(iter(terbaik)) if len(terbaik) == 1 else None
 
     def satu_harga(self, calon):
         """Of several codes for one name: the one the analyses use most, or
@@ -264,6 +279,10 @@ def kunci_nama(nama):
     is how the analyses shorten the list's "Agr"."""
     n = rapikan(nama).lower().replace("pch mesin", "").replace("aggregat", "agregat")
     return re.sub(r"[^a-z0-9]", "", n)
+
+
+def kata(teks):
+    return re.findall(r"[a-z0-9]+", rapikan(teks).lower())
 
 
 def kode_tenaga(nama):
@@ -347,7 +366,7 @@ def petakan(k, h, hsd):
             if kandidat:
                 kode = kandidat.pop(0)[1]
         if not kode:
-            kode = hsd.cari_nama(kelas, nama_tercetak(nama), c[2])
+            kode = hsd.cari_nama(kelas, nama_tercetak(nama), c[2], k["uraian"])
         if not kode or kode not in hsd.harga:
             return None, f"sumber daya tidak dikenal di daftar harga: {nama} ({c[2]})"
         hasil.append((kode, koef, nama_tercetak(nama)))
