@@ -539,12 +539,16 @@ def catatan_sendiri(kode, catatan):
     return catatan if PENANDA_SENDIRI in catatan else catatan + "; " + PENANDA_SENDIRI
 
 
+# The annex prints pay item 1.2 for information only, without components
+# or a price, and has no analysis of 1.8.(1): both lump sums are priced in
+# the project, never from a figure of ours.
 CATATAN_SENDIRI = {
-    "1.2": "Mobilisasi: satu lumsum, harganya rincian biaya mobilisasi dan demobilisasi yang disusun di proyek "
-           "menurut cara AHSP Bina Marga; " + PENANDA_SENDIRI,
-    "1.8.(1)": "Manajemen dan keselamatan lalu lintas: satu lumsum, harganya rincian rambu sementara, kerucut, lampu, "
-               "pagar pengarah dan petugas bendera yang disusun di proyek menurut cara AHSP Bina Marga; "
-               + PENANDA_SENDIRI,
+    "1.2": "Mobilisasi: satu lumsum; harganya (komponen LS.1.2) total rincian mobilisasi dan demobilisasi proyek "
+           "menurut cara AHSP Bina Marga di layar Alat berat & mobilisasi (Terapkan), yang luas dan harganya diisi dari survei/penawaran setempat; "
+           "tabel terbitan tidak memuat analisa berharga untuk mata pembayaran ini; " + PENANDA_SENDIRI,
+    "1.8.(1)": "Manajemen dan keselamatan lalu lintas: satu lumsum; harganya (komponen LS.1.8 di harga dasar) diisi "
+               "penyusun dari rincian rambu sementara, kerucut, lampu, pagar pengarah dan petugas bendera menurut cara "
+               "AHSP Bina Marga; tabel terbitan tidak memuat analisanya; " + PENANDA_SENDIRI,
 }
 
 
