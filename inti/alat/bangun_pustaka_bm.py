@@ -83,7 +83,12 @@ KATEGORI = {"labor": "L", "material": "M", "equipment": "E"}
 KELAS_KOMPONEN = {"upah": "L", "bahan": "M", "alat": "E"}
 # Printed labour names of the component file by how they begin.
 TENAGA = [("pekerja", "L01"), ("tukang", "L02"), ("mandor", "L03")]
-KODE_SD = re.compile(r"([LME]\d{2,3}[a-z]?)(?![0-9])")
+# "EI612a" is the list's code for another analysis used as a material
+# (6.1.(2a) at its price before overhead); the analyses print it "EI-612a".
+KODE_SD = re.compile(r"(EI-?\d{3,4}[a-z]?|[LME]\d{2,3}[a-z]?)(?![0-9])")
+# A list row whose name carries the sheet's subtotal ("Kursi Taman Cast Iron
+# + Kayu Sub Total Material 1.500.000,00") is still the row of its code.
+SUBTOTAL = re.compile(r"\s+Sub Total (?:Material|Tenaga|Peralatan)\s+[\d.,]+$")
 # A name that carries the next row's numbers (PDF debris) cannot be trusted.
 SAMPAH = re.compile(r"\d[.,]\d{2,}\s+\d|\d+\.\d{3},\d{2}")
 # The priced file's descriptions often begin with the previous cell's unit.
@@ -142,10 +147,18 @@ class DaftarHarga:
 
     def __init__(self, baris, dipakai):
         self.baris = collections.defaultdict(list)
+        subtotal = collections.defaultdict(list)
         for b in baris:
-            kode = b["code"] or next((m.group(1) for m in KODE_SD.finditer(b["name"])), "")
-            if not b["junk"] and kode:
+            kode = b["code"] or next((kode_sd(m) for m in KODE_SD.finditer(b["name"])), "")
+            if not kode:
+                continue
+            if not b["junk"]:
                 self.baris[kode].append(dict(b, code=kode, name=b["name"] if b["code"] else nama_tercetak(b["name"]).rstrip(" ()")))
+            elif SUBTOTAL.search(b["name"]):
+                subtotal[kode].append(dict(b, code=kode, name=SUBTOTAL.sub("", b["name"])))
+        for kode, bs in subtotal.items():
+            if kode not in self.baris:
+                self.baris[kode] = bs
         self.harga, self.nama, self.satuan, self.kelas, self.sumber = {}, {}, {}, {}, {}
         for kode, bs in self.baris.items():
             pakai = dipakai.get(kode, collections.Counter())
@@ -196,7 +209,21 @@ class DaftarHarga:
             elif self.nama[kode].endswith("/m'"):
                 self.satuan[kode] = "m'"  # the unit printed at the end of the name
 
-    def cari_nama(self, kelas, nama):
+    def analisa_bersarang(self, per_h, per_k):
+        """The list's EI codes are analyses of the annex used as materials,
+        priced at their F before the 10 % (EI612a = 6.1.(2a), F / 1,10).
+        Where the code's digits and that price single out one analysis, the
+        resource carries its name and code; the list's own names are cut."""
+        self.analisa = {}
+        for kode in [k for k in self.harga if k.startswith("EI")]:
+            cocok = [k for k, h in per_h.items() if re.sub(r"[.()]", "", k) == kode[2:] and h["F"]
+                     and abs(h["F"] / BIAYA_UMUM - self.harga[kode]) <= TOLERANSI_JUMLAH * self.harga[kode]]
+            if len(cocok) == 1:
+                self.analisa[kode] = cocok[0]
+                uraian = per_k[cocok[0]]["uraian"] if cocok[0] in per_k else per_h[cocok[0]]["name"]
+                self.nama[kode] = f"{rapikan(uraian)} (analisa {cocok[0]})"
+
+    def cari_nama(self, kelas, nama, satuan=None, uraian=""):
         """By the code the priced analyses give the same name, else by the
         list's names; of several codes with that name, the one the analyses
         use most."""
@@ -205,10 +232,46 @@ class DaftarHarga:
             (kode, n), *lain = self.nama_h[k].most_common(2) + [(None, 0)]
             if kode in self.harga and n > lain[0][1]:
                 return kode
-        kode = sorted(self.per_nama.get(k, ()), key=lambda c: (-self.pakai[c], c))
+        kode = self.satu_harga(self.per_nama.get(k, ()))
+        if kode:
+            return kode
+        # A name the table cell cut short ("Guiding Block Go Difabel
+        # Stainless") stands for the list's names it begins, in its unit.
+        if satuan and len(k[1]) >= PANJANG_AWALAN:
+            calon = {kd for (kl, n), kds in self.per_nama.items()
+                     if kl == kelas and n.startswith(k[1]) for kd in kds
+                     if self.satuan[kd] == satuan_sd(satuan)}
+            return self.satu_harga(calon) or self.menurut_uraian(calon, nama, uraian)
+        return None
+
+    def menurut_uraian(self, calon, nama, uraian):
+        """Of the list's names a cut name begins, the one whose remaining
+        words the analysis's own description holds, most of them winning
+        ("Komponen Struktur Jembatan Baja" in "Struktur Jembatan Baja
+        Standar" is M312 Standar, not M311 Non Standar/Khusus)."""
+        kata_uraian = set(kata(uraian))
+        skor = collections.defaultdict(set)
+        for kd in calon:
+            sisa = [w for w in kata(self.nama[kd]) if w not in set(kata(nama))]
+            if sisa and all(w in kata_uraian for w in sisa):
+                skor[len(sisa)].add(kd)
+        terbaik = skor[max(skor)] if skor else set()
+        return next(iter(terbaik)) if len(terbaik) == 1 else None
+
+    def satu_harga(self, calon):
+        """Of several codes for one name: the one the analyses use most, or
+        any where they all carry the same price (the list repeats a material
+        under new codes, e.g. M226 and M294a "Beton fast track 8 jam")."""
+        kode = sorted(calon, key=lambda c: (-self.pakai[c], c))
         if len(kode) == 1 or (len(kode) > 1 and self.pakai[kode[0]] > self.pakai[kode[1]]):
             return kode[0]
+        if kode and len({round(self.harga[c], 2) for c in kode}) == 1:
+            return kode[0]
         return None
+
+
+# The shortest cut name that may stand for the longer names it begins.
+PANJANG_AWALAN = 12
 
 
 def kunci_nama(nama):
@@ -216,6 +279,10 @@ def kunci_nama(nama):
     is how the analyses shorten the list's "Agr"."""
     n = rapikan(nama).lower().replace("pch mesin", "").replace("aggregat", "agregat")
     return re.sub(r"[^a-z0-9]", "", n)
+
+
+def kata(teks):
+    return re.findall(r"[a-z0-9]+", rapikan(teks).lower())
 
 
 def kode_tenaga(nama):
@@ -228,9 +295,13 @@ def kode_tenaga(nama):
 
 def kode_dalam_nama(nama, hsd):
     for m in reversed(list(KODE_SD.finditer(nama))):
-        if m.group(1) in hsd.harga:
-            return m.group(1)
+        if kode_sd(m) in hsd.harga:
+            return kode_sd(m)
     return None
+
+
+def kode_sd(m):
+    return m.group(1).replace("-", "")
 
 
 def nama_tercetak(nama):
@@ -295,7 +366,7 @@ def petakan(k, h, hsd):
             if kandidat:
                 kode = kandidat.pop(0)[1]
         if not kode:
-            kode = hsd.cari_nama(kelas, nama_tercetak(nama))
+            kode = hsd.cari_nama(kelas, nama_tercetak(nama), c[2], k["uraian"])
         if not kode or kode not in hsd.harga:
             return None, f"sumber daya tidak dikenal di daftar harga: {nama} ({c[2]})"
         hasil.append((kode, koef, nama_tercetak(nama)))
@@ -315,7 +386,7 @@ def gabung_komponen(komp, h):
 
 
 def kelas_sd(kode):
-    return kode[0]
+    return "M" if kode.startswith("EI") else kode[0]
 
 
 def harga_komponen(komp, h, hsd):
@@ -344,6 +415,7 @@ def bangun():
     # The component file breaks some long codes with a blank
     # ("7.12.(3).450.40 0.45" for 7.12.(3).450.400.45).
     per_k = {k["kode"].replace(" ", ""): k for k in K}
+    hsd.analisa_bersarang(per_h, per_k)
     tinjauan = []
     dicetak, sebagian = {}, {}
 
@@ -467,12 +539,16 @@ def catatan_sendiri(kode, catatan):
     return catatan if PENANDA_SENDIRI in catatan else catatan + "; " + PENANDA_SENDIRI
 
 
+# The annex prints pay item 1.2 for information only, without components
+# or a price, and has no analysis of 1.8.(1): both lump sums are priced in
+# the project, never from a figure of ours.
 CATATAN_SENDIRI = {
-    "1.2": "Mobilisasi: satu lumsum, harganya rincian biaya mobilisasi dan demobilisasi yang disusun di proyek "
-           "menurut cara AHSP Bina Marga; " + PENANDA_SENDIRI,
-    "1.8.(1)": "Manajemen dan keselamatan lalu lintas: satu lumsum, harganya rincian rambu sementara, kerucut, lampu, "
-               "pagar pengarah dan petugas bendera yang disusun di proyek menurut cara AHSP Bina Marga; "
-               + PENANDA_SENDIRI,
+    "1.2": "Mobilisasi: satu lumsum; harganya (komponen LS.1.2) total rincian mobilisasi dan demobilisasi proyek "
+           "menurut cara AHSP Bina Marga di layar Alat berat & mobilisasi (Terapkan), yang luas dan harganya diisi dari survei/penawaran setempat; "
+           "tabel terbitan tidak memuat analisa berharga untuk mata pembayaran ini; " + PENANDA_SENDIRI,
+    "1.8.(1)": "Manajemen dan keselamatan lalu lintas: satu lumsum; harganya (komponen LS.1.8 di harga dasar) diisi "
+               "penyusun dari rincian rambu sementara, kerucut, lampu, pagar pengarah dan petugas bendera menurut cara "
+               "AHSP Bina Marga; tabel terbitan tidak memuat analisanya; " + PENANDA_SENDIRI,
 }
 
 
@@ -524,6 +600,8 @@ def tulis(hsd, dicetak, tetap, lama):
         catatan = KUTIPAN + hal
         if kode in tetap:
             catatan += "; koefisien sama di dua transkripsi, harga satuan tercetak tidak terkonfirmasi (" + v[4] + ")"
+        for kd in dict.fromkeys(kd for kd, _, _ in komp if harga_nol(hsd, kd)):
+            catatan += f"; {hsd.nama[kd]} ({kd}) tercetak Rp 0 di daftar Upah Bahan, harganya diisi setempat"
         rows[kode] = [kode, uraian, satuan, 0, catatan, baris_komponen(komp, sd, posisi, hsd)]
     for r in sendiri:
         r[5] = [[posisi[c[0]]] + list(c[1:]) for c in r[5]]
@@ -632,18 +710,49 @@ def acuan_bm(hsd, lama_acuan, dipakai):
     the priced analyses where the list lacks it), then the committed pattern
     rows and our own rows as they stand."""
     baris = []
-    for kode in sorted(dipakai, key=urut_sd):
+    for kode in sorted(set(dipakai) | set(baris_daftar_bersih(hsd)), key=urut_sd):
         if kode not in hsd.harga or not hsd.harga[kode] > 0:
             continue
         sumber = (f"Lampiran V, daftar Upah Bahan baris {hsd.sumber[kode]}" if hsd.sumber[kode]
                   else "Lampiran V, harga satuan pada contoh analisa")
+        if kode in hsd.analisa:
+            sumber += f" = harga satuan analisa {hsd.analisa[kode]} tanpa biaya umum dan keuntungan (F / 1,10)"
         baris.append([f"{hsd.nama[kode]} ({kode})", hsd.satuan[kode], bulat(round(hsd.harga[kode], 2)), None, [kode],
                       sumber])
     for r in lama_acuan["acuan"]:
         if r[3] is not None or (r[4] and r[4][0] in ACUAN_BUKAN_DAFTAR):
             baris.append(r)
-    return {"catatan": CATATAN_ACUAN, "acuan": baris,
-            "tidak_diisi": [t for t in lama_acuan.get("tidak_diisi", []) if t["kode"] in ACUAN_BUKAN_DAFTAR]}
+    tidak_diisi = [t for t in lama_acuan.get("tidak_diisi", []) if t["kode"] in ACUAN_BUKAN_DAFTAR]
+    for kode in sorted(dipakai, key=urut_sd):
+        if harga_nol(hsd, kode):
+            tidak_diisi.append({"kode": kode, "nama": hsd.nama[kode], "satuan": hsd.satuan[kode],
+                                "alasan": f"harga tercetak Rp 0 di daftar Upah Bahan Lampiran V baris {hsd.sumber[kode]}; "
+                                          "isi dari survei/penawaran setempat"})
+    return {"catatan": CATATAN_ACUAN, "acuan": baris, "tidak_diisi": tidak_diisi}
+
+
+# A list name that begins inside the cell before ("1 200 mikron) Cat ...",
+# "60 cm"), runs two rows together ("ukuran 150 x x 50 mm") or stops inside
+# a word or a phrase ("untuk daerah bas", "mutu SS400 atau").
+NAMA_TERPOTONG = re.compile(r"^[^A-Za-z]|^[a-z]|\bx x\b|(?:,|\batau|\btinggi|\bdiameter [A-Z]|\b(?!cm\b|mm\b|m\b|set\b)[a-z]{1,3})$")
+
+
+def baris_daftar_bersih(hsd):
+    """Codes of the price list no analysis of the library uses whose row is
+    clean: one price above zero, a whole name and a printed unit. An
+    estimator's own analysis that names the annex code gets its price."""
+    satuan_dikenal = set(SATUAN_SD.values())
+    for kode, bs in hsd.baris.items():
+        nama = rapikan(bs[0]["name"])
+        if (len({round(b["price"], 2) for b in bs}) == 1 and bs[0]["price"] > 0 and not NAMA_TERPOTONG.search(nama)
+                and nama.count("(") == nama.count(")") and satuan_sd(bs[0]["unit"]) in satuan_dikenal):
+            yield kode
+
+
+def harga_nol(hsd, kode):
+    """A resource the annex lists at Rp 0: its analyses add up only because
+    the annex leaves that material unpriced."""
+    return kode in hsd.harga and hsd.sumber[kode] and not hsd.harga[kode] > 0
 
 
 def teks_acuan(d):

@@ -546,6 +546,14 @@ TEST(DataAcuan, AcuanBmKodeAdaDiPustaka) {
   PERLU_DOKUMEN(pustaka, berkas_data::PUSTAKA_BM);
   const AcuanHarga a = urai_acuan_bm(teks);
   const auto sd = kode_sd(urai_pustaka(pustaka, {}));
+  // A row of the annex's price list may name a code no library analysis
+  // uses: an estimator's own analysis with that code takes its price.
+  std::set<std::string> dari_daftar;
+  const json dokumen = urai(teks);
+  for (const json& r : dokumen["acuan"])
+    if (r.size() > 5 && r[4].is_array() && r[4].size() == 1 && r[5].is_string() &&
+        r[5].get<std::string>().starts_with("Lampiran V, daftar Upah Bahan baris "))
+      dari_daftar.insert(r[4][0].get<std::string>());
   std::set<std::string> dipakai;
   bool masih_kode = true;
   for (const auto& b : a.acuan) {
@@ -559,7 +567,7 @@ TEST(DataAcuan, AcuanBmKodeAdaDiPustaka) {
     // Code rows come first, so a resource with a code row never falls to a pattern.
     EXPECT_TRUE(masih_kode) << "baris berkode sesudah baris berpola: " << b.nama;
     for (const auto& k : b.kode) {
-      EXPECT_TRUE(sd.count(k)) << "kode acuan BM tidak ada di pustaka: " << k;
+      EXPECT_TRUE(sd.count(k) || dari_daftar.count(k)) << "kode acuan BM tidak ada di pustaka: " << k;
       EXPECT_TRUE(dipakai.insert(k).second) << "kode acuan BM ganda: " << k;
     }
   }

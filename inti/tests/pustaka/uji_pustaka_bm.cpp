@@ -1,4 +1,4 @@
-// The road library against figures printed in the annex: twenty analyses
+// The road library against figures printed in the annex: analyses
 // across the divisions, each with its unit, every coefficient and the printed
 // unit price F, which the components must give again at the annex's basic
 // prices (plus 10 % overhead and profit). The figures below are typed from
@@ -55,6 +55,16 @@ const std::vector<AnalisaCetak>& tercetak() {
     {"4.1.(1)", "liter", 461, 22572.11, {{"L01", 0.0071}, {"L03", 0.0018}, {"E41", 0.0018}, {"E05", 0.0022}, {"E03", 0.0023}, {"M31a", 1.79}}},
     {"8.2.(1)", "m3", 1464, 46703535.86, {{"L01", 10.7095}, {"L03", 2.6774}, {"M600", 1.02}, {"M198", 54.45}, {"M129", 3.825}, {"E05", 2.6774}, {"E12", 2.6774}, {"E76", 2.6774}}},
     {"10.1.(1)", "m3", 2914, 71257.58, {{"L01", 0.0504}, {"L03", 0.0039}, {"E08", 0.1208}, {"E10a", 0.0387}}},
+    // Another analysis as a material: the tack coat 6.1.(2a) at its price
+    // before overhead, the list's EI612a.
+    {"10.1.(9a)", "m3", 2946, 2223561.37, {{"L01", 1.1621}, {"L03", 0.0465}, {"M92", 0.1807}, {"M91", 0.5709}, {"M12", 9.588}, {"M10", 62.73}, {"EI612a", 9.35}, {"E05", 0.1406}, {"E26", 0.1406}, {"E76", 0.1406}, {"E15", 0.0165}, {"E01", 0.0465}, {"E12", 0.0465}, {"E08", 0.8546}, {"E19a", 0.5578}}},
+    // A list row whose name carries the sheet's subtotal (M370b).
+    {"9.3.(28a)", "buah", 2352, 2102941.43, {{"L01", 0.2}, {"L02", 0.1}, {"L03", 0.1}, {"M370b", 1}}},
+    // A component name the table cut short ("Guiding Block Go Difabel Stainless").
+    {"9.3.(7a)", "m2", 2269, 893152.51, {{"L01", 0.241}, {"L03", 0.0402}, {"M369", 15}, {"M322f", 5}, {"E71", 0.0402}}},
+    // A cut name that begins three list names ("Komponen Struktur Jembatan
+    // Baja"): the analysis says which, M312 Standar.
+    {"7.4.(3)", "kg", 1147, 44942.23, {{"L01", 0.0001}, {"L02", 0.00002}, {"L03", 0.00002}, {"M312", 1}, {"E29a", 0.00102}, {"E51", 0.00002}}},
     {"7.1.(8)", "m3", 1022, 1503430.47, {{"L01", 0.4819}, {"L02", 0.5301}, {"L03", 0.0964}, {"M12", 238.525}, {"M01a", 0.4656}, {"M03", 1.1842}, {"M19", 0.014}, {"M73a", 0.4451}, {"M171", 1.827}, {"E15", 0.0071}, {"E80", 0.0482}, {"E49", 0.2618}, {"E23", 0.0394}, {"E20", 0.2892}}},
   };
   return daftar;
@@ -121,7 +131,7 @@ TEST(PustakaBmTercetak, CatatanMengutipLampiranHanyaPadaBarisTercetak) {
     if (catatan.find("tidak terkonfirmasi") != std::string::npos) ++sebagian;
     ++dikutip;
   }
-  EXPECT_GE(dikutip - sebagian, 580u);
+  EXPECT_GE(dikutip - sebagian, 650u);
   EXPECT_GT(sendiri, 0u);
 }
 
