@@ -99,6 +99,9 @@ KONVERSI = {("oj", "oh"): "tenaga tercetak per jam (OJ) dijadikan OH: koefisien 
             ("hari", "jam"): "alat tercetak per hari dijadikan per jam: koefisien × 7",
             ("m3", "liter"): "air tercetak per m3 dijadikan liter: koefisien × 1.000"}
 KODE_SD = re.compile(r"^[A-Z][A-Za-z]{0,2}\.[0-9][0-9A-Za-z.]*$")
+# A code the printing set with a comma for its last dot ("E.11,o") or with the
+# closing bracket of the name beside it ("B.06.a.1)").
+KODE_CETAK_CACAT = re.compile(r"^([A-Z][A-Za-z]{0,2}\.[0-9][0-9A-Za-z.]*?)(?:,([a-z])|\))$")
 ANGKA = re.compile(r"^-?\d{1,3}(\.\d{3})*(,\d+)?$|^-?\d+(,\d+)?$")
 
 
@@ -128,7 +131,7 @@ def satuan(s):
 
 def nama_sd(nama, kode):
     """A resource's name without the code and footnote marks the transcription ran into it."""
-    nama = nama.replace(kode, " ")
+    nama = " ".join(t for t in nama.split() if kode_cetak(t) != kode)
     nama = re.sub(r"(^|\s)(\d\*+|\*+\d?|\d+\*\*?)(?=\s|$)", " ", nama)
     return re.sub(r"\s+", " ", nama).strip(" ;")
 
@@ -136,6 +139,10 @@ def nama_sd(nama, kode):
 def satuan_cetak(jenis, sat):
     """Labour printed per "jam" is per man-hour (OJ)."""
     return "OJ" if jenis == "A" and satuan(sat) == "jam" else sat
+
+
+def jenis_kode(kode):
+    return "A" if kode.startswith("L.") else "C" if kode.startswith(("E.", "To.", "T.", "G.")) else "B"
 
 
 def kata_awal(nama):
@@ -155,6 +162,14 @@ def bersihkan_nama(nama):
     for pola in EKOR_NAMA:
         nama = re.sub(pola, "", nama)
     return re.sub(r"\s+", " ", nama).strip()
+
+
+def kode_cetak(t):
+    """The code a printed token stands for, or None."""
+    if KODE_SD.match(t):
+        return t
+    m = KODE_CETAK_CACAT.match(t)
+    return (m.group(1) + ("." + m.group(2) if m.group(2) else "")) if m else None
 
 
 def baca_baris(k):
@@ -180,8 +195,8 @@ def baca_baris(k):
                   if satuan(tok[j]) == satuan(sat) and angka(tok[j + 1]) == koef), None)
         if i is None:
             return None, "baris " + nama + " tidak memuat satuan dan koefisiennya"
-        if i >= 0 and KODE_SD.match(tok[i]):
-            kode, nama = tok[i], None
+        if i >= 0 and kode_cetak(tok[i]):
+            kode, nama = kode_cetak(tok[i]), None
         else:
             # Only a row that starts with its number holds its whole name.
             kata = tok[:i + 1]
@@ -202,13 +217,19 @@ def baca_baris(k):
     label = kode or nama
     if not sisa:
         return hasil, None
-    if sisa in SISA_CETAK:
+    # One number alone after the coefficient is a price whose amount was
+    # lost or a figure of the column beside it; either way it cannot be
+    # checked, so the coefficient stands and the number is not taken as a price.
+    if sisa in SISA_CETAK or (len(sisa) == 1 and angka(sisa[0]) is not None):
         hasil["sisa"] = " ".join(sisa)
         return hasil, None
     if len(sisa) == 2:
         h, j = angka(sisa[0]), angka(sisa[1])
         if h is None or j is None:
-            return None, label + ": harga/jumlah tidak terbaca (" + " ".join(sisa) + ")"
+            # Price and amount misprinted ("2.196.07", "17,778,57"): the
+            # coefficient stands, no price is read from the line.
+            hasil["sisa"] = "harga/jumlah tak terbaca " + " ".join(sisa)
+            return hasil, None
         # The amount is computed from the unrounded coefficient: allow half a
         # unit of the coefficient's last printed decimal, or 1 %.
         desimal = len(ekor[1].split(",")[1]) if "," in ekor[1] else 0
@@ -217,6 +238,17 @@ def baca_baris(k):
         hasil["harga"] = h
         return hasil, None
     return None, label + ": baris memuat tabel lain (" + " ".join(sisa)[:40] + ")"
+
+
+def periksa_tabel(terbaca):
+    """Why the lines of one table cannot stand together, or None: in a table
+    that prints price and amount, a line printing one number alone may hold
+    the price where the coefficient belongs ("E.20.b jam 372.097,42")."""
+    if any(b["harga"] for _, _, b, _ in terbaca):
+        for _, _, b, _ in terbaca:
+            if b["harga"] is None and b["sisa"] is None:
+                return (b["kode"] or b["nama"]) + ": tabel mencetak harga, baris ini tidak; koefisien tidak dapat diperiksa"
+    return None
 
 
 class Sd:
@@ -248,7 +280,9 @@ class Sd:
         kode = self.kecil.get(kode.lower(), kode)
         i = self.posisi.get(kode)
         if i is None:
-            nama = self.nama_analisa.get(kode) or nama or self.nama_lain.get(kode) or NAMA_TAK_TERCETAK.format(kode)
+            # A wrapped tail of the row above ("beton52mm,3.5m3 / jam 1") is no name.
+            nama = (self.nama_analisa.get(kode) or (nama if nama and nama_bersih(nama) else None)
+                    or self.nama_lain.get(kode) or NAMA_TAK_TERCETAK.format(kode))
             return [kode, nama, sat_pustaka, jenis], FAKTOR.get((satuan(sat), satuan(sat_pustaka)), 1)
         r = self.daftar[i]
         if satuan(r[2]) == satuan(sat):
@@ -256,8 +290,10 @@ class Sd:
         if (satuan(sat), satuan(r[2])) in FAKTOR:
             return r, FAKTOR[(satuan(sat), satuan(r[2]))]
         # Another unit of the same code is another resource (the annex prices
-        # sand per m3 in one table and per kg in another).
-        if kata_awal(nama) != kata_awal(r[1]):
+        # sand per m3 in one table and per kg in another, and prints bentonite
+        # per kg under the code of clean water per m3); a name that is not
+        # whole, or a code of another kind than the line, leaves it unread.
+        if kata_awal(nama) != kata_awal(r[1]) and (not nama_bersih(nama) or jenis_kode(kode) != jenis):
             return None, kode + ": kode yang sama dicetak untuk " + nama + " (" + sat + ") dan " + r[1] + " (" + r[2] + ")"
         lain = kode + "#" + satuan(sat_pustaka)
         if lain in self.posisi:
@@ -286,7 +322,7 @@ def nama_tercetak(sumber):
     for r in sumber:
         for k in r["c"]:
             bacaan, _ = baca_baris(k)
-            if bacaan and bacaan["kode"] and nama_sd(k[2], bacaan["kode"]):
+            if bacaan and bacaan["kode"] and nama_bersih(nama_sd(k[2], bacaan["kode"])):
                 hitung[bacaan["kode"]][nama_sd(k[2], bacaan["kode"])] += 1
     return {kode: sorted(c.items(), key=lambda x: (-x[1], x[0]))[0][0] for kode, c in hitung.items()}
 
@@ -381,6 +417,8 @@ def bangun():
                 if bacaan["sisa"]:
                     sisa.append(bacaan["sisa"])
             if not alasan:
+                alasan = periksa_tabel(terbaca)
+            if not alasan:
                 komp, konversi = [], []
                 for rec, f, bacaan, sat in terbaca:
                     pos = sd.tambah(rec)
@@ -472,7 +510,8 @@ def lampiran(sumber, pustaka):
     """The Normatif/Informatif column of every analysis of the library the annex lists."""
     lama = json.loads((DATA / "lampiran-iv.json").read_text(encoding="utf-8"))
     ada = {a[0] for a in json.loads(pustaka)["ahsp"]}
-    status = dict(lama["status"])
+    # An analysis that left the library takes its status with it.
+    status = {k: v for k, v in lama["status"].items() if k in ada}
     for r in sumber:
         if r["code"] in ada and r["sub"] in ("Normatif", "Informatif"):
             status[r["code"]] = r["sub"][0]
