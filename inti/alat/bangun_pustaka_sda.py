@@ -54,6 +54,7 @@ HALAMAN_CETAK = 280  # printed page = PDF page + 280
 JAM_PER_HARI = 7
 LITER_PER_M3 = 1000
 TOLERANSI_JUMLAH = 0.01
+BEDA_SATUAN_HARGA = 0.1  # a printed price this far off the A.4 price is of another unit
 RASIO_MANDOR = (0.01, 0.2)  # foreman per labourer as tables commonly print it
 PENANDA_SATU = "koefisien dari satu transkripsi"
 KET_BACAAN = ("\"bacaan\" = jumlah baris tabel analisa yang mencetak harga itu; \"beda\" = harga lain yang tercetak "
@@ -82,6 +83,10 @@ BENDERA_TOLAK = {
     "MISSING_UNIT": "satuan analisa tidak terbaca",
     "MISSING_CODE": "kode tidak tercetak",
     "SUSPECT_MERGED_RESOURCE_NAME": "nama sumber daya tergabung dengan kolom lain",
+    # The transcriber could not read a line's name there: a line of the table
+    # is missing or doubled ("Penulangan dan Pengecoran" without its steel).
+    "UNREADABLE_RESOURCE_NAME": "nama sumber daya tidak terbaca; tabel tidak lengkap",
+    "resource name unreadable": "nama sumber daya tidak terbaca; tabel tidak lengkap",
 }
 # Column heads and footers a description picks up from the table beside it.
 EKOR_NAMA = [r"\s*Normatif\s*/\s*No Kode Item Pekerjaan Satuan Informatif.*$", r"\s*Harga satuan\s*Jumlah\s*$",
@@ -98,10 +103,13 @@ KONVERSI = {("oj", "oh"): "tenaga tercetak per jam (OJ) dijadikan OH: koefisien 
             ("jam", "hari"): "alat tercetak per jam dijadikan per hari: koefisien ÷ 7",
             ("hari", "jam"): "alat tercetak per hari dijadikan per jam: koefisien × 7",
             ("m3", "liter"): "air tercetak per m3 dijadikan liter: koefisien × 1.000"}
-KODE_SD = re.compile(r"^[A-Z][A-Za-z]{0,2}\.[0-9][0-9A-Za-z.]*$")
+KODE_SD = re.compile(r"^[A-Z][A-Za-z]{0,2}\.[0-9][0-9A-Za-z.+]*$")  # "G.04a+b": rod and bar as one
 # A code the printing set with a comma for its last dot ("E.11,o") or with the
 # closing bracket of the name beside it ("B.06.a.1)").
 KODE_CETAK_CACAT = re.compile(r"^([A-Z][A-Za-z]{0,2}\.[0-9][0-9A-Za-z.]*?)(?:,([a-z])|\))$")
+# How a price is printed: thousands grouped, two decimals ("372.097,42");
+# coefficients are printed with three or four decimals.
+BENTUK_HARGA = re.compile(r"^\d{1,3}(\.\d{3})+,\d{2}$")
 ANGKA = re.compile(r"^-?\d{1,3}(\.\d{3})*(,\d+)?$|^-?\d+(,\d+)?$")
 
 
@@ -172,6 +180,21 @@ def kode_cetak(t):
     return (m.group(1) + ("." + m.group(2) if m.group(2) else "")) if m else None
 
 
+def gabung_kode_terpisah(tok, sat):
+    """A code whose last letter the printing set apart ("E.25 f Hari") read
+    whole; a letter that is the unit itself ("M.135 m 1,000") stays."""
+    hasil, j = [], 0
+    while j < len(tok):
+        t = tok[j]
+        if (hasil and re.match(r"^[a-z]$", t) and re.match(r"^[A-Z][A-Za-z]{0,2}\.\d+$", hasil[-1])
+                and j + 1 < len(tok) and satuan(tok[j + 1]) == satuan(sat)):
+            hasil[-1] += "." + t
+        else:
+            hasil.append(t)
+        j += 1
+    return hasil
+
+
 def baca_baris(k):
     """A component's printed line read: {kode, nama, koef, harga, sisa}, or a
     reason it cannot be read. The code is the transcription's field, or where
@@ -180,6 +203,8 @@ def baca_baris(k):
     above, before the line break, left out)."""
     _, kode, nama, sat, koef, teks = k
     tok = teks.split("⏎")[-1].split() if not kode else teks.replace("⏎", " ").split()
+    if not kode:
+        tok = gabung_kode_terpisah(tok, sat)
     if kode and kode not in tok:
         return None, "kode " + kode + " tidak tercetak pada barisnya"
     # Two numbers before the line break ("mesin 180 0,0258") are the end of
@@ -212,7 +237,7 @@ def baca_baris(k):
         return None, (kode or nama) + ": koefisien tercetak " + ekor[1] + " tidak sama dengan koefisien " + str(koef)
     if koef <= 0:
         return None, (kode or nama) + ": koefisien nol"
-    hasil = {"kode": kode, "nama": nama, "koef": koef, "harga": None, "sisa": None}
+    hasil = {"kode": kode, "nama": nama, "koef": koef, "koef_cetak": ekor[1], "harga": None, "sisa": None}
     sisa = ekor[2:]
     label = kode or nama
     if not sisa:
@@ -243,12 +268,34 @@ def baca_baris(k):
 def periksa_tabel(terbaca):
     """Why the lines of one table cannot stand together, or None: in a table
     that prints price and amount, a line printing one number alone may hold
-    the price where the coefficient belongs ("E.20.b jam 372.097,42")."""
-    if any(b["harga"] for _, _, b, _ in terbaca):
-        for _, _, b, _ in terbaca:
-            if b["harga"] is None and b["sisa"] is None:
-                return (b["kode"] or b["nama"]) + ": tabel mencetak harga, baris ini tidak; koefisien tidak dapat diperiksa"
+    the price where the coefficient belongs ("E.20.b jam 372.097,42"), or
+    carry the code of another line."""
+    if not any(b["harga"] for _, _, b, _ in terbaca):
+        return None
+    berharga = {rec[0]: b["koef"] for rec, _, b, _ in terbaca if b["harga"] and rec[3] != "A"}
+    for rec, _, b, _ in terbaca:
+        if b["harga"] is not None or b["sisa"] is not None:
+            continue
+        if BENTUK_HARGA.match(b["koef_cetak"]):
+            return (b["kode"] or b["nama"]) + ": harga " + b["koef_cetak"] + " tercetak di kolom koefisien"
+        # Printed again without a price and with another coefficient: the
+        # line of a resource whose own code was lost.
+        if berharga.get(rec[0], b["koef"]) != b["koef"]:
+            return rec[0] + ": kode tercetak lagi tanpa harga dengan koefisien lain"
     return None
+
+
+def satuan_sesuai_harga(rec, f, bacaan, sat, harga_a4_tabel):
+    """A printed unit that its own printed price contradicts ("Air m3 202
+    26,18": litres at a price per litre, labelled m3) is no unit to convert
+    by; a price more than ten times off the A.4 price of the resource says so."""
+    a4 = harga_a4_tabel.get(rec[0])
+    if not (bacaan["harga"] and a4):
+        return None
+    rasio = bacaan["harga"] * f / a4
+    if BEDA_SATUAN_HARGA < rasio < 1 / BEDA_SATUAN_HARGA:
+        return None
+    return rec[0] + ": satuan tercetak " + sat + " tidak sesuai harga tercetaknya (" + str(bacaan["harga"]).replace(".", ",") + ")"
 
 
 class Sd:
@@ -379,6 +426,8 @@ def bangun():
             divisi.append(judul)
     posisi_divisi = {d.split(" ")[0]: i for i, d in enumerate(divisi)}
     kita = {r[0]: r for r in lama["ahsp"] if r[0][:2] == "A." and PENANDA_SATU not in r[4]}
+    harga_a4_tabel = {k: v["harga"] for k, v in json.loads((DATA / "harga-a4.json").read_text(encoding="utf-8"))["harga"].items()
+                      if "asal" not in v}
 
     per_kode = collections.defaultdict(list)
     for r in sumber:
@@ -395,7 +444,7 @@ def bangun():
             tinjauan.append(["", hlm, "tidak masuk", "", "kode tidak tercetak"])
             continue
         hasil, alasan = None, None
-        flags = [f for f in r["issues"] if f in BENDERA_TOLAK]
+        flags = [f.split(" (")[0] for f in r["issues"] if f.split(" (")[0] in BENDERA_TOLAK]
         if len({json.dumps(x["c"]) for x in rs}) > 1:
             alasan = "kode tercetak " + str(len(rs)) + " kali dengan tabel berbeda"
         elif flags:
@@ -412,6 +461,9 @@ def bangun():
                 rec, f = sd.cari(bacaan["kode"], k[3], nama, JENIS.get(k[0], "B"))
                 if rec is None:
                     alasan = f
+                    break
+                alasan = satuan_sesuai_harga(rec, f, bacaan, k[3], harga_a4_tabel)
+                if alasan:
                     break
                 terbaca.append((rec, f, bacaan, satuan(satuan_cetak(JENIS.get(k[0], "B"), k[3]))))
                 if bacaan["sisa"]:
