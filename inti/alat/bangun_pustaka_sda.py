@@ -265,6 +265,18 @@ def baca_baris(k):
     return None, label + ": baris memuat tabel lain (" + " ".join(sisa)[:40] + ")"
 
 
+def catat_perbaikan(k, bacaan, rec):
+    """What reading a printed line took beyond the line as transcribed, with the line itself."""
+    baris = k[5].replace("⏎", "/")
+    hasil = []
+    if bacaan["kode"] and bacaan["kode"] not in k[5].replace("⏎", " ").split():
+        hasil.append("kode " + bacaan["kode"] + " dibaca dari baris \"" + baris + "\"")
+    if rec[0] and "#" in rec[0]:
+        hasil.append(rec[0] + ": sumber daya lain di bawah kode yang sama, dibedakan nama dan satuan tercetaknya (\""
+                     + baris + "\")")
+    return hasil
+
+
 def periksa_tabel(terbaca):
     """Why the lines of one table cannot stand together, or None: in a table
     that prints price and amount, a line printing one number alone may hold
@@ -452,7 +464,7 @@ def bangun():
         elif not r["c"]:
             alasan = BENDERA_TOLAK["NO_COMPONENTS_IN_SOURCE"]
         else:
-            terbaca, sisa = [], []
+            terbaca, sisa, perbaikan = [], [], []
             for k in r["c"]:
                 bacaan, alasan = baca_baris(k)
                 if alasan:
@@ -468,6 +480,7 @@ def bangun():
                 terbaca.append((rec, f, bacaan, satuan(satuan_cetak(JENIS.get(k[0], "B"), k[3]))))
                 if bacaan["sisa"]:
                     sisa.append(bacaan["sisa"])
+                perbaikan += catat_perbaikan(k, bacaan, rec)
             if not alasan:
                 alasan = periksa_tabel(terbaca)
             if not alasan:
@@ -479,7 +492,7 @@ def bangun():
                         konversi.append((sat, satuan(sd.daftar[pos][2])))
                     if bacaan["harga"]:
                         harga_baca[pos].append((bulat(round(bacaan["harga"] * f, 2)), kode, hlm))
-                hasil = (komp, konversi, sisa)
+                hasil = (komp, konversi, sisa, perbaikan)
         if kode in kita:
             ours = kita[kode]
             if hasil:
@@ -492,14 +505,14 @@ def bangun():
         if not hasil:
             tinjauan.append([kode, hlm, "tidak masuk", "", alasan])
             continue
-        komp, konversi, sisa = hasil
+        komp, konversi, sisa, perbaikan = hasil
         awal = ".".join(kode.split(".")[:3])
         if awal not in posisi_divisi:
             tinjauan.append([kode, hlm, "tidak masuk", "", "divisi " + awal + " tidak dikenal"])
             continue
         baru[kode] = [kode, bersihkan_nama(r["name"]), r["unit"], posisi_divisi[awal],
                       pilih_catatan(r, konversi, sisa) + catatan_mandor(komp, sd), komp, hlm, len(komp), 0]
-        tinjauan.append([kode, hlm, "masuk", "satu transkripsi", "; ".join(sorted(set(sisa)))])
+        tinjauan.append([kode, hlm, "masuk", "satu transkripsi", "; ".join(sorted(set(sisa)) + perbaikan)])
 
     semua = dict(kita)
     semua.update(baru)
