@@ -91,6 +91,11 @@ BENDERA_TOLAK = {
 # Column heads and footers a description picks up from the table beside it.
 EKOR_NAMA = [r"\s*Normatif\s*/\s*No Kode Item Pekerjaan Satuan Informatif.*$", r"\s*Harga satuan\s*Jumlah\s*$",
              r"\s*Harga satuan\s*$", r"\s*Jumlah\s*$", r"\s*Normatif\s*$", r"\s*Informatif\s*$"]
+# The haulage tables print the working of the equipment coefficient (cycle
+# times, 1/Q per haul distance) between the component lines; which figure is
+# this analysis's own cannot be told from the lines.
+HITUNG_ALAT = re.compile(r"Koefisien\s+alat\s*=\s*1\s*/\s*Q", re.I)
+TABEL_HITUNG = "perhitungan koefisien alat per jarak angkut tercetak di antara baris komponen; koefisien analisa ini tidak dapat dipilih"
 SISA_CETAK = [["25,"], ["0", "5"], ["-"]]
 SATUAN_SAMA = {"bh": "buah", "l": "liter", "m'": "m", "m’": "m"}
 JENIS = {"L": "A", "M": "B", "E": "C"}
@@ -463,6 +468,8 @@ def bangun():
             alasan = BENDERA_TOLAK[flags[0]]
         elif not r["c"]:
             alasan = BENDERA_TOLAK["NO_COMPONENTS_IN_SOURCE"]
+        elif any(HITUNG_ALAT.search(k[5]) for k in r["c"]):
+            alasan = TABEL_HITUNG
         else:
             terbaca, sisa, perbaikan = [], [], []
             for k in r["c"]:
