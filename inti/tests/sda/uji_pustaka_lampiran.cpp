@@ -179,9 +179,13 @@ TEST(PustakaSdaLampiranIv, KoefisienAlatBukanHarga) {
   const Pustaka* p = pustaka_sektor("sda");
   if (!p) GTEST_SKIP() << "pustaka SDA belum ada di dalam bangunan";
   constexpr double KOEF_ALAT_MAKS = 1000;
-  for (const AhspPustaka& a : p->ahsp)
-    for (const auto& k : a.komponen)
-      if (p->sd[k.sd].jenis == "C") EXPECT_LT(k.koef, KOEF_ALAT_MAKS) << a.kode << " " << p->sd[k.sd].kode;
+  for (const AhspPustaka& a : p->ahsp) {
+    for (const auto& k : a.komponen) {
+      if (p->sd[k.sd].jenis == "C") {
+        EXPECT_LT(k.koef, KOEF_ALAT_MAKS) << a.kode << " " << p->sd[k.sd].kode;
+      }
+    }
+  }
 }
 
 // A "CK." row of the water library is the building-works analysis of the same
@@ -218,11 +222,12 @@ const std::pair<const char*, const char*> BEDA_DASAR[] = {
     {"CK.E.02", "A.4 Lampiran IV tidak mencetak sewa bar bender"},
 };
 
-bool berdasar_lain(const Pustaka& p, const AhspPustaka& a) {
+// The listed reason a row holds, or null.
+const char* berdasar_lain(const Pustaka& p, const AhspPustaka& a) {
   for (const auto& k : a.komponen)
-    for (const auto& beda : BEDA_DASAR)
-      if (p.sd[k.sd].kode == beda.first) return true;
-  return false;
+    for (const auto& [kode, alasan] : BEDA_DASAR)
+      if (p.sd[k.sd].kode == kode) return alasan;
+  return nullptr;
 }
 
 TEST(PustakaSdaLampiranIv, BarisCkBerhargaSamaDenganEdisiGedung) {
@@ -233,13 +238,18 @@ TEST(PustakaSdaLampiranIv, BarisCkBerhargaSamaDenganEdisiGedung) {
   std::size_t dibanding = 0;
   for (const char* lokasi : {"Kota Bandung", "Kab. Aceh Barat"}) {
     for (const AhspPustaka& a : sda->ahsp) {
-      if (a.kode.rfind("CK.", 0) != 0 || berdasar_lain(*sda, a)) continue;
+      if (a.kode.rfind("CK.", 0) != 0) continue;
       // A work the building library leaves out keeps its older water row.
       const AhspPustaka* g = cari_ahsp_pustaka(*ck, a.kode.substr(3));
       if (!g) continue;
       const double h_sda = harga_analisa(*sda, a, {"p", "sda", lokasi, std::nullopt});
       const double h_ck = harga_analisa(*ck, *g, {"p", "ck", lokasi, std::nullopt});
-      EXPECT_NEAR(h_sda, h_ck, BATAS * h_ck) << a.kode << " di " << lokasi;
+      // A listed difference that no longer shows would hide the next one.
+      if (const char* alasan = berdasar_lain(*sda, a)) {
+        EXPECT_GT(std::fabs(h_sda - h_ck), BATAS * h_ck) << a.kode << " di " << lokasi << ": tidak lagi " << alasan;
+      } else {
+        EXPECT_NEAR(h_sda, h_ck, BATAS * h_ck) << a.kode << " di " << lokasi;
+      }
       ++dibanding;
     }
   }
