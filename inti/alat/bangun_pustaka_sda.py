@@ -61,6 +61,7 @@ KET_BACAAN = ("\"bacaan\" = jumlah baris tabel analisa yang mencetak harga itu; 
               "untuk kode dan satuan yang sama, dengan analisa tempatnya (dipakai harga yang paling sering tercetak).")
 NAMA_TAK_TERCETAK = "{} (nama tidak tercetak di Lampiran IV)"
 TANPA_HARGA = "Lampiran IV tidak mencetak harga contohnya pada tabel analisa"
+TIDAK_DIPAKAI = "tidak dipakai analisa pustaka; harga contohnya tidak dibaca"
 
 # Divisions the annex has beyond those our rows used; appended so that the
 # positions the committed rows carry keep their meaning.
@@ -542,7 +543,7 @@ def susun_ekor(urut, baris_ck, sd, divisi, lama):
     return teks
 
 
-def harga_a4(sd, harga_baca):
+def harga_a4(sd, harga_baca, dipakai):
     lama = json.loads((DATA / "harga-a4.json").read_text(encoding="utf-8"))
     harga = {k: v for k, v in lama["harga"].items() if "bacaan" not in v}
     for pos in sorted(harga_baca, key=lambda p: kunci_alami(sd.daftar[p][0])):
@@ -559,11 +560,13 @@ def harga_a4(sd, harga_baca):
             e["beda"] = [[x, next(k for y, k, _ in harga_baca[pos] if y == x)] for x in sorted(hitung) if x != h]
         harga[kode] = e
     # Every listed resource is priced or listed with the reason it is not.
-    tidak = [e for e in lama["tidak_diisi"] if e["kode"] not in harga]
+    # Reasons written by hand stay; the generated ones are written afresh.
+    tidak = [e for e in lama["tidak_diisi"] if e["kode"] not in harga and e["alasan"] not in (TANPA_HARGA, TIDAK_DIPAKAI)]
     tercatat = {e["kode"] for e in tidak}
     for kode, nama, sat, _ in sd.daftar:
         if kode not in harga and kode not in tercatat:
-            tidak.append({"kode": kode, "nama": nama, "satuan": sat, "alasan": TANPA_HARGA})
+            tidak.append({"kode": kode, "nama": nama, "satuan": sat,
+                          "alasan": TANPA_HARGA if kode in dipakai else TIDAK_DIPAKAI})
     lama["tidak_diisi"] = tidak
     uji = {j: {"baris": 0, "sama": 0} for j in "ABC"}
     jenis = {r[0]: r[3] for r in sd.daftar}
@@ -576,6 +579,11 @@ def harga_a4(sd, harga_baca):
     lama["uji_balik"] = uji
     lama["harga"] = harga
     return json.dumps(lama, ensure_ascii=False, indent=1) + "\n"
+
+
+def kode_dipakai(pustaka):
+    p = json.loads(pustaka)
+    return {p["sd"][k[0]][0] for a in p["ahsp"] for k in a[5]}
 
 
 def lampiran(sumber, pustaka):
@@ -605,7 +613,7 @@ def teks_dokumen():
     w.writerow(["kode", "halaman", "keputusan", "dasar_koefisien", "alasan"])
     for t in tinjauan:
         w.writerow(t)
-    return {"pustaka-sda.json": pustaka, "harga-a4.json": harga_a4(sd, harga_baca), "lampiran-iv.json": lampiran(sumber, pustaka),
+    return {"pustaka-sda.json": pustaka, "harga-a4.json": harga_a4(sd, harga_baca, kode_dipakai(pustaka)), "lampiran-iv.json": lampiran(sumber, pustaka),
             "tinjauan-sda.json": tinjauan_sda(pustaka), "tinjauan-pustaka-sda.csv": csv_teks.getvalue()}, (baru, n_kita)
 
 
