@@ -14,8 +14,14 @@ and from our committed rows.
   and coefficient stand on the printed line, and where the line also prints
   price and amount, coefficient × price = amount within the rounding of the
   printed coefficient or 1 %. A trailing fragment of the neighbouring column
-  ("25,", "0 5", "-") is dropped; anything else leaves the analysis out, with
-  its reason in the review file tinjauan-pustaka-sda.csv.
+  ("25,", "0 5", "-", one number alone, a misprinted price and amount) is
+  dropped and no price is read from it; a code printed with a comma, a
+  bracket or its last letter apart ("E.11,o", "B.06.a.1)", "E.25 f") is read
+  as the code, noted with its line. A table that prints prices but shows a
+  price in a line's coefficient column, a unit its own price contradicts, or
+  the working of an equipment coefficient among its lines stays out.
+  Anything else unreadable leaves the analysis out, with its reason in the
+  review file tinjauan-pustaka-sda.csv.
 - Labour printed per hour (OJ) enters per day (OH) as hours ÷ 7, as our rows
   do; equipment printed per hour where the library lists it per day (or the
   other way round) likewise, and water per m3 where it is listed per litre.
