@@ -806,7 +806,9 @@ CK_SDA_TAMBAHAN = ["2.2.1.2.3"]
 # Building-works resources the water library lists under another name, where
 # no committed row of the same work lines them up.
 PADANAN_SDA = {"L.01": "L.01", "L.02": "L.02", "L.03": "L.03", "L.04": "L.04",
-               "M.29": "CK.M.03", "M.284": "CK.M.02", "M.183": "CK.M.04", "M.184": "CK.M.05"}
+               "M.29": "CK.M.03", "M.284": "CK.M.02", "M.183": "CK.M.04", "M.184": "CK.M.05",
+               # gravel 2-3 cm per m3: the A.4 item the building reference also prices it by
+               "M.290": "M.04.c.3"}
 
 
 def kata_nama(nama):

@@ -14,8 +14,14 @@ and from our committed rows.
   and coefficient stand on the printed line, and where the line also prints
   price and amount, coefficient × price = amount within the rounding of the
   printed coefficient or 1 %. A trailing fragment of the neighbouring column
-  ("25,", "0 5", "-") is dropped; anything else leaves the analysis out, with
-  its reason in the review file tinjauan-pustaka-sda.csv.
+  ("25,", "0 5", "-", one number alone, a misprinted price and amount) is
+  dropped and no price is read from it; a code printed with a comma, a
+  bracket or its last letter apart ("E.11,o", "B.06.a.1)", "E.25 f") is read
+  as the code, noted with its line. A table that prints prices but shows a
+  price in a line's coefficient column, a unit its own price contradicts, or
+  the working of an equipment coefficient among its lines stays out.
+  Anything else unreadable leaves the analysis out, with its reason in the
+  review file tinjauan-pustaka-sda.csv.
 - Labour printed per hour (OJ) enters per day (OH) as hours ÷ 7, as our rows
   do; equipment printed per hour where the library lists it per day (or the
   other way round) likewise, and water per m3 where it is listed per litre.
@@ -54,12 +60,14 @@ HALAMAN_CETAK = 280  # printed page = PDF page + 280
 JAM_PER_HARI = 7
 LITER_PER_M3 = 1000
 TOLERANSI_JUMLAH = 0.01
+BEDA_SATUAN_HARGA = 0.1  # a printed price this far off the A.4 price is of another unit
 RASIO_MANDOR = (0.01, 0.2)  # foreman per labourer as tables commonly print it
 PENANDA_SATU = "koefisien dari satu transkripsi"
 KET_BACAAN = ("\"bacaan\" = jumlah baris tabel analisa yang mencetak harga itu; \"beda\" = harga lain yang tercetak "
               "untuk kode dan satuan yang sama, dengan analisa tempatnya (dipakai harga yang paling sering tercetak).")
 NAMA_TAK_TERCETAK = "{} (nama tidak tercetak di Lampiran IV)"
 TANPA_HARGA = "Lampiran IV tidak mencetak harga contohnya pada tabel analisa"
+TIDAK_DIPAKAI = "tidak dipakai analisa pustaka; harga contohnya tidak dibaca"
 
 # Divisions the annex has beyond those our rows used; appended so that the
 # positions the committed rows carry keep their meaning.
@@ -82,10 +90,19 @@ BENDERA_TOLAK = {
     "MISSING_UNIT": "satuan analisa tidak terbaca",
     "MISSING_CODE": "kode tidak tercetak",
     "SUSPECT_MERGED_RESOURCE_NAME": "nama sumber daya tergabung dengan kolom lain",
+    # The transcriber could not read a line's name there: a line of the table
+    # is missing or doubled ("Penulangan dan Pengecoran" without its steel).
+    "UNREADABLE_RESOURCE_NAME": "nama sumber daya tidak terbaca; tabel tidak lengkap",
+    "resource name unreadable": "nama sumber daya tidak terbaca; tabel tidak lengkap",
 }
 # Column heads and footers a description picks up from the table beside it.
 EKOR_NAMA = [r"\s*Normatif\s*/\s*No Kode Item Pekerjaan Satuan Informatif.*$", r"\s*Harga satuan\s*Jumlah\s*$",
              r"\s*Harga satuan\s*$", r"\s*Jumlah\s*$", r"\s*Normatif\s*$", r"\s*Informatif\s*$"]
+# The haulage tables print the working of the equipment coefficient (cycle
+# times, 1/Q per haul distance) between the component lines; which figure is
+# this analysis's own cannot be told from the lines.
+HITUNG_ALAT = re.compile(r"Koefisien\s+alat\s*=\s*1\s*/\s*Q", re.I)
+TABEL_HITUNG = "perhitungan koefisien alat per jarak angkut tercetak di antara baris komponen; koefisien analisa ini tidak dapat dipilih"
 SISA_CETAK = [["25,"], ["0", "5"], ["-"]]
 SATUAN_SAMA = {"bh": "buah", "l": "liter", "m'": "m", "m’": "m"}
 JENIS = {"L": "A", "M": "B", "E": "C"}
@@ -98,7 +115,13 @@ KONVERSI = {("oj", "oh"): "tenaga tercetak per jam (OJ) dijadikan OH: koefisien 
             ("jam", "hari"): "alat tercetak per jam dijadikan per hari: koefisien ÷ 7",
             ("hari", "jam"): "alat tercetak per hari dijadikan per jam: koefisien × 7",
             ("m3", "liter"): "air tercetak per m3 dijadikan liter: koefisien × 1.000"}
-KODE_SD = re.compile(r"^[A-Z][A-Za-z]{0,2}\.[0-9][0-9A-Za-z.]*$")
+KODE_SD = re.compile(r"^[A-Z][A-Za-z]{0,2}\.[0-9][0-9A-Za-z.+]*$")  # "G.04a+b": rod and bar as one
+# A code the printing set with a comma for its last dot ("E.11,o") or with the
+# closing bracket of the name beside it ("B.06.a.1)").
+KODE_CETAK_CACAT = re.compile(r"^([A-Z][A-Za-z]{0,2}\.[0-9][0-9A-Za-z.]*?)(?:,([a-z])|\))$")
+# How a price is printed: thousands grouped, two decimals ("372.097,42");
+# coefficients are printed with three or four decimals.
+BENTUK_HARGA = re.compile(r"^\d{1,3}(\.\d{3})+,\d{2}$")
 ANGKA = re.compile(r"^-?\d{1,3}(\.\d{3})*(,\d+)?$|^-?\d+(,\d+)?$")
 
 
@@ -128,7 +151,7 @@ def satuan(s):
 
 def nama_sd(nama, kode):
     """A resource's name without the code and footnote marks the transcription ran into it."""
-    nama = nama.replace(kode, " ")
+    nama = " ".join(t for t in nama.split() if kode_cetak(t) != kode)
     nama = re.sub(r"(^|\s)(\d\*+|\*+\d?|\d+\*\*?)(?=\s|$)", " ", nama)
     return re.sub(r"\s+", " ", nama).strip(" ;")
 
@@ -136,6 +159,10 @@ def nama_sd(nama, kode):
 def satuan_cetak(jenis, sat):
     """Labour printed per "jam" is per man-hour (OJ)."""
     return "OJ" if jenis == "A" and satuan(sat) == "jam" else sat
+
+
+def jenis_kode(kode):
+    return "A" if kode.startswith("L.") else "C" if kode.startswith(("E.", "To.", "T.", "G.")) else "B"
 
 
 def kata_awal(nama):
@@ -157,6 +184,29 @@ def bersihkan_nama(nama):
     return re.sub(r"\s+", " ", nama).strip()
 
 
+def kode_cetak(t):
+    """The code a printed token stands for, or None."""
+    if KODE_SD.match(t):
+        return t
+    m = KODE_CETAK_CACAT.match(t)
+    return (m.group(1) + ("." + m.group(2) if m.group(2) else "")) if m else None
+
+
+def gabung_kode_terpisah(tok, sat):
+    """A code whose last letter the printing set apart ("E.25 f Hari") read
+    whole; a letter that is the unit itself ("M.135 m 1,000") stays."""
+    hasil, j = [], 0
+    while j < len(tok):
+        t = tok[j]
+        if (hasil and re.match(r"^[a-z]$", t) and re.match(r"^[A-Z][A-Za-z]{0,2}\.\d+$", hasil[-1])
+                and j + 1 < len(tok) and satuan(tok[j + 1]) == satuan(sat)):
+            hasil[-1] += "." + t
+        else:
+            hasil.append(t)
+        j += 1
+    return hasil
+
+
 def baca_baris(k):
     """A component's printed line read: {kode, nama, koef, harga, sisa}, or a
     reason it cannot be read. The code is the transcription's field, or where
@@ -165,6 +215,8 @@ def baca_baris(k):
     above, before the line break, left out)."""
     _, kode, nama, sat, koef, teks = k
     tok = teks.split("⏎")[-1].split() if not kode else teks.replace("⏎", " ").split()
+    if not kode:
+        tok = gabung_kode_terpisah(tok, sat)
     if kode and kode not in tok:
         return None, "kode " + kode + " tidak tercetak pada barisnya"
     # Two numbers before the line break ("mesin 180 0,0258") are the end of
@@ -180,8 +232,8 @@ def baca_baris(k):
                   if satuan(tok[j]) == satuan(sat) and angka(tok[j + 1]) == koef), None)
         if i is None:
             return None, "baris " + nama + " tidak memuat satuan dan koefisiennya"
-        if i >= 0 and KODE_SD.match(tok[i]):
-            kode, nama = tok[i], None
+        if i >= 0 and kode_cetak(tok[i]):
+            kode, nama = kode_cetak(tok[i]), None
         else:
             # Only a row that starts with its number holds its whole name.
             kata = tok[:i + 1]
@@ -197,18 +249,24 @@ def baca_baris(k):
         return None, (kode or nama) + ": koefisien tercetak " + ekor[1] + " tidak sama dengan koefisien " + str(koef)
     if koef <= 0:
         return None, (kode or nama) + ": koefisien nol"
-    hasil = {"kode": kode, "nama": nama, "koef": koef, "harga": None, "sisa": None}
+    hasil = {"kode": kode, "nama": nama, "koef": koef, "koef_cetak": ekor[1], "harga": None, "sisa": None}
     sisa = ekor[2:]
     label = kode or nama
     if not sisa:
         return hasil, None
-    if sisa in SISA_CETAK:
+    # One number alone after the coefficient is a price whose amount was
+    # lost or a figure of the column beside it; either way it cannot be
+    # checked, so the coefficient stands and the number is not taken as a price.
+    if sisa in SISA_CETAK or (len(sisa) == 1 and angka(sisa[0]) is not None):
         hasil["sisa"] = " ".join(sisa)
         return hasil, None
     if len(sisa) == 2:
         h, j = angka(sisa[0]), angka(sisa[1])
         if h is None or j is None:
-            return None, label + ": harga/jumlah tidak terbaca (" + " ".join(sisa) + ")"
+            # Price and amount misprinted ("2.196.07", "17,778,57"): the
+            # coefficient stands, no price is read from the line.
+            hasil["sisa"] = "harga/jumlah tak terbaca " + " ".join(sisa)
+            return hasil, None
         # The amount is computed from the unrounded coefficient: allow half a
         # unit of the coefficient's last printed decimal, or 1 %.
         desimal = len(ekor[1].split(",")[1]) if "," in ekor[1] else 0
@@ -217,6 +275,51 @@ def baca_baris(k):
         hasil["harga"] = h
         return hasil, None
     return None, label + ": baris memuat tabel lain (" + " ".join(sisa)[:40] + ")"
+
+
+def catat_perbaikan(k, bacaan, rec):
+    """What reading a printed line took beyond the line as transcribed, with the line itself."""
+    baris = k[5].replace("⏎", "/")
+    hasil = []
+    if bacaan["kode"] and bacaan["kode"] not in k[5].replace("⏎", " ").split():
+        hasil.append("kode " + bacaan["kode"] + " dibaca dari baris \"" + baris + "\"")
+    if rec[0] and "#" in rec[0]:
+        hasil.append(rec[0] + ": sumber daya lain di bawah kode yang sama, dibedakan nama dan satuan tercetaknya (\""
+                     + baris + "\")")
+    return hasil
+
+
+def periksa_tabel(terbaca):
+    """Why the lines of one table cannot stand together, or None: in a table
+    that prints price and amount, a line printing one number alone may hold
+    the price where the coefficient belongs ("E.20.b jam 372.097,42"), or
+    carry the code of another line."""
+    if not any(b["harga"] for _, _, b, _ in terbaca):
+        return None
+    berharga = {rec[0]: b["koef"] for rec, _, b, _ in terbaca if b["harga"] and rec[3] != "A"}
+    for rec, _, b, _ in terbaca:
+        if b["harga"] is not None or b["sisa"] is not None:
+            continue
+        if BENTUK_HARGA.match(b["koef_cetak"]):
+            return (b["kode"] or b["nama"]) + ": harga " + b["koef_cetak"] + " tercetak di kolom koefisien"
+        # Printed again without a price and with another coefficient: the
+        # line of a resource whose own code was lost.
+        if berharga.get(rec[0], b["koef"]) != b["koef"]:
+            return rec[0] + ": kode tercetak lagi tanpa harga dengan koefisien lain"
+    return None
+
+
+def satuan_sesuai_harga(rec, f, bacaan, sat, harga_a4_tabel):
+    """A printed unit that its own printed price contradicts ("Air m3 202
+    26,18": litres at a price per litre, labelled m3) is no unit to convert
+    by; a price more than ten times off the A.4 price of the resource says so."""
+    a4 = harga_a4_tabel.get(rec[0])
+    if not (bacaan["harga"] and a4):
+        return None
+    rasio = bacaan["harga"] * f / a4
+    if BEDA_SATUAN_HARGA < rasio < 1 / BEDA_SATUAN_HARGA:
+        return None
+    return rec[0] + ": satuan tercetak " + sat + " tidak sesuai harga tercetaknya (" + str(bacaan["harga"]).replace(".", ",") + ")"
 
 
 class Sd:
@@ -248,7 +351,9 @@ class Sd:
         kode = self.kecil.get(kode.lower(), kode)
         i = self.posisi.get(kode)
         if i is None:
-            nama = self.nama_analisa.get(kode) or nama or self.nama_lain.get(kode) or NAMA_TAK_TERCETAK.format(kode)
+            # A wrapped tail of the row above ("beton52mm,3.5m3 / jam 1") is no name.
+            nama = (self.nama_analisa.get(kode) or (nama if nama and nama_bersih(nama) else None)
+                    or self.nama_lain.get(kode) or NAMA_TAK_TERCETAK.format(kode))
             return [kode, nama, sat_pustaka, jenis], FAKTOR.get((satuan(sat), satuan(sat_pustaka)), 1)
         r = self.daftar[i]
         if satuan(r[2]) == satuan(sat):
@@ -256,8 +361,10 @@ class Sd:
         if (satuan(sat), satuan(r[2])) in FAKTOR:
             return r, FAKTOR[(satuan(sat), satuan(r[2]))]
         # Another unit of the same code is another resource (the annex prices
-        # sand per m3 in one table and per kg in another).
-        if kata_awal(nama) != kata_awal(r[1]):
+        # sand per m3 in one table and per kg in another, and prints bentonite
+        # per kg under the code of clean water per m3); a name that is not
+        # whole, or a code of another kind than the line, leaves it unread.
+        if kata_awal(nama) != kata_awal(r[1]) and (not nama_bersih(nama) or jenis_kode(kode) != jenis):
             return None, kode + ": kode yang sama dicetak untuk " + nama + " (" + sat + ") dan " + r[1] + " (" + r[2] + ")"
         lain = kode + "#" + satuan(sat_pustaka)
         if lain in self.posisi:
@@ -286,7 +393,7 @@ def nama_tercetak(sumber):
     for r in sumber:
         for k in r["c"]:
             bacaan, _ = baca_baris(k)
-            if bacaan and bacaan["kode"] and nama_sd(k[2], bacaan["kode"]):
+            if bacaan and bacaan["kode"] and nama_bersih(nama_sd(k[2], bacaan["kode"])):
                 hitung[bacaan["kode"]][nama_sd(k[2], bacaan["kode"])] += 1
     return {kode: sorted(c.items(), key=lambda x: (-x[1], x[0]))[0][0] for kode, c in hitung.items()}
 
@@ -343,6 +450,8 @@ def bangun():
             divisi.append(judul)
     posisi_divisi = {d.split(" ")[0]: i for i, d in enumerate(divisi)}
     kita = {r[0]: r for r in lama["ahsp"] if r[0][:2] == "A." and PENANDA_SATU not in r[4]}
+    harga_a4_tabel = {k: v["harga"] for k, v in json.loads((DATA / "harga-a4.json").read_text(encoding="utf-8"))["harga"].items()
+                      if "asal" not in v}
 
     per_kode = collections.defaultdict(list)
     for r in sumber:
@@ -359,15 +468,17 @@ def bangun():
             tinjauan.append(["", hlm, "tidak masuk", "", "kode tidak tercetak"])
             continue
         hasil, alasan = None, None
-        flags = [f for f in r["issues"] if f in BENDERA_TOLAK]
+        flags = [f.split(" (")[0] for f in r["issues"] if f.split(" (")[0] in BENDERA_TOLAK]
         if len({json.dumps(x["c"]) for x in rs}) > 1:
             alasan = "kode tercetak " + str(len(rs)) + " kali dengan tabel berbeda"
         elif flags:
             alasan = BENDERA_TOLAK[flags[0]]
         elif not r["c"]:
             alasan = BENDERA_TOLAK["NO_COMPONENTS_IN_SOURCE"]
+        elif any(HITUNG_ALAT.search(k[5]) for k in r["c"]):
+            alasan = TABEL_HITUNG
         else:
-            terbaca, sisa = [], []
+            terbaca, sisa, perbaikan = [], [], []
             for k in r["c"]:
                 bacaan, alasan = baca_baris(k)
                 if alasan:
@@ -377,9 +488,15 @@ def bangun():
                 if rec is None:
                     alasan = f
                     break
+                alasan = satuan_sesuai_harga(rec, f, bacaan, k[3], harga_a4_tabel)
+                if alasan:
+                    break
                 terbaca.append((rec, f, bacaan, satuan(satuan_cetak(JENIS.get(k[0], "B"), k[3]))))
                 if bacaan["sisa"]:
                     sisa.append(bacaan["sisa"])
+                perbaikan += catat_perbaikan(k, bacaan, rec)
+            if not alasan:
+                alasan = periksa_tabel(terbaca)
             if not alasan:
                 komp, konversi = [], []
                 for rec, f, bacaan, sat in terbaca:
@@ -389,7 +506,7 @@ def bangun():
                         konversi.append((sat, satuan(sd.daftar[pos][2])))
                     if bacaan["harga"]:
                         harga_baca[pos].append((bulat(round(bacaan["harga"] * f, 2)), kode, hlm))
-                hasil = (komp, konversi, sisa)
+                hasil = (komp, konversi, sisa, perbaikan)
         if kode in kita:
             ours = kita[kode]
             if hasil:
@@ -402,14 +519,14 @@ def bangun():
         if not hasil:
             tinjauan.append([kode, hlm, "tidak masuk", "", alasan])
             continue
-        komp, konversi, sisa = hasil
+        komp, konversi, sisa, perbaikan = hasil
         awal = ".".join(kode.split(".")[:3])
         if awal not in posisi_divisi:
             tinjauan.append([kode, hlm, "tidak masuk", "", "divisi " + awal + " tidak dikenal"])
             continue
         baru[kode] = [kode, bersihkan_nama(r["name"]), r["unit"], posisi_divisi[awal],
                       pilih_catatan(r, konversi, sisa) + catatan_mandor(komp, sd), komp, hlm, len(komp), 0]
-        tinjauan.append([kode, hlm, "masuk", "satu transkripsi", "; ".join(sorted(set(sisa)))])
+        tinjauan.append([kode, hlm, "masuk", "satu transkripsi", "; ".join(sorted(set(sisa)) + perbaikan)])
 
     semua = dict(kita)
     semua.update(baru)
@@ -432,7 +549,7 @@ def susun_ekor(urut, baris_ck, sd, divisi, lama):
     return teks
 
 
-def harga_a4(sd, harga_baca):
+def harga_a4(sd, harga_baca, dipakai):
     lama = json.loads((DATA / "harga-a4.json").read_text(encoding="utf-8"))
     harga = {k: v for k, v in lama["harga"].items() if "bacaan" not in v}
     for pos in sorted(harga_baca, key=lambda p: kunci_alami(sd.daftar[p][0])):
@@ -449,11 +566,13 @@ def harga_a4(sd, harga_baca):
             e["beda"] = [[x, next(k for y, k, _ in harga_baca[pos] if y == x)] for x in sorted(hitung) if x != h]
         harga[kode] = e
     # Every listed resource is priced or listed with the reason it is not.
-    tidak = [e for e in lama["tidak_diisi"] if e["kode"] not in harga]
+    # Reasons written by hand stay; the generated ones are written afresh.
+    tidak = [e for e in lama["tidak_diisi"] if e["kode"] not in harga and e["alasan"] not in (TANPA_HARGA, TIDAK_DIPAKAI)]
     tercatat = {e["kode"] for e in tidak}
     for kode, nama, sat, _ in sd.daftar:
         if kode not in harga and kode not in tercatat:
-            tidak.append({"kode": kode, "nama": nama, "satuan": sat, "alasan": TANPA_HARGA})
+            tidak.append({"kode": kode, "nama": nama, "satuan": sat,
+                          "alasan": TANPA_HARGA if kode in dipakai else TIDAK_DIPAKAI})
     lama["tidak_diisi"] = tidak
     uji = {j: {"baris": 0, "sama": 0} for j in "ABC"}
     jenis = {r[0]: r[3] for r in sd.daftar}
@@ -468,11 +587,17 @@ def harga_a4(sd, harga_baca):
     return json.dumps(lama, ensure_ascii=False, indent=1) + "\n"
 
 
+def kode_dipakai(pustaka):
+    p = json.loads(pustaka)
+    return {p["sd"][k[0]][0] for a in p["ahsp"] for k in a[5]}
+
+
 def lampiran(sumber, pustaka):
     """The Normatif/Informatif column of every analysis of the library the annex lists."""
     lama = json.loads((DATA / "lampiran-iv.json").read_text(encoding="utf-8"))
     ada = {a[0] for a in json.loads(pustaka)["ahsp"]}
-    status = dict(lama["status"])
+    # An analysis that left the library takes its status with it.
+    status = {k: v for k, v in lama["status"].items() if k in ada}
     for r in sumber:
         if r["code"] in ada and r["sub"] in ("Normatif", "Informatif"):
             status[r["code"]] = r["sub"][0]
@@ -494,7 +619,7 @@ def teks_dokumen():
     w.writerow(["kode", "halaman", "keputusan", "dasar_koefisien", "alasan"])
     for t in tinjauan:
         w.writerow(t)
-    return {"pustaka-sda.json": pustaka, "harga-a4.json": harga_a4(sd, harga_baca), "lampiran-iv.json": lampiran(sumber, pustaka),
+    return {"pustaka-sda.json": pustaka, "harga-a4.json": harga_a4(sd, harga_baca, kode_dipakai(pustaka)), "lampiran-iv.json": lampiran(sumber, pustaka),
             "tinjauan-sda.json": tinjauan_sda(pustaka), "tinjauan-pustaka-sda.csv": csv_teks.getvalue()}, (baru, n_kita)
 
 

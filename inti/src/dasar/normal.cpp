@@ -153,6 +153,10 @@ const TabelSinonim& tabel_sinonim() {
       {"bata", {"bata"}},
       {"hebel", {"ringan", "hebel", "aac"}},
       {"bataringan", {"ringan"}},
+      // The annexes print a sheet pile as "turap"; "bored pile" keeps "pile".
+      {"sheet", {"turap"}},
+      {"sheetpile", {"turap"}},
+      {"pile", {"pile", "turap"}},
   };
   return t;
 }

@@ -578,6 +578,8 @@ INSTANTIATE_TEST_SUITE_P(
         CariSehari{"sda", "plesteran", "plesteran"},
         CariSehari{"sda", "cerucuk", "cerucuk"},
         CariSehari{"sda", "turap kayu", "turap kayu"},
+        CariSehari{"sda", "sheet pile", "turap"},
+        CariSehari{"sda", "sheet pile baja", "turap baja"},
         CariSehari{"sda", "geotekstil", "pasangan geotekstil"},
         CariSehari{"sda", "timbunan pasir", "timbunan pasir"},
         CariSehari{"sda", "pengerukan", "pengerukan sedimen"},

@@ -171,4 +171,89 @@ TEST(PustakaSdaLampiranIv, MuatAngkutLoaderDanDumpTruckBerharga) {
   }
 }
 
+// A table that prints prices lost the coefficient of some equipment lines,
+// and the price slid into its place ("E.20.b jam 372.097,42"): thousands of
+// hours of a truck per metre of ditch. No equipment line of an analysis
+// reaches a coefficient that only a price has.
+TEST(PustakaSdaLampiranIv, KoefisienAlatBukanHarga) {
+  const Pustaka* p = pustaka_sektor("sda");
+  if (!p) GTEST_SKIP() << "pustaka SDA belum ada di dalam bangunan";
+  constexpr double KOEF_ALAT_MAKS = 1000;
+  for (const AhspPustaka& a : p->ahsp) {
+    for (const auto& k : a.komponen) {
+      if (p->sd[k.sd].jenis == "C") {
+        EXPECT_LT(k.koef, KOEF_ALAT_MAKS) << a.kode << " " << p->sd[k.sd].kode;
+      }
+    }
+  }
+}
+
+// A "CK." row of the water library is the building-works analysis of the same
+// code on the water library's resources: at the same place and index it has
+// to cost what the building edition costs, or an estimator gets two prices
+// for one piece of work depending on the edition he opened.
+double harga_analisa(const Pustaka& p, const AhspPustaka& a, const KepalaProyek& kepala) {
+  double hs = 0;
+  for (const auto& k : a.komponen) {
+    const SumberDaya& sd = p.sd[k.sd];
+    const auto u = harga_acuan_lokasi(kepala, sd.kode, k.nama_alt.value_or(sd.nama), sd.satuan);
+    hs += k.koef * (u ? u->harga : 0);
+  }
+  return hs;
+}
+
+// Water-library resources whose price rests on another basis than the
+// building reference's, so that a "CK." row holding one cannot match.
+const std::pair<const char*, const char*> BEDA_DASAR[] = {
+    {"E.09.a", "A.4 mencetak sewa chainsaw per jam; acuan gedung memakai sewa harian"},
+    {"E.19.b", "acuan gedung tanpa harga jack hammer dengan genset"},
+    {"E.54.c", "acuan gedung tanpa harga stamper"},
+    {"M.05.e.3", "nama \"Pasir uruk\" tidak cocok dengan pola \"pasir urug\" acuan gedung"},
+    {"M.08.a.3", "acuan gedung tanpa harga tanah biasa/liat berpasir"},
+    // Annex IV's own concrete tables print 114,83 and 117,90 per kg (hlm. 690);
+    // the building reference's per-kg rows are general prices, not the A.4
+    // per-m3 price through a printed bulk density.
+    {"M.05.a.3", "pasir beton per kg: harga tercetak Lampiran IV vs harga umum acuan gedung"},
+    {"M.04.d.3", "kerikil per kg: harga tercetak Lampiran IV vs harga umum acuan gedung"},
+    {"CK.M.01", "A.4 Lampiran IV tidak mencetak harga baja tulangan"},
+    {"CK.M.02", "A.4 Lampiran IV tidak mencetak harga baja tulangan"},
+    {"CK.M.03", "A.4 Lampiran IV tidak mencetak harga kawat beton"},
+    {"CK.E.01", "A.4 Lampiran IV tidak mencetak sewa bar cutter"},
+    {"CK.E.02", "A.4 Lampiran IV tidak mencetak sewa bar bender"},
+};
+
+// The listed reason a row holds, or null.
+const char* berdasar_lain(const Pustaka& p, const AhspPustaka& a) {
+  for (const auto& k : a.komponen)
+    for (const auto& [kode, alasan] : BEDA_DASAR)
+      if (p.sd[k.sd].kode == kode) return alasan;
+  return nullptr;
+}
+
+TEST(PustakaSdaLampiranIv, BarisCkBerhargaSamaDenganEdisiGedung) {
+  const Pustaka* sda = pustaka_sektor("sda");
+  const Pustaka* ck = pustaka_sektor("ck");
+  if (!sda || !ck) GTEST_SKIP() << "pustaka SDA atau CK belum ada di dalam bangunan";
+  constexpr double BATAS = 0.01;
+  std::size_t dibanding = 0;
+  for (const char* lokasi : {"Kota Bandung", "Kab. Aceh Barat"}) {
+    for (const AhspPustaka& a : sda->ahsp) {
+      if (a.kode.rfind("CK.", 0) != 0) continue;
+      // A work the building library leaves out keeps its older water row.
+      const AhspPustaka* g = cari_ahsp_pustaka(*ck, a.kode.substr(3));
+      if (!g) continue;
+      const double h_sda = harga_analisa(*sda, a, {"p", "sda", lokasi, std::nullopt});
+      const double h_ck = harga_analisa(*ck, *g, {"p", "ck", lokasi, std::nullopt});
+      // A listed difference that no longer shows would hide the next one.
+      if (const char* alasan = berdasar_lain(*sda, a)) {
+        EXPECT_GT(std::fabs(h_sda - h_ck), BATAS * h_ck) << a.kode << " di " << lokasi << ": tidak lagi " << alasan;
+      } else {
+        EXPECT_NEAR(h_sda, h_ck, BATAS * h_ck) << a.kode << " di " << lokasi;
+      }
+      ++dibanding;
+    }
+  }
+  EXPECT_GT(dibanding, 0u);
+}
+
 }  // namespace
