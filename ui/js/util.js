@@ -623,6 +623,12 @@ export function angkaKirim(teks) {
   return n === null || Number.isNaN(n) ? String(teks ?? "").trim() : n;
 }
 
+// What a field saved through `pasangIsian` sends: a number field the number
+// it shows (its empty text clears it), any other field its text.
+export function nilaiKirim(el, nilai) {
+  return isianBilangan(el) ? angkaKirim(nilai) : nilai;
+}
+
 export function volumeIsian(el) {
   return angkaIsian(el, PESAN_VOLUME_BUKAN_ANGKA);
 }

@@ -86,7 +86,7 @@ describe('Alat berat & mobilisasi', () => {
     await isiKotak('[data-prod=T1]', '0,53');
     await page.waitForFunction(() => document.querySelector('.tabel-prod')?.textContent.includes('Q58,811 m3/jam'));
     const dikirim = (await kiriman(page, 'produktivitas.hitung')).find((a) => a.jenis);
-    assert.deepEqual(dikirim, { jenis: 'exc', p: { T1: '0.53' }, P: 2, M: 1 });
+    assert.deepEqual(dikirim, { jenis: 'exc', p: { T1: 0.53 }, P: 2, M: 1 });
     assert.equal(await page.inputValue('#prodAlat'), 'E10');
     await page.click('[data-aksi=buat]');
     const pesan = await tungguToast('Analisa ');

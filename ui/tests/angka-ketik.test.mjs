@@ -4,7 +4,7 @@
 // field marked and nothing sent.
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
-import { siapkan, kosongkanLog, kiriman, tungguJawaban, mesin } from "./bantu.mjs";
+import { siapkan, kosongkanLog, kiriman, tungguKiriman, tungguJawaban, mesin } from "./bantu.mjs";
 import { proyekContoh, bukaLayar } from "./bantu-rab.mjs";
 
 // Typed text, the number stored.
@@ -163,4 +163,30 @@ test("two refused volume cells keep their marks and never take the focus from ea
   assert.ok(await page.isVisible(`${sel(id.bersih)}.bad`));
   const volume = Object.fromEntries((await semuaItem()).map((i) => [i.id, i.volume]));
   assert.deepEqual([volume[id.bersih], volume[id.kolom]], [240, 36]);
+});
+
+test("project, schedule and shopping-list fields send the number they show, not their text", async () => {
+  // One row per kind of field saved through the shared field handling: where
+  // it is, the text typed, the request and the arguments that must go out.
+  const kayu = '#blDaftar tr[data-kunci]:has(td:first-child:text-matches("^Kayu"))';
+  const kasus = [
+    ["proyek", 'input[data-k="oh"]', "12,75", "proyek.ubah", { oh: 12.75 }],
+    ["proyek", 'input[data-k="ppn"]', "10", "proyek.ubah", { ppn: 10 }],
+    ["proyek", 'input[data-op="jadwal.waktu"]', "26", "jadwal.waktu", { minggu: 26 }],
+    ["jadwal", `tr[data-id="${id.k250}"] input[data-f=durasi]`, "3", "jadwal.ubah", { id: id.k250, durasi: 3 }],
+    ["belanja", '#blAtur input[data-atur="lk"]', "4,5", "belanja.atur", { lk: 4.5 }],
+    ["belanja", `${kayu} input[data-f=susut]`, "2,5", "belanja.baris", null],
+  ];
+  for (const [layar, sel, teks, nama, harap] of kasus) {
+    await bukaLayar(page, layar);
+    await page.waitForSelector(sel);
+    const kunci = harap ? null : await page.$eval(sel, (el) => el.closest("tr[data-kunci]").dataset.kunci);
+    await kosongkanLog(page);
+    await ketikDi(sel, teks);
+    await page.keyboard.press("Enter");
+    await tungguKiriman(page, nama);
+    assert.deepEqual(await kiriman(page, nama), [harap ?? { kunci, susut: 2.5 }], `${layar} ${sel}`);
+    await tungguJawaban(page, nama);
+  }
+  assert.equal((await mesin(page, "jadwal")).item.find((x) => x.id === id.k250).durasi, 3);
 });

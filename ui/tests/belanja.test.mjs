@@ -96,7 +96,7 @@ describe('layar daftar belanja material', () => {
       await page.fill(`${baris('Semen Portland')} input[data-f=susut]`, '10');
       await page.press(`${baris('Semen Portland')} input[data-f=susut]`, 'Enter');
     });
-    assert.deepEqual(await kiriman(page, 'belanja.baris'), [{ kunci, susut: '10' }]);
+    assert.deepEqual(await kiriman(page, 'belanja.baris'), [{ kunci, susut: 10 }]);
     assert.ok(Number(await sel('Semen Portland', 5)) > sebelum);
     assert.equal((await mesin('berkas.status')).urung_label, 'Ubah satuan beli');
 
@@ -122,7 +122,7 @@ describe('layar daftar belanja material', () => {
     assert.deepEqual(await kiriman(page, 'belanja.baris'), [
       { kunci, pilihan: '_c' },
       { kunci, nama: 'zak' },
-      { kunci, isi: '25' },
+      { kunci, isi: 25 },
     ]);
     assert.match(await sel('Semen Portland', 6), /^zak pilihan khusus ikuti pengaturan$/);
     const r = (await mesin('belanja')).golongan[0].baris.find((b) => b.kunci === kunci);

@@ -302,4 +302,61 @@ describe('layar harga dasar', () => {
     assert.deepEqual(await mesin('harga.daftar'), sebelum);
     assert.deepEqual(page.galat, []);
   });
+
+  it('wizard impor SSH: kelas, mutu dan ukuran lain hanya ditawarkan dengan peringatan, dipakai bila dipilih sendiri', async () => {
+    // A road project from its template: aggregate class A, concretes of
+    // several grades and a 12 mm plywood, against a list that has only
+    // another class, another grade and another thickness of each.
+    page = await uji.halaman('bm');
+    await mesin('berkas.baru', { nama: 'Peningkatan Jalan Jatibarang - Kersana', lokasi: 'Kab. Brebes', contoh: 'bm-jbl', paksa: true });
+    await bukaLayar(page, 'harga');
+    await page.waitForSelector('#layar[data-layar=harga] .tabel-harga');
+    const xlsx = path.join(page.h.folder, 'SSH Jalan Brebes 2026.xlsx');
+    buatXlsx(xlsx, 'SSH 2026', [
+      ['A1', 's', 'STANDAR SATUAN HARGA (SSH) KABUPATEN BREBES TAHUN ANGGARAN 2026'],
+      ['A3', 's', 'No'], ['B3', 's', 'Kode Barang'], ['C3', 's', 'Uraian Barang'], ['D3', 's', 'Satuan'], ['E3', 's', 'Harga Satuan (Rp)'],
+      ['A4', 'n', 1], ['B4', 's', '1.1.7.01.01.04.002'], ['C4', 's', 'Agregat kelas B'], ['D4', 's', 'M3'], ['E4', 'n', 340000],
+      ['A5', 'n', 2], ['B5', 's', '1.1.7.01.02.01.025'], ['C5', 's', "Beton ready mix fc' 25 MPa"], ['D5', 's', 'M3'], ['E5', 'n', 1100000],
+      ['A6', 'n', 3], ['B6', 's', '1.1.7.01.04.02.009'], ['C6', 's', 'Multipleks Phenolic 9 mm'], ['D6', 's', 'Lembar'], ['E6', 'n', 245000],
+      ['A7', 'n', 4], ['B7', 's', '1.1.7.01.01.02.003'], ['C7', 's', 'Pasir beton'], ['D7', 's', 'M3'], ['E7', 'n', 285000],
+    ]);
+    const sebelum = await mesin('harga.daftar');
+    await bukaWizardSsh(xlsx);
+    await page.click('.modal.impor .modal-kaki .btn.utama');
+    await page.waitForSelector('.modal.impor select[data-i]');
+    const baris = (kode) => page.locator('.modal.impor tbody tr', { has: page.locator(`td.sel-kode:text-is("${kode}")`) });
+
+    // Component, the row offered first, the difference the warning names.
+    const kasus = [
+      ['M26', 'Agregat kelas B · M3 · Rp 340.000', 'kelas B, bukan kelas A'],
+      ['M47', "Beton ready mix fc' 25 MPa · M3 · Rp 1.100.000", "fc' 25, bukan fc' 10"],
+      ['M60', "Beton ready mix fc' 25 MPa · M3 · Rp 1.100.000", "fc' 25, bukan fc' 15"],
+      ['M73a', 'Multipleks Phenolic 9 mm · Lembar · Rp 245.000', '9 mm, bukan 12 mm'],
+    ];
+    for (const [kode, awal, beda] of kasus) {
+      assert.equal(await baris(kode).locator('select option:checked').textContent(), '— tidak diganti —', kode);
+      const opsi = await baris(kode).locator('option').allTextContents();
+      assert.ok(opsi[1].startsWith(`${awal} ⚠ ${beda} · `), `${kode}: ${opsi.join(' | ')}`);
+    }
+    // The same good without a rival word is chosen as before.
+    assert.ok((await baris('M01a').locator('select option:checked').textContent()).startsWith('Pasir beton · M3 · Rp 285.000 · '));
+
+    // The estimator knows class B will do here: picked by hand, it is applied.
+    await baris('M26').locator('select').selectOption('0');
+    await page.fill('.modal.impor [data-peran="dokumen"]', 'SSH Kab. Brebes 2026');
+    await kosongkanLog(page);
+    await page.click('.modal.impor .modal-kaki .btn.utama');
+    await page.waitForSelector('.modal.impor .modal-kaki .btn.utama:text("Selesai")');
+    const [kirim] = await kiriman(page, 'harga.impor_terapkan');
+    const dikirim = Object.fromEntries(kirim.baris.map((b) => [b.kode, b.harga]));
+    assert.equal(dikirim.M26, 340000);
+    assert.equal(dikirim.M01a, 285000);
+    for (const [kode] of kasus.slice(1)) assert.equal(dikirim[kode], undefined, kode);
+    await page.click('.modal.impor .modal-kaki .btn.utama');
+    await page.waitForSelector('.modal.impor', { state: 'detached' });
+    assert.equal((await hargaDasar('M26')).harga, 340000);
+    for (const [kode] of kasus.slice(1))
+      assert.equal((await hargaDasar(kode)).harga, sebelum.harga.find((h) => h.kode === kode).harga, kode);
+    assert.deepEqual(page.galat, []);
+  });
 });

@@ -66,7 +66,7 @@ describe('jadwal', () => {
     await kosongkanLog(page);
     await page.fill(`tr[data-id="${id}"] input[data-f=hari]`, '60');
     await page.press(`tr[data-id="${id}"] input[data-f=hari]`, 'Enter');
-    assert.deepEqual(await tungguKiriman(page, 'jadwal.durasi'), [{ id, hari: '60' }]);
+    assert.deepEqual(await tungguKiriman(page, 'jadwal.durasi'), [{ id, hari: 60 }]);
     await page.waitForFunction(([i, n]) => document.querySelectorAll(`tr[data-id="${i}"] td.jd-w.on`).length > n, [id, sebelum]);
     const dok = await mesin('jadwal', {});
     const item = dok.item.find((x) => x.id === id);

@@ -112,3 +112,42 @@ describe("lokasi tanpa IKK di tabel", () => {
     await page.context().close();
   });
 });
+
+// Places whose names are written in more than one way: the spelling an
+// estimator types (as the decree's text reads) finds the listed place, and
+// the new-project dialog offers that place under its province, so the
+// project gets the province and the table's index either way.
+describe("ejaan nama tempat", () => {
+  const TEMPAT = [
+    ["Kab. Batang Hari", "Jambi", 87.83],
+    ["Kota Palangka Raya", "Kalimantan Tengah", 100.8],
+    ["Kab. Timor Tengah Selatan", "Nusa Tenggara Timur", null],
+    ["Kab. Pegunungan Bintang", "Papua Pegunungan", 299.88],
+    ["Kab. Kepulauan Siau Tagulandang Biaro", "Sulawesi Utara", 112.2],
+  ];
+  for (const [ejaan, provinsi, ikk] of TEMPAT) {
+    it(`${ejaan}: ditemukan dengan provinsi dan IKK-nya, diketik maupun dipilih di dialog proyek baru`, async () => {
+      const page = await uji.halaman("ck");
+      await mesin(page, "berkas.baru", { nama: "Rehabilitasi Puskesmas", lokasi: ejaan, paksa: true });
+      const diketik = await statusProyek(page);
+      assert.deepEqual({ provinsi: diketik.provinsi, ikk: diketik.ikk }, { provinsi, ikk }, ejaan);
+      const nama = diketik.lokasi;
+
+      await page.keyboard.press("Control+N");
+      await page.waitForSelector(".modal #pbNama");
+      await page.fill("#pbNama", "Rehabilitasi Puskesmas Rawat Inap");
+      await page.selectOption("#pbProv", provinsi);
+      const label = await page.$$eval("#pbKota option", (o) => o.map((x) => [x.value, x.textContent]));
+      const opsi = label.find(([v]) => v === nama);
+      assert.ok(opsi, `${ejaan} → ${nama}: ${label.map((x) => x[1]).join(" | ")}`);
+      assert.equal(opsi[1], ikk === null ? `${nama} · IKK belum ada` : `${nama} · IKK ${ikk.toLocaleString("id-ID", { minimumFractionDigits: 2 })}`);
+      await page.selectOption("#pbKota", nama);
+      assert.equal(await page.isDisabled("#pbIkk"), ikk !== null);
+      await page.click(".modal .btn.utama");
+      await page.waitForFunction(async () => (await window.poltevra.panggil("berkas.status", {})).proyek.nama === "Rehabilitasi Puskesmas Rawat Inap");
+      assert.deepEqual(await statusProyek(page), { lokasi: nama, provinsi, ikk });
+      assert.deepEqual(page.galat, []);
+      await page.context().close();
+    });
+  }
+});

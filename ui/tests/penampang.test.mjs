@@ -184,7 +184,7 @@ describe('Penampang & STA', () => {
 
   it('faktor timbunan mengubah diagram, bukan volume; isian yang ditolak menampilkan pesan mesin', async () => {
     await isi('#ppFaktor', '1,2');
-    assert.equal((await kiriman(page, 'penampang.simpan')).at(-1).faktor, '1.2');
+    assert.equal((await kiriman(page, 'penampang.simpan')).at(-1).faktor, 1.2);
     const h = await ruasKini();
     assert.equal(h.faktor, 1.2);
     assert.match(await page.textContent('#ppCatatanMassa'), /faktor 1,200;/);
@@ -228,6 +228,25 @@ describe('Penampang & STA', () => {
     await isi('#ppFaktor', '1');
   });
 
+  it('tujuan yang dipilih selagi simpan faktor menggambar ulang layar tetap terpilih', async () => {
+    // The factor's save on leaving the field redraws the pickers once the
+    // engine has answered; the choice is made right after typing, before that.
+    await sadap(page, 'penampang.baca', { tunda: 400 });
+    const lama = await page.$('#ppData');
+    await page.fill('#ppFaktor', '1,05');
+    await page.press('#ppFaktor', 'Tab');
+    await page.selectOption('#ppKeGalian', galianBiasa.id);
+    await page.waitForFunction((el) => !el.isConnected, lama);
+    await page.waitForSelector('#ppData');
+    await sadap(page, 'penampang.baca', {});
+    assert.equal((await ruasKini()).faktor, 1.05);
+    assert.equal(await page.inputValue('#ppKeGalian'), galianBiasa.id);
+    assert.equal(await page.inputValue('#ppKeTimbunan'), '');
+    // A later redraw keeps it too, until it is sent.
+    await isi('#ppFaktor', '1');
+    assert.equal(await page.inputValue('#ppKeGalian'), galianBiasa.id);
+  });
+
   it('kirim ke RAB, lalu kirim ulang tanpa baris ganda', async () => {
     const h = await ruasKini();
     // The estimate's earthworks items are offered; the galian picker takes the existing one.
@@ -236,13 +255,7 @@ describe('Penampang & STA', () => {
     assert.ok(opsi.includes(`${galianBiasa.no} ${galianBiasa.uraian}`), opsi.join('\n'));
     assert.ok(!opsi.some((t) => t.includes('Penyiapan badan jalan')), 'bukan pekerjaan tanah 3.1/3.2');
     assert.equal(await page.textContent('[data-aksi=kirim]'), 'Kirim ke RAB');
-    // The factor typed in the step before is saved as its field is left, and
-    // that save redraws the pickers: choose once the redraw has settled.
-    for (let i = 0; i < 10; i++) {
-      await page.selectOption('#ppKeGalian', galianBiasa.id);
-      await page.waitForTimeout(300);
-      if ((await page.inputValue('#ppKeGalian')) === galianBiasa.id) break;
-    }
+    await page.selectOption('#ppKeGalian', galianBiasa.id);
     await kosongkanLog(page);
     await dilukisUlang(() => page.click('[data-aksi=kirim]'));
     const pesan = await tungguToast('Dikirim ke RAB: ');

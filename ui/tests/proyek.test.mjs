@@ -50,7 +50,7 @@ test("each project field sends its one key; a refused value marks the field", as
   await isi(page, "tahun", "2026");
   await isi(page, "oh", "12.5");
   await tungguKiriman(page, "proyek.ubah", 3);
-  assert.deepEqual(await kiriman(page, "proyek.ubah"), [{ nama: "Gedung Kantor Desa Cibeureum Tahap II" }, { tahun: "2026" }, { oh: "12,5" }]);
+  assert.deepEqual(await kiriman(page, "proyek.ubah"), [{ nama: "Gedung Kantor Desa Cibeureum Tahap II" }, { tahun: 2026 }, { oh: 12.5 }]);
   await page.waitForFunction(() => document.querySelector("#nproj .np-nama")?.textContent === "Gedung Kantor Desa Cibeureum Tahap II");
 
   await isi(page, "ppn", "150");

@@ -203,7 +203,7 @@ describe("layar penampang & dewatering", () => {
     const pesan = await tungguToast("Back-up volume diisi");
     // The answer is the item's new volume: the user's 18 m³ stay in it.
     assert.equal(pesan, "Back-up volume diisi · galian 169,25 m³.");
-    assert.deepEqual((await kiriman(page, "sda.penampang_simpan"))[0].patok[2], { nama: "P.2", jarak: "50.5", galian: "2", b: null, h: null, m: null, timbunan: null });
+    assert.deepEqual((await kiriman(page, "sda.penampang_simpan"))[0].patok[2], { nama: "P.2", jarak: 50.5, galian: 2, b: null, h: null, m: null, timbunan: null });
     // The tab as drawn stays until the engine's fresh answer replaces it.
     await page.waitForSelector("#sdaIsi:not([data-lama]) #sdaSegmen tr.total");
     assert.equal(await page.textContent("#sdaSegmen tr.total td:nth-child(4)"), "151,25");

@@ -110,6 +110,7 @@ class PenulisJadwal {
     if (w_ > 0 && KOLOM_MINGGU + w_ - 1 >= xlsx::KOLOM_MAKS)
       return gagal("kolom minggu ke-" + std::to_string(w_) + " di luar batas lembar");
     d_ = &daftar_anggota(jadwal_, "minggu_tanggal");
+    for (const json& t : daftar_anggota(jadwal_, "item")) sub_ += jumlah_tampil(t);
 
     xlsx::AturHalaman h;
     h.kertas = KERTAS_A4;
@@ -139,6 +140,16 @@ class PenulisJadwal {
  private:
   void cek(HasilKosong h) {
     if (!h && !galat_) galat_ = h.galat();
+  }
+  // An item row shows its amount in whole rupiah as the RAB sheet does, its
+  // weight that amount's share of their sum, and each week its weight times
+  // the week's share as scheduled.
+  static double jumlah_tampil(const json& t) { return rupiah_baris(angka_sel(anggota(t, "jumlah"))); }
+  double bobot_tampil(const json& t) const { return sub_ == 0 ? 0.0 : jumlah_tampil(t) / sub_ * 100; }
+  double minggu_tampil(const json& t, double g) const {
+    const double bobot = angka_sel(anggota(t, "bobot"));
+    if (g <= BATAS_PORSI) return 0.0;
+    return bobot > 0 ? bobot_tampil(t) * (g / bobot) : g;
   }
   static uint16_t kolom(uint64_t minggu) { return static_cast<uint16_t>(KOLOM_MINGGU + minggu); }
   std::string huruf(uint64_t minggu) const { return xlsx::huruf_kolom(kolom(minggu)); }
@@ -236,27 +247,44 @@ class PenulisJadwal {
       const json& sb = *k.bagian;
       cek(l_->tulis_teks(s, 0, "", g_.bagian));
       cek(l_->tulis_teks(s, 1, teks_nilai(anggota(*k.item.front(), "bagian")), g_.bagian));
-      rumus(s, 2, "=SUM(C" + nb(s + 1) + ":C" + nb(e) + ")", angka_sel(anggota(sb, "jumlah")), g_.total);
-      rumus(s, 3, "=SUM(D" + nb(s + 1) + ":D" + nb(e) + ")", angka_sel(anggota(sb, "bobot")), total_persen_);
+      double jumlah = 0, bobot = 0;
+      for (const json* t : k.item) {
+        jumlah += jumlah_tampil(*t);
+        bobot += bobot_tampil(*t);
+      }
+      rumus(s, 2, "=SUM(C" + nb(s + 1) + ":C" + nb(e) + ")", jumlah, g_.total);
+      rumus(s, 3, "=SUM(D" + nb(s + 1) + ":D" + nb(e) + ")", bobot, total_persen_);
+      jumlah_bagian_.push_back(jumlah);
+      bobot_bagian_.push_back(bobot);
       cek(l_->tulis_teks(s, 4, "", g_.bagian));
       cek(l_->tulis_teks(s, 5, "", g_.bagian));
-      // The items' own weekly weights, summed from their ranges in item order.
-      std::vector<double> jumlah_item(w_, 0.0);
+      // The items' own weekly weights, summed from their ranges in item
+      // order: as scheduled, and as their rows show them.
+      std::vector<double> jumlah_item(w_, 0.0), tampil_item(w_, 0.0);
       for (const json* t : k.item) {
         const json& bm = anggota(*t, "bobot_minggu");
         const auto [a, z] = minggu_rentang(bm, w_);
-        for (uint64_t w = a; w < z; ++w) jumlah_item[w] += elemen_rentang(bm, w);
+        for (uint64_t w = a; w < z; ++w) {
+          jumlah_item[w] += elemen_rentang(bm, w);
+          tampil_item[w] += minggu_tampil(*t, elemen_rentang(bm, w));
+        }
       }
+      std::vector<double> minggu(w_, 0.0);
       for (uint64_t w = 0; w < w_; ++w) {
         const double x = elemen_rentang(anggota(sb, "minggu"), w);
         const double y = jumlah_item[w];
-        if (x <= BATAS_BOBOT)
+        if (x <= BATAS_BOBOT) {
           cek(l_->tulis_kosong(s, kolom(w), bobot_minggu_bagian_));
-        else if (std::fabs(x - y) <= BATAS_BOBOT * std::max({1.0, x, std::fabs(y)}))
-          rumus(s, kolom(w), "=SUM(" + huruf(w) + nb(s + 1) + ":" + huruf(w) + nb(e) + ")", x, bobot_minggu_bagian_);
-        else
+        } else if (std::fabs(x - y) <= BATAS_BOBOT * std::max({1.0, x, std::fabs(y)})) {
+          minggu[w] = tampil_item[w];
+          rumus(s, kolom(w), "=SUM(" + huruf(w) + nb(s + 1) + ":" + huruf(w) + nb(e) + ")", minggu[w],
+                bobot_minggu_bagian_);
+        } else {
+          minggu[w] = x;
           cek(l_->tulis_angka(s, kolom(w), x, bobot_minggu_bagian_));
+        }
       }
+      minggu_bagian_.push_back(std::move(minggu));
       r = s + 1;
       for (const json* t : k.item) baris_item(r++, *t);
       if (galat_) return r;
@@ -269,13 +297,14 @@ class PenulisJadwal {
     cek(l_->tulis_teks(r, 1, teks_nilai(anggota(t, "uraian")), g_.teks));
     cek(l_->tulis_teks(r, 4, teks_nilai(anggota(t, "mulai")), g_.teks));
     cek(l_->tulis_teks(r, 5, teks_nilai(anggota(t, "durasi")), g_.teks));
-    const double jumlah = angka_sel(anggota(t, "jumlah"));
+    const double jumlah = jumlah_tampil(t);
     if (auto it = item_rab_.find(teks_nilai(anggota(t, "id"))); it != item_rab_.end())
       rumus(r, 2, "=" + it->second, jumlah, g_.angka);
     else
       cek(l_->tulis_angka(r, 2, jumlah, g_.angka));
     const double bobot = angka_sel(anggota(t, "bobot"));
-    rumus(r, 3, "=IF(" + std::string(j_) + "=0,0,C" + nb(r) + "/" + std::string(j_) + "*100)", bobot, g_.persen);
+    rumus(r, 3, "=IF(" + std::string(j_) + "=0,0,C" + nb(r) + "/" + std::string(j_) + "*100)", bobot_tampil(t),
+          g_.persen);
     // Only the item's own weeks are written; the grid's borders come from one rule.
     const json& bm = anggota(t, "bobot_minggu");
     const auto [a, z] = minggu_rentang(bm, w_);
@@ -283,7 +312,7 @@ class PenulisJadwal {
       const double g = elemen_rentang(bm, w);
       if (g <= BATAS_PORSI) continue;
       if (bobot > 0)
-        rumus(r, kolom(w), "=$D" + nb(r) + "*" + angka_rumus(g / bobot), g, batang_minggu_);
+        rumus(r, kolom(w), "=$D" + nb(r) + "*" + angka_rumus(g / bobot), minggu_tampil(t, g), batang_minggu_);
       else
         cek(l_->tulis_angka(r, kolom(w), g, batang_minggu_));
     }
@@ -297,21 +326,26 @@ class PenulisJadwal {
     const json& kumulatif = anggota(jadwal_, "kumulatif");
     double s = 0;
     for (uint64_t w = 0; w < w_; ++w) {
-      const double m = elemen(minggu, w);
-      double v = 0;
+      double m = elemen(minggu, w);
+      double v = 0, tampil = 0;
       for (const Kelompok& k : kelompok_) v += elemen_rentang(anggota(*k.bagian, "minggu"), w);
-      if (setara(m, v) && !baris_bagian_.empty())
-        rumus(t1, kolom(w), rumus_jumlah_sel(baris_bagian_, kolom(w)), m, total_persen_);
-      else
+      for (const std::vector<double>& b : minggu_bagian_) tampil += b[w];
+      if (setara(m, v) && !baris_bagian_.empty()) {
+        rumus(t1, kolom(w), rumus_jumlah_sel(baris_bagian_, kolom(w)), tampil, total_persen_);
+        m = tampil;
+      } else {
         cek(l_->tulis_angka(t1, kolom(w), m, total_persen_));
-      s += m;
-      const double k = elemen(kumulatif, w);
-      if (setara(k, s))
+      }
+      s += elemen(minggu, w);
+      double k = elemen(kumulatif, w);
+      if (setara(k, s)) {
+        k = (w == 0 ? 0.0 : kumulatif_.back()) + m;
         rumus(t2, kolom(w),
               w == 0 ? "=" + huruf(0) + nb(t1) : "=" + huruf(w - 1) + nb(t2) + "+" + huruf(w) + nb(t1), k,
               total_persen_);
-      else
+      } else {
         cek(l_->tulis_angka(t2, kolom(w), k, total_persen_));
+      }
       rencana_.push_back(m);
       kumulatif_.push_back(k);
     }
@@ -320,9 +354,10 @@ class PenulisJadwal {
   void baris_jumlah(uint32_t t1) {
     const uint32_t r = t1 + 2;
     cek(l_->tulis_teks(r, 1, "Jumlah", g_.bagian));
-    rumus(r, 2, rumus_jumlah_sel(baris_bagian_, 2), angka_sel(anggota(jadwal_, "sub")), g_.total);
-    double bobot = 0;
-    for (const json& t : daftar_anggota(jadwal_, "item")) bobot += angka_sel(anggota(t, "bobot"));
+    double jumlah = 0, bobot = 0;
+    for (double x : jumlah_bagian_) jumlah += x;
+    for (double x : bobot_bagian_) bobot += x;
+    rumus(r, 2, rumus_jumlah_sel(baris_bagian_, 2), jumlah, g_.total);
     rumus(r, 3, rumus_jumlah_sel(baris_bagian_, 3), bobot, total_persen_);
   }
 
@@ -363,6 +398,9 @@ class PenulisJadwal {
   std::vector<uint32_t> baris_bagian_;
   std::vector<std::string> judul_minggu_;
   std::vector<double> rencana_, kumulatif_;
+  std::vector<double> jumlah_bagian_, bobot_bagian_;
+  std::vector<std::vector<double>> minggu_bagian_;  // per section, the week values its row shows
+  double sub_ = 0;                                   // the sum of the amounts the item rows show
   std::optional<Galat> galat_;
 };
 

@@ -230,8 +230,10 @@ class PenulisTaut {
         "\u2022 Analisa: harga komponen = rujukan Harga dasar, jumlah = koefisien \u00D7 harga; A/B/C dijumlah, "
         "D = A + B + C, E = D \u00D7 BU&K, F = D + E dibulatkan.",
         "\u2022 Harga satuan merujuk baris F Analisa. RAB: volume dari Back-up volume (bila ada) atau angka, harga "
-        "satuan dari lembar Harga satuan, jumlah = volume \u00D7 harga satuan.",
-        "\u2022 Rekap merujuk jumlah tiap bagian di RAB; PPN, total, dan pembulatan memakai pengaturan di atas.",
+        "satuan dari lembar Harga satuan, jumlah = volume \u00D7 harga satuan dibulatkan ke rupiah; jumlah bagian "
+        "dan Jumlah menjumlah angka yang tampil, seperti cetakan.",
+        "\u2022 Rekap merujuk jumlah tiap bagian di RAB; PPN (dibulatkan ke rupiah), total, dan pembulatan memakai "
+        "pengaturan di atas.",
         "\u2022 Kebutuhan: kebutuhan = koefisien \u00D7 volume di RAB (kolom G Analisa), nilai = kebutuhan \u00D7 "
         "harga dasar.",
         "\u2022 Pekerjaan dengan harga satuan diketik sendiri (item bebas/lump sum) dan biaya SMKK tidak memakai "
@@ -558,25 +560,26 @@ class PenulisTaut {
     kepala(*l, {"No", "Uraian pekerjaan", "Kode", "Volume", "Satuan", "Harga satuan (Rp)", "Jumlah (Rp)"});
     uint32_t b = BARIS_DATA;
     std::vector<uint32_t> baris_bagian;
+    const JumlahTampil t = jumlah_tampil(rab);
     for (const json& bag : daftar_anggota(rab, "bagian")) {
       const json& item = daftar_anggota(bag, "item");
       const uint32_t s = b++;
-      baris_bagian.push_back(s);
       teks(*l, s, A, anggota(bag, "no"), g_.bagian);
       cek(l->gabung(s, B, s, F, teks_nilai(anggota(bag, "nama")), g_.bagian));
-      jumlah_rentang(*l, s, G, s + 1, s + static_cast<uint32_t>(item.size()), angka_sel(anggota(bag, "jumlah")),
+      jumlah_rentang(*l, s, G, s + 1, s + static_cast<uint32_t>(item.size()), t.bagian[baris_bagian.size()],
                      g_.total);
+      baris_bagian.push_back(s);
       rekap_bagian_.push_back(rujukan_sel(nama::RAB, s, G));
       for (const json& i : item) item_rab(*l, b++, i);
     }
     const uint32_t s = b;
     cek(l->gabung(s, B, s, F, "Jumlah", g_.bagian));
-    rumus(*l, s, G, rumus_jumlah_sel(baris_bagian, G), angka_sel(anggota(rab, "sub")), g_.total);
+    rumus(*l, s, G, rumus_jumlah_sel(baris_bagian, G), t.sub, g_.total);
     cek(l->gabung(s + 1, B, s + 1, E, "PPN", g_.bagian));
     rumus(*l, s + 1, F, "=PPN_persen", angka_sel(anggota(rab, "ppn_persen")), t_.persen_tanda_tebal);
-    rumus(*l, s + 1, G, "=" + a1(s, G) + "*" + a1(s + 1, F) + "/100", angka_sel(anggota(rab, "ppn")), g_.total);
+    rumus(*l, s + 1, G, "=ROUND(" + a1(s, G) + "*" + a1(s + 1, F) + "/100,0)", t.ppn, g_.total);
     cek(l->gabung(s + 2, B, s + 2, F, "Total", g_.bagian));
-    rumus(*l, s + 2, G, "=" + a1(s, G) + "+" + a1(s + 1, G), angka_sel(anggota(rab, "total")), g_.total);
+    rumus(*l, s + 2, G, "=" + a1(s, G) + "+" + a1(s + 1, G), t.total, g_.total);
     cek(l->tulis_teks(s + 4, B,
                       "Volume dari lembar Back-up volume, harga satuan dari lembar Harga satuan (rumus). Pekerjaan "
                       "berharga satuan diketik sendiri ditulis angka."));
@@ -601,7 +604,8 @@ class PenulisTaut {
       harga = cari(harga_satuan_, teks_nilai(kode));
     }
     angka_atau_rujukan(l, n, F, hs, harga, g_.angka);
-    rumus(l, n, G, "=" + a1(n, D) + "*" + a1(n, F), angka_sel(anggota(i, "jumlah")), g_.angka);
+    rumus(l, n, G, rumus_rupiah_baris(a1(n, D) + "*" + a1(n, F)), rupiah_baris(angka_sel(anggota(i, "jumlah"))),
+          g_.angka);
     hasil_.rujukan_item_rab[id] = rujukan_sel(nama::RAB, n, G);
   }
 
@@ -612,11 +616,12 @@ class PenulisTaut {
     const json& bagian = daftar_anggota(rab, "bagian");
     const auto n = static_cast<uint32_t>(bagian.size());
     const uint32_t j = BARIS_DATA + n;  // the "Jumlah" row
-    const double sub = angka_sel(anggota(rab, "sub"));
+    const JumlahTampil t = jumlah_tampil(rab);
+    const double sub = t.sub;
     const std::string total_abs = "$C$" + nb(j);
     for (uint32_t k = 0; k < n; ++k) {
       const uint32_t r = BARIS_DATA + k;
-      const double jumlah = angka_sel(anggota(bagian[k], "jumlah"));
+      const double jumlah = t.bagian[k];
       teks(*l, r, A, anggota(bagian[k], "no"), g_.teks);
       teks(*l, r, B, anggota(bagian[k], "nama"), g_.teks);
       rumus(*l, r, C, "=" + rekap_bagian_[k], jumlah, g_.angka);
@@ -631,12 +636,12 @@ class PenulisTaut {
           t_.persen_tanda_tebal);
     const double ppn_persen = angka_sel(anggota(rab, "ppn_persen"));
     cek(label_ppn_rumus(*l, j + 1, "PPN " + angka_id(ppn_persen) + "%", g_.bagian));
-    rumus(*l, j + 1, C, "=" + a1(j, C) + "*PPN_persen/100", angka_sel(anggota(rab, "ppn")), g_.total);
+    rumus(*l, j + 1, C, "=ROUND(" + a1(j, C) + "*PPN_persen/100,0)", t.ppn, g_.total);
     cek(l->tulis_teks(j + 2, B, "Total", g_.bagian));
-    rumus(*l, j + 2, C, "=" + a1(j, C) + "+" + a1(j + 1, C), angka_sel(anggota(rab, "total")), g_.total);
+    rumus(*l, j + 2, C, "=" + a1(j, C) + "+" + a1(j + 1, C), t.total, g_.total);
     cek(l->tulis_teks(j + 3, B, "Dibulatkan", g_.bagian));
-    rumus(*l, j + 3, C, "=ROUND(" + a1(j + 2, C) + "/Bulat_total,0)*Bulat_total", angka_sel(anggota(rab, "dibulatkan")),
-          g_.total);
+    rumus(*l, j + 3, C, "=ROUND(" + a1(j + 2, C) + "/Bulat_total,0)*Bulat_total",
+          std::round(t.total / BULAT_TOTAL) * BULAT_TOTAL, g_.total);
     cek(l->tulis_teks(j + 5, A, "Terbilang: " + teks_nilai(anggota(rab, "terbilang"))));
     cek(l->tulis_teks(j + 6, A,
                       "Angka di lembar ini berumus (merujuk lembar RAB dan Pengaturan). Terbilang ditulis aplikasi dan "

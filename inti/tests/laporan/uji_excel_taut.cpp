@@ -204,6 +204,27 @@ TEST(BukuTautKebutuhan, LewatDuaRatusLimaPuluhSelMenjadiSumif) {
 
 // ---- Template projects ----
 
+// The totals the estimate sheets must show for the engine's lines, as the
+// printed pages give them: lines in whole rupiah, "Jumlah" the sum of those,
+// PPN the rounded share of it, "Dibulatkan" to the thousand.
+struct TotalTampil {
+  double sub = 0, ppn = 0, total = 0, dibulatkan = 0;
+};
+TotalTampil total_tampil(const json& rab) {
+  TotalTampil t;
+  for (const json& bag : rab["bagian"])
+    for (const json& i : bag["item"]) t.sub += std::round(i["jumlah"].get<double>());
+  t.ppn = std::round(t.sub * rab["ppn_persen"].get<double>() / 100);
+  t.total = t.sub + t.ppn;
+  t.dibulatkan = std::round(t.total / 1000) * 1000;
+  return t;
+}
+
+double nilai_sel(const BukuBaca& b, const std::string& lembar, const std::string& ref) {
+  const std::string& v = b.c(lembar, ref).v;
+  return v.empty() ? 0.0 : std::stod(v);
+}
+
 class BukuTautContoh : public uji::ProyekContohSektor {
  protected:
   void SetUp() override { buat("Contoh"); }
@@ -282,7 +303,39 @@ TEST_P(BukuTautContoh, HitungUlangDanUbahHargaDasar) {
   const std::size_t n = r["bagian"].size();
   const std::string total = "Rekap!C" + std::to_string(9 + n), bulat = "Rekap!C" + std::to_string(10 + n);
   ASSERT_EQ(b.teks("Rekap", "B" + std::to_string(9 + n)), "Total");
-  EXPECT_EQ(b.teks("Rekap", total.substr(6)), angka_rumus(r["total"].get<double>()));
+
+  // Every total checks by hand against the lines shown above it: a line is
+  // the engine's amount in whole rupiah, a section the sum of its lines,
+  // "Jumlah" the sum of the sections, on the RAB sheet and in the summary.
+  const TotalTampil t = total_tampil(r);
+  {
+    std::size_t baris = 7;
+    double jumlah = 0;
+    for (std::size_t k = 0; k < n; ++k) {
+      const json& bag = r["bagian"][k];
+      const std::string sel_bagian = "G" + std::to_string(baris++);
+      double bagian = 0;
+      for (const json& i : bag["item"]) {
+        const double x = nilai_sel(b, "RAB", "G" + std::to_string(baris++));
+        EXPECT_EQ(x, std::round(i["jumlah"].get<double>())) << i["uraian"];
+        bagian += x;
+      }
+      EXPECT_EQ(nilai_sel(b, "RAB", sel_bagian), bagian) << bag["nama"];
+      EXPECT_EQ(nilai_sel(b, "Rekap", "C" + std::to_string(7 + k)), bagian) << bag["nama"];
+      jumlah += bagian;
+    }
+    const std::string j = std::to_string(baris);
+    EXPECT_EQ(b.teks("RAB", "B" + j), "Jumlah");
+    EXPECT_EQ(nilai_sel(b, "RAB", "G" + j), jumlah);
+    EXPECT_EQ(jumlah, t.sub);
+    EXPECT_EQ(nilai_sel(b, "RAB", "G" + std::to_string(baris + 1)), t.ppn);
+    EXPECT_EQ(nilai_sel(b, "RAB", "G" + std::to_string(baris + 2)), t.sub + t.ppn);
+    EXPECT_EQ(nilai_sel(b, "Rekap", "C" + std::to_string(7 + n)), jumlah);
+    EXPECT_EQ(nilai_sel(b, "Rekap", "C" + std::to_string(8 + n)), t.ppn);
+    EXPECT_EQ(nilai_sel(b, "Rekap", total.substr(6)), t.total);
+    EXPECT_EQ(nilai_sel(b, "Rekap", bulat.substr(6)), t.dibulatkan);
+    EXPECT_NE(b.rumus("RAB", "G8").find("ROUND("), std::string::npos) << b.rumus("RAB", "G8");
+  }
 
   // Items priced by their analysis follow "Harga satuan"; none is left a number.
   std::size_t dirujuk = 0, baris = 7;
@@ -329,13 +382,14 @@ TEST_P(BukuTautContoh, HitungUlangDanUbahHargaDasar) {
   ok("harga.ubah", {{"kode", kode}, {"harga", harga_baru}});
   const json r2 = rab(), keb2 = ok("kebutuhan", {});
   ASSERT_NE(r2["total"], r["total"]);
+  const TotalTampil t2 = total_tampil(r2);
   const std::size_t m = keb["komponen"].size();
   const json ubahan = {{"sel", "Harga dasar!" + sel},
                        {"nilai", harga_baru},
                        {"harapan",
-                        {{total, r2["total"]},
-                         {bulat, r2["dibulatkan"]},
-                         {"RAB!G" + std::to_string(7 + n + r["jumlah_item"].get<std::size_t>() + 2), r2["total"]},
+                        {{total, t2.total},
+                         {bulat, t2.dibulatkan},
+                         {"RAB!G" + std::to_string(7 + n + r["jumlah_item"].get<std::size_t>() + 2), t2.total},
                          {"Kebutuhan!G" + std::to_string(8 + m), keb2["upah"]},
                          {"Kebutuhan!G" + std::to_string(9 + m), keb2["bahan"]},
                          {"Kebutuhan!G" + std::to_string(10 + m), keb2["alat"]}}}};

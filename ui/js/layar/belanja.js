@@ -4,7 +4,7 @@
 // "belanja"; the screen only sends the settings and the row choices and
 // reads the whole list again after each accepted change.
 
-import { $$, esc, ang, rpn, angTetap, toast, pasangIsian } from "../util.js";
+import { $$, esc, ang, rpn, angTetap, toast, pasangIsian, nilaiKirim } from "../util.js";
 
 const RIT = [
   ["1", "Pick-up ±1 m³"],
@@ -243,9 +243,9 @@ export async function tampil(area, app) {
   });
   pasangIsian(area, "input[data-atur]", (el, nilai) => {
     if (el.dataset.bebas && !nilai.trim()) return;
-    kirimAtur(el, nilai);
+    kirimAtur(el, nilaiKirim(el, nilai));
   });
-  pasangIsian(area, "tr[data-kunci] input[data-f]", (el, nilai) => kirimBaris(el, { [el.dataset.f]: nilai }));
+  pasangIsian(area, "tr[data-kunci] input[data-f]", (el, nilai) => kirimBaris(el, { [el.dataset.f]: nilaiKirim(el, nilai) }));
   area.addEventListener("click", (e) => {
     const t = e.target instanceof Element ? e.target.closest("button[data-aksi=reset]") : null;
     if (t) kirimBaris(t, { reset: true });

@@ -4,7 +4,7 @@
 // Everything shown comes from one read of "jadwal"; every change goes through
 // an operation and is followed by a fresh read and a full redraw.
 
-import { $, $$, esc, ang, pct, toast, pesanGalat, dialog, konfirmasi, pasangIsian, ringkasPendahulu, isianTanggal, nilaiTanggal } from "../util.js";
+import { $, $$, esc, ang, pct, toast, pesanGalat, dialog, konfirmasi, pasangIsian, ringkasPendahulu, isianTanggal, nilaiTanggal, nilaiKirim } from "../util.js";
 import { f2, periode, svgKurvaS, tanggalSelesai, tglPanjang, tglPendek } from "../kurva-s.js";
 
 const CARA = [
@@ -530,7 +530,7 @@ async function simpanSel(area, app, el, nilai, enter) {
   if (!tr) return;
   const id = tr.dataset.id;
   const f = el.dataset.f;
-  const [nama, args] = argsSel(el, id, nilai, Boolean(turunan(dok, app).m));
+  const [nama, args] = argsSel(el, id, nilaiKirim(el, nilai), Boolean(turunan(dok, app).m));
   try {
     await app.ubah(nama, args);
   } catch {

@@ -3,7 +3,7 @@
 // edition, the road section), and the preparer's company profile. Every
 // field saves itself when it is left; the engine parses what was typed.
 
-import { $, esc, rp, ang, isian, toast, dialog, pasangIsian, ikon, angTetap } from "../util.js";
+import { $, esc, rp, ang, isian, toast, dialog, pasangIsian, nilaiKirim, ikon, angTetap } from "../util.js";
 import { daftarLokasi, provinsiDari, opsiProvinsi, opsiKota, bantuIkk, ikkDariTabel } from "./proyek-baru.js";
 
 const JENIS = [
@@ -221,7 +221,7 @@ export async function tampil(area, app) {
 
   pasangIsian(area, "input[data-op]", async (el, nilai) => {
     const { op, k } = el.dataset;
-    const args = op === "jadwal.waktu" ? { minggu: nilai.trim() === "" ? null : nilai } : { [k]: nilai };
+    const args = op === "jadwal.waktu" ? { minggu: nilai.trim() === "" ? null : nilaiKirim(el, nilai) } : { [k]: nilaiKirim(el, nilai) };
     if (!(await kirim(el, args))) return;
     el.defaultValue = el.value;
     if (op === "proyek.jalan_ubah" && k === "hari_kalender") await app.muatUlang();

@@ -4,7 +4,7 @@
 // Every number comes from the engine; the screen lays the answers out and
 // sends the user's changes back, then asks again.
 
-import { $, esc, rp, ang, toast, konfirmasi, ikon, gambarJagaKetikan, kirimKetikanTerjaga } from "../../util.js";
+import { $, esc, rp, ang, toast, konfirmasi, ikon, gambarJagaKetikan, kirimKetikanTerjaga, angkaId, angkaKirim } from "../../util.js";
 
 const TAB = [
   ["sewa", "Analisa sewa alat"],
@@ -47,12 +47,6 @@ const kodeAlat = {};
 let lokKode = null;
 let lokP = null;
 
-// "1.250.000,5" → 1250000.5; "" → null; text that is no number → NaN (sent as null).
-function angkaRibuan(teks) {
-  const t = String(teks).trim().replaceAll(".", "").replace(",", ".");
-  return t === "" ? null : Number(t);
-}
-const komaTitik = (teks) => String(teks).replace(",", ".");
 const n = (x) => (typeof x === "number" && Number.isFinite(x) ? x : 0);
 
 function pilihan(daftar, terpilih) {
@@ -355,7 +349,7 @@ export async function tampil(area, app, opsi = {}) {
       return gambarUlang();
     }
     if (t.dataset.sewa) {
-      const r = await ubah("sewa.simpan", { kode, param: { [t.dataset.sewa]: angkaRibuan(t.value) } });
+      const r = await ubah("sewa.simpan", { kode, param: { [t.dataset.sewa]: angkaId(t.value) } });
       if (r !== undefined) gambarUlang();
       return;
     }
@@ -368,11 +362,11 @@ export async function tampil(area, app, opsi = {}) {
       return gambarUlang();
     }
     if (t.dataset.prod) {
-      pp[jenis] = { ...(pp[jenis] ?? {}), [t.dataset.prod]: komaTitik(t.value) };
+      pp[jenis] = { ...(pp[jenis] ?? {}), [t.dataset.prod]: angkaKirim(t.value) };
       return gambarUlang();
     }
     if (t.dataset.pm) {
-      const v = Number(komaTitik(t.value));
+      const v = angkaId(t.value) ?? 0;
       if (t.dataset.pm === "P") P = v;
       else M = v;
       return gambarUlang();
@@ -396,7 +390,7 @@ export async function tampil(area, app, opsi = {}) {
       const f = t.dataset.mobF;
       const i = Number(t.dataset.mobI);
       if (f === "volume" || f === "harga") {
-        const v = angkaRibuan(t.value);
+        const v = angkaId(t.value);
         salin[i][f] = Number.isFinite(v) ? v : 0;
       } else {
         salin[i][f] = t.value;

@@ -4,7 +4,7 @@
 // computes nothing but its two drawings; every change goes to the engine and
 // the screen is drawn again from the answers.
 
-import { $, esc, ang, angTetap, toast, konfirmasi, ikon, gambarJagaKetikan, kirimKetikanTerjaga } from "../../util.js";
+import { $, esc, ang, angTetap, toast, konfirmasi, ikon, gambarJagaKetikan, kirimKetikanTerjaga, angkaKirim } from "../../util.js";
 
 const a2 = (x) => angTetap(x, 2);
 const a3 = (x) => angTetap(x, 3);
@@ -26,6 +26,9 @@ const JENIS = [
 // The user's choices, kept between openings of the screen.
 let sel = null; // id of the run shown
 let sta = -1; // index of the station drawn; -1 = the first complete one
+// The destinations the user chose in the "ke RAB" pickers and has not sent
+// yet, by picker id: a redraw (a field saved on leaving it) keeps them.
+let tujuanDipilih = {};
 
 // ---------------------------------------------------------------- drawing helpers
 
@@ -334,6 +337,7 @@ const kunciIsian = (el) => (el.id && el.type !== "file" ? el.id : null);
 
 export async function tampil(area, app) {
   let h = null; // the run shown, as the engine last answered it
+  tujuanDipilih = {};
 
   const gambar = async () => {
     const daftar = await app.baca("penampang.daftar");
@@ -376,6 +380,10 @@ export async function tampil(area, app) {
           alat + isi + `</div>`),
       kunciIsian,
     );
+    for (const [idPilih, nilai] of Object.entries(tujuanDipilih)) {
+      const s = $("#" + idPilih, area);
+      if (s instanceof HTMLSelectElement && [...s.options].some((o) => o.value === nilai)) s.value = nilai;
+    }
     if (h) {
       const g = $("#ppGambar", area);
       if (g && jumlahSta) g.appendChild(gambarSta(h.penampang[sta]));
@@ -408,9 +416,14 @@ export async function tampil(area, app) {
   area.addEventListener("change", async (e) => {
     const t = e.target;
     if (!(t instanceof HTMLElement)) return;
+    if (JENIS.some((j) => j.id === t.id) && t instanceof HTMLSelectElement) {
+      tujuanDipilih[t.id] = t.value;
+      return;
+    }
     if (t.id === "ppRuas") {
       sel = t.value;
       sta = -1;
+      tujuanDipilih = {};
       return gambarUlang();
     }
     if (t.id === "ppSta") {
@@ -418,7 +431,7 @@ export async function tampil(area, app) {
       return gambarUlang();
     }
     if (t.id === "ppNama") return simpan({ nama: t.value });
-    if (t.id === "ppFaktor") return simpan({ faktor: t.value.replace(",", ".") });
+    if (t.id === "ppFaktor") return simpan({ faktor: angkaKirim(t.value) });
     if (t.id === "ppKodeGalian") return simpan({ kode_galian: t.value.trim() });
     if (t.id === "ppKodeTimbunan") return simpan({ kode_timbunan: t.value.trim() });
     if (t.id === "ppData") return simpanData(t.value);
@@ -452,6 +465,7 @@ export async function tampil(area, app) {
       if (r === undefined) return;
       sel = r.id;
       sta = -1;
+      tujuanDipilih = {};
       return gambarUlang();
     }
     if (!h) return;
@@ -460,6 +474,7 @@ export async function tampil(area, app) {
       if (!(await konfirmasi("Hapus ruas", tanya, "Hapus", true))) return;
       if ((await ubah("penampang.hapus", { id: sel })) === undefined) return;
       sel = null;
+      tujuanDipilih = {};
       return gambarUlang();
     }
     if (aksi === "contoh") {
@@ -487,6 +502,7 @@ export async function tampil(area, app) {
         return;
       const r = await ubah("penampang.kirim", { id: sel, ...pilih });
       if (r === undefined) return;
+      tujuanDipilih = {};
       toast(pesanKirim(r));
       return gambarUlang();
     }

@@ -1,6 +1,6 @@
 // Pieces both water-works screens draw the same way.
 
-import { $, esc, rp, ang, gambarJagaKetikan } from "../../util.js";
+import { $, esc, rp, ang, gambarJagaKetikan, angkaId } from "../../util.js";
 
 // Heading, the tab's subtitle and the two tab buttons; `tab` is the open one.
 export function kepala(judul, tabs, tab) {
@@ -50,19 +50,16 @@ function kunciKotak(el) {
   return el.dataset.dw != null ? "dw:" + el.dataset.dw : null;
 }
 
-// A number box as typed, with thousands points and a decimal comma: null when empty.
+// A number box as it is sent: the number it shows ("1.250,5", "0.025" read
+// as every number field reads them), null when empty, and a text that is no
+// number as typed, so the engine refuses it with its own message.
 export function bacaKotak(teks) {
-  const t = String(teks ?? "").trim();
-  if (!t) return null;
-  return t.replace(/\./g, "").replace(",", ".");
+  const v = angkaId(teks);
+  if (v === null) return null;
+  return Number.isNaN(v) ? String(teks).trim() : v;
 }
 
-export function angkaKotak(teks) {
-  const t = bacaKotak(teks);
-  if (t === null) return null;
-  const v = Number(t);
-  return Number.isFinite(v) ? v : t;
-}
+export const angkaKotak = bacaKotak;
 
 // "Harga dasar sekarang …" beside a picker.
 export function hargaSekarang(h) {

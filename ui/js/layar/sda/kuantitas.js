@@ -2,7 +2,7 @@
 // into the back-up of chosen items, and pump operating hours from the span of
 // the wet works in the schedule.
 
-import { $, esc, ang, angTetap, toast, dialog, kirimKetikanTerjaga } from "../../util.js";
+import { $, esc, ang, angTetap, toast, dialog, kirimKetikanTerjaga, angkaId } from "../../util.js";
 import { gambarKerangka, bacaKotak, barisTabel, peringatan, abaikan } from "./bersama.js";
 
 const TABS = [
@@ -188,10 +188,10 @@ async function setujuPasang(app, items) {
   return r === true;
 }
 
-// The dewatering boxes: the first comma as the decimal point; empty or no number is 0.
+// The dewatering boxes, read as every number field: empty or no number is 0.
 function angkaDw(t) {
-  const v = Number(String(t ?? "").replace(",", "."));
-  return String(t ?? "").trim() && Number.isFinite(v) ? v : 0;
+  const v = angkaId(t);
+  return Number.isFinite(v) ? v : 0;
 }
 
 async function gambarDw(app, area, isi) {
