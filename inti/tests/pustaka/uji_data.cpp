@@ -640,6 +640,11 @@ TEST(DataAcuan, HargaCkSamaDenganA4DiKotaBandung) {
       {"E.31", "E.15.f"},    {"E.33", "E.25.f"},
       // One A.4 wage class, "Operator alat berat/Penyelam Madya": the water library names it after the diver.
       {"L.07", "L.05"},
+      // Prices printed in the annex's analyses for Kota Bandung, and two A.4 materials.
+      {"M.33", "M.74"},     {"M.2175", "M.29.a"}, {"M.2177", "M.29.c"}, {"M.2179", "M.29.e"}, {"M.2180", "M.29.h"},
+      {"M.2127", "M.39.f"}, {"M.2133", "M.39.l"}, {"M.2136", "M.39.o"}, {"M.2142", "M.39.v"}, {"M.2149", "M.39.ac"},
+      {"M.2448", "M.30.b"}, {"M.2449", "M.30.c"}, {"M.2450", "M.30.d"}, {"M.2451", "M.30.e"}, {"M.405", "M.117.e"},
+      {"M.330", "M.35"},    {"M.897", "M.22"},    {"M.300", "M.21"},    {"M.297", "M.132.p"},
   };
   for (const auto& [kode_ck, kode_sda] : sama) {
     const SumberDaya* a = sumber_daya(*ck, kode_ck);
@@ -956,6 +961,33 @@ TEST(DataPustakaCk, BarisDipulihkanDariXlsxTercetak) {
   const Pustaka* p = pustaka_sektor("ck");
   if (!p) GTEST_SKIP() << "pustaka CK belum ada di dalam bangunan";
   for (const AnalisaTercetak& a : LAMPIRAN_VI_DARI_XLSX) periksa_tercetak(*p, a);
+}
+
+// A survey peg is its brass pin and its engraved marble plate besides the
+// excavation, reinforcement, formwork and concrete it is composed of; the CSV
+// lost both lines of the main peg, the xlsx lists them after the composed works.
+TEST(DataPustakaCk, PatokMemuatPenDanMarmer) {
+  const Pustaka* p = pustaka_sektor("ck");
+  if (!p) GTEST_SKIP() << "pustaka CK belum ada di dalam bangunan";
+  const struct {
+    const char* analisa;
+    const char* marmer;
+  } kasus[] = {{"1.1.4.5", "Marmer graphir 10x10 cm"}, {"1.1.4.6", "Marmer graphir 12x12 cm"}};
+  for (const auto& k : kasus) {
+    const AhspPustaka* a = cari_ahsp_pustaka(*p, k.analisa);
+    ASSERT_NE(a, nullptr) << k.analisa;
+    for (const char* bahan : {"Pen kuningan titik acuan", k.marmer}) {
+      std::size_t n = 0;
+      for (const KomponenAhsp& c : a->komponen) {
+        const SumberDaya& sd = p->sd[c.sd];
+        if (c.nama_alt.value_or(sd.nama) != bahan) continue;
+        ++n;
+        EXPECT_EQ(sd.satuan, "buah") << k.analisa << " " << bahan;
+        EXPECT_DOUBLE_EQ(c.koef, 1.05) << k.analisa << " " << bahan;
+      }
+      EXPECT_EQ(n, 1u) << k.analisa << " " << bahan;
+    }
+  }
 }
 
 // A component name never carries what the transcription ran into it from
