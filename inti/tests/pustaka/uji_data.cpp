@@ -614,6 +614,12 @@ TEST_P(DataAcuanSektor, SetiapSumberDayaBerhargaAtauTercatat) {
 INSTANTIATE_TEST_SUITE_P(Sektor, DataAcuanSektor, ::testing::ValuesIn(ACUAN_SEKTOR),
                          [](const auto& info) { return std::string(info.param.sektor); });
 
+const SumberDaya* sumber_daya(const Pustaka& p, std::string_view kode) {
+  for (const auto& sd : p.sd)
+    if (sd.kode == kode) return &sd;
+  return nullptr;
+}
+
 // Where a building-works resource is the same material as an A.4 entry, a
 // project in Kota Bandung gets the same price in both fields.
 TEST(DataAcuan, HargaCkSamaDenganA4DiKotaBandung) {
@@ -622,11 +628,6 @@ TEST(DataAcuan, HargaCkSamaDenganA4DiKotaBandung) {
   const Pustaka* ck = pustaka_sektor("ck");
   const Pustaka* sda = pustaka_sektor("sda");
   if (!ck || !sda) GTEST_SKIP() << "pustaka CK atau SDA belum ada di dalam bangunan";
-  const auto sumber_daya = [](const Pustaka& p, std::string_view kode) -> const SumberDaya* {
-    for (const auto& sd : p.sd)
-      if (sd.kode == kode) return &sd;
-    return nullptr;
-  };
   const auto harga = [](const char* sektor, const SumberDaya& sd) {
     const auto u = harga_acuan_lokasi({"p", sektor, std::string(LOKASI_DASAR_A4), std::nullopt}, sd.kode, sd.nama,
                                       sd.satuan);
@@ -657,6 +658,25 @@ TEST(DataAcuan, HargaCkSamaDenganA4DiKotaBandung) {
     EXPECT_GT(h_sda, 0) << kode_sda;
     EXPECT_EQ(harga("ck", *a), h_sda) << a->nama << " (" << kode_ck << ") dan " << b->nama << " (" << kode_sda << ")";
   }
+}
+
+// A building-works material priced from the road annex's basic price list is
+// the same material at the same price as the road row, wherever the project is.
+TEST(DataAcuan, HargaCkSamaDenganDaftarLampiranV) {
+  const Pustaka* ck = pustaka_sektor("ck");
+  const Pustaka* bm = pustaka_sektor("bm");
+  if (!ck || !bm || !dokumen_bawaan(berkas_data::ACUAN_BM)) GTEST_SKIP() << "pustaka atau harga acuan BM belum ada";
+  const std::pair<const char*, const char*> sama[] = {{"M.1316", "M396o"}, {"M.2114", "M94"}, {"M.2115", "M98"}};
+  for (const char* lokasi : {"Kota Surabaya", "Kota Jambi", "Kota Sorong"})
+    for (const auto& [kode_ck, kode_bm] : sama) {
+      const SumberDaya* a = sumber_daya(*ck, kode_ck);
+      const SumberDaya* b = sumber_daya(*bm, kode_bm);
+      ASSERT_TRUE(a && b) << kode_ck << " / " << kode_bm;
+      const auto h_ck = harga_acuan_lokasi({"p", "ck", lokasi, std::nullopt}, a->kode, a->nama, a->satuan);
+      const auto h_bm = harga_acuan_lokasi({"p", "bm", lokasi, std::nullopt}, b->kode, b->nama, b->satuan);
+      ASSERT_TRUE(h_ck && h_bm) << kode_ck << " / " << kode_bm << " di " << lokasi;
+      EXPECT_EQ(h_ck->harga, h_bm->harga) << a->nama << " dan " << b->nama << " di " << lokasi;
+    }
 }
 
 // Grades of one material stay on one price basis: a stronger ready-mix
