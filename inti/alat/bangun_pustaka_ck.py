@@ -438,6 +438,36 @@ def lengkapi_dari_xlsx(kode, komp, x, tinjauan, hal):
         else:
             hasil.append([jenis, kode_l, nama, b["satuan"], koef, None, False, asal])
     return hasil
+def lengkapi_gabungan(kode, komp, x, tinjauan, hal):
+    """A composite analysis whose xlsx rows are every CSV line in order (same
+    coefficient, same name) followed by material or equipment lines the CSV
+    lost: the CSV's lines and those, each noted. None otherwise."""
+    if not x or not any(k[0] == "analisa" for k in komp):
+        return None
+    j, tambahan = 0, []
+    for i, b in enumerate(x):
+        if b.get("koefisien") is None:
+            return None
+        nilai_x = float(b["koefisien"])
+        if not tambahan and j < len(komp) and koef_setuju(komp[j][4], nilai_x) and sepadan(komp[j][2], nama_xlsx(b["item"])):
+            j += 1
+            continue
+        jenis = JENIS_XLSX.get(b.get("kategori"))
+        if jenis not in ("bahan", "alat") or b.get("satuan") is None or nilai_x > KOEF_RAGU:
+            return None
+        tambahan.append((i, jenis, b))
+    if j < len(komp) or not tambahan:
+        return None
+    hasil = list(komp)
+    for i, jenis, b in tambahan:
+        nama, nilai_x = nama_xlsx(b["item"]), float(b["koefisien"])
+        asal = {"nama_komponen": nama, "kode_komponen": "", "koefisien": repr(nilai_x), "perlu_cek": "0"}
+        tinjauan.append([kode, hal, i + 1, nama, b["satuan"], "", fmt(nilai_x),
+                         "diperbaiki: baris hilang di CSV (analisa gabungan); baris xlsx dipakai"])
+        hasil.append([jenis, "", nama, b["satuan"], nilai_x, None, False, asal])
+    return hasil
+
+
 SATUAN_URAIAN = re.compile(r"\b1\s+(m3|m2|m[’']|kg|buah|unit|titik|ton|m)(?=\s)", re.I)
 
 
@@ -628,7 +658,8 @@ def bangun():
                 komp.append([jenis, kode_l, nama, satuan, koef, catatan, k["perlu_cek"] == "1" and j == 0, k])
         if "dari_xlsx" not in b:
             nama_dari_xlsx(kode, komp, xlsx.get(kode), tinjauan, b["halaman_cetak"])
-            lengkap = lengkapi_dari_xlsx(kode, komp, xlsx.get(kode), tinjauan, b["halaman_cetak"])
+            lengkap = lengkapi_dari_xlsx(kode, komp, xlsx.get(kode), tinjauan, b["halaman_cetak"]) or \
+                lengkapi_gabungan(kode, komp, xlsx.get(kode), tinjauan, b["halaman_cetak"])
             if lengkap:
                 komp, b["dilengkapi"] = lengkap, True
         cetak[kode] = komp

@@ -6,6 +6,7 @@ import assert from "node:assert/strict";
 import { siapkan, teksToast, sadap, tungguJawaban } from "./bantu.mjs";
 import { mesin, kiriman, proyekContoh, bukaLayar } from "./bantu-rab.mjs";
 import { ekorPembeda } from "../js/layar/pilih-ahsp.js";
+import { readFile } from "node:fs/promises";
 
 let r;
 before(async () => {
@@ -110,6 +111,74 @@ test("the preview shows the components; adding it to a project without sections 
   await sadap(page, "ahsp.lihat", { tolak: "Kode AHSP 3.7.3 tidak ada di pustaka SE47-2026-r5." });
   await page.click('#caHasil .hasil[data-kode="3.7.3"]');
   await page.waitForSelector("#caLihat .galat-teks >> text=Kode AHSP 3.7.3 tidak ada di pustaka SE47-2026-r5.");
+  await page.context().close();
+});
+
+// The rows marked unpriced on a screen, each [name, reason], beside the engine's answer.
+async function barisTanpaHarga(page, wadah) {
+  return page.$$eval(`${wadah} .tabel-komp tbody tr.tanpa-harga`, (t) =>
+    t.map((x) => [x.cells[1].firstChild.textContent, x.querySelector(".alasan-tanpa-harga")?.textContent ?? null, x.cells[4].textContent]),
+  );
+}
+// The table groups labour, materials and equipment (A, B, C), each in the analysis's order.
+const tanpaHargaMesin = (d) =>
+  ["A", "B", "C"].flatMap((j) => d.komponen.filter((k) => k.tanpa_harga && k.jenis === j).map((k) => [k.nama, k.alasan_tanpa_harga, "belum berharga"]));
+
+test("an unpriced component says why, in the preview and on the analyses screen, until it gets a price", async () => {
+  const page = await r.halaman("ck");
+  await proyekContoh(page, { kosong: true });
+  const acuan = JSON.parse(await readFile(new URL("../../inti/data/acuan-ck.json", import.meta.url), "utf8"));
+  const tercatat = (kode) => acuan.tidak_diisi.find((e) => e.kode === kode).alasan;
+  await bukaLayar(page, "ahsp");
+  await page.type("#caQ", "patok tetap utama");
+  await page.waitForSelector('#caHasil .hasil[data-kode="1.1.4.6"]');
+  await page.click('#caHasil .hasil[data-kode="1.1.4.6"]');
+  await page.waitForSelector("#caLihat .kotak-tambah");
+  const d = await mesin(page, "ahsp.lihat", { kode: "1.1.4.6" });
+  // The brass pin and the marble plate have no published price; the list's reason is shown.
+  const tanpa = tanpaHargaMesin(d);
+  assert.deepEqual(tanpa.map(([nama]) => nama), ["Pen kuningan titik acuan", "Marmer graphir 12x12 cm"]);
+  for (const [kode, [, alasan]] of [["M.282", tanpa[0]], ["M.2454", tanpa[1]]]) {
+    const t = tercatat(kode);
+    assert.equal(alasan, t[0].toUpperCase() + t.slice(1) + ".");
+  }
+  assert.deepEqual(await barisTanpaHarga(page, "#caLihat"), tanpa);
+  // Priced rows carry no reason.
+  assert.equal(await page.$$eval("#caLihat .tabel-komp tbody tr:not(.tanpa-harga) .alasan-tanpa-harga", (a) => a.length), 0);
+
+  await page.fill("#caVolume", "2");
+  await page.click("#caTambah");
+  await page.waitForSelector("#caLihat .tag.dipakai");
+  await bukaLayar(page, "analisa");
+  await page.click('#anDaftar .hasil[data-kode="1.1.4.6"]');
+  await page.waitForFunction(() => document.querySelector("#anRinci .tag.kode")?.textContent === "1.1.4.6");
+  const rinci = await mesin(page, "ahsp.rinci", { kode: "1.1.4.6" });
+  assert.deepEqual(tanpaHargaMesin(rinci), tanpa);
+  assert.deepEqual(await barisTanpaHarga(page, "#anRinci"), tanpa);
+
+  // The estimator prices the pin: its mark goes, the plate's stays.
+  await mesin(page, "harga.ubah", { kode: "M.282", harga: 85000 });
+  await bukaLayar(page, "analisa");
+  await page.click('#anDaftar .hasil[data-kode="1.1.4.6"]');
+  await page.waitForFunction(() => document.querySelectorAll("#anRinci .tabel-komp tr.tanpa-harga").length === 1);
+  assert.deepEqual(await barisTanpaHarga(page, "#anRinci"), [tanpa[1]]);
+  assert.ok(await page.$('#anRinci .tabel-komp tr:not(.tanpa-harga) td:has-text("85.000")'));
+
+  // Where the place has no index, the reference exists but cannot be carried there.
+  await mesin(page, "berkas.baru", { nama: "Puskesmas Pembantu Cisurupan", lokasi: "Kab. Garut", paksa: true });
+  await bukaLayar(page, "ahsp");
+  await page.fill("#caQ", "");
+  await page.type("#caQ", "patok tetap utama");
+  await page.waitForSelector('#caHasil .hasil[data-kode="1.1.4.6"]');
+  await page.click('#caHasil .hasil[data-kode="1.1.4.6"]');
+  await page.waitForSelector("#caLihat .kotak-tambah");
+  const garut = await mesin(page, "ahsp.lihat", { kode: "1.1.4.6" });
+  const semen = garut.komponen.find((k) => k.kode === "M.1");
+  assert.equal(
+    semen.alasan_tanpa_harga,
+    "Tidak ada harga acuan di lokasi ini: IKK Kab. Garut belum ada. Isi IKK proyek di Data proyek, atau isi harganya sendiri.",
+  );
+  assert.deepEqual(await barisTanpaHarga(page, "#caLihat"), tanpaHargaMesin(garut));
   await page.context().close();
 });
 

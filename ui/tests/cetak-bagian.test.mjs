@@ -18,6 +18,9 @@ before(async () => {
   await h.perintah("berkas.baru", { nama: "Rumah Dinas Puskesmas", lokasi: "Kota Bandung", contoh: "r1", paksa: true });
   const item = (await h.perintah("proyek.hitung", {})).bagian[0].item[0];
   await h.perintah("koreksi.tambah", { item_id: item.id, isi: "Volume pembersihan lahan diperiksa ulang terhadap gambar situasi.", oleh: "PPK Dinas PUPR" });
+  // A survey peg: its brass pin and marble plate have no published price.
+  const bagian = (await h.perintah("proyek.hitung", {})).bagian[0];
+  await h.perintah("item.tambah", { bagian_id: bagian.id, kode: "1.1.4.6", volume: 2 });
   d = await h.perintah("cetak.data", {});
 });
 
@@ -30,6 +33,32 @@ test("review notes print their text, author and item", () => {
   assert.match(t, /I\.1 Pembersihan lahan/);
   assert.match(t, /PPK Dinas PUPR/);
   assert.match(t, /Volume pembersihan lahan diperiksa ulang terhadap gambar situasi\./);
+});
+
+test("an analysis page numbers each unpriced component in its price cell and says why under the table", () => {
+  const html = B.ahsp(d).html;
+  const blok = html.split('<div class="blok-ahsp">').slice(1);
+  assert.equal(blok.length, d.analisa.length);
+  let ditandai = 0;
+  d.analisa.forEach((a, i) => {
+    const t = blok[i].replace(/<[^>]+>/g, " ").replace(/&#39;/g, "'").replace(/&quot;/g, '"').replace(/&amp;/g, "&").replace(/\s+/g, " ");
+    const tanpa = a.komponen.filter((k) => k.tanpa_harga);
+    assert.equal(tanpa.every((k) => !(k.harga > 0) && k.alasan_tanpa_harga), true, a.kode);
+    if (!tanpa.length) {
+      assert.ok(!t.includes("Komponen belum berharga"), a.kode);
+      assert.ok(!/\(\d+\) 0 /.test(t), a.kode);
+      return;
+    }
+    tanpa.forEach((k, n) => {
+      assert.ok(t.includes(` ${k.nama} ${k.satuan} ${k.koef.toLocaleString("id-ID", { maximumFractionDigits: 5 })} (${n + 1}) 0 0 `), `${a.kode} ${k.nama}`);
+      assert.ok(t.includes(`(${n + 1}) ${k.nama}: ${k.alasan_tanpa_harga}`), `${a.kode} ${k.nama}`);
+    });
+    assert.ok(!t.includes(`(${tanpa.length + 1}) `), a.kode);
+    ditandai += tanpa.length;
+  });
+  const patok = d.analisa.find((a) => a.kode === "1.1.4.6");
+  assert.deepEqual(patok.komponen.filter((k) => k.tanpa_harga).map((k) => k.kode), ["M.282", "M.2454"]);
+  assert.equal(ditandai >= 2, true);
 });
 
 test("the purchasing list prints each bought quantity, unit and cost", () => {

@@ -507,7 +507,17 @@ void isi_harga(json& r, double dasar, const KepalaProyek& k) {
   r["rhs"] = angka_json(k.rhs);
 }
 
-HasilOperasi rinci_proyek(const Db& koneksi, const KepalaProyek& k, const std::string& kode) {
+// A component without a price carries the flag and the reason, so the
+// estimator sees on screen and in print what is missing and why.
+void tandai_tanpa_harga(json& komponen, const KepalaProyek& k, std::string_view nama, const SumberAcuan& acuan) {
+  const json& harga = komponen["harga"];
+  if (harga.is_number() && harga.get<double>() > 0) return;
+  komponen["tanpa_harga"] = true;
+  komponen["alasan_tanpa_harga"] =
+      alasan_tanpa_harga(k, komponen["kode"].get<std::string>(), nama, komponen["satuan"].get<std::string>(), acuan);
+}
+
+HasilOperasi rinci_proyek(const Db& koneksi, const KepalaProyek& k, const std::string& kode, const SumberAcuan& acuan) {
   Kueri a(koneksi, "SELECT uraian, satuan, sumber, asal, catatan FROM ahsp WHERE proyek_id = ?1 AND kode = ?2");
   a.ikat(1, k.id).ikat(2, kode);
   if (!a.baris()) {
@@ -522,7 +532,7 @@ HasilOperasi rinci_proyek(const Db& koneksi, const KepalaProyek& k, const std::s
   json komponen = json::array();
   double dasar = 0;
   Kueri q(koneksi,
-          "SELECT k.kode, coalesce(k.nama_alt, h.nama), h.satuan, k.koef, h.harga, h.jenis FROM ahsp_komp k\n"
+          "SELECT k.kode, coalesce(k.nama_alt, h.nama), h.satuan, k.koef, h.harga, h.jenis, h.nama FROM ahsp_komp k\n"
           "         JOIN harga h ON h.proyek_id = k.proyek_id AND h.kode = k.kode WHERE k.proyek_id = ?1 AND "
           "k.ahsp_kode = ?2 ORDER BY k.urut");
   q.ikat(1, k.id).ikat(2, kode);
@@ -531,6 +541,7 @@ HasilOperasi rinci_proyek(const Db& koneksi, const KepalaProyek& k, const std::s
     if (!c) return c;
     const json& j = (*c)["jumlah"];
     if (j.is_number()) dasar += j.get<double>();
+    tandai_tanpa_harga(*c, k, q.teks(6), acuan);
     komponen.push_back(std::move(*c));
   }
   if (!q.ok()) return galat_db(q.galat());
@@ -577,10 +588,10 @@ Hasil<double> harga_pratinjau(Kueri& q, const KepalaProyek& k, const SumberDaya&
 
 }  // namespace
 
-HasilOperasi ahsp_rinci(const Db& koneksi, const json& args) {
+HasilOperasi ahsp_rinci(const Db& koneksi, const json& args, const SumberAcuan& acuan) {
   auto pk = baca_proyek_dan_kode(koneksi, args);
   if (!pk) return pk.galat();
-  return rinci_proyek(koneksi, pk->kepala, pk->kode);
+  return rinci_proyek(koneksi, pk->kepala, pk->kode, acuan);
 }
 
 HasilOperasi ahsp_lihat(const Db& koneksi, const json& args, const SumberAcuan& acuan) {
@@ -594,7 +605,7 @@ HasilOperasi ahsp_lihat(const Db& koneksi, const json& args, const SumberAcuan& 
     q.ikat(1, k.id).ikat(2, kode);
     if (!q.baris()) return galat_db(q.galat());
     if (q.bulat(0) >= 1) {
-      auto r = rinci_proyek(koneksi, k, kode);
+      auto r = rinci_proyek(koneksi, k, kode, acuan);
       if (r) (*r)["di_proyek"] = true;
       return r;
     }
@@ -615,13 +626,15 @@ HasilOperasi ahsp_lihat(const Db& koneksi, const json& args, const SumberAcuan& 
     if (!h) return h.galat();
     const double jumlah = c.koef * *h;
     dasar += jumlah;
-    komponen.push_back({{"harga", angka_json(*h)},
-                        {"jenis", s.jenis},
-                        {"jumlah", angka_json(jumlah)},
-                        {"kode", s.kode},
-                        {"koef", angka_json(c.koef)},
-                        {"nama", c.nama_alt.value_or(s.nama)},
-                        {"satuan", s.satuan}});
+    json baris{{"harga", angka_json(*h)},
+               {"jenis", s.jenis},
+               {"jumlah", angka_json(jumlah)},
+               {"kode", s.kode},
+               {"koef", angka_json(c.koef)},
+               {"nama", c.nama_alt.value_or(s.nama)},
+               {"satuan", s.satuan}};
+    tandai_tanpa_harga(baris, k, s.nama, acuan);
+    komponen.push_back(std::move(baris));
   }
 
   json r{{"asal", nullptr},       {"catatan", ""},
@@ -636,7 +649,7 @@ HasilOperasi ahsp_lihat(const Db& koneksi, const json& args, const SumberAcuan& 
 
 namespace {
 DAFTARKAN_OPERASI("ahsp.cari", [](const Db& koneksi, const json& args) { return ahsp_cari(koneksi, args); });
-DAFTARKAN_OPERASI("ahsp.rinci", ahsp_rinci);
+DAFTARKAN_OPERASI("ahsp.rinci", [](const Db& koneksi, const json& args) { return ahsp_rinci(koneksi, args); });
 DAFTARKAN_OPERASI("ahsp.lihat", [](const Db& koneksi, const json& args) { return ahsp_lihat(koneksi, args); });
 }  // namespace
 

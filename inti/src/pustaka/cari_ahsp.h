@@ -20,12 +20,14 @@ namespace inti {
 HasilOperasi ahsp_cari(const Db& koneksi, const json& args, const SumberAcuan& acuan = acuan_bawaan());
 // "ahsp.rinci": {"proyek_id", "kode"} → an analysis of the project priced
 // from the project's price list.
-HasilOperasi ahsp_rinci(const Db& koneksi, const json& args);
+// Each component without a price carries "tanpa_harga": true and
+// "alasan_tanpa_harga" (as does "ahsp.lihat").
+HasilOperasi ahsp_rinci(const Db& koneksi, const json& args, const SumberAcuan& acuan = acuan_bawaan());
 // "ahsp.lihat": {"proyek_id", "kode"} → the project's analysis when the code
 // is in use, else a preview of the library analysis.
 HasilOperasi ahsp_lihat(const Db& koneksi, const json& args, const SumberAcuan& acuan = acuan_bawaan());
 
-// One row (kode, nama, satuan, koef, harga, jenis) as a component object.
+// One row (kode, nama, satuan, koef, harga, jenis, …) as a component object.
 HasilOperasi baris_komponen_rinci(const Kueri& q);
 // The library, or "Pustaka AHSP sektor … belum tersedia." without one.
 Hasil<const Pustaka*> pustaka_sektor_wajib(const Pustaka* pustaka, std::string_view sektor);

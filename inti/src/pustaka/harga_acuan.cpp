@@ -4,6 +4,7 @@
 #include <cmath>
 #include <unordered_map>
 
+#include "dasar/data_bawaan.h"
 #include "dasar/normal.h"
 #include "sesi/operasi.h"
 
@@ -112,8 +113,37 @@ struct BarisHarga {
 }  // namespace
 
 const SumberAcuan& acuan_bawaan() {
-  static const SumberAcuan s{muat_acuan_ck, muat_acuan_bm, muat_harga_a4_sda, pustaka_sektor};
+  static const SumberAcuan s{muat_acuan_ck, muat_acuan_bm, muat_harga_a4_sda, pustaka_sektor, tidak_diisi_bawaan};
   return s;
+}
+
+AlasanTidakDiisi urai_tidak_diisi(std::string_view dokumen) {
+  AlasanTidakDiisi peta;
+  const json d = json::parse(dokumen, nullptr, false);
+  if (!d.is_object()) return peta;
+  auto daftar = d.find("tidak_diisi");
+  if (daftar == d.end() || !daftar->is_array()) return peta;
+  for (const json& e : *daftar) {
+    if (!e.is_object()) continue;
+    auto kode = e.find("kode");
+    auto alasan = e.find("alasan");
+    if (kode == e.end() || alasan == e.end() || !kode->is_string() || !alasan->is_string()) continue;
+    peta.emplace(kode->get<std::string>(), alasan->get<std::string>());
+  }
+  return peta;
+}
+
+const AlasanTidakDiisi& tidak_diisi_bawaan(std::string_view sektor) {
+  const auto muat = [](std::string_view berkas) {
+    auto d = dokumen_bawaan(berkas);
+    return d ? urai_tidak_diisi(*d) : AlasanTidakDiisi{};
+  };
+  static const AlasanTidakDiisi ck = muat(berkas_data::ACUAN_CK), bm = muat(berkas_data::ACUAN_BM),
+                                sda = muat(berkas_data::HARGA_A4), kosong;
+  if (sektor == "ck") return ck;
+  if (sektor == "bm") return bm;
+  if (sektor == "sda") return sda;
+  return kosong;
 }
 
 namespace {
@@ -239,6 +269,32 @@ std::optional<HargaUsulan> harga_acuan_lokasi(const KepalaProyek& kepala, std::s
   if (kepala.sektor == "bm") return usulan_bm(kepala, *ikk, kode, nama, satuan, acuan);
   if (kepala.sektor == "ck") return usulan_ck(kepala, *ikk, nama, satuan, acuan);
   return std::nullopt;
+}
+
+std::string alasan_tanpa_harga(const KepalaProyek& kepala, std::string_view kode, std::string_view nama,
+                               std::string_view satuan, const SumberAcuan& acuan) {
+  if (acuan.tidak_diisi) {
+    const AlasanTidakDiisi& t = acuan.tidak_diisi(kepala.sektor);
+    if (auto it = t.find(std::string(kode)); it != t.end() && !it->second.empty()) {
+      std::string alasan = it->second;
+      if (alasan[0] >= 'a' && alasan[0] <= 'z') alasan[0] = static_cast<char>(alasan[0] - 'a' + 'A');
+      return alasan.back() == '.' ? alasan : alasan + ".";
+    }
+  }
+  // A reference at this place that is not the price: the project's own row says 0.
+  if (harga_acuan_lokasi(kepala, kode, nama, satuan, acuan))
+    return "Harga dasar proyek masih Rp 0, padahal harga acuan di lokasi ini ada: jalankan Harga otomatis atau isi "
+           "harganya.";
+  // The same reference at index 100: it exists, only this place has no index.
+  KepalaProyek tanpa_tempat = kepala;
+  tanpa_tempat.lokasi.clear();
+  tanpa_tempat.ikk = 100.0;
+  if (harga_acuan_lokasi(tanpa_tempat, kode, nama, satuan, acuan)) {
+    const std::string tempat = potong_spasi(kepala.lokasi).empty() ? "lokasi proyek belum dipilih dan IKK belum diisi"
+                                                                    : "IKK " + kepala.lokasi + " belum ada";
+    return "Tidak ada harga acuan di lokasi ini: " + tempat + ". Isi IKK proyek di Data proyek, atau isi harganya sendiri.";
+  }
+  return "Tidak ada harga acuan untuk sumber daya ini; isi harganya di Harga dasar.";
 }
 
 HasilOperasi harga_otomatis(const Db& koneksi, const json& args) { return harga_otomatis(koneksi, args, acuan_bawaan()); }

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "dasar/db.h"
@@ -16,6 +17,13 @@
 
 namespace inti {
 
+// Resource code → why a field's price document leaves it without a reference
+// price (its "tidak_diisi" list).
+using AlasanTidakDiisi = std::unordered_map<std::string, std::string>;
+AlasanTidakDiisi urai_tidak_diisi(std::string_view dokumen);
+// The built-in list of a field; empty for a field without one.
+const AlasanTidakDiisi& tidak_diisi_bawaan(std::string_view sektor);
+
 // Where the built-in data comes from. The built-in set loads each document on
 // first use; tests hand in their own small documents.
 struct SumberAcuan {
@@ -23,6 +31,7 @@ struct SumberAcuan {
   std::function<const AcuanHarga&()> acuan_bm;
   std::function<const HargaA4&()> harga_a4;
   std::function<const Pustaka*(std::string_view)> pustaka;
+  std::function<const AlasanTidakDiisi&(std::string_view)> tidak_diisi = tidak_diisi_bawaan;
 };
 const SumberAcuan& acuan_bawaan();
 
@@ -49,6 +58,12 @@ struct HargaUsulan {
 // there is no index, no matching reference or the field has no reference.
 std::optional<HargaUsulan> harga_acuan_lokasi(const KepalaProyek& kepala, std::string_view kode, std::string_view nama,
                                               std::string_view satuan, const SumberAcuan& acuan = acuan_bawaan());
+// Why a component priced at 0 has no price, in the estimator's words: the
+// field lists the resource as having no published basis, its reference price
+// cannot be carried to this place (no index), or there is no reference at
+// all; or the project's own price is 0 where a reference exists.
+std::string alasan_tanpa_harga(const KepalaProyek& kepala, std::string_view kode, std::string_view nama,
+                               std::string_view satuan, const SumberAcuan& acuan = acuan_bawaan());
 // Whole rupiah below 1000, else the nearest 100; halves away from zero.
 double bulatkan_harga_acuan(double x);
 

@@ -53,6 +53,9 @@ struct DataUji {
     "ikk": [["Jawa Barat", [["Kota Bandung", 119.75]]]]})j");
   AcuanHarga kosong;
   HargaA4 a4;
+  AlasanTidakDiisi tidak_diisi = urai_tidak_diisi(R"j({"tidak_diisi": [{"kode": "M.06", "nama": "Batu belah",
+    "satuan": "m3", "alasan": "harga belum bersumber: tidak ada pada daftar A.4 yang tersedia"}]})j");
+  AlasanTidakDiisi tanpa_daftar;
 
   SumberAcuan sumber() const {
     return {[this]() -> const AcuanHarga& { return acuan; }, [this]() -> const AcuanHarga& { return kosong; },
@@ -61,7 +64,8 @@ struct DataUji {
               if (s == "ck") return &ck;
               if (s == "sda") return &sda;
               return nullptr;
-            }};
+            },
+            [this](std::string_view s) -> const AlasanTidakDiisi& { return s == "ck" ? tidak_diisi : tanpa_daftar; }};
   }
 };
 
@@ -288,9 +292,12 @@ TEST_F(CariAhsp, Kegagalan) {
 
 class RinciAhsp : public CariAhsp {
  protected:
-  HasilOperasi rinci(const json& args) { return ahsp_rinci(db, args); }
+  HasilOperasi rinci(const json& args) { return ahsp_rinci(db, args, s); }
   HasilOperasi lihat(const json& args) { return ahsp_lihat(db, args, s); }
 };
+
+constexpr const char* ALASAN_TANPA_ACUAN = "Tidak ada harga acuan untuk sumber daya ini; isi harganya di Harga dasar.";
+constexpr const char* ALASAN_BATU_BELAH = "Harga belum bersumber: tidak ada pada daftar A.4 yang tersedia.";
 
 TEST_F(RinciAhsp, AnalisaProyek) {
   // AP.001 uses 0.26 kg paint and 0.02 OH labour; a component without a price
@@ -413,8 +420,10 @@ TEST_F(RinciAhsp, LihatPratinjauPustaka) {
       {{"harga", 150000.0}, {"jenis", "A"}, {"jumlah", 225000.0}, {"kode", "L.01"}, {"koef", 1.5}, {"nama", "Pekerja"}, {"satuan", "OH"}},
       {{"harga", 179600.0}, {"jenis", "A"}, {"jumlah", 134700.0}, {"kode", "L.02"}, {"koef", 0.75}, {"nama", "Tukang batu"}, {"satuan", "OH"}},
       {{"harga", 1800.0}, {"jenis", "B"}, {"jumlah", 293400.0}, {"kode", "M.01"}, {"koef", 163.0}, {"nama", "Semen Portland"}, {"satuan", "kg"}},
-      {{"harga", 0.0}, {"jenis", "B"}, {"jumlah", 0.0}, {"kode", "M.02"}, {"koef", 0.52}, {"nama", "Pasir beton"}, {"satuan", "m3"}},
-      {{"harga", 0.0}, {"jenis", "B"}, {"jumlah", 0.0}, {"kode", "M.06"}, {"koef", 1.2}, {"nama", "Batu belah"}, {"satuan", "m3"}}};
+      {{"harga", 0.0}, {"jenis", "B"}, {"jumlah", 0.0}, {"kode", "M.02"}, {"koef", 0.52}, {"nama", "Pasir beton"}, {"satuan", "m3"},
+       {"tanpa_harga", true}, {"alasan_tanpa_harga", ALASAN_TANPA_ACUAN}},
+      {{"harga", 0.0}, {"jenis", "B"}, {"jumlah", 0.0}, {"kode", "M.06"}, {"koef", 1.2}, {"nama", "Batu belah"}, {"satuan", "m3"},
+       {"tanpa_harga", true}, {"alasan_tanpa_harga", ALASAN_BATU_BELAH}}};
   EXPECT_EQ((*r)["komponen"], komponen);
   EXPECT_EQ((*r)["dasar"], 653100.0);
   EXPECT_EQ((*r)["oh"], 65310.0);
@@ -428,6 +437,50 @@ TEST_F(RinciAhsp, LihatPratinjauPustaka) {
   EXPECT_EQ((*r)["kode"], "3.1.1");
   EXPECT_EQ((*r)["satuan"], "m3");
   EXPECT_EQ((*r)["status"], nullptr);
+}
+
+// Every unpriced component says why, whether the analysis is only previewed
+// or already in the project; a priced one carries neither flag nor reason.
+TEST_F(RinciAhsp, AlasanKomponenTanpaHarga) {
+  uji::exec(db, "INSERT INTO proyek(id, nama, sektor, lokasi, dibuat, diubah) VALUES ('p5', 'Puskesmas', 'ck', 'Kab. Garut', '0', '0');"
+                "INSERT INTO harga(proyek_id, kode, nama, satuan, jenis, harga, diubah) VALUES "
+                "('p1', 'M.01', 'Semen Portland', 'kg', 'B', 0, '0'), ('p1', 'M.06', 'Batu belah', 'm3', 'B', 0, '0');"
+                "INSERT INTO ahsp(proyek_id, kode, uraian, satuan, sumber) VALUES ('p1', 'AS.004', 'Pasangan', 'm3', 'proyek');"
+                "INSERT INTO ahsp_komp(proyek_id, ahsp_kode, urut, kode, koef) VALUES "
+                "('p1', 'AS.004', 0, 'L.01', 1.5), ('p1', 'AS.004', 1, 'M.01', 163), ('p1', 'AS.004', 2, 'M.06', 1.2)");
+  const std::string pindah_ikk = ". Isi IKK proyek di Data proyek, atau isi harganya sendiri.";
+  const struct {
+    bool lihat;
+    const char* proyek;
+    const char* analisa;
+    const char* komponen;
+    json alasan;  // null: priced, no flag
+  } kasus[] = {
+      {true, "p1", "3.1.1", "L.02", nullptr},
+      {true, "p1", "3.1.1", "M.02", ALASAN_TANPA_ACUAN},
+      {true, "p1", "3.1.1", "M.06", ALASAN_BATU_BELAH},
+      {true, "p2", "3.1.1", "M.01",
+       "Tidak ada harga acuan di lokasi ini: lokasi proyek belum dipilih dan IKK belum diisi" + pindah_ikk},
+      {true, "p5", "3.1.1", "M.01", "Tidak ada harga acuan di lokasi ini: IKK Kab. Garut belum ada" + pindah_ikk},
+      // The list's reason stands even where the place has no index.
+      {true, "p2", "3.1.1", "M.06", ALASAN_BATU_BELAH},
+      {false, "p1", "AS.004", "L.01", nullptr},
+      {false, "p1", "AS.004", "M.01",
+       "Harga dasar proyek masih Rp 0, padahal harga acuan di lokasi ini ada: jalankan Harga otomatis atau isi harganya."},
+      {false, "p1", "AS.004", "M.06", ALASAN_BATU_BELAH},
+  };
+  for (const auto& k : kasus) {
+    const json args = {{"proyek_id", k.proyek}, {"kode", k.analisa}};
+    auto r = k.lihat ? lihat(args) : rinci(args);
+    ASSERT_TRUE(r.ok()) << r.pesan();
+    const json* c = nullptr;
+    for (const json& x : (*r)["komponen"])
+      if (x["kode"] == k.komponen) c = &x;
+    ASSERT_NE(c, nullptr) << k.proyek << " " << k.analisa << " " << k.komponen;
+    EXPECT_EQ(c->value("alasan_tanpa_harga", json()), k.alasan) << k.proyek << " " << k.analisa << " " << k.komponen;
+    EXPECT_EQ(c->value("tanpa_harga", false), !k.alasan.is_null()) << k.proyek << " " << k.komponen;
+    EXPECT_EQ((*c)["harga"].get<double>() > 0, k.alasan.is_null()) << k.proyek << " " << k.komponen;
+  }
 }
 
 TEST_F(RinciAhsp, LihatKegagalan) {

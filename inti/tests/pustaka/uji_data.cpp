@@ -622,6 +622,12 @@ TEST_P(DataAcuanSektor, SetiapSumberDayaBerhargaAtauTercatat) {
 INSTANTIATE_TEST_SUITE_P(Sektor, DataAcuanSektor, ::testing::ValuesIn(ACUAN_SEKTOR),
                          [](const auto& info) { return std::string(info.param.sektor); });
 
+const SumberDaya* sumber_daya(const Pustaka& p, std::string_view kode) {
+  for (const auto& sd : p.sd)
+    if (sd.kode == kode) return &sd;
+  return nullptr;
+}
+
 // Where a building-works resource is the same material as an A.4 entry, a
 // project in Kota Bandung gets the same price in both fields.
 TEST(DataAcuan, HargaCkSamaDenganA4DiKotaBandung) {
@@ -630,11 +636,6 @@ TEST(DataAcuan, HargaCkSamaDenganA4DiKotaBandung) {
   const Pustaka* ck = pustaka_sektor("ck");
   const Pustaka* sda = pustaka_sektor("sda");
   if (!ck || !sda) GTEST_SKIP() << "pustaka CK atau SDA belum ada di dalam bangunan";
-  const auto sumber_daya = [](const Pustaka& p, std::string_view kode) -> const SumberDaya* {
-    for (const auto& sd : p.sd)
-      if (sd.kode == kode) return &sd;
-    return nullptr;
-  };
   const auto harga = [](const char* sektor, const SumberDaya& sd) {
     const auto u = harga_acuan_lokasi({"p", sektor, std::string(LOKASI_DASAR_A4), std::nullopt}, sd.kode, sd.nama,
                                       sd.satuan);
@@ -648,6 +649,11 @@ TEST(DataAcuan, HargaCkSamaDenganA4DiKotaBandung) {
       {"E.31", "E.15.f"},    {"E.33", "E.25.f"},
       // One A.4 wage class, "Operator alat berat/Penyelam Madya": the water library names it after the diver.
       {"L.07", "L.05"},
+      // Prices printed in the annex's analyses for Kota Bandung, and two A.4 materials.
+      {"M.33", "M.74"},     {"M.2175", "M.29.a"}, {"M.2177", "M.29.c"}, {"M.2179", "M.29.e"}, {"M.2180", "M.29.h"},
+      {"M.2127", "M.39.f"}, {"M.2133", "M.39.l"}, {"M.2136", "M.39.o"}, {"M.2142", "M.39.v"}, {"M.2149", "M.39.ac"},
+      {"M.2448", "M.30.b"}, {"M.2449", "M.30.c"}, {"M.2450", "M.30.d"}, {"M.2451", "M.30.e"}, {"M.405", "M.117.e"},
+      {"M.330", "M.35"},    {"M.897", "M.22"},    {"M.300", "M.21"},    {"M.297", "M.132.p"},
   };
   for (const auto& [kode_ck, kode_sda] : sama) {
     const SumberDaya* a = sumber_daya(*ck, kode_ck);
@@ -660,6 +666,25 @@ TEST(DataAcuan, HargaCkSamaDenganA4DiKotaBandung) {
     EXPECT_GT(h_sda, 0) << kode_sda;
     EXPECT_EQ(harga("ck", *a), h_sda) << a->nama << " (" << kode_ck << ") dan " << b->nama << " (" << kode_sda << ")";
   }
+}
+
+// A building-works material priced from the road annex's basic price list is
+// the same material at the same price as the road row, wherever the project is.
+TEST(DataAcuan, HargaCkSamaDenganDaftarLampiranV) {
+  const Pustaka* ck = pustaka_sektor("ck");
+  const Pustaka* bm = pustaka_sektor("bm");
+  if (!ck || !bm || !dokumen_bawaan(berkas_data::ACUAN_BM)) GTEST_SKIP() << "pustaka atau harga acuan BM belum ada";
+  const std::pair<const char*, const char*> sama[] = {{"M.1316", "M396o"}, {"M.2114", "M94"}, {"M.2115", "M98"}};
+  for (const char* lokasi : {"Kota Surabaya", "Kota Jambi", "Kota Sorong"})
+    for (const auto& [kode_ck, kode_bm] : sama) {
+      const SumberDaya* a = sumber_daya(*ck, kode_ck);
+      const SumberDaya* b = sumber_daya(*bm, kode_bm);
+      ASSERT_TRUE(a && b) << kode_ck << " / " << kode_bm;
+      const auto h_ck = harga_acuan_lokasi({"p", "ck", lokasi, std::nullopt}, a->kode, a->nama, a->satuan);
+      const auto h_bm = harga_acuan_lokasi({"p", "bm", lokasi, std::nullopt}, b->kode, b->nama, b->satuan);
+      ASSERT_TRUE(h_ck && h_bm) << kode_ck << " / " << kode_bm << " di " << lokasi;
+      EXPECT_EQ(h_ck->harga, h_bm->harga) << a->nama << " dan " << b->nama << " di " << lokasi;
+    }
 }
 
 // Grades of one material stay on one price basis: a stronger ready-mix
@@ -964,6 +989,33 @@ TEST(DataPustakaCk, BarisDipulihkanDariXlsxTercetak) {
   const Pustaka* p = pustaka_sektor("ck");
   if (!p) GTEST_SKIP() << "pustaka CK belum ada di dalam bangunan";
   for (const AnalisaTercetak& a : LAMPIRAN_VI_DARI_XLSX) periksa_tercetak(*p, a);
+}
+
+// A survey peg is its brass pin and its engraved marble plate besides the
+// excavation, reinforcement, formwork and concrete it is composed of; the CSV
+// lost both lines of the main peg, the xlsx lists them after the composed works.
+TEST(DataPustakaCk, PatokMemuatPenDanMarmer) {
+  const Pustaka* p = pustaka_sektor("ck");
+  if (!p) GTEST_SKIP() << "pustaka CK belum ada di dalam bangunan";
+  const struct {
+    const char* analisa;
+    const char* marmer;
+  } kasus[] = {{"1.1.4.5", "Marmer graphir 10x10 cm"}, {"1.1.4.6", "Marmer graphir 12x12 cm"}};
+  for (const auto& k : kasus) {
+    const AhspPustaka* a = cari_ahsp_pustaka(*p, k.analisa);
+    ASSERT_NE(a, nullptr) << k.analisa;
+    for (const char* bahan : {"Pen kuningan titik acuan", k.marmer}) {
+      std::size_t n = 0;
+      for (const KomponenAhsp& c : a->komponen) {
+        const SumberDaya& sd = p->sd[c.sd];
+        if (c.nama_alt.value_or(sd.nama) != bahan) continue;
+        ++n;
+        EXPECT_EQ(sd.satuan, "buah") << k.analisa << " " << bahan;
+        EXPECT_DOUBLE_EQ(c.koef, 1.05) << k.analisa << " " << bahan;
+      }
+      EXPECT_EQ(n, 1u) << k.analisa << " " << bahan;
+    }
+  }
 }
 
 // A component name never carries what the transcription ran into it from

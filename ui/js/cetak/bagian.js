@@ -195,16 +195,28 @@ export function hsp(d) {
   };
 }
 
+function catatanTanpaHarga(tanpa) {
+  const rinci = tanpa.map((k, i) => `(${i + 1}) ${esc(teks(k.nama))}: ${esc(teks(k.alasan_tanpa_harga) || "harga dasar masih Rp 0.")}`);
+  return `<b>Komponen belum berharga</b>, dihitung Rp 0: ` + rinci.join(" ");
+}
+
 export function ahsp(d) {
   const blok = daftar(d.analisa).map((a) => {
     const r = [];
+    const tanpa = [];
     let no = 0;
     for (const [huruf, nama] of KELOMPOK) {
       r.push(baris([{ t: huruf }, { t: nama, span: 5 }], "grup"));
       let jumlah = 0;
       for (const k of daftar(a.komponen).filter((k) => jenisKomponen(k) === huruf)) {
         jumlah += angka(k.jumlah);
-        r.push(baris([{ t: ++no }, { t: k.nama }, { t: k.satuan }, { n: qty(k.koef, 5) }, { n: rpC(k.harga) }, { n: rpC(k.jumlah) }]));
+        // An unpriced component is numbered in its price cell; the note under the table says why.
+        let harga = rpC(k.harga);
+        if (k.tanpa_harga || !(angka(k.harga) > 0)) {
+          tanpa.push(k);
+          harga = `(${tanpa.length}) ${harga}`;
+        }
+        r.push(baris([{ t: ++no }, { t: k.nama }, { t: k.satuan }, { n: qty(k.koef, 5) }, { n: harga }, { n: rpC(k.jumlah) }]));
       }
       r.push(baris([{ t: "" }, { t: "Jumlah " + kecil(nama), span: 4 }, { n: rpC(jumlah) }], "subtotal"));
     }
@@ -219,6 +231,7 @@ export function ahsp(d) {
       `<div class="blok-ahsp">${kepala}` +
       tabel([["No", "", "9mm"], ["Uraian"], ["Satuan", "", "14mm"], ["Koefisien", "angka", "20mm"], ["Harga satuan (Rp)", "angka", "26mm"], ["Jumlah (Rp)", "angka", "26mm"]], r) +
       (teks(a.catatan) ? catatan("Catatan: " + esc(a.catatan)) : "") +
+      (tanpa.length ? catatan(catatanTanpaHarga(tanpa)) : "") +
       `</div>`
     );
   });

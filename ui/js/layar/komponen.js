@@ -45,12 +45,15 @@ export function tabelKomponen(d, ubah = false) {
     const baris = isi
       .map(([k, i]) => {
         no += 1;
-        const harga = nol(k.harga) > 0 ? esc(rpn(k.harga)) : `<span class="galat-teks">belum berharga</span>`;
+        const tanpa = k.tanpa_harga || !(nol(k.harga) > 0);
+        const harga = tanpa ? `<span class="galat-teks">belum berharga</span>` : esc(rpn(k.harga));
+        // The engine says why; a price typed later clears it on the next redraw.
+        const alasan = tanpa && k.alasan_tanpa_harga ? `<div class="alasan-tanpa-harga">${esc(k.alasan_tanpa_harga)}</div>` : "";
         const koef = ubah
           ? `<input type="text" inputmode="decimal" class="isian-koef" data-i="${i}" data-kode="${esc(k.kode)}" value="${esc(isian(k.koef))}" aria-label="${esc("Koefisien " + k.nama)}">`
           : esc(ang(k.koef));
         return (
-          `<tr><td class="angka">${no}</td><td>${esc(k.nama)}<div class="kode-kecil">${esc(k.kode)}</div></td>` +
+          `<tr${tanpa ? ' class="tanpa-harga"' : ""}><td class="angka">${no}</td><td>${esc(k.nama)}<div class="kode-kecil">${esc(k.kode)}</div>${alasan}</td>` +
           `<td>${esc(k.satuan)}</td><td class="angka">${koef}</td><td class="angka">${harga}</td>` +
           `<td class="angka">${esc(rpn(k.jumlah))}</td>` +
           (ubah ? `<td><button type="button" class="btn-x" data-hapus-komp="${i}" title="Hapus komponen" aria-label="Hapus komponen">×</button></td>` : "") +
