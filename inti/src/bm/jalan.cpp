@@ -10,14 +10,7 @@
 namespace inti::bm {
 
 HasilOperasi baca_data_jalan(const Db& db) {
-  Kueri q(db, "SELECT v FROM meta WHERE k = 'proyek.jalan'");
-  if (!q.baris()) {
-    if (!q.ok()) return galat_db(q.galat());
-    return json::object();
-  }
-  json v = urai_json_simpanan(q.teks(0));
-  if (v.is_discarded()) return json::object();
-  return v;
+  return baca_meta_objek(db, "proyek.jalan");
 }
 
 namespace {

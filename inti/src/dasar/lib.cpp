@@ -1,6 +1,7 @@
 #include "dasar/lib.h"
 
 #include "dasar/angka_argumen.h"
+#include "dasar/masukan.h"
 
 #include <sys/random.h>
 #include <unicode/locid.h>
@@ -359,6 +360,19 @@ HasilOperasi urai_permintaan(std::string_view teks, std::string_view pesan_bukan
 std::optional<GalatDb> simpan_meta(const Db& db, std::string_view kunci, const json& nilai) {
   return jalankan_sql(db, "INSERT INTO meta(k, v) VALUES (?1, ?2) ON CONFLICT(k) DO UPDATE SET v = excluded.v",
                       kunci, json_ringkas(nilai));
+}
+
+Hasil<json> baca_meta_objek(const Db& db, std::string_view kunci) {
+  Kueri q(db, "SELECT v FROM meta WHERE k = ?1");
+  q.ikat(1, kunci);
+  if (!q.baris()) {
+    if (!q.ok()) return galat_db(q.galat());
+    return json::object();
+  }
+  if (q.jenis(0) != SQLITE_TEXT) return json::object();
+  json v = urai_json_simpanan(q.teks(0));
+  if (!v.is_object()) return json::object();
+  return v;
 }
 
 void batalkan_tx(PenjagaTx& p) {

@@ -92,6 +92,10 @@ std::string uuid_baru();
 
 std::optional<GalatDb> tandai_diubah(const Db& db, std::string_view proyek_id);
 std::optional<GalatDb> simpan_meta(const Db& db, std::string_view kunci, const json& nilai);
+// A settings document kept in meta: an empty object when the key is absent or
+// its value is not a readable JSON object (a damaged or hand-edited file keeps
+// the rest of the project usable); only a database fault is an error.
+Hasil<json> baca_meta_objek(const Db& db, std::string_view kunci);
 // Compact JSON text with keys in ascending order; non-finite numbers as null.
 // A part made by json_siap, as the value itself, a member of it or a member
 // of one of its members, is written as it stands.

@@ -75,15 +75,7 @@ Hasil<bool> ada_bentuk_lama(const Db& db, std::string_view pid) {
 }  // namespace
 
 HasilOperasi baca_atur_smkk(const Db& db) {
-  Kueri q(db, "SELECT v FROM meta WHERE k = 'smkk.atur'");
-  if (!q.baris()) {
-    if (!q.ok()) return galat_db(q.galat());
-    return json::object();
-  }
-  if (q.jenis(0) != SQLITE_TEXT) return gagal("Galat database: jenis kolom tidak sesuai");
-  json v = urai_json_simpanan(q.teks(0));
-  if (v.is_discarded()) return json::object();
-  return v;
+  return baca_meta_objek(db, "smkk.atur");
 }
 
 std::optional<GalatDb> simpan_atur_smkk(const Db& db, const json& atur) { return simpan_meta(db, KUNCI_ATUR, atur); }

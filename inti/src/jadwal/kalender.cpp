@@ -108,14 +108,7 @@ int hari_pekan(int64_t hari) {
 }
 
 HasilOperasi baca_libur(const Db& db) {
-  Kueri q(db, "SELECT v FROM meta WHERE k = 'jadwal.libur'");
-  if (!q.baris()) {
-    if (!q.ok()) return galat_db(q.galat());
-    return json::object();
-  }
-  json v = urai_json_simpanan(q.teks(0));
-  if (v.is_discarded()) return json::object();
-  return v;
+  return baca_meta_objek(db, "jadwal.libur");
 }
 
 const json& dokumen_libur_nasional() {
