@@ -21,8 +21,6 @@ struct BarisTersimpan {
   bool kustom = false;
 };
 
-// Name and unit in the forms that compare as one resource: case, spacing and
-// punctuation of a name, and the spellings of a unit, do not part them.
 std::string kunci_sumber_daya(std::string_view nama, std::string_view satuan) {
   return normalkan_uraian(nama) + '\x1f' + normalkan_satuan(satuan);
 }
@@ -114,7 +112,7 @@ class Penyelaras {
   }
 
   static bool sama(const BarisTersimpan& b, const SumberDaya& sd) {
-    return kunci_sumber_daya(b.nama, b.satuan) == kunci_sumber_daya(sd.nama, sd.satuan);
+    return sumber_daya_sama(b.nama, b.satuan, sd.nama, sd.satuan);
   }
 
   // The library's own code for the same resource, when exactly one code holds
@@ -137,11 +135,10 @@ class Penyelaras {
     return !*dipakai;
   }
 
-  // "M02-lama", or "M02-lama2", "M02-lama3" … when that is taken.
+  // The first of "M02-lama", "M02-lama2" … that nothing holds.
   Hasil<std::string> kode_lama_bebas(std::string_view kode) {
-    const std::string dasar = std::string(kode) + std::string(AKHIRAN_LAMA);
     for (std::size_t n = 1;; ++n) {
-      std::string calon = n == 1 ? dasar : dasar + std::to_string(n);
+      std::string calon = kode_dipisah(kode, n);
       auto ok = bebas(calon);
       if (!ok) return ok.galat();
       if (*ok) return calon;
@@ -187,6 +184,17 @@ json dipindah_json(const std::vector<KodeDipindah>& daftar) {
 }
 
 }  // namespace
+
+bool sumber_daya_sama(std::string_view nama_a, std::string_view satuan_a, std::string_view nama_b,
+                      std::string_view satuan_b) {
+  return kunci_sumber_daya(nama_a, satuan_a) == kunci_sumber_daya(nama_b, satuan_b);
+}
+
+std::string kode_dipisah(std::string_view kode, std::size_t n) {
+  std::string hasil = std::string(kode) + std::string(AKHIRAN_LAMA);
+  if (n > 1) hasil += std::to_string(n);
+  return hasil;
+}
 
 Hasil<HasilSelaras> selaraskan_sumber_daya(const Db& koneksi, std::string_view proyek_id, const Pustaka& pustaka) {
   return Penyelaras(koneksi, proyek_id, pustaka).jalankan();

@@ -14,6 +14,14 @@
 
 namespace inti {
 
+// Whether two name-and-unit pairs are one resource: case, spacing and
+// punctuation of a name, and the spellings of a unit, do not part them.
+bool sumber_daya_sama(std::string_view nama_a, std::string_view satuan_a, std::string_view nama_b,
+                      std::string_view satuan_b);
+// The n-th code (from 1) for a resource kept apart from library code `kode`:
+// "M02-lama", "M02-lama2", …
+std::string kode_dipisah(std::string_view kode, std::size_t n);
+
 struct KodeDipindah {
   std::string kode;       // as the project stored it
   std::string kode_baru;  // where it is now
