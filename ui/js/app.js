@@ -718,7 +718,7 @@ async function perintahBaru(contohAwal) {
   else if (peringatan.length)
     dialog({
       judul: "Harga acuan belum dihitung",
-      isi: `<ul class="daftar-peringatan">${peringatan.map((p) => `<li>${esc(p)}</li>`).join("")}</ul>`,
+      isi: daftarPeringatan(peringatan),
     });
 }
 
@@ -728,6 +728,40 @@ async function perintahBuka(jalurDiberi) {
   if (!jalur) return;
   const status = await baca("berkas.buka", { jalur, paksa: true });
   await setelahBuka(status, "rab");
+}
+
+// Notices to the user, one item each, escaped.
+function daftarPeringatan(baris) {
+  return `<ul class="daftar-peringatan">${baris.map((b) => `<li>${esc(b)}</li>`).join("")}</ul>`;
+}
+
+// Told once per file: the library new analyses come from, and every stored
+// resource that left a code the library now gives to another resource.
+function beritahuPustakaBerubah(pb) {
+  const dipisah = Array.isArray(pb.dipisah) ? pb.dipisah : [];
+  const diganti = Array.isArray(pb.diganti) ? pb.diganti : [];
+  const awal =
+    pb.lama !== pb.baru
+      ? "Pustaka AHSP berganti dari " + pb.lama + " ke " + pb.baru + ". Analisa dan harga yang sudah ada di proyek ini tetap dipakai; " +
+        "analisa yang ditambahkan sesudah ini diambil dari pustaka " + pb.baru + "."
+      : "Analisa dan harga yang sudah ada di proyek ini tetap dipakai.";
+  const akhir = "Simpan agar pemberitahuan ini tidak muncul lagi.";
+  if (!dipisah.length && !diganti.length) {
+    toast(awal + " " + akhir);
+    return;
+  }
+  const sd = (d) => d.kode + " " + d.nama + " (" + d.satuan + ")";
+  let isi = `<p>${esc(awal)}</p>`;
+  if (dipisah.length)
+    isi +=
+      `<p>${esc("Kode berikut di pustaka " + pb.baru + " berarti sumber daya lain. Sumber daya proyek dipindah ke kode baru dengan harganya, agar harga itu tidak dipakai untuk sumber daya pustaka:")}</p>` +
+      daftarPeringatan(dipisah.map((d) => sd(d) + " → " + d.kode_baru + "; " + d.kode + " kini " + d.nama_pustaka + "."));
+  if (diganti.length)
+    isi +=
+      `<p>${esc("Sumber daya berikut memakai kode pustaka " + pb.baru + " untuk sumber daya yang sama; harganya tetap dan dipakai juga oleh analisa baru:")}</p>` +
+      daftarPeringatan(diganti.map((d) => sd(d) + " → " + d.kode_baru + "."));
+  isi += `<p>${esc(akhir)}</p>`;
+  dialog({ judul: "Pustaka AHSP berganti", isi });
 }
 
 async function setelahBuka(status, layarAwal) {
@@ -748,7 +782,7 @@ async function setelahBuka(status, layarAwal) {
         judul: "Berkas Poltevra 2.x dibuka",
         isi:
           `<p>${teks}</p><p>Berkas aslinya tidak diubah. Simpan (Ctrl+S) untuk membuat berkas versi 3.</p>` +
-          `<ul class="daftar-peringatan">${peringatan.map((p) => `<li>${esc(p)}</li>`).join("")}</ul>`,
+          daftarPeringatan(peringatan),
       });
     } else {
       const div = document.createElement("div");
@@ -756,12 +790,8 @@ async function setelahBuka(status, layarAwal) {
       toast(div.textContent + " Simpan untuk membuat berkas versi 3.");
     }
   }
-  const pb = s?.pustaka_berubah;
-  if (pb)
-    toast(
-      "Pustaka AHSP berganti dari " + pb.lama + " ke " + pb.baru + ". Analisa dan harga yang sudah ada di proyek ini tetap dipakai; " +
-        "analisa yang ditambahkan sesudah ini diambil dari pustaka " + pb.baru + ". Simpan agar pemberitahuan ini tidak muncul lagi.",
-    );
+  // Only the opening's own answer carries it; the refreshed status does not.
+  if (status?.pustaka_berubah) beritahuPustakaBerubah(status.pustaka_berubah);
   // Rows holding amounts no estimate can hold: the project opens, and they are named to be mended.
   const cacat = Array.isArray(s?.nilai_cacat) ? s.nilai_cacat : [];
   if (cacat.length)
@@ -769,7 +799,7 @@ async function setelahBuka(status, layarAwal) {
       judul: "Berkas berisi angka yang tidak mungkin",
       isi:
         `<p>Perbaiki baris berikut; perubahan lain tetap bisa dibuat dan disimpan.</p>` +
-        `<ul class="daftar-peringatan">${cacat.map((p) => `<li>${esc(p)}</li>`).join("")}</ul>`,
+        daftarPeringatan(cacat),
     });
   if (app.status) await buka(layarAwal);
 }

@@ -4,6 +4,8 @@
 
 #include "berkas/proyek_op.h"
 #include "pustaka/pustaka_pengguna.h"
+#include "pustaka/selaras_pustaka.h"
+#include "rab/analisa.h"
 
 namespace inti {
 
@@ -61,6 +63,64 @@ const SumberDaya* cari_sumber_daya(const Pustaka& p, std::string_view kode) {
   for (const auto& s : p.sd)
     if (s.kode == kode) return &s;
   return nullptr;
+}
+
+// Whether the project's price row under `kode`, if any, is the resource named.
+Hasil<bool> baris_harga_cocok(const Db& koneksi, std::string_view proyek_id, std::string_view kode,
+                              std::string_view nama, std::string_view satuan) {
+  Kueri q(koneksi, "SELECT nama, satuan FROM harga WHERE proyek_id = ?1 AND kode = ?2");
+  q.ikat(1, proyek_id).ikat(2, kode);
+  if (q.baris()) return sumber_daya_sama(q.teks(0), q.teks(1), nama, satuan);
+  if (!q.ok()) return galat_db(q.galat());
+  return true;
+}
+
+// The library's one code for the resource named; none when no code or several hold it.
+const SumberDaya* sumber_daya_bernama(const Pustaka& p, std::string_view nama, std::string_view satuan) {
+  const SumberDaya* hasil = nullptr;
+  for (const auto& s : p.sd) {
+    if (!sumber_daya_sama(s.nama, s.satuan, nama, satuan)) continue;
+    if (hasil) return nullptr;
+    hasil = &s;
+  }
+  return hasil;
+}
+
+// The project code of a company-library component. One saved under an earlier
+// library may sit on a code the field's library now gives to another
+// resource: it takes the library's code for its own resource, else the code
+// an opened project gives such a resource ("M02-lama"), so that neither
+// resource is priced with the other's price.
+Hasil<std::string> kode_komponen_perusahaan(const Db& koneksi, const KepalaProyek& kepala, const AnalisaPtKomp& k,
+                                            const SumberAcuan& acuan) {
+  const Pustaka* p = acuan.pustaka(kepala.sektor);
+  const SumberDaya* sd = p ? cari_sumber_daya(*p, k.kode) : nullptr;
+  if (!sd || sumber_daya_sama(sd->nama, sd->satuan, k.nama, k.satuan)) return k.kode;
+  if (const SumberDaya* sama = sumber_daya_bernama(*p, k.nama, k.satuan)) {
+    auto cocok = baris_harga_cocok(koneksi, kepala.id, sama->kode, k.nama, k.satuan);
+    if (!cocok) return cocok.galat();
+    if (*cocok) return sama->kode;
+  }
+  for (std::size_t n = 1;; ++n) {
+    std::string kode = kode_dipisah(k.kode, n);
+    if (cari_sumber_daya(*p, kode)) continue;
+    auto punya = ada_harga(koneksi, kepala.id, kode);
+    if (!punya) return punya.galat();
+    if (*punya) {
+      auto cocok = baris_harga_cocok(koneksi, kepala.id, kode, k.nama, k.satuan);
+      if (!cocok) return cocok.galat();
+      if (*cocok) return kode;
+      continue;
+    }
+    auto dipakai = kode_dipakai_proyek(koneksi, kepala.id, kode);
+    if (!dipakai) return dipakai.galat();
+    if (*dipakai) continue;
+    // Priced as the location prices that resource by its own name, never by the code.
+    const SumberDaya sendiri{kode, k.nama, k.satuan, k.jenis};
+    if (auto g = sisipkan_harga(koneksi, kepala.id, kode, harga_sumber_daya(kepala, sendiri, acuan), waktu_sekarang()))
+      return galat_db(*g);
+    return kode;
+  }
 }
 
 }  // namespace
@@ -126,9 +186,12 @@ HasilKosong salin_ahsp_perusahaan(const Db& koneksi, const KepalaProyek& kepala,
     }
   }
   for (const auto& k : komponen) {
-    auto h = pastikan_harga_komponen(koneksi, kepala, k.kode, CadanganKomponen{k.nama, k.satuan, k.jenis}, acuan);
+    auto kode_komp = kode_komponen_perusahaan(koneksi, kepala, k, acuan);
+    if (!kode_komp) return kode_komp.galat();
+    auto h = pastikan_harga_komponen(koneksi, kepala, *kode_komp, CadanganKomponen{k.nama, k.satuan, k.jenis}, acuan);
     if (!h) return h;
-    if (auto g = sisipkan_komponen(koneksi, kepala.id, kode, k.urut, k.kode, k.koef, std::nullopt)) return galat_db(*g);
+    if (auto g = sisipkan_komponen(koneksi, kepala.id, kode, k.urut, *kode_komp, k.koef, std::nullopt))
+      return galat_db(*g);
   }
   return berhasil();
 }

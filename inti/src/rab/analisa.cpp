@@ -58,6 +58,8 @@ Hasil<uint64_t> nomor_berikut(std::string_view awalan, uint64_t n) {
   return n + 1;
 }
 
+}  // namespace
+
 Hasil<bool> kode_dipakai_proyek(const Db& db, std::string_view proyek_id, std::string_view kode) {
   Kueri q(db,
           "SELECT EXISTS(SELECT 1 FROM harga WHERE proyek_id = ?1 AND kode = ?2)"
@@ -71,7 +73,23 @@ Hasil<bool> kode_dipakai_proyek(const Db& db, std::string_view proyek_id, std::s
   return q.bulat(0) != 0;
 }
 
-}  // namespace
+// Every table where a component code is a key, so that a renamed component keeps
+// its price, breakdown, sources and local-content share.
+constexpr std::array<const char*, 7> GANTI_KODE_KOMPONEN = {
+    "UPDATE harga SET kode = ?3 WHERE proyek_id = ?1 AND kode = ?2",
+    "UPDATE ahsp_komp SET kode = ?3 WHERE proyek_id = ?1 AND kode = ?2",
+    "UPDATE harga_rincian SET kode = ?3 WHERE proyek_id = ?1 AND kode = ?2",
+    "UPDATE harga_rincian_atur SET kode = ?3 WHERE proyek_id = ?1 AND kode = ?2",
+    "UPDATE harga_sumber SET kode = ?3 WHERE proyek_id = ?1 AND kode = ?2",
+    "UPDATE harga_sumber_atur SET kode = ?3 WHERE proyek_id = ?1 AND kode = ?2",
+    "UPDATE tkdn SET kunci = ?3 WHERE proyek_id = ?1 AND kunci = ?2",
+};
+
+HasilKosong ganti_kode_komponen(const Db& db, std::string_view proyek_id, std::string_view lama, std::string_view baru) {
+  for (const char* sql : GANTI_KODE_KOMPONEN)
+    if (auto g = jalankan_sql(db, sql, proyek_id, lama, baru)) return galat_db(*g);
+  return berhasil();
+}
 
 Hasil<std::string> buat_kode_baru(const Db& db, std::string_view awalan, std::string_view kueri,
                                   std::optional<std::string_view> param) {
@@ -387,24 +405,6 @@ Hasil<AnalisaDiminta> baca_permintaan(const Db& db, const json& args) {
 HasilKosong ubah_kolom_ahsp(const Db& db, const AnalisaDiminta& a, std::string_view kolom, std::string_view nilai) {
   const std::string sql = "UPDATE ahsp SET " + std::string(kolom) + " = ?3 WHERE proyek_id = ?1 AND kode = ?2";
   if (auto g = jalankan_sql(db, sql, a.kepala.id, a.kode, nilai)) return galat_db(*g);
-  return berhasil();
-}
-
-// Every table where a component code is a key, so that a renamed component keeps
-// its price, breakdown, sources and local-content share.
-constexpr std::array<const char*, 7> GANTI_KODE_KOMPONEN = {
-    "UPDATE harga SET kode = ?3 WHERE proyek_id = ?1 AND kode = ?2",
-    "UPDATE ahsp_komp SET kode = ?3 WHERE proyek_id = ?1 AND kode = ?2",
-    "UPDATE harga_rincian SET kode = ?3 WHERE proyek_id = ?1 AND kode = ?2",
-    "UPDATE harga_rincian_atur SET kode = ?3 WHERE proyek_id = ?1 AND kode = ?2",
-    "UPDATE harga_sumber SET kode = ?3 WHERE proyek_id = ?1 AND kode = ?2",
-    "UPDATE harga_sumber_atur SET kode = ?3 WHERE proyek_id = ?1 AND kode = ?2",
-    "UPDATE tkdn SET kunci = ?3 WHERE proyek_id = ?1 AND kunci = ?2",
-};
-
-HasilKosong ganti_kode_komponen(const Db& db, std::string_view proyek_id, std::string_view lama, std::string_view baru) {
-  for (const char* sql : GANTI_KODE_KOMPONEN)
-    if (auto g = jalankan_sql(db, sql, proyek_id, lama, baru)) return galat_db(*g);
   return berhasil();
 }
 

@@ -18,6 +18,7 @@
 #include "sesi/perintah_berkas.h"
 #include "pustaka/pustaka.h"
 #include "pustaka/pustaka_pengguna.h"
+#include "pustaka/selaras_pustaka.h"
 #include "sesi/riwayat.h"
 #include "dasar/skema.h"
 #include "sesi/status.h"
@@ -81,8 +82,10 @@ HasilOperasi berkas_baru_perintah(Sesi& sesi, const json& args) {
 namespace {
 
 // A file made with an earlier library keeps its own analyses and prices; it
-// is told once which library new analyses now come from. The project records
-// the library it was told about, so a saved file does not tell again.
+// is told once which library new analyses now come from, and which of its
+// resources moved because the library's code now names another resource.
+// The project records the library it was told about, so a saved file does
+// not tell again.
 Hasil<json> catat_pustaka_berubah(Sesi& sesi) {
   const ProyekTerbuka& p = *sesi.proyek;
   Kueri q(p.koneksi, "SELECT sektor, pustaka FROM proyek WHERE id = ?1");
@@ -93,12 +96,25 @@ Hasil<json> catat_pustaka_berubah(Sesi& sesi) {
   }
   const std::string sektor = q.teks(0);
   const std::string lama = q.teks(1);
-  const auto baru = versi_pustaka_sektor(sektor);
-  if (!baru || lama.empty() || lama == *baru) return json(nullptr);
-  if (auto g = jalankan_sql(p.koneksi, "UPDATE proyek SET pustaka = ?1 WHERE id = ?2", *baru, p.proyek_id))
-    return galat_db(*g);
-  sesi.kotor = true;
-  return json{{"lama", lama}, {"baru", *baru}};
+  const Pustaka* pustaka = pustaka_sektor(sektor);
+  if (!pustaka) return json(nullptr);
+  const std::string& baru = pustaka->versi;
+  const bool berganti = !lama.empty() && lama != baru;
+  return dalam_tx<json>(p.koneksi, [&]() -> Hasil<json> {
+    // Run on every opening, not only when the version differs: a file saved
+    // before this check existed may still hold a code the library gave away.
+    auto selaras = selaraskan_sumber_daya(p.koneksi, p.proyek_id, *pustaka);
+    if (!selaras) return selaras.galat();
+    if (!berganti && selaras->kosong()) return json(nullptr);
+    if (berganti)
+      if (auto g = jalankan_sql(p.koneksi, "UPDATE proyek SET pustaka = ?1 WHERE id = ?2", baru, p.proyek_id))
+        return galat_db(*g);
+    sesi.kotor = true;
+    json hasil = selaras_json(*selaras);
+    hasil["lama"] = berganti ? lama : baru;
+    hasil["baru"] = baru;
+    return hasil;
+  });
 }
 
 }  // namespace

@@ -162,6 +162,34 @@ TEST_F(SalinAhsp, PerusahaanDariPustakaTerpasang) {
   EXPECT_EQ(salin_ahsp_perusahaan(db, k, "AP.999", s).pesan(), "Analisa AP.999 tidak ada di pustaka perusahaan.");
 }
 
+// A company analysis saved under an earlier library, whose resource codes the
+// built-in library now gives to other resources: sand on the code of a
+// special material, cement on the mixer's code.
+TEST_F(SalinAhsp, PerusahaanKodeLamaTidakDihargaiSumberDayaPustaka) {
+  isi_pengguna(true);
+  uji::exec(db, R"sql(
+INSERT INTO pengguna.analisa_pt(kode, uraian, satuan, dibuat, diubah) VALUES ('AP.002', 'Adukan lama', 'm3', '0', '0');
+INSERT INTO pengguna.analisa_pt_komp VALUES ('AP.002', 1, 'M.99', 'Pasir Pasang', 'm3', 'B', 0.5),
+  ('AP.002', 2, 'E.01', 'Semen Portland', 'kg', 'B', 163), ('AP.002', 3, 'L.01', 'pekerja', 'oh', 'A', 1);
+-- An opened project already keeps its own sand apart from M.99.
+INSERT INTO harga(proyek_id, kode, nama, satuan, jenis, harga, diubah) VALUES ('p1', 'M.99-lama', 'Pasir Pasang', 'm3', 'B', 240000, '0');
+)sql");
+  ASSERT_TRUE(salin_ahsp_perusahaan(db, k, "AP.002", s).ok());
+  EXPECT_EQ(baris("SELECT urut, kode, koef FROM ahsp_komp WHERE ahsp_kode = 'AP.002' ORDER BY urut"),
+            (std::vector<std::string>{"1|M.99-lama|0.5", "2|M.01|163.0", "3|L.01|1.0"}));
+  EXPECT_EQ(harga(), (std::vector<std::string>{
+                         "L.01|Pekerja|OH|A|167700.0|1|Harga acuan × IKK Kota Bandung (119,75) ÷ 100|0",
+                         "M.01|Semen Portland|kg|B|1800.0|1|Harga acuan × IKK Kota Bandung (119,75) ÷ 100|0",
+                         "M.99-lama|Pasir Pasang|m3|B|240000.0|0||0"}));
+
+  // Where nothing holds the sand yet, it gets a code of its own, never the special material's.
+  uji::exec(db, "DELETE FROM ahsp; DELETE FROM harga; INSERT INTO harga(proyek_id, kode, nama, satuan, jenis, harga, "
+                "diubah) VALUES ('p1', 'M.99-lama', 'Kerikil', 'm3', 'B', 1, '0')");
+  ASSERT_TRUE(salin_ahsp_perusahaan(db, k, "AP.002", s).ok());
+  EXPECT_EQ(baris("SELECT k.kode, h.nama, h.satuan FROM ahsp_komp k JOIN harga h ON h.kode = k.kode WHERE k.urut = 1"),
+            std::vector<std::string>{"M.99-lama2|Pasir Pasang|m3"});
+}
+
 TEST_F(SalinAhsp, PerusahaanTanpaPustakaTerpasangMemakaiTabelProyek) {
   isi_pengguna(false);
   ASSERT_TRUE(salin_ahsp_perusahaan(db, k, "AP.001", s).ok());

@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -553,7 +554,8 @@ TEST(SesiPustakaBerubah, DiberitahuSekaliDanHargaTersimpanTetap) {
   const json dibuka = panggil("berkas.buka", {{"jalur", berkas}, {"paksa", true}});
   const auto versi = versi_pustaka_sektor("bm");
   ASSERT_TRUE(versi);
-  EXPECT_EQ(dibuka["pustaka_berubah"], (json{{"lama", "BM-2026.2"}, {"baru", *versi}}));
+  EXPECT_EQ(dibuka["pustaka_berubah"],
+            (json{{"lama", "BM-2026.2"}, {"baru", *versi}, {"diganti", json::array()}, {"dipisah", json::array()}}));
   EXPECT_DOUBLE_EQ(dibuka["total"].get<double>(), total_lama);
   EXPECT_EQ(dibuka["proyek"]["pustaka"], *versi);
 
@@ -561,4 +563,111 @@ TEST(SesiPustakaBerubah, DiberitahuSekaliDanHargaTersimpanTetap) {
   const json lagi = panggil("berkas.buka", {{"jalur", berkas}, {"paksa", true}});
   EXPECT_FALSE(lagi.contains("pustaka_berubah"));
   EXPECT_DOUBLE_EQ(lagi["total"].get<double>(), total_lama);
+}
+
+// A road project as the library before the annex rebuild stored it: its
+// "Pasangan Batu dengan Mortar" on the old resource codes, where M02 was sand
+// and M04 stone. Today's library gives M02 to stone.
+struct KomponenLama {
+  const char* kode;
+  const char* nama;
+  const char* satuan;
+  const char* jenis;
+  double koef;
+  double harga;
+};
+constexpr KomponenLama PASANGAN_BATU_LAMA[] = {
+    {"L01", "Pekerja", "jam", "A", 5.71429, 15000},
+    {"L02", "Tukang", "jam", "A", 1.42857, 20000},
+    {"L03", "Mandor", "jam", "A", 0.714286, 25000},
+    {"M04", "Batu Kali", "m3", "B", 1.236, 310000},
+    {"M12", "Semen Portland", "kg", "B", 171, 1600},
+    {"M02", "Pasir Pasang", "m3", "B", 0.546, 240000},
+    {"M170", "Air", "liter", "B", 65, 60},
+    {"E06", "Concrete Mixer", "jam", "C", 0.100402, 95000},
+    {"ALB", "Alat bantu (nilai rupiah langsung)", "Rp", "C", 4000, 1},
+};
+
+std::string harga_komponen(const Db& db, const char* ahsp, const char* kode) {
+  const std::string sql = std::string("SELECT h.nama, h.harga FROM ahsp_komp k JOIN harga h ON h.proyek_id = k.proyek_id "
+                                      "AND h.kode = k.kode WHERE k.ahsp_kode = '") + ahsp + "' AND k.kode = '" + kode + "'";
+  return uji::baris_teks(db, sql.c_str());
+}
+
+TEST(SesiPustakaBerubah, KodeLamaYangKiniBerartiBahanLainTidakMenghargaiAnalisaBaru) {
+  uji::FolderSementara folder;
+  auto k = uji::keadaan("bm", folder.path());
+  auto panggil = [&](std::string_view nama, const json& args = json::object()) { return uji::panggil(*k, nama, args); };
+  ASSERT_TRUE(panggil("berkas.baru", {{"nama", "Jalan Lama"}, {"lokasi", "Kota Bandung"}, {"paksa", true}}).is_object());
+  const std::string bagian = panggil("bagian.tambah", {{"nama", "DIVISI 2 DRAINASE"}})["id"];
+  panggil("item.tambah", {{"bagian_id", bagian}, {"kode", "2.2.(1)"}, {"volume", 12}});
+  {
+    const Db& db = k->sesi.isi.proyek->koneksi;
+    ASSERT_FALSE(jalankan_sql(db, "DELETE FROM ahsp_komp WHERE ahsp_kode = '2.2.(1)'"));
+    ASSERT_FALSE(jalankan_sql(db, "DELETE FROM harga"));
+    int urut = 0;
+    for (const KomponenLama& c : PASANGAN_BATU_LAMA) {
+      ASSERT_FALSE(jalankan_sql(db,
+                                "INSERT INTO harga(proyek_id, kode, nama, satuan, jenis, harga, sumber, diubah) "
+                                "SELECT id, ?1, ?2, ?3, ?4, ?5, 'Diisi pengguna', '' FROM proyek",
+                                c.kode, c.nama, c.satuan, c.jenis, c.harga));
+      ASSERT_FALSE(jalankan_sql(db,
+                                "INSERT INTO ahsp_komp(proyek_id, ahsp_kode, urut, kode, koef) "
+                                "SELECT id, '2.2.(1)', ?1, ?2, ?3 FROM proyek",
+                                urut++, c.kode, c.koef));
+    }
+    ASSERT_FALSE(jalankan_sql(db, "UPDATE proyek SET pustaka = 'BM-2026.2'"));
+  }
+  const double total_lama = panggil("berkas.status")["total"].get<double>();
+  ASSERT_GT(total_lama, 0);
+  const std::string berkas = folder.berkas("jalan-lama.poltevrabm");
+  panggil("berkas.simpan", {{"jalur", berkas}});
+
+  const json dibuka = panggil("berkas.buka", {{"jalur", berkas}, {"paksa", true}});
+  EXPECT_DOUBLE_EQ(dibuka["total"].get<double>(), total_lama);
+  const json& berubah = dibuka["pustaka_berubah"];
+  EXPECT_EQ(berubah["lama"], "BM-2026.2");
+  // Sand leaves the code the library now gives to stone; the project's stone
+  // takes the library's code for stone, its price with it.
+  EXPECT_THAT(berubah["dipisah"], ::testing::Contains(json{{"kode", "M02"}, {"kode_baru", "M02-lama"}, {"nama", "Pasir Pasang"},
+                                                          {"nama_pustaka", "Batu Kali"}, {"satuan", "m3"}}));
+  EXPECT_THAT(berubah["diganti"], ::testing::Contains(json{{"kode", "M04"}, {"kode_baru", "M02"}, {"nama", "Batu Kali"},
+                                                          {"nama_pustaka", ""}, {"satuan", "m3"}}));
+  for (const json& d : {berubah["dipisah"], berubah["diganti"]})
+    for (const json& e : d) EXPECT_NE(e["kode"], "E06") << "the same mixer, only spelt in capitals";
+
+  const Db& db = k->sesi.isi.proyek->koneksi;
+  EXPECT_EQ(harga_komponen(db, "2.2.(1)", "M02-lama"), "Pasir Pasang|240000.0");
+  EXPECT_EQ(harga_komponen(db, "2.2.(1)", "M02"), "Batu Kali|310000.0");
+
+  // An analysis of today's library on M02: stone at the project's stone price, never the sand price.
+  panggil("item.tambah", {{"bagian_id", bagian}, {"kode", "2.2.(2)"}, {"volume", 0}});
+  EXPECT_EQ(harga_komponen(db, "2.2.(2)", "M02"), "Batu Kali|310000.0");
+  EXPECT_DOUBLE_EQ(panggil("berkas.status")["total"].get<double>(), total_lama);
+
+  panggil("berkas.simpan", {{"jalur", berkas}});
+  const json lagi = panggil("berkas.buka", {{"jalur", berkas}, {"paksa", true}});
+  EXPECT_FALSE(lagi.contains("pustaka_berubah"));
+  EXPECT_DOUBLE_EQ(lagi["total"].get<double>(), total_lama);
+}
+
+// Every template, saved and opened again, already stands on the library's
+// codes: opening it moves nothing and tells nothing.
+TEST(SesiPustakaBerubah, ContohTersimpanDibukaTanpaPindahKode) {
+  for (const char* edisi : {"ck", "bm", "sda"}) {
+    uji::FolderSementara folder;
+    auto k = uji::keadaan(edisi, folder.path());
+    const json info = uji::panggil(*k, "sesi.info");
+    const json& contoh = info["contoh"];
+    ASSERT_FALSE(contoh.empty()) << edisi;
+    for (const json& c : contoh) {
+      const std::string id = c["id"];
+      ASSERT_TRUE(uji::panggil(*k, "berkas.baru", {{"nama", id}, {"lokasi", "Kota Bandung"}, {"contoh", id}, {"paksa", true}})
+                      .is_object());
+      const std::string berkas = folder.berkas(id + "." + info["edisi"]["ekstensi"].get<std::string>());
+      uji::panggil(*k, "berkas.simpan", {{"jalur", berkas}});
+      const json dibuka = uji::panggil(*k, "berkas.buka", {{"jalur", berkas}, {"paksa", true}});
+      EXPECT_FALSE(dibuka.contains("pustaka_berubah")) << id << ": " << dibuka.value("pustaka_berubah", json()).dump();
+    }
+  }
 }
