@@ -118,14 +118,30 @@ async function cetakDanPolos(page, folder, n) {
   await page.waitForFunction(() => window.__dicetak === 1);
   // Read before printing: Chromium's own "afterprint" gives the sections
   // back to the preview. Every section a page break, every table its rows and cells as text.
+  // The plain page keeps what decides the pages: each section's paper
+  // (landscape ones on landscape paper, the document's margins), each table's
+  // font size, layout and column widths, the cells' padding and line breaks;
+  // no colours, classes or nested boxes.
   const polos = await page.evaluate(() => {
-    const sel = (td) => `<td${td.colSpan > 1 ? ` colspan="${td.colSpan}"` : ""}>${td.textContent.replace(/[&<]/g, (c) => (c === "&" ? "&amp;" : "&lt;"))}</td>`;
+    // The cell's text with its line breaks, which give the duration basis its pages.
+    const wadah = document.createElement("template");
+    const teksBaris = (td) => {
+      wadah.innerHTML = td.innerHTML.replace(/<br\s*\/?>/gi, "\n");
+      return wadah.content.textContent;
+    };
+    const sel = (td) => `<td${td.colSpan > 1 ? ` colspan="${td.colSpan}"` : ""}${td.style.width ? ` style="width:${td.style.width}"` : ""}>` +
+      `${teksBaris(td).replace(/[&<]/g, (c) => (c === "&" ? "&amp;" : "&lt;")).replace(/\n/g, "<br>")}</td>`;
     const bagian = [...document.querySelectorAll("#akarCetak section.sec")].map((s) => {
-      const tabel = [...s.querySelectorAll("table")].map((tb) => `<table>${[...tb.rows].map((tr) => `<tr>${[...tr.cells].map(sel).join("")}</tr>`).join("")}</table>`);
-      return `<section>${tabel.join("")}</section>`;
+      const tabel = [...s.querySelectorAll("table")].map((tb) => {
+        const g = getComputedStyle(tb);
+        return `<table style="font-size:${g.fontSize};table-layout:${g.tableLayout}">${tb.querySelector("colgroup")?.outerHTML ?? ""}` +
+          `${[...tb.rows].map((tr) => `<tr>${[...tr.cells].map(sel).join("")}</tr>`).join("")}</table>`;
+      });
+      return `<section${s.classList.contains("ls") ? ' class="ls"' : ""}>${tabel.join("")}</section>`;
     });
-    return `<!doctype html><meta charset="utf-8"><style>@page{size:210mm 297mm;margin:12mm}section{break-before:page}` +
-      `table{border-collapse:collapse;width:100%;font:8pt sans-serif}td{border:1px solid #000}</style>${bagian.join("")}`;
+    return `<!doctype html><meta charset="utf-8"><style>@page{size:210mm 297mm;margin:12mm 12mm 14mm}` +
+      `@page ls{size:297mm 210mm;margin:10mm 10mm 13mm}section{break-before:page}section.ls{page:ls}` +
+      `table{border-collapse:collapse;width:100%;font-family:sans-serif}td{border:1px solid #000;padding:1mm 1.5mm}</style>${bagian.join("")}`;
   });
   const berkasDok = path.join(folder, `dok-${n}.pdf`);
   const berkasPolos = path.join(folder, `polos-${n}.pdf`);
