@@ -7,6 +7,7 @@
 //  - printing to PDF (A4) against Chromium printing a plain page with the
 //    same rows, cells and pages without the document's styling, both in the
 //    same run, alternated; the ratio of the medians is the print's overhead.
+// Every run prints the pages of both PDFs and the load average.
 // A measurement to read, not a test: it passes no verdict.
 //
 //   node alat/ukur-laporan.mjs [--ulang 5] [--harness JALUR[,JALUR]]
@@ -15,7 +16,7 @@
 // alternate on the same project, to compare a version with its predecessor
 // on a machine whose speed drifts.
 
-import { mkdtemp, rm } from "node:fs/promises";
+import { mkdtemp, readFile, rm } from "node:fs/promises";
 import os from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
@@ -96,6 +97,11 @@ function bukaLaporan(page) {
   });
 }
 
+// Pages of a PDF as Chromium writes it: one "/Type /Page" object each.
+async function jumlahHalaman(berkas) {
+  return ((await readFile(berkas)).toString("latin1").match(/\/Type\s*\/Page(?![s\w])/g) ?? []).length;
+}
+
 // The print root filled as "Cetak" fills it (window.print stubbed), printed
 // to PDF; then the same rows and cells as plain tables on plain pages.
 async function cetakDanPolos(page, folder, n) {
@@ -112,27 +118,45 @@ async function cetakDanPolos(page, folder, n) {
   await page.waitForFunction(() => window.__dicetak === 1);
   // Read before printing: Chromium's own "afterprint" gives the sections
   // back to the preview. Every section a page break, every table its rows and cells as text.
+  // The plain page keeps what decides the pages: each section's paper
+  // (landscape ones on landscape paper, the document's margins), each table's
+  // font size, layout and column widths, the cells' padding and line breaks;
+  // no colours, classes or nested boxes.
   const polos = await page.evaluate(() => {
-    const sel = (td) => `<td${td.colSpan > 1 ? ` colspan="${td.colSpan}"` : ""}>${td.textContent.replace(/[&<]/g, (c) => (c === "&" ? "&amp;" : "&lt;"))}</td>`;
+    // The cell's text with its line breaks, which give the duration basis its pages.
+    const wadah = document.createElement("template");
+    const teksBaris = (td) => {
+      wadah.innerHTML = td.innerHTML.replace(/<br\s*\/?>/gi, "\n");
+      return wadah.content.textContent;
+    };
+    const sel = (td) => `<td${td.colSpan > 1 ? ` colspan="${td.colSpan}"` : ""}${td.style.width ? ` style="width:${td.style.width}"` : ""}>` +
+      `${teksBaris(td).replace(/[&<]/g, (c) => (c === "&" ? "&amp;" : "&lt;")).replace(/\n/g, "<br>")}</td>`;
     const bagian = [...document.querySelectorAll("#akarCetak section.sec")].map((s) => {
-      const tabel = [...s.querySelectorAll("table")].map((tb) => `<table>${[...tb.rows].map((tr) => `<tr>${[...tr.cells].map(sel).join("")}</tr>`).join("")}</table>`);
-      return `<section>${tabel.join("")}</section>`;
+      const tabel = [...s.querySelectorAll("table")].map((tb) => {
+        const g = getComputedStyle(tb);
+        return `<table style="font-size:${g.fontSize};table-layout:${g.tableLayout}">${tb.querySelector("colgroup")?.outerHTML ?? ""}` +
+          `${[...tb.rows].map((tr) => `<tr>${[...tr.cells].map(sel).join("")}</tr>`).join("")}</table>`;
+      });
+      return `<section${s.classList.contains("ls") ? ' class="ls"' : ""}>${tabel.join("")}</section>`;
     });
-    return `<!doctype html><meta charset="utf-8"><style>@page{size:210mm 297mm;margin:12mm}section{break-before:page}` +
-      `table{border-collapse:collapse;width:100%;font:8pt sans-serif}td{border:1px solid #000}</style>${bagian.join("")}`;
+    return `<!doctype html><meta charset="utf-8"><style>@page{size:210mm 297mm;margin:12mm 12mm 14mm}` +
+      `@page ls{size:297mm 210mm;margin:10mm 10mm 13mm}section{break-before:page}section.ls{page:ls}` +
+      `table{border-collapse:collapse;width:100%;font-family:sans-serif}td{border:1px solid #000;padding:1mm 1.5mm}</style>${bagian.join("")}`;
   });
+  const berkasDok = path.join(folder, `dok-${n}.pdf`);
+  const berkasPolos = path.join(folder, `polos-${n}.pdf`);
   let t = performance.now();
-  await page.pdf({ path: path.join(folder, `dok-${n}.pdf`), preferCSSPageSize: true, printBackground: true });
+  await page.pdf({ path: berkasDok, preferCSSPageSize: true, printBackground: true });
   const pdf = performance.now() - t;
   await page.evaluate(() => window.dispatchEvent(new Event("afterprint")));
   const p2 = await page.context().newPage();
   await p2.setContent(polos);
   t = performance.now();
-  await p2.pdf({ path: path.join(folder, `polos-${n}.pdf`), preferCSSPageSize: true });
+  await p2.pdf({ path: berkasPolos, preferCSSPageSize: true });
   const pdfPolos = performance.now() - t;
   await p2.close();
   await page.evaluate(() => window.poltevra.buka("rab"));
-  return [pdf, pdfPolos];
+  return [pdf, pdfPolos, await jumlahHalaman(berkasDok), await jumlahHalaman(berkasPolos)];
 }
 
 const { ulang, harness } = pilihan();
@@ -141,20 +165,23 @@ const folder = await mkdtemp(path.join(os.tmpdir(), "poltevra-ukur-laporan-"));
 const pages = [];
 try {
   for (const h of harness) pages.push(await halaman(browser, h));
-  const hasil = harness.map(() => ({ siap: [], utuh: [], pdf: [], polos: [] }));
+  const hasil = harness.map(() => ({ siap: [], utuh: [], pdf: [], polos: [], rasio: [] }));
   for (let i = 0; i < ulang; i++) {
     for (let j = 0; j < pages.length; j++) {
       const [siap, utuh] = await bukaLaporan(pages[j]);
-      const [pdf, polos] = await cetakDanPolos(pages[j], folder, `${j}-${i}`);
-      Object.entries({ siap, utuh, pdf, polos }).forEach(([k, v]) => hasil[j][k].push(v));
+      const [pdf, polos, halDok, halPolos] = await cetakDanPolos(pages[j], folder, `${j}-${i}`);
+      // Each print paired with the plain one right after it: the ratio of a
+      // pair holds while the machine's speed drifts between pairs.
+      const rasio = pdf / polos;
+      Object.entries({ siap, utuh, pdf, polos, rasio }).forEach(([k, v]) => hasil[j][k].push(v));
       console.log(`${path.relative(AKAR, harness[j])} ulangan ${i + 1}: layar siap ${Math.round(siap)} ms, pratinjau utuh ${Math.round(utuh)} ms, ` +
-        `PDF ${Math.round(pdf)} ms, halaman polos ${Math.round(polos)} ms`);
+        `PDF ${Math.round(pdf)} ms (${halDok} hlm), halaman polos ${Math.round(polos)} ms (${halPolos} hlm), ${rasio.toFixed(2)}× [beban ${os.loadavg()[0].toFixed(1)}]`);
     }
   }
   for (let j = 0; j < pages.length; j++) {
     const m = Object.fromEntries(Object.entries(hasil[j]).map(([k, v]) => [k, median(v)]));
     console.log(`${path.relative(AKAR, harness[j])} median: layar siap ${Math.round(m.siap)} ms, pratinjau utuh ${Math.round(m.utuh)} ms, ` +
-      `PDF ${Math.round(m.pdf)} ms / polos ${Math.round(m.polos)} ms = ${(m.pdf / m.polos).toFixed(2)}×`);
+      `PDF ${Math.round(m.pdf)} ms / polos ${Math.round(m.polos)} ms = ${(m.pdf / m.polos).toFixed(2)}×, median rasio berpasangan ${m.rasio.toFixed(2)}×`);
   }
 } finally {
   await Promise.all(pages.map((p) => p.h.henti()));

@@ -21,7 +21,9 @@ constexpr double PER_REGU_MAKS = 10;
 constexpr double REGU_MAKS = 50;
 constexpr size_t NOMOR_LINGKARAN = 6;
 
-bool sepanjang(const TugasJadwal& t) { return t.cara == "sepanjang"; }
+const std::string SEPANJANG = "sepanjang";
+
+bool sepanjang(const TugasJadwal& t) { return t.cara == SEPANJANG; }
 
 // A task's method as the pass reads it, taken once per network rather than
 // compared as text at every step of every pass.
@@ -155,13 +157,33 @@ struct BatasGrup {
   double ss = fs, ff = fs;
 };
 
+// What the pass reads and writes of a task, kept apart from the task records:
+// the pass visits tasks in network order, and over thousands of large records
+// those scattered reads cost more than the pass itself (a fit runs hundreds).
+struct WaktuTugas {
+  double durasi = 0, es = 0, ef = 0, ls = 0, lf = 0;
+  std::optional<double> mulai_min;
+  bool kritis = false;
+};
+
+// The times and the critical flag; the duration stays the task's own.
+void pasang_waktu(TugasJadwal& t, const WaktuTugas& x) {
+  t.es = x.es;
+  t.ef = x.ef;
+  t.ls = x.ls;
+  t.lf = x.lf;
+  t.kritis = x.kritis;
+}
+
+WaktuTugas waktu_tugas(const TugasJadwal& t) { return {t.durasi, t.es, t.ef, t.ls, t.lf, t.mulai_min, t.kritis}; }
+
 // `cara` as the network has it; a task that follows nothing turns into one
-// spanning the project, here and on the task.
-void maju(std::vector<TugasJadwal>& tugas, const Jaringan& j, std::vector<WaktuGrup>& grup, std::vector<Cara>& cara) {
+// spanning the project.
+void maju(std::vector<WaktuTugas>& tugas, const Jaringan& j, std::vector<WaktuGrup>& grup, std::vector<Cara>& cara) {
   const size_t n = j.n;
   auto waktu = [&](size_t simpul) {
     if (simpul >= n) return grup[simpul - n];
-    const TugasJadwal& p = tugas[simpul];
+    const WaktuTugas& p = tugas[simpul];
     return WaktuGrup{p.es, p.es, p.ef};
   };
   for (size_t i : j.urutan) {
@@ -176,12 +198,11 @@ void maju(std::vector<TugasJadwal>& tugas, const Jaringan& j, std::vector<WaktuG
       grup[i - n] = w;
       continue;
     }
-    TugasJadwal& t = tugas[i];
+    WaktuTugas& t = tugas[i];
     if (cara[i] == Cara::sepanjang) continue;
     const auto& tautan = j.tautan[i];
     if (cara[i] == Cara::ikut) {
       if (tautan.empty()) {
-        t.cara = "sepanjang";
         cara[i] = Cara::sepanjang;
         continue;
       }
@@ -225,13 +246,13 @@ void susun_penerus(Jaringan& j) {
     for (size_t k : *j.grup[g]) j.grup_dari[k].push_back(g);
 }
 
-void mundur(std::vector<TugasJadwal>& tugas, const Jaringan& j, double akhir, const std::vector<Cara>& cara) {
+void mundur(std::vector<WaktuTugas>& tugas, const Jaringan& j, double akhir, const std::vector<Cara>& cara) {
   const size_t n = j.n;
   std::vector<BatasGrup> batas_grup(j.grup.size());
   // The bound a successor `u` puts on its predecessor through link `l`, less
   // the predecessor's duration where the link is SS.
   auto batas_dari = [&](size_t u, const TautanTugas& l) {
-    const TugasJadwal& s = tugas[u];
+    const WaktuTugas& s = tugas[u];
     return l.j == Hubungan::FF ? s.lf - l.lag : s.ls - l.lag;
   };
   for (auto it = j.urutan.rbegin(); it != j.urutan.rend(); ++it) {
@@ -244,7 +265,7 @@ void mundur(std::vector<TugasJadwal>& tugas, const Jaringan& j, double akhir, co
       }
       continue;
     }
-    TugasJadwal& t = tugas[*it];
+    WaktuTugas& t = tugas[*it];
     if (cara[*it] == Cara::sepanjang) continue;
     double lf = akhir;
     for (const auto& [u, k] : j.penerus[*it]) {
@@ -308,39 +329,48 @@ Galat galat_lingkaran(const std::vector<TugasJadwal>& tugas, const Jaringan& j) 
 }
 
 // Durations, the forward and the backward pass over a network without cycles.
-void jalankan_pass(std::vector<TugasJadwal>& tugas, const Jaringan& j) {
+// The times start from `awal` where given (the tasks as before any pass),
+// else from the tasks themselves; a method the pass changed is written back.
+void jalankan_pass(std::vector<TugasJadwal>& tugas, const Jaringan& j, const std::vector<TugasJadwal>* awal = nullptr) {
   std::vector<Cara> cara = j.cara;
   const size_t n = tugas.size();
-  for (size_t i = 0; i < n; ++i) tugas[i].durasi = durasi_awal(tugas[i], cara[i]);
+  std::vector<WaktuTugas> w(n);
+  for (size_t i = 0; i < n; ++i) {
+    const TugasJadwal& t = tugas[i];
+    w[i] = waktu_tugas(awal && i < awal->size() ? (*awal)[i] : t);
+    w[i].durasi = durasi_awal(t, cara[i]);
+    w[i].mulai_min = t.mulai_min;
+  }
   std::vector<WaktuGrup> waktu_grup(j.grup.size());
-  maju(tugas, j, waktu_grup, cara);
+  maju(w, j, waktu_grup, cara);
   // The project end as hari_proyek has it.
   double akhir = 0;
   for (size_t i = 0; i < n; ++i)
-    if (cara[i] != Cara::sepanjang) akhir = lebih_besar(akhir, tugas[i].ef);
-  mundur(tugas, j, akhir, cara);
-  for (size_t i = 0; i < n; ++i)
+    if (cara[i] != Cara::sepanjang) akhir = lebih_besar(akhir, w[i].ef);
+  mundur(w, j, akhir, cara);
+  for (size_t i = 0; i < n; ++i) {
+    TugasJadwal& t = tugas[i];
+    WaktuTugas& x = w[i];
     if (cara[i] == Cara::sepanjang) {
-      TugasJadwal& t = tugas[i];
-      t.es = 0;
-      t.ls = 0;
-      t.durasi = t.ef = t.lf = std::max(1.0, akhir);
+      x.es = 0;
+      x.ls = 0;
+      x.durasi = x.ef = x.lf = std::max(1.0, akhir);
     }
+    pasang_waktu(t, x);
+    t.durasi = x.durasi;
+    if (j.cara[i] != Cara::ikut) continue;
+    // A following task keeps its method unless this pass made it span the project.
+    const std::string& semula = cara[i] == Cara::sepanjang ? SEPANJANG : awal && i < awal->size() ? (*awal)[i].cara : t.cara;
+    if (t.cara != semula) t.cara = semula;
+  }
 }
 
-// What a pass writes, put back as the tasks before any pass hold it; the
-// method only where `cara` (the network's) says a pass may have changed it.
-void kembalikan_awal(std::vector<TugasJadwal>& tugas, const std::vector<TugasJadwal>& awal,
-                     const std::vector<Cara>* cara = nullptr) {
+// What a pass writes, put back as the tasks before any pass hold it.
+void kembalikan_awal(std::vector<TugasJadwal>& tugas, const std::vector<TugasJadwal>& awal) {
   for (size_t i = 0; i < tugas.size() && i < awal.size(); ++i) {
     TugasJadwal& t = tugas[i];
-    const TugasJadwal& a = awal[i];
-    if (!cara || (*cara)[i] == Cara::ikut) t.cara = a.cara;
-    t.es = a.es;
-    t.ef = a.ef;
-    t.ls = a.ls;
-    t.lf = a.lf;
-    t.kritis = a.kritis;
+    t.cara = awal[i].cara;
+    pasang_waktu(t, waktu_tugas(awal[i]));
   }
 }
 
@@ -375,8 +405,7 @@ Hasil<JaringanSiap> siapkan_jaringan(std::vector<TugasJadwal>& tugas, const std:
 }
 
 void jadwalkan_ulang(std::vector<TugasJadwal>& tugas, const std::vector<TugasJadwal>& awal, const JaringanJadwal& j) {
-  kembalikan_awal(tugas, awal, &j.cara);
-  jalankan_pass(tugas, j);
+  jalankan_pass(tugas, j, &awal);
 }
 
 double regu_tugas(const json& atur, double regu_bawaan) {

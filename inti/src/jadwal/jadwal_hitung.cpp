@@ -63,8 +63,14 @@ HasilKosong tulis_minggu_item(const Db& db, const std::vector<TugasJadwal>& tuga
 
 }  // namespace
 
-Hasil<JadwalTerapan> terapkan_jadwal(const Db& db, std::string_view pid, json& rinci) {
-  auto daftar = hitung_durasi(db, pid);
+namespace {
+
+// `dibaca`: the record the tasks are built from when the caller holds it as
+// it would be stored, sparing the write and the parse of a megabyte record;
+// read from the project when null.
+Hasil<JadwalTerapan> terapkan_jadwal_dari(const Db& db, std::string_view pid, json& rinci,
+                                          std::shared_ptr<const json> dibaca) {
+  auto daftar = dibaca ? hitung_durasi(db, pid, std::move(dibaca)) : hitung_durasi(db, pid);
   if (!daftar) return daftar.galat();
   auto kal = muat_kalender(db);
   if (!kal) return kal.galat();
@@ -80,6 +86,12 @@ Hasil<JadwalTerapan> terapkan_jadwal(const Db& db, std::string_view pid, json& r
     return JadwalTerapan{std::move(daftar->tugas), daftar->hari_kerja};
   });
   return h;
+}
+
+}  // namespace
+
+Hasil<JadwalTerapan> terapkan_jadwal(const Db& db, std::string_view pid, json& rinci) {
+  return terapkan_jadwal_dari(db, pid, rinci, nullptr);
 }
 
 HasilKosong segarkan_jadwal(const Db& db, std::string_view pid) {
@@ -234,8 +246,7 @@ Hasil<HasilSesuai> sesuaikan_regu(const Db& db, const std::string& pid, json& ri
   // Still too long when the trials ran out: said as such, not as a fit.
   if (sebab.empty() && hari_proyek(tugas) > target + EPS_JADWAL) sebab = "percobaan";
   if (percobaan > 0) {
-    if (auto s = simpan_jadwal_rinci(db, rinci); !s) return s.galat();
-    terapan = terapkan_jadwal(db, pid, rinci);
+    terapan = terapkan_jadwal_dari(db, pid, rinci, std::make_shared<const json>(rinci));
     if (!terapan) return terapan.galat();
   }
   auto selesai = [&]() -> Hasil<HasilSesuai> {

@@ -270,13 +270,18 @@ HasilKosong Lembar::gabung(uint32_t b1, uint16_t k1, uint32_t b2, uint16_t k2, s
   if (b2 < b1 || k2 < k1) return gagal("rentang gabungan terbalik");
   if (b1 == b2 && k1 == k2) return gagal("rentang gabungan hanya satu sel: " + sel_a1(b1, k1));
   if (auto h = periksa(b2, k2, gaya); !h) return h;
-  for (const auto& g : gabungan_)
-    if (b1 <= g.b2 && g.b1 <= b2 && k1 <= g.k2 && g.k1 <= k2)
-      return gagal("rentang gabungan bertumpuk di " + sel_a1(b1, k1));
+  for (uint32_t b = b1; b <= b2; ++b) {
+    auto di_baris = gabungan_baris_.find(b);
+    if (di_baris == gabungan_baris_.end()) continue;
+    for (uint32_t i : di_baris->second)
+      if (k1 <= gabungan_[i].k2 && gabungan_[i].k1 <= k2)
+        return gagal("rentang gabungan bertumpuk di " + sel_a1(b1, k1));
+  }
   if (auto h = tulis_teks(b1, k1, teks, gaya); !h) return h;
   for (uint32_t b = b1; b <= b2; ++b)
     for (uint32_t k = k1; k <= k2; ++k)
       if (b != b1 || k != k1) tambah({b, static_cast<uint16_t>(k), Jenis::kosong, gaya, 0.0, 0});
+  for (uint32_t b = b1; b <= b2; ++b) gabungan_baris_[b].push_back(static_cast<uint32_t>(gabungan_.size()));
   gabungan_.push_back({b1, b2, k1, k2});
   return berhasil();
 }
@@ -525,6 +530,7 @@ void Lembar::lepas() {
   sel_ = std::deque<Sel>();
   rumus_ = std::deque<Rumus>();
   gabungan_ = {};
+  gabungan_baris_ = {};
   garis_ = {};
   kolom_ = {};
   tinggi_ = {};

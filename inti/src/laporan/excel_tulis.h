@@ -164,6 +164,10 @@ class Lembar {
   std::deque<Sel> sel_;
   std::deque<Rumus> rumus_;
   std::vector<Gabungan> gabungan_;
+  // The merges on each row, as positions in `gabungan_`: the overlap check of
+  // a new merge reads only its own rows (a sheet of 10,000 items has tens of
+  // thousands of merges).
+  std::unordered_map<uint32_t, std::vector<uint32_t>> gabungan_baris_;
   std::vector<Gabungan> garis_;
   std::vector<Kolom> kolom_;
   std::vector<std::pair<uint32_t, double>> tinggi_;

@@ -116,6 +116,30 @@ TEST(ExcelTulis, KesalahanPenulis) {
 
 // Sheets written in one order and shown in another: the tabs follow the
 // order in which they are attached, and a name stays unique across both ways.
+// A merge meets an earlier one on any shared cell, also on a row below the
+// earlier merge's first row.
+TEST(ExcelTulis, GabunganBertumpukDiBarisManaPun) {
+  xlsx::BukuKerja b;
+  xlsx::Lembar& l = **b.tambah_lembar("L");
+  ASSERT_TRUE(l.gabung(3, 0, 6, 1, "tinggi").ok());
+  struct Kasus {
+    uint32_t b1;
+    uint16_t k1;
+    uint32_t b2;
+    uint16_t k2;
+    bool diterima;
+  };
+  const Kasus kasus[] = {
+      {5, 1, 7, 2, false},  // meets row 5 of the earlier one
+      {6, 0, 6, 2, false},  // its last row
+      {0, 1, 3, 1, false},  // its first row, from above
+      {4, 2, 5, 3, true},   // beside it
+      {7, 0, 7, 1, true},   // below it
+  };
+  for (const Kasus& k : kasus)
+    EXPECT_EQ(l.gabung(k.b1, k.k1, k.b2, k.k2, "x").ok(), k.diterima) << k.b1 << "," << k.k1;
+}
+
 TEST(ExcelTulis, LembarTerpisahDipasangKemudian) {
   xlsx::BukuKerja b, lain;
   auto kedua = b.buat_lembar("Kedua");
