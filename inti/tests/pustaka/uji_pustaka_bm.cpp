@@ -8,6 +8,7 @@
 #include <cmath>
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <optional>
 #include <regex>
 #include <string>
@@ -81,14 +82,33 @@ std::map<std::string, double> harga_berkode(const json& acuan) {
   return h;
 }
 
-TEST(PustakaBmTercetak, KoefisienSatuanDanHargaLampiran) {
-  auto teks_pustaka = dokumen_bawaan(berkas_data::PUSTAKA_BM);
-  auto teks_acuan = dokumen_bawaan(berkas_data::ACUAN_BM);
-  if (!teks_pustaka || !teks_acuan) GTEST_SKIP() << "pustaka jalan belum ada di dalam bangunan";
-  const json d = json::parse(*teks_pustaka);
-  const auto harga = harga_berkode(json::parse(*teks_acuan));
+// The built-in road library with its coded reference prices, read once.
+struct PustakaBm {
+  json d;
+  std::map<std::string, double> harga;
   std::map<std::string, const json*> per_kode;
-  for (const json& r : d["ahsp"]) per_kode[r[0].get<std::string>()] = &r;
+};
+
+const PustakaBm* pustaka_bm() {
+  static const std::unique_ptr<PustakaBm> p = []() -> std::unique_ptr<PustakaBm> {
+    auto teks_pustaka = dokumen_bawaan(berkas_data::PUSTAKA_BM);
+    auto teks_acuan = dokumen_bawaan(berkas_data::ACUAN_BM);
+    if (!teks_pustaka || !teks_acuan) return nullptr;
+    auto r = std::make_unique<PustakaBm>();
+    r->d = json::parse(*teks_pustaka);
+    r->harga = harga_berkode(json::parse(*teks_acuan));
+    for (const json& a : r->d["ahsp"]) r->per_kode[a[0].get<std::string>()] = &a;
+    return r;
+  }();
+  return p.get();
+}
+
+TEST(PustakaBmTercetak, KoefisienSatuanDanHargaLampiran) {
+  const PustakaBm* p = pustaka_bm();
+  if (!p) GTEST_SKIP() << "pustaka jalan belum ada di dalam bangunan";
+  const json& d = p->d;
+  const auto& harga = p->harga;
+  const auto& per_kode = p->per_kode;
 
   for (const AnalisaCetak& a : tercetak()) {
     SCOPED_TRACE(a.kode);
@@ -139,13 +159,11 @@ double angka_catatan(std::string t) {
 // its note gives F and the difference. Further off it would mislead silently
 // (an expansion joint whose joint itself is missing priced at 2 % of F).
 TEST(PustakaBmSebagian, DekatFTercetakAtauDikeluarkan) {
-  auto teks_pustaka = dokumen_bawaan(berkas_data::PUSTAKA_BM);
-  auto teks_acuan = dokumen_bawaan(berkas_data::ACUAN_BM);
-  if (!teks_pustaka || !teks_acuan) GTEST_SKIP() << "pustaka jalan belum ada di dalam bangunan";
-  const json d = json::parse(*teks_pustaka);
-  const auto harga = harga_berkode(json::parse(*teks_acuan));
-  std::map<std::string, const json*> per_kode;
-  for (const json& r : d["ahsp"]) per_kode[r[0].get<std::string>()] = &r;
+  const PustakaBm* p = pustaka_bm();
+  if (!p) GTEST_SKIP() << "pustaka jalan belum ada di dalam bangunan";
+  const json& d = p->d;
+  const auto& harga = p->harga;
+  const auto& per_kode = p->per_kode;
   constexpr double BATAS = 0.10;
 
   // Printed F and whether the row stays, on both sides of the limit.
