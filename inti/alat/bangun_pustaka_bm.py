@@ -15,8 +15,10 @@ An analysis is taken as printed when
   2. the component list, priced at the priced record's prices for the same
      resource and otherwise at the price list, x 1,10 gives F within 0,5 %.
 An analysis whose coefficients two transcriptions agree on but whose price
-does not come out is kept only when no printed analysis does the same work,
-its note saying what is unconfirmed. Everything else is listed in the review
+does not come out is kept only when no printed analysis does the same work
+and, at the list's prices, it lands within 10 % of F (or short of F only by
+components the list leaves unpriced); its note gives both values and says
+what is unconfirmed. Everything else is listed in the review
 file with its reason and both sources' values.
 
 The manual analyses for district roads are not in the annex; they are written
@@ -389,6 +391,32 @@ def kelas_sd(kode):
     return "M" if kode.startswith("EI") else kode[0]
 
 
+# How far a partly confirmed analysis may price from the printed F at the
+# list's prices before it misleads more than it helps.
+BATAS_SEBAGIAN = 0.10
+
+
+def harga_daftar(komp, hsd):
+    """What the estimator gets: the components at the reference prices
+    (the list's, to the cent), before overhead."""
+    return sum(koef * round(hsd.harga[kode], 2) for kode, koef, _ in komp)
+
+
+def selisih_daftar(komp, F, hsd):
+    return (harga_daftar(komp, hsd) * BIAYA_UMUM - F) / F
+
+
+def nilai_sebagian(komp, F, hsd):
+    hitung = harga_daftar(komp, hsd) * BIAYA_UMUM
+    persen = f"{selisih_daftar(komp, F, hsd) * 100:+.2f}".replace(".", ",")
+    return (f"komponen pada harga daftar Upah Bahan × 1,10 = Rp {rupiah(hitung)}, F tercetak Rp {rupiah(F)}, "
+            f"selisih {persen} %")
+
+
+def rupiah(v):
+    return f"{v:,.2f}".replace(",", " ").replace(".", ",").replace(" ", ".")
+
+
 def harga_komponen(komp, h, hsd):
     harga_h = {c[1]: c[5] for c in h["c"]} if h else {}
     return sum(koef * harga_h.get(kode, hsd.harga[kode]) for kode, koef, _ in komp)
@@ -484,15 +512,27 @@ def bangun():
             tinjau(kode, hal, "ditinggalkan", alasan + "; koefisien kedua transkripsi tidak sama", h, k)
 
     # A partly confirmed analysis stays only where the annex prints no
-    # confirmed analysis of the same work (same description and unit).
+    # confirmed analysis of the same work (same description and unit), and
+    # only where the estimator, at the list's prices, gets near the printed
+    # F or falls short of it only by what shows as not fully priced.
     kerja_dicetak = {(v[0].lower(), v[1]) for v in dicetak.values()}
     tetap = {}
     for kode, (uraian, satuan, hal, komp, alasan, h, k) in sebagian.items():
         if (uraian.lower(), satuan) in kerja_dicetak:
             tinjau(kode, hal, "ditinggalkan", alasan + "; pekerjaan yang sama ada sebagai analisa tercetak", h, k)
+            continue
+        selisih = selisih_daftar(komp, h["F"], hsd)
+        tanpa_harga = [kd for kd in dict.fromkeys(kd for kd, _, _ in komp) if not hsd.harga[kd] > 0]
+        nilai = nilai_sebagian(komp, h["F"], hsd)
+        if abs(selisih) <= BATAS_SEBAGIAN or (selisih < 0 and tanpa_harga):
+            if abs(selisih) > BATAS_SEBAGIAN:
+                nilai += "; selisihnya komponen tanpa harga di daftar: " + ", ".join(
+                    f"{hsd.nama[kd]} ({kd})" for kd in tanpa_harga)
+            tinjau(kode, hal, "sebagian", nilai + "; koefisien sama di kedua transkripsi, harga tidak terkonfirmasi", h, k)
+            tetap[kode] = (uraian, satuan, hal, komp, nilai)
         else:
-            tinjau(kode, hal, "sebagian", alasan + "; koefisien sama di kedua transkripsi, harga tidak terkonfirmasi", h, k)
-            tetap[kode] = (uraian, satuan, hal, komp, alasan)
+            tinjau(kode, hal, "ditinggalkan", nilai + f"; koefisien sama di kedua transkripsi, tetapi selisih dari F "
+                   f"lebih dari {BATAS_SEBAGIAN * 100:.0f} % dan tidak dijelaskan komponen tanpa harga", h, k)
     for kode, v in dicetak.items():
         tinjau(kode, v[2], "tercetak", v[4], per_h.get(kode), per_k.get(kode))
     tinjauan.sort(key=lambda r: kunci_alami(r[0]))
@@ -599,7 +639,7 @@ def tulis(hsd, dicetak, tetap, lama):
         uraian, satuan, hal, komp = v[0], v[1], v[2], v[3]
         catatan = KUTIPAN + hal
         if kode in tetap:
-            catatan += "; koefisien sama di dua transkripsi, harga satuan tercetak tidak terkonfirmasi (" + v[4] + ")"
+            catatan += "; koefisien sama di dua transkripsi, harga satuan tercetak tidak terkonfirmasi: " + v[4]
         for kd in dict.fromkeys(kd for kd, _, _ in komp if harga_nol(hsd, kd)):
             catatan += f"; {hsd.nama[kd]} ({kd}) tercetak Rp 0 di daftar Upah Bahan, harganya diisi setempat"
         rows[kode] = [kode, uraian, satuan, 0, catatan, baris_komponen(komp, sd, posisi, hsd)]

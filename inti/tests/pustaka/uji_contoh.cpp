@@ -141,6 +141,13 @@ TEST(ContohSda, HargaSatuanDiKotaBandungDekatContohA5AtauBerCatatan) {
   }
 }
 
+// A project made from a template in Kota Bandung on a fresh database.
+HasilOperasi proyek_dari_contoh(const Db& db, const ContohProyek& c) {
+  EXPECT_FALSE(siapkan_skema(db)) << c.kunci;
+  return jalankan_operasi(db, "proyek.buat",
+                          {{"nama", c.n}, {"sektor", c.sektor}, {"lokasi", "Kota Bandung"}, {"contoh", c.kunci}});
+}
+
 // A template's first schedule, with its own crews, fits its contract time:
 // an estimator should not have to type dozens of crews per task to see a
 // plausible plan.
@@ -149,9 +156,7 @@ TEST(ContohProyekJadwal, JadwalPertamaDekatWaktuKontrak) {
   for (const ContohProyek& c : muat_contoh_proyek()) {
     if (!c.kt || !pustaka_sektor(c.sektor)) continue;
     Db db = uji::db_memori();
-    ASSERT_FALSE(siapkan_skema(db));
-    auto b = jalankan_operasi(db, "proyek.buat",
-                              {{"nama", c.n}, {"sektor", c.sektor}, {"lokasi", "Kota Bandung"}, {"contoh", c.kunci}});
+    auto b = proyek_dari_contoh(db, c);
     ASSERT_TRUE(b.ok()) << c.kunci << ": " << b.pesan();
     auto j = jalankan_operasi(db, "jadwal.hitung", {{"proyek_id", (*b)["id"]}});
     ASSERT_TRUE(j.ok()) << c.kunci << ": " << j.pesan();
@@ -159,6 +164,25 @@ TEST(ContohProyekJadwal, JadwalPertamaDekatWaktuKontrak) {
     EXPECT_LE(minggu, BATAS_KALI * kontrak) << c.kunci << ": " << minggu << " minggu, kontrak " << kontrak;
     EXPECT_GE(minggu * BATAS_KALI, kontrak) << c.kunci << ": " << minggu << " minggu, kontrak " << kontrak;
   }
+}
+
+// A fresh road project shows no division warning: every pay item of a road
+// template sits in the section of its own division.
+TEST(ContohJalan, SetiapButirDiBagianDivisinya) {
+  int diperiksa = 0;
+  for (const ContohProyek& c : muat_contoh_proyek()) {
+    if (c.sektor != "bm" || !pustaka_sektor(c.sektor)) continue;
+    Db db = uji::db_memori();
+    auto b = proyek_dari_contoh(db, c);
+    ASSERT_TRUE(b.ok()) << c.kunci << ": " << b.pesan();
+    auto h = jalankan_operasi(db, "rab.periksa_divisi", {{"proyek_id", (*b)["id"]}});
+    ASSERT_TRUE(h.ok()) << c.kunci << ": " << h.pesan();
+    EXPECT_EQ((*h)["salah"], json::array()) << c.kunci;
+    EXPECT_GT((*h)["diperiksa"].get<int64_t>(), 0) << c.kunci;
+    ++diperiksa;
+  }
+  if (!pustaka_sektor("bm")) GTEST_SKIP() << "pustaka jalan belum ada di dalam bangunan";
+  EXPECT_EQ(diperiksa, 9);
 }
 
 TEST(CariContohProyek, KunciPersis) {

@@ -227,7 +227,7 @@ constexpr Temuan TEMUAN[] = {
     {"bm", "pemeliharaan rutin", "10.2.(1m)"},
     {"bm", "ac-wc", "6.3.(4a1)"},
     {"bm", "asbuton", "6.5.(1a)"},
-    {"bm", "stabilisasi kapur", "5.4.(2a)"},
+    {"bm", "stabilisasi tanah semen", "5.4.(1a)"},
     {"bm", "rabat beton", "5.3.(1m).20"},
     {"bm", "daur ulang", "5.5.(3)"},
     {"bm", "AC-WC", "6.3.(4a1)"},

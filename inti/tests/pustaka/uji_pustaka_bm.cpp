@@ -6,7 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <algorithm>
 #include <map>
+#include <memory>
+#include <optional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -78,14 +82,33 @@ std::map<std::string, double> harga_berkode(const json& acuan) {
   return h;
 }
 
-TEST(PustakaBmTercetak, KoefisienSatuanDanHargaLampiran) {
-  auto teks_pustaka = dokumen_bawaan(berkas_data::PUSTAKA_BM);
-  auto teks_acuan = dokumen_bawaan(berkas_data::ACUAN_BM);
-  if (!teks_pustaka || !teks_acuan) GTEST_SKIP() << "pustaka jalan belum ada di dalam bangunan";
-  const json d = json::parse(*teks_pustaka);
-  const auto harga = harga_berkode(json::parse(*teks_acuan));
+// The built-in road library with its coded reference prices, read once.
+struct PustakaBm {
+  json d;
+  std::map<std::string, double> harga;
   std::map<std::string, const json*> per_kode;
-  for (const json& r : d["ahsp"]) per_kode[r[0].get<std::string>()] = &r;
+};
+
+const PustakaBm* pustaka_bm() {
+  static const std::unique_ptr<PustakaBm> p = []() -> std::unique_ptr<PustakaBm> {
+    auto teks_pustaka = dokumen_bawaan(berkas_data::PUSTAKA_BM);
+    auto teks_acuan = dokumen_bawaan(berkas_data::ACUAN_BM);
+    if (!teks_pustaka || !teks_acuan) return nullptr;
+    auto r = std::make_unique<PustakaBm>();
+    r->d = json::parse(*teks_pustaka);
+    r->harga = harga_berkode(json::parse(*teks_acuan));
+    for (const json& a : r->d["ahsp"]) r->per_kode[a[0].get<std::string>()] = &a;
+    return r;
+  }();
+  return p.get();
+}
+
+TEST(PustakaBmTercetak, KoefisienSatuanDanHargaLampiran) {
+  const PustakaBm* p = pustaka_bm();
+  if (!p) GTEST_SKIP() << "pustaka jalan belum ada di dalam bangunan";
+  const json& d = p->d;
+  const auto& harga = p->harga;
+  const auto& per_kode = p->per_kode;
 
   for (const AnalisaCetak& a : tercetak()) {
     SCOPED_TRACE(a.kode);
@@ -109,6 +132,79 @@ TEST(PustakaBmTercetak, KoefisienSatuanDanHargaLampiran) {
     }
     EXPECT_NEAR(jumlah * BIAYA_UMUM, a.f, a.f * TOLERANSI_F);
   }
+}
+
+// Price of a library row at the coded reference prices, before overhead;
+// nullopt when a component has no coded price (it shows as not fully priced).
+std::optional<double> harga_baris(const json& d, const json& r, const std::map<std::string, double>& harga) {
+  double jumlah = 0;
+  for (const json& k : r[5]) {
+    auto h = harga.find(d["sd"][k[0].get<std::size_t>()][0].get<std::string>());
+    if (h == harga.end() || !(h->second > 0)) return std::nullopt;
+    jumlah += k[1].get<double>() * h->second;
+  }
+  return jumlah;
+}
+
+// "1.165.937,13" as written in a note.
+double angka_catatan(std::string t) {
+  std::erase(t, '.');
+  std::replace(t.begin(), t.end(), ',', '.');
+  return std::stod(t);
+}
+
+// A partly confirmed analysis (coefficients agree, printed F not reproduced)
+// is kept only where an estimator, at the reference prices, lands within
+// 10 % of the printed F, or short of it only by components without a price;
+// its note gives F and the difference. Further off it would mislead silently
+// (an expansion joint whose joint itself is missing priced at 2 % of F).
+TEST(PustakaBmSebagian, DekatFTercetakAtauDikeluarkan) {
+  const PustakaBm* p = pustaka_bm();
+  if (!p) GTEST_SKIP() << "pustaka jalan belum ada di dalam bangunan";
+  const json& d = p->d;
+  const auto& harga = p->harga;
+  const auto& per_kode = p->per_kode;
+  constexpr double BATAS = 0.10;
+
+  // Printed F and whether the row stays, on both sides of the limit.
+  struct Kasus {
+    const char* kode;
+    double f;
+    bool tetap;
+  };
+  const Kasus kasus[] = {
+      {"7.5.(2)", 2706372.95, true},     // -6,5 %
+      {"7.11.(1a)", 1165937.13, true},   // -7,1 %
+      {"8.10.(14)", 96984.59, true},     // +8,2 %
+      {"7.5.(8)", 6113052.54, false},    // -10,3 %
+      {"7.6.(18a)", 2778215.32, false},  // -18 %
+      {"7.11.(5a)", 5881593.72, false},  // modular joint missing, -98 %
+  };
+  for (const Kasus& k : kasus) {
+    auto it = per_kode.find(k.kode);
+    EXPECT_EQ(it != per_kode.end(), k.tetap) << k.kode;
+    if (it == per_kode.end()) continue;
+    const auto h = harga_baris(d, *it->second, harga);
+    ASSERT_TRUE(h) << k.kode;
+    EXPECT_LE(std::fabs(*h * BIAYA_UMUM - k.f), BATAS * k.f) << k.kode;
+  }
+
+  const std::regex nilai(R"(= Rp ([\d.,]+), F tercetak Rp ([\d.,]+), selisih ([+-]\d+,\d\d) %)");
+  std::size_t sebagian = 0;
+  for (const json& r : d["ahsp"]) {
+    const std::string kode = r[0], catatan = r[4];
+    if (catatan.find("tidak terkonfirmasi") == std::string::npos) continue;
+    ++sebagian;
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(catatan, m, nilai)) << kode << ": " << catatan;
+    const double f = angka_catatan(m[2]);
+    const auto h = harga_baris(d, r, harga);
+    if (!h) continue;  // not fully priced: the estimator sees the gap
+    EXPECT_NEAR(*h * BIAYA_UMUM, angka_catatan(m[1]), 0.01) << kode;
+    EXPECT_LE(std::fabs(*h * BIAYA_UMUM - f), BATAS * f) << kode << ": " << catatan;
+    EXPECT_NEAR(angka_catatan(m[3]), (*h * BIAYA_UMUM - f) / f * 100, 0.006) << kode;
+  }
+  EXPECT_GT(sebagian, 0u);
 }
 
 // A note cites the circular only on what the annex holds: rows the review

@@ -579,7 +579,7 @@ export const RECIPES = {
   "Turap baja": [r("7.6.(3)", "area")],
   "Landasan elastomer": [r("7.12.(3).400.400.60", "cnt", 1, "elastomer sintetis 400×400×60 — kode menyesuaikan ukuran dari model")],
   "Landasan karet strip": [r("7.12.(4a)", "len")],
-  "Sambungan siar muai": [r("7.11.(1b)", "len", 1, "asphaltic plug lebar 30 cm — sesuaikan tipe")],
+  "Sambungan siar muai": [r("7.11.(1a)", "len", 1, "asphaltic plug lebar 15 cm — sesuaikan tipe")],
   "Sandaran (railing)": [r("7.13.(1)", "len")],
   "Deck drain": [r("7.16.(1a)", "cnt")],
   "Pipa drainase jembatan": [r("7.16.(3a)", "len", 1, "pipa PVC Ø150 mm")],
