@@ -460,6 +460,7 @@ def bangun():
     tinjauan = []  # kode, halaman, keputusan, dasar, alasan
     baru = {}
     harga_baca = collections.defaultdict(list)  # sd position -> [(price per library unit, code, page)]
+    harga_tolak = collections.defaultdict(list)  # the same, read from tables left out
     for kode in sorted(per_kode, key=kunci_alami):
         rs = per_kode[kode]
         r = rs[0]
@@ -507,6 +508,12 @@ def bangun():
                     if bacaan["harga"]:
                         harga_baca[pos].append((bulat(round(bacaan["harga"] * f, 2)), kode, hlm))
                 hasil = (komp, konversi, sisa, perbaikan)
+            else:
+                # A table that cannot enter may still print clean lines: each
+                # priced line passed coefficient × price = amount on its own.
+                for rec, f, bacaan, _ in terbaca:
+                    if bacaan["harga"] and rec[0] in sd.posisi:
+                        harga_tolak[sd.posisi[rec[0]]].append((bulat(round(bacaan["harga"] * f, 2)), kode, hlm))
         if kode in kita:
             ours = kita[kode]
             if hasil:
@@ -528,6 +535,10 @@ def bangun():
                       pilih_catatan(r, konversi, sisa) + catatan_mandor(komp, sd), komp, hlm, len(komp), 0]
         tinjauan.append([kode, hlm, "masuk", "satu transkripsi", "; ".join(sorted(set(sisa)) + perbaikan)])
 
+    # Lines of left-out tables price only what no entered table prices.
+    for pos, bacaan in harga_tolak.items():
+        if pos not in harga_baca:
+            harga_baca[pos] = bacaan
     semua = dict(kita)
     semua.update(baru)
     sebut_kembar(semua, lama["ahsp"])
