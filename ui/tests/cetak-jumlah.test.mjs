@@ -89,6 +89,32 @@ for (const edisi of ["ck", "bm"]) {
   });
 }
 
+for (const edisi of ["ck", "bm"]) {
+  test(`${edisi}: the time schedule's section and closing amounts are sums of its printed lines`, () => {
+    const d = data[edisi];
+    const { html } = B.jadwal(d).find((b) => b.id === "jadwal");
+    assert.ok(!html.includes("belum disusun"), "jadwal contoh tersusun");
+    const baris = barisTabel(html);
+    let bagian = null;
+    let semua = 0;
+    const periksaBagian = () => bagian && assert.equal(bagian.nilai, bagian.isi, bagian.nama);
+    for (const b of baris) {
+      if (b.kelas === "pita-jadwal") {
+        periksaBagian();
+        bagian = { nama: b.sel[1], nilai: angka(b.sel[2]), isi: 0 };
+      } else if (b.kelas === "" && bagian) {
+        bagian.isi += angka(b.sel[2]);
+        semua += angka(b.sel[2]);
+      }
+    }
+    periksaBagian();
+    const jumlah = baris.find((b) => b.kelas === "total" && b.sel[1] === "Jumlah");
+    assert.equal(angka(jumlah.sel[2]), semua);
+    // The same figure as the printed estimate's "Jumlah".
+    assert.equal(semua, penutup(barisTabel(B.rab(d).html), "Jumlah"));
+  });
+}
+
 test("the place is printed with its province on the cover, the page headers and the approval page", () => {
   for (const edisi of ["ck", "bm"]) {
     const d = data[edisi];

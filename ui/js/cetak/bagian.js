@@ -462,7 +462,7 @@ export function jadwal(d) {
       kini = it.bagian_id;
       const b = bagianJadwal.get(kini);
       const isi = items.filter((x) => x.bagian_id === kini);
-      const jml = b ? angka(b.jumlah) : isi.reduce((a, x) => a + angka(x.jumlah), 0);
+      const jml = isi.length ? jumlahBaris(isi) : bulat(b?.jumlah);
       const bobot = isi.reduce((a, x) => a + angka(x.bobot), 0);
       const perB = b ? P.jumlahRentang(b.minggu) : P.kolom.map(() => 0);
       r.push(baris([{ t: "" }, { t: it.bagian }, { n: rpC(jml) }, { n: f2(bobot) }, ...perB.map((x) => ({ n: f2(x), k: "bobot-bagian" }))], "pita-jadwal"));
@@ -474,7 +474,7 @@ export function jadwal(d) {
   const kum = daftar(j.kumulatif);
   r.push(baris([{ t: "" }, { t: bulanan ? "Rencana bobot per bulan (%)" : "Rencana bobot per minggu (%)", span: 3 }, ...per(daftar(j.minggu)).map((x) => ({ n: f2(x) }))], "subtotal"));
   r.push(baris([{ t: "" }, { t: "Rencana bobot kumulatif (%)", span: 3 }, ...P.kolom.map((k) => ({ n: angTetap(angka(kum[k.sampai]), 2) }))], "subtotal"));
-  r.push(baris([{ t: "" }, { t: "Jumlah" }, { n: rpC(j.sub) }, { n: f2(items.reduce((a, x) => a + angka(x.bobot), 0)) }, { t: "", span: P.kolom.length }], "total"));
+  r.push(baris([{ t: "" }, { t: "Jumlah" }, { n: rpC(jumlahBaris(items)) }, { n: f2(items.reduce((a, x) => a + angka(x.bobot), 0)) }, { t: "", span: P.kolom.length }], "total"));
   const kepala1 = [`<th rowspan="${bulanan ? 1 : 2}" style="width:9mm">No</th><th rowspan="${bulanan ? 1 : 2}">Uraian pekerjaan</th>`,
     `<th rowspan="${bulanan ? 1 : 2}" class="angka" style="width:22mm">Jumlah harga (Rp)</th><th rowspan="${bulanan ? 1 : 2}" class="angka" style="width:11mm">Bobot (%)</th>`];
   let kepala;
