@@ -654,6 +654,10 @@ TEST(DataAcuan, HargaCkSamaDenganA4DiKotaBandung) {
       {"M.2127", "M.39.f"}, {"M.2133", "M.39.l"}, {"M.2136", "M.39.o"}, {"M.2142", "M.39.v"}, {"M.2149", "M.39.ac"},
       {"M.2448", "M.30.b"}, {"M.2449", "M.30.c"}, {"M.2450", "M.30.d"}, {"M.2451", "M.30.e"}, {"M.405", "M.117.e"},
       {"M.330", "M.35"},    {"M.897", "M.22"},    {"M.300", "M.21"},    {"M.297", "M.132.p"},
+      // Concrete aggregates by weight, printed in the annex's concrete mixes.
+      {"M.4", "M.05.a.3"},  {"M.8", "M.04.d.3"},
+      // Rental rates printed in the annex's analyses, in the unit they are printed in.
+      {"E.13", "E.09.a"},   {"E.54", "E.19.b"},
   };
   for (const auto& [kode_ck, kode_sda] : sama) {
     const SumberDaya* a = sumber_daya(*ck, kode_ck);

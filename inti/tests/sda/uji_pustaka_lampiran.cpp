@@ -205,16 +205,14 @@ double harga_analisa(const Pustaka& p, const AhspPustaka& a, const KepalaProyek&
 // Water-library resources whose price rests on another basis than the
 // building reference's, so that a "CK." row holding one cannot match.
 const std::pair<const char*, const char*> BEDA_DASAR[] = {
-    {"E.09.a", "A.4 mencetak sewa chainsaw per jam; acuan gedung memakai sewa harian"},
-    {"E.19.b", "acuan gedung tanpa harga jack hammer dengan genset"},
-    {"E.54.c", "acuan gedung tanpa harga stamper"},
-    {"M.05.e.3", "nama \"Pasir uruk\" tidak cocok dengan pola \"pasir urug\" acuan gedung"},
-    {"M.08.a.3", "acuan gedung tanpa harga tanah biasa/liat berpasir"},
-    // Annex IV's own concrete tables print 114,83 and 117,90 per kg (hlm. 690);
-    // the building reference's per-kg rows are general prices, not the A.4
-    // per-m3 price through a printed bulk density.
-    {"M.05.a.3", "pasir beton per kg: harga tercetak Lampiran IV vs harga umum acuan gedung"},
-    {"M.04.d.3", "kerikil per kg: harga tercetak Lampiran IV vs harga umum acuan gedung"},
+    // The building analyses name a 1,5 kW drill with a 3 kWh genset and a
+    // 12 HP set; the water edition prices both with the 2,5 kW + 5 kW set.
+    {"E.19.b", "harga Lampiran IV untuk jack hammer 2,5 kW + genset 5 kW, bukan alat yang disebut analisa gedung"},
+    // The only printed day rate is 7 times the hourly rate of another
+    // machine on the same pages; the building reference does not take it over.
+    {"E.54.c", "acuan gedung tanpa harga stamper double drum 550 kg"},
+    // Annex IV prints the mixer with a feeder; the building analyses' mixer has none.
+    {"E.29.c", "harga Lampiran IV untuk molen 0,35 m3 dengan feeder; acuan gedung tanpa harga molen"},
     {"CK.M.01", "A.4 Lampiran IV tidak mencetak harga baja tulangan"},
     {"CK.M.02", "A.4 Lampiran IV tidak mencetak harga baja tulangan"},
     {"CK.M.03", "A.4 Lampiran IV tidak mencetak harga kawat beton"},
