@@ -52,7 +52,7 @@ class PenulisBoq {
     const double ppn = angka_sel(anggota(anggota(data, "proyek"), "ppn"));
     const uint32_t r = baris_;
     baris_total(r, "Jumlah", rumus_jumlah_sel(baris_bagian, JUMLAH));
-    baris_total(r + 1, "PPN " + format_jumlah(ppn) + "%", "=" + a1(r, JUMLAH) + "*" + angka_rumus(ppn) + "/100");
+    baris_total(r + 1, "PPN " + format_jumlah(ppn) + "%", "=ROUND(" + a1(r, JUMLAH) + "*" + angka_rumus(ppn) + "/100,0)");
     baris_total(r + 2, "Jumlah total", "=" + a1(r, JUMLAH) + "+" + a1(r + 1, JUMLAH));
     cek(l_.tulis_teks(r + 4, URAIAN, CATATAN));
     for (uint16_t k = 0; k < KOLOM.size(); ++k) cek(l_.lebar_kolom(k, k, KOLOM[k].lebar));
@@ -77,7 +77,10 @@ class PenulisBoq {
     cek(l_.tulis_angka(baris_, VOLUME, angka_sel(anggota(item, "volume")), g_.koefisien));
     cek(l_.tulis_kosong(baris_, HARGA, isian_));
     // The price cells start empty, so every amount the sheet computes is 0.
-    cek(tulis_rumus(l_, baris_, JUMLAH, "=" + a1(baris_, VOLUME) + "*" + a1(baris_, HARGA), 0.0, g_.angka));
+    // A bidder's amount is whole rupiah like the estimate's, so the shown
+    // section and closing totals add up by hand.
+    cek(tulis_rumus(l_, baris_, JUMLAH, rumus_rupiah_baris(a1(baris_, VOLUME) + "*" + a1(baris_, HARGA)), 0.0,
+                    g_.angka));
     ++baris_;
   }
 

@@ -76,9 +76,11 @@ std::vector<std::string> rumus_f(const Boq& b) {
 
 TEST(BoqTender, DuaBagianDuaDanTigaItem) {
   const Boq b = tulis(data_dasar(dua_bagian()), "boq_dua_bagian");
-  EXPECT_EQ(rumus_f(b), (std::vector<std::string>{"7:SUM(F8:F9)", "8:D8*E8", "9:D9*E9", "10:SUM(F11:F13)",
-                                                  "11:D11*E11", "12:D12*E12", "13:D13*E13", "14:F7+F10",
-                                                  "15:F14*11/100", "16:F14+F15"}));
+  // Each amount is whole rupiah, so the shown totals add up by hand.
+  EXPECT_EQ(rumus_f(b), (std::vector<std::string>{
+                            "7:SUM(F8:F9)", "8:ROUND(ROUND(D8*E8,6),0)", "9:ROUND(ROUND(D9*E9,6),0)",
+                            "10:SUM(F11:F13)", "11:ROUND(ROUND(D11*E11,6),0)", "12:ROUND(ROUND(D12*E12,6),0)",
+                            "13:ROUND(ROUND(D13*E13,6),0)", "14:F7+F10", "15:ROUND(F14*11/100,0)", "16:F14+F15"}));
   EXPECT_EQ(b.teks("A1"), "DAFTAR KUANTITAS DAN HARGA (BILL OF QUANTITY)");
   EXPECT_EQ(b.teks("A2"), "Pekerjaan : Rehabilitasi Gedung SDN 2 Sleman");
   EXPECT_EQ(b.teks("A3"), "Lokasi    : Kab. Sleman \u00B7 TA 2025");
@@ -119,7 +121,7 @@ TEST(BoqTender, DuaBagianDuaDanTigaItem) {
 
 TEST(BoqTender, TanpaBagianDanBagianKosong) {
   const Boq kosong = tulis(data_dasar(json::array()), "boq_kosong");
-  EXPECT_EQ(rumus_f(kosong), (std::vector<std::string>{"7:0", "8:F7*11/100", "9:F7+F8"}));
+  EXPECT_EQ(rumus_f(kosong), (std::vector<std::string>{"7:0", "8:ROUND(F7*11/100,0)", "9:F7+F8"}));
   EXPECT_EQ(kosong.teks("B7"), "Jumlah");
   EXPECT_NE(kosong.teks("B11").find("Kolom harga satuan"), std::string::npos);
 
@@ -130,8 +132,8 @@ TEST(BoqTender, TanpaBagianDanBagianKosong) {
   EXPECT_EQ(b.sel.at("F7").v, "0");  // a number, not a formula
   EXPECT_EQ(b.sel.at("F8").f, "SUM(F9:F11)");
   EXPECT_EQ(b.teks("B13"), "PPN 11,5%");
-  EXPECT_EQ(b.sel.at("F13").f, "F12*11.5/100");
-  EXPECT_EQ(tulis(data_dasar(bagian, 0), "boq_ppn_nol").sel.at("F13").f, "F12*0/100");
+  EXPECT_EQ(b.sel.at("F13").f, "ROUND(F12*11.5/100,0)");
+  EXPECT_EQ(tulis(data_dasar(bagian, 0), "boq_ppn_nol").sel.at("F13").f, "ROUND(F12*0/100,0)");
 }
 
 TEST(BoqTender, KepalaTanpaPenyusunDanRevisi) {
@@ -172,7 +174,7 @@ TEST(BoqTender, BagianSmkkMemakaiRencana) {
   EXPECT_EQ(b.teks("A18"), "C");
   EXPECT_EQ(b.teks("B18"), "3. Alat pelindung kerja dan alat pelindung diri");
   EXPECT_EQ(b.teks("A19"), "3.1");
-  EXPECT_EQ(b.sel.at("F19").f, "D19*E19");
+  EXPECT_EQ(b.sel.at("F19").f, "ROUND(ROUND(D19*E19,6),0)");
   EXPECT_EQ(b.sel.at("F20").f, "F7+F10+F14");
 
   // Without a plan object the section lists its own items.
@@ -282,7 +284,8 @@ TEST(BoqTender, Daftar2DariRencanaSmkkProyek) {
       EXPECT_EQ(b.teks("BoQ", ref('B', r)), garis["uraian"]);
       EXPECT_EQ(b.teks("BoQ", ref('C', r)), garis["satuan"]);
       EXPECT_EQ(b.c("BoQ", ref('D', r)).v, inti::angka_pendek(garis["volume"].get<double>()));
-      EXPECT_EQ(b.rumus("BoQ", ref('F', r)), "D" + std::to_string(r) + "*E" + std::to_string(r));
+      EXPECT_EQ(b.rumus("BoQ", ref('F', r)),
+                "ROUND(ROUND(D" + std::to_string(r) + "*E" + std::to_string(r) + ",6),0)");
       isian["BoQ!" + ref('E', r)] = garis["harga"];
     }
   }
