@@ -138,11 +138,20 @@ const AlasanTidakDiisi& tidak_diisi_bawaan(std::string_view sektor) {
     auto d = dokumen_bawaan(berkas);
     return d ? urai_tidak_diisi(*d) : AlasanTidakDiisi{};
   };
-  static const AlasanTidakDiisi ck = muat(berkas_data::ACUAN_CK), bm = muat(berkas_data::ACUAN_BM),
-                                sda = muat(berkas_data::HARGA_A4), kosong;
-  if (sektor == "ck") return ck;
-  if (sektor == "bm") return bm;
-  if (sektor == "sda") return sda;
+  // Each field's list is read on its first use: a session reads only its own.
+  if (sektor == "ck") {
+    static const AlasanTidakDiisi ck = muat(berkas_data::ACUAN_CK);
+    return ck;
+  }
+  if (sektor == "bm") {
+    static const AlasanTidakDiisi bm = muat(berkas_data::ACUAN_BM);
+    return bm;
+  }
+  if (sektor == "sda") {
+    static const AlasanTidakDiisi sda = muat(berkas_data::HARGA_A4);
+    return sda;
+  }
+  static const AlasanTidakDiisi kosong;
   return kosong;
 }
 
