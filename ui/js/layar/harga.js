@@ -3,7 +3,7 @@
 // the lump-sum breakdowns, automatic prices by location and the regional
 // price-list import.
 
-import { $, $$, esc, rp, rpn, ang, angTetap, teksAngka, angkaId, toast, pasangIsian, ikon } from "../util.js";
+import { $, $$, esc, rp, rpn, ang, angTetap, teksAngka, angkaId, toast, pasangIsian, gambarJagaKetikan, ikon } from "../util.js";
 import { KELOMPOK, labelJenis } from "./komponen.js";
 import { bukaSumber } from "./sumber.js";
 
@@ -109,6 +109,8 @@ async function panel(app, daftar, saatBukti) {
   pasangTombol(app.props(html + `</div>`));
 }
 
+const kunciIsian = (el) => (el.id === "hgCari" ? "cari" : el.classList.contains("isian-harga") ? el.closest("tr[data-kode]")?.dataset.kode ?? null : null);
+
 export async function tampil(area, app) {
   let data;
   const muat = async () => {
@@ -146,7 +148,8 @@ export async function tampil(area, app) {
     } catch {
       return;
     }
-    if (area.isConnected) gambar();
+    // The user may already be typing the next price when this one's answer comes.
+    if (area.isConnected) gambarJagaKetikan(area, gambar, kunciIsian);
   };
   gambar();
 
@@ -171,6 +174,7 @@ export async function tampil(area, app) {
       el.value = el.defaultValue;
       return;
     }
+    el.defaultValue = el.value;
     await muatUlang();
   });
 
