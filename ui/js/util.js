@@ -44,6 +44,12 @@ export function rp(n) {
   return "Rp " + rpn(n);
 }
 
+// An analysis's amounts are computed to the cent (each line, D, E, F), so
+// they are shown to the cent: every total then adds up from the lines shown.
+export function rpSen(n) {
+  return angTetap(n, 2);
+}
+
 // A unit price as the amount was multiplied with it, so that the printed
 // volume × the printed price checks by hand against the amount: whole rupiah
 // when it is whole (a rounding step is set, or it was typed so), else with its

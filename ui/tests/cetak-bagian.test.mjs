@@ -50,7 +50,7 @@ test("an analysis page numbers each unpriced component in its price cell and say
       return;
     }
     tanpa.forEach((k, n) => {
-      assert.ok(t.includes(` ${k.nama} ${k.satuan} ${k.koef.toLocaleString("id-ID", { maximumFractionDigits: 5 })} (${n + 1}) 0 0 `), `${a.kode} ${k.nama}`);
+      assert.ok(t.includes(` ${k.nama} ${k.satuan} ${k.koef.toLocaleString("id-ID", { maximumFractionDigits: 5 })} (${n + 1}) 0 0,00 `), `${a.kode} ${k.nama}`);
       assert.ok(t.includes(`(${n + 1}) ${k.nama}: ${k.alasan_tanpa_harga}`), `${a.kode} ${k.nama}`);
     });
     assert.ok(!t.includes(`(${tanpa.length + 1}) `), a.kode);
@@ -59,6 +59,48 @@ test("an analysis page numbers each unpriced component in its price cell and say
   const patok = d.analisa.find((a) => a.kode === "1.1.4.6");
   assert.deepEqual(patok.komponen.filter((k) => k.tanpa_harga).map((k) => k.kode), ["M.282", "M.2454"]);
   assert.equal(ditandai >= 2, true);
+});
+
+// "1.234.567,89" → 1234567.89
+const bacaId = (t) => Number(t.replace(/^\(\d+\)\s*/, "").replace(/\./g, "").replace(",", "."));
+const sen = (x) => Math.round(x * 100);
+
+test("every total of an analysis page is the sum of the printed lines above it, and F is the estimate's unit price", () => {
+  const blok = B.ahsp(d).html.split('<div class="blok-ahsp">').slice(1);
+  const hargaRab = new Map(d.rab.bagian.flatMap((b) => b.item).map((i) => [i.kode, i.hs]));
+  let diperiksa = 0;
+  d.analisa.forEach((a, i) => {
+    const baris = [...blok[i].matchAll(/<tr( class="[^"]*")?>(.*?)<\/tr>/g)].map((m) => ({
+      kelas: m[1] ?? "",
+      sel: [...m[2].matchAll(/<td[^>]*>(.*?)<\/td>/g)].map((c) => c[1].replace(/<[^>]+>/g, "").trim()),
+    }));
+    let grup = 0;
+    const jumlahGrup = [];
+    const komponen = [];
+    for (const b of baris) {
+      if (b.kelas.includes("grup")) grup = 0;
+      else if (b.sel[1]?.startsWith("Jumlah ") && b.sel[1] !== "Jumlah (A + B + C)") {
+        assert.equal(sen(bacaId(b.sel[2])), grup, `${a.kode} ${b.sel[1]}`);
+        jumlahGrup.push(grup);
+      } else if (b.sel.length === 6 && /^\d+$/.test(b.sel[0])) {
+        const jumlah = sen(bacaId(b.sel[5]));
+        komponen.push(jumlah);
+        grup += jumlah;
+      }
+    }
+    const nilai = (huruf) => sen(bacaId(baris.find((b) => b.sel[0] === huruf).sel[2]));
+    const [D, E, F] = ["D", "E", "F"].map(nilai);
+    assert.equal(komponen.length, a.komponen.length, a.kode);
+    assert.deepEqual(komponen, a.komponen.filter((k) => k.jenis === "A").concat(a.komponen.filter((k) => k.jenis !== "A" && k.jenis !== "C"), a.komponen.filter((k) => k.jenis === "C")).map((k) => sen(k.jumlah)), a.kode);
+    assert.equal(D, jumlahGrup.reduce((x, y) => x + y, 0), a.kode);
+    assert.equal(E, Math.round((D * a.oh_persen) / 100), a.kode);
+    assert.equal(F, D + E, a.kode);
+    if (hargaRab.has(a.kode)) {
+      assert.equal(F, sen(hargaRab.get(a.kode)), a.kode);
+      diperiksa++;
+    }
+  });
+  assert.ok(diperiksa > 10, String(diperiksa));
 });
 
 test("the purchasing list prints each bought quantity, unit and cost", () => {

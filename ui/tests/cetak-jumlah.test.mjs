@@ -19,12 +19,14 @@ const data = {};
 before(async () => {
   ck = await mulaiHarness({ edisi: "ck" });
   await ck.perintah("berkas.baru", { nama: "Pembangunan Kantor Desa Tulamalae", lokasi: "Kab. Belu", contoh: "gk2", paksa: true });
+  await ck.perintah("jadwal.hitung", { ulang: true });
   data.ck = await ck.perintah("cetak.data", {});
   bm = await mulaiHarness({ edisi: "bm" });
   const p = (n, a = {}) => bm.perintah(n, a);
   await p("berkas.baru", { nama: "Rehabilitasi Jalan Atambua - Motaain", lokasi: "Kab. Belu", contoh: "bm-ovl", paksa: true });
   const { id } = await p("penampang.simpan", { nama: "Ruas Atambua", data: (await p("penampang.contoh")).data });
   await p("penampang.kirim", { id });
+  await p("jadwal.hitung", { ulang: true });
   data.bm = await p("cetak.data", {});
 });
 
@@ -35,6 +37,8 @@ after(async () => {
 
 const teksSel = (html) => html.replace(/<[^>]+>/g, "").replace(/&amp;/g, "&").trim();
 const angka = (t) => Number(t.replace(/^\*\) /, "").replace(/\./g, "").replace(",", "."));
+// A printed percentage in whole hundredths ("12,35%" → 1235), a blank as 0.
+const seratus = (t) => Math.round((angka(t.replace("%", "")) || 0) * 100);
 
 // The table rows of a printed section: class and cell texts.
 function barisTabel(html) {
@@ -86,6 +90,11 @@ for (const edisi of ["ck", "bm"]) {
     const rekap = barisTabel(B.rekap(d).html);
     assert.deepEqual(rekap.slice(0, subtotal.length).map((b) => angka(b.sel[2])), subtotal);
     for (const label of ["Jumlah", "Jumlah total", "Dibulatkan"]) assert.equal(penutup(rekap, label, 2), penutup(rincian, label), label);
+    // Each section's weight is its share of the printed Jumlah, within a hundredth, and they print to 100,00%.
+    const bobot = rekap.slice(0, subtotal.length).map((b) => seratus(b.sel[3]));
+    bobot.forEach((b, i) => assert.ok(Math.abs(b - (subtotal[i] / jumlah) * 10000) < 1, `${rekap[i].sel[1]}: ${b}`));
+    assert.equal(seratus(rekap.find((b) => b.sel[1] === "Jumlah").sel[3]), 10000);
+    assert.equal(bobot.reduce((a, x) => a + x, 0), 10000);
   });
 }
 
@@ -110,6 +119,42 @@ for (const edisi of ["ck", "bm"]) {
     periksaBagian();
     const jumlah = baris.find((b) => b.kelas === "total" && b.sel[1] === "Jumlah");
     assert.equal(angka(jumlah.sel[2]), semua);
+
+    // Weights add up both ways: an item's periods to its weight, a section's
+    // items to its band, a period's items to the period's line, the periods'
+    // running sum to the cumulative line, and the items to the total weight.
+    const item = baris.filter((b) => b.kelas === "");
+    assert.equal(item.length, d.jadwal.item.length);
+    assert.ok(d.jadwal.item.every((x) => x.mulai > 0), "jadwal contoh terhitung");
+    const periode = (b, awal) => b.sel.slice(awal).map(seratus);
+    const perPeriode = baris.find((b) => b.sel[1]?.startsWith("Rencana bobot per "));
+    const kumulatif = baris.find((b) => b.sel[1] === "Rencana bobot kumulatif (%)");
+    const kolom = periode(perPeriode, 2).length;
+    const jumlahKolom = Array(kolom).fill(0);
+    let pita = null;
+    const periksaPita = () => pita && assert.deepEqual([pita.bobot, ...pita.periode], [pita.isi, ...pita.isiPeriode], pita.nama);
+    for (const b of baris) {
+      if (b.kelas === "pita-jadwal") {
+        periksaPita();
+        pita = { nama: b.sel[1], bobot: seratus(b.sel[3]), periode: periode(b, 4), isi: 0, isiPeriode: Array(kolom).fill(0) };
+      } else if (b.kelas === "") {
+        const sel = periode(b, 4);
+        assert.equal(sel.reduce((a, x) => a + x, 0), seratus(b.sel[3]), b.sel[1]);
+        pita.isi += seratus(b.sel[3]);
+        sel.forEach((x, k) => {
+          pita.isiPeriode[k] += x;
+          jumlahKolom[k] += x;
+        });
+      }
+    }
+    periksaPita();
+    assert.deepEqual(periode(perPeriode, 2), jumlahKolom);
+    let kum = 0;
+    assert.deepEqual(periode(kumulatif, 2), jumlahKolom.map((x) => (kum += x)));
+    const total = seratus(jumlah.sel[3]);
+    assert.equal(total, item.reduce((a, b) => a + seratus(b.sel[3]), 0));
+    assert.equal(kum, total);
+    item.forEach((b, i) => assert.ok(Math.abs(seratus(b.sel[3]) - d.jadwal.item[i].bobot * 100) < 1, b.sel[1]));
     // The same figure as the printed estimate's "Jumlah".
     assert.equal(semua, penutup(barisTabel(B.rab(d).html), "Jumlah"));
   });

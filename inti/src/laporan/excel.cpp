@@ -131,6 +131,10 @@ std::string rumus_rupiah_baris(const std::string& hasil_kali) {
   return "=ROUND(ROUND(" + hasil_kali + "," + std::to_string(DESIMAL_TETAP) + "),0)";
 }
 
+std::string rumus_sen(const std::string& hasil_kali) {
+  return "=ROUND(ROUND(" + hasil_kali + "," + std::to_string(DESIMAL_TETAP) + "),2)";
+}
+
 JumlahTampil jumlah_tampil(const json& rab) {
   JumlahTampil t;
   for (const json& b : daftar_anggota(rab, "bagian")) {

@@ -55,6 +55,8 @@ double angka_sel(const json& v);
 double rupiah_baris(double jumlah);
 // The same rounding as a formula over the product `hasil_kali`.
 std::string rumus_rupiah_baris(const std::string& hasil_kali);
+// An analysis line or its overhead to the cent, as the engine computes it.
+std::string rumus_sen(const std::string& hasil_kali);
 struct JumlahTampil {
   std::vector<double> bagian;
   double sub = 0, ppn = 0, total = 0;

@@ -1,5 +1,7 @@
 #include "laporan/excel_taut.h"
 
+#include "rab/rab.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -228,7 +230,8 @@ class PenulisTaut {
         "\u2022 Harga dasar upah, bahan, dan alat hanya diketik di lembar Harga dasar (kolom Harga, sel kuning). "
         "Lembar lain merujuk ke sana.",
         "\u2022 Analisa: harga komponen = rujukan Harga dasar, jumlah = koefisien \u00D7 harga; A/B/C dijumlah, "
-        "D = A + B + C, E = D \u00D7 BU&K, F = D + E dibulatkan.",
+        "D = A + B + C, E = D \u00D7 BU&K, F = D + E dibulatkan. Jumlah tiap baris dan E dibulatkan ke sen, "
+        "sehingga setiap jumlah sama dengan jumlah angka yang tampil di atasnya.",
         "\u2022 Harga satuan merujuk baris F Analisa. RAB: volume dari Back-up volume (bila ada) atau angka, harga "
         "satuan dari lembar Harga satuan, jumlah = volume \u00D7 harga satuan dibulatkan ke rupiah; jumlah bagian "
         "dan Jumlah menjumlah angka yang tampil, seperti cetakan.",
@@ -477,14 +480,15 @@ class PenulisTaut {
         cek(l.tulis_angka(b, D, koef, g_.koefisien));
         auto h = harga_.find(kc);
         angka_atau_rujukan(l, b, E, harga, h == harga_.end() ? nullptr : &h->second, g_.angka);
-        rumus(l, b, F, "=" + a1(b, D) + "*" + a1(b, E), harga * koef, g_.angka);
+        const double jumlah_baris = jumlah_komponen(koef, harga);
+        rumus(l, b, F, rumus_sen(a1(b, D) + "*" + a1(b, E)), jumlah_baris, g_.angka);
         rumus(l, b, G, "=" + a1(b, D) + "*" + sel_volume, koef * volume, g_.koefisien);
         kebutuhan_[kc].push_back(rujukan_sel(nama::ANALISA, b, G));
-        jumlah += harga * koef;
+        jumlah += jumlah_baris;
         ++b;
       }
       cek(l.gabung(b, A, b, E, k.jumlah, g_.bagian));
-      rumus(l, b, F, "=SUM(" + a1(awal, F) + ":" + a1(b - 1, F) + ")", jumlah, g_.total);
+      rumus(l, b, F, "=SUM(" + a1(awal, F) + ":" + a1(b - 1, F) + ")", jumlah, t_.total_desimal);
       cek(l.tulis_kosong(b, G, g_.bagian));
       huruf.emplace_back(1, k.huruf);
       sel_jumlah.push_back(a1(b, F));
@@ -498,12 +502,13 @@ class PenulisTaut {
                  "D. Jumlah harga tenaga kerja, bahan, dan peralatan (" +
                      (daftar_huruf.empty() ? std::string("\u2014") : daftar_huruf) + ")",
                  g_.bagian));
-    rumus(l, d, F, "=" + gabung_tambah(sel_jumlah), dasar, g_.total);
+    rumus(l, d, F, "=" + gabung_tambah(sel_jumlah), dasar, t_.total_desimal);
     cek(l.tulis_kosong(d, G, g_.bagian));
 
     cek(l.gabung(d + 1, A, d + 1, D, "E. Biaya umum dan keuntungan (persen di lembar Pengaturan)", g_.bagian));
     rumus(l, d + 1, E, "=BUK_persen", oh_, t_.persen_tanda_tebal);
-    rumus(l, d + 1, F, "=" + a1(d, F) + "*" + a1(d + 1, E) + "/100", dasar * oh_ / 100, g_.total);
+    rumus(l, d + 1, F, rumus_sen(a1(d, F) + "*" + a1(d + 1, E) + "/100"), bu_ahsp(dasar, oh_),
+          t_.total_desimal);
     cek(l.tulis_kosong(d + 1, G, g_.bagian));
 
     const std::string jumlah_de = a1(d, F) + "+" + a1(d + 1, F);
@@ -511,7 +516,7 @@ class PenulisTaut {
                  "F. Harga satuan pekerjaan (D + E)" + (rhs_ > 0 ? ", dibulatkan ke Rp " + angka_id(rhs_) : ""),
                  g_.bagian));
     rumus(l, d + 2, F, "=IF(Bulat_HSP>0,ROUND((" + jumlah_de + ")/Bulat_HSP,0)*Bulat_HSP," + jumlah_de + ")", hs,
-          g_.total);
+          t_.total_desimal);
     cek(l.tulis_kosong(d + 2, G, g_.bagian));
     analisa_[kode] = {rujukan_sel(nama::ANALISA, d + 2, F), hs};
 

@@ -214,7 +214,7 @@ class HargaSumberDaya {
 
   double dasar(const AhspPustaka& a) {
     double d = 0;
-    for (const auto& c : a.komponen) d += c.koef * harga(c.sd);
+    for (const auto& c : a.komponen) d += jumlah_komponen(c.koef, harga(c.sd));
     return d;
   }
 
@@ -468,7 +468,7 @@ HasilOperasi baris_komponen_rinci(const Kueri& q) {
   for (int k : {3, 4})
     if (!kolom_angka(q, k)) return galat_db(galat_kolom(NAMA[k]));
   const double koef = q.angka(3), harga = q.angka(4);
-  return json{{"harga", angka_json(harga)}, {"jenis", q.teks(5)},       {"jumlah", angka_json(koef * harga)},
+  return json{{"harga", angka_json(harga)}, {"jenis", q.teks(5)},       {"jumlah", angka_json(jumlah_komponen(koef, harga))},
               {"kode", q.teks(0)},          {"koef", angka_json(koef)}, {"nama", q.teks(1)},
               {"satuan", q.teks(2)}};
 }
@@ -500,9 +500,9 @@ namespace {
 
 // The totals every detail view ends with, from its base cost D.
 void isi_harga(json& r, double dasar, const KepalaProyek& k) {
-  r["dasar"] = angka_json(dasar);
+  r["dasar"] = angka_json(bulat_sen(dasar));
   r["oh_persen"] = angka_json(k.oh);
-  r["oh"] = angka_json(dasar * k.oh / 100);
+  r["oh"] = angka_json(bu_ahsp(dasar, k.oh));
   r["hs"] = angka_json(harga_satuan_ahsp(dasar, k.oh, k.rhs));
   r["rhs"] = angka_json(k.rhs);
 }
@@ -624,7 +624,7 @@ HasilOperasi ahsp_lihat(const Db& koneksi, const json& args, const SumberAcuan& 
     const SumberDaya& s = p.sd[c.sd];
     auto h = harga_pratinjau(q, k, s, acuan);
     if (!h) return h.galat();
-    const double jumlah = c.koef * *h;
+    const double jumlah = jumlah_komponen(c.koef, *h);
     dasar += jumlah;
     json baris{{"harga", angka_json(*h)},
                {"jenis", s.jenis},

@@ -121,7 +121,7 @@ Hasil<PetaDasarAhsp> hitung_dasar_ahsp(const Db& db, std::string_view proyek_id)
       kode_kini = qk.teks_lihat(0);
       d = &peta[kode_kini];
     }
-    d->jumlah += qk.angka(2) * h;
+    d->jumlah += jumlah_komponen(qk.angka(2), h);
     if (!(h > 0)) d->lengkap = false;
   }
   if (!qk.ok()) return galat_db(qk.galat());
@@ -288,8 +288,21 @@ Hasil<std::vector<BagianRab>> baca_bagian_rab(const Db& db, std::string_view pro
   return daftar;
 }
 
+namespace {
+constexpr double SEN = 100;
+// A product such as 0,0206 × 15.000 lands a hair beside its decimal value;
+// settling it at 6 decimals first keeps a half cent a half, as by hand.
+constexpr double SKALA_TETAP = 1e6;
+}  // namespace
+
+double bulat_sen(double x) { return std::round(std::round(x * SKALA_TETAP) / (SKALA_TETAP / SEN)) / SEN; }
+
+double jumlah_komponen(double koef, double harga) { return bulat_sen(koef * harga); }
+
+double bu_ahsp(double dasar, double oh) { return bulat_sen(bulat_sen(dasar) * oh / 100); }
+
 double harga_satuan_ahsp(double dasar, double oh, double rhs) {
-  double hs = (oh / 100 + 1) * dasar;
+  double hs = bulat_sen(bulat_sen(dasar) + bu_ahsp(dasar, oh));
   if (rhs > 0) hs = std::round(hs / rhs) * rhs;
   return hs;
 }

@@ -55,7 +55,15 @@ struct BagianRab {
 Hasil<std::vector<BagianRab>> baca_bagian_rab(const Db& db, std::string_view proyek_id, bool lengkap);
 // "II.3": the number of the n-th item (from 1) of section "II".
 std::string nomor_item_rab(std::string_view no_bagian, size_t n);
-// The unit price of an analysis: (oh/100 + 1) × D, rounded to the step rhs when rhs > 0.
+// An analysis is computed as it is printed, to the cent, so that every printed
+// total is the sum of the printed lines above it: each line koef × price in
+// cents, D their sum, E = D × oh% in cents, F = D + E (then to the step rhs
+// when rhs > 0). `bulat_sen` is the one rounding, a half upward.
+double bulat_sen(double x);
+double jumlah_komponen(double koef, double harga);
+// E of an analysis with base cost D.
+double bu_ahsp(double dasar, double oh);
+// F: D + E, rounded to the step rhs when rhs > 0.
 double harga_satuan_ahsp(double dasar, double oh, double rhs);
 // The computed estimate as plain records: what the status, the ceiling and
 // the revision check read after every change, without building the document.

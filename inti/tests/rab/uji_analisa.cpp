@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <map>
+#include <tuple>
 
 #include "rab/analisa.h"
+#include "rab/rab.h"
 #include "bantu.h"
 #include "sesi/operasi.h"
 #include "dasar/skema.h"
@@ -471,6 +475,57 @@ TEST_F(Analisa, KePustakaMenimpaAnalisaDariPustaka) {
   // An analysis without components makes an entry without components.
   ASSERT_TRUE(op("analisa.buat", {{"uraian", "Kosong"}, {"satuan", "ls"}}).ok());
   EXPECT_EQ(ok("analisa.ke_pustaka", {{"kode", "AS.002"}})["kode"], "AP.005");
+}
+
+// An analysis as printed checks by hand to the cent: each line is koef × price
+// in cents, D the sum of the lines, E the overhead share of D in cents, F = D + E,
+// and that F is the unit price every item of the code is priced at.
+class AnalisaTercetak : public ::testing::TestWithParam<std::pair<const char*, const char*>> {};
+
+bool sen_bulat(double x) { return std::fabs(x * 100 - std::round(x * 100)) < 1e-6; }
+
+TEST_P(AnalisaTercetak, JumlahSamaDenganBarisYangTampil) {
+  const auto [edisi, contoh] = GetParam();
+  uji::FolderSementara folder;
+  auto k = uji::keadaan(edisi, folder.path());
+  auto panggil = [&](std::string_view nama, const json& args = json::object()) { return uji::panggil(*k, nama, args); };
+  panggil("berkas.baru", {{"nama", "Contoh"}, {"lokasi", "Kota Bandung"}, {"contoh", contoh}, {"paksa", true}});
+  std::map<std::string, double> hs_item;
+  const json rab = panggil("proyek.hitung");
+  for (const json& b : rab["bagian"])
+    for (const json& i : b["item"])
+      if (i["kode"].is_string()) hs_item[i["kode"].get<std::string>()] = i["hs"].get<double>();
+  ASSERT_GT(hs_item.size(), 5u);
+  for (const auto& [kode, hs] : hs_item) {
+    const json r = panggil("ahsp.rinci", {{"kode", kode}});
+    double d = 0;
+    for (const json& c : r["komponen"]) {
+      const double jumlah = c["jumlah"].get<double>();
+      EXPECT_TRUE(sen_bulat(jumlah)) << kode << " " << c["kode"] << ": " << jumlah;
+      EXPECT_LE(std::fabs(jumlah - c["koef"].get<double>() * c["harga"].get<double>()), 0.005 + 1e-9) << kode;
+      d += jumlah;
+    }
+    const double dasar = r["dasar"].get<double>(), oh = r["oh"].get<double>();
+    EXPECT_NEAR(dasar, d, 1e-6) << kode;
+    EXPECT_TRUE(sen_bulat(oh)) << kode << ": " << oh;
+    EXPECT_LE(std::fabs(oh - dasar * r["oh_persen"].get<double>() / 100), 0.005 + 1e-9) << kode;
+    EXPECT_NEAR(r["hs"].get<double>(), dasar + oh, 1e-6) << kode;
+    EXPECT_EQ(r["hs"].get<double>(), hs) << kode;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Edisi, AnalisaTercetak,
+                         ::testing::Values(std::pair{"ck", "r1"}, std::pair{"bm", "bm-jbl"},
+                                           std::pair{"sda", "sda-saluran"}));
+
+TEST(HargaSatuan, SetengahSenNaikSepertiDihitungTangan) {
+  // 1,015 × 12.345 = 12.530,175 lands a hair below in binary; by hand it is 12.530,18.
+  const std::tuple<double, double, double> baris[] = {
+      {1.015, 12345, 12530.18}, {0.0206, 15000, 309}, {0.0111, 21428.57, 237.86}, {0.005, 1, 0.01}, {0, 5000, 0}};
+  for (auto [koef, harga, harap] : baris) EXPECT_DOUBLE_EQ(jumlah_komponen(koef, harga), harap) << koef << " × " << harga;
+  // E = 15 % of 1.000,05 = 150,0075 → 150,01; F = 1.150,06.
+  EXPECT_DOUBLE_EQ(bu_ahsp(1000.05, 15), 150.01);
+  EXPECT_DOUBLE_EQ(harga_satuan_ahsp(1000.05, 15, 0), 1150.06);
 }
 
 }  // namespace

@@ -448,7 +448,8 @@ TEST_F(RabAnalisaUji, HargaDanKoefisienBaruTerlihatJugaSesudahUrungDanUlang) {
   panggil("ulangi");
   EXPECT_DOUBLE_EQ(total(), t1);
   uji::exec(sesi().proyek->koneksi, "UPDATE harga SET harga = harga * 2");
-  EXPECT_DOUBLE_EQ(total(), t1 * 2);
+  // Twice the prices, twice the total but for the cents each overhead E rounds to.
+  EXPECT_NEAR(total(), t1 * 2, 1.0);
   uji::exec(sesi().proyek->koneksi, "UPDATE ahsp SET sumber = 'diubah langsung'");
   EXPECT_EQ(panggil("proyek.hitung")["bagian"][0]["item"][0]["sumber"], "diubah langsung");
 }

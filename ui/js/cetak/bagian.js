@@ -2,10 +2,10 @@
 // key. A builder answers null when its data is missing, so the section is
 // skipped and takes no number. Figures come from the engine and are only
 // formatted; the only sums made here are the group sums of the printed rows.
-import { angTetap, dalamBagian, ringkasPendahulu, rpSatuan } from "../util.js";
+import { angTetap, dalamBagian, ringkasPendahulu, rpSatuan, rpSen } from "../util.js";
 import { periode, svgKurvaS, f2, tglPanjang, tglPendek, tanggalSelesai } from "../kurva-s.js";
 import { htmlNaskah } from "../layar/rks.js";
-import { esc, teks, daftar, angka, qty, rpC, pctC, tabel, tabelPanjang, baris, catatan, blokTtd, dataJalan } from "./bantu.js";
+import { esc, teks, daftar, angka, qty, rpC, pctC, bagiPersen, tabel, tabelPanjang, baris, catatan, blokTtd, dataJalan } from "./bantu.js";
 
 const kecil = (t) => teks(t).toLocaleLowerCase("id-ID");
 const KELOMPOK = [
@@ -42,9 +42,9 @@ function jumlahCetak(d) {
   return { bagian, sub, ppn, total: sub + ppn, dibulatkan: r.dibulatkan, ppn_persen: r.ppn_persen };
 }
 
-function penutupRab(t) {
+function penutupRab(t, bobot) {
   return [
-    baris([{ t: "" }, { t: "Jumlah" }, { n: rpC(t.sub) }, { n: "100,00%" }], "subtotal"),
+    baris([{ t: "" }, { t: "Jumlah" }, { n: rpC(t.sub) }, { n: bobot }], "subtotal"),
     baris([{ t: "" }, { t: `PPN ${qty(t.ppn_persen, 2)}%` }, { n: rpC(t.ppn) }, { t: "" }]),
     baris([{ t: "" }, { t: "Jumlah total" }, { n: rpC(t.total) }, { t: "" }], "subtotal"),
     baris([{ t: "" }, { t: "Dibulatkan" }, { n: rpC(t.dibulatkan) }, { t: "" }], "total"),
@@ -73,15 +73,18 @@ const bagianRab = (d) => daftar(d.rab?.bagian);
 export function rekap(d) {
   const t = jumlahCetak(d);
   const sub = t.sub;
-  const b = t.bagian.map((x) =>
-    baris([{ t: x.no }, { t: x.nama }, { n: rpC(x.jumlah) }, { n: sub === 0 ? "" : pctC((angka(x.jumlah) / sub) * 100) }]),
+  // Each section's share of the printed Jumlah; the shares print to 100,00%.
+  const bobot = sub === 0 ? [] : bagiPersen(t.bagian.map((x) => (angka(x.jumlah) / sub) * 100), 100);
+  const b = t.bagian.map((x, i) =>
+    baris([{ t: x.no }, { t: x.nama }, { n: rpC(x.jumlah) }, { n: sub === 0 ? "" : pctC(bobot[i] / 100) }]),
   );
+  const jumlahBobot = sub === 0 ? "" : pctC(bobot.reduce((a, x) => a + x, 0) / 100);
   return {
     judul: "Rekapitulasi " + kecil(d.judul?.istilah),
     html:
       tabel([["No", "", "10mm"], ["Uraian pekerjaan"], ["Jumlah harga (Rp)", "angka", "38mm"], ["Bobot", "angka", "20mm"]], [
         ...b,
-        ...penutupRab(t),
+        ...penutupRab(t, jumlahBobot),
       ]) + catatanRab(d),
   };
 }
@@ -211,19 +214,19 @@ export function ahsp(d) {
       for (const k of daftar(a.komponen).filter((k) => jenisKomponen(k) === huruf)) {
         jumlah += angka(k.jumlah);
         // An unpriced component is numbered in its price cell; the note under the table says why.
-        let harga = rpC(k.harga);
+        let harga = rpSatuan(k.harga);
         if (k.tanpa_harga || !(angka(k.harga) > 0)) {
           tanpa.push(k);
           harga = `(${tanpa.length}) ${harga}`;
         }
-        r.push(baris([{ t: ++no }, { t: k.nama }, { t: k.satuan }, { n: qty(k.koef, 5) }, { n: harga }, { n: rpC(k.jumlah) }]));
+        r.push(baris([{ t: ++no }, { t: k.nama }, { t: k.satuan }, { n: qty(k.koef, 5) }, { n: harga }, { n: rpSen(k.jumlah) }]));
       }
-      r.push(baris([{ t: "" }, { t: "Jumlah " + kecil(nama), span: 4 }, { n: rpC(jumlah) }], "subtotal"));
+      r.push(baris([{ t: "" }, { t: "Jumlah " + kecil(nama), span: 4 }, { n: rpSen(jumlah) }], "subtotal"));
     }
     const bulat = angka(a.rhs) > 0 ? `, dibulatkan ${rpC(a.rhs)}` : "";
-    r.push(baris([{ t: "D" }, { t: "Jumlah (A + B + C)", span: 4 }, { n: rpC(a.dasar) }], "subtotal"));
-    r.push(baris([{ t: "E" }, { t: `Biaya umum dan keuntungan ${qty(a.oh_persen, 2)}% × D`, span: 4 }, { n: rpC(a.oh) }]));
-    r.push(baris([{ t: "F" }, { t: "Harga satuan pekerjaan (D + E)" + bulat, span: 4 }, { n: rpSatuan(a.hs) }], "total"));
+    r.push(baris([{ t: "D" }, { t: "Jumlah (A + B + C)", span: 4 }, { n: rpSen(a.dasar) }], "subtotal"));
+    r.push(baris([{ t: "E" }, { t: `Biaya umum dan keuntungan ${qty(a.oh_persen, 2)}% × D`, span: 4 }, { n: rpSen(a.oh) }]));
+    r.push(baris([{ t: "F" }, { t: "Harga satuan pekerjaan (D + E)" + bulat, span: 4 }, { n: rpSen(a.hs) }], "total"));
     const kepala =
       `<div class="ahsp-kepala">${esc(`${teks(a.kode)} — ${teks(a.uraian)} (per 1 ${teks(a.satuan)})`)}` +
       `${teks(a.sumber) !== "pupr" ? " · analisa sendiri" : ""}</div>`;
@@ -254,7 +257,7 @@ export function harga(d) {
     const isi = dipakai.filter((h) => jenisKomponen(h) === huruf);
     if (!isi.length) continue;
     r.push(baris([{ t: huruf }, { t: nama, span: 5 }], "grup"));
-    for (const h of isi) r.push(baris([{ t: ++no }, { t: h.kode }, { t: h.nama }, { t: h.satuan }, { n: rpC(h.harga) }, { t: sumberHarga(h) }]));
+    for (const h of isi) r.push(baris([{ t: ++no }, { t: h.kode }, { t: h.nama }, { t: h.satuan }, { n: rpSatuan(h.harga) }, { t: sumberHarga(h) }]));
   }
   let cat = "";
   const ikk = d.ikk_efektif;
@@ -452,29 +455,36 @@ export function jadwal(d) {
   const L = ukuranKertas(d).panjang;
   const lebar = Math.min(9.5, (L - 20 - 9 - 22 - 11 - 60) / P.kolom.length);
   const huruf = Math.min(6.5, lebar * 0.86).toFixed(1);
-  const per = (v) => P.kolom.map((k) => v.slice(k.dari, k.sampai + 1).reduce((a, b) => a + angka(b), 0));
+  // Weights print to hundredths that add up both ways: an item's periods to
+  // its weight, a period's items to the period's weight, and the items to the
+  // printed total, so the cumulative line ends where the weights do.
+  const bobot = bagiPersen(items.map((x) => angka(x.bobot)), items.reduce((a, x) => a + angka(x.bobot), 0));
+  const isiPeriode = items.map((it) => bobotPeriode(it, P, n));
+  const selBobot = items.map((it, i) => bagiPersen(isiPeriode[i], bobot[i] / 100));
+  const jumlahKolom = (pilih) => P.kolom.map((_, k) => pilih.reduce((a, i) => a + selBobot[i][k], 0));
+  const persen = (h) => f2(h / 100);
   const r = [];
   let kini;
   // Sections by id: two sections may share a name and still are two rows.
   const bagianJadwal = new Map(daftar(j.bagian).map((b) => [b.id, b]));
-  for (const it of items) {
+  items.forEach((it, i) => {
     if (it.bagian_id !== kini) {
       kini = it.bagian_id;
       const b = bagianJadwal.get(kini);
-      const isi = items.filter((x) => x.bagian_id === kini);
-      const jml = isi.length ? jumlahBaris(isi) : bulat(b?.jumlah);
-      const bobot = isi.reduce((a, x) => a + angka(x.bobot), 0);
-      const perB = b ? P.jumlahRentang(b.minggu) : P.kolom.map(() => 0);
-      r.push(baris([{ t: "" }, { t: it.bagian }, { n: rpC(jml) }, { n: f2(bobot) }, ...perB.map((x) => ({ n: f2(x), k: "bobot-bagian" }))], "pita-jadwal"));
+      const isi = items.map((x, k) => k).filter((k) => items[k].bagian_id === kini);
+      const jml = isi.length ? jumlahBaris(isi.map((k) => items[k])) : bulat(b?.jumlah);
+      const bobotB = isi.reduce((a, k) => a + bobot[k], 0);
+      r.push(baris([{ t: "" }, { t: it.bagian }, { n: rpC(jml) }, { n: persen(bobotB) }, ...jumlahKolom(isi).map((x) => ({ n: persen(x), k: "bobot-bagian" }))], "pita-jadwal"));
     }
     // Weeks without work are bare cells: most of a long schedule's cells.
-    const sel = bobotPeriode(it, P, n).map((x) => (x > 1e-9 ? { n: f2(x), k: "isi" } : ""));
-    r.push(baris([{ t: noItem(it.no) }, { t: it.uraian }, { n: rpC(it.jumlah) }, { n: f2(it.bobot) }, ...sel]));
-  }
-  const kum = daftar(j.kumulatif);
-  r.push(baris([{ t: "" }, { t: bulanan ? "Rencana bobot per bulan (%)" : "Rencana bobot per minggu (%)", span: 3 }, ...per(daftar(j.minggu)).map((x) => ({ n: f2(x) }))], "subtotal"));
-  r.push(baris([{ t: "" }, { t: "Rencana bobot kumulatif (%)", span: 3 }, ...P.kolom.map((k) => ({ n: angTetap(angka(kum[k.sampai]), 2) }))], "subtotal"));
-  r.push(baris([{ t: "" }, { t: "Jumlah" }, { n: rpC(jumlahBaris(items)) }, { n: f2(items.reduce((a, x) => a + angka(x.bobot), 0)) }, { t: "", span: P.kolom.length }], "total"));
+    const sel = isiPeriode[i].map((x, k) => (x > 1e-9 ? { n: angTetap(selBobot[i][k] / 100, 2), k: "isi" } : ""));
+    r.push(baris([{ t: noItem(it.no) }, { t: it.uraian }, { n: rpC(it.jumlah) }, { n: persen(bobot[i]) }, ...sel]));
+  });
+  const perPeriode = jumlahKolom(items.map((_, i) => i));
+  let kum = 0;
+  r.push(baris([{ t: "" }, { t: bulanan ? "Rencana bobot per bulan (%)" : "Rencana bobot per minggu (%)", span: 3 }, ...perPeriode.map((x) => ({ n: persen(x) }))], "subtotal"));
+  r.push(baris([{ t: "" }, { t: "Rencana bobot kumulatif (%)", span: 3 }, ...perPeriode.map((x) => ({ n: angTetap((kum += x) / 100, 2) }))], "subtotal"));
+  r.push(baris([{ t: "" }, { t: "Jumlah" }, { n: rpC(jumlahBaris(items)) }, { n: persen(bobot.reduce((a, x) => a + x, 0)) }, { t: "", span: P.kolom.length }], "total"));
   const kepala1 = [`<th rowspan="${bulanan ? 1 : 2}" style="width:9mm">No</th><th rowspan="${bulanan ? 1 : 2}">Uraian pekerjaan</th>`,
     `<th rowspan="${bulanan ? 1 : 2}" class="angka" style="width:22mm">Jumlah harga (Rp)</th><th rowspan="${bulanan ? 1 : 2}" class="angka" style="width:11mm">Bobot (%)</th>`];
   let kepala;

@@ -17,6 +17,26 @@ export const rpC = (x) => rpn(angka(x));
 export const qty = (x, maks = 4) => (x === null || x === undefined || x === "" ? "" : ang(angka(x), maks));
 export const pctC = (x, desimal = 2) => angTetap(angka(x), desimal) + "%";
 
+// Weights printed to hundredths of a percent that add up to the total
+// printed under them: each share is rounded down and the hundredths left go
+// to the shares that lost most, so no printed share is off by 0,01 or more.
+// Gives whole hundredths; `total` is the sum the shares must print to.
+export function bagiPersen(nilai, total) {
+  const x = nilai.map((v) => Math.max(0, angka(v)) * 100);
+  const h = x.map((v) => Math.floor(v + 1e-9));
+  let sisa = Math.round(angka(total) * 100) - h.reduce((a, v) => a + v, 0);
+  const urut = x.map((v, i) => i).filter((i) => x[i] > 0);
+  urut.sort((a, b) => x[b] - h[b] - (x[a] - h[a]) || a - b);
+  for (let n = 0; sisa > 0 && urut.length; n = (n + 1) % urut.length, sisa--) h[urut[n]]++;
+  // A total below the rounded-down shares takes back from those that lost least.
+  for (let n = urut.length - 1; sisa < 0 && urut.length; n = (n + urut.length - 1) % urut.length)
+    if (h[urut[n]] > 0) {
+      h[urut[n]]--;
+      sisa++;
+    } else if (h.every((v) => v === 0)) break;
+  return h;
+}
+
 // The road-section record as the project screen stores it; empty outside road projects.
 export function dataJalan(d) {
   const j = d?.jalan && typeof d.jalan === "object" ? d.jalan : {};

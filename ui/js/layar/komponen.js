@@ -2,7 +2,7 @@
 // or with editable coefficients) and the short summary of the property panel.
 // Every figure is the engine's; this file only groups and sums for display.
 
-import { esc, rp, rpn, ang, isian } from "../util.js";
+import { esc, rpn, rpSen, rpSatuan, ang, isian } from "../util.js";
 
 // kind, group heading, short label
 export const KELOMPOK = [
@@ -46,7 +46,7 @@ export function tabelKomponen(d, ubah = false) {
       .map(([k, i]) => {
         no += 1;
         const tanpa = k.tanpa_harga || !(nol(k.harga) > 0);
-        const harga = tanpa ? `<span class="galat-teks">belum berharga</span>` : esc(rpn(k.harga));
+        const harga = tanpa ? `<span class="galat-teks">belum berharga</span>` : esc(rpSatuan(k.harga));
         // The engine says why; a price typed later clears it on the next redraw.
         const alasan = tanpa && k.alasan_tanpa_harga ? `<div class="alasan-tanpa-harga">${esc(k.alasan_tanpa_harga)}</div>` : "";
         const koef = ubah
@@ -55,7 +55,7 @@ export function tabelKomponen(d, ubah = false) {
         return (
           `<tr${tanpa ? ' class="tanpa-harga"' : ""}><td class="angka">${no}</td><td>${esc(k.nama)}<div class="kode-kecil">${esc(k.kode)}</div>${alasan}</td>` +
           `<td>${esc(k.satuan)}</td><td class="angka">${koef}</td><td class="angka">${harga}</td>` +
-          `<td class="angka">${esc(rpn(k.jumlah))}</td>` +
+          `<td class="angka">${esc(rpSen(k.jumlah))}</td>` +
           (ubah ? `<td><button type="button" class="btn-x" data-hapus-komp="${i}" title="Hapus komponen" aria-label="Hapus komponen">×</button></td>` : "") +
           `</tr>`
         );
@@ -65,11 +65,11 @@ export function tabelKomponen(d, ubah = false) {
       `<tr class="grup"><td colspan="${kolom}">${esc(judul)}</td></tr>` +
       baris +
       `<tr class="subjumlah"><td></td><td colspan="4">${esc("Jumlah " + judul.toLowerCase())}</td>` +
-      `<td class="angka">${esc(rpn(jumlahJenis(d, jenis)))}</td>${ubah ? "<td></td>" : ""}</tr>`
+      `<td class="angka">${esc(rpSen(jumlahJenis(d, jenis)))}</td>${ubah ? "<td></td>" : ""}</tr>`
     );
   }).join("");
   const kaki = (label, nilai, kelas = "") =>
-    `<tr class="${kelas}"><td></td><td colspan="4">${esc(label)}</td><td class="angka">${esc(rpn(nilai))}</td>${ubah ? "<td></td>" : ""}</tr>`;
+    `<tr class="${kelas}"><td></td><td colspan="4">${esc(label)}</td><td class="angka">${esc(rpSen(nilai))}</td>${ubah ? "<td></td>" : ""}</tr>`;
   return (
     `<table class="tabel tabel-komp"><thead><tr><th class="angka">No</th><th>Uraian</th><th>Satuan</th>` +
     `<th class="angka">Koefisien</th><th class="angka">Harga satuan</th><th class="angka">Jumlah</th>${ubah ? "<th></th>" : ""}</tr></thead>` +
@@ -83,14 +83,14 @@ export function tabelKomponen(d, ubah = false) {
 
 export function ringkasKomponen(d) {
   const baris = [
-    ["Upah", rp(jumlahJenis(d, "A"))],
-    ["Bahan", rp(jumlahJenis(d, "B"))],
-    ["Alat", rp(jumlahJenis(d, "C"))],
-    ["BU&K " + ang(d?.oh_persen) + "%", rp(d?.oh)],
+    ["Upah", jumlahJenis(d, "A")],
+    ["Bahan", jumlahJenis(d, "B")],
+    ["Alat", jumlahJenis(d, "C")],
+    ["BU&K " + ang(d?.oh_persen) + "%", d?.oh],
   ];
   return (
     `<table class="ringkas-komp">` +
-    baris.map(([a, b]) => `<tr><td>${esc(a)}</td><td class="angka">${esc(b)}</td></tr>`).join("") +
-    `<tr class="hsp"><td>HSP</td><td class="angka"><b>${esc(rp(d?.hs))}</b></td></tr></table>`
+    baris.map(([a, b]) => `<tr><td>${esc(a)}</td><td class="angka">${esc("Rp " + rpSen(b))}</td></tr>`).join("") +
+    `<tr class="hsp"><td>${esc("HSP" + teksRhs(d))}</td><td class="angka"><b>${esc("Rp " + rpSen(d?.hs))}</b></td></tr></table>`
   );
 }
