@@ -240,6 +240,10 @@ class HargaSumberDaya {
 // that (it lists the ordinary case first: tanah biasa before berbatu).
 // Lower sorts first.
 struct Peringkat {
+  // Only in the loose near-miss pass: a description headed by another word
+  // ("Plesteran … pada pasangan batu") goes after every one headed by the
+  // query's first word, however many more of the other words it holds.
+  bool longgar_kepala_lain = false;
   unsigned penalti = 0;
   unsigned hilang = 0;        // keywords the description lacks (near misses only)
   bool kepala_lain = false;   // the description's own head is another word
@@ -344,11 +348,25 @@ std::vector<EntriPustaka> entri_penuh(const Pustaka& p, const KueriCari& k) {
   return entri;
 }
 
-// Library analyses missing at most one keyword, most matches first.
+// A work item's own description, which the replacement dialog searches
+// with, names where the work goes ("… saluran trapesium sisi kiri",
+// "… lantai jembatan dan oprit"): when no analysis misses only one keyword,
+// those that keep the first word and this many others still come, most
+// matches first.
+constexpr std::size_t KATA_LAIN_MIN = 1;
+
+// Library analyses missing at most one keyword, most matches first; for a
+// longer query with none such, those keeping the first word and one more.
 std::vector<EntriPustaka> entri_sebagian(const Pustaka& p, const KueriCari& k) {
   std::vector<CalonSebagian> calon;
   PindaiSebagian pindai{k.kunci, k.teks, p};
   while (auto c = calon_sebagian_berikutnya(pindai)) calon.push_back(*c);
+  bool longgar = false;
+  if (calon.empty() && k.kunci.size() > 1 + KATA_LAIN_MIN + 1) {
+    PindaiSebagian pindai_longgar{k.kunci, k.teks, p, 0, k.kunci.size() - 1 - KATA_LAIN_MIN};
+    while (auto c = calon_sebagian_berikutnya(pindai_longgar)) calon.push_back(*c);
+    longgar = true;
+  }
   std::sort(calon.begin(), calon.end(), [](const CalonSebagian& a, const CalonSebagian& b) {
     if (a.cocok != b.cocok) return a.cocok > b.cocok;
     if (a.kunci != b.kunci) return a.kunci < b.kunci;
@@ -358,6 +376,7 @@ std::vector<EntriPustaka> entri_sebagian(const Pustaka& p, const KueriCari& k) {
   for (const auto& c : calon) {
     Peringkat r = nilai_peringkat(k, p.teks_cari[c.indeks]);
     r.hilang = static_cast<unsigned>(k.kunci.size() - std::min(c.cocok, k.kunci.size()));
+    r.longgar_kepala_lain = longgar && r.kepala_lain;
     entri.push_back({r, c.indeks});
   }
   return entri;

@@ -138,7 +138,7 @@ std::optional<CalonSebagian> calon_sebagian_berikutnya(PindaiSebagian& p) {
     if (inti != p.kunci.end() && !kata_ada(*inti, teks[j])) continue;
     const std::string kode = kode_untuk_cocok(p.kunci, p.pustaka.ahsp[j].kode);
     const std::size_t a = hitung_kata_cocok(p.kunci, kode, teks[j]).jumlah;
-    if (a + 1 >= p.kunci.size()) return CalonSebagian{a, penalti_cari(p.kunci, teks[j], p.kueri), j};
+    if (a + p.boleh_hilang >= p.kunci.size()) return CalonSebagian{a, penalti_cari(p.kunci, teks[j], p.kueri), j};
   }
   return std::nullopt;
 }

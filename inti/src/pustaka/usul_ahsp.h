@@ -42,8 +42,8 @@ bool semua_kata_cocok(const std::vector<KataKunci>& kunci, std::string_view kode
 // scans skip the casing of every code for ordinary word queries.
 std::string kode_untuk_cocok(const std::vector<KataKunci>& kunci, std::string_view kode);
 
-// One entry of the search's partial scan: the analyses that miss at most one
-// keyword, with their number of matches and ranking key.
+// One entry of the search's partial scan: the analyses that miss at most
+// `boleh_hilang` keywords, with their number of matches and ranking key.
 struct CalonSebagian {
   std::size_t cocok = 0;
   uint8_t kunci = 0;
@@ -55,6 +55,7 @@ struct PindaiSebagian {
   std::string_view kueri;
   const Pustaka& pustaka;
   std::size_t berikut = 0;  // the next library position to test
+  std::size_t boleh_hilang = 1;
 };
 std::optional<CalonSebagian> calon_sebagian_berikutnya(PindaiSebagian& p);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "bantu.h"
@@ -169,9 +170,12 @@ TEST_F(CariAhsp, SebagianDanTanpaHasil) {
       // Two words: those with one, the removal last.
       {"batu gunung", {"3.1.1", "1.6.1"}, CATATAN_SEBAGIAN},
       {"beton k-225 ringan", {"2.2.1.2"}, std::string("Mutu K dikonversi: f'c 19,3 MPa · ") + CATATAN_SEBAGIAN},
-      // One word without a match: nothing, and the note on lump sums.
+      // Four words, two of them missing (a work item's own description, as
+      // the replacement dialog searches): those keeping the first word and one more.
+      {"beton k-225 ringan ekspos", {"2.2.1.2"}, std::string("Mutu K dikonversi: f'c 19,3 MPa · ") + CATATAN_SEBAGIAN},
+      // The first word without a match: nothing, and the note on lump sums.
       {"mobilisasi", {}, CATATAN_TANPA_HASIL},
-      {"beton k-225 ringan ekspos", {}, CATATAN_TANPA_HASIL},
+      {"mobilisasi beton ringan ekspos", {}, CATATAN_TANPA_HASIL},
   };
   for (const auto& k : kasus) {
     json r = cari({{"sektor", "ck"}, {"sumber", "pupr"}, {"q", k.q}});
@@ -624,6 +628,12 @@ INSTANTIATE_TEST_SUITE_P(
         CariSehari{"bm", "pasangan batu", "pasangan batu dengan mortar"},
         CariSehari{"bm", "lapis resap pengikat", "lapis resap pengikat"},
         CariSehari{"bm", "bronjong", "bronjong kawat"},
+        // a template item's own description, as the replacement dialog searches it
+        CariSehari{"bm", "Pasangan batu dengan mortar saluran trapesium sisi kiri", "pasangan batu dengan mortar"},
+        CariSehari{"bm", "Laston lapis aus (AC-WC) lantai jembatan dan oprit", "laston lapis aus ac-wc"},
+        CariSehari{"bm", "Galian struktur gorong-gorong kedalaman 0–2 m", "galian struktur"},
+        CariSehari{"sda", "Pas. batu belah dengan mortar PC-PP tipe N", "pasangan batu"},
+        CariSehari{"sda", "Beton kedap air fc' 35 MPa", "beton"},
         // water resources works
         CariSehari{"sda", "pasangan batu", "batu mortar"},
         CariSehari{"sda", "bronjong", "bronjong kawat"},
@@ -637,6 +647,27 @@ INSTANTIATE_TEST_SUITE_P(
         CariSehari{"sda", "timbunan pasir", "timbunan pasir"},
         CariSehari{"sda", "pengerukan", "pengerukan sedimen"},
         CariSehari{"sda", "babad rumput", "pembabadan rumput"}));
+
+// The replacement dialog opens searching the item's own description, which
+// names where the work goes; the analysis the item uses comes first.
+TEST(CariUraianButir, AnalisaButirItuTeratas) {
+  const std::tuple<const char*, const char*, const char*> kasus[] = {
+      {"bm", "Pasangan batu dengan mortar saluran trapesium sisi kiri", "2.2.(1)"},
+      {"bm", "Galian struktur gorong-gorong kedalaman 0–2 m", "3.1.(4)"},
+      {"bm", "Laston lapis aus (AC-WC) lantai jembatan dan oprit", "6.3.(4a1)"},
+      {"bm", "Beton fc' 25 MPa trotoar dan kereb jembatan", "7.1.(6a)"},
+      {"sda", "Pas. batu belah dengan mortar PC-PP tipe N", "A.3.11.1a.3.a"},
+  };
+  for (const auto& [sektor, q, kode] : kasus) {
+    Db db = uji::db_memori();
+    ASSERT_FALSE(siapkan_skema(db));
+    auto r = ahsp_cari(db, {{"sektor", sektor}, {"q", q}, {"batas", 3}, {"sumber", "pupr"}});
+    ASSERT_TRUE(r.ok()) << r.pesan();
+    ASSERT_FALSE((*r)["hasil"].empty()) << q;
+    EXPECT_EQ((*r)["hasil"][0]["kode"], kode) << q;
+    EXPECT_EQ((*r)["catatan"], CATATAN_SEBAGIAN) << q;
+  }
+}
 
 TEST(UsulanBawaan, BarisBoq) {
   const Pustaka* ck = pustaka_sektor("ck");
