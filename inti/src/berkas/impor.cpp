@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -20,6 +21,9 @@
 #include "sesi/operasi.h"
 #include "berkas/proyek_op.h"
 #include "pustaka/pustaka.h"
+#include "pustaka/selaras_pustaka.h"
+#include "dasar/normal.h"
+#include "dasar/satuan.h"
 #include "rab/rab.h"
 #include "rab/rincian.h"
 
@@ -250,6 +254,36 @@ Hasil<const Pustaka*> pustaka_dokumen(const std::string& dbv, std::string& sekto
   return p;
 }
 
+// The words of a resource name that tell it apart: no numbers, no short joiners.
+std::unordered_set<std::string> kata_nama(std::string_view nama) {
+  constexpr std::size_t PANJANG_MIN = 3;
+  std::unordered_set<std::string> kata;
+  std::string w;
+  for (char c : normalkan_uraian(nama) + ' ') {
+    if (std::isalpha(static_cast<unsigned char>(c))) {
+      w += c;
+      continue;
+    }
+    if (w.size() >= PANJANG_MIN) kata.insert(w);
+    w.clear();
+  }
+  return kata;
+}
+
+// Whether an old file's price row names another resource than the library
+// now holds under its code (a road file's M02 "Pasir Pasang" where the annex
+// has M02 "Batu Kali"). Old names were written by hand and the libraries
+// renamed much, so a name sharing a word with the library's ("Semen portland"
+// and "Semen (PC)") or a row without a name of its own still counts as the
+// same resource: only a different unit or no word in common parts them.
+bool sumber_daya_lain(std::string_view kode, std::string_view nama, std::string_view satuan, const SumberDaya& sd) {
+  if (nama.empty() || nama == kode || sumber_daya_sama(nama, satuan, sd.nama, sd.satuan)) return false;
+  if (!satuan.empty() && normalkan_satuan(satuan) != normalkan_satuan(sd.satuan)) return true;
+  const auto a = kata_nama(nama), b = kata_nama(sd.nama);
+  if (a.empty() || b.empty()) return false;
+  return std::none_of(a.begin(), a.end(), [&](const std::string& w) { return b.contains(w); });
+}
+
 struct Konversi {
   Konversi(const Db& k, const json& d, const json& s, const Pustaka& p, std::string sk)
       : koneksi(k), dok(d), set(s), pustaka(p), sektor(std::move(sk)) {}
@@ -266,6 +300,10 @@ struct Konversi {
   std::vector<const json*> analisa_sendiri;
   std::unordered_map<std::string, const json*> kode_sendiri;
   DaftarUnik analisa_dipakai, sd_dipakai, tak_dikenal;
+  std::unordered_set<std::string> sd_pustaka;  // used by the library's analyses
+  // Old codes whose resource the library now holds under that code no more:
+  // the file's row moves to its own code ("M02-lama"), its own analyses with it.
+  std::unordered_map<std::string, std::string> kode_dipisahkan;
   std::unordered_map<std::string, std::string> peta_bagian;
   std::optional<std::string> bagian_bawaan;
   std::string waktu;
@@ -354,7 +392,10 @@ struct Konversi {
       if (!dilihat.insert(kode).second) continue;
       if (const AhspPustaka* a = cari_ahsp_pustaka(pustaka, kode)) {
         analisa_dipakai.tambah(kode);
-        for (const auto& k : a->komponen) sd_dipakai.tambah(pustaka.sd[k.sd].kode);
+        for (const auto& k : a->komponen) {
+          sd_dipakai.tambah(pustaka.sd[k.sd].kode);
+          sd_pustaka.insert(pustaka.sd[k.sd].kode);
+        }
       } else if (auto s = kode_sendiri.find(kode); s != kode_sendiri.end()) {
         analisa_dipakai.tambah(kode);
         for (const json& k : larik(*s->second, "c")) sd_dipakai.tambah(teks_field(k, "k"));
@@ -362,8 +403,42 @@ struct Konversi {
     }
   }
 
+  // The codes the file uses for another resource than the library does now,
+  // each given a code of its own that neither the file nor the library uses.
+  void pisahkan_kode_lain() {
+    std::vector<std::string> disebut;
+    for (const std::string& kode : sd_dipakai.urutan) {
+      auto h = harga_lama.find(kode);
+      auto sd = sumber_daya.find(kode);
+      if (h == harga_lama.end() || sd == sumber_daya.end()) continue;
+      if (!sumber_daya_lain(kode, teks_field(*h->second, "n"), teks_field(*h->second, "s"), *sd->second)) continue;
+      std::string baru;
+      for (std::size_t n = 1; baru.empty() || harga_lama.contains(baru) || sumber_daya.contains(baru); ++n)
+        baru = kode_dipisah(kode, n);
+      disebut.push_back(kode + " \"" + teks_field(*h->second, "n") + "\" (pustaka: \"" + sd->second->nama + "\") \u2192 " +
+                        baru);
+      kode_dipisahkan.emplace(kode, std::move(baru));
+    }
+    if (!disebut.empty())
+      peringatan.push_back(std::to_string(disebut.size()) + " kode harga di berkas kini berarti sumber daya lain di pustaka " +
+                           pustaka.versi + ": " + gabung(disebut, "; ") +
+                           ". Harga berkas disimpan pada kode baru itu (analisa buatan sendiri ikut) dan tidak menghargai "
+                           "analisa pustaka; isi harga kode pustakanya di Harga dasar.");
+  }
+
+  HasilKosong sisipkan_harga(const std::string& kode, const std::string& nama_sd, const std::string& satuan,
+                             const std::string& jenis, double harga, bool otomatis, std::string_view sumber, bool kustom) {
+    if (auto g = jalankan_sql(koneksi,
+                              "INSERT INTO harga(proyek_id, kode, nama, satuan, jenis, harga, otomatis, sumber, diubah, "
+                              "kustom) VALUES (?1,?2,?3,?4,?5,?6,?7,?8,?9,?10)",
+                              kepala.id, kode, nama_sd, satuan, jenis, harga, otomatis, sumber, waktu, kustom))
+      return galat_db(*g);
+    return berhasil();
+  }
+
   // Base prices exactly as the old file holds them.
   Hasil<int64_t> tulis_harga() {
+    pisahkan_kode_lain();
     int64_t belum_berharga = 0;
     for (const std::string& kode : sd_dipakai.urutan) {
       auto it_h = harga_lama.find(kode);
@@ -387,15 +462,30 @@ struct Konversi {
       const bool otomatis = bulat_json(ambil_nilai(el, "a")) == std::optional<int64_t>(1);
       std::string_view sumber = "";
       if (harga > 0) sumber = otomatis ? SUMBER_LAMA_ACUAN : SUMBER_LAMA;
+      if (auto lain = kode_dipisahkan.find(kode); lain != kode_dipisahkan.end()) {
+        // The library's resource stays unpriced under its code; the file's
+        // price stays with the file's resource.
+        if (sd_pustaka.contains(kode)) {
+          if (auto h = sisipkan_harga(kode, sd->nama, sd->satuan, sd->jenis, 0, false, "", false); !h) return h.galat();
+          ++belum_berharga;
+        }
+        auto t = teks_mentah(el, "t");
+        const std::string jenis_lama = t && (*t == "A" || *t == "B" || *t == "C") ? *t : jenis_dari_kode(kode);
+        if (auto h = sisipkan_harga(lain->second, nama_sd, satuan, jenis_lama, harga, otomatis, sumber, true); !h)
+          return h.galat();
+        continue;
+      }
       if (!(harga > 0)) ++belum_berharga;
-      if (auto g =
-              jalankan_sql(koneksi,
-                           "INSERT INTO harga(proyek_id, kode, nama, satuan, jenis, harga, otomatis, sumber, diubah, "
-                           "kustom) VALUES (?1,?2,?3,?4,?5,?6,?7,?8,?9,?10)",
-                           kepala.id, kode, nama_sd, satuan, jenis, harga, otomatis, sumber, waktu, sd == nullptr))
-        return galat_db(*g);
+      if (auto h = sisipkan_harga(kode, nama_sd, satuan, jenis, harga, otomatis, sumber, sd == nullptr); !h)
+        return h.galat();
     }
     return belum_berharga;
+  }
+
+  // An own analysis's component as the file meant it.
+  std::string kode_komponen(const std::string& kode) const {
+    auto it = kode_dipisahkan.find(kode);
+    return it == kode_dipisahkan.end() ? kode : it->second;
   }
 
   HasilKosong tulis_analisa_sendiri() {
@@ -414,7 +504,8 @@ struct Konversi {
                 jalankan_sql(koneksi,
                              "INSERT INTO ahsp_komp(proyek_id, ahsp_kode, urut, kode, koef, nama_alt) VALUES "
                              "(?1,?2,?3,?4,?5,?6)",
-                             kepala.id, kode, urut++, teks_field(k, "k"), angka_field(k, "q"), teks_mentah(k, "n")))
+                             kepala.id, kode, urut++, kode_komponen(teks_field(k, "k")), angka_field(k, "q"),
+                             teks_mentah(k, "n")))
           return galat_db(*g);
       }
     }

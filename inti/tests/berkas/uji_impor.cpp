@@ -404,6 +404,37 @@ TEST_F(Impor, KonversiLengkap) {
   EXPECT_NEAR(j["total"].get<double>(), (dasar * 1.1 * 12.5 + as01 * 1.1 * 40.5) * 1.11, 1e-6);
 }
 
+// A code the file uses for another resource than the library now holds there
+// does not price the library's analyses: the file's row keeps its price under
+// a code of its own, the file's own analyses with it; a renamed resource that
+// shares a word with the library's name ("Mandor lapangan", "Mandor") keeps its code.
+TEST_F(Impor, KodeYangKiniBerartiSumberDayaLainDipisah) {
+  json d = dokumen_dasar();
+  d["hsd"][1] = {{"k", "L.04"}, {"n", "Tukang batu"}, {"s", "OH"}, {"t", "A"}, {"h", 175000}};
+  d["hsd"].push_back({{"k", "L.03"}, {"n", "Pekerja gali"}, {"s", "OH"}, {"t", "A"}, {"h", 110000}});
+  d["ahsp"][0]["c"].push_back({{"k", "L.03"}, {"q", 0.5}});
+  json j = impor(d);
+  json harga = baris("SELECT kode, nama, satuan, harga, kustom FROM harga WHERE kode LIKE 'L.%' ORDER BY kode");
+  EXPECT_EQ(harga, json::parse(R"([
+    ["L.01", "Pekerja", "OH", 120000.0, 0],
+    ["L.03-lama", "Pekerja gali", "OH", 110000.0, 1],
+    ["L.04", "Mandor", "OH", 0.0, 0],
+    ["L.04-lama", "Tukang batu", "OH", 175000.0, 1]])"))
+      << harga.dump(1);
+  EXPECT_EQ(baris("SELECT kode FROM ahsp_komp WHERE ahsp_kode = 'AS.01' ORDER BY urut"),
+            json::parse(R"([["M.BATA"], ["M.SEMEN"], ["L.01"], ["M.PASIR"], ["L.03-lama"]])"));
+  const std::string peringatan = j["peringatan"].dump();
+  EXPECT_NE(peringatan.find("2 kode harga di berkas kini berarti sumber daya lain"), std::string::npos) << peringatan;
+  EXPECT_NE(peringatan.find("L.04 \\\"Tukang batu\\\" (pustaka: \\\"Mandor\\\") \u2192 L.04-lama"), std::string::npos)
+      << peringatan;
+  // The excavation is priced from its labourer alone and marked incomplete.
+  auto rab = hitung_rab(db, j["id"].get<std::string>());
+  ASSERT_TRUE(rab.ok());
+  const json& galian = (*rab)["bagian"][0]["item"][0];
+  EXPECT_EQ(galian["lengkap"], false);
+  EXPECT_DOUBLE_EQ(galian["hs"].get<double>(), harga_satuan_ahsp(jumlah_komponen(0.75, 120000), 10, 0));
+}
+
 TEST_F(Impor, KodeTakDikenalJadiItemBebas) {
   json d = dokumen_dasar();
   d["rab"] = {{{"a", "X.1"}, {"b", "b1"}, {"v", 3}, {"u", "Pagar pengaman"}},
