@@ -46,7 +46,9 @@ test("the list puts own analyses first, filters by code start or words, and a li
   const d = await mesin(page, "ahsp.rinci", { kode: "2.2.1.4.6" });
   assert.equal(
     await page.textContent("#pbody"),
-    `Harga satuan pekerjaanRp ${new Intl.NumberFormat("id-ID").format(Math.round(d.hs))}per m3HSP = (upah + bahan + alat) × (1 + BU&K 10%).`,
+    // The unit price to the cent, as it is computed and as the estimate prices with it.
+    `Harga satuan pekerjaanRp ${new Intl.NumberFormat("id-ID", { minimumFractionDigits: Number.isInteger(d.hs) ? 0 : 2 }).format(d.hs)}per m3` +
+      "HSP = (upah + bahan + alat) + BU&K 10% dari jumlah itu; setiap baris dan BU&K dibulatkan ke sen.",
   );
   const kaki = await page.$$eval("#anRinci .tabel-komp tfoot tr", (t) => t.map((x) => x.cells[1].textContent));
   assert.deepEqual(kaki, ["Jumlah upah, bahan, dan alat", "Biaya umum dan keuntungan 10%", "Harga satuan pekerjaan per m3"]);

@@ -3,7 +3,7 @@
 // components and coefficients), copying, storing in the user library and
 // deleting them.
 
-import { $, esc, rp, rpn, ang, toast, dialog, debounce, pasangIsian, gambarJagaKetikan, tagStatus, perEdisi, ikon, angkaKirim } from "../util.js";
+import { $, esc, rpn, rpSatuan, ang, toast, dialog, debounce, pasangIsian, gambarJagaKetikan, tagStatus, perEdisi, ikon, angkaKirim } from "../util.js";
 import { tabelKomponen, labelJenis } from "./komponen.js";
 
 const JEDA_KOMPONEN = 160;
@@ -39,7 +39,7 @@ function htmlDaftar(daftar) {
             `<div class="hasil${a.kode === pilih ? " on" : ""}" data-kode="${esc(a.kode)}" role="option" aria-selected="${a.kode === pilih}" tabindex="-1">` +
             `<span class="h-kode">${esc(a.kode)}</span><span class="h-teks"><span class="h-uraian" title="${esc(a.uraian)}">${esc(a.uraian)}</span>` +
             `<span class="h-ket">${esc(dipakai)} ${tagAsal(a.sumber)}${a.lengkap === false ? ' <span class="tag nol">ada harga 0</span>' : ""}</span></span>` +
-            `<span class="h-harga"><b>${esc(rpn(a.hs))}</b><small>${esc("per " + (a.satuan ?? ""))}</small></span></div>`
+            `<span class="h-harga"><b>${esc(rpSatuan(a.hs))}</b><small>${esc("per " + (a.satuan ?? ""))}</small></span></div>`
           );
         })
         .join("")
@@ -163,9 +163,9 @@ async function rinci(ctx) {
   const akar = kanan.firstElementChild;
 
   app.props(
-    `<div class="panel-rab"><div class="p-label">Harga satuan pekerjaan</div><div class="p-besar">${esc(rp(d.hs))}</div>` +
+    `<div class="panel-rab"><div class="p-label">Harga satuan pekerjaan</div><div class="p-besar">${esc("Rp " + rpSatuan(d.hs))}</div>` +
       `<p class="hint">${esc("per " + (d.satuan ?? ""))}</p>` +
-      `<p class="hint">${esc("HSP = (upah + bahan + alat) × (1 + BU&K " + ang(d.oh_persen) + "%)" + (Number(d.rhs) > 0 ? ", dibulatkan " + rpn(d.rhs) : "") + ".")}</p></div>`,
+      `<p class="hint">${esc("HSP = (upah + bahan + alat) + BU&K " + ang(d.oh_persen) + "% dari jumlah itu; setiap baris dan BU&K dibulatkan ke sen" + (Number(d.rhs) > 0 ? ", HSP dibulatkan " + rpn(d.rhs) : "") + ".")}</p></div>`,
   );
 
   const komponenKini = () => (Array.isArray(d.komponen) ? d.komponen : []).map((k) => ({ kode: k.kode, koef: k.koef }));
