@@ -254,19 +254,13 @@ Hasil<const Pustaka*> pustaka_dokumen(const std::string& dbv, std::string& sekto
   return p;
 }
 
-// The words of a resource name that tell it apart: no numbers, no short joiners.
-std::unordered_set<std::string> kata_nama(std::string_view nama) {
-  constexpr std::size_t PANJANG_MIN = 3;
-  std::unordered_set<std::string> kata;
-  std::string w;
-  for (char c : normalkan_uraian(nama) + ' ') {
-    if (std::isalpha(static_cast<unsigned char>(c))) {
-      w += c;
-      continue;
-    }
-    if (w.size() >= PANJANG_MIN) kata.insert(w);
-    w.clear();
-  }
+// The search's keywords of a resource name (stop words dropped, synonyms
+// grouped), without sizes and numbers: the words that tell it apart.
+std::vector<KataKunci> kata_nama(std::string_view nama) {
+  auto kata = daftar_kata_kunci(normalkan_uraian(nama));
+  std::erase_if(kata, [](const KataKunci& k) {
+    return std::none_of(k.kata.begin(), k.kata.end(), [](unsigned char c) { return std::isalpha(c); });
+  });
   return kata;
 }
 
@@ -281,7 +275,11 @@ bool sumber_daya_lain(std::string_view kode, std::string_view nama, std::string_
   if (!satuan.empty() && normalkan_satuan(satuan) != normalkan_satuan(sd.satuan)) return true;
   const auto a = kata_nama(nama), b = kata_nama(sd.nama);
   if (a.empty() || b.empty()) return false;
-  return std::none_of(a.begin(), a.end(), [&](const std::string& w) { return b.contains(w); });
+  return std::none_of(a.begin(), a.end(), [&](const KataKunci& x) {
+    return std::any_of(b.begin(), b.end(), [&](const KataKunci& y) {
+      return std::find(x.varian.begin(), x.varian.end(), y.kata) != x.varian.end();
+    });
+  });
 }
 
 struct Konversi {

@@ -118,39 +118,14 @@ const SumberAcuan& acuan_bawaan() {
 }
 
 AlasanTidakDiisi urai_tidak_diisi(std::string_view dokumen) {
-  AlasanTidakDiisi peta;
-  const json d = json::parse(dokumen, nullptr, false);
-  if (!d.is_object()) return peta;
-  auto daftar = d.find("tidak_diisi");
-  if (daftar == d.end() || !daftar->is_array()) return peta;
-  for (const json& e : *daftar) {
-    if (!e.is_object()) continue;
-    auto kode = e.find("kode");
-    auto alasan = e.find("alasan");
-    if (kode == e.end() || alasan == e.end() || !kode->is_string() || !alasan->is_string()) continue;
-    peta.emplace(kode->get<std::string>(), alasan->get<std::string>());
-  }
-  return peta;
+  return tidak_diisi_dari(json::parse(dokumen, nullptr, false));
 }
 
 const AlasanTidakDiisi& tidak_diisi_bawaan(std::string_view sektor) {
-  const auto muat = [](std::string_view berkas) {
-    auto d = dokumen_bawaan(berkas);
-    return d ? urai_tidak_diisi(*d) : AlasanTidakDiisi{};
-  };
-  // Each field's list is read on its first use: a session reads only its own.
-  if (sektor == "ck") {
-    static const AlasanTidakDiisi ck = muat(berkas_data::ACUAN_CK);
-    return ck;
-  }
-  if (sektor == "bm") {
-    static const AlasanTidakDiisi bm = muat(berkas_data::ACUAN_BM);
-    return bm;
-  }
-  if (sektor == "sda") {
-    static const AlasanTidakDiisi sda = muat(berkas_data::HARGA_A4);
-    return sda;
-  }
+  // Read with each field's reference prices: a session reads only its own.
+  if (sektor == "ck") return muat_acuan_ck().tidak_diisi;
+  if (sektor == "bm") return muat_acuan_bm().tidak_diisi;
+  if (sektor == "sda") return muat_tidak_diisi_a4();
   static const AlasanTidakDiisi kosong;
   return kosong;
 }

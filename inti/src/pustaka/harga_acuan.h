@@ -17,9 +17,7 @@
 
 namespace inti {
 
-// Resource code → why a field's price document leaves it without a reference
-// price (its "tidak_diisi" list).
-using AlasanTidakDiisi = std::unordered_map<std::string, std::string>;
+// The "tidak_diisi" list of a price document's text.
 AlasanTidakDiisi urai_tidak_diisi(std::string_view dokumen);
 // The built-in list of a field; empty for a field without one.
 const AlasanTidakDiisi& tidak_diisi_bawaan(std::string_view sektor);

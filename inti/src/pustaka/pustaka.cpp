@@ -288,6 +288,21 @@ std::vector<ProvinsiIkk> urai_tabel_ikk(const json& tabel) {
   return hasil;
 }
 
+AlasanTidakDiisi tidak_diisi_dari(const json& d) {
+  AlasanTidakDiisi peta;
+  if (!d.is_object()) return peta;
+  auto daftar = d.find("tidak_diisi");
+  if (daftar == d.end() || !daftar->is_array()) return peta;
+  for (const json& e : *daftar) {
+    if (!e.is_object()) continue;
+    auto kode = e.find("kode");
+    auto alasan = e.find("alasan");
+    if (kode == e.end() || alasan == e.end() || !kode->is_string() || !alasan->is_string()) continue;
+    peta.emplace(kode->get<std::string>(), alasan->get<std::string>());
+  }
+  return peta;
+}
+
 AcuanHarga urai_acuan_ck(std::string_view dokumen_teks) {
   constexpr std::string_view RUSAK = "acuan harga rusak";
   const json d = urai_json(dokumen_teks, RUSAK);
@@ -302,6 +317,7 @@ AcuanHarga urai_acuan_ck(std::string_view dokumen_teks) {
     a.acuan.push_back(std::move(b));
   }
   a.ikk = urai_tabel_ikk(larik_wajib(d, "ikk", RUSAK));
+  a.tidak_diisi = tidak_diisi_dari(d);
   return a;
 }
 
@@ -318,6 +334,7 @@ AcuanHarga urai_acuan_bm(std::string_view dokumen_teks) {
       for (const json& k : kode) b.kode.push_back(teks_atau_kosong(k));
     a.acuan.push_back(std::move(b));
   }
+  a.tidak_diisi = tidak_diisi_dari(d);
   return a;
 }
 
@@ -339,9 +356,11 @@ const AcuanHarga& muat_acuan_bm() {
 
 // ---------------------------------------------------------------- water resources
 
-HargaA4 urai_harga_a4(std::string_view dokumen_teks) {
-  constexpr std::string_view RUSAK = "harga A.4 rusak";
-  const json d = urai_json(dokumen_teks, RUSAK);
+namespace {
+constexpr std::string_view RUSAK_A4 = "harga A.4 rusak";
+
+HargaA4 harga_a4_dari(const json& d) {
+  constexpr std::string_view RUSAK = RUSAK_A4;
   const json& harga = anggota(d, "harga");
   if (!harga.is_object()) rusak(std::string(RUSAK) + ": \"harga\" bukan objek");
   HargaA4 peta;
@@ -359,14 +378,31 @@ HargaA4 urai_harga_a4(std::string_view dokumen_teks) {
   }
   return peta;
 }
+}  // namespace
 
-const HargaA4& muat_harga_a4_sda() {
-  static const HargaA4 h = [] {
+HargaA4 urai_harga_a4(std::string_view dokumen_teks) { return harga_a4_dari(urai_json(dokumen_teks, RUSAK_A4)); }
+
+namespace {
+// The A.4 document is parsed once for its prices and its list of the unpriced.
+struct DokumenA4 {
+  HargaA4 harga;
+  AlasanTidakDiisi tidak_diisi;
+};
+
+const DokumenA4& dokumen_a4() {
+  static const DokumenA4 a4 = [] {
     auto d = dokumen_bawaan(berkas_data::HARGA_A4);
-    return d ? urai_harga_a4(*d) : HargaA4{};
+    if (!d) return DokumenA4{};
+    const json isi = urai_json(*d, RUSAK_A4);
+    return DokumenA4{harga_a4_dari(isi), tidak_diisi_dari(isi)};
   }();
-  return h;
+  return a4;
 }
+}  // namespace
+
+const HargaA4& muat_harga_a4_sda() { return dokumen_a4().harga; }
+
+const AlasanTidakDiisi& muat_tidak_diisi_a4() { return dokumen_a4().tidak_diisi; }
 
 json urai_lampiran_iv(std::string_view dokumen_teks) { return urai_json(dokumen_teks, "lampiran-iv.json rusak"); }
 

@@ -131,8 +131,15 @@ struct TemuanAcuan {
   std::unordered_map<std::string, std::ptrdiff_t> baris;
 };
 
+// Resource code → why a field's price document leaves it without a reference
+// price (its "tidak_diisi" list).
+using AlasanTidakDiisi = std::unordered_map<std::string, std::string>;
+// The list of a parsed price document; a missing or odd list reads as empty.
+AlasanTidakDiisi tidak_diisi_dari(const json& dokumen);
+
 struct AcuanHarga {
   std::vector<BarisAcuan> acuan;
+  AlasanTidakDiisi tidak_diisi;
   std::vector<ProvinsiIkk> ikk;  // building works only
   std::shared_ptr<TemuanAcuan> temuan = std::make_shared<TemuanAcuan>();
 };
@@ -160,6 +167,8 @@ using HargaA4 = std::unordered_map<std::string, EntriA4>;
 
 HargaA4 urai_harga_a4(std::string_view dokumen);
 const HargaA4& muat_harga_a4_sda();
+// The A.4 document's "tidak_diisi" list, read with its prices.
+const AlasanTidakDiisi& muat_tidak_diisi_a4();
 
 // The annex IV document, kept as parsed: "status", "nama", "koreksi".
 json urai_lampiran_iv(std::string_view dokumen);
