@@ -97,7 +97,9 @@ SAMPAH = re.compile(r"\d[.,]\d{2,}\s+\d|\d+\.\d{3},\d{2}")
 AWALAN_SATUAN = re.compile(r"^(?:jam|kg|m3|m2|m'|ltr|liter|lbr|buah|bh|ls|m)\s+", re.I)
 ANGKA_ID = r"\d{1,3}(?:\.\d{3})*(?:,\d+)?"
 GABUNG = re.compile(r"^(?:\d+\.?\s+)?(?P<a>.*?)\s*(?P<kode>[LME]\d{2,3}[a-z]?)?\s+(?P<sat>[A-Za-z'’0-9/]+)\s+(?P<koef>"
-                    + ANGKA_ID + r")\s+(?:" + ANGKA_ID + r"|-)\s+(?:" + ANGKA_ID + r"|-)\s+(?P<b>\D.*)$")
+                    + ANGKA_ID + r")\s+(?:" + ANGKA_ID + r"|-)\s+(?:" + ANGKA_ID + r"|-)\s+(?:\d+\.\s+)?(?P<b>\D.*)$")
+# A section heading the run-together cell begins with ("B. MATERIAL 4. Air").
+KEPALA_BAGIAN = re.compile(r"^[A-D]\.\s+(?:TENAGA|BAHAN|MATERIAL|PERALATAN|ALAT)\s+", re.I)
 
 
 def angka_id(t):
@@ -120,6 +122,12 @@ def satuan_analisa(teks):
 def satuan_sd(teks):
     t = rapikan(teks).lower()
     return SATUAN_SD.get(t, t)
+
+
+def harga_sama(a, b):
+    """Two printed prices of one resource: the list also writes a price
+    rounded to the rupiah."""
+    return abs(a - b) <= TOLERANSI_HARGA * max(abs(a), abs(b))
 
 
 def sama(a, b, rel=1e-9):
@@ -172,10 +180,45 @@ class DaftarHarga:
             self.satuan[kode] = satuan_sd(bs[0]["unit"]) or satuan_sd(terpilih["unit"])
             self.kelas[kode] = KATEGORI[bs[0]["category"]]
             self.sumber[kode] = terpilih["sourceRow"]
+        self.varian = {}
         self.per_nama = {}
         for kode, bs in self.baris.items():
             for b in bs:
                 self.per_nama.setdefault((KATEGORI[b["category"]], kunci_nama(b["name"])), set()).add(kode)
+
+    def varian_harga(self, kode, harga):
+        """The resource a line prints under a code at another price of the
+        list's rows for that code ("Crane On Track (10-15 Ton)" at 773.917,31
+        under E51, whose list price is the 75-100 t crane's): a resource of
+        its own, "E51#2", with that row's name and price. None when the line
+        is at the code's own price (rows rounded to the rupiah included) or
+        the list has no row at its price."""
+        if not harga or kode not in self.baris or harga_sama(harga, self.harga[kode]):
+            return None
+        harga_lain = []
+        for b in self.baris[kode]:
+            if not harga_sama(b["price"], self.harga[kode]) and not any(harga_sama(b["price"], x) for x in harga_lain):
+                harga_lain.append(b["price"])
+        nomor = next((i for i, x in enumerate(harga_lain) if harga_sama(harga, x)), None)
+        if nomor is None:
+            return None
+        varian = f"{kode}#{nomor + 2}"
+        if varian not in self.harga:
+            b = next(b for b in self.baris[kode] if harga_sama(b["price"], harga))
+            self.harga[varian], self.nama[varian] = b["price"], rapikan(b["name"])
+            self.satuan[varian] = satuan_sd(b["unit"]) or self.satuan[kode]
+            self.kelas[varian], self.sumber[varian] = self.kelas[kode], b["sourceRow"]
+            self.varian[varian] = kode
+        return varian
+
+    def nama_milik_lain(self, kode, nama):
+        """A printed name that is the list's name of another code: shown, it
+        would pair one resource's name with another's code and price (the
+        table prints "CRANE ON TRACK 10-15 TON" on the line of E11 at the
+        flat-bed truck's price; "Truck Crane 5 Ton" is E07's at 773.917,31
+        and E100's at 875.594,34)."""
+        milik = self.per_nama.get((self.kelas[kode], kunci_nama(nama)), set())
+        return bool(milik - {kode, self.varian.get(kode, kode)})
 
     def tambah_dari_analisa(self, komponen):
         """Resources the priced analyses name by a code the list lacks, at
@@ -342,22 +385,25 @@ def petakan(k, h, hsd):
         nama = rapikan(c[1])
         koef = float(c[3])
         kode = None
-        if SAMPAH.search(nama):
-            gabung = GABUNG.match(nama)
+        # Printed rows run together (one or more): each row's name, code,
+        # unit, coefficient, price and amount, then this row's name.
+        while SAMPAH.search(nama):
+            gabung = GABUNG.match(KEPALA_BAGIAN.sub("", nama))
             if not gabung:
                 return None, f"nama komponen bercampur angka baris lain: {c[1]}"
-            # Two printed rows run together: the first row's name, code,
-            # unit, coefficient, price and amount, then this row's name.
             nama_a = rapikan(gabung.group("a"))
             koef_a = angka_id(gabung.group("koef"))
             kode_a = gabung.group("kode") if gabung.group("kode") in hsd.harga else None
             kandidat = dari_h.get((kelas, round(koef_a, 6)))
             if not kode_a and kandidat:
-                kode_a = kandidat.pop(0)[1]
+                kode_a = ambil_menurut_nama(kandidat, nama_a, hsd)
             kode_a = kode_a or hsd.cari_nama(kelas, nama_a)
-            if not kode_a:
-                return None, f"sumber daya tidak dikenal di daftar harga: {nama_a}"
-            hasil.append((kode_a, koef_a, nama_tercetak(nama_a)))
+            if kode_a:
+                hasil.append((kode_a, koef_a, nama_tercetak(nama_a)))
+            else:
+                # A run-together row the list holds without a code ("Cetakan
+                # gorong-gorong beton diameter dalam 60 cm") stays out, said so.
+                alasan = f"baris tanpa kode di daftar harga tidak dimuat: {nama_a}"
             nama = rapikan(gabung.group("b"))
         if not kode:
             kode = kode_dalam_nama(nama, hsd)
@@ -366,7 +412,7 @@ def petakan(k, h, hsd):
         if not kode:
             kandidat = dari_h.get((kelas, round(koef, 6)))
             if kandidat:
-                kode = kandidat.pop(0)[1]
+                kode = ambil_menurut_nama(kandidat, nama, hsd)
         if not kode:
             kode = hsd.cari_nama(kelas, nama_tercetak(nama), c[2], k["uraian"])
         if not kode or kode not in hsd.harga:
@@ -375,13 +421,53 @@ def petakan(k, h, hsd):
     return hasil, alasan
 
 
+def terapkan_varian(komp, h, hsd):
+    """Each line on the resource the priced record prints on it: where the
+    record gives the line's code another price of the list, the line takes
+    the list row at that price, name and price together."""
+    if not h:
+        return komp
+    tercetak = collections.defaultdict(list)
+    for c in h["c"]:
+        tercetak[(c[1], round(c[4], 6))].append(c[5])
+    hasil = []
+    for kode, koef, nama in komp:
+        harga = tercetak.get((kode, round(koef, 6)))
+        varian = hsd.varian_harga(kode, harga[0]) if harga else None
+        if varian:
+            nama = "" if kunci_nama(nama) == kunci_nama(hsd.nama[varian]) else nama
+        hasil.append((varian or kode, koef, nama))
+    return hasil
+
+
+def ambil_menurut_nama(kandidat, nama, hsd):
+    """Of the priced record's lines with this coefficient, the one whose
+    printed or listed name shares most words with the component's name
+    (three machines at 0,1406 jam each keep their own names); the first
+    when none does."""
+    kata_nama = set(kata(nama_tercetak(nama)))
+
+    def skor(c):
+        return max(len(kata_nama & set(kata(AWALAN_SATUAN.sub("", nama_tercetak(c[2]))))),
+                   len(kata_nama & set(kata(hsd.nama.get(c[1], "")))))
+    terbaik = max(range(len(kandidat)), key=lambda i: (skor(kandidat[i]), -i))
+    return kandidat.pop(terbaik)[1]
+
+
 def gabung_komponen(komp, h):
     ada = collections.Counter((kelas_sd(kode), round(koef, 6)) for kode, koef, _ in komp)
-    tambah = []
+    komp, tambah = list(komp), []
     for c in h["c"]:
         k = (c[0], round(c[4], 6))
         if ada[k]:
             ada[k] -= 1
+            continue
+        # "1.463" read once as thousands, once as a decimal comma: the
+        # priced record's figure is the one its amount and F confirm.
+        ribuan = next((i for i, (kd, koef, _) in enumerate(komp)
+                       if kd == c[1] and sama(koef * 1000, c[4], 1e-6)), None)
+        if ribuan is not None:
+            komp[ribuan] = (c[1], c[4], komp[ribuan][2])
         else:
             tambah.append((c[1], c[4], ""))
     return komp + tambah
@@ -417,6 +503,24 @@ def rupiah(v):
     return f"{v:,.2f}".replace(",", " ").replace(".", ",").replace(" ", ".")
 
 
+# How far the components at the reference prices may land from the printed
+# F for the analysis still to count as printed.
+TOLERANSI_ACUAN = 0.01
+
+
+def beda_harga_tercetak(komp, h, hsd):
+    """The lines the table prints at another price than the reference price
+    of their resource: "Concrete Pump (E28) Rp 0,00, acuan Rp 1.234,00"."""
+    tercetak = {(c[1], round(c[4], 6)): c[5] for c in h["c"]}
+    beda = []
+    for kode, koef, _ in komp:
+        asal = hsd.varian.get(kode, kode)
+        harga = tercetak.get((asal, round(koef, 6)))
+        if harga is not None and not harga_sama(harga, hsd.harga[kode]):
+            beda.append(f"{hsd.nama[kode]} ({kode}) Rp {rupiah(harga)}, acuan Rp {rupiah(hsd.harga[kode])}")
+    return list(dict.fromkeys(beda))
+
+
 def harga_komponen(komp, h, hsd):
     harga_h = {c[1]: c[5] for c in h["c"]} if h else {}
     return sum(koef * harga_h.get(kode, hsd.harga[kode]) for kode, koef, _ in komp)
@@ -445,7 +549,7 @@ def bangun():
     per_k = {k["kode"].replace(" ", ""): k for k in K}
     hsd.analisa_bersarang(per_h, per_k)
     tinjauan = []
-    dicetak, sebagian = {}, {}
+    dicetak, sebagian, baris_hilang = {}, {}, {}
 
     def tinjau(kode, hal, status, alasan, h=None, k=None):
         nilai_h = " ".join(f"{c[1]}={fmt(c[4])}" for c in h["c"]) if h else ""
@@ -475,7 +579,7 @@ def bangun():
                 nama = nama_k.get((c[0], round(c[4], 6)), [])
                 komp.append((c[1], c[4], nama_tercetak(nama[0]) if len(nama) == 1 and not SAMPAH.search(nama[0]) else ""))
             if all(kd in hsd.harga for kd, _, _ in komp):
-                dicetak[kode] = (uraian, satuan, hal, komp, "aturan 1")
+                dicetak[kode] = (uraian, satuan, hal, terapkan_varian(komp, h, hsd), "aturan 1")
                 continue
         if not h:
             tinjau(kode, hal, "ditinggalkan", "tidak ada di transkripsi berharga: F tidak dapat diperiksa", h, k)
@@ -486,26 +590,31 @@ def bangun():
                   else "kedua transkripsi tanpa komponen", h, k)
             continue
         komp, alasan = petakan(k, h, hsd)
+        alasan_petakan = alasan
         if komp is None:
             tinjau(kode, hal, "ditinggalkan", alasan, h, k)
             continue
+        komp = terapkan_varian(komp, h, hsd)
         hitung = harga_komponen(komp, h, hsd) * BIAYA_UMUM
         selisih = (hitung - h["F"]) / h["F"]
-        if abs(selisih) <= TOLERANSI_HARGA:
+        if abs(selisih) <= TOLERANSI_HARGA and not alasan_petakan:
             dicetak[kode] = (uraian, satuan, hal, komp, "aturan 2")
             continue
         # Each transcriber can drop a different row of the same table: the
         # component list with the priced record's rows it lacks.
-        gabungan = gabung_komponen(komp, h)
-        if len(gabungan) > len(komp):
+        gabungan = terapkan_varian(gabung_komponen(komp, h), h, hsd)
+        if gabungan != komp:
             hitung_g = harga_komponen(gabungan, h, hsd) * BIAYA_UMUM
-            if abs(hitung_g - h["F"]) <= TOLERANSI_HARGA * h["F"]:
+            if abs(hitung_g - h["F"]) <= TOLERANSI_HARGA * h["F"] and not alasan_petakan:
                 dicetak[kode] = (uraian, satuan, hal, gabungan, "aturan 2, baris yang hanya ada di transkripsi berharga ditambahkan")
                 continue
         koef_h = [c[4] for c in h["c"]]
         koef_k = [c[1] for c in komp]
         cocok = collections.Counter(round(x, 6) for x in koef_h) <= collections.Counter(round(x, 6) for x in koef_k)
         alasan = f"komponen dihargai {hitung:.2f} berbeda {selisih * 100:+.2f} % dari F"
+        if alasan_petakan:
+            alasan += "; " + alasan_petakan
+            baris_hilang[kode] = alasan_petakan
         if h["c"] and cocok:
             sebagian[kode] = (uraian, satuan, hal, komp, alasan, h, k)
         else:
@@ -515,6 +624,15 @@ def bangun():
     # confirmed analysis of the same work (same description and unit), and
     # only where the estimator, at the list's prices, gets near the printed
     # F or falls short of it only by what shows as not fully priced.
+    # As printed means what the estimator gets at the reference prices: an
+    # analysis whose table prints a resource at another price than the one
+    # reference price of that resource is priced, and listed, as partly so.
+    for kode in list(dicetak):
+        uraian, satuan, hal, komp, _ = dicetak[kode]
+        h = per_h[kode]
+        if abs(selisih_daftar(komp, h["F"], hsd)) > TOLERANSI_ACUAN:
+            del dicetak[kode]
+            sebagian[kode] = (uraian, satuan, hal, komp, "", h, per_k.get(kode))
     kerja_dicetak = {(v[0].lower(), v[1]) for v in dicetak.values()}
     tetap = {}
     for kode, (uraian, satuan, hal, komp, alasan, h, k) in sebagian.items():
@@ -524,11 +642,22 @@ def bangun():
         selisih = selisih_daftar(komp, h["F"], hsd)
         tanpa_harga = [kd for kd in dict.fromkeys(kd for kd, _, _ in komp) if not hsd.harga[kd] > 0]
         nilai = nilai_sebagian(komp, h["F"], hsd)
+        beda = beda_harga_tercetak(komp, h, hsd)
+        if beda:
+            nilai += "; tabel ini mencetak harga lain dari harga acuan: " + ", ".join(beda)
+        dibulatkan = [rapikan(AWALAN_SATUAN.sub("", nama_tercetak(c[2]))) for c in h["c"]
+                      if c[5] and not harga_sama(c[4] * c[5], c[6])]
+        if dibulatkan:
+            nilai += ("; jumlah harga tercetak bukan koefisien tercetak × harga (koefisien dicetak dibulatkan): "
+                      + ", ".join(dibulatkan))
+        if kode in baris_hilang:
+            nilai += "; " + baris_hilang[kode]
         if abs(selisih) <= BATAS_SEBAGIAN or (selisih < 0 and tanpa_harga):
             if abs(selisih) > BATAS_SEBAGIAN:
                 nilai += "; selisihnya komponen tanpa harga di daftar: " + ", ".join(
                     f"{hsd.nama[kd]} ({kd})" for kd in tanpa_harga)
-            tinjau(kode, hal, "sebagian", nilai + "; koefisien sama di kedua transkripsi, harga tidak terkonfirmasi", h, k)
+            tinjau(kode, hal, "sebagian", nilai + "; koefisien sama di kedua transkripsi, harga tidak terkonfirmasi"
+                   + ("" if alasan else "; berjumlah F pada harga yang dicetak tabelnya"), h, k)
             tetap[kode] = (uraian, satuan, hal, komp, nilai)
         else:
             tinjau(kode, hal, "ditinggalkan", nilai + f"; koefisien sama di kedua transkripsi, tetapi selisih dari F "
@@ -708,7 +837,7 @@ def baris_komponen(komp, sd, posisi, hsd):
         if not koef > 0:
             continue  # a printed zero adds nothing and reads as a typing error
         row = [posisi[kode], bulat(koef)]
-        if nama and nama.lower() != sd[posisi[kode]][1].lower():
+        if nama and nama.lower() != sd[posisi[kode]][1].lower() and not hsd.nama_milik_lain(kode, nama):
             row.append(nama)
         out.append(row)
     return out

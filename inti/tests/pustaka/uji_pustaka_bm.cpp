@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <algorithm>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <optional>
@@ -61,7 +62,15 @@ const std::vector<AnalisaCetak>& tercetak() {
     {"10.1.(1)", "m3", 2914, 71257.58, {{"L01", 0.0504}, {"L03", 0.0039}, {"E08", 0.1208}, {"E10a", 0.0387}}},
     // Another analysis as a material: the tack coat 6.1.(2a) at its price
     // before overhead, the list's EI612a.
-    {"10.1.(9a)", "m3", 2946, 2223561.37, {{"L01", 1.1621}, {"L03", 0.0465}, {"M92", 0.1807}, {"M91", 0.5709}, {"M12", 9.588}, {"M10", 62.73}, {"EI612a", 9.35}, {"E05", 0.1406}, {"E26", 0.1406}, {"E76", 0.1406}, {"E15", 0.0165}, {"E01", 0.0465}, {"E12", 0.0465}, {"E08", 0.8546}, {"E19a", 0.5578}}},
+    {"10.1.(9a)", "m3", 2946, 2223561.37, {{"L01", 1.1621}, {"L03", 0.0465}, {"M92", 0.1807}, {"M91", 0.5709}, {"M12", 9.588}, {"M10", 62.73}, {"EI612a", 9.35}, {"E76", 0.1406}, {"E26", 0.1406}, {"E05", 0.1406}, {"E15", 0.0165}, {"E01", 0.0465}, {"E12", 0.0465}, {"E08", 0.8546}, {"E19a", 0.5578}}},
+    // A line printed under a code at another list price of that code is that
+    // row's resource: the 10-15 t crane under E51 (E51#2), the protected bar
+    // under M39b (M39b#2), the granular backfill under M09 (M09#2).
+    {"7.2.(22)", "m3", 1104, 114309.48, {{"L01", 0.241}, {"L03", 0.1205}, {"E51#2", 0.1205}}},
+    {"7.3.(2a)", "kg", 1119, 14906.45, {{"L01", 0.0111}, {"L02", 0.0111}, {"L03", 0.0022}, {"M14", 0.0206}, {"M39b#2", 1.015}}},
+    {"3.2.(4)", "m3", 404, 193169.76, {{"L01", 0.504}, {"L03", 0.126}, {"M09#2", 1.1445}, {"E15", 0.0071}, {"E23", 0.007}, {"E35", 0.126}}},
+    // A run-together cell holding two printed rows (Air, Triplek) before Paku.
+    {"2.3.(32b)", "buah", 265, 5151212.62, {{"L01", 1.1513}, {"L02", 0.5756}, {"L03", 0.2878}, {"M12", 615.9818}, {"M01a", 1.4559}, {"M03", 2.4689}, {"M06", 0.2258}, {"M171", 3.857}, {"M19", 0.089}, {"M170", 348.7731}, {"M130", 7}, {"M18", 7.02}, {"M592", 2.1}, {"E06", 0.2878}, {"E23", 0.07}, {"E20", 0.8634}}},
     // A list row whose name carries the sheet's subtotal (M370b).
     {"9.3.(28a)", "buah", 2352, 2102941.43, {{"L01", 0.2}, {"L02", 0.1}, {"L03", 0.1}, {"M370b", 1}}},
     // A component name the table cut short ("Guiding Block Go Difabel Stainless").
@@ -229,6 +238,82 @@ TEST(PustakaBmTercetak, CatatanMengutipLampiranHanyaPadaBarisTercetak) {
   }
   EXPECT_GE(dikutip - sebagian, 650u);
   EXPECT_GT(sendiri, 0u);
+}
+
+// One field after another of a line of the review file ("a,\"b, c\",d").
+std::vector<std::string> kolom_csv(const std::string& baris) {
+  std::vector<std::string> kolom(1);
+  bool kutip = false;
+  for (std::size_t i = 0; i < baris.size(); ++i) {
+    const char c = baris[i];
+    if (c == '"' && kutip && i + 1 < baris.size() && baris[i + 1] == '"') {
+      kolom.back() += '"';
+      ++i;
+    } else if (c == '"') {
+      kutip = !kutip;
+    } else if (c == ',' && !kutip) {
+      kolom.emplace_back();
+    } else {
+      kolom.back() += c;
+    }
+  }
+  return kolom;
+}
+
+// Every analysis the review file marks as printed gives its printed F again
+// at the reference prices within 1 %; one further off is listed as partly
+// confirmed with both figures, never as printed.
+TEST(PustakaBmTercetak, HargaAcuanDalamSatuPersenDariF) {
+  const PustakaBm* p = pustaka_bm();
+  if (!p) GTEST_SKIP() << "pustaka jalan belum ada di dalam bangunan";
+  std::ifstream f(std::string(POLTEVRA_UJI_DATA) + "/../../data/tinjauan-pustaka-bm.csv");
+  ASSERT_TRUE(f) << "tinjauan-pustaka-bm.csv";
+  constexpr double BATAS = 0.01;
+  std::string baris;
+  std::getline(f, baris);
+  std::size_t tercetak = 0;
+  while (std::getline(f, baris)) {
+    const auto k = kolom_csv(baris);
+    ASSERT_GE(k.size(), 5u) << baris;
+    if (k[2] != "tercetak") continue;
+    ++tercetak;
+    auto it = p->per_kode.find(k[0]);
+    ASSERT_NE(it, p->per_kode.end()) << k[0];
+    const auto h = harga_baris(p->d, *it->second, p->harga);
+    ASSERT_TRUE(h) << k[0] << " tanpa harga acuan lengkap";
+    const double f_cetak = std::stod(k[4]);
+    EXPECT_LE(std::fabs(*h * BIAYA_UMUM - f_cetak), BATAS * f_cetak) << k[0] << ": " << *h * BIAYA_UMUM << " vs " << f_cetak;
+  }
+  EXPECT_GE(tercetak, 650u);
+}
+
+// Names compared as an estimator reads them: case, blanks and punctuation aside.
+std::string kunci_nama(const std::string& nama) {
+  std::string k;
+  for (unsigned char c : nama)
+    if (std::isalnum(c)) k += static_cast<char>(std::tolower(c));
+  return k;
+}
+
+// A line shows its printed name only where that name is not another
+// resource's: name, code, unit and price of a shown line belong together.
+TEST(PustakaBmTercetak, NamaTampilMilikKodenyaSendiri) {
+  const PustakaBm* p = pustaka_bm();
+  if (!p) GTEST_SKIP() << "pustaka jalan belum ada di dalam bangunan";
+  const json& sd = p->d["sd"];
+  std::map<std::string, std::string> pemilik;  // name -> code, of the library's resources
+  for (const json& r : sd) pemilik.emplace(kunci_nama(r[1].get<std::string>()), r[0].get<std::string>());
+  std::size_t bernama = 0;
+  for (const json& r : p->d["ahsp"])
+    for (const json& k : r[5]) {
+      if (k.size() < 3) continue;
+      ++bernama;
+      const std::string kode = sd[k[0].get<std::size_t>()][0];
+      auto it = pemilik.find(kunci_nama(k[2].get<std::string>()));
+      EXPECT_TRUE(it == pemilik.end() || it->second == kode)
+          << r[0] << ": " << kode << " tampil sebagai " << k[2] << " milik " << it->second;
+    }
+  EXPECT_GT(bernama, 0u);
 }
 
 }  // namespace
