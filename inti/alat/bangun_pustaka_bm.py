@@ -87,7 +87,8 @@ KELAS_KOMPONEN = {"upah": "L", "bahan": "M", "alat": "E"}
 TENAGA = [("pekerja", "L01"), ("tukang", "L02"), ("mandor", "L03")]
 # "EI612a" is the list's code for another analysis used as a material
 # (6.1.(2a) at its price before overhead); the analyses print it "EI-612a".
-KODE_SD = re.compile(r"(EI-?\d{3,4}[a-z]?|[LME]\d{2,3}[a-z]?)(?![0-9])")
+# Cables run to two letters ("M396ae").
+KODE_SD = re.compile(r"(EI-?\d{3,4}[a-z]?|[LME]\d{2,3}[a-z]{0,2})(?![0-9a-z])")
 # A list row whose name carries the sheet's subtotal ("Kursi Taman Cast Iron
 # + Kayu Sub Total Material 1.500.000,00") is still the row of its code.
 SUBTOTAL = re.compile(r"\s+Sub Total (?:Material|Tenaga|Peralatan)\s+[\d.,]+$")
@@ -211,6 +212,13 @@ class DaftarHarga:
             self.varian[varian] = kode
         return varian
 
+    def varian_nama(self, kode, nama):
+        """The list row of a code a printed name is (M396ae is the 16 mm2
+        cable at 72.623,20 and the 150 mm2 one at 1.391.000): that row's
+        resource where its price is not the code's own."""
+        baris = [b for b in self.baris.get(kode, ()) if kunci_nama(nama_tercetak(b["name"])) == kunci_nama(nama)]
+        return self.varian_harga(kode, baris[0]["price"]) if len(baris) == 1 else None
+
     def nama_milik_lain(self, kode, nama):
         """A printed name that is the list's name of another code: shown, it
         would pair one resource's name with another's code and price (the
@@ -273,6 +281,12 @@ class DaftarHarga:
         list's names; of several codes with that name, the one the analyses
         use most."""
         k = (kelas, kunci_nama(nama))
+        # The printed unit decides between codes of one name ("Kapur
+        # Dolomit" per kg is M293, not the M40 lime per m3 a table once
+        # printed under that name).
+        sesuai = {kd for kd in self.per_nama.get(k, ()) if satuan and self.satuan[kd] == satuan_sd(satuan)}
+        if sesuai and len(sesuai) == 1:
+            return next(iter(sesuai))
         if k in self.nama_h:
             (kode, n), *lain = self.nama_h[k].most_common(2) + [(None, 0)]
             if kode in self.harga and n > lain[0][1]:
@@ -286,7 +300,14 @@ class DaftarHarga:
             calon = {kd for (kl, n), kds in self.per_nama.items()
                      if kl == kelas and n.startswith(k[1]) for kd in kds
                      if self.satuan[kd] == satuan_sd(satuan)}
-            return self.satu_harga(calon) or self.menurut_uraian(calon, nama, uraian)
+            kode = self.satu_harga(calon) or self.menurut_uraian(calon, nama, uraian)
+            if kode:
+                return kode
+            # The list's cell cut short instead ("Pipe Ø15 Subdrain 4 inc").
+            calon = {kd for (kl, n), kds in self.per_nama.items()
+                     if kl == kelas and len(n) >= PANJANG_AWALAN and k[1].startswith(n) for kd in kds
+                     if self.satuan[kd] == satuan_sd(satuan)}
+            return self.satu_harga(calon)
         return None
 
     def menurut_uraian(self, calon, nama, uraian):
@@ -407,12 +428,21 @@ def petakan(k, h, hsd):
             nama = rapikan(gabung.group("b"))
         if not kode:
             kode = kode_dalam_nama(nama, hsd)
+            if kode:
+                kode = hsd.varian_nama(kode, nama_tercetak(nama)) or kode
         if not kode and kelas == "L":
             kode = kode_tenaga(nama)
         if not kode:
             kandidat = dari_h.get((kelas, round(koef, 6)))
             if kandidat:
-                kode = ambil_menurut_nama(kandidat, nama, hsd)
+                # A line of another name at the same coefficient is another
+                # resource where the list knows this name ("Pipe Ø15 Subdrain
+                # 4 inch" beside Sirtu 2/3, both at 1).
+                menurut_nama = hsd.cari_nama(kelas, nama_tercetak(nama), c[2], k["uraian"])
+                if menurut_nama and not any(skor_nama(x, nama, hsd) for x in kandidat):
+                    kode = menurut_nama
+                else:
+                    kode = ambil_menurut_nama(kandidat, nama, hsd)
         if not kode:
             kode = hsd.cari_nama(kelas, nama_tercetak(nama), c[2], k["uraian"])
         if not kode or kode not in hsd.harga:
@@ -445,13 +475,16 @@ def ambil_menurut_nama(kandidat, nama, hsd):
     printed or listed name shares most words with the component's name
     (three machines at 0,1406 jam each keep their own names); the first
     when none does."""
-    kata_nama = set(kata(nama_tercetak(nama)))
-
-    def skor(c):
-        return max(len(kata_nama & set(kata(AWALAN_SATUAN.sub("", nama_tercetak(c[2]))))),
-                   len(kata_nama & set(kata(hsd.nama.get(c[1], "")))))
-    terbaik = max(range(len(kandidat)), key=lambda i: (skor(kandidat[i]), -i))
+    terbaik = max(range(len(kandidat)), key=lambda i: (skor_nama(kandidat[i], nama, hsd), -i))
     return kandidat.pop(terbaik)[1]
+
+
+def skor_nama(c, nama, hsd):
+    """Words a priced record's line shares with a component's name, by its
+    printed name or its code's list name."""
+    kata_nama = set(kata(nama_tercetak(nama)))
+    return max(len(kata_nama & set(kata(AWALAN_SATUAN.sub("", nama_tercetak(c[2]))))),
+               len(kata_nama & set(kata(hsd.nama.get(c[1], "")))))
 
 
 def gabung_komponen(komp, h):
@@ -879,7 +912,13 @@ def acuan_bm(hsd, lama_acuan, dipakai):
     the priced analyses where the list lacks it), then the committed pattern
     rows and our own rows as they stand."""
     baris = []
-    for kode in sorted(set(dipakai) | set(baris_daftar_bersih(hsd)), key=urut_sd):
+    # An unused code reads as the list's whole name and unit for it.
+    bersih = {}
+    for kode, b in baris_daftar_bersih(hsd):
+        if kode not in dipakai:
+            hsd.nama[kode], hsd.satuan[kode], hsd.sumber[kode] = rapikan(b["name"]), satuan_sd(b["unit"]), b["sourceRow"]
+        bersih[kode] = b
+    for kode in sorted(set(dipakai) | set(bersih), key=urut_sd):
         if kode not in hsd.harga or not hsd.harga[kode] > 0:
             continue
         sumber = (f"Lampiran V, daftar Upah Bahan baris {hsd.sumber[kode]}" if hsd.sumber[kode]
@@ -901,21 +940,34 @@ def acuan_bm(hsd, lama_acuan, dipakai):
 
 
 # A list name that begins inside the cell before ("1 200 mikron) Cat ...",
-# "60 cm"), runs two rows together ("ukuran 150 x x 50 mm") or stops inside
-# a word or a phrase ("untuk daerah bas", "mutu SS400 atau").
-NAMA_TERPOTONG = re.compile(r"^[^A-Za-z]|^[a-z]|\bx x\b|(?:,|\batau|\btinggi|\bdiameter [A-Z]|\b(?!cm\b|mm\b|m\b|set\b)[a-z]{1,3})$")
+# "60 cm"; "380V 18 kA ... MCB" is whole) or stops inside a word or a phrase
+# ("untuk daerah bas", "mutu SS400 atau"). "ukuran 150 x x 50 mm" is the
+# list's name for its code as the sheet prints it.
+NAMA_TERPOTONG = re.compile(r"^(?!\d+[A-Za-z])[^A-Za-z]|^[a-z]|(?:,|\batau|\btinggi|\bdiameter [A-Z]|\b(?!cm\b|mm\b|m\b|set\b)[a-z]{1,3})$")
 
 
 def baris_daftar_bersih(hsd):
-    """Codes of the price list no analysis of the library uses whose row is
-    clean: one price above zero, a whole name and a printed unit. An
-    estimator's own analysis that names the annex code gets its price."""
+    """Codes of the price list whose row is clean: a price above zero, a
+    whole name and a printed unit, one price for that unit (M51 "Kawat Las"
+    per m' and "Kawat las" per kg are two prices of two units). An
+    estimator's own analysis that names the annex code gets its price, under
+    the first whole name the list gives it at that price."""
     satuan_dikenal = set(SATUAN_SD.values())
     for kode, bs in hsd.baris.items():
-        nama = rapikan(bs[0]["name"])
-        if (len({round(b["price"], 2) for b in bs}) == 1 and bs[0]["price"] > 0 and not NAMA_TERPOTONG.search(nama)
-                and nama.count("(") == nama.count(")") and satuan_sd(bs[0]["unit"]) in satuan_dikenal):
-            yield kode
+        if kode in hsd.varian or not hsd.harga[kode] > 0:
+            continue
+        utuh = [b for b in bs if harga_sama(b["price"], hsd.harga[kode]) and nama_utuh(rapikan(b["name"]))
+                and satuan_sd(b["unit"]) in satuan_dikenal]
+        if not utuh:
+            continue
+        satuan = satuan_sd(utuh[0]["unit"])
+        harga = {round(b["price"], 2) for b in bs if satuan_sd(b["unit"]) == satuan}
+        if len(harga) == 1:
+            yield kode, utuh[0]
+
+
+def nama_utuh(nama):
+    return not NAMA_TERPOTONG.search(nama) and nama.count("(") == nama.count(")")
 
 
 def harga_nol(hsd, kode):
