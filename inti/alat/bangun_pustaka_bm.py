@@ -685,6 +685,11 @@ def bangun():
                       + ", ".join(dibulatkan))
         if kode in baris_hilang:
             nilai += "; " + baris_hilang[kode]
+        tanpa_cetak = [kd for kd, koef, _ in komp if (hsd.varian.get(kd, kd), round(koef, 6))
+                       not in {(c[1], round(c[4], 6)) for c in h["c"]}]
+        if tanpa_cetak:
+            nilai += (f"; {len(tanpa_cetak)} baris tanpa harga tercetak di transkripsi berharga, "
+                      "dihargai dari daftar Upah Bahan")
         if abs(selisih) <= BATAS_SEBAGIAN or (selisih < 0 and tanpa_harga):
             if abs(selisih) > BATAS_SEBAGIAN:
                 nilai += "; selisihnya komponen tanpa harga di daftar: " + ", ".join(
