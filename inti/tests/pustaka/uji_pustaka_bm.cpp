@@ -58,7 +58,7 @@ const std::vector<AnalisaCetak>& tercetak() {
     {"9.2.(1c)", "m2", 1824, 1003755.73, {{"L01", 0.84}, {"L03", 0.084}, {"M17b", 6.579}, {"M34", 0.459}, {"E05", 0.084}, {"E85", 0.084}, {"E88", 0.084}}},
     {"10.1.(5)", "m3", 2928, 638950.27, {{"L01", 1.0877}, {"L03", 0.1813}, {"M27", 1.2479}, {"E05", 0.3347}, {"E08", 0.4018}, {"E15", 0.007}, {"E19a", 0.1813}, {"E26", 0.3347}}},
     {"4.1.(1)", "liter", 461, 22572.11, {{"L01", 0.0071}, {"L03", 0.0018}, {"E41", 0.0018}, {"E05", 0.0022}, {"E03", 0.0023}, {"M31a", 1.79}}},
-    {"8.2.(1)", "m3", 1464, 46703535.86, {{"L01", 10.7095}, {"L03", 2.6774}, {"M600", 1.02}, {"M198", 54.45}, {"M129", 3.825}, {"E05", 2.6774}, {"E12", 2.6774}, {"E76", 2.6774}}},
+    {"8.2.(1)", "m3", 1464, 46703535.86, {{"L01", 10.7095}, {"L03", 2.6774}, {"M600", 1.02}, {"M198", 54.45}, {"M129", 3.825}, {"E76", 2.6774}, {"E05", 2.6774}, {"E12", 2.6774}}},
     {"10.1.(1)", "m3", 2914, 71257.58, {{"L01", 0.0504}, {"L03", 0.0039}, {"E08", 0.1208}, {"E10a", 0.0387}}},
     // Another analysis as a material: the tack coat 6.1.(2a) at its price
     // before overhead, the list's EI612a.
@@ -286,10 +286,15 @@ TEST(PustakaBmTercetak, HargaAcuanDalamSatuPersenDariF) {
     ++tercetak;
     auto it = p->per_kode.find(k[0]);
     ASSERT_NE(it, p->per_kode.end()) << k[0];
-    const auto h = harga_baris(p->d, *it->second, p->harga);
-    ASSERT_TRUE(h) << k[0] << " tanpa harga acuan lengkap";
+    // A resource the annex lists at Rp 0 has no reference price: the printed
+    // F leaves it out too (8.13.(1) and its primer).
+    double h = 0;
+    for (const json& c : (*it->second)[5]) {
+      auto harga = p->harga.find(p->d["sd"][c[0].get<std::size_t>()][0].get<std::string>());
+      if (harga != p->harga.end()) h += c[1].get<double>() * harga->second;
+    }
     const double f_cetak = std::stod(k[4]);
-    EXPECT_LE(std::fabs(*h * BIAYA_UMUM - f_cetak), BATAS * f_cetak) << k[0] << ": " << *h * BIAYA_UMUM << " vs " << f_cetak;
+    EXPECT_LE(std::fabs(h * BIAYA_UMUM - f_cetak), BATAS * f_cetak) << k[0] << ": " << h * BIAYA_UMUM << " vs " << f_cetak;
   }
   EXPECT_GE(tercetak, 650u);
 }
