@@ -103,26 +103,37 @@ def baca_habis(s, batas=BATAS_BACA):
     return isi
 
 
-def lambat(port, host, hasil, i):
-    """Trickles a head one line at a time until the harness closes it."""
+def menetes(port, awal, potongan, jeda, batas):
+    """Sends `awal`, then `potongan(n)` each `jeda` seconds until the harness
+    closes (or four times `batas` has passed); the seconds it took and what
+    came back."""
     s = sambung(port)
     mulai = time.monotonic()
+    jawab = b""
     try:
-        s.sendall(f"GET / HTTP/1.1\r\nHost: {host}\r\n".encode())
-        for n in range(int(BATAS_TUTUP_LAMBAT * 4 / JEDA_LAMBAT)):
-            time.sleep(JEDA_LAMBAT)
-            s.sendall(f"X-Lambat-{n}: {n}\r\n".encode())
+        s.sendall(awal)
+        for n in range(int(batas * 4 / jeda)):
+            time.sleep(jeda)
+            s.sendall(potongan(n))
             s.settimeout(0.001)
             try:
-                if s.recv(65536) == b"":
+                p = s.recv(65536)
+                jawab += p
+                if p == b"":
                     break
             except socket.timeout:
                 pass
             s.settimeout(10)
     except OSError:
         pass
-    hasil[i] = time.monotonic() - mulai
     s.close()
+    return time.monotonic() - mulai, jawab
+
+
+def lambat(port, host, hasil, i):
+    """Trickles a head one line at a time until the harness closes it."""
+    awal = f"GET / HTTP/1.1\r\nHost: {host}\r\n".encode()
+    hasil[i], _ = menetes(port, awal, lambda n: f"X-Lambat-{n}: {n}\r\n".encode(), JEDA_LAMBAT, BATAS_TUTUP_LAMBAT)
 
 
 def banjir(port, awal, isi_ulang, hasil, nama):
@@ -147,30 +158,8 @@ def banjir(port, awal, isi_ulang, hasil, nama):
 
 
 def tetes(port, kepala, hasil):
-    """Sends a head, then its body one byte each JEDA_TETES seconds until the
-    harness closes; the seconds it took and what came back."""
-    s = sambung(port)
-    mulai = time.monotonic()
-    jawab = b""
-    try:
-        s.sendall(kepala)
-        for _ in range(int(BATAS_TUTUP_BADAN * 4 / JEDA_TETES)):
-            time.sleep(JEDA_TETES)
-            s.sendall(b"a")
-            s.settimeout(0.001)
-            try:
-                p = s.recv(65536)
-                jawab += p
-                if p == b"":
-                    break
-            except socket.timeout:
-                pass
-            s.settimeout(10)
-    except OSError:
-        pass
-    hasil["detik"] = time.monotonic() - mulai
-    hasil["jawab"] = jawab
-    s.close()
+    """Sends a head, then its body one byte at a time until the harness closes."""
+    hasil["detik"], hasil["jawab"] = menetes(port, kepala, lambda n: b"a", JEDA_TETES, BATAS_TUTUP_BADAN)
 
 
 def minta(port, kepala, badan=b""):
