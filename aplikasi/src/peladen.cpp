@@ -33,10 +33,19 @@ constexpr std::chrono::seconds BATAS_KEPALA{5};
 // A connection that sends or takes nothing for this long is closed: an idle
 // kept-alive one, or a body or answer that stopped moving.
 constexpr std::chrono::seconds BATAS_DIAM{30};
-// Past this many connections the one waiting longest for its head goes.
+// A body must be whole within this plus its size at the slowest rate a
+// loopback client sends even on a busy machine, however it trickles.
+constexpr std::chrono::seconds BATAS_BADAN_DASAR{10};
+constexpr std::size_t LAJU_BADAN_MIN = 1u << 20;  // bytes a second
+// Past this many connections the one that has sent nothing for longest, in
+// its head or its body, goes.
 constexpr std::size_t MAKS_SAMBUNGAN = 128;
 constexpr std::size_t POTONGAN_BACA = 64 << 10;
-constexpr int ANTREAN_DENGAR = 64;
+// New clients wait in the kernel's queue while the loop serves the others.
+constexpr int ANTREAN_DENGAR = 1024;
+// Headers a request may carry once only: two would leave it to guesswork
+// which one the body's length, the address or the page asking meant.
+constexpr std::string_view KEPALA_TUNGGAL[] = {"content-length", "host", "origin"};
 constexpr int JEDA_POLL_MAKS_MS = 1000;
 
 constexpr int STATUS_TIDAK_SAH = 400;
@@ -54,8 +63,9 @@ struct Sambungan {
   std::size_t periksa = 0;  // where the search for the head's end resumes
   std::size_t awal_baris = 0;  // start of the head line being read
   bool kepala_mulai = false;
-  Jam::time_point dibuka;
+  Jam::time_point aktif;  // when a byte last came
   Jam::time_point tenggat;
+  Jam::time_point tenggat_badan;
   Permintaan minta;
   std::size_t panjang_badan = 0;
   std::string keluar_kepala;
@@ -134,6 +144,9 @@ void siapkan_kirim(Sambungan& s, Jawaban j, const AturanPeladen& aturan, bool tu
   k += "Content-Type: " + j.mime + "\r\n";
   k += "Content-Length: " + std::to_string(j.isi.size()) + "\r\n";
   k += s.tutup_sesudah ? "Connection: close\r\n\r\n" : "Connection: keep-alive\r\n\r\n";
+  // A HEAD answer says how long the body would be and sends none: a client
+  // keeping the connection reads the next answer right after the head.
+  if (s.minta.metode == "HEAD") j.isi = {};
   s.keluar_kepala = std::move(k);
   s.keluar = std::move(j);
   s.terkirim = 0;
@@ -200,14 +213,31 @@ void layani_lengkap(Sambungan& s, const AturanPeladen& aturan) {
     s.minta.badan.assign(s.masuk, 0, s.panjang_badan);
     s.masuk = s.masuk.substr(s.panjang_badan);
   }
-  siapkan_kirim(s, aturan.layani(s.minta), aturan, false);
+  Jawaban j;
+  if (s.minta.metode == "HEAD") {
+    // Answered as a GET of the same page would be; only its body stays home.
+    Permintaan get = s.minta;
+    get.metode = "GET";
+    j = aturan.layani(get);
+  } else {
+    j = aturan.layani(s.minta);
+  }
+  siapkan_kirim(s, std::move(j), aturan, false);
 }
 
+// The buffer grows with what arrives, never with what the head claims.
 void mulai_badan(Sambungan& s, const AturanPeladen& aturan) {
   if (s.masuk.size() >= s.panjang_badan) return layani_lengkap(s, aturan);
   s.tahap = Tahap::badan;
-  s.tenggat = Jam::now() + BATAS_DIAM;
-  s.masuk.reserve(s.panjang_badan);
+  const auto kini = Jam::now();
+  s.tenggat_badan = kini + BATAS_BADAN_DASAR + std::chrono::seconds(s.panjang_badan / LAJU_BADAN_MIN);
+  s.tenggat = std::min(kini + BATAS_DIAM, s.tenggat_badan);
+}
+
+bool kepala_berulang(const Permintaan& m) {
+  return std::any_of(std::begin(KEPALA_TUNGGAL), std::end(KEPALA_TUNGGAL), [&](std::string_view nama) {
+    return std::count_if(m.kepala.begin(), m.kepala.end(), [&](const auto& k) { return k.first == nama; }) > 1;
+  });
 }
 
 // The head is `s.masuk[0, akhir)`, its blank line ends at `sesudah`.
@@ -217,6 +247,7 @@ void kepala_lengkap(Sambungan& s, const AturanPeladen& aturan, std::size_t akhir
     return tolak(s, aturan, STATUS_TIDAK_SAH, "Permintaan tidak sah.");
   s.masuk.erase(0, sesudah);
   s.tutup_sesudah = tutup;
+  if (kepala_berulang(s.minta)) return tolak(s, aturan, STATUS_TIDAK_SAH, "Kepala permintaan berulang.");
   if (s.minta.ada_kepala("transfer-encoding"))
     return tolak(s, aturan, STATUS_TIDAK_DIDUKUNG, "Badan permintaan harus berpanjang tetap.");
   const auto panjang = urai_panjang(s.minta.nilai_kepala("content-length"));
@@ -275,6 +306,7 @@ void baca(Sambungan& s, const AturanPeladen& aturan) {
       return;
     }
     s.masuk.append(potongan, static_cast<std::size_t>(n));
+    s.aktif = Jam::now();
     if (s.tahap == Tahap::kepala) {
       if (!s.kepala_mulai) {
         s.kepala_mulai = true;
@@ -284,7 +316,7 @@ void baca(Sambungan& s, const AturanPeladen& aturan) {
     } else if (s.masuk.size() >= s.panjang_badan) {
       layani_lengkap(s, aturan);
     } else {
-      s.tenggat = Jam::now() + BATAS_DIAM;
+      s.tenggat = std::min(s.aktif + BATAS_DIAM, s.tenggat_badan);
     }
   }
 }
@@ -331,7 +363,7 @@ void terima(int fd_dengar, std::list<Sambungan>& daftar) {
     if (daftar.size() >= MAKS_SAMBUNGAN) {
       auto tertua = daftar.end();
       for (auto it = daftar.begin(); it != daftar.end(); ++it)
-        if (it->tahap == Tahap::kepala && !it->selesai && (tertua == daftar.end() || it->dibuka < tertua->dibuka))
+        if (it->tahap != Tahap::tulis && !it->selesai && (tertua == daftar.end() || it->aktif < tertua->aktif))
           tertua = it;
       if (tertua == daftar.end()) {
         tutup_fd(fd);
@@ -346,8 +378,8 @@ void terima(int fd_dengar, std::list<Sambungan>& daftar) {
     ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &ya, sizeof ya);
     Sambungan& s = daftar.emplace_back();
     s.fd = fd;
-    s.dibuka = Jam::now();
-    s.tenggat = s.dibuka + BATAS_DIAM;
+    s.aktif = Jam::now();
+    s.tenggat = s.aktif + BATAS_DIAM;
   }
 }
 

@@ -2,6 +2,7 @@
 // connection, so a client that trickles or floods its request never holds up
 // another. A request head must arrive whole within a few seconds and within
 // fixed line and head sizes; the harness checks it before any body is read.
+// A body must arrive whole within a deadline set by its length.
 #pragma once
 
 #include <functional>

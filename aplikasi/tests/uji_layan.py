@@ -5,7 +5,10 @@ Starts the built harness, keeps sixteen clients trickling their request heads,
 several more flooding it with heads that never end and hundreds that say
 nothing, and checks that a request with the token is still answered at once,
 that the floods are cut off without the harness's memory following them, that
-the trickling clients are closed, and that SIGTERM still stops it.
+the trickling clients are closed, and that SIGTERM still stops it. Then the
+same for bodies: one dribbled byte by byte is cut off by its deadline, large
+claimed lengths reserve no memory, and connections stalled in their bodies
+make way for a new client.
 
     uji_layan.py build/poltevra-layan
 """
@@ -31,12 +34,27 @@ BANJIR = 256 << 20
 POTONGAN = 64 << 10
 # What the harness may grow by while all of it goes on.
 TUMBUH_RSS_MAKS = 64 << 20
-BATAS_JAWAB = 2.0
+# "At once" on a loaded machine, yet well below what one held-up client
+# would cost (its head deadline, 5 s, for each of the trickling ones).
+BATAS_JAWAB = 4.0
+# Reading an answer that is surely coming: sized for a loaded two-core
+# machine, it only bounds a harness that never answers.
+BATAS_BACA = 120.0
 # Head deadline and margin: the trickling clients must be gone by then.
 BATAS_TUTUP_LAMBAT = 15.0
 BATAS_HENTI = 5.0
 # A flood that is neither taken nor cut off for this long has been left hanging.
 BATAS_BANJIR = 30.0
+# A body's whole deadline for a small body, and the margin the check allows.
+BATAS_BADAN = 10.0
+BATAS_TUTUP_BADAN = 25.0
+JEDA_TETES = 0.5
+# Bodies claimed at the largest length the harness takes, one byte sent.
+KLAIM_BESAR = 8
+KLAIM = 512 << 20
+TUMBUH_VM_MAKS = 256 << 20
+# Connections stalled in their bodies: more than the harness keeps open.
+KLIEN_BADAN_MACET = 160
 
 gagal = []
 
@@ -47,12 +65,21 @@ def periksa(syarat, pesan):
         print("GAGAL:", pesan, flush=True)
 
 
-def rss(pid):
+def status_proses(pid, kunci):
+    """A size from /proc/PID/status ("VmRSS", "VmSize"), in bytes."""
     with open(f"/proc/{pid}/status") as f:
         for baris in f:
-            if baris.startswith("VmRSS:"):
+            if baris.startswith(kunci + ":"):
                 return int(baris.split()[1]) * 1024
     return 0
+
+
+def rss(pid):
+    return status_proses(pid, "VmRSS")
+
+
+def vm(pid):
+    return status_proses(pid, "VmSize")
 
 
 def sambung(port, batas=10):
@@ -61,7 +88,7 @@ def sambung(port, batas=10):
     return s
 
 
-def baca_habis(s, batas=10.0):
+def baca_habis(s, batas=BATAS_BACA):
     """Everything the harness sends until it closes (or the time runs out)."""
     s.settimeout(batas)
     isi = b""
@@ -76,26 +103,37 @@ def baca_habis(s, batas=10.0):
     return isi
 
 
-def lambat(port, host, hasil, i):
-    """Trickles a head one line at a time until the harness closes it."""
+def menetes(port, awal, potongan, jeda, batas):
+    """Sends `awal`, then `potongan(n)` each `jeda` seconds until the harness
+    closes (or four times `batas` has passed); the seconds it took and what
+    came back."""
     s = sambung(port)
     mulai = time.monotonic()
+    jawab = b""
     try:
-        s.sendall(f"GET / HTTP/1.1\r\nHost: {host}\r\n".encode())
-        for n in range(int(BATAS_TUTUP_LAMBAT * 4 / JEDA_LAMBAT)):
-            time.sleep(JEDA_LAMBAT)
-            s.sendall(f"X-Lambat-{n}: {n}\r\n".encode())
+        s.sendall(awal)
+        for n in range(int(batas * 4 / jeda)):
+            time.sleep(jeda)
+            s.sendall(potongan(n))
             s.settimeout(0.001)
             try:
-                if s.recv(65536) == b"":
+                p = s.recv(65536)
+                jawab += p
+                if p == b"":
                     break
             except socket.timeout:
                 pass
             s.settimeout(10)
     except OSError:
         pass
-    hasil[i] = time.monotonic() - mulai
     s.close()
+    return time.monotonic() - mulai, jawab
+
+
+def lambat(port, host, hasil, i):
+    """Trickles a head one line at a time until the harness closes it."""
+    awal = f"GET / HTTP/1.1\r\nHost: {host}\r\n".encode()
+    hasil[i], _ = menetes(port, awal, lambda n: f"X-Lambat-{n}: {n}\r\n".encode(), JEDA_LAMBAT, BATAS_TUTUP_LAMBAT)
 
 
 def banjir(port, awal, isi_ulang, hasil, nama):
@@ -117,6 +155,11 @@ def banjir(port, awal, isi_ulang, hasil, nama):
         pass
     hasil[nama] = diputus
     s.close()
+
+
+def tetes(port, kepala, hasil):
+    """Sends a head, then its body one byte at a time until the harness closes."""
+    hasil["detik"], hasil["jawab"] = menetes(port, kepala, lambda n: b"a", JEDA_TETES, BATAS_TUTUP_BADAN)
 
 
 def minta(port, kepala, badan=b""):
@@ -226,6 +269,8 @@ def uji(anak):
     tumbuh = rss(anak.pid) - rss_awal
     periksa(tumbuh < TUMBUH_RSS_MAKS, f"memori harness tumbuh {tumbuh >> 20} MiB")
 
+    uji_badan(anak, port, host, kuki, post_perintah, perintah)
+
     # Refused on their head alone, before any body.
     kasus_tolak = [
         ("badan tanpa token", f"POST /perintah HTTP/1.1\r\nHost: {host}\r\nContent-Length: {1 << 40}\r\n\r\n", 403),
@@ -241,10 +286,40 @@ def uji(anak):
             501,
         ),
         ("kepala terlipat", f"GET / HTTP/1.1\r\nHost: {host}\r\n {kuki}\r\n", 400),
+        # Which length, address or page was meant is left to no guess: a
+        # request hidden in a body must never run as the next one.
+        (
+            "dua panjang badan berbeda",
+            f"POST /perintah HTTP/1.1\r\nHost: {host}\r\n{kuki}Content-Length: 0\r\nContent-Length: 5\r\n\r\n",
+            400,
+        ),
+        (
+            "dua panjang badan sama",
+            f"POST /perintah HTTP/1.1\r\nHost: {host}\r\n{kuki}Content-Length: 5\r\nContent-Length: 5\r\n\r\n",
+            400,
+        ),
+        ("dua host", f"GET / HTTP/1.1\r\nHost: {host}\r\nHost: contoh.test\r\n{kuki}\r\n", 400),
+        (
+            "dua origin",
+            f"GET / HTTP/1.1\r\nHost: {host}\r\nOrigin: http://{host}\r\nOrigin: http://contoh.test\r\n{kuki}\r\n",
+            400,
+        ),
     ]
     for nama, kepala_tolak, status in kasus_tolak:
         jawab = minta(port, kepala_tolak.encode())
         periksa(jawab.startswith(f"HTTP/1.1 {status} ".encode()), f"{nama}: {jawab[:60]!r}")
+
+    # HEAD: the head of the GET answer, its length included, and no body, so
+    # the answer after it on the same connection is read right.
+    get = f"GET /js/host.js HTTP/1.1\r\nHost: {host}\r\n{kuki}\r\n"
+    jawab_get = minta(port, get.replace("\r\n\r\n", "\r\nConnection: close\r\n\r\n").encode())
+    jawab = minta(port, get.replace("GET", "HEAD", 1).encode() + get.replace("\r\n\r\n", "\r\nConnection: close\r\n\r\n").encode())
+    kepala_head, _, sisa = jawab.partition(b"\r\n\r\n")
+    panjang_get = [b for b in jawab_get.split(b"\r\n") if b.lower().startswith(b"content-length:")]
+    periksa(kepala_head.startswith(b"HTTP/1.1 200 OK"), f"HEAD tidak dijawab: {jawab[:60]!r}")
+    periksa(bool(panjang_get) and panjang_get[0] in kepala_head.split(b"\r\n"), "HEAD tidak menyebut panjang jawaban GET")
+    periksa(sisa.startswith(b"HTTP/1.1 200 OK"), f"HEAD dijawab dengan badan: {sisa[:60]!r}")
+    periksa(sisa.partition(b"\r\n\r\n")[2] == jawab_get.partition(b"\r\n\r\n")[2], "jawaban sesudah HEAD terbaca salah")
 
     # A client in the middle of its head does not hold the harness up.
     tertahan = sambung(port)
@@ -256,6 +331,48 @@ def uji(anak):
     except subprocess.TimeoutExpired:
         periksa(False, f"harness tidak berhenti {BATAS_HENTI} detik setelah SIGTERM")
     tertahan.close()
+
+
+def uji_badan(anak, port, host, kuki, post_perintah, perintah):
+    # A body dribbled one byte at a time never completes: the harness cuts it
+    # off by its deadline, not after every byte's idle limit.
+    hasil_tetes = {}
+    kepala_tetes = (
+        f"POST /perintah HTTP/1.1\r\nHost: {host}\r\n{kuki}Content-Length: 1000\r\n\r\n"
+    ).encode()
+    utas_tetes = threading.Thread(target=tetes, args=(port, kepala_tetes, hasil_tetes))
+    utas_tetes.start()
+
+    # Large claimed lengths with a byte each: nothing is reserved for them.
+    vm_awal = vm(anak.pid)
+    klaim = []
+    for _ in range(KLAIM_BESAR):
+        s = sambung(port)
+        s.sendall(f"POST /perintah HTTP/1.1\r\nHost: {host}\r\n{kuki}Content-Length: {KLAIM}\r\n\r\na".encode())
+        klaim.append(s)
+    # Answered only once every claim has been read, so the claims are in hand.
+    periksa(b'"contoh"' in minta(port, post_perintah(perintah), perintah), "permintaan sesudah klaim tidak dijawab")
+    tumbuh = vm(anak.pid) - vm_awal
+    periksa(tumbuh < TUMBUH_VM_MAKS, f"{KLAIM_BESAR} klaim badan {KLAIM >> 20} MiB memesan {tumbuh >> 20} MiB")
+
+    # Connections stalled in their bodies, more than the harness keeps: the
+    # newest client is still served, the stalled ones that wait longest go.
+    macet = []
+    for _ in range(KLIEN_BADAN_MACET):
+        s = sambung(port)
+        s.sendall(f"POST /perintah HTTP/1.1\r\nHost: {host}\r\n{kuki}Content-Length: 100\r\n\r\na".encode())
+        macet.append(s)
+    jawab = minta(port, post_perintah(perintah), perintah)
+    periksa(b'"contoh"' in jawab, f"klien baru tidak dilayani di antara badan yang macet: {jawab[:80]!r}")
+    for s in klaim + macet:
+        s.close()
+
+    utas_tetes.join()
+    periksa(
+        hasil_tetes.get("detik", BATAS_TUTUP_BADAN) < BATAS_TUTUP_BADAN,
+        f"badan yang menetes tidak diputus tepat waktu: {hasil_tetes.get('detik')}",
+    )
+    periksa(hasil_tetes.get("jawab") == b"", f"badan yang menetes dijawab: {hasil_tetes.get('jawab', b'')[:60]!r}")
 
 
 if __name__ == "__main__":

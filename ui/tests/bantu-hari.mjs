@@ -12,6 +12,7 @@ import { fileURLToPath } from "node:url";
 import { promisify } from "node:util";
 import { proyekBaru, mesin, jawabDialog, tungguJawaban, tungguKiriman, kiriman, pita, bukaDariPita } from "./bantu.mjs";
 import * as edisi from "./bantu-hari-edisi.mjs";
+import { KUNCI_LO } from "./bantu-lo.mjs";
 
 const jalankan = promisify(execFile);
 const AKAR = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "..", "..");
@@ -406,12 +407,15 @@ export async function langkahEdisi(page, ctx) {
 // The engine tests' workbook checker, run on the files the screens wrote:
 // package and formula references, then every formula's value recalculated
 // by LibreOffice against the cached one, with a copy whose cache was altered
-// to prove the recalculation ran. Prints {salah, rumus, angka}.
+// to prove the recalculation ran. Prints {salah, rumus, angka}. LibreOffice
+// runs under the lock every screen test's conversion takes (bantu-lo.mjs), and
+// once more with a fresh profile when it fails.
 const SKRIP_PERIKSA = `
 import json, os, shutil, subprocess, sys, tempfile
 sys.path.insert(0, sys.argv[1])
 import periksa_buku as p
-buku = sys.argv[2:]
+kunci = sys.argv[2]
+buku = sys.argv[3:]
 salah = []
 for b in buku:
     salah += ["%s: %s" % (os.path.basename(b), s) for s in p.periksa_paket(b) + p.periksa_rujukan(b) + p.periksa_grafik(b)]
@@ -419,14 +423,20 @@ soffice = shutil.which("soffice") or shutil.which("libreoffice")
 rumus, angka = {}, {}
 with tempfile.TemporaryDirectory(prefix="poltevra-hari-buku-") as tmp:
     kontrol = p.buat_kontrol(buku[0], os.path.join(tmp, "kontrol_cache_salah.xlsx"))
-    profil = os.path.join(tmp, "profil")
-    os.makedirs(os.path.join(profil, "user"))
-    with open(os.path.join(profil, "user", "registrymodifications.xcu"), "w") as f:
-        f.write(p.PROFIL_HITUNG_ULANG)
     ods = os.path.join(tmp, "ods")
     masuk = buku + ([kontrol] if kontrol else [])
-    r = subprocess.run([soffice, "--headless", "--norestore", "--nologo", "-env:UserInstallation=file://" + profil,
-                        "--convert-to", "fods", "--outdir", ods] + masuk, capture_output=True, text=True, timeout=p.BATAS_WAKTU_LO)
+    for coba in (1, 2):
+        profil = os.path.join(tmp, "profil%d" % coba)
+        os.makedirs(os.path.join(profil, "user"))
+        with open(os.path.join(profil, "user", "registrymodifications.xcu"), "w") as f:
+            f.write(p.PROFIL_HITUNG_ULANG)
+        r = subprocess.run(["flock", kunci, soffice, "--headless", "--norestore", "--nologo",
+                            "-env:UserInstallation=file://" + profil, "--convert-to", "fods", "--outdir", ods] + masuk,
+                           capture_output=True, text=True, timeout=p.BATAS_WAKTU_LO)
+        if r.returncode == 0:
+            break
+        if coba == 2:
+            salah.append("LibreOffice gagal dua kali, tiap kali dengan profil baru (kode %d): %s" % (r.returncode, r.stderr.strip()))
     for b in masuk:
         hasil = os.path.join(ods, os.path.splitext(os.path.basename(b))[0] + ".fods")
         if not os.path.exists(hasil):
@@ -460,7 +470,7 @@ export async function eksporBuku(page, ctx) {
   await page.waitForSelector("#layar[data-layar=laporan] [data-aksi=excel]");
   const lengkap = await eksporLewatLayar(page, "excel", path.join(ctx.folder, `RAB ${ctx.edisi}`), "Excel");
   const boq = await eksporLewatLayar(page, "boq", path.join(ctx.folder, `BoQ tender ${ctx.edisi}`), "BoQ");
-  const { stdout } = await jalankan("python3", ["-c", SKRIP_PERIKSA, ALAT_BUKU, lengkap, boq], { timeout: 400_000, maxBuffer: 64 << 20 });
+  const { stdout } = await jalankan("python3", ["-c", SKRIP_PERIKSA, ALAT_BUKU, KUNCI_LO, lengkap, boq], { timeout: 700_000, maxBuffer: 64 << 20 });
   const hasil = JSON.parse(stdout);
   assert.deepEqual(hasil.salah, []);
   assert.ok(hasil.kontrol, "tidak ada rumus untuk salinan kontrol");

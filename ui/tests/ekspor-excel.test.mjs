@@ -4,15 +4,12 @@
 // (its first sheet converted to CSV names the project).
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFile } from 'node:child_process';
 import { mkdtemp, readFile, readdir, rm, stat } from 'node:fs/promises';
 import os from 'node:os';
 import path from 'node:path';
-import { promisify } from 'node:util';
 import { siapkan, mesin, jawabDialog, teksToast } from './bantu.mjs';
 import { bukaLayar } from './bantu-rab.mjs';
-
-const jalankan = promisify(execFile);
+import { jalankanLo, soffice } from './bantu-lo.mjs';
 const NAMA = 'Peningkatan Jalan Ciwidey - Rancabali';
 
 let uji;
@@ -27,18 +24,6 @@ after(async () => {
   await uji?.tutup();
   if (folder) await rm(folder, { recursive: true, force: true });
 });
-
-async function soffice() {
-  for (const n of ['soffice', 'libreoffice']) {
-    try {
-      await jalankan('which', [n]);
-      return n;
-    } catch {
-      // try the next name
-    }
-  }
-  return null;
-}
 
 describe('ekspor Excel dari layar laporan', () => {
   it('proyek contoh jalan: berkas tiba di jalur pilihan dan terbuka di LibreOffice', async () => {
@@ -62,9 +47,8 @@ describe('ekspor Excel dari layar laporan', () => {
 
     const lo = await soffice();
     if (!lo) return;
-    const profil = path.join(folder, 'profil');
     const keluar = path.join(folder, 'csv');
-    await jalankan(lo, ['--headless', '--norestore', `-env:UserInstallation=file://${profil}`, '--convert-to', 'csv', '--outdir', keluar, berkas], { timeout: 180_000 });
+    await jalankanLo(lo, ['--convert-to', 'csv', '--outdir', keluar, berkas]);
     assert.deepEqual(await readdir(keluar), ['RAB jalan.csv']);
     const csv = await readFile(path.join(keluar, 'RAB jalan.csv'), 'utf8');
     assert.match(csv, new RegExp(`Pekerjaan : ${NAMA}`));

@@ -13,8 +13,9 @@ import path from "node:path";
 import { siapkan } from "./bantu.mjs";
 import * as hari from "./bantu-hari.mjs";
 
-// A whole day on a loaded machine; LibreOffice alone may take a minute.
-const SEHARI = 8 * 60_000;
+// A whole day on a loaded two-core machine; its workbook check may wait
+// behind other test files' LibreOffice runs, which go one at a time.
+const SEHARI = 20 * 60_000;
 
 // Per edition: the project, the resource priced from a shop survey, the
 // library search, the line of the owner's bill of quantities, the contract

@@ -221,13 +221,16 @@ describe("pemetaan dan kirim ke RAB", () => {
 });
 
 describe("kemajuan impor", () => {
-  // The reader's WebAssembly held back as on a slow machine: during the wait
-  // the bar moves and counts the seconds, and never goes back.
+  // The reader's WebAssembly held back as on a slow machine, until the bar
+  // has been seen counting the seconds: during the wait the bar moves and
+  // counts, and never goes back. Every change of the bar is recorded as it
+  // happens, not sampled, so a busy machine loses none.
   it("bilah kemajuan bergerak selama pembaca IFC disiapkan, lalu melalui langkah bacaan", async () => {
-    const TAHAN_MS = 3000;
     const p2 = await r.halaman("ck");
+    let lepas;
+    const dilepas = new Promise((ok) => (lepas = ok));
     await p2.context().route(/web-ifc.*\.wasm$/, async (rute) => {
-      await new Promise((ok) => setTimeout(ok, TAHAN_MS));
+      await dilepas;
       await rute.continue();
     });
     const lama = page;
@@ -236,26 +239,40 @@ describe("kemajuan impor", () => {
       await proyekBaru(page, { nama: "Gedung Serbaguna Desa Sukamaju" });
       await page.evaluate(() => window.poltevra.buka("ifc"));
       await page.waitForSelector("#layar .ifc-kosong");
-      // What the bar said, each change once, read as often as a person would see it.
       await page.evaluate(() => {
         window.catatanKemajuan = [];
-        setInterval(() => {
+        const catat = () => {
           const el = document.querySelector("#layar .ifc-progres");
           if (!el || el.hidden) return;
           const teks = el.querySelector("span").textContent;
           const c = window.catatanKemajuan;
           if (c[c.length - 1]?.teks !== teks) c.push({ teks, lebar: el.querySelector(".isi").style.width });
-        }, 50);
+        };
+        new MutationObserver(catat).observe(document.querySelector("#layar"), {
+          subtree: true,
+          childList: true,
+          characterData: true,
+          attributes: true,
+        });
       });
-      await impor("kasus-gedung.ifc");
+      const selesai = impor("kasus-gedung.ifc");
+      // Four changes over two counted seconds while the reader waits.
+      await page.waitForFunction(
+        () => {
+          const siap = window.catatanKemajuan.filter((c) => c.teks.startsWith("Menyiapkan pembaca IFC…"));
+          return siap.length >= 4 && new Set(siap.map((c) => /(\d+) detik/.exec(c.teks)?.[1]).filter(Boolean)).size >= 2;
+        },
+        null,
+        { timeout: BATAS_BACA },
+      );
+      lepas();
+      await selesai;
       const catatan = await page.evaluate(() => window.catatanKemajuan);
       const persen = catatan.map((c) => Number(/ · (\d+)%$/.exec(c.teks)?.[1]));
       assert.ok(persen.every((x) => Number.isFinite(x)), JSON.stringify(catatan));
       for (let i = 1; i < persen.length; i++) assert.ok(persen[i] >= persen[i - 1], JSON.stringify(catatan));
       for (const c of catatan) assert.equal(c.lebar, /(\d+)%$/.exec(c.teks)[1] + "%");
       const siap = catatan.filter((c) => c.teks.startsWith("Menyiapkan pembaca IFC…"));
-      const detik = new Set(siap.map((c) => /(\d+) detik/.exec(c.teks)?.[1]).filter(Boolean));
-      assert.ok(siap.length >= 4 && detik.size >= 2, JSON.stringify(siap));
       assert.ok(new Set(siap.map((c) => c.lebar)).size >= 3, JSON.stringify(siap));
       // The read's own steps follow, up to storing the model.
       const teks = catatan.map((c) => c.teks);
@@ -263,6 +280,7 @@ describe("kemajuan impor", () => {
         assert.ok(teks.some((t) => t.startsWith(langkah)), langkah + " " + JSON.stringify(teks));
       assert.deepEqual(page.galat, []);
     } finally {
+      lepas();
       page = lama;
       await p2.context().close();
     }

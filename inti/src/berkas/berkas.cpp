@@ -1,10 +1,14 @@
 #include "berkas/berkas.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
 
 #include "berkas/ekspor.h"
 #include "berkas/impor.h"
@@ -68,6 +72,81 @@ Hasil<ProyekTerbuka> buka_versi2(const Edisi& edisi, const std::string& jalur) {
                          " proyek; yang dibuka proyek yang terakhir aktif.");
   return ProyekTerbuka{AsalVersi2{lama->total_tercatat, jalur, lama->versi_app, std::move(peringatan)},
                        ambil_teks(*jawab, "id").value_or(""), std::move(*kerja)};
+}
+
+// ---------------------------------------------------------------- the save's copy
+
+// Beside the copy SQLite may leave its rollback journal.
+constexpr std::string_view AKHIRAN_JURNAL = "-journal";
+// A folder is looked through this far for leftovers, no further.
+constexpr std::size_t MAKS_ENTRI_DIPERIKSA = 10000;
+// Tries at taking the copy's name while a tidying elsewhere removes it.
+constexpr int MAKS_COBA_KUNCI = 8;
+
+bool inode_sama(int fd, const std::string& jalur) {
+  struct stat a {}, b {};
+  return ::fstat(fd, &a) == 0 && ::lstat(jalur.c_str(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// The save's copy, new and empty, held under an exclusive lock from its
+// creation to the rename: whoever tidies a folder leaves a locked copy
+// alone, and removes a name only while holding the lock of what it names.
+struct SalinanTerkunci {
+  int fd = -1;
+  SalinanTerkunci() = default;
+  SalinanTerkunci(const SalinanTerkunci&) = delete;
+  SalinanTerkunci& operator=(const SalinanTerkunci&) = delete;
+  ~SalinanTerkunci() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+std::optional<std::string> kunci_salinan(const std::string& sementara, SalinanTerkunci& salinan) {
+  const std::string jurnal = sementara + std::string(AKHIRAN_JURNAL);
+  for (int coba = 0; coba < MAKS_COBA_KUNCI; ++coba) {
+    // A copy left by a save cut short goes, and its journal with it: played
+    // back into the new copy, that journal would damage it.
+    if (::unlink(sementara.c_str()) != 0 && errno != ENOENT) return teks_galat_sistem(errno);
+    ::unlink(jurnal.c_str());
+    const int fd = ::open(sementara.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (fd < 0) {
+      if (errno == EEXIST) continue;
+      return teks_galat_sistem(errno);
+    }
+    if (::flock(fd, LOCK_EX) == 0 && inode_sama(fd, sementara)) {
+      salinan.fd = fd;
+      return std::nullopt;
+    }
+    ::close(fd);
+  }
+  return std::string("berkas sementara sedang dipakai program lain.");
+}
+
+// The copy and journal at `sementara` when no save holds them.
+void hapus_sisa(const std::string& sementara) {
+  const std::string jurnal = sementara + std::string(AKHIRAN_JURNAL);
+  const int fd = ::open(sementara.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  if (fd < 0) {
+    // A journal without its copy belongs to no save.
+    if (errno == ENOENT) ::unlink(jurnal.c_str());
+    return;
+  }
+  if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && inode_sama(fd, sementara)) {
+    ::unlink(jurnal.c_str());
+    ::unlink(sementara.c_str());
+  }
+  ::close(fd);
+}
+
+// The copy a leftover of `nama` is, when it is one: "X.<project extension>.menyimpan"
+// or its journal.
+std::optional<std::string> salinan_sisa(std::string nama) {
+  if (nama.ends_with(AKHIRAN_JURNAL)) nama.resize(nama.size() - AKHIRAN_JURNAL.size());
+  if (!nama.ends_with(AKHIRAN_SEMENTARA)) return std::nullopt;
+  const std::string_view berkas = std::string_view(nama).substr(0, nama.size() - AKHIRAN_SEMENTARA.size());
+  for (const Edisi& e : tabel_edisi())
+    if (berkas.size() > e.ekstensi.size() + 1 && berkas.ends_with("." + e.ekstensi)) return nama;
+  return std::nullopt;
 }
 
 // The summary row of a saved file, from the estimate's figures.
@@ -175,7 +254,19 @@ Hasil<ProyekTerbuka> berkas_baru(const Edisi& edisi, const json& args) {
   return ProyekTerbuka{AsalBaru{}, std::move(id), std::move(*db)};
 }
 
+void bersihkan_sisa_simpan(const std::filesystem::path& folder) {
+  std::error_code ec;
+  std::filesystem::directory_iterator it(folder.empty() ? "." : folder, ec), akhir;
+  std::vector<std::string> sisa;
+  for (std::size_t n = 0; !ec && it != akhir && n < MAKS_ENTRI_DIPERIKSA; it.increment(ec), ++n)
+    if (auto s = salinan_sisa(it->path().filename().string())) sisa.push_back((it->path().parent_path() / *s).string());
+  std::sort(sisa.begin(), sisa.end());
+  sisa.erase(std::unique(sisa.begin(), sisa.end()), sisa.end());
+  for (const std::string& s : sisa) hapus_sisa(s);
+}
+
 Hasil<ProyekTerbuka> berkas_buka(const Edisi& edisi, const std::string& jalur) {
+  bersihkan_sisa_simpan(std::filesystem::path(jalur).parent_path());
   if (!berkas_biasa(jalur)) return gagal(std::string(PESAN_BUKAN_PROYEK_V3));
   if (berkas_berkode_asing(jalur)) return gagal(std::string(PESAN_SKEMA_ASING));
   JenisBerkas jenis = kenali_berkas(jalur);
@@ -209,9 +300,11 @@ HasilKosong berkas_simpan(ProyekTerbuka& proyek, const std::string& tujuan) {
     return gagal(
         "Berkas tujuan adalah berkas Poltevra versi 2.x. Simpan dengan nama lain agar berkas lama tetap utuh.");
   const std::string sementara = tujuan + std::string(AKHIRAN_SEMENTARA);
-  ::unlink(sementara.c_str());
+  SalinanTerkunci salinan;
+  if (auto g = kunci_salinan(sementara, salinan)) return gagal(pesan_gagal_tulis("Gagal menyimpan: ", *g));
   // Every way out before the rename removes the copy: one cut short by a
-  // full disk, a failed step, an exception.
+  // full disk, a failed step, an exception. Declared after the lock, so it
+  // runs while the lock is still held.
   struct HapusSementara {
     const std::string& jalur;
     bool dipindah = false;

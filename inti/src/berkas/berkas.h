@@ -2,6 +2,7 @@
 // opening a project file into memory and saving the working database.
 #pragma once
 
+#include <filesystem>
 #include <string>
 
 #include "dasar/db.h"
@@ -27,6 +28,9 @@ std::optional<std::string> nilai_cacat_baru(const std::vector<NilaiCacat>& sesud
 Hasil<ProyekTerbuka> berkas_baru(const Edisi& edisi, const json& args);
 // Loads a project file into a working database; the file itself is only read.
 Hasil<ProyekTerbuka> berkas_buka(const Edisi& edisi, const std::string& jalur);
+// Removes what saves cut short left in `folder` (a project file's temporary
+// copy and its journal); a copy a running save holds is left alone.
+void bersihkan_sisa_simpan(const std::filesystem::path& folder);
 // Writes the working database to `tujuan` through a temporary copy with the
 // "ringkas" summary; on success the project's origin becomes that file.
 HasilKosong berkas_simpan(ProyekTerbuka& proyek, const std::string& tujuan);

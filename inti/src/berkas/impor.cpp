@@ -264,6 +264,16 @@ std::vector<KataKunci> kata_nama(std::string_view nama) {
   return kata;
 }
 
+// Old files named the unskilled labourer as they liked; every one of these
+// names the library's "Pekerja", paid by the man-day.
+constexpr std::string_view SATUAN_TENAGA = "oh";
+constexpr std::array<std::string_view, 3> SEBUTAN_PEKERJA = {"pekerja", "buruh", "tenaga kerja"};
+
+bool sebutan_pekerja(std::string_view nama) {
+  const std::string n = normalkan_uraian(nama);
+  return std::find(SEBUTAN_PEKERJA.begin(), SEBUTAN_PEKERJA.end(), n) != SEBUTAN_PEKERJA.end();
+}
+
 // Whether an old file's price row names another resource than the library
 // now holds under its code (a road file's M02 "Pasir Pasang" where the annex
 // has M02 "Batu Kali"). Old names were written by hand and the libraries
@@ -273,6 +283,7 @@ std::vector<KataKunci> kata_nama(std::string_view nama) {
 bool sumber_daya_lain(std::string_view kode, std::string_view nama, std::string_view satuan, const SumberDaya& sd) {
   if (nama.empty() || nama == kode || sumber_daya_sama(nama, satuan, sd.nama, sd.satuan)) return false;
   if (!satuan.empty() && normalkan_satuan(satuan) != normalkan_satuan(sd.satuan)) return true;
+  if (normalkan_satuan(sd.satuan) == SATUAN_TENAGA && sebutan_pekerja(nama) && sebutan_pekerja(sd.nama)) return false;
   const auto a = kata_nama(nama), b = kata_nama(sd.nama);
   if (a.empty() || b.empty()) return false;
   return std::none_of(a.begin(), a.end(), [&](const KataKunci& x) {
@@ -401,18 +412,30 @@ struct Konversi {
     }
   }
 
+  // Every resource code the file or the library names: a price row, a
+  // library resource, a component of any of the file's own analyses.
+  std::unordered_set<std::string> kode_terpakai() const {
+    std::unordered_set<std::string> kode(sd_dipakai.isi);
+    for (const auto& [k, _] : harga_lama) kode.insert(k);
+    for (const auto& [k, _] : sumber_daya) kode.insert(k);
+    for (const json& a : larik(dok, "ahsp"))
+      for (const json& k : larik(a, "c")) kode.insert(teks_field(k, "k"));
+    return kode;
+  }
+
   // The codes the file uses for another resource than the library does now,
   // each given a code of its own that neither the file nor the library uses.
   void pisahkan_kode_lain() {
     std::vector<std::string> disebut;
+    std::unordered_set<std::string> terpakai = kode_terpakai();
     for (const std::string& kode : sd_dipakai.urutan) {
       auto h = harga_lama.find(kode);
       auto sd = sumber_daya.find(kode);
       if (h == harga_lama.end() || sd == sumber_daya.end()) continue;
       if (!sumber_daya_lain(kode, teks_field(*h->second, "n"), teks_field(*h->second, "s"), *sd->second)) continue;
       std::string baru;
-      for (std::size_t n = 1; baru.empty() || harga_lama.contains(baru) || sumber_daya.contains(baru); ++n)
-        baru = kode_dipisah(kode, n);
+      for (std::size_t n = 1; baru.empty() || terpakai.contains(baru); ++n) baru = kode_dipisah(kode, n);
+      terpakai.insert(baru);
       disebut.push_back(kode + " \"" + teks_field(*h->second, "n") + "\" (pustaka: \"" + sd->second->nama + "\") \u2192 " +
                         baru);
       kode_dipisahkan.emplace(kode, std::move(baru));

@@ -63,6 +63,7 @@ Hasil<uint64_t> nomor_berikut(std::string_view awalan, uint64_t n) {
 Hasil<bool> kode_dipakai_proyek(const Db& db, std::string_view proyek_id, std::string_view kode) {
   Kueri q(db,
           "SELECT EXISTS(SELECT 1 FROM harga WHERE proyek_id = ?1 AND kode = ?2)"
+          " OR EXISTS(SELECT 1 FROM ahsp_komp WHERE proyek_id = ?1 AND kode = ?2)"
           " OR EXISTS(SELECT 1 FROM harga_rincian WHERE proyek_id = ?1 AND kode = ?2)"
           " OR EXISTS(SELECT 1 FROM harga_rincian_atur WHERE proyek_id = ?1 AND kode = ?2)"
           " OR EXISTS(SELECT 1 FROM harga_sumber WHERE proyek_id = ?1 AND kode = ?2)"

@@ -42,8 +42,8 @@ Hasil<std::string> kode_berikut(PenomorKode& p);
 // project's price list and in every table keyed by component code, so that
 // moving a component into the library never meets an existing row.
 Hasil<std::string> buat_kode_komponen_pustaka(const Db& db, std::string_view proyek_id);
-// Whether a component code already keys a price row, breakdown, source or
-// local-content share of the project.
+// Whether a component code already keys a price row, analysis component,
+// breakdown, source or local-content share of the project.
 Hasil<bool> kode_dipakai_proyek(const Db& db, std::string_view proyek_id, std::string_view kode);
 // Moves a component to another code in every table keyed by component code,
 // so that it keeps its price, breakdown, sources and local-content share.

@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -264,7 +265,7 @@ TEST_F(BerkasUji, SimpanGagalMembiarkanBerkasLama) {
 
   // The temporary name is taken by a folder that cannot be removed: the copy fails.
   fs::create_directories(berkas + ".menyimpan/isi");
-  EXPECT_EQ(gagal_("berkas.simpan").rfind("Galat database: ", 0), 0u);
+  EXPECT_EQ(gagal_("berkas.simpan").rfind("Gagal menyimpan: ", 0), 0u);
   EXPECT_EQ(baca_berkas(berkas), isi_lama);
   EXPECT_TRUE(sesi().kotor);
   fs::remove_all(berkas + ".menyimpan");
@@ -277,6 +278,44 @@ TEST_F(BerkasUji, SimpanGagalMembiarkanBerkasLama) {
   EXPECT_TRUE(fs::is_directory(map + "/isi"));
   EXPECT_EQ(std::get<AsalVersi3>(sesi().proyek->asal).jalur, berkas);
   EXPECT_TRUE(sesi().kotor);
+}
+
+// What saves cut short left beside project files goes when a file of that
+// folder is opened; a copy a running save holds, and files of other kinds, stay.
+TEST_F(BerkasUji, SisaSimpanDibersihkanSaatFolderDibuka) {
+  baru("Gedung Sisa");
+  const std::string berkas = jalur("sisa.poltevra");
+  panggil("berkas.simpan", {{"jalur", berkas}});
+  const std::string isi = baca_berkas(berkas);
+  struct Berkas {
+    std::string nama;
+    bool tetap;
+  };
+  const std::vector<Berkas> kasus = {
+      {"sisa.poltevra.menyimpan", false},          {"sisa.poltevra.menyimpan-journal", false},
+      {"jalan.poltevrabm.menyimpan", false},       {"tanpa-salinan.poltevra.menyimpan-journal", false},
+      {"sedang.poltevra.menyimpan", true},         {"sedang.poltevra.menyimpan-journal", true},
+      {"laporan.xlsx.menyimpan", true},            {"catatan.menyimpan", true},
+  };
+  for (const auto& b : kasus) tulis_berkas(jalur(b.nama), isi);
+  // A save elsewhere holds its copy locked.
+  const int fd = ::open(jalur("sedang.poltevra.menyimpan").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+
+  panggil("berkas.tutup");
+  panggil("berkas.buka", {{"jalur", berkas}});
+  for (const auto& b : kasus) EXPECT_EQ(fs::exists(jalur(b.nama)), b.tetap) << b.nama;
+  ::close(fd);
+
+  // Once that save is gone, the next opening takes its copy too; a save
+  // itself leaves nothing behind.
+  panggil("proyek.ubah", {{"nama", "Gedung Sisa 2"}});
+  panggil("berkas.simpan");
+  EXPECT_EQ(panggil("berkas.buka", {{"jalur", berkas}, {"paksa", true}})["proyek"]["nama"], "Gedung Sisa 2");
+  EXPECT_FALSE(fs::exists(jalur("sedang.poltevra.menyimpan")));
+  EXPECT_FALSE(fs::exists(jalur("sedang.poltevra.menyimpan-journal")));
+  EXPECT_FALSE(fs::exists(berkas + ".menyimpan"));
 }
 
 TEST_F(BerkasUji, SimpanKeBerkasLamaDitolak) {

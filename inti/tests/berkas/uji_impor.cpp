@@ -435,6 +435,51 @@ TEST_F(Impor, KodeYangKiniBerartiSumberDayaLainDipisah) {
   EXPECT_DOUBLE_EQ(galian["hs"].get<double>(), harga_satuan_ahsp(jumlah_komponen(0.75, 120000), 10, 0));
 }
 
+// An own analysis already names "L.04-lama" without a price row: the moved
+// row takes the next free code, that component stays unpriced as the file
+// had it, and the project's total is the file's.
+TEST_F(Impor, KodeLamaYangSudahDipakaiKomponenTidakDiambil) {
+  json d = dokumen_dasar();
+  d["hsd"][1] = {{"k", "L.04"}, {"n", "Tukang batu"}, {"s", "OH"}, {"t", "A"}, {"h", 175000}};
+  d["ahsp"][0]["c"].push_back({{"k", "L.04"}, {"q", 0.2}});
+  d["ahsp"][0]["c"].push_back({{"k", "L.04-lama"}, {"q", 0.5}});
+  json j = impor(d);
+  EXPECT_EQ(baris("SELECT kode, nama, harga FROM harga WHERE kode LIKE 'L.04%' ORDER BY kode"),
+            json::parse(R"([["L.04", "Mandor", 0.0], ["L.04-lama", "L.04-lama", 0.0],
+                            ["L.04-lama2", "Tukang batu", 175000.0]])"));
+  EXPECT_EQ(baris("SELECT kode FROM ahsp_komp WHERE ahsp_kode = 'AS.01' AND kode LIKE 'L.04%' ORDER BY urut"),
+            json::parse(R"([["L.04-lama2"], ["L.04-lama"]])"));
+  EXPECT_NE(j["peringatan"].dump().find("\u2192 L.04-lama2"), std::string::npos) << j["peringatan"].dump();
+  // AS.01 as the file priced it: bricks, labourer and the mason, nothing for L.04-lama.
+  auto rab = hitung_rab(db, j["id"].get<std::string>());
+  ASSERT_TRUE(rab.ok());
+  const json& as01 = (*rab)["bagian"][1]["item"][0];
+  EXPECT_DOUBLE_EQ(as01["hs"].get<double>(), harga_satuan_ahsp(jumlah_komponen(70, 900) + jumlah_komponen(0.3, 120000) +
+                                                                   jumlah_komponen(0.2, 175000),
+                                                               10, 0));
+}
+
+// The old program let the labourer be named as the user liked: under the
+// library's code and unit, each of these is the library's "Pekerja", and the
+// library's analyses keep its price.
+TEST_F(Impor, SebutanPekerjaLainTetapSumberDayaYangSama) {
+  for (const char* nama : {"Buruh", "Tenaga kerja", "TENAGA  KERJA", "pekerja"}) {
+    SetUp();
+    json d = dokumen_dasar();
+    d["hsd"][0] = {{"k", "L.01"}, {"n", nama}, {"s", "OH"}, {"t", "A"}, {"h", 120000}};
+    json j = impor(d);
+    EXPECT_EQ(baris("SELECT kode, harga FROM harga WHERE kode LIKE 'L.01%'"), json::parse(R"([["L.01", 120000.0]])"))
+        << nama;
+    EXPECT_EQ(j["peringatan"].dump().find("kini berarti sumber daya lain"), std::string::npos) << nama;
+  }
+  // Another trade under the labourer's code still parts.
+  json d = dokumen_dasar();
+  d["hsd"][0] = {{"k", "L.01"}, {"n", "Tukang kayu"}, {"s", "OH"}, {"t", "A"}, {"h", 150000}};
+  SetUp();
+  impor(d);
+  EXPECT_EQ(hitung("SELECT count(*) FROM harga WHERE kode = 'L.01-lama'"), 1);
+}
+
 TEST_F(Impor, KodeTakDikenalJadiItemBebas) {
   json d = dokumen_dasar();
   d["rab"] = {{{"a", "X.1"}, {"b", "b1"}, {"v", 3}, {"u", "Pagar pengaman"}},

@@ -152,6 +152,11 @@ TEST(SimpanTahan, DibunuhKapanPunBerkasLamaAtauBaru) {
   }
   EXPECT_GT(jadi_lama, 0);
   EXPECT_GE(jadi_baru, JUMLAH_UTUH);
+
+  // The next opening in that folder tidies every copy and journal the killed saves left.
+  uji::panggil(*k, "berkas.buka", {{"jalur", asal}, {"paksa", true}});
+  for (const auto& e : fs::directory_iterator(folder.path()))
+    EXPECT_EQ(e.path().string().find(".menyimpan"), std::string::npos) << e.path();
 }
 
 }  // namespace

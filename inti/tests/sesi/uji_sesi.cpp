@@ -595,30 +595,36 @@ std::string harga_komponen(const Db& db, const char* ahsp, const char* kode) {
   return uji::baris_teks(db, sql.c_str());
 }
 
+// A road project whose 2.2.(1) stands on the old codes, saved under an
+// earlier library; the id of its section.
+std::string isi_pasangan_batu_lama(inti::Keadaan& k) {
+  auto panggil = [&](std::string_view nama, const json& args = json::object()) { return uji::panggil(k, nama, args); };
+  EXPECT_TRUE(panggil("berkas.baru", {{"nama", "Jalan Lama"}, {"lokasi", "Kota Bandung"}, {"paksa", true}}).is_object());
+  const std::string bagian = panggil("bagian.tambah", {{"nama", "DIVISI 2 DRAINASE"}})["id"];
+  panggil("item.tambah", {{"bagian_id", bagian}, {"kode", "2.2.(1)"}, {"volume", 12}});
+  const Db& db = k.sesi.isi.proyek->koneksi;
+  EXPECT_FALSE(jalankan_sql(db, "DELETE FROM ahsp_komp WHERE ahsp_kode = '2.2.(1)'"));
+  EXPECT_FALSE(jalankan_sql(db, "DELETE FROM harga"));
+  int urut = 0;
+  for (const KomponenLama& c : PASANGAN_BATU_LAMA) {
+    EXPECT_FALSE(jalankan_sql(db,
+                              "INSERT INTO harga(proyek_id, kode, nama, satuan, jenis, harga, sumber, diubah) "
+                              "SELECT id, ?1, ?2, ?3, ?4, ?5, 'Diisi pengguna', '' FROM proyek",
+                              c.kode, c.nama, c.satuan, c.jenis, c.harga));
+    EXPECT_FALSE(jalankan_sql(db,
+                              "INSERT INTO ahsp_komp(proyek_id, ahsp_kode, urut, kode, koef) "
+                              "SELECT id, '2.2.(1)', ?1, ?2, ?3 FROM proyek",
+                              urut++, c.kode, c.koef));
+  }
+  EXPECT_FALSE(jalankan_sql(db, "UPDATE proyek SET pustaka = 'BM-2026.2'"));
+  return bagian;
+}
+
 TEST(SesiPustakaBerubah, KodeLamaYangKiniBerartiBahanLainTidakMenghargaiAnalisaBaru) {
   uji::FolderSementara folder;
   auto k = uji::keadaan("bm", folder.path());
   auto panggil = [&](std::string_view nama, const json& args = json::object()) { return uji::panggil(*k, nama, args); };
-  ASSERT_TRUE(panggil("berkas.baru", {{"nama", "Jalan Lama"}, {"lokasi", "Kota Bandung"}, {"paksa", true}}).is_object());
-  const std::string bagian = panggil("bagian.tambah", {{"nama", "DIVISI 2 DRAINASE"}})["id"];
-  panggil("item.tambah", {{"bagian_id", bagian}, {"kode", "2.2.(1)"}, {"volume", 12}});
-  {
-    const Db& db = k->sesi.isi.proyek->koneksi;
-    ASSERT_FALSE(jalankan_sql(db, "DELETE FROM ahsp_komp WHERE ahsp_kode = '2.2.(1)'"));
-    ASSERT_FALSE(jalankan_sql(db, "DELETE FROM harga"));
-    int urut = 0;
-    for (const KomponenLama& c : PASANGAN_BATU_LAMA) {
-      ASSERT_FALSE(jalankan_sql(db,
-                                "INSERT INTO harga(proyek_id, kode, nama, satuan, jenis, harga, sumber, diubah) "
-                                "SELECT id, ?1, ?2, ?3, ?4, ?5, 'Diisi pengguna', '' FROM proyek",
-                                c.kode, c.nama, c.satuan, c.jenis, c.harga));
-      ASSERT_FALSE(jalankan_sql(db,
-                                "INSERT INTO ahsp_komp(proyek_id, ahsp_kode, urut, kode, koef) "
-                                "SELECT id, '2.2.(1)', ?1, ?2, ?3 FROM proyek",
-                                urut++, c.kode, c.koef));
-    }
-    ASSERT_FALSE(jalankan_sql(db, "UPDATE proyek SET pustaka = 'BM-2026.2'"));
-  }
+  const std::string bagian = isi_pasangan_batu_lama(*k);
   const double total_lama = panggil("berkas.status")["total"].get<double>();
   ASSERT_GT(total_lama, 0);
   const std::string berkas = folder.berkas("jalan-lama.poltevrabm");
@@ -650,6 +656,33 @@ TEST(SesiPustakaBerubah, KodeLamaYangKiniBerartiBahanLainTidakMenghargaiAnalisaB
   const json lagi = panggil("berkas.buka", {{"jalur", berkas}, {"paksa", true}});
   EXPECT_FALSE(lagi.contains("pustaka_berubah"));
   EXPECT_DOUBLE_EQ(lagi["total"].get<double>(), total_lama);
+}
+
+// An analysis of the file already names "M02-lama", a component the file
+// never priced: the moved sand takes the next free code, so that component
+// stays unpriced and the file opens with its own total.
+TEST(SesiPustakaBerubah, KodeLamaYangSudahDipakaiKomponenTidakDiambil) {
+  uji::FolderSementara folder;
+  auto k = uji::keadaan("bm", folder.path());
+  auto panggil = [&](std::string_view nama, const json& args = json::object()) { return uji::panggil(*k, nama, args); };
+  isi_pasangan_batu_lama(*k);
+  ASSERT_FALSE(jalankan_sql(k->sesi.isi.proyek->koneksi,
+                            "INSERT INTO ahsp_komp(proyek_id, ahsp_kode, urut, kode, koef) "
+                            "SELECT id, '2.2.(1)', 99, 'M02-lama', 0.5 FROM proyek"));
+  const double total_lama = panggil("berkas.status")["total"].get<double>();
+  const std::string berkas = folder.berkas("jalan-lama.poltevrabm");
+  panggil("berkas.simpan", {{"jalur", berkas}});
+
+  const json dibuka = panggil("berkas.buka", {{"jalur", berkas}, {"paksa", true}});
+  EXPECT_DOUBLE_EQ(dibuka["total"].get<double>(), total_lama);
+  const json& berubah = dibuka["pustaka_berubah"];
+  std::vector<std::string> pindah;
+  for (const json& d : {berubah["dipisah"], berubah["diganti"]})
+    for (const json& e : d) pindah.push_back(e["kode"].get<std::string>() + ">" + e["kode_baru"].get<std::string>());
+  EXPECT_THAT(pindah, ::testing::UnorderedElementsAre("M02>M02-lama2", "M04>M02", "M12>M12-lama")) << berubah.dump();
+  const Db& db = k->sesi.isi.proyek->koneksi;
+  EXPECT_EQ(harga_komponen(db, "2.2.(1)", "M02-lama2"), "Pasir Pasang|240000.0");
+  EXPECT_EQ(uji::baris_teks(db, "SELECT count(*) FROM harga WHERE kode = 'M02-lama'"), "0");
 }
 
 // Every template, saved and opened again, already stands on the library's
