@@ -77,7 +77,7 @@ const bacaId = (t) => Number(t.replace(/\./g, "").replace(",", "."));
 
 test("every shown analysis line is its shown coefficient × its shown price to the cent; a library analysis shows its source", async () => {
   const page = await r.halaman("bm");
-  await mesin(page, "berkas.baru", { nama: "Penggantian Jembatan Cikapundung", lokasi: "Kabupaten Bandung", contoh: "bm-jmb", paksa: true });
+  await mesin(page, "berkas.baru", { nama: "Penggantian Jembatan Cikapundung", lokasi: "Kota Bandung", contoh: "bm-jmb", paksa: true });
   // The notes as the library document holds them.
   const pustaka = JSON.parse(await readFile(new URL("../../inti/data/pustaka-bm.json", import.meta.url), "utf8"));
   const catatan = new Map(pustaka.ahsp.map((a) => [a[0], a[4]]));
@@ -89,6 +89,7 @@ test("every shown analysis line is its shown coefficient × its shown price to t
   assert.ok(koef.includes("0,622143") && koef.includes("0,747407"), koef.join(" "));
 
   let baris = 0;
+  let berharga = 0;
   const semua = await kode(page);
   assert.ok(semua.length > 10, semua.join(" "));
   for (const k of semua) {
@@ -99,10 +100,13 @@ test("every shown analysis line is its shown coefficient × its shown price to t
       const h = harga === "belum berharga" ? 0 : bacaId(harga);
       assert.ok(Math.abs(bacaId(kf) * h - bacaId(jumlah)) <= 0.005 + 1e-9, `${k} ${nama}: ${kf} × ${harga} ≠ ${jumlah}`);
       baris++;
+      if (h > 0 && !Number.isInteger(bacaId(kf) * h)) berharga++;
     }
     assert.equal(await page.textContent("#anRinci .catatan-analisa-pustaka"), `Sumber: ${catatan.get(k)}`, k);
   }
   assert.ok(baris > 50, String(baris));
+  // Most lines are priced and come to cents, so the check is not of zeros.
+  assert.ok(berharga > baris / 2, `${berharga} dari ${baris}`);
 
   // The estimate's panel of an item shows the note under its price summary.
   const rab = await mesin(page, "proyek.hitung");

@@ -20,12 +20,12 @@ import { barisDokumen, cetakLaporan, kataBerletak } from './bantu-cetak.mjs';
 const jalankan = promisify(execFile);
 const ALAT_BUKU = path.join(path.dirname(fileURLToPath(import.meta.url)), '..', '..', 'inti', 'tests', 'alat');
 
-// A two-storey house in Kota Bandung, a prestressed bridge and a weir whose
-// analyses hold coefficients of more than six decimals.
+// A two-storey house, a prestressed bridge and a weir whose analyses hold
+// coefficients of more than six decimals, priced for Kota Bandung.
 const PROYEK = [
   { edisi: 'ck', contoh: 'r2', nama: 'Rumah Dinas Kepala Puskesmas Cicendo', lokasi: 'Kota Bandung' },
-  { edisi: 'bm', contoh: 'bm-jmb', nama: 'Penggantian Jembatan Cikapundung', lokasi: 'Kabupaten Bandung' },
-  { edisi: 'sda', contoh: 'sda-bendung', nama: 'Pembangunan Bendung D.I. Cihea', lokasi: 'Kabupaten Cianjur' },
+  { edisi: 'bm', contoh: 'bm-jmb', nama: 'Penggantian Jembatan Cikapundung', lokasi: 'Kota Bandung' },
+  { edisi: 'sda', contoh: 'sda-bendung', nama: 'Pembangunan Bendung Cikapundung', lokasi: 'Kota Bandung' },
 ];
 
 let uji;
@@ -143,6 +143,9 @@ describe('satu angka di layar, kertas, dan Excel', () => {
       for (const b of layar.bagian)
         assert.equal(rupiah(b.jumlah), b.baris.reduce((s, x) => s + rupiah(x), 0), `${b.no} ${b.nama}`);
       const jumlah = layar.bagian.reduce((s, b) => s + rupiah(b.jumlah), 0);
+      // Priced: most sections carry an amount, and at least one does not end in thousands.
+      assert.ok(layar.bagian.filter((b) => rupiah(b.jumlah) > 0).length >= layar.bagian.length / 2, JSON.stringify(layar.bagian.map((b) => b.jumlah)));
+      assert.ok(layar.bagian.some((b) => rupiah(b.jumlah) % 1000 !== 0));
       assert.equal(rupiah(layar.penutup.Jumlah), jumlah);
       const ppn = rupiah(Object.entries(layar.penutup).find(([k]) => k.startsWith('PPN'))[1]);
       assert.equal(ppn, Math.round((jumlah * rab.ppn_persen) / 100));
