@@ -75,6 +75,12 @@ export function rpSatuan(n, volume = 1, jumlah = angkaAtauNol(n) * angkaAtauNol(
   return angTetap(v, d > DESIMAL_SATUAN_MAKS ? DESIMAL_SATUAN : d);
 }
 
+// A coefficient as stored, to at most 6 decimals without trailing zeros:
+// the engine multiplies each analysis line with exactly this, so the shown
+// coefficient × the shown price gives the shown amount.
+export const DESIMAL_KOEF = 6;
+export const koefTampil = (n) => ang(n, DESIMAL_KOEF);
+
 export function ang(n, maks = 4) {
   if (n === null || n === undefined || n === "") return "";
   return tanpaMinusNol(fmt(0, maks).format(angkaAtauNol(n)));

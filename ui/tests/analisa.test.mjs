@@ -1,8 +1,10 @@
 // The analyses screen: the list and its filter, library analyses shown
-// read-only and copied into own ones, editing the components of an own
-// analysis, the component dialog, storing in the user library, deleting.
+// read-only with their source and copied into own ones, every shown line
+// checking by hand, editing the components of an own analysis, the
+// component dialog, storing in the user library, deleting.
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
+import { readFile } from "node:fs/promises";
 import { siapkan, teksToast, tungguKiriman, sadap } from "./bantu.mjs";
 import { mesin, kiriman, proyekContoh, bukaLayar } from "./bantu-rab.mjs";
 
@@ -67,6 +69,53 @@ test("the list puts own analyses first, filters by code start or words, and a li
   assert.deepEqual((await kiriman(page, "analisa.buat")).pop(), { dari: "2.2.1.4.6", alihkan: true });
   assert.ok((await teksToast(page)).includes("Analisa AS.002 dibuat, 1 pekerjaan dialihkan."));
   assert.match(await page.textContent("#anRinci .baris-tag"), /analisa sendiri\s+disalin dari 2\.2\.1\.4\.6 dipakai 1 pekerjaan/);
+  await page.context().close();
+});
+
+// "0,622143" → 0.622143, "1.234,56" → 1234.56
+const bacaId = (t) => Number(t.replace(/\./g, "").replace(",", "."));
+
+test("every shown analysis line is its shown coefficient × its shown price to the cent; a library analysis shows its source", async () => {
+  const page = await r.halaman("bm");
+  await mesin(page, "berkas.baru", { nama: "Penggantian Jembatan Cikapundung", lokasi: "Kota Bandung", contoh: "bm-jmb", paksa: true });
+  // The notes as the library document holds them.
+  const pustaka = JSON.parse(await readFile(new URL("../../inti/data/pustaka-bm.json", import.meta.url), "utf8"));
+  const catatan = new Map(pustaka.ahsp.map((a) => [a[0], a[4]]));
+  await bukaLayar(page, "analisa", { kode: "7.1.(10m)" });
+  const tampil = (k) => page.waitForFunction((x) => document.querySelector("#anRinci .tag.kode")?.textContent === x, k);
+  await tampil("7.1.(10m)");
+  // Stored 0,622143 and 0,747407: shown with all six decimals.
+  const koef = await page.$$eval("#anRinci .tabel-komp tbody tr:not(.grup):not(.subjumlah)", (t) => t.map((x) => x.cells[3].textContent));
+  assert.ok(koef.includes("0,622143") && koef.includes("0,747407"), koef.join(" "));
+
+  let baris = 0;
+  let berharga = 0;
+  const semua = await kode(page);
+  assert.ok(semua.length > 10, semua.join(" "));
+  for (const k of semua) {
+    await page.click(`#anDaftar .hasil[data-kode="${k}"]`);
+    await tampil(k);
+    const sel = await page.$$eval("#anRinci .tabel-komp tbody tr:not(.grup):not(.subjumlah)", (t) => t.map((x) => [...x.cells].map((c) => c.textContent)));
+    for (const [, nama, , kf, harga, jumlah] of sel) {
+      const h = harga === "belum berharga" ? 0 : bacaId(harga);
+      assert.ok(Math.abs(bacaId(kf) * h - bacaId(jumlah)) <= 0.005 + 1e-9, `${k} ${nama}: ${kf} × ${harga} ≠ ${jumlah}`);
+      baris++;
+      if (h > 0 && !Number.isInteger(bacaId(kf) * h)) berharga++;
+    }
+    assert.equal(await page.textContent("#anRinci .catatan-analisa-pustaka"), `Sumber: ${catatan.get(k)}`, k);
+  }
+  assert.ok(baris > 50, String(baris));
+  // Most lines are priced and come to cents, so the check is not of zeros.
+  assert.ok(berharga > baris / 2, `${berharga} dari ${baris}`);
+
+  // The estimate's panel of an item shows the note under its price summary.
+  const rab = await mesin(page, "proyek.hitung");
+  const item = rab.bagian.flatMap((b) => b.item).find((i) => i.kode === "7.1.(10m)");
+  await bukaLayar(page, "rab");
+  await page.click(`tr[data-id="${item.id}"] td.no`);
+  await page.waitForSelector("#pRingkas .catatan-analisa-pustaka");
+  assert.equal(await page.textContent("#pRingkas .catatan-analisa-pustaka"), `Sumber: ${catatan.get("7.1.(10m)")}`);
+  assert.deepEqual(page.galat, []);
   await page.context().close();
 });
 

@@ -50,7 +50,7 @@ test("an analysis page numbers each unpriced component in its price cell and say
       return;
     }
     tanpa.forEach((k, n) => {
-      assert.ok(t.includes(` ${k.nama} ${k.satuan} ${k.koef.toLocaleString("id-ID", { maximumFractionDigits: 5 })} (${n + 1}) 0 0,00 `), `${a.kode} ${k.nama}`);
+      assert.ok(t.includes(` ${k.nama} ${k.satuan} ${k.koef.toLocaleString("id-ID", { maximumFractionDigits: 6 })} (${n + 1}) 0 0,00 `), `${a.kode} ${k.nama}`);
       assert.ok(t.includes(`(${n + 1}) ${k.nama}: ${k.alasan_tanpa_harga}`), `${a.kode} ${k.nama}`);
     });
     assert.ok(!t.includes(`(${tanpa.length + 1}) `), a.kode);

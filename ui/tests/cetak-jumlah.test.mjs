@@ -1,9 +1,12 @@
 // The printed estimate checks by hand, fed the real engine's "cetak.data":
 // every line's volume × unit price gives its amount, every printed total is
-// the sum of the printed amounts above it, and the place is printed with its
-// province wherever it is printed.
+// the sum of the printed amounts above it and is the engine's own figure,
+// every printed analysis line is its coefficient × its price, a library
+// analysis prints its source, and the place is printed with its province
+// wherever it is printed.
 import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
+import { readFile } from "node:fs/promises";
 import { mulaiHarness } from "./harness.mjs";
 
 const B = await import("../js/cetak/bagian.js");
@@ -14,6 +17,7 @@ const TEMPAT = "Kab. Belu, Nusa Tenggara Timur";
 
 let ck;
 let bm;
+let sda;
 const data = {};
 
 before(async () => {
@@ -28,14 +32,20 @@ before(async () => {
   await p("penampang.kirim", { id });
   await p("jadwal.hitung", { ulang: true });
   data.bm = await p("cetak.data", {});
+  // A weir whose analyses hold coefficients stored with more than six decimals.
+  sda = await mulaiHarness({ edisi: "sda" });
+  await sda.perintah("berkas.baru", { nama: "Pembangunan Bendung D.I. Cihea", lokasi: "Kabupaten Cianjur", contoh: "sda-bendung", paksa: true });
+  data.sda = await sda.perintah("cetak.data", {});
 });
 
 after(async () => {
   await ck?.henti();
   await bm?.henti();
+  await sda?.henti();
 });
 
-const teksSel = (html) => html.replace(/<[^>]+>/g, "").replace(/&amp;/g, "&").trim();
+const teksSel = (html) =>
+  html.replace(/<[^>]+>/g, "").replace(/&#39;/g, "'").replace(/&quot;/g, '"').replace(/&lt;/g, "<").replace(/&gt;/g, ">").replace(/&amp;/g, "&").trim();
 const angka = (t) => Number(t.replace(/^\*\) /, "").replace(/\./g, "").replace(",", "."));
 // A printed percentage in whole hundredths ("12,35%" → 1235), a blank as 0.
 const seratus = (t) => Math.round((angka(t.replace("%", "")) || 0) * 100);
@@ -51,7 +61,7 @@ function barisTabel(html) {
 // the detailed estimate, the third of the summary.
 const penutup = (baris, label, kolom = -1) => angka(baris.find((b) => b.sel[1] === label).sel.at(kolom));
 
-for (const edisi of ["ck", "bm"]) {
+for (const edisi of ["ck", "bm", "sda"]) {
   test(`${edisi}: every printed total is the sum of the printed lines above it`, () => {
     const d = data[edisi];
     const rincian = barisTabel(B.rab(d).html);
@@ -69,7 +79,7 @@ for (const edisi of ["ck", "bm"]) {
         const [, uraian, , , volume, harga, jumlah] = b.sel;
         // The amount printed is the engine's, rounded; volume × unit price rounds to it.
         const it = bagianData[subtotal.length].item[baris.length];
-        assert.equal(angka(jumlah), Math.round(it.jumlah), uraian);
+        assert.equal(angka(jumlah), it.jumlah, uraian);
         assert.ok(Math.abs(angka(volume) * angka(harga) - angka(jumlah)) <= 0.5 + 1e-6, `${uraian}: ${volume} × ${harga} ≠ ${jumlah}`);
         baris.push(angka(jumlah));
         garis++;
@@ -83,8 +93,9 @@ for (const edisi of ["ck", "bm"]) {
     assert.equal(ppn, Math.round((jumlah * d.rab.ppn_persen) / 100));
     assert.equal(penutup(rincian, "Jumlah total"), jumlah + ppn);
     assert.equal(penutup(rincian, "Dibulatkan"), d.rab.dibulatkan);
-    // The engine's figures are only a rounding away.
-    assert.ok(Math.abs(jumlah - d.rab.sub) <= garis / 2, `${jumlah} : ${d.rab.sub}`);
+    // They are the engine's own figures, which the screen and the workbook show too.
+    assert.deepEqual(subtotal, bagianData.map((b) => b.jumlah));
+    assert.deepEqual([jumlah, ppn, jumlah + ppn], [d.rab.sub, d.rab.ppn, d.rab.total]);
 
     // The summary prints the same section totals and closing lines.
     const rekap = barisTabel(B.rekap(d).html);
@@ -157,6 +168,36 @@ for (const edisi of ["ck", "bm"]) {
     item.forEach((b, i) => assert.ok(Math.abs(seratus(b.sel[3]) - d.jadwal.item[i].bobot * 100) < 1, b.sel[1]));
     // The same figure as the printed estimate's "Jumlah".
     assert.equal(semua, penutup(barisTabel(B.rab(d).html), "Jumlah"));
+  });
+}
+
+// The note of each library analysis, from the library document itself.
+const catatanPustaka = async (edisi) =>
+  new Map(JSON.parse(await readFile(new URL(`../../inti/data/pustaka-${edisi}.json`, import.meta.url), "utf8")).ahsp.map((a) => [a[0], a[4]]));
+
+for (const edisi of ["ck", "bm", "sda"]) {
+  test(`${edisi}: every printed analysis line is its printed coefficient × its printed price to the cent, under the library's source`, async () => {
+    const d = data[edisi];
+    const pustaka = await catatanPustaka(edisi);
+    const blok = B.ahsp(d).html.split('<div class="blok-ahsp">').slice(1);
+    assert.equal(blok.length, d.analisa.length);
+    let enam = 0;
+    d.analisa.forEach((a, i) => {
+      const baris = barisTabel(blok[i]).filter((b) => b.sel.length === 6 && /^\d+$/.test(b.sel[0]));
+      assert.equal(baris.length, a.komponen.length, a.kode);
+      for (const [, nama, , koef, harga, jumlah] of baris.map((b) => b.sel)) {
+        const kali = angka(koef) * angka(harga.replace(/^\(\d+\) /, ""));
+        assert.ok(Math.abs(kali - angka(jumlah)) <= 0.005 + 1e-9, `${a.kode} ${nama}: ${koef} × ${harga} ≠ ${jumlah}`);
+        assert.ok((koef.split(",")[1] ?? "").length <= 6, `${a.kode} ${nama}: ${koef}`);
+        if ((koef.split(",")[1] ?? "").length === 6) enam++;
+      }
+      if (a.sumber === "pupr") {
+        assert.ok(pustaka.get(a.kode), `${a.kode} tanpa catatan di pustaka`);
+        assert.ok(teksSel(blok[i]).includes(`Sumber: ${pustaka.get(a.kode)}`), a.kode);
+      }
+    });
+    // The weir's coefficients of more than six decimals print with six.
+    if (edisi === "sda") assert.ok(enam > 0);
   });
 }
 

@@ -123,9 +123,6 @@ std::string rumus_jumlah_sel(const std::vector<uint32_t>& baris, uint32_t kolom)
 // below .5 (its unit price differs from ours in the last bit) must round as
 // ours does: the amount is settled to this many decimals first.
 constexpr int DESIMAL_TETAP = 6;
-constexpr double SKALA_TETAP = 1e6;
-
-double rupiah_baris(double jumlah) { return std::round(std::round(jumlah * SKALA_TETAP) / SKALA_TETAP); }
 
 std::string rumus_rupiah_baris(const std::string& hasil_kali) {
   return "=ROUND(ROUND(" + hasil_kali + "," + std::to_string(DESIMAL_TETAP) + "),0)";
@@ -133,19 +130,6 @@ std::string rumus_rupiah_baris(const std::string& hasil_kali) {
 
 std::string rumus_sen(const std::string& hasil_kali) {
   return "=ROUND(ROUND(" + hasil_kali + "," + std::to_string(DESIMAL_TETAP) + "),2)";
-}
-
-JumlahTampil jumlah_tampil(const json& rab) {
-  JumlahTampil t;
-  for (const json& b : daftar_anggota(rab, "bagian")) {
-    double s = 0;
-    for (const json& i : daftar_anggota(b, "item")) s += rupiah_baris(angka_sel(anggota(i, "jumlah")));
-    t.bagian.push_back(s);
-    t.sub += s;
-  }
-  t.ppn = rupiah_baris(t.sub * angka_sel(anggota(rab, "ppn_persen")) / 100);
-  t.total = t.sub + t.ppn;
-  return t;
 }
 
 }  // namespace inti

@@ -48,19 +48,12 @@ const json& daftar_anggota(const json& v, std::string_view kunci);
 // A JSON number as a double; anything else reads as 0.
 double angka_sel(const json& v);
 
-// The amounts the estimate sheets show, as the printed pages do: each line in
-// whole rupiah, a section the sum of its rounded lines, "Jumlah" the sum of
-// the sections and PPN the rounded share of it, so every shown total checks
-// by hand. `rupiah_baris` is the one rounding of a line.
-double rupiah_baris(double jumlah);
-// The same rounding as a formula over the product `hasil_kali`.
+// The estimate sheets show the engine's figures (an item in whole rupiah, a
+// section the sum of its items, PPN the whole-rupiah share of "Jumlah"); the
+// formulas redo that rounding: `rumus_rupiah_baris` over the product
+// `hasil_kali`, settled at 6 decimals first as the engine does.
 std::string rumus_rupiah_baris(const std::string& hasil_kali);
 // An analysis line or its overhead to the cent, as the engine computes it.
 std::string rumus_sen(const std::string& hasil_kali);
-struct JumlahTampil {
-  std::vector<double> bagian;
-  double sub = 0, ppn = 0, total = 0;
-};
-JumlahTampil jumlah_tampil(const json& rab);
 
 }  // namespace inti

@@ -1,5 +1,7 @@
 #include "laporan/excel_jadwal.h"
 
+#include "rab/rab.h"
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -144,7 +146,7 @@ class PenulisJadwal {
   // An item row shows its amount in whole rupiah as the RAB sheet does, its
   // weight that amount's share of their sum, and each week its weight times
   // the week's share as scheduled.
-  static double jumlah_tampil(const json& t) { return rupiah_baris(angka_sel(anggota(t, "jumlah"))); }
+  static double jumlah_tampil(const json& t) { return bulat_rupiah(angka_sel(anggota(t, "jumlah"))); }
   double bobot_tampil(const json& t) const { return sub_ == 0 ? 0.0 : jumlah_tampil(t) / sub_ * 100; }
   double minggu_tampil(const json& t, double g) const {
     const double bobot = angka_sel(anggota(t, "bobot"));

@@ -29,6 +29,7 @@ constexpr std::string_view JUDUL_RAB = "RENCANA ANGGARAN BIAYA";
 constexpr std::string_view WARNA_ISIAN = "#FFF6D5";
 constexpr std::string_view WARNA_TEBAL = "#F3F6FB";
 constexpr std::string_view FORMAT_PERSEN_TANDA = "0.00\"%\"";
+constexpr std::string_view FORMAT_KOEF_BULAT = "#,##0";
 constexpr double BULAT_TOTAL = 1000;
 constexpr double TOLERANSI_RELATIF = 1e-6;
 constexpr std::size_t BATAS_RUJUKAN_KEBUTUHAN = 250;
@@ -62,7 +63,23 @@ constexpr std::array<Kelompok, 3> KELOMPOK = {{{'A', "A. Tenaga kerja", "Jumlah 
 
 struct GayaTurunan {
   xlsx::Gaya isian_persen, isian_harga, total_desimal, persen_tanda, persen_tanda_tebal;
+  // A coefficient with n decimals takes koef[n]: its digits as stored, no trailing zeros.
+  std::array<xlsx::Gaya, DESIMAL_KOEF + 1> koef;
 };
+
+// The decimals a coefficient shows: those of its value at DESIMAL_KOEF decimals, trailing zeros dropped.
+std::size_t desimal_koef(double koef) {
+  constexpr double SKALA = 1e6;
+  static_assert(DESIMAL_KOEF == 6, "SKALA is 10^DESIMAL_KOEF");
+  double n = std::fabs(std::round(koef * SKALA));
+  if (!std::isfinite(n)) return 0;
+  std::size_t d = DESIMAL_KOEF;
+  while (d > 0 && std::fmod(n, 10) == 0) {
+    n /= 10;
+    --d;
+  }
+  return d;
+}
 
 GayaTurunan buat_gaya_turunan(xlsx::BukuKerja& buku) {
   const FormatGayaSel dasar = format_gaya_sel();
@@ -83,6 +100,12 @@ GayaTurunan buat_gaya_turunan(xlsx::BukuKerja& buku) {
   f.tebal = true;
   f.warna_isi = WARNA_TEBAL;
   g.persen_tanda_tebal = buku.tambah_gaya(f);
+  for (std::size_t d = 0; d < g.koef.size(); ++d) {
+    f = dasar.koefisien;
+    const std::string format = std::string(FORMAT_KOEF_BULAT) + (d ? "." + std::string(d, '0') : "");
+    f.format_angka = format;
+    g.koef[d] = buku.tambah_gaya(f);
+  }
   return g;
 }
 
@@ -477,11 +500,13 @@ class PenulisTaut {
         teks(l, b, A, anggota(*c, "kode"), g_.teks);
         teks(l, b, B, anggota(*c, "nama"), g_.teks);
         teks(l, b, C, anggota(*c, "satuan"), g_.teks);
-        cek(l.tulis_angka(b, D, koef, g_.koefisien));
+        // The stored coefficient, shown and multiplied as the engine does: to DESIMAL_KOEF decimals.
+        cek(l.tulis_angka(b, D, koef, t_.koef[desimal_koef(koef)]));
         auto h = harga_.find(kc);
         angka_atau_rujukan(l, b, E, harga, h == harga_.end() ? nullptr : &h->second, g_.angka);
         const double jumlah_baris = jumlah_komponen(koef, harga);
-        rumus(l, b, F, rumus_sen(a1(b, D) + "*" + a1(b, E)), jumlah_baris, g_.angka);
+        rumus(l, b, F, rumus_sen("ROUND(" + a1(b, D) + "," + std::to_string(DESIMAL_KOEF) + ")*" + a1(b, E)),
+              jumlah_baris, g_.angka);
         rumus(l, b, G, "=" + a1(b, D) + "*" + sel_volume, koef * volume, g_.koefisien);
         kebutuhan_[kc].push_back(rujukan_sel(nama::ANALISA, b, G));
         jumlah += jumlah_baris;
@@ -565,13 +590,12 @@ class PenulisTaut {
     kepala(*l, {"No", "Uraian pekerjaan", "Kode", "Volume", "Satuan", "Harga satuan (Rp)", "Jumlah (Rp)"});
     uint32_t b = BARIS_DATA;
     std::vector<uint32_t> baris_bagian;
-    const JumlahTampil t = jumlah_tampil(rab);
     for (const json& bag : daftar_anggota(rab, "bagian")) {
       const json& item = daftar_anggota(bag, "item");
       const uint32_t s = b++;
       teks(*l, s, A, anggota(bag, "no"), g_.bagian);
       cek(l->gabung(s, B, s, F, teks_nilai(anggota(bag, "nama")), g_.bagian));
-      jumlah_rentang(*l, s, G, s + 1, s + static_cast<uint32_t>(item.size()), t.bagian[baris_bagian.size()],
+      jumlah_rentang(*l, s, G, s + 1, s + static_cast<uint32_t>(item.size()), angka_sel(anggota(bag, "jumlah")),
                      g_.total);
       baris_bagian.push_back(s);
       rekap_bagian_.push_back(rujukan_sel(nama::RAB, s, G));
@@ -579,12 +603,13 @@ class PenulisTaut {
     }
     const uint32_t s = b;
     cek(l->gabung(s, B, s, F, "Jumlah", g_.bagian));
-    rumus(*l, s, G, rumus_jumlah_sel(baris_bagian, G), t.sub, g_.total);
+    rumus(*l, s, G, rumus_jumlah_sel(baris_bagian, G), angka_sel(anggota(rab, "sub")), g_.total);
     cek(l->gabung(s + 1, B, s + 1, E, "PPN", g_.bagian));
     rumus(*l, s + 1, F, "=PPN_persen", angka_sel(anggota(rab, "ppn_persen")), t_.persen_tanda_tebal);
-    rumus(*l, s + 1, G, "=ROUND(" + a1(s, G) + "*" + a1(s + 1, F) + "/100,0)", t.ppn, g_.total);
+    rumus(*l, s + 1, G, rumus_rupiah_baris(a1(s, G) + "*" + a1(s + 1, F) + "/100"), angka_sel(anggota(rab, "ppn")),
+          g_.total);
     cek(l->gabung(s + 2, B, s + 2, F, "Total", g_.bagian));
-    rumus(*l, s + 2, G, "=" + a1(s, G) + "+" + a1(s + 1, G), t.total, g_.total);
+    rumus(*l, s + 2, G, "=" + a1(s, G) + "+" + a1(s + 1, G), angka_sel(anggota(rab, "total")), g_.total);
     cek(l->tulis_teks(s + 4, B,
                       "Volume dari lembar Back-up volume, harga satuan dari lembar Harga satuan (rumus). Pekerjaan "
                       "berharga satuan diketik sendiri ditulis angka."));
@@ -609,8 +634,7 @@ class PenulisTaut {
       harga = cari(harga_satuan_, teks_nilai(kode));
     }
     angka_atau_rujukan(l, n, F, hs, harga, g_.angka);
-    rumus(l, n, G, rumus_rupiah_baris(a1(n, D) + "*" + a1(n, F)), rupiah_baris(angka_sel(anggota(i, "jumlah"))),
-          g_.angka);
+    rumus(l, n, G, rumus_rupiah_baris(a1(n, D) + "*" + a1(n, F)), angka_sel(anggota(i, "jumlah")), g_.angka);
     hasil_.rujukan_item_rab[id] = rujukan_sel(nama::RAB, n, G);
   }
 
@@ -621,12 +645,11 @@ class PenulisTaut {
     const json& bagian = daftar_anggota(rab, "bagian");
     const auto n = static_cast<uint32_t>(bagian.size());
     const uint32_t j = BARIS_DATA + n;  // the "Jumlah" row
-    const JumlahTampil t = jumlah_tampil(rab);
-    const double sub = t.sub;
+    const double sub = angka_sel(anggota(rab, "sub"));
     const std::string total_abs = "$C$" + nb(j);
     for (uint32_t k = 0; k < n; ++k) {
       const uint32_t r = BARIS_DATA + k;
-      const double jumlah = t.bagian[k];
+      const double jumlah = angka_sel(anggota(bagian[k], "jumlah"));
       teks(*l, r, A, anggota(bagian[k], "no"), g_.teks);
       teks(*l, r, B, anggota(bagian[k], "nama"), g_.teks);
       rumus(*l, r, C, "=" + rekap_bagian_[k], jumlah, g_.angka);
@@ -641,12 +664,12 @@ class PenulisTaut {
           t_.persen_tanda_tebal);
     const double ppn_persen = angka_sel(anggota(rab, "ppn_persen"));
     cek(label_ppn_rumus(*l, j + 1, "PPN " + angka_id(ppn_persen) + "%", g_.bagian));
-    rumus(*l, j + 1, C, "=ROUND(" + a1(j, C) + "*PPN_persen/100,0)", t.ppn, g_.total);
+    rumus(*l, j + 1, C, rumus_rupiah_baris(a1(j, C) + "*PPN_persen/100"), angka_sel(anggota(rab, "ppn")), g_.total);
     cek(l->tulis_teks(j + 2, B, "Total", g_.bagian));
-    rumus(*l, j + 2, C, "=" + a1(j, C) + "+" + a1(j + 1, C), t.total, g_.total);
+    rumus(*l, j + 2, C, "=" + a1(j, C) + "+" + a1(j + 1, C), angka_sel(anggota(rab, "total")), g_.total);
     cek(l->tulis_teks(j + 3, B, "Dibulatkan", g_.bagian));
     rumus(*l, j + 3, C, "=ROUND(" + a1(j + 2, C) + "/Bulat_total,0)*Bulat_total",
-          std::round(t.total / BULAT_TOTAL) * BULAT_TOTAL, g_.total);
+          angka_sel(anggota(rab, "dibulatkan")), g_.total);
     cek(l->tulis_teks(j + 5, A, "Terbilang: " + teks_nilai(anggota(rab, "terbilang"))));
     cek(l->tulis_teks(j + 6, A,
                       "Angka di lembar ini berumus (merujuk lembar RAB dan Pengaturan). Terbilang ditulis aplikasi dan "

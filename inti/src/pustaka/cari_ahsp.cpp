@@ -536,6 +536,16 @@ void tandai_tanpa_harga(json& komponen, const KepalaProyek& k, std::string_view 
       alasan_tanpa_harga(k, komponen["kode"].get<std::string>(), nama, komponen["satuan"].get<std::string>(), acuan);
 }
 
+// The note of a project analysis; a library analysis without its own note
+// answers the library's (its circular and page, how it was read).
+std::string catatan_analisa(std::string catatan, std::string_view sumber, std::string_view sektor,
+                            std::string_view kode, const SumberAcuan& acuan) {
+  if (!catatan.empty() || sumber != SUMBER_PUPR) return catatan;
+  const Pustaka* p = acuan.pustaka(sektor);
+  const AhspPustaka* a = p ? cari_ahsp_pustaka(*p, kode) : nullptr;
+  return a ? a->catatan : std::string();
+}
+
 HasilOperasi rinci_proyek(const Db& koneksi, const KepalaProyek& k, const std::string& kode, const SumberAcuan& acuan) {
   Kueri a(koneksi, "SELECT uraian, satuan, sumber, asal, catatan FROM ahsp WHERE proyek_id = ?1 AND kode = ?2");
   a.ikat(1, k.id).ikat(2, kode);
@@ -566,7 +576,7 @@ HasilOperasi rinci_proyek(const Db& koneksi, const KepalaProyek& k, const std::s
   if (!q.ok()) return galat_db(q.galat());
 
   json r{{"asal", teks_atau_null(a.teks_opt(3))},
-         {"catatan", a.teks(4)},
+         {"catatan", catatan_analisa(a.teks(4), sumber, k.sektor, kode, acuan)},
          {"kode", kode},
          {"komponen", std::move(komponen)},
          {"satuan", a.teks(1)},
@@ -656,7 +666,7 @@ HasilOperasi ahsp_lihat(const Db& koneksi, const json& args, const SumberAcuan& 
     komponen.push_back(std::move(baris));
   }
 
-  json r{{"asal", nullptr},       {"catatan", ""},
+  json r{{"asal", nullptr},       {"catatan", a->catatan},
          {"di_proyek", false},    {"divisi", a->divisi},
          {"kode", a->kode},       {"komponen", std::move(komponen)},
          {"satuan", a->satuan},   {"status", teks_atau_null(status_lampiran(k.sektor, a->kode))},

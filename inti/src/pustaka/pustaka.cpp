@@ -100,7 +100,7 @@ Pustaka urai_pustaka(std::string_view dokumen_teks, const std::vector<std::strin
 
   for (const json& baris : larik_wajib(d, "ahsp", RUSAK)) {
     AhspPustaka a{teks_atau_kosong(elemen(baris, 0)), teks_atau_kosong(elemen(baris, 1)),
-                  teks_atau_kosong(elemen(baris, 2)), "", {}};
+                  teks_atau_kosong(elemen(baris, 2)), "", {}, teks_atau_kosong(elemen(baris, 4))};
     const json& posisi_divisi = elemen(baris, 3);
     if (bulat_tak_negatif(posisi_divisi) && posisi_divisi.get<uint64_t>() < divisi.size())
       a.divisi = divisi[posisi_divisi.get<std::size_t>()];

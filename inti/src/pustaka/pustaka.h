@@ -68,6 +68,7 @@ struct AhspPustaka {
   std::string satuan;
   std::string divisi;  // the division title; empty when the row names none
   std::vector<KomponenAhsp> komponen;
+  std::string catatan;  // where the analysis comes from (circular, page) and how it was read
 };
 
 struct Pustaka {

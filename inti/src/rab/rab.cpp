@@ -293,11 +293,17 @@ constexpr double SEN = 100;
 // A product such as 0,0206 × 15.000 lands a hair beside its decimal value;
 // settling it at 6 decimals first keeps a half cent a half, as by hand.
 constexpr double SKALA_TETAP = 1e6;
+constexpr double SKALA_KOEF = 1e6;
+static_assert(DESIMAL_KOEF == 6, "SKALA_KOEF is 10^DESIMAL_KOEF");
 }  // namespace
 
 double bulat_sen(double x) { return std::round(std::round(x * SKALA_TETAP) / (SKALA_TETAP / SEN)) / SEN; }
 
-double jumlah_komponen(double koef, double harga) { return bulat_sen(koef * harga); }
+double bulat_rupiah(double x) { return std::round(std::round(x * SKALA_TETAP) / SKALA_TETAP); }
+
+double koef_tampil(double koef) { return std::round(koef * SKALA_KOEF) / SKALA_KOEF; }
+
+double jumlah_komponen(double koef, double harga) { return bulat_sen(koef_tampil(koef) * harga); }
 
 double bu_ahsp(double dasar, double oh) { return bulat_sen(bulat_sen(dasar) * oh / 100); }
 
@@ -340,7 +346,10 @@ Harga harga_item(const BarisItemRab& b, const PetaDasarAhsp& dasar, const Kepala
 
 namespace {
 
-// Prices every item and adds up the sections and the totals, in estimate order.
+constexpr double BULAT_TOTAL = 1000;
+
+// Prices every item and adds up the sections and the totals, in estimate
+// order, by the printed rule (see RabRinci).
 void hitung_jumlah(RabRinci& r, const PetaDasarAhsp& dasar, const KepalaProyek& kepala) {
   r.sub = 0;
   r.jumlah_item = r.belum_berharga = 0;
@@ -350,17 +359,17 @@ void hitung_jumlah(RabRinci& r, const PetaDasarAhsp& dasar, const KepalaProyek& 
       ++r.jumlah_item;
       const Harga h = harga_item(i.baris, dasar, kepala);
       i.hs = h.hs;
-      i.jumlah = i.baris.volume * h.hs;
+      i.jumlah = bulat_rupiah(i.baris.volume * h.hs);
       i.lengkap = h.lengkap;
       hb.jumlah += i.jumlah;
-      r.sub += i.jumlah;
       if (!h.lengkap) ++r.belum_berharga;
     }
+    r.sub += hb.jumlah;
   }
   r.ppn_persen = kepala.ppn;
-  r.ppn = r.sub * kepala.ppn / 100;
+  r.ppn = bulat_rupiah(r.sub * kepala.ppn / 100);
   r.total = r.sub + r.ppn;
-  r.dibulatkan = std::round(r.total / 1000) * 1000;
+  r.dibulatkan = std::round(r.total / BULAT_TOTAL) * BULAT_TOTAL;
 }
 
 struct BahanRab {

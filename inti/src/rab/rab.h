@@ -60,13 +60,24 @@ std::string nomor_item_rab(std::string_view no_bagian, size_t n);
 // cents, D their sum, E = D × oh% in cents, F = D + E (then to the step rhs
 // when rhs > 0). `bulat_sen` is the one rounding, a half upward.
 double bulat_sen(double x);
+// A coefficient is shown with at most this many decimals, and a line is
+// multiplied with the coefficient as shown, so that it checks by hand.
+inline constexpr int DESIMAL_KOEF = 6;
+double koef_tampil(double koef);
 double jumlah_komponen(double koef, double harga);
+// Whole rupiah, a half upward: the one rounding of an estimate line and of
+// the VAT.
+double bulat_rupiah(double x);
 // E of an analysis with base cost D.
 double bu_ahsp(double dasar, double oh);
 // F: D + E, rounded to the step rhs when rhs > 0.
 double harga_satuan_ahsp(double dasar, double oh, double rhs);
 // The computed estimate as plain records: what the status, the ceiling and
 // the revision check read after every change, without building the document.
+// Its figures are those printed, so that every screen, the paper and the
+// workbook show one number that checks by hand: an item's amount in whole
+// rupiah, a section the sum of its items, `sub` the sum of the sections, the
+// VAT the whole-rupiah share of `sub`, `total` = `sub` + VAT.
 struct ItemRabRinci {
   BarisItemRab baris;
   double hs = 0, jumlah = 0;

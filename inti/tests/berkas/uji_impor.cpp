@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <functional>
 #include <map>
 
@@ -401,7 +403,9 @@ TEST_F(Impor, KonversiLengkap) {
   double dasar = 0;
   for (const auto& k : galian->komponen) dasar += k.koef * harga_sd.at(p->sd[k.sd].kode);
   const double as01 = 70 * 900 + 0.3 * 120000;
-  EXPECT_NEAR(j["total"].get<double>(), (dasar * 1.1 * 12.5 + as01 * 1.1 * 40.5) * 1.11, 1e-6);
+  // Each amount in whole rupiah, PPN the whole-rupiah share of their sum.
+  const double sub = std::round(dasar * 1.1 * 12.5) + std::round(as01 * 1.1 * 40.5);
+  EXPECT_NEAR(j["total"].get<double>(), sub + std::round(sub * 0.11), 1e-6);
 }
 
 // A code the file uses for another resource than the library now holds there

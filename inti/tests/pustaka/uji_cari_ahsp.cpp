@@ -29,7 +29,8 @@ struct DataUji {
            ["M.04", "Pasir urug", "m3"], ["M.05", "Air", "liter"], ["M.06", "Batu belah", "m3"]],
     "divisi": ["Divisi 1 Pekerjaan Persiapan dan Tanah", "Divisi 2 Pekerjaan Struktur"],
     "ahsp": [
-      ["1.2.1", "Galian 1 m3 tanah biasa sedalam s.d. 1 m", "m3", 0, "", [[0, 0.75], [2, 0.025]], 0, 0],
+      ["1.2.1", "Galian 1 m3 tanah biasa sedalam s.d. 1 m", "m3", 0, "SE Dirjen Bina Konstruksi 182/SE/Dk/2025 Lampiran VI, hlm. 37",
+       [[0, 0.75], [2, 0.025]], 0, 0],
       ["1.3.1", "Pengurugan 1 m3 dengan pasir urug", "m3", 0, "", [[0, 0.3], [2, 0.01], [6, 1.2]], 0, 0],
       ["1.3.2", "Pengurugan 1 m3 dengan pasir urug secara mekanis", "m3", 0, "", [[0, 0.05], [6, 1.2]], 0, 0],
       ["1.6.1", "Pembongkaran 1 m3 pasangan batu", "m3", 0, "", [[0, 1.5], [2, 0.075]], 0, 0],
@@ -39,7 +40,8 @@ struct DataUji {
        [[0, 1.65], [1, 0.275], [3, 371], [4, 0.5], [5, 0.76], [7, 215]], 0, 0],
       ["2.2.1.3", "Pembuatan 1 m3 beton mutu f'c = 21,7 MPa (K-250), slump (12±2) cm", "m3", 1, "",
        [[0, 1.65], [1, 0.275], [3, 384], [4, 0.49], [5, 0.77], [7, 215]], 0, 0],
-      ["3.1.1", "Pemasangan 1 m3 pondasi batu belah 1 SP : 4 PP", "m3", 1, "",
+      ["3.1.1", "Pemasangan 1 m3 pondasi batu belah 1 SP : 4 PP", "m3", 1,
+       "SE Dirjen Bina Konstruksi 182/SE/Dk/2025 Lampiran VI, hlm. 112; tukang batu dan kepala tukang digabung",
        [[0, 1.5], [1, 0.75, "Tukang batu"], [3, 163], [4, 0.52], [8, 1.2]], 0, 0]]})j",
                             {});
   Pustaka sda = urai_pustaka(R"j({"sektor": "sda", "versi": "SDA-SE47-2026-r4",
@@ -435,12 +437,36 @@ TEST_F(RinciAhsp, LihatPratinjauPustaka) {
   EXPECT_EQ((*r)["di_proyek"], false);
   EXPECT_EQ((*r)["sumber"], "pupr");
   EXPECT_EQ((*r)["asal"], nullptr);
-  EXPECT_EQ((*r)["catatan"], "");
+  EXPECT_EQ((*r)["catatan"], "SE Dirjen Bina Konstruksi 182/SE/Dk/2025 Lampiran VI, hlm. 112; tukang batu dan kepala tukang digabung");
   EXPECT_EQ((*r)["versi"], VERSI);
   EXPECT_EQ((*r)["divisi"], "Divisi 2 Pekerjaan Struktur");
   EXPECT_EQ((*r)["kode"], "3.1.1");
   EXPECT_EQ((*r)["satuan"], "m3");
   EXPECT_EQ((*r)["status"], nullptr);
+}
+
+// A library analysis answers the library's note (its circular and page),
+// also once it is in the project; a note of the project's own stays its own.
+TEST_F(RinciAhsp, CatatanPustaka) {
+  uji::exec(db, "INSERT INTO ahsp(proyek_id, kode, uraian, satuan, sumber, catatan) VALUES "
+                "('p1', '1.6.1', 'Pembongkaran', 'm3', 'pupr', 'diperiksa konsultan'),"
+                "('p1', '1.3.1', 'Pengurugan', 'm3', 'proyek', '')");
+  const struct {
+    const char* operasi;
+    const char* kode;
+    const char* catatan;
+  } kasus[] = {{"rinci", "1.2.1", "SE Dirjen Bina Konstruksi 182/SE/Dk/2025 Lampiran VI, hlm. 37"},
+               {"lihat", "1.2.1", "SE Dirjen Bina Konstruksi 182/SE/Dk/2025 Lampiran VI, hlm. 37"},
+               {"rinci", "1.6.1", "diperiksa konsultan"},
+               {"rinci", "1.3.1", ""},
+               {"rinci", "AS.001", ""},
+               {"lihat", "1.3.2", ""}};
+  for (const auto& k : kasus) {
+    const json args = {{"proyek_id", "p1"}, {"kode", k.kode}};
+    auto r = std::string_view(k.operasi) == "rinci" ? rinci(args) : lihat(args);
+    ASSERT_TRUE(r.ok()) << r.pesan();
+    EXPECT_EQ((*r)["catatan"], k.catatan) << k.operasi << " " << k.kode;
+  }
 }
 
 // Every unpriced component says why, whether the analysis is only previewed

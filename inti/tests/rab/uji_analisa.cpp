@@ -502,7 +502,9 @@ TEST_P(AnalisaTercetak, JumlahSamaDenganBarisYangTampil) {
     for (const json& c : r["komponen"]) {
       const double jumlah = c["jumlah"].get<double>();
       EXPECT_TRUE(sen_bulat(jumlah)) << kode << " " << c["kode"] << ": " << jumlah;
-      EXPECT_LE(std::fabs(jumlah - c["koef"].get<double>() * c["harga"].get<double>()), 0.005 + 1e-9) << kode;
+      // The coefficient as shown, to 6 decimals, × the price gives the line.
+      const double koef = std::round(c["koef"].get<double>() * 1e6) / 1e6;
+      EXPECT_LE(std::fabs(jumlah - koef * c["harga"].get<double>()), 0.005 + 1e-9) << kode;
       d += jumlah;
     }
     const double dasar = r["dasar"].get<double>(), oh = r["oh"].get<double>();
@@ -523,6 +525,12 @@ TEST(HargaSatuan, SetengahSenNaikSepertiDihitungTangan) {
   const std::tuple<double, double, double> baris[] = {
       {1.015, 12345, 12530.18}, {0.0206, 15000, 309}, {0.0111, 21428.57, 237.86}, {0.005, 1, 0.01}, {0, 5000, 0}};
   for (auto [koef, harga, harap] : baris) EXPECT_DOUBLE_EQ(jumlah_komponen(koef, harga), harap) << koef << " × " << harga;
+  // A coefficient stored with more than 6 decimals is shown, and so multiplied,
+  // with 6: 0,015057 × 1.000.000 = 15.057,00 (not 15.057,14), 0,000051 ×
+  // 250.000 = 12,75 (not 12,87); one below half a millionth shows 0.
+  const std::tuple<double, double, double> rinci[] = {
+      {0.0150571429, 1000000, 15057}, {5.148e-05, 250000, 12.75}, {7e-08, 95000, 0}, {0.622143, 202100, 125735.10}};
+  for (auto [koef, harga, harap] : rinci) EXPECT_DOUBLE_EQ(jumlah_komponen(koef, harga), harap) << koef << " × " << harga;
   // E = 15 % of 1.000,05 = 150,0075 → 150,01; F = 1.150,06.
   EXPECT_DOUBLE_EQ(bu_ahsp(1000.05, 15), 150.01);
   EXPECT_DOUBLE_EQ(harga_satuan_ahsp(1000.05, 15, 0), 1150.06);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <memory>
 
 #include "bantu.h"
@@ -166,8 +168,10 @@ TEST_F(Ganti, PratinjauTanpaJejak) {
   EXPECT_EQ(r["baru"]["kode"], "2.2.1.4.6");
   EXPECT_EQ(r["baru"]["volume"], 12.5);
   EXPECT_GT(r["baru"]["hs"].get<double>(), 0);
-  EXPECT_DOUBLE_EQ(r["baru"]["jumlah"].get<double>(), 12.5 * r["baru"]["hs"].get<double>());
-  EXPECT_DOUBLE_EQ(r["baru"]["total"].get<double>(), r["baru"]["sub"].get<double>() * 1.11);
+  // The amount in whole rupiah and PPN the whole-rupiah share, as the estimate prints them.
+  EXPECT_DOUBLE_EQ(r["baru"]["jumlah"].get<double>(), std::round(12.5 * r["baru"]["hs"].get<double>()));
+  const double sub = r["baru"]["sub"].get<double>();
+  EXPECT_DOUBLE_EQ(r["baru"]["total"].get<double>(), sub + std::round(sub * 0.11));
   const std::string uraian_ahsp = r["baru"]["uraian_ahsp"];
   EXPECT_TRUE(uraian_ahsp.starts_with("1 m3 beton mutu sedang f'c 21 MPa")) << uraian_ahsp;
   // The library names one grade, f'c 21: the item's own words stay with its K-225 replaced.

@@ -135,10 +135,50 @@ TEST_F(HitungRab, AturanHargaDanPenomoran) {
 TEST_F(HitungRab, TotalPpnDanPembulatanRibuan) {
   item("i1", "b1", 1, nullptr, 1, 1234567);
   json r = hitung();
-  EXPECT_NEAR(r["ppn"].get<double>(), 135802.37, 1e-6);
-  EXPECT_NEAR(r["total"].get<double>(), 1370369.37, 1e-6);
+  // 11 % of 1.234.567 is 135.802,37: PPN is printed, and so computed, in whole rupiah.
+  EXPECT_EQ(r["ppn"], 135802.0);
+  EXPECT_EQ(r["total"], 1370369.0);
   EXPECT_EQ(r["dibulatkan"], 1370000.0);
   EXPECT_EQ(r["terbilang"], "Satu juta tiga ratus tujuh puluh ribu rupiah");
+}
+
+// The estimate adds up as printed, so the screen, the paper and the workbook
+// show one figure: an item in whole rupiah (a half upward), a section the sum
+// of its items, "sub" the sum of the sections, PPN the whole-rupiah share of
+// it, and the thousands taken from that total.
+TEST_F(HitungRab, JumlahMenurutBarisRupiahBulat) {
+  const struct {
+    double volume, hs, jumlah;
+  } b1[] = {{1, 1000.4, 1000}, {1, 1000.4, 1000}, {1, 1000.4, 1000}, {0.5, 5, 3}, {3, 0.83, 2}},
+    b2[] = {{7, 214.45, 1501}, {2, 0.25, 1}, {1, 0.49, 0}};
+  int n = 0;
+  for (auto [bagian, daftar] : {std::pair{"b1", std::vector(std::begin(b1), std::end(b1))},
+                                std::pair{"b2", std::vector(std::begin(b2), std::end(b2))}})
+    for (const auto& x : daftar) {
+      const std::string id = "i" + std::to_string(++n);
+      item(id.c_str(), bagian, n, nullptr, x.volume, x.hs);
+    }
+  json r = hitung();
+  std::vector<double> jumlah;
+  for (const json& b : r["bagian"])
+    for (const json& i : b["item"]) jumlah.push_back(i["jumlah"].get<double>());
+  EXPECT_EQ(jumlah, (std::vector<double>{1000, 1000, 1000, 3, 2, 1501, 1, 0}));
+  EXPECT_EQ(r["bagian"][0]["jumlah"], 3005.0);  // unrounded 3.006,19
+  EXPECT_EQ(r["bagian"][1]["jumlah"], 1502.0);  // unrounded 1502,14
+  EXPECT_EQ(r["sub"], 4507.0);
+  EXPECT_EQ(r["ppn"], 496.0);  // 495,77
+  EXPECT_EQ(r["total"], 5003.0);
+  EXPECT_EQ(r["dibulatkan"], 5000.0);
+
+  // A total whose thousands turn on the rounding of the lines: 7 × 214,45 =
+  // 1.501,15 unrounded, but the lines print 214 each, 1.498 in all.
+  uji::exec(db, "DELETE FROM item; UPDATE proyek SET ppn = 0");
+  for (int i = 0; i < 7; ++i) item(("j" + std::to_string(i)).c_str(), "b1", i, nullptr, 1, 214.45);
+  r = hitung();
+  EXPECT_EQ(r["sub"], 1498.0);
+  EXPECT_EQ(r["total"], 1498.0);
+  EXPECT_EQ(r["dibulatkan"], 1000.0);
+  EXPECT_EQ(r["terbilang"], "Seribu rupiah");
 }
 
 TEST_F(HitungRab, BagianSmkkDanCatatanKoreksi) {

@@ -2,9 +2,10 @@
 // key. A builder answers null when its data is missing, so the section is
 // skipped and takes no number. Figures come from the engine and are only
 // formatted; the only sums made here are the group sums of the printed rows.
-import { angTetap, dalamBagian, ringkasPendahulu, rpSatuan, rpSen } from "../util.js";
+import { angTetap, dalamBagian, koefTampil, ringkasPendahulu, rpSatuan, rpSen } from "../util.js";
 import { periode, svgKurvaS, f2, tglPanjang, tglPendek, tanggalSelesai } from "../kurva-s.js";
 import { htmlNaskah } from "../layar/rks.js";
+import { labelCatatan } from "../layar/komponen.js";
 import { esc, teks, daftar, angka, qty, rpC, pctC, bagiPersen, tabel, tabelPanjang, baris, catatan, blokTtd, dataJalan } from "./bantu.js";
 
 const kecil = (t) => teks(t).toLocaleLowerCase("id-ID");
@@ -22,10 +23,11 @@ const noItem = (no) => {
 };
 
 // Amounts are printed in whole rupiah, and every printed total is the sum
-// of the printed amounts above it, so the paper checks by hand: each line is
-// rounded as printed, a section is the sum of its rounded lines, "Jumlah"
-// the sum of the sections, PPN the rounded share of that Jumlah. The
-// engine's figures stay as they are; "Dibulatkan" and its words are its own.
+// of the printed amounts above it, so the paper checks by hand. The engine
+// computes the estimate that way (an item in whole rupiah, a section the sum
+// of its items, "Jumlah" the sum of the sections, PPN the whole-rupiah share
+// of it), and the screen and the workbook show the same figures: they are
+// printed as they come. Only the schedule's groups are summed here.
 const bulat = (x) => Math.round(angka(x)) || 0;
 const jumlahBaris = (daftarBaris) => daftarBaris.reduce((s, x) => s + bulat(x.jumlah), 0);
 
@@ -36,10 +38,7 @@ const volumeCetak = (v) => Math.round(angka(v) * 10 ** DESIMAL_VOLUME_CETAK) / 1
 
 function jumlahCetak(d) {
   const r = d.rab ?? {};
-  const bagian = daftar(r.bagian).map((b) => ({ ...b, jumlah: daftar(b.item).length ? jumlahBaris(daftar(b.item)) : bulat(b.jumlah) }));
-  const sub = jumlahBaris(bagian);
-  const ppn = bulat((sub * angka(r.ppn_persen)) / 100);
-  return { bagian, sub, ppn, total: sub + ppn, dibulatkan: r.dibulatkan, ppn_persen: r.ppn_persen };
+  return { bagian: daftar(r.bagian), sub: angka(r.sub), ppn: r.ppn, total: r.total, dibulatkan: r.dibulatkan, ppn_persen: r.ppn_persen };
 }
 
 function penutupRab(t, bobot) {
@@ -219,7 +218,7 @@ export function ahsp(d) {
           tanpa.push(k);
           harga = `(${tanpa.length}) ${harga}`;
         }
-        r.push(baris([{ t: ++no }, { t: k.nama }, { t: k.satuan }, { n: qty(k.koef, 5) }, { n: harga }, { n: rpSen(k.jumlah) }]));
+        r.push(baris([{ t: ++no }, { t: k.nama }, { t: k.satuan }, { n: koefTampil(k.koef) }, { n: harga }, { n: rpSen(k.jumlah) }]));
       }
       r.push(baris([{ t: "" }, { t: "Jumlah " + kecil(nama), span: 4 }, { n: rpSen(jumlah) }], "subtotal"));
     }
@@ -233,7 +232,7 @@ export function ahsp(d) {
     return (
       `<div class="blok-ahsp">${kepala}` +
       tabel([["No", "", "9mm"], ["Uraian"], ["Satuan", "", "14mm"], ["Koefisien", "angka", "20mm"], ["Harga satuan (Rp)", "angka", "26mm"], ["Jumlah (Rp)", "angka", "26mm"]], r) +
-      (teks(a.catatan) ? catatan("Catatan: " + esc(a.catatan)) : "") +
+      (teks(a.catatan) ? catatan(labelCatatan(a) + ": " + esc(a.catatan)) : "") +
       (tanpa.length ? catatan(catatanTanpaHarga(tanpa)) : "") +
       `</div>`
     );

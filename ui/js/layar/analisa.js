@@ -4,7 +4,7 @@
 // deleting them.
 
 import { $, esc, rpn, rpSatuan, ang, toast, dialog, debounce, pasangIsian, gambarJagaKetikan, tagStatus, perEdisi, ikon, angkaKirim } from "../util.js";
-import { tabelKomponen, labelJenis } from "./komponen.js";
+import { tabelKomponen, labelJenis, htmlCatatan } from "./komponen.js";
 
 const JEDA_KOMPONEN = 160;
 const BATAS_KOMPONEN = 80;
@@ -152,7 +152,7 @@ async function rinci(ctx) {
     : `<div class="baris-tombol"><button type="button" class="btn" data-aksi-rinci="salin">${ikon("copy", 16)}Salin jadi analisa sendiri (untuk mengubah koefisien)</button></div>`;
   const catatan = milik
     ? `<label class="isian catatan-analisa"><span>Catatan / dasar koefisien</span><textarea rows="3" data-f-analisa="catatan" placeholder="mis. hasil uji lapangan, brosur pabrik, atau modifikasi dari AHSP …">${esc(d.catatan ?? "")}</textarea></label>`
-    : "";
+    : htmlCatatan(d);
 
   // Listeners go on the fresh content only, so a redraw never doubles them.
   gambarJagaKetikan(

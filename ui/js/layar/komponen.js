@@ -2,7 +2,7 @@
 // or with editable coefficients) and the short summary of the property panel.
 // Every figure is the engine's; this file only groups and sums for display.
 
-import { esc, rpn, rpSen, rpSatuan, ang, isian } from "../util.js";
+import { esc, rpn, rpSen, rpSatuan, ang, isian, koefTampil } from "../util.js";
 
 // kind, group heading, short label
 export const KELOMPOK = [
@@ -51,7 +51,7 @@ export function tabelKomponen(d, ubah = false) {
         const alasan = tanpa && k.alasan_tanpa_harga ? `<div class="alasan-tanpa-harga">${esc(k.alasan_tanpa_harga)}</div>` : "";
         const koef = ubah
           ? `<input type="text" inputmode="decimal" class="isian-koef" data-i="${i}" data-kode="${esc(k.kode)}" value="${esc(isian(k.koef))}" aria-label="${esc("Koefisien " + k.nama)}">`
-          : esc(ang(k.koef));
+          : esc(koefTampil(k.koef));
         return (
           `<tr${tanpa ? ' class="tanpa-harga"' : ""}><td class="angka">${no}</td><td>${esc(k.nama)}<div class="kode-kecil">${esc(k.kode)}</div>${alasan}</td>` +
           `<td>${esc(k.satuan)}</td><td class="angka">${koef}</td><td class="angka">${harga}</td>` +
@@ -93,4 +93,14 @@ export function ringkasKomponen(d) {
     baris.map(([a, b]) => `<tr><td>${esc(a)}</td><td class="angka">${esc("Rp " + rpSen(b))}</td></tr>`).join("") +
     `<tr class="hsp"><td>${esc("HSP" + teksRhs(d))}</td><td class="angka"><b>${esc("Rp " + rpSen(d?.hs))}</b></td></tr></table>`
   );
+}
+
+// A library analysis's note names its source (circular, page) and how it was
+// read; an own analysis's note is the estimator's.
+export const labelCatatan = (d) => (d?.sumber === "pupr" ? "Sumber" : "Catatan");
+
+// The note of an analysis, read-only, or "" when it has none.
+export function htmlCatatan(d) {
+  const t = typeof d?.catatan === "string" ? d.catatan.trim() : "";
+  return t ? `<p class="catatan-analisa-pustaka pilih-teks"><b>${esc(labelCatatan(d))}:</b> ${esc(t)}</p>` : "";
 }

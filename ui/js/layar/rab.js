@@ -4,7 +4,7 @@
 // change the estimate is computed again and the table drawn anew.
 
 import { $, esc, rp, rpn, rpSatuan, ang, pct, isian, toast, dialog, pasangIsian, pesanGalat, perEdisi, ikon, volumeIsian, angkaKirim, fokusKembali } from "../util.js";
-import { ringkasKomponen } from "./komponen.js";
+import { ringkasKomponen, htmlCatatan } from "./komponen.js";
 import { dialogTambahAhsp, opsiBagian } from "./pilih-ahsp.js";
 import { dialogGantiAhsp } from "./ganti-ahsp.js";
 import { dialogBackup } from "./backup.js";
@@ -886,7 +886,7 @@ function isiPanel(app) {
     saatAda(
       rinciAhsp(app, it.kode),
       masih,
-      (d) => ($("#pRingkas", akar).innerHTML = ringkasKomponen(d)),
+      (d) => ($("#pRingkas", akar).innerHTML = ringkasKomponen(d) + htmlCatatan(d)),
       (e) => ($("#pRingkas", akar).textContent = pesanGalat(e)),
     );
   saatAda(daftarKoreksi(app), masih, (r) => {
