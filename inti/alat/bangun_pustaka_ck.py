@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Builds the building-works library (pustaka-ck.json) and the "CK." analyses
 of the water-resources library from Annex VI of circular 182/SE/Dk/2025, read
-from two independent transcriptions kept in inti/alat/sumber/ahsp-ck-2025/:
+from two independent transcriptions kept beside the repository in
+../shared/data/ahsp-ck-2025/ (never copied into it):
 
 - the CSV pair (items and components), taken as the primary text;
 - the xlsx, used to confirm each coefficient. A value with the CSV's digits but no decimal
@@ -10,6 +11,10 @@ from two independent transcriptions kept in inti/alat/sumber/ahsp-ck-2025/:
   in tinjauan-pustaka-ck.csv with both values.
 
     python3 inti/alat/bangun_pustaka_ck.py [--keluar DIR | --periksa]
+
+The "tidak_diisi" list of acuan-ck.json (resources no reference row prices,
+each with its reason) is written too; the rest of that document is not
+touched. Resources no analysis lists are dropped.
 
 Resource codes are stable: a resource already in the committed library keeps
 its code (found through the same analysis's committed row, a fixed alias or
@@ -379,6 +384,115 @@ def nama_dari_xlsx(kode, komp, x, tinjauan, hal):
             k[2] = nama_x
 
 
+# --- text of neighbouring lines ------------------------------------------------
+
+# Table headings the CSV ran into a description: the "Jumlah" and "No" columns
+# of the next table, the column numbers "1 2 3 4 5 6 7".
+KEPALA_TABEL = re.compile(r"(?:\s+Jumlah)?(?:\s+No|(?:\s+\d){7})$")
+
+
+def uraian_tercetak(uraian):
+    return KEPALA_TABEL.sub("", rapikan(uraian))
+
+
+# Component names the CSV mixed with the next line's, where the xlsx prints
+# the lines apart: (analysis, position after splitting) -> printed name.
+NAMA_TERCETAK = {
+    ("6.2.4.2", 6): "Urukan Tanah",
+    ("6.2.4.2", 7): "Buis Beton d=80cm, panjang 1 m",
+    ("6.2.4.2", 9): "Batu pecah / kerikil",
+    ("6.2.4.2", 10): "Pipa PVC 4\" (Pipa Perforated)",
+    ("2.6.2.1", 4): "Alat sambung dolken ø6-8 cm",
+    ("2.6.2.1", 5): "Sepatu pancang dolken ø6-8 cm",
+    ("5.3.1.43", 5): "DMX LED Controller, 1 Universe dan aksesoris",
+}
+
+
+def nama_tetangga(kode, komp, x, tinjauan, hal):
+    """Names carrying a neighbour's text, put as printed; the note gives both
+    names and, where the xlsx lists as many lines, both coefficients."""
+    for i, k in enumerate(komp, 1):
+        baru = NAMA_TERCETAK.get((kode, i))
+        if not baru or k[2] == baru:
+            continue
+        b = x[i - 1] if x and len(x) == len(komp) else None
+        tinjauan.append([kode, hal, i, baru, k[3], fmt(k[4]), fmt(float(b["koefisien"])) if b else "",
+                         f"diperbaiki: nama CSV membawa teks baris tetangga: \"{k[2]}\""
+                         + (f"; xlsx: \"{nama_xlsx(b['item'])}\"" if b else "") + "; nama tercetak dipakai"])
+        k[2] = baru
+
+
+# --- plants ------------------------------------------------------------------
+
+# The plant of a planting analysis, as its description names it: the kind
+# ("Pohon Kecil", "Palem Tunggal Besar,", "Semak,", "Penutup Tanah,") and the
+# common name before the botanical one in brackets.
+TANAMAN_URAIAN = re.compile(r"^Penanaman\s+1\s+(?:Buah|m2)\s+(?P<jenis>Pohon\s+(?:Kecil|Sedang|Besar)|Palem(?:\s+\w+)?\s+(?:Kecil|Besar)"
+                            r"|Semak|Penutup\s+Tanah)\s*,?\s*(?P<nama>[^(]+?)\s*\(", re.I)
+POLYBAG = re.compile(r"Polybag\s+(?P<liter>\d+(?:[.,]\d+)?)\s*(?:Liter|L)\b", re.I)
+# A plant line printed whole: "<plant> di Polybag <n> Liter".
+TANAMAN_UTUH = re.compile(r"^(?P<nama>\S.*?)\s+di\s+Polybag\s+\d+(?:[.,]\d+)?\s+Liter$", re.I)
+# The printed line begins with the kind: trees and shrubs name it, palms and
+# ground cover carry it in their own name.
+AWALAN_TANAMAN = {"pohon": "Pohon ", "semak": "Semak ", "palem": "", "penutup": ""}
+
+
+def tanaman_uraian(uraian):
+    """(kind prefix, common name, bag litres) of a planting description, or None."""
+    m = TANAMAN_URAIAN.match(rapikan(nama_xlsx(uraian)))
+    kantong = POLYBAG.search(uraian)
+    if not m or not kantong:
+        return None
+    nama = rapikan(m.group("nama")).rstrip(",")
+    return AWALAN_TANAMAN[m.group("jenis").split()[0].lower()], nama, kantong.group("liter")
+
+
+def kunci_tanaman(t):
+    return re.sub(r"[^a-z0-9]", "", t.lower())
+
+
+def baris_tanaman(kode, komp):
+    """The position of the plant line of a planting analysis: the only
+    material counted in bags ("... Liter"); None for any other analysis."""
+    if not kode.startswith("4.1."):
+        return None
+    pos = [i for i, k in enumerate(komp) if k[0] == "bahan" and re.search(r"\bLiter$", k[2], re.I)]
+    return pos[0] if len(pos) == 1 else None
+
+
+def nama_tanaman(kode, uraian, komp, x, tinjauan, hal):
+    """Each plant its own name: the CSV often keeps only the tail of the
+    printed line ("Polybag 20 Liter", "Mentega di Polybag 11 Liter",
+    "Liter"), which would price the tree as its empty bag. The xlsx's line
+    where it transcribes the same plant under the code; the CSV's where it is
+    whole; otherwise the plant the description names, in the printed form."""
+    i = baris_tanaman(kode, komp)
+    tanaman = tanaman_uraian(uraian)
+    if i is None or tanaman is None:
+        return
+    awalan, nama, liter = tanaman
+    k = komp[i]
+    csv_nama = rapikan(k[2])
+    kunci = kunci_tanaman(nama)
+    utuh = TANAMAN_UTUH.match(csv_nama)
+    if utuh and csv_nama[:1].isupper() and kunci_tanaman(utuh.group("nama")).endswith(kunci):
+        return
+    dari_xlsx = None
+    if x:
+        tx = tanaman_uraian(x[0].get("nama_ahsp") or "")
+        if tx and kunci_tanaman(tx[1]) == kunci and tx[2] == liter:
+            baris = [nama_xlsx(b["item"]) for b in x if TANAMAN_UTUH.match(nama_xlsx(b.get("item") or ""))]
+            if len(baris) == 1:
+                dari_xlsx = baris[0].replace("India3", "India’")
+    if dari_xlsx:
+        baru, sebab = dari_xlsx, "nama tanaman dari xlsx (analisa yang sama)"
+    else:
+        baru, sebab = f"{awalan}{nama} di Polybag {liter} Liter", "nama tanaman dari uraian analisa; xlsx tidak memuat analisa ini"
+    tinjauan.append([kode, hal, i + 1, baru, k[3], fmt(k[4]), "",
+                     f"diperbaiki: {sebab}; nama CSV terpotong: \"{csv_nama}\" (harga kantong plastik bukan harga tanaman)"])
+    k[2] = baru
+
+
 JENIS_XLSX = {"Tenaga Kerja": "tenaga_kerja", "Bahan": "bahan", "Peralatan": "alat"}
 # A whole count this large on a line only one transcription has may be a
 # decimal point the xlsx lost: such a line is not taken from it.
@@ -558,6 +672,19 @@ class DaftarSd:
     def nama(self, kode):
         return self.sd[self.posisi[kode]][1]
 
+    def buang_tak_dipakai(self, rows):
+        """Drops the resources no analysis lists (the cut and mixed names of
+        earlier builds among them), so that the component search never offers
+        them; the rows' positions follow."""
+        dipakai = {k[0] for r in rows.values() for k in r[5]}
+        lama = self.sd
+        baru = {i: j for j, i in enumerate(i for i in range(len(lama)) if i in dipakai)}
+        self.sd = [lama[i] for i in sorted(baru)]
+        self.posisi = {r[0]: i for i, r in enumerate(self.sd)}
+        for r in rows.values():
+            for k in r[5]:
+                k[0] = baru[k[0]]
+
 
 # --- comparing the two transcriptions ---------------------------------------
 
@@ -656,6 +783,8 @@ def bangun():
         for k in perbaiki_ribuan(komponen, xlsx.get(kode), b["satuan"], tinjauan, b["halaman_cetak"]):
             for j, (jenis, kode_l, nama, satuan, koef, catatan) in enumerate(pecah_komponen(k)):
                 komp.append([jenis, kode_l, nama, satuan, koef, catatan, k["perlu_cek"] == "1" and j == 0, k])
+        nama_tanaman(kode, b["uraian"], komp, xlsx.get(kode), tinjauan, b["halaman_cetak"])
+        nama_tetangga(kode, komp, xlsx.get(kode), tinjauan, b["halaman_cetak"])
         if "dari_xlsx" not in b:
             nama_dari_xlsx(kode, komp, xlsx.get(kode), tinjauan, b["halaman_cetak"])
             lengkap = lengkapi_dari_xlsx(kode, komp, xlsx.get(kode), tinjauan, b["halaman_cetak"]) or \
@@ -721,8 +850,11 @@ def bangun():
             lama_k = baris_lama[5][i]
             kode_lama = daftar.sd[lama_k[0]][0] if lama_k[0] < len(daftar.sd) else ""
             # A cut name ("di Polybag 20 Liter") once stood for several plants: never again.
-            if kode_lama.startswith(awalan) and sama(float(lama_k[1]), k[4]) and \
-                    not daftar.sd[lama_k[0]][1][:1].islower() and \
+            # A plant keeps an older code only under its own name.
+            nama_lama = daftar.sd[lama_k[0]][1]
+            tanaman = TANAMAN_UTUH.match(rapikan(nama)) and rapikan(nama).lower() != rapikan(nama_lama).lower()
+            if kode_lama.startswith(awalan) and sama(float(lama_k[1]), k[4]) and not tanaman and \
+                    not nama_lama[:1].islower() and \
                     kunci("", daftar.sd[lama_k[0]][2])[1] == kk[1] and nama_mirip(nama, daftar.sd[lama_k[0]][1]):
                 daftar.per_kunci.setdefault(kk, kode_lama)
                 return kode_lama
@@ -746,7 +878,8 @@ def bangun():
                 for s in sub:
                     out.append([s[0], bulat(s[1] * k[4]), (s[2] if len(s) > 2 else daftar.nama(daftar.sd[s[0]][0])) + " (" + rapikan(k[2]) + ")"])
                 continue
-            kd = kode_sd(k, baris_lama, i)
+            # A name put right never keeps the code its mixed name had.
+            kd = kode_sd(k, None if (kode, i + 1) in NAMA_TERCETAK else baris_lama, i)
             row = [daftar.posisi[kd], bulat(k[4])]
             if rapikan(k[2]).lower() != daftar.nama(kd).lower():
                 row.append(rapikan(k[2]))
@@ -771,7 +904,7 @@ def bangun():
             catatan += status[len("hanya di xlsx"):]
         elif status not in ("sama", "tidak ada di xlsx"):
             catatan += "; transkripsi kedua: " + status + ", lihat tinjauan-pustaka-ck.csv"
-        rows[kode] = [kode, rapikan(b["uraian"]), satuan, bagian, catatan, komp_row, 0, 0]
+        rows[kode] = [kode, uraian_tercetak(b["uraian"]), satuan, bagian, catatan, komp_row, 0, 0]
 
     # Older rows the annex has no such work for stay, in the last division;
     # their notes say so. A code the annex now uses for other work moves
@@ -786,6 +919,7 @@ def bangun():
 
     tandai_kembar(rows)
     tandai_mandor(rows, daftar)
+    daftar.buang_tak_dipakai(rows)
     return daftar, rows, tinjauan + ditinggal
 
 
@@ -942,6 +1076,51 @@ def baris_ck_sda(teks_sda, daftar, rows):
     return teks, tanpa_padanan
 
 
+# --- resources without a reference price (acuan-ck.json "tidak_diisi") -------
+
+ALASAN_TANAMAN = ("harga tanaman belum bersumber: Lampiran VI tidak mencetak harga tanaman, dan harga polybag "
+                  "adalah harga kantongnya saja, bukan harga tanaman; isi harga di lokasi proyek")
+ALASAN_UMUM = "harga belum bersumber: tidak ada pada daftar harga acuan; isi harga di lokasi proyek"
+AWAL_TIDAK_DIISI = '"tidak_diisi":[\n'
+
+
+def kunci_satuan_acuan(satuan):
+    """The unit key the engine compares: lower case, superscripts as digits,
+    punctuation and blanks dropped."""
+    return "".join(c for c in satuan.lower().replace("³", "3").replace("²", "2") if c.isalnum())
+
+
+def berharga_acuan(acuan, nama, satuan):
+    """Whether a reference row prices the resource, as the engine looks it up."""
+    n = re.sub(r"\s+", " ", nama.lower()).strip()
+    s = kunci_satuan_acuan(satuan)
+    return any(kunci_satuan_acuan(r[1]) == s and pola.search(n) for r, pola in acuan)
+
+
+def teks_acuan(daftar):
+    """acuan-ck.json with its "tidak_diisi" list following the library: an
+    entry for every resource no reference row prices, its reason kept, a
+    plant's saying that its bag is not its price. Only that list is
+    rewritten; the rest of the document stays byte for byte."""
+    teks = (DATA / "acuan-ck.json").read_text(encoding="utf-8")
+    d = json.loads(teks)
+    acuan = [(r, re.compile(r[3].replace("\\/", "/"))) for r in d["acuan"]]
+    alasan_lama = {e["kode"]: e["alasan"] for e in d["tidak_diisi"]}
+    urut_lama = {e["kode"]: i for i, e in enumerate(d["tidak_diisi"])}
+    tidak = []
+    for kode, nama, satuan, *_ in daftar.sd:
+        if berharga_acuan(acuan, nama, satuan):
+            continue
+        alasan = ALASAN_TANAMAN if TANAMAN_UTUH.match(nama) else alasan_lama.get(kode, ALASAN_UMUM)
+        tidak.append({"kode": kode, "nama": nama, "satuan": satuan, "alasan": alasan})
+    tidak.sort(key=lambda e: (urut_lama.get(e["kode"], len(urut_lama)), kunci_alami(e["kode"])))
+    awal = teks.index(AWAL_TIDAK_DIISI) + len(AWAL_TIDAK_DIISI)
+    akhir = teks.rindex("\n]")
+    baru = teks[:awal] + ",\n".join(json.dumps(e, ensure_ascii=False, separators=(",", ":")) for e in tidak) + teks[akhir:]
+    json.loads(baru)
+    return baru
+
+
 def teks_dokumen(daftar, rows, tinjauan):
     """The generated files by name, as the bytes they are committed with."""
     urut = sorted(rows, key=kunci_alami)
@@ -956,7 +1135,8 @@ def teks_dokumen(daftar, rows, tinjauan):
     for t in sorted(tinjauan, key=lambda t: (kunci_alami(t[0]), str(t[2]).zfill(3))):
         w.writerow(t)
     sda, _ = baris_ck_sda((DATA / "pustaka-sda.json").read_text(encoding="utf-8"), daftar, rows)
-    return {"pustaka-ck.json": pustaka, "tinjauan-pustaka-ck.csv": csv_teks.getvalue(), "pustaka-sda.json": sda}
+    return {"pustaka-ck.json": pustaka, "tinjauan-pustaka-ck.csv": csv_teks.getvalue(), "pustaka-sda.json": sda,
+            "acuan-ck.json": teks_acuan(daftar)}
 
 
 def main():
