@@ -973,7 +973,13 @@ CK_SDA_TAMBAHAN = ["2.2.1.2.3"]
 PADANAN_SDA = {"L.01": "L.01", "L.02": "L.02", "L.03": "L.03", "L.04": "L.04",
                "M.29": "CK.M.03", "M.284": "CK.M.02", "M.183": "CK.M.04", "M.184": "CK.M.05",
                # gravel 2-3 cm per m3: the A.4 item the building reference also prices it by
-               "M.290": "M.04.c.3"}
+               "M.290": "M.04.c.3",
+               # deformed bars are not the plain bars of CK.M.01: one price must not price both
+               "M.2359": "CK.M.06"}
+
+# Resources the water library lacks for its "CK." rows, appended to its list
+# (never inserted: the positions of the others stay).
+SD_SDA_TAMBAHAN = [["CK.M.06", "Baja Tulangan Sirip (BjTS) diameter < 12 mm", "kg", "B"]]
 
 
 def kata_nama(nama):
@@ -995,8 +1001,14 @@ def baris_ck_sda(teks_sda, daftar, rows):
     from the building-works row <code>: the same printed components on the
     water library's own resources. A resource is matched through the
     committed "CK." row of the same code (same position, same unit)."""
-    baris = teks_sda.split("\n")
     sda = json.loads(teks_sda)
+    ada = {r[0] for r in sda["sd"]}
+    tambah = [r for r in SD_SDA_TAMBAHAN if r[0] not in ada]
+    if tambah:
+        akhir = teks_sda.index('],\n"divisi":')
+        teks_sda = teks_sda[:akhir] + "".join(",\n" + baris_json(r) for r in tambah) + teks_sda[akhir:]
+        sda = json.loads(teks_sda)
+    baris = teks_sda.split("\n")
     sd_sda = sda["sd"]
     posisi_sda = {r[0]: i for i, r in enumerate(sd_sda)}
     padanan = dict(PADANAN_SDA)
