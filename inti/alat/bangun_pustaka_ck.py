@@ -8,7 +8,11 @@ from two independent transcriptions kept beside the repository in
 - the xlsx, used to confirm each coefficient. A value with the CSV's digits but no decimal
   point is the xlsx's lost separator and counts as agreement; any other difference,
   and every row the CSV transcriber flagged, keeps the CSV value and is listed
-  in tinjauan-pustaka-ck.csv with both values.
+  in tinjauan-pustaka-ck.csv with both values; where the two list a different
+  number of lines, every line is listed with both. Where the xlsx has the
+  whole analysis and the CSV lost lines, the xlsx's lines are taken, noted.
+  With --periksa the review file is also read against a comparison of the
+  library with the xlsx: a departure without both values fails.
 
     python3 inti/alat/bangun_pustaka_ck.py [--keluar DIR | --periksa]
 
@@ -552,6 +556,41 @@ def lengkapi_dari_xlsx(kode, komp, x, tinjauan, hal):
         else:
             hasil.append([jenis, kode_l, nama, b["satuan"], koef, None, False, asal])
     return hasil
+def utuh_dari_xlsx(kode, komp, x, tinjauan, hal):
+    """The xlsx's analysis where it is whole and the CSV's is not: the xlsx's
+    first analysis under the code has every CSV line in order (labour with the
+    same coefficient, every other line under the same name) and further
+    material or equipment lines. Its lines are taken, each departure noted
+    with both values. None where that does not hold."""
+    kelompok = kelompok_pertama(x or [])
+    if len(kelompok) <= len(komp) or any(k[0] == "analisa" for k in komp):
+        return None
+    cocok, j = {}, 0
+    for i, (jenis, b) in enumerate(kelompok):
+        nilai_x = float(b["koefisien"])
+        if j < len(komp) and komp[j][0] == jenis and rapikan(komp[j][2]).lower() == nama_xlsx(b["item"]).lower() \
+                and (jenis != "tenaga_kerja" or koef_setuju(komp[j][4], nilai_x)):
+            cocok[i] = komp[j]
+            j += 1
+        elif jenis == "tenaga_kerja" or nilai_x > KOEF_RAGU:
+            return None
+    if j < len(komp):
+        return None
+    hasil = []
+    for i, (jenis, b) in enumerate(kelompok):
+        nama, nilai_x = nama_xlsx(b["item"]), float(b["koefisien"])
+        k = cocok.get(i)
+        if k and koef_setuju(k[4], nilai_x):
+            hasil.append(k)
+            continue
+        tinjauan.append([kode, hal, i + 1, nama, b["satuan"], fmt(k[4]) if k else "", fmt(nilai_x),
+                         f"diperbaiki: analisa utuh hanya di xlsx (CSV {len(komp)} baris, xlsx {len(kelompok)} baris); "
+                         + ("koefisien xlsx dipakai" if k else "baris hilang di CSV; baris xlsx dipakai")])
+        asal = {"nama_komponen": nama, "kode_komponen": "", "koefisien": repr(nilai_x), "perlu_cek": "0"}
+        hasil.append([jenis, k[1] if k else "", nama, b["satuan"], nilai_x, None, False, asal])
+    return hasil
+
+
 def lengkapi_gabungan(kode, komp, x, tinjauan, hal):
     """A composite analysis whose xlsx rows are every CSV line in order (same
     coefficient, same name) followed by material or equipment lines the CSV
@@ -597,6 +636,30 @@ def kelompok_pertama(x):
         if jenis == "tenaga_kerja" and hasil and hasil[-1][0] != "tenaga_kerja":
             break
         hasil.append((jenis, b))
+    return hasil
+
+
+def urut_xlsx(x):
+    """The lines of one code in printed order. A few lines stand apart from
+    their analysis in the xlsx (its row number far from the others: the sight
+    glass, test drain valve and coupling of 5.6.1.13, the foreman of
+    4.1.2.2.11); each goes after the last line of its kind, labour by role."""
+    if not all((b.get("id") or "").isdigit() for b in x):
+        return x
+    nomor_baris = {int(b["id"]) for b in x}
+    utama = [b for b in x if int(b["id"]) - 1 in nomor_baris or int(b["id"]) + 1 in nomor_baris]
+    lepas = sorted((b for b in x if b not in utama), key=lambda b: int(b["id"]))
+    if not utama or not lepas:
+        return x
+    hasil = sorted(utama, key=lambda b: int(b["id"]))
+    for b in lepas:
+        sejenis = [i for i, a in enumerate(hasil) if a.get("kategori") == b.get("kategori")]
+        tempat = sejenis[-1] + 1 if sejenis else len(hasil)
+        if b.get("kategori") == "Tenaga Kerja":
+            # labour stands in its printed order: labourer, hand, head hand, foreman
+            peran = kode_tenaga_dari_nama(b.get("item") or "") or "L.99"
+            tempat = next((i for i in sejenis if (kode_tenaga_dari_nama(hasil[i].get("item") or "") or "L.99") > peran), tempat)
+        hasil.insert(tempat, b)
     return hasil
 
 
@@ -698,8 +761,19 @@ def bandingkan(kode, komponen, xlsx, tinjauan, hal):
     if x is None:
         return "tidak ada di xlsx"
     if len(x) != len(komponen):
-        tinjauan.append([kode, hal, "", "", "", f"{len(komponen)} komponen", f"{len(x)} komponen",
-                         "jumlah komponen berbeda; baris CSV dipakai"])
+        # Both values of every line: the CSV's line, and the xlsx's line at the
+        # same position (its name where it is another).
+        for i in range(max(len(x), len(komponen))):
+            k = komponen[i] if i < len(komponen) else None
+            b = x[i] if i < len(x) else None
+            nama_x = nama_xlsx(b.get("item") or "") if b else ""
+            nilai_x = fmt(float(b["koefisien"])) if b and b.get("koefisien") is not None else ""
+            lain = "" if not b else f"; xlsx: {nama_x} {b.get('satuan') or ''} {nilai_x}".rstrip() \
+                if not k or rapikan(k[2]).lower() != nama_x.lower() else ""
+            tinjauan.append([kode, hal, i + 1, k[2] if k else "", k[3] if k else (b.get("satuan") or ""),
+                             fmt(k[4]) if k else "", nilai_x,
+                             f"jumlah komponen berbeda (CSV {len(komponen)}, xlsx {len(x)}); baris CSV dipakai"
+                             + ("" if k else ", baris xlsx ini tidak") + lain])
         return "jumlah komponen berbeda"
     beda = 0
     for i, (k, b) in enumerate(zip(komponen, x), 1):
@@ -749,6 +823,7 @@ def bangun():
     xlsx = {}
     for b in baca_xlsx("sni-2025-ahsp-ck.xlsx"):
         xlsx.setdefault(b.get("kode_ahsp", ""), []).append(b)
+    xlsx = {k: urut_xlsx(v) for k, v in xlsx.items()}
 
     daftar = DaftarSd(lama["sd"])
     tinjauan, ditinggal, hasil = [], [], {}
@@ -788,7 +863,8 @@ def bangun():
         if "dari_xlsx" not in b:
             nama_dari_xlsx(kode, komp, xlsx.get(kode), tinjauan, b["halaman_cetak"])
             lengkap = lengkapi_dari_xlsx(kode, komp, xlsx.get(kode), tinjauan, b["halaman_cetak"]) or \
-                lengkapi_gabungan(kode, komp, xlsx.get(kode), tinjauan, b["halaman_cetak"])
+                lengkapi_gabungan(kode, komp, xlsx.get(kode), tinjauan, b["halaman_cetak"]) or \
+                utuh_dari_xlsx(kode, komp, xlsx.get(kode), tinjauan, b["halaman_cetak"])
             if lengkap:
                 komp, b["dilengkapi"] = lengkap, True
         cetak[kode] = komp
@@ -1151,6 +1227,48 @@ def teks_dokumen(daftar, rows, tinjauan):
             "acuan-ck.json": teks_acuan(daftar)}
 
 
+def departure_tak_tercatat(rows, teks_tinjauan):
+    """Reads the review file against a comparison of its own: every library
+    row set beside the xlsx's lines under its code. A coefficient that is
+    neither equal nor the xlsx's lost decimal point needs a review row with
+    both values at that position; where the line counts differ, every line
+    needs one (both values where both have the line). Composite analyses,
+    whose lines are the referenced analyses' lines, are not compared."""
+    xlsx = {}
+    for b in baca_xlsx("sni-2025-ahsp-ck.xlsx"):
+        xlsx.setdefault(b.get("kode_ahsp", ""), []).append(b)
+    catat = {}
+    for t in csv.DictReader(io.StringIO(teks_tinjauan)):
+        catat.setdefault((t["kode"], t["urutan"]), []).append(t)
+
+    def tercatat(kode, i, nilai, nilai_x):
+        for t in catat.get((kode, str(i)), []):
+            a = float(t["koef_csv"]) if t["koef_csv"] else None
+            b = float(t["koef_xlsx"]) if t["koef_xlsx"] else None
+            if (nilai is None or a is not None and sama(a, nilai)) and (nilai_x is None or b is not None and sama(b, nilai_x)):
+                return True
+        return False
+
+    masalah = []
+    for kode, r in rows.items():
+        x = [b for b in urut_xlsx(xlsx.get(kode, [])) if b.get("koefisien") is not None]
+        if not x or "analisa gabungan" in r[4] or PENANDA_LAMA in r[4] or "kode ini hanya ada di transkripsi xlsx" in r[4]:
+            continue
+        komp = r[5]
+        if len(x) == len(komp):
+            for i, (k, b) in enumerate(zip(komp, x), 1):
+                nilai, nilai_x = float(k[1]), float(b["koefisien"])
+                if not koef_setuju(nilai, nilai_x) and not tercatat(kode, i, nilai, nilai_x):
+                    masalah.append(f"{kode} baris {i}: {fmt(nilai)} / xlsx {fmt(nilai_x)} tidak tercatat")
+        elif "jumlah komponen berbeda" in r[4]:
+            for i in range(1, max(len(x), len(komp)) + 1):
+                nilai = float(komp[i - 1][1]) if i <= len(komp) else None
+                nilai_x = float(x[i - 1]["koefisien"]) if i <= len(x) else None
+                if not tercatat(kode, i, nilai, nilai_x):
+                    masalah.append(f"{kode} baris {i}: jumlah baris berbeda, kedua nilai tidak tercatat")
+    return masalah
+
+
 def main():
     args = sys.argv[1:]
     if not SUMBER.is_dir():
@@ -1159,7 +1277,12 @@ def main():
     daftar, rows, tinjauan = bangun()
     dokumen = teks_dokumen(daftar, rows, tinjauan)
     status = periksa_atau_tulis(dokumen, args, DATA, "bangun_pustaka_ck.py")
-    if status or "--periksa" in args:
+    if "--periksa" in args:
+        masalah = departure_tak_tercatat(rows, (DATA / "tinjauan-pustaka-ck.csv").read_text(encoding="utf-8"))
+        for m in masalah:
+            print("tinjauan-pustaka-ck.csv: " + m)
+        return status or (1 if masalah else 0)
+    if status:
         return status
     print(f"{len(rows)} analisa, {len(daftar.sd)} sumber daya, {len(tinjauan)} baris tinjauan")
     return 0
