@@ -185,6 +185,7 @@ TEST(PustakaCk, BarisCkSamaHargaDiKeduaEdisi) {
     for (const auto& [tempat, ikk] : lokasi) {
       const double h_sda = harga_analisa(*sda, s, {"p", "sda", tempat, ikk});
       const double h_ck = harga_analisa(*ck, *c, {"p", "ck", tempat, ikk});
+      ASSERT_TRUE(std::isfinite(h_sda) && std::isfinite(h_ck)) << s.kode << " di " << tempat;
       const bool beda = std::abs(h_sda - h_ck) > SELISIH * std::max(h_sda, h_ck);
       if (BEDA_DIKETAHUI.count(s.kode)) {
         if (beda) tetap_beda.insert(s.kode);
