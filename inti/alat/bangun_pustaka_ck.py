@@ -1,15 +1,24 @@
 #!/usr/bin/env python3
 """Builds the building-works library (pustaka-ck.json) and the "CK." analyses
 of the water-resources library from Annex VI of circular 182/SE/Dk/2025, read
-from two independent transcriptions kept in inti/alat/sumber/ahsp-ck-2025/:
+from two independent transcriptions kept beside the repository in
+../shared/data/ahsp-ck-2025/ (never copied into it):
 
 - the CSV pair (items and components), taken as the primary text;
 - the xlsx, used to confirm each coefficient. A value with the CSV's digits but no decimal
   point is the xlsx's lost separator and counts as agreement; any other difference,
   and every row the CSV transcriber flagged, keeps the CSV value and is listed
-  in tinjauan-pustaka-ck.csv with both values.
+  in tinjauan-pustaka-ck.csv with both values; where the two list a different
+  number of lines, every line is listed with both. Where the xlsx has the
+  whole analysis and the CSV lost lines, the xlsx's lines are taken, noted.
+  With --periksa the review file is also read against a comparison of the
+  library with the xlsx: a departure without both values fails.
 
     python3 inti/alat/bangun_pustaka_ck.py [--keluar DIR | --periksa]
+
+The "tidak_diisi" list of acuan-ck.json (resources no reference row prices,
+each with its reason) is written too; the rest of that document is not
+touched. Resources no analysis lists are dropped.
 
 Resource codes are stable: a resource already in the committed library keeps
 its code (found through the same analysis's committed row, a fixed alias or
@@ -379,6 +388,115 @@ def nama_dari_xlsx(kode, komp, x, tinjauan, hal):
             k[2] = nama_x
 
 
+# --- text of neighbouring lines ------------------------------------------------
+
+# Table headings the CSV ran into a description: the "Jumlah" and "No" columns
+# of the next table, the column numbers "1 2 3 4 5 6 7".
+KEPALA_TABEL = re.compile(r"(?:\s+Jumlah)?(?:\s+No|(?:\s+\d){7})$")
+
+
+def uraian_tercetak(uraian):
+    return KEPALA_TABEL.sub("", rapikan(uraian))
+
+
+# Component names the CSV mixed with the next line's, where the xlsx prints
+# the lines apart: (analysis, position after splitting) -> printed name.
+NAMA_TERCETAK = {
+    ("6.2.4.2", 6): "Urukan Tanah",
+    ("6.2.4.2", 7): "Buis Beton d=80cm, panjang 1 m",
+    ("6.2.4.2", 9): "Batu pecah / kerikil",
+    ("6.2.4.2", 10): "Pipa PVC 4\" (Pipa Perforated)",
+    ("2.6.2.1", 4): "Alat sambung dolken ø6-8 cm",
+    ("2.6.2.1", 5): "Sepatu pancang dolken ø6-8 cm",
+    ("5.3.1.43", 5): "DMX LED Controller, 1 Universe dan aksesoris",
+}
+
+
+def nama_tetangga(kode, komp, x, tinjauan, hal):
+    """Names carrying a neighbour's text, put as printed; the note gives both
+    names and, where the xlsx lists as many lines, both coefficients."""
+    for i, k in enumerate(komp, 1):
+        baru = NAMA_TERCETAK.get((kode, i))
+        if not baru or k[2] == baru:
+            continue
+        b = x[i - 1] if x and len(x) == len(komp) else None
+        tinjauan.append([kode, hal, i, baru, k[3], fmt(k[4]), fmt(float(b["koefisien"])) if b else "",
+                         f"diperbaiki: nama CSV membawa teks baris tetangga: \"{k[2]}\""
+                         + (f"; xlsx: \"{nama_xlsx(b['item'])}\"" if b else "") + "; nama tercetak dipakai"])
+        k[2] = baru
+
+
+# --- plants ------------------------------------------------------------------
+
+# The plant of a planting analysis, as its description names it: the kind
+# ("Pohon Kecil", "Palem Tunggal Besar,", "Semak,", "Penutup Tanah,") and the
+# common name before the botanical one in brackets.
+TANAMAN_URAIAN = re.compile(r"^Penanaman\s+1\s+(?:Buah|m2)\s+(?P<jenis>Pohon\s+(?:Kecil|Sedang|Besar)|Palem(?:\s+\w+)?\s+(?:Kecil|Besar)"
+                            r"|Semak|Penutup\s+Tanah)\s*,?\s*(?P<nama>[^(]+?)\s*\(", re.I)
+POLYBAG = re.compile(r"Polybag\s+(?P<liter>\d+(?:[.,]\d+)?)\s*(?:Liter|L)\b", re.I)
+# A plant line printed whole: "<plant> di Polybag <n> Liter".
+TANAMAN_UTUH = re.compile(r"^(?P<nama>\S.*?)\s+di\s+Polybag\s+\d+(?:[.,]\d+)?\s+Liter$", re.I)
+# The printed line begins with the kind: trees and shrubs name it, palms and
+# ground cover carry it in their own name.
+AWALAN_TANAMAN = {"pohon": "Pohon ", "semak": "Semak ", "palem": "", "penutup": ""}
+
+
+def tanaman_uraian(uraian):
+    """(kind prefix, common name, bag litres) of a planting description, or None."""
+    m = TANAMAN_URAIAN.match(rapikan(nama_xlsx(uraian)))
+    kantong = POLYBAG.search(uraian)
+    if not m or not kantong:
+        return None
+    nama = rapikan(m.group("nama")).rstrip(",")
+    return AWALAN_TANAMAN[m.group("jenis").split()[0].lower()], nama, kantong.group("liter")
+
+
+def kunci_tanaman(t):
+    return re.sub(r"[^a-z0-9]", "", t.lower())
+
+
+def baris_tanaman(kode, komp):
+    """The position of the plant line of a planting analysis: the only
+    material counted in bags ("... Liter"); None for any other analysis."""
+    if not kode.startswith("4.1."):
+        return None
+    pos = [i for i, k in enumerate(komp) if k[0] == "bahan" and re.search(r"\bLiter$", k[2], re.I)]
+    return pos[0] if len(pos) == 1 else None
+
+
+def nama_tanaman(kode, uraian, komp, x, tinjauan, hal):
+    """Each plant its own name: the CSV often keeps only the tail of the
+    printed line ("Polybag 20 Liter", "Mentega di Polybag 11 Liter",
+    "Liter"), which would price the tree as its empty bag. The xlsx's line
+    where it transcribes the same plant under the code; the CSV's where it is
+    whole; otherwise the plant the description names, in the printed form."""
+    i = baris_tanaman(kode, komp)
+    tanaman = tanaman_uraian(uraian)
+    if i is None or tanaman is None:
+        return
+    awalan, nama, liter = tanaman
+    k = komp[i]
+    csv_nama = rapikan(k[2])
+    kunci = kunci_tanaman(nama)
+    utuh = TANAMAN_UTUH.match(csv_nama)
+    if utuh and csv_nama[:1].isupper() and kunci_tanaman(utuh.group("nama")).endswith(kunci):
+        return
+    dari_xlsx = None
+    if x:
+        tx = tanaman_uraian(x[0].get("nama_ahsp") or "")
+        if tx and kunci_tanaman(tx[1]) == kunci and tx[2] == liter:
+            baris = [nama_xlsx(b["item"]) for b in x if TANAMAN_UTUH.match(nama_xlsx(b.get("item") or ""))]
+            if len(baris) == 1:
+                dari_xlsx = baris[0].replace("India3", "India’")
+    if dari_xlsx:
+        baru, sebab = dari_xlsx, "nama tanaman dari xlsx (analisa yang sama)"
+    else:
+        baru, sebab = f"{awalan}{nama} di Polybag {liter} Liter", "nama tanaman dari uraian analisa; xlsx tidak memuat analisa ini"
+    tinjauan.append([kode, hal, i + 1, baru, k[3], fmt(k[4]), "",
+                     f"diperbaiki: {sebab}; nama CSV terpotong: \"{csv_nama}\" (harga kantong plastik bukan harga tanaman)"])
+    k[2] = baru
+
+
 JENIS_XLSX = {"Tenaga Kerja": "tenaga_kerja", "Bahan": "bahan", "Peralatan": "alat"}
 # A whole count this large on a line only one transcription has may be a
 # decimal point the xlsx lost: such a line is not taken from it.
@@ -438,6 +556,41 @@ def lengkapi_dari_xlsx(kode, komp, x, tinjauan, hal):
         else:
             hasil.append([jenis, kode_l, nama, b["satuan"], koef, None, False, asal])
     return hasil
+def utuh_dari_xlsx(kode, komp, x, tinjauan, hal):
+    """The xlsx's analysis where it is whole and the CSV's is not: the xlsx's
+    first analysis under the code has every CSV line in order (labour with the
+    same coefficient, every other line under the same name) and further
+    material or equipment lines. Its lines are taken, each departure noted
+    with both values. None where that does not hold."""
+    kelompok = kelompok_pertama(x or [])
+    if len(kelompok) <= len(komp) or any(k[0] == "analisa" for k in komp):
+        return None
+    cocok, j = {}, 0
+    for i, (jenis, b) in enumerate(kelompok):
+        nilai_x = float(b["koefisien"])
+        if j < len(komp) and komp[j][0] == jenis and rapikan(komp[j][2]).lower() == nama_xlsx(b["item"]).lower() \
+                and (jenis != "tenaga_kerja" or koef_setuju(komp[j][4], nilai_x)):
+            cocok[i] = komp[j]
+            j += 1
+        elif jenis == "tenaga_kerja" or nilai_x > KOEF_RAGU:
+            return None
+    if j < len(komp):
+        return None
+    hasil = []
+    for i, (jenis, b) in enumerate(kelompok):
+        nama, nilai_x = nama_xlsx(b["item"]), float(b["koefisien"])
+        k = cocok.get(i)
+        if k and koef_setuju(k[4], nilai_x):
+            hasil.append(k)
+            continue
+        tinjauan.append([kode, hal, i + 1, nama, b["satuan"], fmt(k[4]) if k else "", fmt(nilai_x),
+                         f"diperbaiki: analisa utuh hanya di xlsx (CSV {len(komp)} baris, xlsx {len(kelompok)} baris); "
+                         + ("koefisien xlsx dipakai" if k else "baris hilang di CSV; baris xlsx dipakai")])
+        asal = {"nama_komponen": nama, "kode_komponen": "", "koefisien": repr(nilai_x), "perlu_cek": "0"}
+        hasil.append([jenis, k[1] if k else "", nama, b["satuan"], nilai_x, None, False, asal])
+    return hasil
+
+
 def lengkapi_gabungan(kode, komp, x, tinjauan, hal):
     """A composite analysis whose xlsx rows are every CSV line in order (same
     coefficient, same name) followed by material or equipment lines the CSV
@@ -483,6 +636,30 @@ def kelompok_pertama(x):
         if jenis == "tenaga_kerja" and hasil and hasil[-1][0] != "tenaga_kerja":
             break
         hasil.append((jenis, b))
+    return hasil
+
+
+def urut_xlsx(x):
+    """The lines of one code in printed order. A few lines stand apart from
+    their analysis in the xlsx (its row number far from the others: the sight
+    glass, test drain valve and coupling of 5.6.1.13, the foreman of
+    4.1.2.2.11); each goes after the last line of its kind, labour by role."""
+    if not all((b.get("id") or "").isdigit() for b in x):
+        return x
+    nomor_baris = {int(b["id"]) for b in x}
+    utama = [b for b in x if int(b["id"]) - 1 in nomor_baris or int(b["id"]) + 1 in nomor_baris]
+    lepas = sorted((b for b in x if b not in utama), key=lambda b: int(b["id"]))
+    if not utama or not lepas:
+        return x
+    hasil = sorted(utama, key=lambda b: int(b["id"]))
+    for b in lepas:
+        sejenis = [i for i, a in enumerate(hasil) if a.get("kategori") == b.get("kategori")]
+        tempat = sejenis[-1] + 1 if sejenis else len(hasil)
+        if b.get("kategori") == "Tenaga Kerja":
+            # labour stands in its printed order: labourer, hand, head hand, foreman
+            peran = kode_tenaga_dari_nama(b.get("item") or "") or "L.99"
+            tempat = next((i for i in sejenis if (kode_tenaga_dari_nama(hasil[i].get("item") or "") or "L.99") > peran), tempat)
+        hasil.insert(tempat, b)
     return hasil
 
 
@@ -558,6 +735,19 @@ class DaftarSd:
     def nama(self, kode):
         return self.sd[self.posisi[kode]][1]
 
+    def buang_tak_dipakai(self, rows):
+        """Drops the resources no analysis lists (the cut and mixed names of
+        earlier builds among them), so that the component search never offers
+        them; the rows' positions follow."""
+        dipakai = {k[0] for r in rows.values() for k in r[5]}
+        lama = self.sd
+        baru = {i: j for j, i in enumerate(i for i in range(len(lama)) if i in dipakai)}
+        self.sd = [lama[i] for i in sorted(baru)]
+        self.posisi = {r[0]: i for i, r in enumerate(self.sd)}
+        for r in rows.values():
+            for k in r[5]:
+                k[0] = baru[k[0]]
+
 
 # --- comparing the two transcriptions ---------------------------------------
 
@@ -571,8 +761,19 @@ def bandingkan(kode, komponen, xlsx, tinjauan, hal):
     if x is None:
         return "tidak ada di xlsx"
     if len(x) != len(komponen):
-        tinjauan.append([kode, hal, "", "", "", f"{len(komponen)} komponen", f"{len(x)} komponen",
-                         "jumlah komponen berbeda; baris CSV dipakai"])
+        # Both values of every line: the CSV's line, and the xlsx's line at the
+        # same position (its name where it is another).
+        for i in range(max(len(x), len(komponen))):
+            k = komponen[i] if i < len(komponen) else None
+            b = x[i] if i < len(x) else None
+            nama_x = nama_xlsx(b.get("item") or "") if b else ""
+            nilai_x = fmt(float(b["koefisien"])) if b and b.get("koefisien") is not None else ""
+            lain = "" if not b else f"; xlsx: {nama_x} {b.get('satuan') or ''} {nilai_x}".rstrip() \
+                if not k or rapikan(k[2]).lower() != nama_x.lower() else ""
+            tinjauan.append([kode, hal, i + 1, k[2] if k else "", k[3] if k else (b.get("satuan") or ""),
+                             fmt(k[4]) if k else "", nilai_x,
+                             f"jumlah komponen berbeda (CSV {len(komponen)}, xlsx {len(x)}); baris CSV dipakai"
+                             + ("" if k else ", baris xlsx ini tidak") + lain])
         return "jumlah komponen berbeda"
     beda = 0
     for i, (k, b) in enumerate(zip(komponen, x), 1):
@@ -622,6 +823,7 @@ def bangun():
     xlsx = {}
     for b in baca_xlsx("sni-2025-ahsp-ck.xlsx"):
         xlsx.setdefault(b.get("kode_ahsp", ""), []).append(b)
+    xlsx = {k: urut_xlsx(v) for k, v in xlsx.items()}
 
     daftar = DaftarSd(lama["sd"])
     tinjauan, ditinggal, hasil = [], [], {}
@@ -656,10 +858,13 @@ def bangun():
         for k in perbaiki_ribuan(komponen, xlsx.get(kode), b["satuan"], tinjauan, b["halaman_cetak"]):
             for j, (jenis, kode_l, nama, satuan, koef, catatan) in enumerate(pecah_komponen(k)):
                 komp.append([jenis, kode_l, nama, satuan, koef, catatan, k["perlu_cek"] == "1" and j == 0, k])
+        nama_tanaman(kode, b["uraian"], komp, xlsx.get(kode), tinjauan, b["halaman_cetak"])
+        nama_tetangga(kode, komp, xlsx.get(kode), tinjauan, b["halaman_cetak"])
         if "dari_xlsx" not in b:
             nama_dari_xlsx(kode, komp, xlsx.get(kode), tinjauan, b["halaman_cetak"])
             lengkap = lengkapi_dari_xlsx(kode, komp, xlsx.get(kode), tinjauan, b["halaman_cetak"]) or \
-                lengkapi_gabungan(kode, komp, xlsx.get(kode), tinjauan, b["halaman_cetak"])
+                lengkapi_gabungan(kode, komp, xlsx.get(kode), tinjauan, b["halaman_cetak"]) or \
+                utuh_dari_xlsx(kode, komp, xlsx.get(kode), tinjauan, b["halaman_cetak"])
             if lengkap:
                 komp, b["dilengkapi"] = lengkap, True
         cetak[kode] = komp
@@ -721,8 +926,11 @@ def bangun():
             lama_k = baris_lama[5][i]
             kode_lama = daftar.sd[lama_k[0]][0] if lama_k[0] < len(daftar.sd) else ""
             # A cut name ("di Polybag 20 Liter") once stood for several plants: never again.
-            if kode_lama.startswith(awalan) and sama(float(lama_k[1]), k[4]) and \
-                    not daftar.sd[lama_k[0]][1][:1].islower() and \
+            # A plant keeps an older code only under its own name.
+            nama_lama = daftar.sd[lama_k[0]][1]
+            tanaman = TANAMAN_UTUH.match(rapikan(nama)) and rapikan(nama).lower() != rapikan(nama_lama).lower()
+            if kode_lama.startswith(awalan) and sama(float(lama_k[1]), k[4]) and not tanaman and \
+                    not nama_lama[:1].islower() and \
                     kunci("", daftar.sd[lama_k[0]][2])[1] == kk[1] and nama_mirip(nama, daftar.sd[lama_k[0]][1]):
                 daftar.per_kunci.setdefault(kk, kode_lama)
                 return kode_lama
@@ -746,7 +954,8 @@ def bangun():
                 for s in sub:
                     out.append([s[0], bulat(s[1] * k[4]), (s[2] if len(s) > 2 else daftar.nama(daftar.sd[s[0]][0])) + " (" + rapikan(k[2]) + ")"])
                 continue
-            kd = kode_sd(k, baris_lama, i)
+            # A name put right never keeps the code its mixed name had.
+            kd = kode_sd(k, None if (kode, i + 1) in NAMA_TERCETAK else baris_lama, i)
             row = [daftar.posisi[kd], bulat(k[4])]
             if rapikan(k[2]).lower() != daftar.nama(kd).lower():
                 row.append(rapikan(k[2]))
@@ -771,7 +980,7 @@ def bangun():
             catatan += status[len("hanya di xlsx"):]
         elif status not in ("sama", "tidak ada di xlsx"):
             catatan += "; transkripsi kedua: " + status + ", lihat tinjauan-pustaka-ck.csv"
-        rows[kode] = [kode, rapikan(b["uraian"]), satuan, bagian, catatan, komp_row, 0, 0]
+        rows[kode] = [kode, uraian_tercetak(b["uraian"]), satuan, bagian, catatan, komp_row, 0, 0]
 
     # Older rows the annex has no such work for stay, in the last division;
     # their notes say so. A code the annex now uses for other work moves
@@ -786,6 +995,7 @@ def bangun():
 
     tandai_kembar(rows)
     tandai_mandor(rows, daftar)
+    daftar.buang_tak_dipakai(rows)
     return daftar, rows, tinjauan + ditinggal
 
 
@@ -839,7 +1049,13 @@ CK_SDA_TAMBAHAN = ["2.2.1.2.3"]
 PADANAN_SDA = {"L.01": "L.01", "L.02": "L.02", "L.03": "L.03", "L.04": "L.04",
                "M.29": "CK.M.03", "M.284": "CK.M.02", "M.183": "CK.M.04", "M.184": "CK.M.05",
                # gravel 2-3 cm per m3: the A.4 item the building reference also prices it by
-               "M.290": "M.04.c.3"}
+               "M.290": "M.04.c.3",
+               # deformed bars are not the plain bars of CK.M.01: one price must not price both
+               "M.2359": "CK.M.06"}
+
+# Resources the water library lacks for its "CK." rows, appended to its list
+# (never inserted: the positions of the others stay).
+SD_SDA_TAMBAHAN = [["CK.M.06", "Baja Tulangan Sirip (BjTS) diameter < 12 mm", "kg", "B"]]
 
 
 def kata_nama(nama):
@@ -861,8 +1077,14 @@ def baris_ck_sda(teks_sda, daftar, rows):
     from the building-works row <code>: the same printed components on the
     water library's own resources. A resource is matched through the
     committed "CK." row of the same code (same position, same unit)."""
-    baris = teks_sda.split("\n")
     sda = json.loads(teks_sda)
+    ada = {r[0] for r in sda["sd"]}
+    tambah = [r for r in SD_SDA_TAMBAHAN if r[0] not in ada]
+    if tambah:
+        akhir = teks_sda.index('],\n"divisi":')
+        teks_sda = teks_sda[:akhir] + "".join(",\n" + baris_json(r) for r in tambah) + teks_sda[akhir:]
+        sda = json.loads(teks_sda)
+    baris = teks_sda.split("\n")
     sd_sda = sda["sd"]
     posisi_sda = {r[0]: i for i, r in enumerate(sd_sda)}
     padanan = dict(PADANAN_SDA)
@@ -942,6 +1164,51 @@ def baris_ck_sda(teks_sda, daftar, rows):
     return teks, tanpa_padanan
 
 
+# --- resources without a reference price (acuan-ck.json "tidak_diisi") -------
+
+ALASAN_TANAMAN = ("harga tanaman belum bersumber: Lampiran VI tidak mencetak harga tanaman, dan harga polybag "
+                  "adalah harga kantongnya saja, bukan harga tanaman; isi harga di lokasi proyek")
+ALASAN_UMUM = "harga belum bersumber: tidak ada pada daftar harga acuan; isi harga di lokasi proyek"
+AWAL_TIDAK_DIISI = '"tidak_diisi":[\n'
+
+
+def kunci_satuan_acuan(satuan):
+    """The unit key the engine compares: lower case, superscripts as digits,
+    punctuation and blanks dropped."""
+    return "".join(c for c in satuan.lower().replace("³", "3").replace("²", "2") if c.isalnum())
+
+
+def berharga_acuan(acuan, nama, satuan):
+    """Whether a reference row prices the resource, as the engine looks it up."""
+    n = re.sub(r"\s+", " ", nama.lower()).strip()
+    s = kunci_satuan_acuan(satuan)
+    return any(kunci_satuan_acuan(r[1]) == s and pola.search(n) for r, pola in acuan)
+
+
+def teks_acuan(daftar):
+    """acuan-ck.json with its "tidak_diisi" list following the library: an
+    entry for every resource no reference row prices, its reason kept, a
+    plant's saying that its bag is not its price. Only that list is
+    rewritten; the rest of the document stays byte for byte."""
+    teks = (DATA / "acuan-ck.json").read_text(encoding="utf-8")
+    d = json.loads(teks)
+    acuan = [(r, re.compile(r[3].replace("\\/", "/"))) for r in d["acuan"]]
+    alasan_lama = {e["kode"]: e["alasan"] for e in d["tidak_diisi"]}
+    urut_lama = {e["kode"]: i for i, e in enumerate(d["tidak_diisi"])}
+    tidak = []
+    for kode, nama, satuan, *_ in daftar.sd:
+        if berharga_acuan(acuan, nama, satuan):
+            continue
+        alasan = ALASAN_TANAMAN if TANAMAN_UTUH.match(nama) else alasan_lama.get(kode, ALASAN_UMUM)
+        tidak.append({"kode": kode, "nama": nama, "satuan": satuan, "alasan": alasan})
+    tidak.sort(key=lambda e: (urut_lama.get(e["kode"], len(urut_lama)), kunci_alami(e["kode"])))
+    awal = teks.index(AWAL_TIDAK_DIISI) + len(AWAL_TIDAK_DIISI)
+    akhir = teks.rindex("\n]")
+    baru = teks[:awal] + ",\n".join(json.dumps(e, ensure_ascii=False, separators=(",", ":")) for e in tidak) + teks[akhir:]
+    json.loads(baru)
+    return baru
+
+
 def teks_dokumen(daftar, rows, tinjauan):
     """The generated files by name, as the bytes they are committed with."""
     urut = sorted(rows, key=kunci_alami)
@@ -956,7 +1223,50 @@ def teks_dokumen(daftar, rows, tinjauan):
     for t in sorted(tinjauan, key=lambda t: (kunci_alami(t[0]), str(t[2]).zfill(3))):
         w.writerow(t)
     sda, _ = baris_ck_sda((DATA / "pustaka-sda.json").read_text(encoding="utf-8"), daftar, rows)
-    return {"pustaka-ck.json": pustaka, "tinjauan-pustaka-ck.csv": csv_teks.getvalue(), "pustaka-sda.json": sda}
+    return {"pustaka-ck.json": pustaka, "tinjauan-pustaka-ck.csv": csv_teks.getvalue(), "pustaka-sda.json": sda,
+            "acuan-ck.json": teks_acuan(daftar)}
+
+
+def departure_tak_tercatat(rows, teks_tinjauan):
+    """Reads the review file against a comparison of its own: every library
+    row set beside the xlsx's lines under its code. A coefficient that is
+    neither equal nor the xlsx's lost decimal point needs a review row with
+    both values at that position; where the line counts differ, every line
+    needs one (both values where both have the line). Composite analyses,
+    whose lines are the referenced analyses' lines, are not compared."""
+    xlsx = {}
+    for b in baca_xlsx("sni-2025-ahsp-ck.xlsx"):
+        xlsx.setdefault(b.get("kode_ahsp", ""), []).append(b)
+    catat = {}
+    for t in csv.DictReader(io.StringIO(teks_tinjauan)):
+        catat.setdefault((t["kode"], t["urutan"]), []).append(t)
+
+    def tercatat(kode, i, nilai, nilai_x):
+        for t in catat.get((kode, str(i)), []):
+            a = float(t["koef_csv"]) if t["koef_csv"] else None
+            b = float(t["koef_xlsx"]) if t["koef_xlsx"] else None
+            if (nilai is None or a is not None and sama(a, nilai)) and (nilai_x is None or b is not None and sama(b, nilai_x)):
+                return True
+        return False
+
+    masalah = []
+    for kode, r in rows.items():
+        x = [b for b in urut_xlsx(xlsx.get(kode, [])) if b.get("koefisien") is not None]
+        if not x or "analisa gabungan" in r[4] or PENANDA_LAMA in r[4] or "kode ini hanya ada di transkripsi xlsx" in r[4]:
+            continue
+        komp = r[5]
+        if len(x) == len(komp):
+            for i, (k, b) in enumerate(zip(komp, x), 1):
+                nilai, nilai_x = float(k[1]), float(b["koefisien"])
+                if not koef_setuju(nilai, nilai_x) and not tercatat(kode, i, nilai, nilai_x):
+                    masalah.append(f"{kode} baris {i}: {fmt(nilai)} / xlsx {fmt(nilai_x)} tidak tercatat")
+        elif "jumlah komponen berbeda" in r[4]:
+            for i in range(1, max(len(x), len(komp)) + 1):
+                nilai = float(komp[i - 1][1]) if i <= len(komp) else None
+                nilai_x = float(x[i - 1]["koefisien"]) if i <= len(x) else None
+                if not tercatat(kode, i, nilai, nilai_x):
+                    masalah.append(f"{kode} baris {i}: jumlah baris berbeda, kedua nilai tidak tercatat")
+    return masalah
 
 
 def main():
@@ -967,7 +1277,12 @@ def main():
     daftar, rows, tinjauan = bangun()
     dokumen = teks_dokumen(daftar, rows, tinjauan)
     status = periksa_atau_tulis(dokumen, args, DATA, "bangun_pustaka_ck.py")
-    if status or "--periksa" in args:
+    if "--periksa" in args:
+        masalah = departure_tak_tercatat(rows, (DATA / "tinjauan-pustaka-ck.csv").read_text(encoding="utf-8"))
+        for m in masalah:
+            print("tinjauan-pustaka-ck.csv: " + m)
+        return status or (1 if masalah else 0)
+    if status:
         return status
     print(f"{len(rows)} analisa, {len(daftar.sd)} sumber daya, {len(tinjauan)} baris tinjauan")
     return 0

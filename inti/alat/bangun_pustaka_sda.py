@@ -560,9 +560,35 @@ def susun_ekor(urut, baris_ck, sd, divisi, lama):
     return teks
 
 
+# Building-works resources of the "CK." analyses that Annex IV does not price
+# take the building edition's reference price (acuan-ck.json, at index 100)
+# carried to Kota Bandung, so that a "CK." analysis prices alike in both
+# editions; the entry says so in its source.
+ASAL_ACUAN_CK = "bukan A.4: harga acuan Cipta Karya (acuan-ck.json) × IKK Kota Bandung 119,75 ÷ 100"
+IKK_KOTA_BANDUNG = 119.75
+
+
+def harga_acuan_ck(sd, harga):
+    acuan = json.loads((DATA / "acuan-ck.json").read_text(encoding="utf-8"))["acuan"]
+    pola = [(r, re.compile(r[3].replace("\\/", "/"))) for r in acuan]
+
+    def kunci(s):
+        return "".join(c for c in s.lower().replace("³", "3").replace("²", "2") if c.isalnum())
+    for kode, nama, sat, _ in sd.daftar:
+        if not kode.startswith("CK.") or kode in harga:
+            continue
+        n = re.sub(r"\s+", " ", nama.lower()).strip()
+        r = next((r for r, p in pola if kunci(r[1]) == kunci(sat) and p.search(n)), None)
+        if r:
+            h = round(r[2] * IKK_KOTA_BANDUNG / 100, 2)
+            harga[kode] = {"harga": h, "kode_a4": kode, "uraian_a4": r[0], "satuan_a4": r[1], "harga_a4": h,
+                           "asal": ASAL_ACUAN_CK}
+
+
 def harga_a4(sd, harga_baca, dipakai):
     lama = json.loads((DATA / "harga-a4.json").read_text(encoding="utf-8"))
-    harga = {k: v for k, v in lama["harga"].items() if "bacaan" not in v}
+    harga = {k: v for k, v in lama["harga"].items() if "bacaan" not in v and v.get("asal") != ASAL_ACUAN_CK}
+    harga_acuan_ck(sd, harga)
     for pos in sorted(harga_baca, key=lambda p: kunci_alami(sd.daftar[p][0])):
         kode, nama, sat, _ = sd.daftar[pos]
         if kode in harga:

@@ -643,10 +643,9 @@ TEST(DataAcuan, HargaCkSamaDenganA4DiKotaBandung) {
   };
   const std::pair<const char*, const char*> sama[] = {
       {"L.01", "L.01"},  {"L.02", "L.02"},     {"L.03", "L.03"},   {"L.04", "L.04"},    {"M.6", "M.05.b.3"},
-      {"M.14", "M.02.a.3"}, {"M.22", "M.141.b"}, {"M.11", "M.07.2"}, {"M.168", "M.28.f"}, {"M.1", "M.23"},
-      {"M.7", "M.05.e.3"},  {"M.10", "M.04.a.3"}, {"E.02", "To.42.c"}, {"E.07", "E.13.a"},
-      {"M.185", "M.08.b.3"}, {"M.9", "M.04.c.3"},  {"M.12", "M.08.a.3"}, {"E.08", "To.21.a"},
-      {"E.31", "E.15.f"},    {"E.33", "E.25.f"},
+      {"M.14", "M.02.a.3"}, {"M.22", "M.141.b"}, {"M.11", "M.07.2"}, {"M.1", "M.23"},
+      {"M.7", "M.05.e.3"},  {"M.10", "M.04.a.3"},
+      {"M.9", "M.04.c.3"},  {"M.12", "M.08.a.3"}, {"E.08", "To.21.a"},
       // One A.4 wage class, "Operator alat berat/Penyelam Madya": the water library names it after the diver.
       {"L.07", "L.05"},
       // Prices printed in the annex's analyses for Kota Bandung, and two A.4 materials.
@@ -657,7 +656,7 @@ TEST(DataAcuan, HargaCkSamaDenganA4DiKotaBandung) {
       // Concrete aggregates by weight, printed in the annex's concrete mixes.
       {"M.4", "M.05.a.3"},  {"M.8", "M.04.d.3"},
       // Rental rates printed in the annex's analyses, in the unit they are printed in.
-      {"E.13", "E.09.a"},   {"E.54", "E.19.b"},
+      {"E.54", "E.19.b"},
   };
   for (const auto& [kode_ck, kode_sda] : sama) {
     const SumberDaya* a = sumber_daya(*ck, kode_ck);

@@ -1,0 +1,202 @@
+// The building-works library as an estimator meets it: each plant priced as
+// itself, the component search offering only resources the analyses use under
+// their printed names, and the "CK." analyses of the water edition priced
+// like the building edition.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <map>
+#include <optional>
+#include <regex>
+#include <set>
+#include <string>
+
+#include "bantu.h"
+#include "berkas/proyek_op.h"
+#include "dasar/lib.h"
+#include "dasar/skema.h"
+#include "pustaka/harga_acuan.h"
+#include "pustaka/pustaka.h"
+#include "sesi/operasi.h"
+
+using namespace inti;
+
+namespace {
+
+std::string nama_komponen(const Pustaka& p, const KomponenAhsp& k) { return k.nama_alt.value_or(p.sd[k.sd].nama); }
+
+// The plant a planting description names: its kind and the common name
+// before the botanical one in brackets ("Pohon Kecil Bunga Mentega (Nerium
+// Oleander) ..." gives "bunga mentega"), with the bag size.
+std::optional<std::string> tanaman_uraian(const std::string& uraian) {
+  static const std::regex pola(
+      R"(^Penanaman\s+1\s+(?:Buah|m2)\s+(?:Pohon\s+(?:Kecil|Sedang|Besar)|Palem(?:\s+\w+)?\s+(?:Kecil|Besar)|Semak|Penutup\s+Tanah)\s*,?\s*([^(]+?)\s*\(.*Polybag\s+([\d.,]+)\s*L)",
+      std::regex::icase);
+  std::smatch m;
+  if (!std::regex_search(uraian, m, pola)) return std::nullopt;
+  std::string kunci;
+  for (char c : m[1].str() + " " + m[2].str())
+    if (std::isalnum(static_cast<unsigned char>(c))) kunci += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return kunci;
+}
+
+const std::regex& baris_tanaman() {
+  static const std::regex pola(R"(\sdi Polybag [\d.,]+ Liter$)");
+  return pola;
+}
+
+// A plant is a resource of its own: no two plants (by the description of the
+// analyses that plant them) share one, no analysis lists an empty bag or a
+// cut name as its plant, and no plant takes a reference price (the annex
+// prints none; a polybag's price is the bag's).
+TEST(PustakaCk, SetiapTanamanSumberDayaSendiri) {
+  const Pustaka* p = pustaka_sektor("ck");
+  if (!p) GTEST_SKIP() << "pustaka CK belum ada di dalam bangunan";
+  const KepalaProyek surabaya{"p", "ck", "Kota Surabaya", std::nullopt};
+  std::map<std::size_t, std::set<std::string>> tanaman_per_sd;
+  std::size_t penanaman = 0;
+  for (const AhspPustaka& a : p->ahsp) {
+    if (!a.kode.starts_with("4.1.")) continue;
+    for (const KomponenAhsp& k : a.komponen) {
+      const std::string nama = nama_komponen(*p, k);
+      if (nama.find("Liter") == std::string::npos || jenis_dari_kode(p->sd[k.sd].kode) != "B") continue;
+      EXPECT_TRUE(std::regex_search(nama, baris_tanaman())) << a.kode << ": " << nama;
+      EXPECT_FALSE(nama.starts_with("Polybag") || nama.starts_with("di ") || std::islower(static_cast<unsigned char>(nama[0])))
+          << a.kode << ": nama tanaman terpotong " << nama;
+      const SumberDaya& sd = p->sd[k.sd];
+      EXPECT_FALSE(harga_acuan_lokasi(surabaya, sd.kode, sd.nama, sd.satuan).has_value())
+          << a.kode << ": tanaman " << sd.nama << " dihargai harga acuan";
+      if (auto t = tanaman_uraian(a.uraian)) {
+        tanaman_per_sd[k.sd].insert(*t);
+        ++penanaman;
+      }
+    }
+  }
+  EXPECT_GT(penanaman, 150u);
+  for (const auto& [sd, tanaman] : tanaman_per_sd) {
+    std::string daftar;
+    for (const auto& t : tanaman) daftar += t + "; ";
+    EXPECT_EQ(tanaman.size(), 1u) << p->sd[sd].kode << " " << p->sd[sd].nama << " dipakai untuk: " << daftar;
+  }
+}
+
+// The analyses the CSV transcription cut the plant of, as printed: the
+// Oleander of 4.1.2.1.1 (the fault an estimator saw at Rp 2.000 a tree), the
+// Yucca and Thevetia only the xlsx carries whole.
+TEST(PustakaCk, TanamanTercetakUtuh) {
+  const Pustaka* p = pustaka_sektor("ck");
+  if (!p) GTEST_SKIP() << "pustaka CK belum ada di dalam bangunan";
+  const std::pair<const char*, const char*> kasus[] = {
+      {"4.1.2.1.1", "Pohon Bunga Mentega di Polybag 20 Liter"},
+      {"4.1.2.1.17", "Pohon Yucca di Polybag 20 Liter"},
+      {"4.1.2.2.11", "Pohon Thevetia di Polybag 25 Liter"},
+      {"4.1.4.2.19", "Semak Oleander/Bunga Mentega di Polybag 11 Liter"},
+  };
+  for (const auto& [kode, tanaman] : kasus) {
+    const AhspPustaka* a = cari_ahsp_pustaka(*p, kode);
+    ASSERT_NE(a, nullptr) << kode;
+    std::size_t n = 0;
+    for (const KomponenAhsp& k : a->komponen) n += nama_komponen(*p, k) == tanaman && p->sd[k.sd].nama == tanaman;
+    EXPECT_EQ(n, 1u) << kode << " tanpa " << tanaman;
+  }
+}
+
+// The built-in resources the component search offers are those the analyses
+// list, each under a name without another line's code or coefficient
+// ("Sewa Tripot/Tackel hari0,044", "L.02 OH"), and descriptions carry no
+// table headings ("No", "Jumlah", "1 2 3 4 5 6 7").
+TEST(PustakaCk, CariKomponenHanyaSumberDayaTerpakai) {
+  const Pustaka* p = pustaka_sektor("ck");
+  if (!p) GTEST_SKIP() << "pustaka CK belum ada di dalam bangunan";
+  std::set<std::string> dipakai;
+  for (const AhspPustaka& a : p->ahsp) {
+    for (const KomponenAhsp& k : a.komponen) dipakai.insert(p->sd[k.sd].kode);
+    static const std::regex kepala(R"((\sNo|\sJumlah.*|(\s\d){7})$)");
+    EXPECT_FALSE(std::regex_search(a.uraian, kepala)) << a.kode << ": " << a.uraian;
+  }
+  Db db = uji::db_memori();
+  ASSERT_FALSE(siapkan_skema(db));
+  auto b = jalankan_operasi(db, "proyek.buat", {{"nama", "Cari"}, {"sektor", "ck"}, {"lokasi", "Kota Bandung"}});
+  ASSERT_TRUE(b.ok()) << b.pesan();
+  auto h = jalankan_operasi(db, "komponen.cari", {{"proyek_id", (*b)["id"]}, {"batas", 100000}});
+  ASSERT_TRUE(h.ok()) << h.pesan();
+  const std::regex tetangga(
+      R"((^|\s)[LEM]\.\d+(\s|$)|(hari|jam|OH|OJ|m3|m2|kg|buah)\s*\d+,\d+\s*$|[a-z]\d+,\d{2,})", std::regex::icase);
+  std::size_t pupr = 0;
+  for (const json& e : (*h)["hasil"]) {
+    if (e["sumber"] != "pupr") continue;
+    ++pupr;
+    const std::string kode = e["kode"], nama = e["nama"];
+    EXPECT_TRUE(dipakai.count(kode)) << "tidak dipakai analisa mana pun: " << kode << " " << nama;
+    EXPECT_FALSE(std::regex_search(nama, tetangga)) << kode << ": " << nama;
+    EXPECT_FALSE(std::regex_search(nama, baris_tanaman()) && !std::isupper(static_cast<unsigned char>(nama[0])))
+        << kode << ": " << nama;
+  }
+  EXPECT_GT(pupr, p->sd.size() / 2);
+}
+
+// Rows whose editions still differ, and why: the building library lists a
+// tool without a reference price that the water library prices through its
+// annex IV counterpart. Each must still differ; a row whose gap closes is
+// taken off this list.
+const std::map<std::string, std::string> BEDA_DIKETAHUI = {
+    {"CK.1.2.1.2.1", "E.50 Jack Hammer Drill 1,5 kW + Genset 3 kWh tanpa harga acuan; SDA memakai E.19.b"},
+    {"CK.1.2.1.2.2", "E.50 Jack Hammer Drill 1,5 kW + Genset 3 kWh tanpa harga acuan; SDA memakai E.19.b"},
+    {"CK.1.2.1.2.3", "E.50 Jack Hammer Drill 1,5 kW + Genset 3 kWh tanpa harga acuan; SDA memakai E.19.b"},
+    {"CK.1.2.1.2.4", "E.50 Jack Hammer Drill 1,5 kW + Genset 3 kWh tanpa harga acuan; SDA memakai E.19.b"},
+    {"CK.1.3.3.3", "E.59 Stamper D-Drum 550 kg tanpa harga acuan; SDA memakai E.54.c"},
+    {"CK.1.6.2", "E.68 Jack hammer 5 kW + genset 12 HP tanpa harga acuan; SDA memakai E.19.b"},
+    {"CK.1.6.5", "E.73 Jack hammer dan genset 12 HP tanpa harga acuan; SDA memakai E.19.b"},
+    {"CK.1.6.6", "E.73 Jack hammer dan genset 12 HP tanpa harga acuan; SDA memakai E.19.b"},
+    {"CK.2.2.1.5.1", "E.81 Molen 0,35 m3 tanpa harga acuan; SDA memakai E.29.c (dengan feeder)"},
+    {"CK.2.2.1.5.2", "E.81 Molen 0,35 m3 tanpa harga acuan; SDA memakai E.29.c (dengan feeder)"},
+    {"CK.2.2.1.5.3", "E.81 Molen 0,35 m3 tanpa harga acuan; SDA memakai E.29.c (dengan feeder)"},
+    {"CK.2.2.1.5.4", "E.81 Molen 0,35 m3 tanpa harga acuan; SDA memakai E.29.c (dengan feeder)"},
+};
+
+double harga_analisa(const Pustaka& p, const AhspPustaka& a, const KepalaProyek& k) {
+  double jumlah = 0;
+  for (const KomponenAhsp& c : a.komponen) {
+    const SumberDaya& sd = p.sd[c.sd];
+    if (auto h = harga_acuan_lokasi(k, sd.kode, sd.nama, sd.satuan)) jumlah += c.koef * h->harga;
+  }
+  return jumlah;
+}
+
+// A "CK." analysis of the water edition costs what the same analysis costs
+// in the building edition (within 1 %, the rounding of the reference prices),
+// at the annex's base city and at a regency far from it. The index of Kab.
+// Aceh Barat is set on the project, as an estimator types it.
+TEST(PustakaCk, BarisCkSamaHargaDiKeduaEdisi) {
+  const Pustaka* ck = pustaka_sektor("ck");
+  const Pustaka* sda = pustaka_sektor("sda");
+  if (!ck || !sda) GTEST_SKIP() << "pustaka CK atau SDA belum ada di dalam bangunan";
+  constexpr double SELISIH = 0.01;
+  const std::pair<const char*, double> lokasi[] = {{"Kota Bandung", 119.75}, {"Kab. Aceh Barat", 93.95}};
+  std::size_t dibanding = 0;
+  std::set<std::string> tetap_beda;
+  for (const AhspPustaka& s : sda->ahsp) {
+    if (!s.kode.starts_with("CK.")) continue;
+    const AhspPustaka* c = cari_ahsp_pustaka(*ck, s.kode.substr(3));
+    if (!c) continue;
+    ++dibanding;
+    for (const auto& [tempat, ikk] : lokasi) {
+      const double h_sda = harga_analisa(*sda, s, {"p", "sda", tempat, ikk});
+      const double h_ck = harga_analisa(*ck, *c, {"p", "ck", tempat, ikk});
+      ASSERT_TRUE(std::isfinite(h_sda) && std::isfinite(h_ck)) << s.kode << " di " << tempat;
+      const bool beda = std::abs(h_sda - h_ck) > SELISIH * std::max(h_sda, h_ck);
+      if (BEDA_DIKETAHUI.count(s.kode)) {
+        if (beda) tetap_beda.insert(s.kode);
+        continue;
+      }
+      EXPECT_FALSE(beda) << s.kode << " di " << tempat << ": SDA " << h_sda << ", CK " << h_ck;
+    }
+  }
+  EXPECT_GT(dibanding, 50u);
+  for (const auto& [kode, alasan] : BEDA_DIKETAHUI)
+    EXPECT_TRUE(tetap_beda.count(kode)) << kode << " kini sama harga, hapus dari daftar: " << alasan;
+}
+
+}  // namespace
