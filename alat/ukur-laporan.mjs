@@ -5,12 +5,13 @@
 //  - opening the screen: until the settings answer (the first frame drawn
 //    after the screen was opened) and until the whole preview is in;
 //  - printing to PDF (A4) against Chromium printing a plain page with the
-//    same rows, cells and pages without the document's styling, both in the
-//    same run, alternated; the ratio of the medians is the print's overhead.
+//    same rows, cells, text and number of pages without the document's
+//    styling, both in the same run, which one goes first alternating; the
+//    median of the pairs' ratios is the print's overhead.
 // Every run prints the pages of both PDFs and the load average.
 // A measurement to read, not a test: it passes no verdict.
 //
-//   node alat/ukur-laporan.mjs [--ulang 5] [--harness JALUR[,JALUR]]
+//   node alat/ukur-laporan.mjs [--ulang 10] [--harness JALUR[,JALUR]]
 //
 // With two harnesses (two builds of the screens and engine) the runs of both
 // alternate on the same project, to compare a version with its predecessor
@@ -33,7 +34,7 @@ const DOKUMEN = ["sampul", "pengesahan", "rekap", "rab", "hsp", "ahsp", "harga",
 function pilihan() {
   const nilai = nilaiArgumen;
   return {
-    ulang: Math.max(1, Number(nilai("--ulang", "5")) || 5),
+    ulang: Math.max(1, Number(nilai("--ulang", "10")) || 10),
     harness: nilai("--harness", path.join(AKAR, "build", "poltevra-layan")).split(",").map((p) => path.resolve(p)),
   };
 }
@@ -104,7 +105,7 @@ async function jumlahHalaman(berkas) {
 
 // The print root filled as "Cetak" fills it (window.print stubbed), printed
 // to PDF; then the same rows and cells as plain tables on plain pages.
-async function cetakDanPolos(page, folder, n) {
+async function cetakDanPolos(page, folder, n, dokDulu) {
   await page.evaluate(() => window.poltevra.buka("laporan"));
   await page.waitForFunction(() => document.querySelector(".pratinjau")?.getAttribute("aria-busy") !== "true" &&
     document.querySelector(".pratinjau section.sec"));
@@ -125,38 +126,87 @@ async function cetakDanPolos(page, folder, n) {
   const polos = await page.evaluate(() => {
     // The cell's text with its line breaks, which give the duration basis its pages.
     const wadah = document.createElement("template");
-    const teksBaris = (td) => {
-      wadah.innerHTML = td.innerHTML.replace(/<br\s*\/?>/gi, "\n");
+    const teksBaris = (el) => {
+      wadah.innerHTML = el.innerHTML.replace(/<br\s*\/?>/gi, "\n");
       return wadah.content.textContent;
     };
-    const sel = (td) => `<td${td.colSpan > 1 ? ` colspan="${td.colSpan}"` : ""}${td.style.width ? ` style="width:${td.style.width}"` : ""}>` +
-      `${teksBaris(td).replace(/[&<]/g, (c) => (c === "&" ? "&amp;" : "&lt;")).replace(/\n/g, "<br>")}</td>`;
-    const bagian = [...document.querySelectorAll("#akarCetak section.sec")].map((s) => {
-      const tabel = [...s.querySelectorAll("table")].map((tb) => {
-        const g = getComputedStyle(tb);
-        return `<table style="font-size:${g.fontSize};table-layout:${g.tableLayout}">${tb.querySelector("colgroup")?.outerHTML ?? ""}` +
-          `${[...tb.rows].map((tr) => `<tr>${[...tr.cells].map(sel).join("")}</tr>`).join("")}</table>`;
-      });
-      return `<section${s.classList.contains("ls") ? ' class="ls"' : ""}>${tabel.join("")}</section>`;
-    });
+    const teksAman = (el) => teksBaris(el).replace(/[&<]/g, (c) => (c === "&" ? "&amp;" : "&lt;")).replace(/\n/g, "<br>");
+    const sel = (td) => `<td${td.colSpan > 1 ? ` colspan="${td.colSpan}"` : ""}${td.style.width ? ` style="width:${td.style.width}"` : ""}>${teksAman(td)}</td>`;
+    const tabel = (tb) => {
+      const g = getComputedStyle(tb);
+      return `<table style="font-size:${g.fontSize};table-layout:${g.tableLayout}">${tb.querySelector("colgroup")?.outerHTML ?? ""}` +
+        `${[...tb.rows].map((tr) => `<tr>${[...tr.cells].map(sel).join("")}</tr>`).join("")}</table>`;
+    };
+    // Everything else of a section as plain blocks: its text at its font
+    // size, a drawing as an empty box of the drawing's proportions, an empty
+    // block (a signature's space) at its height.
+    const blok = (el) => {
+      const hasil = [];
+      for (const c of el.children) {
+        if (c.localName === "table") hasil.push(tabel(c));
+        else if (c.localName === "svg") {
+          const v = c.viewBox?.baseVal;
+          hasil.push(`<div style="aspect-ratio:${v?.width || 4} / ${v?.height || 3}"></div>`);
+        } else if (c.querySelector("table, svg, div, p")) hasil.push(`<div>${blok(c)}</div>`);
+        else if (c.textContent.trim()) hasil.push(`<div style="font-size:${getComputedStyle(c).fontSize}">${teksAman(c)}</div>`);
+        else {
+          const h = getComputedStyle(c).height;
+          if (h.endsWith("px") && parseFloat(h) > 0) hasil.push(`<div style="height:${h}"></div>`);
+        }
+      }
+      return hasil.join("");
+    };
+    const bagian = [...document.querySelectorAll("#akarCetak section.sec")].map((s) =>
+      `<section${s.classList.contains("ls") ? ' class="ls"' : s.classList.contains("cover") ? ' class="cover"' : ""}>${blok(s)}</section>`);
     return `<!doctype html><meta charset="utf-8"><style>@page{size:210mm 297mm;margin:12mm 12mm 14mm}` +
-      `@page ls{size:297mm 210mm;margin:10mm 10mm 13mm}section{break-before:page}section.ls{page:ls}` +
+      `@page ls{size:297mm 210mm;margin:10mm 10mm 13mm}@page sampul{size:210mm 297mm;margin:0}section+section,.isi{break-before:page}` +
+      `section.ls{page:ls}section.cover{page:sampul}` +
       `table{border-collapse:collapse;width:100%;font-family:sans-serif}td{border:1px solid #000;padding:1mm 1.5mm}</style>${bagian.join("")}`;
   });
   const berkasDok = path.join(folder, `dok-${n}.pdf`);
   const berkasPolos = path.join(folder, `polos-${n}.pdf`);
-  let t = performance.now();
-  await page.pdf({ path: berkasDok, preferCSSPageSize: true, printBackground: true });
-  const pdf = performance.now() - t;
-  await page.evaluate(() => window.dispatchEvent(new Event("afterprint")));
   const p2 = await page.context().newPage();
-  await p2.setContent(polos);
-  t = performance.now();
-  await p2.pdf({ path: berkasPolos, preferCSSPageSize: true });
-  const pdfPolos = performance.now() - t;
+  // The plain page gets as many pages as the document: what its blocks
+  // leave short is made up with empty pages, counted once per run.
+  if (isianPolos === null) {
+    await p2.setContent(polos);
+    await p2.pdf({ path: berkasPolos, preferCSSPageSize: true });
+    isianPolos = Math.max(0, (await jumlahHalamanDokumen(page, folder)) - (await jumlahHalaman(berkasPolos)));
+  }
+  await p2.setContent(polos + '<div class="isi">&nbsp;</div>'.repeat(isianPolos));
+  const cetakDok = async () => {
+    const t = performance.now();
+    await page.pdf({ path: berkasDok, preferCSSPageSize: true, printBackground: true });
+    return performance.now() - t;
+  };
+  const cetakPolos = async () => {
+    const t = performance.now();
+    await p2.pdf({ path: berkasPolos, preferCSSPageSize: true });
+    return performance.now() - t;
+  };
+  // Which of the two goes first alternates, so a drift of the machine's
+  // speed weighs on both sides of the ratio alike.
+  let pdf, pdfPolos;
+  if (dokDulu) {
+    pdf = await cetakDok();
+    pdfPolos = await cetakPolos();
+  } else {
+    pdfPolos = await cetakPolos();
+    pdf = await cetakDok();
+  }
   await p2.close();
+  await page.evaluate(() => window.dispatchEvent(new Event("afterprint")));
   await page.evaluate(() => window.poltevra.buka("rab"));
   return [pdf, pdfPolos, await jumlahHalaman(berkasDok), await jumlahHalaman(berkasPolos)];
+}
+
+let isianPolos = null;
+
+// The document's pages, printed once untimed (the print root is filled).
+async function jumlahHalamanDokumen(page, folder) {
+  const berkas = path.join(folder, "hitung.pdf");
+  await page.pdf({ path: berkas, preferCSSPageSize: true, printBackground: true });
+  return jumlahHalaman(berkas);
 }
 
 const { ulang, harness } = pilihan();
@@ -169,7 +219,7 @@ try {
   for (let i = 0; i < ulang; i++) {
     for (let j = 0; j < pages.length; j++) {
       const [siap, utuh] = await bukaLaporan(pages[j]);
-      const [pdf, polos, halDok, halPolos] = await cetakDanPolos(pages[j], folder, `${j}-${i}`);
+      const [pdf, polos, halDok, halPolos] = await cetakDanPolos(pages[j], folder, `${j}-${i}`, i % 2 === 0);
       // Each print paired with the plain one right after it: the ratio of a
       // pair holds while the machine's speed drifts between pairs.
       const rasio = pdf / polos;
