@@ -12,11 +12,16 @@
 // A measurement to read, not a test: it passes no verdict.
 //
 //   node alat/ukur-laporan.mjs [--ulang 10] [--harness JALUR[,JALUR]]
+//   node alat/ukur-laporan.mjs --masukan [--beban N] [--ulang 10]
+//
+// With --masukan it measures instead the longest wait of an input while the
+// preview composes, with N busy processes beside the browser (--beban).
 //
 // With two harnesses (two builds of the screens and engine) the runs of both
 // alternate on the same project, to compare a version with its predecessor
 // on a machine whose speed drifts.
 
+import { spawn } from "node:child_process";
 import { mkdtemp, readFile, rm } from "node:fs/promises";
 import os from "node:os";
 import path from "node:path";
@@ -36,6 +41,8 @@ function pilihan() {
   return {
     ulang: Math.max(1, Number(nilai("--ulang", "10")) || 10),
     harness: nilai("--harness", path.join(AKAR, "build", "poltevra-layan")).split(",").map((p) => path.resolve(p)),
+    tungguSaja: process.argv.includes("--masukan"),
+    bebanProses: Math.max(0, Number(nilai("--beban", "0")) || 0),
   };
 }
 
@@ -75,6 +82,11 @@ async function halaman(browser, program) {
   return page;
 }
 
+// Busy processes beside the browser, as a laptop running a call and a browser has.
+function bebanCpu(n) {
+  return Array.from({ length: n }, () => spawn(process.execPath, ["-e", "for(;;){}"], { stdio: "ignore" }));
+}
+
 // Opens the reports screen from the estimate; gives [ms until the first frame
 // after it opened, ms until the preview is whole]. A preview without a
 // progress state (an older screen) is whole when the screen has opened.
@@ -96,6 +108,42 @@ function bukaLaporan(page) {
     await window.poltevra.buka("rab");
     return [siap, utuh];
   });
+}
+
+// The longest wait of an input while the preview composes: keys are pressed
+// every JEDA_MASUKAN_MS from the moment the screen opens until the preview is
+// whole, and the browser's own event timing tells how long each waited
+// before its handlers ran (processingStart − startTime). Gives [longest wait
+// ms, inputs timed, ms until the preview was whole].
+const JEDA_MASUKAN_MS = 40;
+async function tungguMasukan(page) {
+  await page.evaluate(() => {
+    window.__tunggu = [];
+    new PerformanceObserver((l) => {
+      for (const e of l.getEntries()) if (e.name.startsWith("key")) window.__tunggu.push(e.processingStart - e.startTime);
+    }).observe({ type: "event", durationThreshold: 16, buffered: false });
+    window.__utuh = null;
+    const t0 = performance.now();
+    window.poltevra.buka("laporan").then(() => {
+      const periksa = () => {
+        const p = document.querySelector(".pratinjau");
+        if (p && p.getAttribute("aria-busy") !== "true" && p.querySelector("section.sec")) window.__utuh = performance.now() - t0;
+        else setTimeout(periksa, 10);
+      };
+      periksa();
+    });
+  });
+  let n = 0;
+  while (!(await page.evaluate(() => window.__utuh !== null))) {
+    await page.keyboard.press("Shift");
+    n += 1;
+    await new Promise((ok) => setTimeout(ok, JEDA_MASUKAN_MS));
+  }
+  // Entries of the last inputs arrive a frame later.
+  await page.evaluate(() => new Promise((ok) => requestAnimationFrame(() => setTimeout(ok, 50))));
+  const [tunggu, utuh] = await page.evaluate(() => [window.__tunggu, window.__utuh]);
+  await page.evaluate(() => window.poltevra.buka("rab"));
+  return [Math.max(0, ...tunggu), n, utuh];
 }
 
 // Pages of a PDF as Chromium writes it: one "/Type /Page" object each.
@@ -209,14 +257,31 @@ async function jumlahHalamanDokumen(page, folder) {
   return jumlahHalaman(berkas);
 }
 
-const { ulang, harness } = pilihan();
+const { ulang, harness, tungguSaja, bebanProses } = pilihan();
 const browser = await bukaChromium();
 const folder = await mkdtemp(path.join(os.tmpdir(), "poltevra-ukur-laporan-"));
 const pages = [];
 try {
   for (const h of harness) pages.push(await halaman(browser, h));
   const hasil = harness.map(() => ({ siap: [], utuh: [], pdf: [], polos: [], rasio: [] }));
-  for (let i = 0; i < ulang; i++) {
+  if (tungguSaja) {
+    const beban = bebanCpu(bebanProses);
+    try {
+      for (let i = 0; i < ulang; i++)
+        for (let j = 0; j < pages.length; j++) {
+          const [tunggu, n, utuh] = await tungguMasukan(pages[j]);
+          hasil[j].tunggu ??= [];
+          hasil[j].tunggu.push(tunggu);
+          console.log(`${path.relative(AKAR, harness[j])} ulangan ${i + 1}: masukan terlama menunggu ${Math.round(tunggu)} ms ` +
+            `(${n} tombol selama penyusunan), pratinjau utuh ${Math.round(utuh)} ms [beban ${os.loadavg()[0].toFixed(1)}, ${bebanProses} proses beban]`);
+        }
+    } finally {
+      beban.forEach((b) => b.kill());
+    }
+    for (let j = 0; j < pages.length; j++)
+      console.log(`${path.relative(AKAR, harness[j])}: masukan terlama menunggu, terburuk ${Math.round(Math.max(...hasil[j].tunggu))} ms, median ${Math.round(median(hasil[j].tunggu))} ms`);
+  }
+  for (let i = 0; i < (tungguSaja ? 0 : ulang); i++) {
     for (let j = 0; j < pages.length; j++) {
       const [siap, utuh] = await bukaLaporan(pages[j]);
       const [pdf, polos, halDok, halPolos] = await cetakDanPolos(pages[j], folder, `${j}-${i}`, i % 2 === 0);
@@ -228,7 +293,7 @@ try {
         `PDF ${Math.round(pdf)} ms (${halDok} hlm), halaman polos ${Math.round(polos)} ms (${halPolos} hlm), ${rasio.toFixed(2)}× [beban ${os.loadavg()[0].toFixed(1)}]`);
     }
   }
-  for (let j = 0; j < pages.length; j++) {
+  for (let j = 0; j < (tungguSaja ? 0 : pages.length); j++) {
     const m = Object.fromEntries(Object.entries(hasil[j]).map(([k, v]) => [k, median(v)]));
     console.log(`${path.relative(AKAR, harness[j])} median: layar siap ${Math.round(m.siap)} ms, pratinjau utuh ${Math.round(m.utuh)} ms, ` +
       `PDF ${Math.round(m.pdf)} ms / polos ${Math.round(m.polos)} ms = ${(m.pdf / m.polos).toFixed(2)}×, median rasio berpasangan ${m.rasio.toFixed(2)}×`);

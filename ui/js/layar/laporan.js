@@ -123,7 +123,7 @@ function hentikanSusun() {
 // finished; a cancelled composition leaves what it had put in. A section's
 // markup is parsed piece by piece (cetak/susun.js), so that no slice holds
 // the screen much longer than JATAH_SUSUN_MS whatever the size of a section.
-async function susunBertahap(wadah, data, tugas, kemajuan, ukuran = new Map()) {
+async function susunBertahap(wadah, data, tugas, kemajuan, ukuran = new Map(), karakterMaks = Infinity) {
   const gambar = new Gambar();
   const jumlah = Math.max(1, jumlahDipilih(data));
   const rentang = document.createRange();
@@ -136,6 +136,8 @@ async function susunBertahap(wadah, data, tugas, kemajuan, ukuran = new Map()) {
   for await (const b of sumberBagian(data, tugas, giliran, gambar)) {
     if (tugas.dibatalkan) return false;
     ukuran.set(b.dokumen, (ukuran.get(b.dokumen) ?? 0) + b.html.length);
+    // Past what can be printed at once there is no use composing further.
+    if ([...ukuran.values()].reduce((a, x) => a + x, 0) > karakterMaks) return false;
     const sebelum = wadah.childNodes.length;
     try {
       for (const potongan of potongHtml(b.html)) {
@@ -213,9 +215,7 @@ async function gambarPratinjau() {
   // document, and the nodes go into the page slice by slice, not all at the end.
   p.classList.add("menyusun");
   const ukuran = new Map();
-  tugas.data = data;
-  tugas.janji = susunBertahap(p, data, tugas, (x) => tampilKemajuan(bilah, x, "Menyusun pratinjau…"), ukuran);
-  const selesai = await tugas.janji;
+  const selesai = await susunBertahap(p, data, tugas, (x) => tampilKemajuan(bilah, x, "Menyusun pratinjau…"), ukuran);
   if (!selesai || keadaan?.susun !== tugas) return;
   keadaan.susun = null;
   keadaan.dataPratinjau = data;
@@ -559,7 +559,9 @@ function jendelaKemajuanCetak(tugas) {
   return { kemajuan: (x) => tampilKemajuan(bilah, Math.min(x, 0.99), "Menyiapkan dokumen cetak…"), tutup: () => el.remove() };
 }
 
-async function susunUntukCetak(data) {
+// The print root filled with the document, or null when stopped or, with
+// `ukuran` given, past the size printed at once (toasted only when stopped by hand).
+async function susunUntukCetak(data, ukuran = null) {
   terbitkanKertas(data.atur);
   aturHalaman(data);
   const wadah = document.createElement("div");
@@ -568,14 +570,15 @@ async function susunUntukCetak(data) {
   const tugas = tugasSusun();
   keadaan.cetak = tugas;
   const jendela = jendelaKemajuanCetak(tugas);
+  const batas = ukuran ? HALAMAN_SEKALIGUS_MAKS * KARAKTER_PER_HALAMAN : Infinity;
   try {
-    if (await susunBertahap(wadah, data, tugas, jendela.kemajuan)) return wadah;
+    if (await susunBertahap(wadah, data, tugas, jendela.kemajuan, ukuran ?? new Map(), batas)) return wadah;
   } finally {
     jendela.tutup();
     if (keadaan?.cetak === tugas) keadaan.cetak = null;
   }
   akarCetak().replaceChildren();
-  toast("Cetak dibatalkan.");
+  if (tugas.dibatalkan) toast("Cetak dibatalkan.");
   return null;
 }
 
@@ -588,29 +591,21 @@ export async function cetak(app) {
   }
   if (!(await adaBelumBerharga(app))) return;
   if (keadaan?.data !== data || keadaan.cetak) return;
-  // A preview on its way is waited for: it tells the document's size and is
-  // then printed as it stands instead of being composed a second time.
-  if (keadaan.susun?.data === data) {
-    toast("Menunggu pratinjau selesai disusun…");
-    await keadaan.susun.janji;
-    if (keadaan?.data !== data || keadaan.cetak) return;
-  }
   const layar = keadaan;
   const p = $(".pratinjau", layar.area);
-  const ukuran = layar.ukuran?.data === data ? layar.ukuran.perDokumen : null;
-  if (ukuran && perkiraanHalaman([...ukuran.values()].reduce((a, x) => a + x, 0)) > HALAMAN_SEKALIGUS_MAKS) {
-    const dok = await pilihSatuDokumen(data, ukuran);
-    if (!dok || keadaan !== layar || layar.data !== data || layar.cetak) return;
-    return cetakSebagian(layar, { ...data, atur: { ...data.atur, dokumen: [dok] } });
-  }
+  const terukur = layar.ukuran?.data === data ? layar.ukuran.perDokumen : null;
+  if (terukur && terlaluBesar(terukur)) return cetakPerDokumen(layar, data, terukur);
   const pinjaman = pinjamPratinjau(p, data);
   if (!pinjaman) {
     // The preview is still being composed: the print composes its own copy
     // and the preview starts again afterwards.
     hentikanSusun();
     p?.replaceChildren();
-    if (!(await susunUntukCetak(data))) {
+    const ukuran = new Map();
+    const wadah = await susunUntukCetak(data, ukuran);
+    if (!wadah) {
       if (keadaan === layar) gambarPratinjau();
+      if (terlaluBesar(ukuran) && keadaan === layar) return cetakPerDokumen(layar, data, ukuran);
       return;
     }
   }
@@ -644,21 +639,29 @@ function mulaiCetak(data, sesudah) {
 const KARAKTER_PER_HALAMAN = 9000;
 const HALAMAN_SEKALIGUS_MAKS = 800;
 const perkiraanHalaman = (karakter) => Math.ceil(karakter / KARAKTER_PER_HALAMAN);
+const jumlahKarakter = (ukuran) => [...ukuran.values()].reduce((a, x) => a + x, 0);
+const terlaluBesar = (ukuran) => perkiraanHalaman(jumlahKarakter(ukuran)) > HALAMAN_SEKALIGUS_MAKS;
 
+// The documents to choose from, with the pages of those measured; a print
+// that stopped composing at the limit has not measured the later ones.
 async function pilihSatuDokumen(data, ukuran) {
   const nama = new Map((data.dokumen_semua ?? []).map((x) => [x.id, x.nama]));
-  const total = perkiraanHalaman([...ukuran.values()].reduce((a, x) => a + x, 0));
+  const total = perkiraanHalaman(jumlahKarakter(ukuran));
   const dicetak = keadaan.dicetak ?? new Set();
-  const pilihan = [...ukuran.entries()]
-    .map(([id, n], i) =>
-      `<label class="lap-cek"><input type="radio" name="dokCetak" value="${esc(id)}"${i === 0 ? " checked" : ""}> ` +
-      `${esc(nama.get(id) ?? id)} <small>${esc(`± ${perkiraanHalaman(n).toLocaleString("id-ID")} halaman${dicetak.has(id) ? " · sudah dicetak" : ""}`)}</small></label>`)
+  const semua = [...ukuran.keys(), ...(data.atur?.dokumen ?? []).filter((id) => !ukuran.has(id) && nama.has(id))];
+  const pilihan = semua
+    .map((id, i) => {
+      const n = ukuran.get(id);
+      const hal = n === undefined ? "belum diukur" : `± ${perkiraanHalaman(n).toLocaleString("id-ID")} halaman`;
+      return `<label class="lap-cek"><input type="radio" name="dokCetak" value="${esc(id)}"${i === 0 ? " checked" : ""}> ` +
+        `${esc(nama.get(id) ?? id)} <small>${esc(hal + (dicetak.has(id) ? " · sudah dicetak" : ""))}</small></label>`;
+    })
     .join("");
   let dipilih = null;
   const r = await dialog({
     judul: "Dokumen terlalu besar untuk dicetak sekaligus",
     isi:
-      `<p>${esc(`Dokumen yang dipilih ± ${total.toLocaleString("id-ID")} halaman, lebih dari ${HALAMAN_SEKALIGUS_MAKS} halaman yang dapat dicetak sekaligus tanpa kehabisan memori. Cetak per dokumen: pilih satu, cetak atau simpan PDF-nya, lalu tekan Cetak lagi untuk dokumen berikutnya.`)}</p>` +
+      `<p>${esc(`Dokumen yang dipilih ${semua.length > ukuran.size ? "lebih dari" : "±"} ${total.toLocaleString("id-ID")} halaman, lebih dari ${HALAMAN_SEKALIGUS_MAKS} halaman yang dapat dicetak sekaligus tanpa kehabisan memori. Cetak per dokumen: pilih satu, cetak atau simpan PDF-nya, lalu tekan Cetak lagi untuk dokumen berikutnya.`)}</p>` +
       `<div class="lap-dokumen">${pilihan}</div>`,
     tombol: [
       { label: "Batal", nilai: null },
@@ -670,6 +673,12 @@ async function pilihSatuDokumen(data, ukuran) {
     },
   });
   return r === "cetak" ? dipilih : null;
+}
+
+async function cetakPerDokumen(layar, data, ukuran) {
+  const dok = await pilihSatuDokumen(data, ukuran);
+  if (!dok || keadaan !== layar || layar.data !== data || layar.cetak) return;
+  return cetakSebagian(layar, { ...data, atur: { ...data.atur, dokumen: [dok] } });
 }
 
 async function cetakSebagian(layar, data) {
