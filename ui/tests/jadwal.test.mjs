@@ -43,7 +43,7 @@ describe('jadwal', () => {
     await page.click('#jdHitung');
     if (await page.$('.modal')) await page.click('.modal .btn.utama');
     await page.waitForFunction(() => [...document.querySelectorAll('#toasts .toast')]
-      .some((x) => /^Jadwal dihitung: .* hari kerja ≈ \d+ minggu\.$/.test(x.textContent)));
+      .some((x) => /^Jadwal dihitung: .* hari kerja ≈ \d+ minggu(, melewati waktu kontrak \d+ minggu \(.* hari kerja lebih\))?\.$/.test(x.textContent)));
     await page.waitForSelector('#jdHitung:text("Hitung ulang jadwal")');
     assert.ok(await page.$('#jdKurva svg'));
     const kolom = await page.$$eval('.jd-tabel thead tr:first-child th[rowspan]', (t) => t.map((x) => x.textContent));
