@@ -214,14 +214,18 @@ async function cetakDanPolos(page, folder, n, dokDulu) {
   const berkasDok = path.join(folder, `dok-${n}.pdf`);
   const berkasPolos = path.join(folder, `polos-${n}.pdf`);
   const p2 = await page.context().newPage();
+  p2.setDefaultTimeout(300_000);
   // The plain page gets as many pages as the document: what its blocks
-  // leave short is made up with empty pages, counted once per run.
+  // leave short is made up with empty pages, counted once per run. The
+  // document is printed once only per print (Chromium's own "afterprint"
+  // takes the print root back), so the first pair prints it first.
+  let halPolosMentah = null;
   if (isianPolos === null) {
     await p2.setContent(polos);
     await p2.pdf({ path: berkasPolos, preferCSSPageSize: true });
-    isianPolos = Math.max(0, (await jumlahHalamanDokumen(page, folder)) - (await jumlahHalaman(berkasPolos)));
+    halPolosMentah = await jumlahHalaman(berkasPolos);
   }
-  await p2.setContent(polos + '<div class="isi">&nbsp;</div>'.repeat(isianPolos));
+  const siapkanPolos = () => p2.setContent(polos + '<div class="isi">&nbsp;</div>'.repeat(isianPolos));
   const cetakDok = async () => {
     const t = performance.now();
     await page.pdf({ path: berkasDok, preferCSSPageSize: true, printBackground: true });
@@ -235,10 +239,13 @@ async function cetakDanPolos(page, folder, n, dokDulu) {
   // Which of the two goes first alternates, so a drift of the machine's
   // speed weighs on both sides of the ratio alike.
   let pdf, pdfPolos;
-  if (dokDulu) {
+  if (dokDulu || isianPolos === null) {
     pdf = await cetakDok();
+    if (isianPolos === null) isianPolos = Math.max(0, (await jumlahHalaman(berkasDok)) - halPolosMentah);
+    await siapkanPolos();
     pdfPolos = await cetakPolos();
   } else {
+    await siapkanPolos();
     pdfPolos = await cetakPolos();
     pdf = await cetakDok();
   }
@@ -250,12 +257,6 @@ async function cetakDanPolos(page, folder, n, dokDulu) {
 
 let isianPolos = null;
 
-// The document's pages, printed once untimed (the print root is filled).
-async function jumlahHalamanDokumen(page, folder) {
-  const berkas = path.join(folder, "hitung.pdf");
-  await page.pdf({ path: berkas, preferCSSPageSize: true, printBackground: true });
-  return jumlahHalaman(berkas);
-}
 
 const { ulang, harness, tungguSaja, bebanProses } = pilihan();
 const browser = await bukaChromium();

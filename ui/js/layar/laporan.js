@@ -150,7 +150,7 @@ async function susunBertahap(wadah, data, tugas, kemajuan, ukuran = new Map(), k
       while (wadah.childNodes.length > sebelum) wadah.lastChild.remove();
       wadah.append(rentang.createContextualFragment(b.html));
     }
-    if (wadah.lastElementChild) pasangGambar(wadah.lastElementChild, gambar);
+    if (wadah.lastElementChild) pasangGambar(wadah.lastElementChild, b.gambar);
     kemajuan(b.langkah / jumlah);
     await giliran();
   }
@@ -159,25 +159,30 @@ async function susunBertahap(wadah, data, tugas, kemajuan, ukuran = new Map(), k
   return true;
 }
 
-// The sections' markup in order: built by the worker where one starts, else
-// here, a section per turn (as when the worker cannot load its modules).
+// The sections' markup in order, each with the picture registry its
+// placeholders refer to: built by the worker where one starts, else here, a
+// section per turn. A section the worker cannot build (a drawing made with
+// the page's own elements) and all after it are built here.
 async function* sumberBagian(data, tugas, giliran, gambar) {
   const pekerja = bagianDariPekerja(data, tugas, giliran);
-  let ada = false;
+  let tiba = 0;
   if (pekerja) {
     try {
       for await (const m of pekerja) {
-        ada = true;
+        tiba += 1;
         gambar.daftar.push(...m.gambar);
-        yield m;
+        yield { ...m, gambar };
       }
       return;
-    } catch (galat) {
-      if (ada) throw galat;
+    } catch {
+      // Built again here from where the worker stopped.
     }
   }
-  for (const b of bagianDokumen(data, gambar)) {
-    yield { html: htmlBagian(b), langkah: b.langkah, dokumen: b.dokumen };
+  const sendiri = new Gambar();
+  let n = 0;
+  for (const b of bagianDokumen(data, sendiri)) {
+    if (n++ < tiba) continue;
+    yield { html: htmlBagian(b), langkah: b.langkah, dokumen: b.dokumen, gambar: sendiri };
     await giliran();
   }
 }
