@@ -5,17 +5,23 @@
 //  - opening the screen: until the settings answer (the first frame drawn
 //    after the screen was opened) and until the whole preview is in;
 //  - printing to PDF (A4) against Chromium printing a plain page with the
-//    same rows, cells and pages without the document's styling, both in the
-//    same run, alternated; the ratio of the medians is the print's overhead.
+//    same rows, cells, text and number of pages without the document's
+//    styling, both in the same run, which one goes first alternating; the
+//    median of the pairs' ratios is the print's overhead.
 // Every run prints the pages of both PDFs and the load average.
 // A measurement to read, not a test: it passes no verdict.
 //
-//   node alat/ukur-laporan.mjs [--ulang 5] [--harness JALUR[,JALUR]]
+//   node alat/ukur-laporan.mjs [--ulang 10] [--harness JALUR[,JALUR]]
+//   node alat/ukur-laporan.mjs --masukan [--beban N] [--ulang 10]
+//
+// With --masukan it measures instead the longest wait of an input while the
+// preview composes, with N busy processes beside the browser (--beban).
 //
 // With two harnesses (two builds of the screens and engine) the runs of both
 // alternate on the same project, to compare a version with its predecessor
 // on a machine whose speed drifts.
 
+import { spawn } from "node:child_process";
 import { mkdtemp, readFile, rm } from "node:fs/promises";
 import os from "node:os";
 import path from "node:path";
@@ -33,8 +39,10 @@ const DOKUMEN = ["sampul", "pengesahan", "rekap", "rab", "hsp", "ahsp", "harga",
 function pilihan() {
   const nilai = nilaiArgumen;
   return {
-    ulang: Math.max(1, Number(nilai("--ulang", "5")) || 5),
+    ulang: Math.max(1, Number(nilai("--ulang", "10")) || 10),
     harness: nilai("--harness", path.join(AKAR, "build", "poltevra-layan")).split(",").map((p) => path.resolve(p)),
+    tungguSaja: process.argv.includes("--masukan"),
+    bebanProses: Math.max(0, Number(nilai("--beban", "0")) || 0),
   };
 }
 
@@ -74,6 +82,11 @@ async function halaman(browser, program) {
   return page;
 }
 
+// Busy processes beside the browser, as a laptop running a call and a browser has.
+function bebanCpu(n) {
+  return Array.from({ length: n }, () => spawn(process.execPath, ["-e", "for(;;){}"], { stdio: "ignore" }));
+}
+
 // Opens the reports screen from the estimate; gives [ms until the first frame
 // after it opened, ms until the preview is whole]. A preview without a
 // progress state (an older screen) is whole when the screen has opened.
@@ -97,6 +110,42 @@ function bukaLaporan(page) {
   });
 }
 
+// The longest wait of an input while the preview composes: keys are pressed
+// every JEDA_MASUKAN_MS from the moment the screen opens until the preview is
+// whole, and the browser's own event timing tells how long each waited
+// before its handlers ran (processingStart − startTime). Gives [longest wait
+// ms, inputs timed, ms until the preview was whole].
+const JEDA_MASUKAN_MS = 40;
+async function tungguMasukan(page) {
+  await page.evaluate(() => {
+    window.__tunggu = [];
+    new PerformanceObserver((l) => {
+      for (const e of l.getEntries()) if (e.name.startsWith("key")) window.__tunggu.push(e.processingStart - e.startTime);
+    }).observe({ type: "event", durationThreshold: 16, buffered: false });
+    window.__utuh = null;
+    const t0 = performance.now();
+    window.poltevra.buka("laporan").then(() => {
+      const periksa = () => {
+        const p = document.querySelector(".pratinjau");
+        if (p && p.getAttribute("aria-busy") !== "true" && p.querySelector("section.sec")) window.__utuh = performance.now() - t0;
+        else setTimeout(periksa, 10);
+      };
+      periksa();
+    });
+  });
+  let n = 0;
+  while (!(await page.evaluate(() => window.__utuh !== null))) {
+    await page.keyboard.press("Shift");
+    n += 1;
+    await new Promise((ok) => setTimeout(ok, JEDA_MASUKAN_MS));
+  }
+  // Entries of the last inputs arrive a frame later.
+  await page.evaluate(() => new Promise((ok) => requestAnimationFrame(() => setTimeout(ok, 50))));
+  const [tunggu, utuh] = await page.evaluate(() => [window.__tunggu, window.__utuh]);
+  await page.evaluate(() => window.poltevra.buka("rab"));
+  return [Math.max(0, ...tunggu), n, utuh];
+}
+
 // Pages of a PDF as Chromium writes it: one "/Type /Page" object each.
 async function jumlahHalaman(berkas) {
   return ((await readFile(berkas)).toString("latin1").match(/\/Type\s*\/Page(?![s\w])/g) ?? []).length;
@@ -104,7 +153,7 @@ async function jumlahHalaman(berkas) {
 
 // The print root filled as "Cetak" fills it (window.print stubbed), printed
 // to PDF; then the same rows and cells as plain tables on plain pages.
-async function cetakDanPolos(page, folder, n) {
+async function cetakDanPolos(page, folder, n, dokDulu) {
   await page.evaluate(() => window.poltevra.buka("laporan"));
   await page.waitForFunction(() => document.querySelector(".pratinjau")?.getAttribute("aria-busy") !== "true" &&
     document.querySelector(".pratinjau section.sec"));
@@ -125,51 +174,118 @@ async function cetakDanPolos(page, folder, n) {
   const polos = await page.evaluate(() => {
     // The cell's text with its line breaks, which give the duration basis its pages.
     const wadah = document.createElement("template");
-    const teksBaris = (td) => {
-      wadah.innerHTML = td.innerHTML.replace(/<br\s*\/?>/gi, "\n");
+    const teksBaris = (el) => {
+      wadah.innerHTML = el.innerHTML.replace(/<br\s*\/?>/gi, "\n");
       return wadah.content.textContent;
     };
-    const sel = (td) => `<td${td.colSpan > 1 ? ` colspan="${td.colSpan}"` : ""}${td.style.width ? ` style="width:${td.style.width}"` : ""}>` +
-      `${teksBaris(td).replace(/[&<]/g, (c) => (c === "&" ? "&amp;" : "&lt;")).replace(/\n/g, "<br>")}</td>`;
-    const bagian = [...document.querySelectorAll("#akarCetak section.sec")].map((s) => {
-      const tabel = [...s.querySelectorAll("table")].map((tb) => {
-        const g = getComputedStyle(tb);
-        return `<table style="font-size:${g.fontSize};table-layout:${g.tableLayout}">${tb.querySelector("colgroup")?.outerHTML ?? ""}` +
-          `${[...tb.rows].map((tr) => `<tr>${[...tr.cells].map(sel).join("")}</tr>`).join("")}</table>`;
-      });
-      return `<section${s.classList.contains("ls") ? ' class="ls"' : ""}>${tabel.join("")}</section>`;
-    });
+    const teksAman = (el) => teksBaris(el).replace(/[&<]/g, (c) => (c === "&" ? "&amp;" : "&lt;")).replace(/\n/g, "<br>");
+    const sel = (td) => `<td${td.colSpan > 1 ? ` colspan="${td.colSpan}"` : ""}${td.style.width ? ` style="width:${td.style.width}"` : ""}>${teksAman(td)}</td>`;
+    const tabel = (tb) => {
+      const g = getComputedStyle(tb);
+      return `<table style="font-size:${g.fontSize};table-layout:${g.tableLayout}">${tb.querySelector("colgroup")?.outerHTML ?? ""}` +
+        `${[...tb.rows].map((tr) => `<tr>${[...tr.cells].map(sel).join("")}</tr>`).join("")}</table>`;
+    };
+    // Everything else of a section as plain blocks: its text at its font
+    // size, a drawing as an empty box of the drawing's proportions, an empty
+    // block (a signature's space) at its height.
+    const blok = (el) => {
+      const hasil = [];
+      for (const c of el.children) {
+        if (c.localName === "table") hasil.push(tabel(c));
+        else if (c.localName === "svg") {
+          const v = c.viewBox?.baseVal;
+          hasil.push(`<div style="aspect-ratio:${v?.width || 4} / ${v?.height || 3}"></div>`);
+        } else if (c.querySelector("table, svg, div, p")) hasil.push(`<div>${blok(c)}</div>`);
+        else if (c.textContent.trim()) hasil.push(`<div style="font-size:${getComputedStyle(c).fontSize}">${teksAman(c)}</div>`);
+        else {
+          const h = getComputedStyle(c).height;
+          if (h.endsWith("px") && parseFloat(h) > 0) hasil.push(`<div style="height:${h}"></div>`);
+        }
+      }
+      return hasil.join("");
+    };
+    const bagian = [...document.querySelectorAll("#akarCetak section.sec")].map((s) =>
+      `<section${s.classList.contains("ls") ? ' class="ls"' : s.classList.contains("cover") ? ' class="cover"' : ""}>${blok(s)}</section>`);
     return `<!doctype html><meta charset="utf-8"><style>@page{size:210mm 297mm;margin:12mm 12mm 14mm}` +
-      `@page ls{size:297mm 210mm;margin:10mm 10mm 13mm}section{break-before:page}section.ls{page:ls}` +
+      `@page ls{size:297mm 210mm;margin:10mm 10mm 13mm}@page sampul{size:210mm 297mm;margin:0}section+section,.isi{break-before:page}` +
+      `section.ls{page:ls}section.cover{page:sampul}` +
       `table{border-collapse:collapse;width:100%;font-family:sans-serif}td{border:1px solid #000;padding:1mm 1.5mm}</style>${bagian.join("")}`;
   });
   const berkasDok = path.join(folder, `dok-${n}.pdf`);
   const berkasPolos = path.join(folder, `polos-${n}.pdf`);
-  let t = performance.now();
-  await page.pdf({ path: berkasDok, preferCSSPageSize: true, printBackground: true });
-  const pdf = performance.now() - t;
-  await page.evaluate(() => window.dispatchEvent(new Event("afterprint")));
   const p2 = await page.context().newPage();
-  await p2.setContent(polos);
-  t = performance.now();
-  await p2.pdf({ path: berkasPolos, preferCSSPageSize: true });
-  const pdfPolos = performance.now() - t;
+  p2.setDefaultTimeout(300_000);
+  // The plain page gets as many pages as the document: what its blocks
+  // leave short is made up with empty pages, counted once per run. The
+  // document is printed once only per print (Chromium's own "afterprint"
+  // takes the print root back), so the first pair prints it first.
+  let halPolosMentah = null;
+  if (isianPolos === null) {
+    await p2.setContent(polos);
+    await p2.pdf({ path: berkasPolos, preferCSSPageSize: true });
+    halPolosMentah = await jumlahHalaman(berkasPolos);
+  }
+  const siapkanPolos = () => p2.setContent(polos + '<div class="isi">&nbsp;</div>'.repeat(isianPolos));
+  const cetakDok = async () => {
+    const t = performance.now();
+    await page.pdf({ path: berkasDok, preferCSSPageSize: true, printBackground: true });
+    return performance.now() - t;
+  };
+  const cetakPolos = async () => {
+    const t = performance.now();
+    await p2.pdf({ path: berkasPolos, preferCSSPageSize: true });
+    return performance.now() - t;
+  };
+  // Which of the two goes first alternates, so a drift of the machine's
+  // speed weighs on both sides of the ratio alike.
+  let pdf, pdfPolos;
+  if (dokDulu || isianPolos === null) {
+    pdf = await cetakDok();
+    if (isianPolos === null) isianPolos = Math.max(0, (await jumlahHalaman(berkasDok)) - halPolosMentah);
+    await siapkanPolos();
+    pdfPolos = await cetakPolos();
+  } else {
+    await siapkanPolos();
+    pdfPolos = await cetakPolos();
+    pdf = await cetakDok();
+  }
   await p2.close();
+  await page.evaluate(() => window.dispatchEvent(new Event("afterprint")));
   await page.evaluate(() => window.poltevra.buka("rab"));
   return [pdf, pdfPolos, await jumlahHalaman(berkasDok), await jumlahHalaman(berkasPolos)];
 }
 
-const { ulang, harness } = pilihan();
+let isianPolos = null;
+
+
+const { ulang, harness, tungguSaja, bebanProses } = pilihan();
 const browser = await bukaChromium();
 const folder = await mkdtemp(path.join(os.tmpdir(), "poltevra-ukur-laporan-"));
 const pages = [];
 try {
   for (const h of harness) pages.push(await halaman(browser, h));
   const hasil = harness.map(() => ({ siap: [], utuh: [], pdf: [], polos: [], rasio: [] }));
-  for (let i = 0; i < ulang; i++) {
+  if (tungguSaja) {
+    const beban = bebanCpu(bebanProses);
+    try {
+      for (let i = 0; i < ulang; i++)
+        for (let j = 0; j < pages.length; j++) {
+          const [tunggu, n, utuh] = await tungguMasukan(pages[j]);
+          hasil[j].tunggu ??= [];
+          hasil[j].tunggu.push(tunggu);
+          console.log(`${path.relative(AKAR, harness[j])} ulangan ${i + 1}: masukan terlama menunggu ${Math.round(tunggu)} ms ` +
+            `(${n} tombol selama penyusunan), pratinjau utuh ${Math.round(utuh)} ms [beban ${os.loadavg()[0].toFixed(1)}, ${bebanProses} proses beban]`);
+        }
+    } finally {
+      beban.forEach((b) => b.kill());
+    }
+    for (let j = 0; j < pages.length; j++)
+      console.log(`${path.relative(AKAR, harness[j])}: masukan terlama menunggu, terburuk ${Math.round(Math.max(...hasil[j].tunggu))} ms, median ${Math.round(median(hasil[j].tunggu))} ms`);
+  }
+  for (let i = 0; i < (tungguSaja ? 0 : ulang); i++) {
     for (let j = 0; j < pages.length; j++) {
       const [siap, utuh] = await bukaLaporan(pages[j]);
-      const [pdf, polos, halDok, halPolos] = await cetakDanPolos(pages[j], folder, `${j}-${i}`);
+      const [pdf, polos, halDok, halPolos] = await cetakDanPolos(pages[j], folder, `${j}-${i}`, i % 2 === 0);
       // Each print paired with the plain one right after it: the ratio of a
       // pair holds while the machine's speed drifts between pairs.
       const rasio = pdf / polos;
@@ -178,7 +294,7 @@ try {
         `PDF ${Math.round(pdf)} ms (${halDok} hlm), halaman polos ${Math.round(polos)} ms (${halPolos} hlm), ${rasio.toFixed(2)}× [beban ${os.loadavg()[0].toFixed(1)}]`);
     }
   }
-  for (let j = 0; j < pages.length; j++) {
+  for (let j = 0; j < (tungguSaja ? 0 : pages.length); j++) {
     const m = Object.fromEntries(Object.entries(hasil[j]).map(([k, v]) => [k, median(v)]));
     console.log(`${path.relative(AKAR, harness[j])} median: layar siap ${Math.round(m.siap)} ms, pratinjau utuh ${Math.round(m.utuh)} ms, ` +
       `PDF ${Math.round(m.pdf)} ms / polos ${Math.round(m.polos)} ms = ${(m.pdf / m.polos).toFixed(2)}×, median rasio berpasangan ${m.rasio.toFixed(2)}×`);

@@ -30,7 +30,6 @@ constexpr int ITEM_BESAR = 10000;
 constexpr int MINGGU_KONTRAK = 52;
 constexpr int MINGGU_SESUAIKAN = 30;
 constexpr double LONGGAR_BATAS_ORANG = 1.02;
-constexpr int PUTARAN_TUMBUH = 5;
 
 struct ProyekBesar {
   bench::ProyekBench p;
@@ -277,50 +276,6 @@ void sekali_kecil_besar(benchmark::internal::Benchmark* b) {
 }
 BENCHMARK(BM_besar_sesuaikan)->Apply(sekali_kecil_besar);
 
-double cpu_utas_ms() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-}
-
-double median(std::vector<double> v) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  const std::size_t m = v.size() / 2;
-  return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
-}
-
-// The growth of the fit from 2,000 to 10,000 items measured in one run: the
-// two sizes alternate, so a busy moment on a shared machine weighs on both.
-// The CPU time is this thread's own; "tumbuh_cpu" is the ratio of the medians.
-void BM_besar_sesuaikan_tumbuh(benchmark::State& state) {
-  struct Ukuran {
-    Keadaan* k;
-    std::vector<double> cpu, dinding;
-  };
-  Ukuran ukuran[] = {{proyek(ITEM_KECIL).p.keadaan.get(), {}, {}}, {proyek(ITEM_BESAR).p.keadaan.get(), {}, {}}};
-  for (auto _ : state) {
-    double detik = 0;
-    for (Ukuran& u : ukuran) {
-      bench::wajib(*u.k, "jadwal.hitung", {{"ulang", true}, {"minggu", MINGGU_SESUAIKAN}});
-      const double cpu = cpu_utas_ms();
-      const auto mulai = std::chrono::steady_clock::now();
-      bench::wajib(*u.k, "jadwal.hitung", {{"sesuaikan", true}});
-      const std::chrono::duration<double> lama = std::chrono::steady_clock::now() - mulai;
-      u.cpu.push_back(cpu_utas_ms() - cpu);
-      u.dinding.push_back(lama.count() * 1e3);
-      detik += lama.count();
-    }
-    state.SetIterationTime(detik);
-  }
-  const double cpu_kecil = median(ukuran[0].cpu), cpu_besar = median(ukuran[1].cpu);
-  const double dinding_kecil = median(ukuran[0].dinding), dinding_besar = median(ukuran[1].dinding);
-  state.counters["cpu_2000_ms"] = cpu_kecil;
-  state.counters["cpu_10000_ms"] = cpu_besar;
-  state.counters["tumbuh_cpu"] = cpu_kecil > 0 ? cpu_besar / cpu_kecil : 0;
-  state.counters["tumbuh_dinding"] = dinding_kecil > 0 ? dinding_besar / dinding_kecil : 0;
-}
-BENCHMARK(BM_besar_sesuaikan_tumbuh)->Iterations(PUTARAN_TUMBUH)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_besar_sesuaikan_batas)->Apply(sekali_kecil_besar);
 
 }  // namespace

@@ -1,9 +1,14 @@
 // The schedule operations on a 2,000-item building project through the
 // session, the way the schedule screen calls them.
 #include <benchmark/benchmark.h>
+#include <time.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <vector>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -11,6 +16,7 @@
 #include "dasar/edisi.h"
 #include "pustaka/pustaka.h"
 #include "rab/rab.h"
+#include "proyek_bench.h"
 #include "sesi/sesi.h"
 
 using namespace inti;
@@ -146,5 +152,79 @@ void BM_kebutuhan_setelah_ubah(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_kebutuhan_setelah_ubah)->Unit(benchmark::kMillisecond)->Repetitions(ULANGAN)->ReportAggregatesOnly(true);
+
+// ---------------------------------------------------------------- growth
+
+constexpr int ITEM_KECIL = 2000;
+constexpr int ITEM_BESAR = 10000;
+constexpr int MINGGU_KONTRAK_TUMBUH = 52;
+constexpr int MINGGU_SESUAIKAN = 30;
+constexpr int PUTARAN_TUMBUH = 5;
+
+// A building project of that many items (20 sections) with a start date and
+// a computed schedule, built once per process.
+Keadaan& proyek_ukuran(int jumlah_item) {
+  static std::map<int, bench::ProyekBench> semua;
+  auto [it, baru] = semua.try_emplace(jumlah_item);
+  if (baru) {
+    bench::buka_proyek_besar(it->second, "ck", "Gedung Rumah Sakit Umum Daerah", "Kota Surabaya",
+                             jumlah_item / bench::BAGIAN_BESAR);
+    bench::wajib(*it->second.keadaan, "jadwal.tanggal", {{"tanggal", "2027-01-04"}});
+    bench::wajib(*it->second.keadaan, "jadwal.hitung", {{"minggu", MINGGU_KONTRAK_TUMBUH}});
+  }
+  return *it->second.keadaan;
+}
+
+double cpu_utas_ms() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+double median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  const std::size_t m = v.size() / 2;
+  return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
+}
+
+// "Sesuaikan" into a contract shorter than the plain schedule, and the first
+// "jadwal" after it (the screen's read once the fit is done), at 2,000 and
+// at 10,000 items measured in one run: the two sizes alternate, so a busy
+// moment on a shared machine weighs on both. Each run starts from the same
+// settings (cleared untimed). CPU time is this thread's own; "tumbuh_*" is
+// the ratio of the medians, 5 for a request that grows as the items do.
+void BM_jadwal_tumbuh(benchmark::State& state) {
+  struct Ukuran {
+    Keadaan* k;
+    std::vector<double> sesuaikan, jadwal, dinding;
+  };
+  Ukuran ukuran[] = {{&proyek_ukuran(ITEM_KECIL), {}, {}, {}}, {&proyek_ukuran(ITEM_BESAR), {}, {}, {}}};
+  for (auto _ : state) {
+    double detik = 0;
+    for (Ukuran& u : ukuran) {
+      bench::wajib(*u.k, "jadwal.hitung", {{"ulang", true}, {"minggu", MINGGU_SESUAIKAN}});
+      const auto mulai = std::chrono::steady_clock::now();
+      double cpu = cpu_utas_ms();
+      bench::wajib(*u.k, "jadwal.hitung", {{"sesuaikan", true}});
+      u.sesuaikan.push_back(cpu_utas_ms() - cpu);
+      cpu = cpu_utas_ms();
+      benchmark::DoNotOptimize(bench::wajib(*u.k, "jadwal", json::object()));
+      u.jadwal.push_back(cpu_utas_ms() - cpu);
+      const std::chrono::duration<double> lama = std::chrono::steady_clock::now() - mulai;
+      detik += lama.count();
+    }
+    state.SetIterationTime(detik);
+  }
+  auto catat = [&](const char* nama, std::vector<double> Ukuran::*daftar) {
+    const double kecil = median(ukuran[0].*daftar), besar = median(ukuran[1].*daftar);
+    state.counters[std::string(nama) + "_2000_ms"] = kecil;
+    state.counters[std::string(nama) + "_10000_ms"] = besar;
+    state.counters[std::string("tumbuh_") + nama] = kecil > 0 ? besar / kecil : 0;
+  };
+  catat("sesuaikan", &Ukuran::sesuaikan);
+  catat("jadwal", &Ukuran::jadwal);
+}
+BENCHMARK(BM_jadwal_tumbuh)->Iterations(PUTARAN_TUMBUH)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

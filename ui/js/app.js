@@ -544,6 +544,12 @@ function gambarStatus() {
   else if (pagu.pagu !== null && pagu.pagu !== undefined)
     bagian.push(`<button type="button" class="sb-btn" data-go="revisi">${esc("pagu " + pct(pagu.persen, 1))}</button>`);
   if (s.revisi?.label) bagian.push(`<button type="button" class="sb-btn" data-go="revisi">${esc(s.revisi.label)}</button>`);
+  const lewat = s.jadwal_lewat;
+  if (lewat)
+    bagian.push(
+      `<button type="button" class="sb-btn bad" data-go="jadwal" title="${esc(`Jadwal berakhir di minggu ke-${lewat.minggu}, melewati waktu kontrak ${lewat.minggu_kontrak} minggu. Di layar Jadwal, Sesuaikan menambah regu pada pekerjaan kritis satu per satu sampai muat (dalam batas regu per pekerjaan dan batas orang per hari), atau menyebut mengapa tidak bisa.`)}">` +
+        `${ikon("alert", 14)}${esc(`jadwal ${lewat.minggu} mg > kontrak ${lewat.minggu_kontrak} mg`)}</button>`,
+    );
   bagian.push(`<span>${esc((s.jumlah_item ?? 0) + " pekerjaan")}</span>`);
   bagian.push(`<span>Total <b>${esc(rp(s.total))}</b></span>`);
   bagian.push(`<span>${esc(e.nama + " · AHSP " + (s.proyek?.pustaka || app.info.pustaka || ""))}</span>`);

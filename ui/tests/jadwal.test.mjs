@@ -43,7 +43,7 @@ describe('jadwal', () => {
     await page.click('#jdHitung');
     if (await page.$('.modal')) await page.click('.modal .btn.utama');
     await page.waitForFunction(() => [...document.querySelectorAll('#toasts .toast')]
-      .some((x) => /^Jadwal dihitung: .* hari kerja ≈ \d+ minggu\.$/.test(x.textContent)));
+      .some((x) => /^Jadwal dihitung: .* hari kerja ≈ \d+ minggu(, melewati waktu kontrak \d+ minggu \(.* hari kerja lebih\))?\.$/.test(x.textContent)));
     await page.waitForSelector('#jdHitung:text("Hitung ulang jadwal")');
     assert.ok(await page.$('#jdKurva svg'));
     const kolom = await page.$$eval('.jd-tabel thead tr:first-child th[rowspan]', (t) => t.map((x) => x.textContent));
@@ -208,5 +208,43 @@ describe('kebutuhan', () => {
     assert.ok(await page.$('#jdKurva svg text:text("Rencana per bulan (%)")'));
     await page.$eval('#jdWadah', (w) => { w.scrollLeft = 700; });
     await page.screenshot({ path: 'build/jadwal-bulanan.png' });
+  });
+});
+
+describe('jadwal melewati kontrak', () => {
+  it('a computed schedule longer than its contract says so in the toast, the notice and the status bar, with what Sesuaikan does', async () => {
+    const [contoh] = (await mesin('sesi.info')).contoh;
+    await mesin('berkas.baru', { nama: contoh.nama, lokasi: 'Kota Bandung', contoh: contoh.id, paksa: true });
+    await mesin('harga.otomatis', { timpa: true });
+    const polos = await mesin('jadwal.hitung', {});
+    // A contract one week short of the plain schedule.
+    const kontrak = polos.minggu - 1;
+    await mesin('jadwal.waktu', { minggu: kontrak });
+    await page.evaluate(() => window.poltevra.perbaruiStatus());
+    await bukaJadwal();
+    await page.click('#jdHitung');
+    await page.waitForFunction((k) => [...document.querySelectorAll('#toasts .toast')]
+      .some((x) => x.textContent.includes(`melewati waktu kontrak ${k} minggu`)), kontrak);
+    const jawab = await mesin('jadwal.hitung', {});
+    assert.equal(jawab.minggu, polos.minggu);
+    assert.equal(jawab.lewat_kontrak.minggu_kontrak, kontrak);
+    assert.ok(jawab.lewat_kontrak.calon_regu > 0);
+    const pesan = await page.textContent('#jdPesan');
+    assert.ok(pesan.includes(`Jadwal hasil hitungan ${polos.minggu} minggu, lebih panjang dari waktu kontrak ${kontrak} minggu`), pesan);
+    assert.ok(pesan.includes(`(kini ${jawab.lewat_kontrak.calon_regu} pekerjaan kritis bisa diberi regu), paling banyak ${jawab.lewat_kontrak.maks_regu} regu per pekerjaan`), pesan);
+    // The status bar names the weeks and leads to the schedule.
+    const status = page.locator('#status button[data-go=jadwal]');
+    await status.waitFor();
+    const akhir = Math.max(...(await mesin('jadwal', {})).item.map((x) => (x.mulai ?? 0) + (x.durasi ?? 0) - 1));
+    assert.equal(await status.textContent(), `jadwal ${akhir} mg > kontrak ${kontrak} mg`);
+    await bukaLayar(page, 'rab');
+    await status.click();
+    await page.waitForSelector('#layar[data-layar=jadwal] .layar-jadwal');
+
+    // Fitted, the notice and the status bar's mark are gone.
+    await page.click('#jdSesuai');
+    await page.waitForFunction(() => [...document.querySelectorAll('#toasts .toast')].some((x) => /^Selesai dalam \d+ minggu/.test(x.textContent)));
+    await status.waitFor({ state: 'detached' });
+    assert.equal((await page.textContent('#jdPesan')).includes('lebih panjang dari waktu kontrak'), false);
   });
 });

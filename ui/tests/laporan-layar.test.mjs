@@ -3,8 +3,12 @@
 // and printing shows its progress and can be stopped before the print starts.
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
+import { mkdtemp, rm } from "node:fs/promises";
+import os from "node:os";
+import path from "node:path";
 import { siapkan } from "./bantu.mjs";
 import { mesin, buatRabBesar } from "./bantu-rab.mjs";
+import { cetakLaporan, kataHalaman } from "./bantu-cetak.mjs";
 
 const JUMLAH_ITEM = 600;
 const DOKUMEN = ["sampul", "pengesahan", "rekap", "rab", "hsp", "ahsp", "harga", "jadwal", "boq"];
@@ -136,4 +140,36 @@ test("printing while the preview is composed shows progress; Batal stops it and 
   await page.evaluate(() => window.dispatchEvent(new Event("afterprint")));
   await pratinjauSelesai(page);
   assert.equal(await page.$$eval("#akarCetak > *", (x) => x.length), 0);
+});
+
+test("the preview put in piece by piece is the document composed whole; every printed page but the cover names the project and its place", async () => {
+  const page = await r.halaman("ck");
+  await proyekBesar(page);
+  await bukaLayar(page, "laporan");
+  await pratinjauSelesai(page);
+  const beda = await page.evaluate(async () => {
+    const D = await import("/js/cetak/dokumen.js");
+    const J = await import("/js/jembatan.js");
+    const utuh = document.createElement("div");
+    D.pasangDokumen(utuh, await J.panggil("cetak.data"));
+    const a = utuh.firstElementChild.innerHTML;
+    const b = document.querySelector(".pratinjau").innerHTML;
+    if (a === b) return null;
+    let i = 0;
+    while (a[i] === b[i]) i++;
+    return [a.length, b.length, a.slice(i - 80, i + 80), b.slice(i - 80, i + 80)];
+  });
+  assert.equal(beda, null);
+
+  const folder = await mkdtemp(path.join(os.tmpdir(), "poltevra-laporan-"));
+  try {
+    const halaman = await kataHalaman(await cetakLaporan(page, path.join(folder, "dok.pdf")));
+    const { proyek } = await mesin(page, "berkas.status");
+    const kepala = [proyek.nama, proyek.lokasi, proyek.provinsi].filter(Boolean).join(" ");
+    assert.ok(halaman.length > DOKUMEN.length);
+    const tanpa = halaman.map((k, i) => [i + 1, k.join(" ")]).filter(([i, t]) => i > 1 && !t.replace(/ · /g, " ").replace(/,/g, "").includes(kepala.replace(/,/g, "")));
+    assert.deepEqual(tanpa.map(([i]) => i), []);
+  } finally {
+    await rm(folder, { recursive: true, force: true });
+  }
 });

@@ -267,6 +267,32 @@ Hasil<HasilSesuai> sesuaikan_regu(const Db& db, const std::string& pid, json& ri
   return selesai();
 }
 
+// What a schedule longer than its contract tells the planner: by how much,
+// and what "Sesuaikan" would do about it (raise crews of the critical tasks
+// that can take one more, within the most crews and the site's limit). Null
+// when there are no contract weeks or the schedule fits them.
+Hasil<json> lewat_kontrak(const Db& db, std::string_view pid, const std::vector<TugasJadwal>& tugas, double hari,
+                          double minggu, double hari_kerja, const KalenderKerja* k) {
+  auto waktu = baca_waktu_minggu(db, pid);
+  if (!waktu) return waktu.galat();
+  if (!*waktu) return json(nullptr);
+  const double target = hari_kontrak(k, static_cast<double>(**waktu), hari_kerja);
+  if (hari <= target + EPS_JADWAL) return json(nullptr);
+  auto batas = baca_batas_orang(db);
+  if (!batas) return batas.galat();
+  auto maks = baca_maks_regu(db);
+  if (!maks) return maks.galat();
+  int64_t bisa = 0;
+  for (const TugasJadwal* t : calon_tambah_regu(tugas, {}))
+    if (t->regu + 1 <= *maks + EPS_JADWAL) ++bisa;
+  return json{{"minggu", angka_json(minggu)},
+              {"minggu_kontrak", **waktu},
+              {"lebih_hari", angka_json(hari - target)},
+              {"calon_regu", bisa},
+              {"maks_regu", *maks},
+              {"batas_orang", *batas ? json(**batas) : json(nullptr)}};
+}
+
 HasilOperasi jadwal_hitung(const Db& db, const json& args) {
   auto pid = wajib_teks(args, "proyek_id", "Proyek");
   if (!pid) return pid.galat();
@@ -307,9 +333,14 @@ HasilOperasi jadwal_hitung(const Db& db, const json& args) {
   if (auto g = tandai_diubah(db, *pid)) return galat_db(*g);
   auto kal = muat_kalender(db);
   if (!kal) return kal.galat();
+  const KalenderKerja* k = *kal ? &**kal : nullptr;
+  const double minggu = minggu_dari_hari(k, hari, terapan->hari_kerja);
+  auto lewat = lewat_kontrak(db, *pid, terapan->tugas, hari, minggu, terapan->hari_kerja, k);
+  if (!lewat) return lewat.galat();
   return json{{"ok", true},
               {"hari", angka_json(hari)},
-              {"minggu", angka_json(minggu_dari_hari(*kal ? &**kal : nullptr, hari, terapan->hari_kerja))},
+              {"lewat_kontrak", std::move(*lewat)},
+              {"minggu", angka_json(minggu)},
               {"regu_ditambah", sesuai.regu_ditambah},
               {"tidak_muat", std::move(sesuai.tidak_muat)}};
 }
@@ -329,5 +360,20 @@ HasilOperasi jadwal_tanggal(const Db& db, const json& args) {
 DAFTARKAN_OPERASI("jadwal.tanggal", jadwal_tanggal);
 
 }  // namespace
+
+Hasil<json> jadwal_lewat_kontrak(const Db& db, std::string_view pid) {
+  Kueri q(db,
+          "SELECT p.waktu_minggu, (SELECT max(i.mulai + i.durasi - 1) FROM item i WHERE i.proyek_id = p.id "
+          "AND i.mulai >= 1 AND i.durasi >= 1) FROM proyek p WHERE p.id = ?1");
+  q.ikat(1, pid);
+  if (!q.baris()) {
+    if (!q.ok()) return galat_db(q.galat());
+    return json(nullptr);
+  }
+  if (q.null(0) || q.null(1)) return json(nullptr);
+  const int64_t kontrak = q.bulat(0), akhir = q.bulat(1);
+  if (akhir <= kontrak) return json(nullptr);
+  return json{{"minggu", akhir}, {"minggu_kontrak", kontrak}};
+}
 
 }  // namespace inti

@@ -49,6 +49,10 @@ std::vector<double> minggu_berbobot(const std::vector<double>& minggu);
 // The contract weeks of a project: none for NULL; no row is a database error.
 Hasil<std::optional<int64_t>> baca_waktu_minggu(const Db& db, std::string_view proyek_id);
 
+// The stored schedule's last week against the contract weeks, for the status
+// bar: {minggu, minggu_kontrak} when it ends past them, else null.
+Hasil<json> jadwal_lewat_kontrak(const Db& db, std::string_view proyek_id);
+
 struct JadwalTerapan {
   std::vector<TugasJadwal> tugas;
   double hari_kerja = 6;

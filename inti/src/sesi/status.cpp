@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "berkas/proyek_op.h"
+#include "jadwal/jadwal_op.h"
 #include "sesi/operasi.h"
 #include "rab/rab.h"
 #include "revisi/pagu.h"
@@ -70,6 +71,8 @@ HasilOperasi berkas_status(const Sesi& sesi) {
   q.ikat(1, p.proyek_id);
   if (!q.baris()) return galat_db(q.galat());
   const int64_t koreksi_terbuka = q.bulat(0);
+  auto lewat = jadwal_lewat_kontrak(p.koneksi, p.proyek_id);
+  if (!lewat) return lewat.galat();
   json nilai_cacat = json::array();
   for (const auto& c : p.nilai_cacat) nilai_cacat.push_back(c.pesan);
 
@@ -79,6 +82,7 @@ HasilOperasi berkas_status(const Sesi& sesi) {
               {"bisa_ulang", !sesi.ulangan.empty()},
               {"bisa_urung", !sesi.urungan.empty()},
               {"ikk_efektif", buka->ikk_efektif},
+              {"jadwal_lewat", std::move(*lewat)},
               {"jalur", asal.jalur},
               {"jumlah_item", ambil_nilai(rab, "jumlah_item")},
               {"koreksi_terbuka", koreksi_terbuka},

@@ -17,7 +17,8 @@ class HitungJadwal : public uji::DindingBataPlester {
 TEST_F(HitungJadwal, HitungMenulisMingguDanHasil) {
   minggu_item(bata, 7, 7);
   json r = ok("jadwal.hitung");
-  EXPECT_EQ(r, (json{{"ok", true}, {"hari", 30.0}, {"minggu", 5.0}, {"regu_ditambah", 0}, {"tidak_muat", nullptr}}));
+  EXPECT_EQ(r, (json{{"ok", true}, {"hari", 30.0}, {"lewat_kontrak", nullptr}, {"minggu", 5.0},
+                     {"regu_ditambah", 0}, {"tidak_muat", nullptr}}));
   EXPECT_EQ(minggu(bata), "1|2");
   EXPECT_EQ(minggu(plester), "2|4");
   json d = rinci();
@@ -59,6 +60,30 @@ TEST_F(HitungJadwal, SesuaikanMenambahReguSampaiMuat) {
   json d = rinci();
   EXPECT_EQ(d["item"][plester]["regu"], 2.0);
   EXPECT_EQ(d["item"][bata]["regu"], 2.0);
+}
+
+// A plain computation longer than the contract says so, with what a fit
+// could work with; the stored weeks tell the status bar the same.
+TEST_F(HitungJadwal, JadwalMelewatiKontrakDisebut) {
+  json r = ok("jadwal.hitung", {{"minggu", 3}});
+  EXPECT_EQ(r["tidak_muat"], nullptr);
+  EXPECT_EQ(r["lewat_kontrak"], (json{{"minggu", 5.0}, {"minggu_kontrak", 3}, {"lebih_hari", 12.0}, {"calon_regu", 2},
+                                      {"maks_regu", 5.0}, {"batas_orang", nullptr}}));
+  EXPECT_EQ(*jadwal_lewat_kontrak(db, pid), (json{{"minggu", 5}, {"minggu_kontrak", 3}}));
+
+  // Crews at the most the fit may give: nothing left for it to raise.
+  meta("jadwal.maks_regu", "1");
+  EXPECT_EQ(ok("jadwal.hitung")["lewat_kontrak"]["calon_regu"], 0);
+
+  meta("jadwal.maks_regu", "5");
+  r = ok("jadwal.hitung", {{"sesuaikan", true}});
+  EXPECT_EQ(r["lewat_kontrak"], nullptr);
+  EXPECT_EQ(*jadwal_lewat_kontrak(db, pid), nullptr);
+  ok("jadwal.hitung", {{"minggu", 5}, {"ulang", true}});
+  EXPECT_EQ(*jadwal_lewat_kontrak(db, pid), nullptr);
+  uji::exec(db, "UPDATE proyek SET waktu_minggu = NULL");
+  EXPECT_EQ(ok("jadwal.hitung")["lewat_kontrak"], nullptr);
+  EXPECT_EQ(*jadwal_lewat_kontrak(db, pid), nullptr);
 }
 
 TEST_F(HitungJadwal, SesuaikanMenyerahDenganSebabnya) {

@@ -30,14 +30,14 @@ export function* bagianDokumen(d, g) {
   for (const id of URUTAN) {
     if (!pilih.has(id)) continue;
     langkah += 1;
-    if (id === "sampul") yield { ...sampul(d, g), langkah };
-    else if (id === "pengesahan") yield { ...pengesahan(d), langkah };
+    if (id === "sampul") yield { ...sampul(d, g), langkah, dokumen: id };
+    else if (id === "pengesahan") yield { ...pengesahan(d), langkah, dokumen: id };
     else if (PEMBANGUN[id]) {
       const b = PEMBANGUN[id](d, g);
       if (!b) continue;
       for (const x of Array.isArray(b) ? b : [b]) {
         no += 1;
-        yield { id: x.id ?? id, kelas: x.kelas ?? "", html: kop(d) + judulBagian(no, x.judul) + x.html, langkah };
+        yield { id: x.id ?? id, kelas: x.kelas ?? "", html: kop(d) + judulBagian(no, x.judul) + x.html, langkah, dokumen: id };
       }
     }
   }

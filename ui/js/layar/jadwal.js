@@ -25,6 +25,8 @@ const TANDA = "#c0392b";
 let dok = null;
 let hariKontrakJalan = null;
 let pilihId = null;
+// The over-contract part of the last computation's answer, for the notice.
+let lewatTerakhir = null;
 
 const a1 = (x) => ang(x, 1);
 const a2 = (x) => ang(x, 2);
@@ -159,7 +161,8 @@ function pemberitahuan(d, t) {
     warn(esc("Volume, AHSP, atau hari kerja berubah sejak jadwal dihitung. Klik ") + `<b>Hitung ulang jadwal</b>`);
   if (d.metode?.galat) warn(esc(d.metode.galat));
   if (t.lewat)
-    warn(esc(`Jadwal hasil hitungan ${t.totalMinggu} minggu, lebih panjang dari waktu kontrak ${d.waktu_minggu} minggu. Tambah regu pada pekerjaan kritis (tanda merah), ubah pendahulu, atau klik `) + `<b>Sesuaikan</b>`);
+    warn(esc(`Jadwal hasil hitungan ${t.totalMinggu} minggu, lebih panjang dari waktu kontrak ${d.waktu_minggu} minggu. Tambah regu pada pekerjaan kritis (tanda merah), ubah pendahulu, atau klik `) + `<b>Sesuaikan</b>` +
+      esc(": " + kerjaSesuaikan(d, lewatTerakhir)));
   if (!t.m)
     p.push(`<p class="hint">Klik <b>Hitung durasi &amp; jadwal</b>${esc(": durasi tiap pekerjaan dihitung dari volume × koefisien tenaga AHSP ÷ jumlah regu (bisa diubah per pekerjaan), lalu pekerjaan diurutkan per bagian. Mulai & durasi juga bisa diketik langsung.")}</p>`);
   return `<div id="jdPesan">${p.join("")}</div>`;
@@ -450,7 +453,8 @@ async function ubahLalu(area, app, nama, args, idPanel = null) {
 async function aturPengaturan(area, app, args) {
   try {
     await app.ubah("tenaga.atur", args);
-    if (turunan(dok, app).m) await app.ubah("jadwal.hitung", {});
+    lewatTerakhir = null;
+    if (turunan(dok, app).m) lewatTerakhir = (await app.ubah("jadwal.hitung", {}))?.lewat_kontrak ?? null;
   } catch {
     return;
   }
@@ -476,8 +480,25 @@ async function hitung(area, app) {
   } catch {
     return;
   }
-  toast(`Jadwal dihitung: ${a1(r.hari)} hari kerja ≈ ${r.minggu} minggu.`);
+  lewatTerakhir = r?.lewat_kontrak ?? null;
+  if (lewatTerakhir)
+    toast(`Jadwal dihitung: ${a1(r.hari)} hari kerja ≈ ${r.minggu} minggu, melewati waktu kontrak ${lewatTerakhir.minggu_kontrak} minggu (${a1(lewatTerakhir.lebih_hari)} hari kerja lebih).`, "err");
+  else toast(`Jadwal dihitung: ${a1(r.hari)} hari kerja ≈ ${r.minggu} minggu.`);
   await segarkan(area, app);
+}
+
+// What "Sesuaikan" would do for a schedule past its contract, from the
+// settings and, when the last computation told it, the critical tasks that
+// can still take a crew.
+function kerjaSesuaikan(d, lk) {
+  const maks = angka(lk?.maks_regu) ?? angka(d.maks_regu) ?? MAKS_REGU_BAWAAN;
+  const batas = lk ? angka(lk.batas_orang) : angka(d.batas_orang);
+  if (lk && angka(lk.calon_regu) === 0)
+    return `tidak ada pekerjaan kritis yang bisa diberi regu lagi (semua sudah ${maks} regu, berdurasi isian, atau 1 hari); naikkan batas regu per pekerjaan, ubah pendahulu, atau ajukan waktu yang lebih panjang.`;
+  const calon = lk && angka(lk.calon_regu) !== null ? ` (kini ${lk.calon_regu} pekerjaan kritis bisa diberi regu)` : "";
+  return `regu pekerjaan kritis cara Hitung ditambah satu per satu${calon}, paling banyak ${maks} regu per pekerjaan` +
+    (batas !== null ? ` dan tanpa melewati ${batas} orang per hari` : "") +
+    `, sampai jadwal muat ${d.waktu_minggu} minggu; bila tidak bisa, sebabnya disebutkan.`;
 }
 
 function sebabTidakMuat(tm) {
@@ -496,6 +517,7 @@ async function sesuaikan(area, app) {
   } catch {
     return;
   }
+  lewatTerakhir = r?.lewat_kontrak ?? null;
   await segarkan(area, app);
   if (Number(r.minggu) <= W) {
     toast(`Selesai dalam ${r.minggu} minggu; ${r.regu_ditambah} regu ditambahkan pada pekerjaan kritis.`);
@@ -671,6 +693,8 @@ function pasang(area, app) {
 export async function tampil(area, app) {
   await muat(app);
   pilihId = null;
+  // A count from an earlier visit may belong to another project or state.
+  lewatTerakhir = null;
   gambar(area, app);
   rinci(area, app, null);
   pasang(area, app);

@@ -6,7 +6,8 @@
 import { $, $$, esc, ikon, toast, dialog, pesanGalat, pct } from "../util.js";
 import * as J from "../jembatan.js";
 import { bagianDokumen, jumlahDipilih, htmlBagian, kelasDokumen, pasangDokumen, modeRks, tanggalHariIni } from "../cetak/dokumen.js";
-import { pasangGambar, gambarSah, Gambar } from "../cetak/bantu.js";
+import { pasangGambar, gambarSah, Gambar, tempat } from "../cetak/bantu.js";
+import { potongHtml, tuangPotongan, beriGiliran, bagianDariPekerja } from "../cetak/susun.js";
 
 const JENIS = [
   ["ee", "Engineer's Estimate (HPP)", "Konsultan perencana, proyek pemerintah"],
@@ -31,9 +32,9 @@ const SISI_FOTO = 1600;
 const SISI_LOGO = 600;
 const MUTU_JPEG = 0.85;
 
-// Composing a large document takes seconds: it is done a slice at a time
-// so that the screen keeps answering and shows how far it got.
-const JATAH_SUSUN_MS = 40;
+// Composing a large document takes seconds: it is done in slices of about
+// this much work, so that the screen answers input at once and shows how far it got.
+const JATAH_SUSUN_MS = 8;
 const LEBAR_HALAMAN_PX = 830;
 const TEPI_PRATINJAU_PX = 40;
 const ZOOM_MIN = 0.3;
@@ -106,8 +107,6 @@ function pasangPengamatLebar(area, kanan) {
   pengamat.observe(kanan);
 }
 
-const jedaSingkat = () => new Promise((ok) => setTimeout(ok, 0));
-
 // A composition in progress; `batal()` stops it at its next slice.
 function tugasSusun() {
   const t = { dibatalkan: false, batal: () => (t.dibatalkan = true) };
@@ -121,31 +120,71 @@ function hentikanSusun() {
 
 // Composes the document of `data` into `wadah` a slice at a time, telling
 // `kemajuan` the share done (0–1) after each slice. Answers whether it
-// finished; a cancelled composition leaves what it had put in.
-async function susunBertahap(wadah, data, tugas, kemajuan) {
+// finished; a cancelled composition leaves what it had put in. A section's
+// markup is parsed piece by piece (cetak/susun.js), so that no slice holds
+// the screen much longer than JATAH_SUSUN_MS whatever the size of a section.
+async function susunBertahap(wadah, data, tugas, kemajuan, ukuran = new Map(), karakterMaks = Infinity) {
   const gambar = new Gambar();
   const jumlah = Math.max(1, jumlahDipilih(data));
-  let html = [];
+  const rentang = document.createRange();
   let mulai = performance.now();
-  const tuang = () => {
-    const potongan = document.createRange().createContextualFragment(html.join(""));
-    pasangGambar(potongan, gambar);
-    wadah.append(potongan);
-    html = [];
-  };
-  for (const b of bagianDokumen(data, gambar)) {
-    if (tugas.dibatalkan) return false;
-    html.push(htmlBagian(b));
-    if (performance.now() - mulai < JATAH_SUSUN_MS) continue;
-    tuang();
-    kemajuan(b.langkah / jumlah);
-    await jedaSingkat();
+  const giliran = async () => {
+    if (performance.now() - mulai < JATAH_SUSUN_MS) return;
+    await beriGiliran();
     mulai = performance.now();
+  };
+  for await (const b of sumberBagian(data, tugas, giliran, gambar)) {
+    if (tugas.dibatalkan) return false;
+    ukuran.set(b.dokumen, (ukuran.get(b.dokumen) ?? 0) + b.html.length);
+    // Past what can be printed at once there is no use composing further.
+    if ([...ukuran.values()].reduce((a, x) => a + x, 0) > karakterMaks) return false;
+    const sebelum = wadah.childNodes.length;
+    try {
+      for (const potongan of potongHtml(b.html)) {
+        tuangPotongan(wadah, potongan, rentang);
+        await giliran();
+        if (tugas.dibatalkan) return false;
+      }
+    } catch {
+      // Markup the pieces cannot rebuild is parsed whole instead.
+      while (wadah.childNodes.length > sebelum) wadah.lastChild.remove();
+      wadah.append(rentang.createContextualFragment(b.html));
+    }
+    if (wadah.lastElementChild) pasangGambar(wadah.lastElementChild, b.gambar);
+    kemajuan(b.langkah / jumlah);
+    await giliran();
   }
   if (tugas.dibatalkan) return false;
-  tuang();
   kemajuan(1);
   return true;
+}
+
+// The sections' markup in order, each with the picture registry its
+// placeholders refer to: built by the worker where one starts, else here, a
+// section per turn. A section the worker cannot build (a drawing made with
+// the page's own elements) and all after it are built here.
+async function* sumberBagian(data, tugas, giliran, gambar) {
+  const pekerja = bagianDariPekerja(data, tugas, giliran);
+  let tiba = 0;
+  if (pekerja) {
+    try {
+      for await (const m of pekerja) {
+        tiba += 1;
+        gambar.daftar.push(...m.gambar);
+        yield { ...m, gambar };
+      }
+      return;
+    } catch {
+      // Built again here from where the worker stopped.
+    }
+  }
+  const sendiri = new Gambar();
+  let n = 0;
+  for (const b of bagianDokumen(data, sendiri)) {
+    if (n++ < tiba) continue;
+    yield { html: htmlBagian(b), langkah: b.langkah, dokumen: b.dokumen, gambar: sendiri };
+    await giliran();
+  }
 }
 
 function tampilKemajuan(el, bagian, label) {
@@ -177,13 +216,16 @@ async function gambarPratinjau() {
   const tugas = tugasSusun();
   keadaan.susun = tugas;
   const bilah = $(".lap-kemajuan", area);
-  // Composed aside and put in whole: the preview never shows half a document.
-  const isi = document.createDocumentFragment();
-  const selesai = await susunBertahap(isi, data, tugas, (x) => tampilKemajuan(bilah, x, "Menyusun pratinjau…"));
+  // Composed in place but hidden until whole: the preview never shows half a
+  // document, and the nodes go into the page slice by slice, not all at the end.
+  p.classList.add("menyusun");
+  const ukuran = new Map();
+  const selesai = await susunBertahap(p, data, tugas, (x) => tampilKemajuan(bilah, x, "Menyusun pratinjau…"), ukuran);
   if (!selesai || keadaan?.susun !== tugas) return;
   keadaan.susun = null;
   keadaan.dataPratinjau = data;
-  p.append(isi);
+  keadaan.ukuran = { data, perDokumen: ukuran };
+  p.classList.remove("menyusun");
   p.setAttribute("aria-busy", "false");
   if (!p.firstElementChild) {
     p.className = "pratinjau";
@@ -451,7 +493,12 @@ function aturHalaman(data) {
   const k = kertas(data.atur);
   const kaki = (modeRks(data.atur) ? "Spesifikasi teknis" : String(data.judul?.istilah ?? "")) + " · " + String(data.proyek?.nama ?? "");
   const teksKaki = kaki.replace(/["\\]/g, "").slice(0, 110);
-  const kotak = `@bottom-left { content: "${teksKaki}"; font: 7.5pt "Segoe UI", Arial, sans-serif; color: #5b6570; }` +
+  // Every page but the cover names the project and its place, so a page
+  // that continues a section is still known when it comes loose.
+  const kepala = [String(data.proyek?.nama ?? ""), tempat(data.proyek)].filter(Boolean).join(" · ");
+  const teksKepala = kepala.replace(/["\\\n\r]/g, "").slice(0, 140);
+  const kotak = `@top-left { content: "${teksKepala}"; font: 7.5pt "Segoe UI", Arial, sans-serif; color: #5b6570; }` +
+    `@bottom-left { content: "${teksKaki}"; font: 7.5pt "Segoe UI", Arial, sans-serif; color: #5b6570; }` +
     `@bottom-right { content: "Halaman " counter(page); font: 7.5pt "Segoe UI", Arial, sans-serif; color: #5b6570; }`;
   let gaya = document.getElementById("gayaHalaman");
   if (!gaya) {
@@ -517,7 +564,9 @@ function jendelaKemajuanCetak(tugas) {
   return { kemajuan: (x) => tampilKemajuan(bilah, Math.min(x, 0.99), "Menyiapkan dokumen cetak…"), tutup: () => el.remove() };
 }
 
-async function susunUntukCetak(data) {
+// The print root filled with the document, or null when stopped or, with
+// `ukuran` given, past the size printed at once (toasted only when stopped by hand).
+async function susunUntukCetak(data, ukuran = null) {
   terbitkanKertas(data.atur);
   aturHalaman(data);
   const wadah = document.createElement("div");
@@ -526,14 +575,15 @@ async function susunUntukCetak(data) {
   const tugas = tugasSusun();
   keadaan.cetak = tugas;
   const jendela = jendelaKemajuanCetak(tugas);
+  const batas = ukuran ? HALAMAN_SEKALIGUS_MAKS * KARAKTER_PER_HALAMAN : Infinity;
   try {
-    if (await susunBertahap(wadah, data, tugas, jendela.kemajuan)) return wadah;
+    if (await susunBertahap(wadah, data, tugas, jendela.kemajuan, ukuran ?? new Map(), batas)) return wadah;
   } finally {
     jendela.tutup();
     if (keadaan?.cetak === tugas) keadaan.cetak = null;
   }
   akarCetak().replaceChildren();
-  toast("Cetak dibatalkan.");
+  if (tugas.dibatalkan) toast("Cetak dibatalkan.");
   return null;
 }
 
@@ -548,29 +598,100 @@ export async function cetak(app) {
   if (keadaan?.data !== data || keadaan.cetak) return;
   const layar = keadaan;
   const p = $(".pratinjau", layar.area);
+  const terukur = layar.ukuran?.data === data ? layar.ukuran.perDokumen : null;
+  if (terukur && terlaluBesar(terukur)) return cetakPerDokumen(layar, data, terukur);
   const pinjaman = pinjamPratinjau(p, data);
   if (!pinjaman) {
     // The preview is still being composed: the print composes its own copy
     // and the preview starts again afterwards.
     hentikanSusun();
     p?.replaceChildren();
-    if (!(await susunUntukCetak(data))) {
+    const ukuran = new Map();
+    const wadah = await susunUntukCetak(data, ukuran);
+    if (!wadah) {
       if (keadaan === layar) gambarPratinjau();
+      if (terlaluBesar(ukuran) && keadaan === layar) return cetakPerDokumen(layar, data, ukuran);
       return;
     }
   }
+  mulaiCetak(data, () => {
+    if (pinjaman && p.isConnected && keadaan?.dataPratinjau === data && !p.firstElementChild) p.append(...pinjaman.children);
+    else if (p?.isConnected && keadaan === layar) gambarPratinjau();
+  });
+}
+
+// Opens the print dialog over what the print root holds; afterwards gives
+// the window its title back, runs `sesudah` and empties the print root.
+function mulaiCetak(data, sesudah) {
   const judulLama = document.title;
   const judul = `${data.judul?.istilah ?? ""} - ${data.proyek?.nama ?? ""}`.replace(BUANG_JUDUL, " ").slice(0, 120);
   J.judulJendela(judul);
   const selesai = () => {
     window.removeEventListener("afterprint", selesai);
     J.judulJendela(judulLama);
-    if (pinjaman && p.isConnected && keadaan?.dataPratinjau === data && !p.firstElementChild) p.append(...pinjaman.children);
-    else if (p?.isConnected && keadaan === layar) gambarPratinjau();
+    sesudah();
     akarCetak().replaceChildren();
   };
   window.addEventListener("afterprint", selesai);
   setTimeout(() => window.print(), 50);
+}
+
+// A document of thousands of pages is more than the print path holds at
+// once: the web view's print keeps every page of a print job in memory, and
+// a 10.000-item tender (±2.200 pages) grew it past the machine's memory.
+// The size is told from the composed markup before printing starts, and such
+// a document is printed one chosen document at a time, the preview left as it is.
+const KARAKTER_PER_HALAMAN = 9000;
+const HALAMAN_SEKALIGUS_MAKS = 800;
+const perkiraanHalaman = (karakter) => Math.ceil(karakter / KARAKTER_PER_HALAMAN);
+const jumlahKarakter = (ukuran) => [...ukuran.values()].reduce((a, x) => a + x, 0);
+const terlaluBesar = (ukuran) => perkiraanHalaman(jumlahKarakter(ukuran)) > HALAMAN_SEKALIGUS_MAKS;
+
+// The documents to choose from, with the pages of those measured; a print
+// that stopped composing at the limit has not measured the later ones.
+async function pilihSatuDokumen(data, ukuran) {
+  const nama = new Map((data.dokumen_semua ?? []).map((x) => [x.id, x.nama]));
+  const total = perkiraanHalaman(jumlahKarakter(ukuran));
+  const dicetak = keadaan.dicetak ?? new Set();
+  const semua = [...ukuran.keys(), ...(data.atur?.dokumen ?? []).filter((id) => !ukuran.has(id) && nama.has(id))];
+  const pilihan = semua
+    .map((id, i) => {
+      const n = ukuran.get(id);
+      const hal = n === undefined ? "belum diukur" : `± ${perkiraanHalaman(n).toLocaleString("id-ID")} halaman`;
+      return `<label class="lap-cek"><input type="radio" name="dokCetak" value="${esc(id)}"${i === 0 ? " checked" : ""}> ` +
+        `${esc(nama.get(id) ?? id)} <small>${esc(hal + (dicetak.has(id) ? " · sudah dicetak" : ""))}</small></label>`;
+    })
+    .join("");
+  let dipilih = null;
+  const r = await dialog({
+    judul: "Dokumen terlalu besar untuk dicetak sekaligus",
+    isi:
+      `<p>${esc(`Dokumen yang dipilih ${semua.length > ukuran.size ? "lebih dari" : "±"} ${total.toLocaleString("id-ID")} halaman, lebih dari ${HALAMAN_SEKALIGUS_MAKS} halaman yang dapat dicetak sekaligus tanpa kehabisan memori. Cetak per dokumen: pilih satu, cetak atau simpan PDF-nya, lalu tekan Cetak lagi untuk dokumen berikutnya.`)}</p>` +
+      `<div class="lap-dokumen">${pilihan}</div>`,
+    tombol: [
+      { label: "Batal", nilai: null },
+      { label: "Cetak dokumen ini", nilai: "cetak", utama: true },
+    ],
+    kirim: (kotak) => {
+      dipilih = kotak.querySelector('input[name="dokCetak"]:checked')?.value ?? null;
+      return dipilih !== null;
+    },
+  });
+  return r === "cetak" ? dipilih : null;
+}
+
+async function cetakPerDokumen(layar, data, ukuran) {
+  const dok = await pilihSatuDokumen(data, ukuran);
+  if (!dok || keadaan !== layar || layar.data !== data || layar.cetak) return;
+  return cetakSebagian(layar, { ...data, atur: { ...data.atur, dokumen: [dok] } });
+}
+
+async function cetakSebagian(layar, data) {
+  if (!(await susunUntukCetak(data))) return;
+  const id = data.atur.dokumen[0];
+  mulaiCetak(data, () => {
+    if (keadaan === layar) (layar.dicetak ??= new Set()).add(id);
+  });
 }
 
 // ---------------------------------------------------------------- export
