@@ -511,6 +511,12 @@ def sama_dengan_lama(komp, lama):
     return sorted(map(tuple, komp)) == sorted((k[0], k[1]) for k in lama[5])
 
 
+def kurang_baris(lama, komp):
+    """Whether our row lacks lines the printed table holds, and holds none it lacks."""
+    kita = collections.Counter((k[0], k[1]) for k in lama[5])
+    return not (kita - collections.Counter(map(tuple, komp)))
+
+
 def harga_baris_lepas(r, sd):
     """(position, price per library unit) of every clean priced line of a
     table that stays out, for resources already listed."""
@@ -650,14 +656,16 @@ def bangun():
                     if bacaan["harga"]:
                         harga_baca[pos].append((bulat(round(bacaan["harga"] * f, 2)), kode, hlm))
                 # A table that prints every line's price can be checked against
-                # its own sum: it replaces an older row of ours.
+                # its own sum: it replaces an older row of ours, as does a
+                # table that holds every line of ours and more.
                 hasil = (komp, konversi, sisa, perbaikan, all(b["harga"] for _, _, b, _ in terbaca))
         if not hasil:
             # A table that cannot enter may still print clean lines: each
             # priced line passed coefficient × price = amount on its own.
             for pos, h in harga_baris_lepas(r, sd):
                 harga_tolak[pos].append((h, kode, hlm))
-        if kode in kita and not (hasil and hasil[4] and not sama_dengan_lama(hasil[0], kita[kode])):
+        if kode in kita and not (hasil and (hasil[4] or kurang_baris(kita[kode], hasil[0]))
+                                 and not sama_dengan_lama(hasil[0], kita[kode])):
             ours = kita[kode]
             if hasil:
                 sama = sama_dengan_lama(hasil[0], ours)
