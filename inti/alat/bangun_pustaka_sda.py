@@ -837,7 +837,8 @@ def tinjau_harga(pustaka, harga, per_kode, sd):
     acuan = {k: harga_lokasi_dasar(v["harga"]) for k, v in harga.items()}
     hasil = {}
     for a in p["ahsp"]:
-        tabel = [t for t in (tabel_berharga(r) for r in per_kode.get(a[0], [])) if t]
+        beda_tabel = {json.dumps(r["c"]): r for r in per_kode.get(a[0], [])}.values()
+        tabel = [t for t in map(tabel_berharga, beda_tabel) if t]
         if not a[0].startswith("A.") or not tabel:
             continue
         komp = komponen_terkoreksi(p, a, koreksi)
@@ -868,7 +869,7 @@ def tinjau_harga(pustaka, harga, per_kode, sd):
         for kode in sorted(kode_kita - kode_cetak, key=kunci_alami):
             alasan.append(kode + " di analisa pustaka tidak tercetak pada tabel ini")
         if len(tabel) > 1:
-            alasan.append("kode tercetak " + str(len(tabel)) + " kali; dibandingkan dengan tabel terdekat")
+            alasan.append("kode tercetak dengan " + str(len(tabel)) + " tabel berbeda; dibandingkan dengan yang terdekat")
         beda = ("beda " + ("+" if selisih > 0 else "") + f"{selisih * 100:.1f}".replace(".", ",") + " %")
         hasil[a[0]] = [d_cetak, d_acuan, beda, "; ".join(alasan) or "pembulatan baris"]
     return hasil
