@@ -43,6 +43,7 @@ import collections
 import csv
 import io
 import json
+import math
 import pathlib
 import re
 import sys
@@ -61,8 +62,14 @@ JAM_PER_HARI = 7
 LITER_PER_M3 = 1000
 TOLERANSI_JUMLAH = 0.01
 BEDA_SATUAN_HARGA = 0.1  # a printed price this far off the A.4 price is of another unit
+VARIAN_TANPA_NAMA = "lain"  # "To.36.b#lain": a line printing the code alone at another resource's price
+BEDA_VARIAN = 2  # a price this many times off, under another first word, is of another resource
 RASIO_MANDOR = (0.01, 0.2)  # foreman per labourer as tables commonly print it
 PENANDA_SATU = "koefisien dari satu transkripsi"
+BATAS_RATUSAN = 1000  # reference prices from this on are rounded to the hundred, below to the rupiah
+KOLOM_TINJAUAN = ["kode", "halaman", "keputusan", "dasar_koefisien", "alasan", "D_tercetak", "D_acuan", "harga_satuan",
+                  "alasan_harga"]
+SEPERTI_TERCETAK = "seperti tercetak"
 KET_BACAAN = ("\"bacaan\" = jumlah baris tabel analisa yang mencetak harga itu; \"beda\" = harga lain yang tercetak "
               "untuk kode dan satuan yang sama, dengan analisa tempatnya (dipakai harga yang paling sering tercetak).")
 NAMA_TAK_TERCETAK = "{} (nama tidak tercetak di Lampiran IV)"
@@ -96,8 +103,8 @@ BENDERA_TOLAK = {
     "resource name unreadable": "nama sumber daya tidak terbaca; tabel tidak lengkap",
 }
 # Column heads and footers a description picks up from the table beside it.
-EKOR_NAMA = [r"\s*Normatif\s*/\s*No Kode Item Pekerjaan Satuan Informatif.*$", r"\s*Harga satuan\s*Jumlah\s*$",
-             r"\s*Harga satuan\s*$", r"\s*Jumlah\s*$", r"\s*Normatif\s*$", r"\s*Informatif\s*$"]
+EKOR_NAMA = [r"\s*Normatif\s*/\s*No Kode Item Pekerjaan Satuan Informatif.*$", r"\s*Harga satuan\s*Jumlah harga\s*$", r"\s*Harga satuan\s*Jumlah\s*$",
+             r"\s*Harga satuan\s*$", r"\s+Harga\s*$", r"\s*Jumlah\s*$", r"\s*Normatif\s*$", r"\s*Informatif\s*$"]
 # The haulage tables print the working of the equipment coefficient (cycle
 # times, 1/Q per haul distance) between the component lines; which figure is
 # this analysis's own cannot be told from the lines.
@@ -231,6 +238,9 @@ def baca_baris(k):
         i = next((j - 1 for j in range(len(tok) - 2, -1, -1)
                   if satuan(tok[j]) == satuan(sat) and angka(tok[j + 1]) == koef), None)
         if i is None:
+            lain = next((tok[j] for j in range(len(tok) - 2, -1, -1) if angka(tok[j + 1]) == koef and angka(tok[j]) is None), None)
+            if lain:
+                return None, "baris " + nama + ": satuan tercetak " + lain + ", transkripsi " + sat
             return None, "baris " + nama + " tidak memuat satuan dan koefisiennya"
         if i >= 0 and kode_cetak(tok[i]):
             kode, nama = kode_cetak(tok[i]), None
@@ -272,7 +282,7 @@ def baca_baris(k):
         desimal = len(ekor[1].split(",")[1]) if "," in ekor[1] else 0
         if abs(koef * h - j) > max(TOLERANSI_JUMLAH * j, 0.5 * 10 ** -desimal * h + 0.01):
             return None, label + ": koefisien × harga ≠ jumlah (" + " ".join(ekor[1:]) + ")"
-        hasil["harga"] = h
+        hasil["harga"], hasil["jumlah"] = h, j
         return hasil, None
     return None, label + ": baris memuat tabel lain (" + " ".join(sisa)[:40] + ")"
 
@@ -283,6 +293,9 @@ def catat_perbaikan(k, bacaan, rec):
     hasil = []
     if bacaan["kode"] and bacaan["kode"] not in k[5].replace("⏎", " ").split():
         hasil.append("kode " + bacaan["kode"] + " dibaca dari baris \"" + baris + "\"")
+    if rec[0] and bacaan["kode"] and rec[0].lower() != bacaan["kode"].lower() and "#" not in rec[0]:
+        hasil.append(bacaan["kode"] + " dicetak untuk " + nama_sd(k[2], bacaan["kode"]) + ": dihargai sebagai " + rec[0]
+                     + " " + rec[1] + " menurut nama tercetaknya (\"" + baris + "\")")
     if rec[0] and "#" in rec[0]:
         hasil.append(rec[0] + ": sumber daya lain di bawah kode yang sama, dibedakan nama dan satuan tercetaknya (\""
                      + baris + "\")")
@@ -322,12 +335,55 @@ def satuan_sesuai_harga(rec, f, bacaan, sat, harga_a4_tabel):
     return rec[0] + ": satuan tercetak " + sat + " tidak sesuai harga tercetaknya (" + str(bacaan["harga"]).replace(".", ",") + ")"
 
 
+def kata_kunci(nama):
+    """The words that tell one resource from another ("las", "listrik", "bulldozer")."""
+    return set(re.findall(r"[a-z]{4,}", nama.lower()))
+
+
+def kunci_nama(nama):
+    """The first word of a name, letters and digits only: "Las listrik" -> "las"."""
+    return re.sub(r"[^a-z0-9]", "", kata_awal(nama))
+
+
+def nama_utuh(nama):
+    """A name that can tell a resource: whole, and with a word to tell it by
+    (not the wrapped tail "KW; 30" or "Ton; 65 HP")."""
+    return bool(nama) and nama_bersih(nama) and bool(kata_kunci(nama)) and bool(kunci_nama(nama))
+
+
+def kata_bersama(a, b):
+    """Whether two names share a word, also written together ("Dumptruck", "Dump Truck")."""
+    rapat_a, rapat_b = re.sub(r"[^a-z]", "", a.lower()), re.sub(r"[^a-z]", "", b.lower())
+    return any(w in rapat_b for w in kata_kunci(a)) or any(w in rapat_a for w in kata_kunci(b))
+
+
+def harga_per_nama(sumber):
+    """Every clean printed price of a code: {(code, printed unit): [(name, price)]},
+    read from every table of the annex, also those that stay out."""
+    hasil = collections.defaultdict(list)
+    for r in sumber:
+        for k in r["c"]:
+            bacaan, _ = baca_baris(k)
+            if bacaan and bacaan["kode"] and bacaan["harga"]:
+                sat = satuan(satuan_cetak(JENIS.get(k[0], "B"), k[3]))
+                hasil[(bacaan["kode"], sat)].append((nama_sd(k[2], bacaan["kode"]), bacaan["harga"]))
+    return hasil
+
+
+def median(xs):
+    xs = sorted(xs)
+    return xs[len(xs) // 2] if xs else None
+
+
 class Sd:
     """The resource list: committed positions kept, new resources appended.
     A resource the annex prints without a code takes one of ours
-    ("SDA.<kind>.<n>"), found again by its printed name and unit."""
+    ("SDA.<kind>.<n>"), found again by its printed name and unit. A resource
+    the annex prints under the code of another ("Las listrik Diesel 500 A"
+    under the code of a diesel hammer) takes "<code>#<n>", found again by the
+    first word of its printed name."""
 
-    def __init__(self, daftar, nama_analisa, nama_lain):
+    def __init__(self, daftar, nama_analisa, nama_lain, harga_cetak=None, harga_a4=None):
         self.daftar = [list(r) for r in daftar]
         self.posisi = {r[0]: i for i, r in enumerate(self.daftar)}
         self.kecil = {r[0].lower(): r[0] for r in self.daftar}
@@ -336,8 +392,71 @@ class Sd:
         # A code printed without its name takes the name it has on most other lines.
         self.nama_lain = nama_lain
         self.per_nama = {(r[1].lower(), satuan(r[2])): r[0] for r in self.daftar if r[0].startswith(AWALAN_KODE_KITA)}
+        self.harga_cetak = harga_cetak or {}
+        self.harga_a4 = harga_a4 or {}
+        # (code, first word of the printed name, "" for a line without one) -> code of the other resource
+        self.varian = {}
+        self.baru_varian = {}
+        for r in self.daftar:
+            kode, _, akhir = r[0].partition("#")
+            if akhir and akhir != satuan(r[2]):
+                self.varian[(kode, "" if akhir == VARIAN_TANPA_NAMA else akhir)] = r[0]
 
-    def cari(self, kode, sat, nama, jenis):
+    def harga_acuan(self, r, sat, f):
+        """The price of listed resource `r` per printed unit: the A.4 list
+        price, or the middle of the prices printed on lines that carry its name."""
+        if r[0] in self.harga_a4:
+            return self.harga_a4[r[0]] / f
+        kunci = kata_kunci(r[1])
+        return median([h for n, h in self.harga_cetak.get((r[0], satuan(sat)), []) if kunci & kata_kunci(n)])
+
+    def lain_dari(self, r, nama, harga, sat, f):
+        """Whether a line printing its price names or prices another resource
+        than listed row `r` under the same code: a whole name without a word
+        of r's name, or with another first word at a price more than twice
+        off; or, named or not, a price more than ten times off what other
+        tables print for r. A line without a price keeps its code (the annex
+        slips codes: "Pekerja" under L.02)."""
+        acuan = self.harga_acuan(r, sat, f) if harga else None
+        if not acuan:
+            return False
+        rasio = max(harga / acuan, acuan / harga)
+        if rasio > 1 / BEDA_SATUAN_HARGA:
+            # Against an A.4 list price it is the printed unit that is wrong
+            # ("Air m3 26,18"): the table stays out, see satuan_sesuai_harga.
+            return r[0] not in self.harga_a4
+        if rasio <= 1 + TOLERANSI_JUMLAH or not (nama_utuh(nama) and nama_utuh(r[1])):
+            return False
+        return not kata_bersama(nama, r[1]) or (kunci_nama(nama) != kunci_nama(r[1]) and rasio > BEDA_VARIAN)
+
+    def bernama(self, nama, r, jenis):
+        """A coded resource of the same kind and unit that the printed name
+        names: the same name, or the only one whose name starts with the same
+        word ("Tukang Batu" printed under the code of the foreman is L.02 Tukang)."""
+        calon = [x for x in self.daftar if x is not r and "#" not in x[0] and not x[0].startswith(AWALAN_KODE_KITA)
+                 and satuan(x[2]) == satuan(r[2]) and x[3] == jenis and kunci_nama(x[1]) == kunci_nama(nama)]
+        rapat = re.sub(r"[^a-z0-9]", "", nama.lower())
+        sama = [x for x in calon if re.sub(r"[^a-z0-9]", "", x[1].lower()) == rapat]
+        return sama[0] if sama else calon[0] if len(calon) == 1 else None
+
+    def varian_dari(self, r, nama, jenis):
+        """The listed or new record of another resource under r's code."""
+        kode = r[0]
+        named = nama_utuh(nama)
+        kunci = kunci_nama(nama) if named else ""
+        if named:
+            bernama = self.bernama(nama, r, jenis)
+            if bernama:
+                return bernama
+        ada = self.varian.get((kode, kunci))
+        if ada:
+            return self.daftar[self.posisi[ada]] if ada in self.posisi else self.baru_varian[ada]
+        rec = [kode + "#" + (kunci or VARIAN_TANPA_NAMA), nama if named else NAMA_TAK_TERCETAK.format(kode), r[2], r[3] if len(r) > 3 else jenis]
+        self.varian[(kode, kunci)] = rec[0]
+        self.baru_varian[rec[0]] = rec
+        return rec
+
+    def cari(self, kode, sat, nama, jenis, harga=None):
         """(record, factor) of a printed resource: coefficient ÷ factor and
         price × factor are in the library's unit. A record not yet listed is
         added by `tambah` once its analysis enters."""
@@ -356,10 +475,11 @@ class Sd:
                     or self.nama_lain.get(kode) or NAMA_TAK_TERCETAK.format(kode))
             return [kode, nama, sat_pustaka, jenis], FAKTOR.get((satuan(sat), satuan(sat_pustaka)), 1)
         r = self.daftar[i]
-        if satuan(r[2]) == satuan(sat):
-            return r, 1
-        if (satuan(sat), satuan(r[2])) in FAKTOR:
-            return r, FAKTOR[(satuan(sat), satuan(r[2]))]
+        f = 1 if satuan(r[2]) == satuan(sat) else FAKTOR.get((satuan(sat), satuan(r[2])))
+        if f is not None:
+            if harga and self.lain_dari(r, nama, harga, sat, f):
+                return self.varian_dari(r, nama, jenis), f
+            return r, f
         # Another unit of the same code is another resource (the annex prices
         # sand per m3 in one table and per kg in another, and prints bentonite
         # per kg under the code of clean water per m3); a name that is not
@@ -385,6 +505,31 @@ class Sd:
             self.posisi[rec[0]] = len(self.daftar) - 1
             self.kecil.setdefault(rec[0].lower(), rec[0])
         return self.posisi[rec[0]]
+
+
+def sama_dengan_lama(komp, lama):
+    return sorted(map(tuple, komp)) == sorted((k[0], k[1]) for k in lama[5])
+
+
+def kurang_baris(lama, komp):
+    """Whether our row lacks lines the printed table holds, and holds none it lacks."""
+    kita = collections.Counter((k[0], k[1]) for k in lama[5])
+    return not (kita - collections.Counter(map(tuple, komp)))
+
+
+def harga_baris_lepas(r, sd):
+    """(position, price per library unit) of every clean priced line of a
+    table that stays out, for resources already listed."""
+    hasil = []
+    for k in r["c"]:
+        bacaan, alasan = baca_baris(k)
+        if alasan or not bacaan["harga"]:
+            continue
+        rec, f = sd.cari(bacaan["kode"], k[3], bacaan["nama"] or nama_sd(k[2], bacaan["kode"]), JENIS.get(k[0], "B"),
+                         bacaan["harga"])
+        if rec is not None and rec[0] in sd.posisi:
+            hasil.append((sd.posisi[rec[0]], bulat(round(bacaan["harga"] * f, 2))))
+    return hasil
 
 
 def nama_tercetak(sumber):
@@ -443,15 +588,16 @@ def bangun():
     bagian_ahsp = lama_teks.split('\n"ahsp":[\n', 1)[1]
     baris_ck = [t for t in bagian_ahsp.split("\n") if t.startswith('["CK.') or t.startswith('["LS.')]
     sumber = baca_sumber()
-    sd = Sd(lama["sd"], {r["code"]: bersihkan_nama(r["name"]) for r in sumber if r["code"]}, nama_tercetak(sumber))
     divisi = list(lama["divisi"])
     for judul in DIVISI_BARU.values():
         if judul not in divisi:
             divisi.append(judul)
     posisi_divisi = {d.split(" ")[0]: i for i, d in enumerate(divisi)}
-    kita = {r[0]: r for r in lama["ahsp"] if r[0][:2] == "A." and PENANDA_SATU not in r[4]}
+    kita = {r[0]: [r[0], bersihkan_nama(r[1])] + r[2:] for r in lama["ahsp"] if r[0][:2] == "A." and PENANDA_SATU not in r[4]}
     harga_a4_tabel = {k: v["harga"] for k, v in json.loads((DATA / "harga-a4.json").read_text(encoding="utf-8"))["harga"].items()
                       if "asal" not in v}
+    sd = Sd(lama["sd"], {r["code"]: bersihkan_nama(r["name"]) for r in sumber if r["code"]}, nama_tercetak(sumber),
+            harga_per_nama(sumber), harga_a4_tabel)
 
     per_kode = collections.defaultdict(list)
     for r in sumber:
@@ -474,6 +620,8 @@ def bangun():
             alasan = "kode tercetak " + str(len(rs)) + " kali dengan tabel berbeda"
         elif flags:
             alasan = BENDERA_TOLAK[flags[0]]
+        elif not r["unit"]:
+            alasan = BENDERA_TOLAK["MISSING_UNIT"]
         elif not r["c"]:
             alasan = BENDERA_TOLAK["NO_COMPONENTS_IN_SOURCE"]
         elif any(HITUNG_ALAT.search(k[5]) for k in r["c"]):
@@ -485,7 +633,7 @@ def bangun():
                 if alasan:
                     break
                 nama = bacaan["nama"] or nama_sd(k[2], bacaan["kode"])
-                rec, f = sd.cari(bacaan["kode"], k[3], nama, JENIS.get(k[0], "B"))
+                rec, f = sd.cari(bacaan["kode"], k[3], nama, JENIS.get(k[0], "B"), bacaan["harga"])
                 if rec is None:
                     alasan = f
                     break
@@ -507,17 +655,20 @@ def bangun():
                         konversi.append((sat, satuan(sd.daftar[pos][2])))
                     if bacaan["harga"]:
                         harga_baca[pos].append((bulat(round(bacaan["harga"] * f, 2)), kode, hlm))
-                hasil = (komp, konversi, sisa, perbaikan)
-            else:
-                # A table that cannot enter may still print clean lines: each
-                # priced line passed coefficient × price = amount on its own.
-                for rec, f, bacaan, _ in terbaca:
-                    if bacaan["harga"] and rec[0] in sd.posisi:
-                        harga_tolak[sd.posisi[rec[0]]].append((bulat(round(bacaan["harga"] * f, 2)), kode, hlm))
-        if kode in kita:
+                # A table that prints every line's price can be checked against
+                # its own sum: it replaces an older row of ours, as does a
+                # table that holds every line of ours and more.
+                hasil = (komp, konversi, sisa, perbaikan, all(b["harga"] for _, _, b, _ in terbaca))
+        if not hasil:
+            # A table that cannot enter may still print clean lines: each
+            # priced line passed coefficient × price = amount on its own.
+            for pos, h in harga_baris_lepas(r, sd):
+                harga_tolak[pos].append((h, kode, hlm))
+        if kode in kita and not (hasil and (hasil[4] or kurang_baris(kita[kode], hasil[0]))
+                                 and not sama_dengan_lama(hasil[0], kita[kode])):
             ours = kita[kode]
             if hasil:
-                sama = sorted(map(tuple, hasil[0])) == sorted((k[0], k[1]) for k in ours[5])
+                sama = sama_dengan_lama(hasil[0], ours)
                 dasar = "diperiksa dengan baris lama: " + ("sama" if sama else "berbeda, baris lama dipakai")
             else:
                 dasar = "baris lama (sumber: " + alasan + ")"
@@ -526,7 +677,7 @@ def bangun():
         if not hasil:
             tinjauan.append([kode, hlm, "tidak masuk", "", alasan])
             continue
-        komp, konversi, sisa, perbaikan = hasil
+        komp, konversi, sisa, perbaikan, _ = hasil
         awal = ".".join(kode.split(".")[:3])
         if awal not in posisi_divisi:
             tinjauan.append([kode, hlm, "tidak masuk", "", "divisi " + awal + " tidak dikenal"])
@@ -642,21 +793,128 @@ def lampiran(sumber, pustaka):
     return json.dumps(lama, ensure_ascii=False, indent=1) + "\n"
 
 
+CATATAN_CK = ("Dokumen pustaka SDA memuat {n} analisa AHSP bidang Cipta Karya (SE 47/2026) dengan awalan \"CK.\" untuk "
+              "pekerjaan yang tidak tersedia di Lampiran IV (pembersihan dan tebas tebang, galian/urukan/pemadatan manual, "
+              "angkutan tanah manual, pembongkaran, beton manual, penulangan, waterstop). {k} di antaranya, yang uraiannya "
+              "khusus bangunan gedung (daftar \"dikeluarkan\"), tidak dimuat program: tidak muncul di pencarian dan usulan "
+              "dan kodenya tidak dikenal pustaka SDA, sehingga program memakai {m} analisa \"CK.\"; barisnya tetap ada di "
+              "dokumen karena dibangun bersama edisi Cipta Karya.")
+
+
 def tinjauan_sda(pustaka):
+    """The note says what the program serves: the listed codes are left out at load."""
     t = json.loads((DATA / "tinjauan-sda.json").read_text(encoding="utf-8"))
-    n = sum(1 for a in json.loads(pustaka)["ahsp"] if a[0].startswith("CK."))
-    t["catatan"] = re.sub(r"memuat \d+ analisa", "memuat " + str(n) + " analisa", t["catatan"])
+    ck = {a[0] for a in json.loads(pustaka)["ahsp"] if a[0].startswith("CK.")}
+    keluar = {e["kode"] for e in t["dikeluarkan"]} & ck
+    t["catatan"] = CATATAN_CK.format(n=len(ck), k=len(keluar), m=len(ck) - len(keluar))
     return json.dumps(t, ensure_ascii=False, indent=1) + "\n"
+
+
+def bulat_setengah(x):
+    return math.floor(x + 0.5)
+
+
+def harga_lokasi_dasar(h):
+    """A reference price as the program proposes it at Kota Bandung."""
+    return bulat_setengah(h) if h < BATAS_RATUSAN else bulat_setengah(h / 100) * 100
+
+
+def sen(x):
+    return bulat_setengah(round(x * 100, 6)) / 100
+
+
+def rupiah(x):
+    bulat_, pecahan = f"{x:,.2f}".split(".")
+    return bulat_.replace(",", ".") + "," + pecahan
+
+
+def komponen_terkoreksi(p, a, koreksi):
+    """The components of analysis `a` as the program serves them: the annex IV
+    corrections move a line to another resource."""
+    posisi = {r[0]: i for i, r in enumerate(p["sd"])}
+    komp = [list(k) for k in a[5]]
+    for k in koreksi:
+        if k["ahsp"] != a[0]:
+            continue
+        for c in komp:
+            if p["sd"][c[0]][0] == k["dari"] and (k.get("koef") is None or abs(c[1] - k["koef"]) < 1e-5):
+                c[0] = posisi[k["ke"]]
+    return komp
+
+
+def tabel_berharga(r):
+    """The lines of a table that prints every line's price and amount, read; or None."""
+    hasil = []
+    for k in r["c"]:
+        bacaan, alasan = baca_baris(k)
+        if alasan or bacaan["harga"] is None:
+            return None
+        hasil.append((k, bacaan))
+    return hasil or None
+
+
+def tinjau_harga(pustaka, harga, per_kode, sd):
+    """Per analysis whose printed table prints every price: the printed D, D
+    at the reference prices of Kota Bandung, and why they differ by more than
+    1 % — the lines whose resource the reference prices otherwise than the
+    table, and the lines one holds and the other does not."""
+    p = json.loads(pustaka)
+    koreksi = json.loads((DATA / "lampiran-iv.json").read_text(encoding="utf-8")).get("koreksi", [])
+    acuan = {k: harga_lokasi_dasar(v["harga"]) for k, v in harga.items()}
+    hasil = {}
+    for a in p["ahsp"]:
+        beda_tabel = {json.dumps(r["c"]): r for r in per_kode.get(a[0], [])}.values()
+        tabel = [t for t in map(tabel_berharga, beda_tabel) if t]
+        if not a[0].startswith("A.") or not tabel:
+            continue
+        komp = komponen_terkoreksi(p, a, koreksi)
+        d_acuan = round(sum(sen(k[1] * acuan.get(p["sd"][k[0]][0], 0)) for k in komp), 2)
+        # A code printed several times with other tables: the nearest table.
+        baris = min(tabel, key=lambda t: abs(sum(b["jumlah"] for _, b in t) - d_acuan))
+        d_cetak = round(sum(b["jumlah"] for _, b in baris), 2)
+        selisih = (d_acuan - d_cetak) / d_cetak if d_cetak else 0
+        if abs(selisih) <= TOLERANSI_JUMLAH:
+            hasil[a[0]] = [d_cetak, d_acuan, SEPERTI_TERCETAK, ""]
+            continue
+        alasan, kode_kita = [], {p["sd"][k[0]][0] for k in komp}
+        kode_cetak = set()
+        for k, b in baris:
+            rec, f = sd.cari(b["kode"], k[3], b["nama"] or nama_sd(k[2], b["kode"]), JENIS.get(k[0], "B"), b["harga"])
+            if rec is None or rec[0] is None:
+                continue
+            kode_cetak.add(rec[0])
+            tercetak = b["harga"] * f
+            if rec[0] not in kode_kita:
+                alasan.append(rec[0] + " tercetak (" + rupiah(b["jumlah"]) + ") tidak ada di analisa pustaka")
+            elif rec[0] not in acuan:
+                alasan.append(rec[0] + " belum berharga acuan, tercetak " + rupiah(tercetak))
+            elif abs(acuan[rec[0]] - tercetak) > TOLERANSI_JUMLAH * tercetak:
+                asal = harga[rec[0]].get("asal", "daftar A.4 hlm. " + str(harga[rec[0]].get("hal", "")))
+                alasan.append(rec[0] + " harga acuan " + rupiah(acuan[rec[0]]) + " (" + asal + "), tercetak "
+                              + rupiah(tercetak))
+        for kode in sorted(kode_kita - kode_cetak, key=kunci_alami):
+            alasan.append(kode + " di analisa pustaka tidak tercetak pada tabel ini")
+        if len(tabel) > 1:
+            alasan.append("kode tercetak dengan " + str(len(tabel)) + " tabel berbeda; dibandingkan dengan yang terdekat")
+        beda = ("beda " + ("+" if selisih > 0 else "") + f"{selisih * 100:.1f}".replace(".", ",") + " %")
+        hasil[a[0]] = [d_cetak, d_acuan, beda, "; ".join(alasan) or "pembulatan baris"]
+    return hasil
 
 
 def teks_dokumen():
     pustaka, sd, baru, tinjauan, harga_baca, sumber, n_kita = bangun()
+    a4 = harga_a4(sd, harga_baca, kode_dipakai(pustaka))
+    per_kode = collections.defaultdict(list)
+    for r in sumber:
+        per_kode[r["code"]].append(r)
+    harga_tinjau = tinjau_harga(pustaka, json.loads(a4)["harga"], per_kode, sd)
     csv_teks = io.StringIO()
     w = csv.writer(csv_teks, lineterminator="\n")
-    w.writerow(["kode", "halaman", "keputusan", "dasar_koefisien", "alasan"])
+    w.writerow(KOLOM_TINJAUAN)
     for t in tinjauan:
-        w.writerow(t)
-    return {"pustaka-sda.json": pustaka, "harga-a4.json": harga_a4(sd, harga_baca, kode_dipakai(pustaka)), "lampiran-iv.json": lampiran(sumber, pustaka),
+        h = harga_tinjau.get(t[0]) if t[2] != "tidak masuk" else None
+        w.writerow(t + ([f"{h[0]:.2f}", f"{h[1]:.2f}"] + h[2:] if h else ["", "", "", ""]))
+    return {"pustaka-sda.json": pustaka, "harga-a4.json": a4, "lampiran-iv.json": lampiran(sumber, pustaka),
             "tinjauan-sda.json": tinjauan_sda(pustaka), "tinjauan-pustaka-sda.csv": csv_teks.getvalue()}, (baru, n_kita)
 
 

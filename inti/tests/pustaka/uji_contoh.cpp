@@ -131,6 +131,8 @@ TEST(ContohSda, HargaSatuanDiKotaBandungDekatContohA5AtauBerCatatan) {
         const ItemContoh& t = c.bag[i].item[j];
         ASSERT_TRUE(t.a5) << c.kunci << " " << t.uraian.value_or("");
         const double hs = item[j].value("hs", 0.0), contoh = t.a5->second;
+        // Every item carries a price at the A.4 place: no component is left at Rp 0 alone.
+        EXPECT_GT(hs, 0) << c.kunci << " " << (t.kode.empty() ? "(bebas)" : t.kode) << " " << t.uraian.value_or("");
         const bool dekat = std::fabs(hs - contoh) <= BATAS_BEDA_A5 * contoh;
         const bool bercatatan = t.cat && t.cat->find(CATATAN_BEDA_A5) != std::string::npos;
         // A note of a difference that no longer exists would mislead as much as a missing one.
