@@ -243,6 +243,9 @@ const app = {
   info: null,
   status: null,
   layar: null,
+  // Counts every opening and closing of a project: what a screen keeps for
+  // one project (a search text) is not carried into the next.
+  bukaan: 0,
   tab: "beranda",
   panggil: (nama, args) => J.panggil(nama, args),
   ubah,
@@ -771,6 +774,7 @@ function beritahuPustakaBerubah(pb) {
 }
 
 async function setelahBuka(status, layarAwal) {
+  app.bukaan++;
   app.status = status ?? null;
   app.layar = null;
   await perbaruiStatus();
@@ -813,6 +817,7 @@ async function setelahBuka(status, layarAwal) {
 async function perintahTutup() {
   if (!(await tanyaPerubahan())) return;
   await baca("berkas.tutup", { paksa: true });
+  app.bukaan++;
   app.layar = null;
   const kosong = document.createElement("div");
   kosong.id = "layar";
@@ -996,8 +1001,23 @@ function diIsian(el) {
 // untouched field leaves Ctrl+Z to the project's undo.
 function sedangDiketik(el) {
   if (!diIsian(el) || el.tagName === "SELECT") return false;
-  if (el.type === "search" || el.getAttribute("role") === "searchbox") return false;
+  if (kotakCari(el)) return false;
   return el.value !== el.defaultValue;
+}
+
+function kotakCari(el) {
+  return el.type === "search" || el.getAttribute("role") === "searchbox";
+}
+
+// A search box holds no edit to commit: through the project's undo it keeps
+// the focus (or the box drawn anew in its place does), so the search goes on.
+async function urungkanDari(el) {
+  const cari = diIsian(el) && kotakCari(el);
+  if (diIsian(el) && !cari) el.blur();
+  await jalankan("urungkan");
+  if (!cari) return;
+  const kotak = el.isConnected ? el : el.id ? document.getElementById(el.id) : null;
+  if (kotak && document.activeElement !== kotak && !dialogTerbuka()) kotak.focus();
 }
 
 function saatTombol(e) {
@@ -1014,8 +1034,7 @@ function saatTombol(e) {
   if (nama === "Ctrl+Z") {
     if (sedangDiketik(el)) return; // the field's own undo of what was typed
     e.preventDefault();
-    if (isian) el.blur();
-    jalankan("urungkan");
+    urungkanDari(el);
     return;
   }
   if (!isian && app.status && typeof app.layar?.modul?.tombol === "function") {

@@ -190,6 +190,18 @@ function tataLegenda(dok, satuan, fs, W) {
   return { isi, baris: baris + 1 };
 }
 
+// Column labels too wide for their columns (a long schedule by month: "Bln 1",
+// "Bln 2" … "Bln 71" in columns narrower than the words) would run into each
+// other: they lose their word first ("12"), then only every n-th is written,
+// so that each stays apart from the next.
+export function labelKolom(kolom, kw, fsLabel) {
+  const lebar = (t) => lebarTeks(t, fsLabel) + 2 * JARAK_LABEL;
+  let teks = kolom.map((k) => k.label);
+  if (teks.some((t) => lebar(t) > kw)) teks = teks.map((t) => t.replace(/^\D+/, ""));
+  const terlebar = teks.reduce((m, t) => Math.max(m, lebar(t)), 0);
+  return { teks, tiap: Math.max(1, Math.ceil(terlebar / kw)) };
+}
+
 export function svgKurvaS(dok, opsi = {}) {
   const w = { ...WARNA, ...(opsi.warna || {}) };
   const P = periode(dok, Boolean(opsi.bulanan));
@@ -238,8 +250,10 @@ export function svgKurvaS(dok, opsi = {}) {
   }
 
   const fsLabel = Math.min(fs - 1, kw / 2.4);
+  const label = labelKolom(P.kolom, kw, fsLabel);
   P.kolom.forEach((k, i) => {
-    o.push(`<text x="${r1(xp(i) + kw / 2)}" y="${Y0 - 5}" text-anchor="middle" font-size="${r1(fsLabel)}"><title>${esc(k.judul)}</title>${esc(k.label)}</text>`);
+    if (label.tiap > 1 && i % label.tiap) return;
+    o.push(`<text x="${r1(xp(i) + kw / 2)}" y="${Y0 - 5}" text-anchor="middle" font-size="${r1(fsLabel)}"><title>${esc(k.judul)}</title>${esc(label.teks[i])}</text>`);
   });
   o.push(`<text x="6" y="${Y0 - 5}" font-weight="bold">Bagian pekerjaan</text>`);
   o.push(`<text x="${X0 - 6}" y="${Y0 - 5}" text-anchor="end" font-weight="bold">Bobot %</text>`);

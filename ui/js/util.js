@@ -320,6 +320,40 @@ function kunciDialog(e) {
 }
 if (typeof window !== "undefined") window.addEventListener("keydown", kunciDialog, true);
 
+// A field that comes filled (volume "1", unit "ls") is typed over, not into:
+// focusing it selects its text, also by a click, whose caret would otherwise
+// land before the value ("1,5" typed becoming 1,51). A drag that selects part
+// of the text keeps that part.
+const JENIS_KETIK = new Set(["text", "search", "tel", "url", "email", "number"]);
+
+function isianKetik(el) {
+  return el instanceof HTMLInputElement && JENIS_KETIK.has(el.type) && !el.readOnly && !el.disabled;
+}
+
+export function pilihIsiSaatFokus(wadah) {
+  let ditekan = null; // where the mouse went down: a focus it causes ends with its release
+  let baru = null; // the field that click focused
+  wadah.addEventListener("mousedown", (e) => {
+    ditekan = e.target;
+    baru = null;
+  });
+  wadah.addEventListener("focusin", (e) => {
+    const el = e.target;
+    if (!isianKetik(el) || el.value === "") return;
+    el.select();
+    if (el === ditekan) baru = el;
+  });
+  wadah.addEventListener("mouseup", (e) => {
+    const el = baru;
+    ditekan = baru = null;
+    if (!el || e.target !== el || document.activeElement !== el) return;
+    if (el.selectionStart === el.selectionEnd) {
+      e.preventDefault();
+      el.select();
+    }
+  });
+}
+
 export function dialog({ judul = "", isi = "", tombol, lebar = false, siap, kirim } = {}) {
   const daftar = Array.isArray(tombol) && tombol.length ? tombol : [{ label: "Tutup", nilai: null }];
   const root = document.getElementById("modalRoot") || document.body;
@@ -376,6 +410,7 @@ export function dialog({ judul = "", isi = "", tombol, lebar = false, siap, kiri
       const b = e.target instanceof Element ? e.target.closest("button[data-i]") : null;
       if (b) entri.tekan(Number(b.dataset.i));
     });
+    pilihIsiSaatFokus(kotak);
     tumpukan.push(entri);
     root.appendChild(latar);
     if (siap) siap(kotak);

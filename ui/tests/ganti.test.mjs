@@ -138,3 +138,38 @@ test("only the latest preview counts; the dialog stays open without a usable cho
   assert.deepEqual(await kiriman(page, "item.ganti_ahsp"), []);
   await page.context().close();
 });
+
+test("at 1366×768 the preview shows unit prices to the cent as the estimate does, and the new description in sight", async () => {
+  const konteks = await r.browser.newContext({ viewport: { width: 1366, height: 768 } });
+  const page = await r.halaman("ck", { konteks });
+  const id = await proyekContoh(page);
+  const hargaDiRab = () => page.textContent(`tr[data-id="${id.k250}"] td:nth-child(6)`);
+  const sebelum = await hargaDiRab();
+  await page.click(`tr[data-id="${id.k250}"] [data-aksi="ganti"]`);
+  await page.waitForSelector(".modal #gaCari");
+  await cari(page, "beton f'c 30 MPa");
+  await page.click(`#gaHasil .hasil[data-kode="${FC30}"]`);
+  await page.waitForSelector("#gaPratinjau table");
+  const p = await mesin(page, "item.ganti_pratinjau", { id: id.k250, kode: FC30 });
+  const harga = (await tabel(page))[4];
+  assert.equal(harga[0], "Harga satuan");
+  assert.equal(harga[1], sebelum);
+  assert.match(harga[1], /,\d{2,}$/);
+  assert.match(harga[2], /,\d{2,}$/);
+  // The result list prices to the cent too.
+  const sen = new Intl.NumberFormat("id-ID", { minimumFractionDigits: 2, maximumFractionDigits: 2 });
+  assert.equal(await page.textContent(`#gaHasil .hasil[data-kode="${FC30}"] .h-harga b`), sen.format(p.baru.hs));
+
+  // Everything down to the new description is in sight without scrolling.
+  const letak = await page.$eval("#gaUraian", (el) => {
+    const isi = el.closest(".modal-isi").getBoundingClientRect();
+    const f = el.getBoundingClientRect();
+    return { atas: f.top, bawah: f.bottom, isiAtas: isi.top, isiBawah: isi.bottom, layar: innerHeight };
+  });
+  assert.ok(letak.atas >= letak.isiAtas && letak.bawah <= letak.isiBawah && letak.bawah <= letak.layar, JSON.stringify(letak));
+  await page.click(".modal .btn.utama");
+  await page.waitForSelector(".modal", { state: "detached" });
+  await page.waitForSelector(`tr[data-id="${id.k250}"] button.kode >> text=${FC30}`);
+  assert.equal(await hargaDiRab(), harga[2]);
+  await page.context().close();
+});

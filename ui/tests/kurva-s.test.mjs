@@ -167,3 +167,26 @@ test("the curve's value labels keep off the bars; week lines leave the month nam
     }
   }
 });
+
+test("a schedule of 283 weeks: the column labels, by month and by week, stay apart", () => {
+  const n = 283;
+  const dok = dokumen({ jumlah_minggu: n, minggu: Array(n).fill(100 / n), kumulatif: Array.from({ length: n }, (_, i) => ((i + 1) * 100) / n) });
+  for (const bulanan of [true, false])
+    for (const lebarMin of [1060, 1600]) {
+      const { svg } = svgKurvaS(dok, { bulanan, lebarMin, huruf: 11.5 });
+      const label = [...svg.matchAll(/<text x="([\d.]+)" y="[\d.]+" text-anchor="middle" font-size="([\d.]+)"><title>([^<]*)<\/title>([^<]*)<\/text>/g)]
+        .map((m) => ({ tengah: +m[1], ukuran: +m[2], judul: m[3], teks: m[4] }));
+      const kolom = bulanan ? Math.ceil(n / 4) : n;
+      assert.ok(label.length >= kolom / 2, `${bulanan} ${lebarMin}: ${label.length}`);
+      assert.equal(label[0].judul.startsWith(bulanan ? "Bulan ke-1 " : "Minggu ke-1"), true);
+      for (let i = 1; i < label.length; i++) {
+        const a = label[i - 1];
+        const b = label[i];
+        const setengah = ((a.teks.length + b.teks.length) * b.ukuran * 0.6) / 2;
+        assert.ok(b.tengah - a.tengah >= setengah + 2, `${bulanan} ${lebarMin}: ${a.teks} @${a.tengah} dan ${b.teks} @${b.tengah}`);
+      }
+    }
+  // A short schedule keeps its words.
+  const { svg } = svgKurvaS(dokumen({ jumlah_minggu: 10, minggu: Array(10).fill(10), kumulatif: [10, 20, 30, 40, 50, 60, 70, 80, 90, 100] }), { bulanan: true });
+  assert.ok(svg.includes("</title>Bln 3</text>"));
+});

@@ -113,6 +113,11 @@ constexpr KataSehari KATA_SEHARI[] = {
     {"pasangan", {"pasang", "masang", "pas.", ""}},
     {"buis", {"buis", "pipa beton", "", ""}},
     {"tiang", {"tiang", "pancang", "", ""}},
+    // grass laid as sods: the road annex writes "Gembalan", the building
+    // annex plants it ("Penanaman … Rumput")
+    {"gebalan", {"gembalan", "penanaman", "", ""}},
+    {"gembalan", {"penanaman", "", "", ""}},
+    {"penanaman", {"gembalan", "", "", ""}},
 };
 
 void tambah_kata_sehari(std::vector<KataKunci>& kunci) {
@@ -135,11 +140,13 @@ KueriCari siapkan_kueri(const Pustaka& p, std::string_view q) {
   k.teks = ada_kata_k(normal) ? pecah_kata(normal, mutu_beton_dalam_teks(p.teks_cari)) : normal;
   if (k.teks != normal) k.catatan_mutu = catatan_mutu(k.teks);
   k.kunci = daftar_kata_kunci(k.teks);
+  kali_sebagai_hitungan(k.kunci, k.teks);
   tambah_kata_sehari(k.kunci);
 
   std::string tanpa = buang_ukuran_dan_letak(k.teks);
   if (!tanpa.empty() && tanpa != k.teks && k.kunci.size() >= 2 && !ada_yang_cocok_semua(p, k.kunci)) {
     auto kunci_tanpa = daftar_kata_kunci(tanpa);
+    kali_sebagai_hitungan(kunci_tanpa, tanpa);
     tambah_kata_sehari(kunci_tanpa);
     if (!kunci_tanpa.empty() && ada_yang_cocok_semua(p, kunci_tanpa)) {
       k.teks = std::move(tanpa);
@@ -296,6 +303,10 @@ bool kata_memuat(const KataKunci& k, std::string_view w) {
   return false;
 }
 
+bool awal_kata_memuat(const KataKunci& k, std::string_view w) {
+  return std::any_of(k.varian.begin(), k.varian.end(), [&](const std::string& v) { return w.starts_with(v); });
+}
+
 std::vector<std::string_view> kata_kata(std::string_view t) {
   std::vector<std::string_view> w;
   PemecahKata p(t);
@@ -328,11 +339,13 @@ Peringkat nilai_peringkat(const KueriCari& k, std::string_view t) {
   if (k.kunci.size() >= 2)
     for (std::size_t j = 0; j + 1 < w.size(); ++j)
       if (kata_memuat(k.kunci[0], w[j]) && kata_memuat(k.kunci[1], w[j + 1])) --r.frasa_ulang;
-  // The head: the first word after the opening ones, or hidden in an
-  // opening word ("pemasangan" for pasangan).
+  // The head: the first word after the opening ones, or an opening word
+  // that is the query's head ("pemasangan" asked as such). Only its start
+  // counts there: the laying of "Pemasangan … Bekisting" is not the masonry
+  // of "pasangan".
   r.kepala_lain = !(awal < w.size() && kata_memuat(k.kunci.front(), w[awal]));
   for (std::size_t j = 0; j < awal && r.kepala_lain; ++j)
-    if (kata_memuat(k.kunci.front(), w[j])) r.kepala_lain = false;
+    if (awal_kata_memuat(k.kunci.front(), w[j])) r.kepala_lain = false;
   return r;
 }
 
@@ -343,7 +356,12 @@ std::vector<EntriPustaka> entri_penuh(const Pustaka& p, const KueriCari& k) {
     const std::string& t = p.teks_cari[i];
     if (!k.kunci.empty() && !semua_kata_cocok(k.kunci, kode_untuk_cocok(k.kunci, p.ahsp[i].kode), t)) continue;
     // Without keywords the library's own order stands, removals last.
-    entri.push_back({k.kunci.empty() ? Peringkat{penalti_cari(k.kunci, t, k.teks)} : nilai_peringkat(k, t), i});
+    Peringkat r;
+    if (k.kunci.empty())
+      r.penalti = penalti_cari(k.kunci, t, k.teks);
+    else
+      r = nilai_peringkat(k, t);
+    entri.push_back({r, i});
   }
   return entri;
 }

@@ -15,10 +15,43 @@ namespace {
 
 bool ada(std::string_view teks, std::string_view bagian) { return teks.find(bagian) != std::string_view::npos; }
 
+// "3 kali pakai" counts a formwork's uses: after a number the word is no
+// stone ("batu kali"), and a query for the stone must not find it there.
+constexpr std::string_view KATA_KALI = "kali";
+
+bool setelah_angka(std::string_view teks, std::size_t p) {
+  return p >= 2 && teks[p - 1] == ' ' && teks[p - 2] >= '0' && teks[p - 2] <= '9';
+}
+
+// A keyword form occurs in a description, a count's "kali" aside.
+bool bentuk_ada(std::string_view teks, std::string_view v) {
+  if (v != KATA_KALI) return ada(teks, v);
+  for (std::size_t p = teks.find(v); p != std::string_view::npos; p = teks.find(v, p + 1))
+    if (!setelah_angka(teks, p)) return true;
+  return false;
+}
+
+}  // namespace
+
+void kali_sebagai_hitungan(std::vector<KataKunci>& kunci, std::string_view teks) {
+  PemecahKata kata(teks);
+  std::string_view sebelum;
+  while (auto w = kata.berikutnya()) {
+    if (*w == KATA_KALI && !sebelum.empty() && sebelum.front() >= '0' && sebelum.front() <= '9') {
+      for (auto& k : kunci)
+        if (k.kata == KATA_KALI) k.varian = {std::string(sebelum) + " " + std::string(KATA_KALI)};
+      return;
+    }
+    sebelum = *w;
+  }
+}
+
+namespace {
+
 // A keyword that occurs through any of its forms.
 bool kata_ada(const KataKunci& k, std::string_view teks) {
   for (const auto& v : k.varian)
-    if (ada(teks, v)) return true;
+    if (bentuk_ada(teks, v)) return true;
   return false;
 }
 
@@ -93,7 +126,7 @@ bool bongkar_tidak_cocok(std::string_view a, std::string_view q) {
 std::size_t jumlah_kata_utama(const std::vector<KataKunci>& kunci, std::string_view teks) {
   std::size_t n = 0;
   for (const auto& k : kunci)
-    if (ada(teks, k.varian.front())) ++n;
+    if (bentuk_ada(teks, k.varian.front())) ++n;
   return n;
 }
 
@@ -213,7 +246,8 @@ double bobot_kata(std::size_t n, std::size_t df) {
 }
 
 std::vector<UsulanAhsp> usulkan_ahsp(const Pustaka& pustaka, std::string_view kueri, std::string_view satuan) {
-  const std::vector<KataKunci> kunci = daftar_kata_kunci(kueri);
+  std::vector<KataKunci> kunci = daftar_kata_kunci(kueri);
+  kali_sebagai_hitungan(kunci, kueri);
   if (kunci.empty()) return {};
   const auto& teks = pustaka.teks_cari;
   const std::size_t n = teks.size();

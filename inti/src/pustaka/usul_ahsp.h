@@ -23,6 +23,11 @@ bool penanda_tidak_cocok(std::string_view teks_ahsp, std::string_view kueri);
 // The analysis starts with a removal verb and the query asks for no removal.
 bool bongkar_tidak_cocok(std::string_view teks_ahsp, std::string_view kueri);
 
+// "kali" is the stone of "batu kali", which no count ("3 kali pakai") in a
+// description matches; a text that itself counts ("bekisting 3 kali pakai")
+// asks for the count with its number instead.
+void kali_sebagai_hitungan(std::vector<KataKunci>& kunci, std::string_view teks);
+
 // Keywords whose primary form occurs in the text.
 std::size_t jumlah_kata_utama(const std::vector<KataKunci>& kunci, std::string_view teks);
 

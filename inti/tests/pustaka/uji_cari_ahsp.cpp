@@ -654,6 +654,8 @@ INSTANTIATE_TEST_SUITE_P(
         CariSehari{"bm", "pasangan batu", "pasangan batu dengan mortar"},
         CariSehari{"bm", "lapis resap pengikat", "lapis resap pengikat"},
         CariSehari{"bm", "bronjong", "bronjong kawat"},
+        CariSehari{"bm", "gebalan rumput", "gembalan rumput"},
+        CariSehari{"bm", "penanaman rumput", "gembalan rumput"},
         // a template item's own description, as the replacement dialog searches it
         CariSehari{"bm", "Pasangan batu dengan mortar saluran trapesium sisi kiri", "pasangan batu dengan mortar"},
         CariSehari{"bm", "Laston lapis aus (AC-WC) lantai jembatan dan oprit", "laston lapis aus ac-wc"},
@@ -693,6 +695,33 @@ TEST(CariUraianButir, AnalisaButirItuTeratas) {
     EXPECT_EQ((*r)["hasil"][0]["kode"], kode) << q;
     EXPECT_EQ((*r)["catatan"], CATATAN_SEBAGIAN) << q;
   }
+}
+
+// "Pemasangan" lays anything, formwork too; "pasangan" is masonry, and the
+// "3 Kali Pakai" of formwork is a count, not the stone of "batu kali".
+TEST(CariUraianButir, PasanganBatuKaliBukanBekisting) {
+  Db db = uji::db_memori();
+  ASSERT_FALSE(siapkan_skema(db));
+  const auto urutan = [&](const char* q) {
+    auto r = ahsp_cari(db, {{"sektor", "ck"}, {"q", q}, {"batas", 60}});
+    EXPECT_TRUE(r.ok()) << r.pesan();
+    std::vector<std::string> uraian;
+    if (r.ok())
+      for (const json& h : (*r)["hasil"]) uraian.push_back(normalkan_uraian(h["uraian"].get<std::string>()));
+    return uraian;
+  };
+  const auto pertama = [](const std::vector<std::string>& u, std::string_view kata) {
+    return std::find_if(u.begin(), u.end(), [&](const std::string& x) { return x.find(kata) != std::string::npos; }) - u.begin();
+  };
+  const auto u = urutan("Pasangan batu kali saluran trapesium sisi kiri lantai jembatan");
+  ASSERT_FALSE(u.empty());
+  EXPECT_NE(u[0].find("pasangan batu"), std::string::npos) << u[0];
+  EXPECT_LT(pertama(u, "batu belah"), pertama(u, "bekisting"));
+  for (const auto& x : urutan("pasangan batu kali")) EXPECT_EQ(x.find("kali pakai"), std::string::npos) << x;
+  // Asked as a count, the count is found.
+  const auto b = urutan("bekisting kolom 3 kali pakai");
+  ASSERT_FALSE(b.empty());
+  EXPECT_NE(b[0].find("bekisting untuk kolom 3 kali pakai"), std::string::npos) << b[0];
 }
 
 TEST(UsulanBawaan, BarisBoq) {

@@ -17,12 +17,22 @@ const SUMBER = [
   ["sendiri", "Analisa sendiri"],
 ];
 
-// Kept while the program runs.
+// Kept while one project is open; another project (or none) starts afresh.
 let q = "";
 let sumber = "";
 let pilih = null;
+let bukaan = null;
+
+function mulaiProyek(app) {
+  if (bukaan === app.bukaan) return;
+  bukaan = app.bukaan;
+  q = "";
+  sumber = "";
+  pilih = null;
+}
 
 export async function tampil(area, app, opsi = {}) {
+  mulaiProyek(app);
   const ph = perEdisi(app, {
     ck: "Cari pekerjaan, mis. beton k-250, pasang bata, plesteran",
     bm: "Cari pekerjaan, mis. galian biasa, laston lapis aus, lapis fondasi agregat",
@@ -87,7 +97,11 @@ export async function tampil(area, app, opsi = {}) {
   if (pilih) lihat(app, kanan).catch(() => {});
   // Opened to search, the box takes the keys; redrawn after an undo, the
   // keys stay with the project (a further Ctrl+Z undoes again).
-  if (!opsi.diTempat) kolom.focus();
+  // The kept text is selected, so what is typed next is a new search.
+  if (!opsi.diTempat) {
+    kolom.focus();
+    kolom.select();
+  }
 }
 
 let nomorLihat = 0;
@@ -106,8 +120,7 @@ async function lihat(app, kanan) {
   if (n !== nomorLihat || !kanan.isConnected) return;
   const bagian = Array.isArray(r?.bagian) ? r.bagian : [];
   const terpilih = rab.pekerjaanTerpilih(r);
-  const bagianTerpilih = terpilih ? bagian.find((b) => (b.item ?? []).some((it) => it.id === terpilih.id))?.id : null;
-  const pilihanBagian = bagianTerpilih ?? bagian[bagian.length - 1]?.id ?? "";
+  const pilihanBagian = rab.bagianTerpilih(r) ?? bagian[bagian.length - 1]?.id ?? "";
   const opsi = bagian.length
     ? opsiBagian(bagian, pilihanBagian)
     : `<option value="">(akan dibuat bagian \u201cPekerjaan\u201d)</option>`;

@@ -2,7 +2,7 @@
 // and after comparison computed by the engine, and the description that may
 // follow the new analysis.
 
-import { $, esc, rp, rpn, ang, toast, dialog, debounce } from "../util.js";
+import { $, esc, rp, rpn, rpSatuan, ang, toast, dialog, debounce } from "../util.js";
 import { htmlHasil, tandaiHasil } from "./pilih-ahsp.js";
 
 const JEDA_CARI = 160;
@@ -17,6 +17,11 @@ function teksVolume(x) {
 function selisih(lama, baru) {
   const d = (Number(baru) || 0) - (Number(lama) || 0);
   return "(" + (d < 0 ? MINUS : "+") + rpn(Math.abs(d)) + ")";
+}
+
+// Unit prices are shown, and so compared, to the cent as in the estimate.
+function sen(x) {
+  return Math.round((Number(x) || 0) * 100);
 }
 
 function beda(a, b) {
@@ -35,7 +40,12 @@ function tabelBanding(p) {
     baris("Uraian AHSP", esc(p.uraian_ahsp_lama ?? "—"), esc(b.uraian_ahsp ?? "")) +
     baris("Uraian di RAB", esc(l.uraian ?? ""), "", false, "gaUraianRab") +
     baris("Volume", esc(teksVolume(l)), esc(teksVolume(b)) + ` <small class="hint">(tetap)</small>`) +
-    baris("Harga satuan", esc(rpn(l.hs)), esc(rpn(b.hs)), Math.round(Number(l.hs)) !== Math.round(Number(b.hs))) +
+    baris(
+      "Harga satuan",
+      esc(rpSatuan(l.hs, l.volume, l.jumlah)),
+      esc(rpSatuan(b.hs, b.volume, b.jumlah)),
+      sen(l.hs) !== sen(b.hs),
+    ) +
     baris(
       "Jumlah harga",
       esc(rpn(l.jumlah)),
@@ -83,14 +93,18 @@ export async function dialogGantiAhsp(app, item, kodeAwal) {
     lebar: true,
     isi:
       `<p>${awal}</p>` +
+      // The list beside the comparison: on a 768-pixel screen the new
+      // description stays in sight under the comparison.
+      `<div class="ganti-dua"><div class="ganti-cari">` +
       `<input type="search" id="gaCari" class="cari-lebar" value="${esc(item.uraian)}" placeholder="Cari AHSP pengganti, mis. beton 17 mpa" autocomplete="off">` +
-      `<div id="gaHasil" class="wadah-hasil pendek"></div>` +
-      `<div id="gaPratinjau" class="pratinjau-ganti"><p class="hint">Pilih AHSP pengganti dari daftar untuk melihat perbandingan sebelum dan sesudah.</p></div>`,
+      `<div id="gaHasil" class="wadah-hasil pendek"></div></div>` +
+      `<div id="gaPratinjau" class="pratinjau-ganti"><p class="hint">Pilih AHSP pengganti dari daftar untuk melihat perbandingan sebelum dan sesudah.</p></div></div>`,
     tombol: [
       { label: "Batal", nilai: null },
       { label: pasang ? "Pasang AHSP" : "Ganti AHSP", nilai: "ganti", utama: true },
     ],
     siap(kotak) {
+      kotak.classList.add("dialog-ganti");
       const cari = $("#gaCari", kotak);
       const wadah = $("#gaHasil", kotak);
       const area = $("#gaPratinjau", kotak);

@@ -2,7 +2,7 @@
 // by the search screen, the replacement dialog and the model screen, and the
 // dialog that adds a work item from an analysis.
 
-import { $, esc, rpn, dialog, debounce, tagStatus, perEdisi, volumeIsian, tandaiSalah } from "../util.js";
+import { $, esc, rpSatuan, dialog, debounce, tagStatus, perEdisi, volumeIsian, tandaiSalah } from "../util.js";
 
 const JEDA_CARI = 180;
 const BATAS_DIALOG = 80;
@@ -70,7 +70,7 @@ export function htmlHasil(r, pilih, app) {
   const ekor = ekorPembeda(hasil.map((h) => String(h.uraian ?? "")));
   for (const [i, h] of hasil.entries()) {
     const kanan =
-      (h.hs === null || h.hs === undefined ? "" : `<b>${esc(rpn(h.hs))}</b>`) + `<small>${esc("per " + (h.satuan ?? ""))}</small>`;
+      (h.hs === null || h.hs === undefined ? "" : `<b>${esc(rpSatuan(h.hs))}</b>`) + `<small>${esc("per " + (h.satuan ?? ""))}</small>`;
     html +=
       `<div class="hasil${h.kode === pilih ? " on" : ""}" role="option" tabindex="-1" data-kode="${esc(h.kode)}" aria-selected="${h.kode === pilih}">` +
       `<span class="h-kode">${esc(h.kode)}</span>` +

@@ -118,6 +118,14 @@ export function pekerjaanTerpilih(r) {
   return x.item;
 }
 
+// The section of the selection (the section itself, or a line's own), or null.
+export function bagianTerpilih(r) {
+  if (r) terakhir = r;
+  if (pilihan?.jenis === "bagian") return cariBagian(pilihan.id)?.id ?? null;
+  if (pilihan?.jenis === "item") return cariItem(pilihan.id)?.bagian.id ?? null;
+  return null;
+}
+
 // ---------------------------------------------------------------- filter
 
 function kataSaring() {
@@ -1185,12 +1193,7 @@ export async function tambahBagian(app) {
 function bagianSasaran(diberi) {
   const bagian = daftarBagian();
   if (diberi && bagian.some((b) => b.id === diberi)) return diberi;
-  if (pilihan?.jenis === "bagian" && cariBagian(pilihan.id)) return pilihan.id;
-  if (pilihan?.jenis === "item") {
-    const x = cariItem(pilihan.id);
-    if (x) return x.bagian.id;
-  }
-  return bagian[bagian.length - 1]?.id ?? "";
+  return bagianTerpilih() ?? bagian[bagian.length - 1]?.id ?? "";
 }
 
 export async function tambahAhsp(app, bagianId) {
