@@ -289,8 +289,8 @@ def catatan_ikk(daftar, laporan):
              (f"{angka_koma(bandung)}, sama dengan" if bandung == FAKTOR_A4 else
               f"{angka_koma(bandung)}; bidang SDA membagi dengan angka tabel ini, sedangkan") +
              f" pembagi harga A.4 ke IKK 100 di atas ({angka_koma(FAKTOR_A4)}). Lokasi yang tidak ada di tabel memakai "
-             f"IKK yang diisi sendiri di Data proyek. Tabel memuat {laporan['berangka']} kabupaten/kota berangka di {laporan['provinsi_berangka']} provinsi "
-             f"dan {tanpa} tanpa angka")
+             f"IKK yang diisi sendiri di Data proyek. Tabel memuat {laporan['berangka']} kabupaten/kota berangka di "
+             f"{laporan['provinsi_berangka']} provinsi dan {tanpa} tanpa angka")
     if tanpa:
         teks += "; \"ikk_kosong\" menyebut per provinsi yang tanpa angka dan alasannya"
     return teks + ". Ditulis oleh inti/alat/susun_tabel_ikk.py."
