@@ -2,8 +2,9 @@
 """Writes the location table of the building-works reference document
 (inti/data/acuan-ck.json): every province, regency and city of the
 Kepmendagri 300.2.2-2138/2025 list (../shared/data/wilayah/ beside the
-repository, copied from the decision's public CSV), each with its published BPS construction cost index
-(IKK) where one has been quoted, null where not.
+repository), each with its index from the BPS table "Indeks Kemahalan
+Konstruksi Provinsi dan Kabupaten/Kota 2025" (../shared/data/ikk-2025/),
+null for a place that table lacks and no earlier figure covers.
 
     python3 inti/alat/susun_tabel_ikk.py [--periksa]
 
@@ -11,21 +12,29 @@ Only the keys "ikk_kota_acuan", "ikk" and "ikk_kosong" and the IKK part of
 "catatan" (from "Tabel IKK:" to its end) are rewritten; the price rows and the
 rest of the note stay byte for byte. One province per line keeps the diff
 readable. With --periksa nothing is written and the exit status says whether
-the committed document is what this script writes; without the decision's
-list at hand it says so and exits 77 (skipped).
+the committed document is what this script writes; without the sources at
+hand it says so and exits 77 (skipped).
 """
 import csv
 import json
 import pathlib
+import re
 import sys
+from decimal import Decimal
 
 ALAT = pathlib.Path(__file__).resolve().parent
 DOKUMEN = ALAT.parent / "data" / "acuan-ck.json"
-WILAYAH = ALAT.parent.parent.parent / "shared" / "data" / "wilayah"
+DATA = ALAT.parent.parent.parent / "shared" / "data"
+WILAYAH = DATA / "wilayah"
+IKK_2025 = DATA / "ikk-2025" / "ikk-2025-kabkota.csv"
 DILEWATI = 77
 
 KOTA_ACUAN = "Kota Surabaya"
-EDISI_TABEL = "2025"
+SUMBER = "BPS, Indeks Kemahalan Konstruksi Provinsi dan Kabupaten/Kota 2025 (katalog 7102025)"
+TABEL = "tabel 2025"
+# The A.4 prices of Kota Bandung are brought to IKK 100 with this index (the
+# rest of the note documents it); the table's own figure is reported beside it.
+FAKTOR_A4 = Decimal("119.75")
 
 # The table's province order, which stored projects and the screens know;
 # the decision's own names for two of them are longer.
@@ -39,11 +48,15 @@ URUTAN_PROVINSI = (
 )
 NAMA_PROVINSI = {"Daerah Khusus Ibukota Jakarta": "DKI Jakarta", "Daerah Istimewa Yogyakarta": "DI Yogyakarta"}
 
-# Published indices. Each edition states its base city (= 100); a figure of
-# another base is carried over only through the published index of that base
-# city in the table's own edition.
-EDISI = {
-    "2025": {
+# What the table held before the whole 2025 table was at hand: figures quoted
+# one by one from other publications of that table, two set by earlier
+# estimates, and Kalimantan Barat from the 2024 edition (base Kota
+# Banjarmasin) carried to the table's base through Kota Banjarmasin's quoted
+# 2025 index. The 2025 table replaces them; they stay to name every figure it
+# changes and for a place it would lack.
+TERDAHULU = (
+    {
+        "asal": "kutipan terbitan lain tabel 2025",
         "kota_acuan": KOTA_ACUAN,
         "nilai": {
             "Jambi": {"Kab. Kerinci": 97.22, "Kab. Sarolangun": 90.47, "Kab. Batanghari": 87.83,
@@ -100,14 +113,13 @@ EDISI = {
                                  "Kab. Mamberamo Tengah": 260.46, "Kab. Yalimo": 235.91, "Kab. Lanny Jaya": 259.68},
         },
     },
-    # Used as set by the price basis of the water-resources list (Kota
-    # Bandung) and by an earlier estimate (Kab. Aceh Barat); both on the
-    # table's base city.
-    "tetap": {
+    {
+        "asal": "angka yang ditetapkan sebelumnya",
         "kota_acuan": KOTA_ACUAN,
         "nilai": {"Aceh": {"Kab. Aceh Barat": 93.95}, "Jawa Barat": {"Kota Bandung": 119.75}},
     },
-    "2024": {
+    {
+        "asal": "angka edisi 2024 (Kota Banjarmasin = 100) yang dibawa ke Kota Surabaya lewat IKK Kota Banjarmasin",
         "kota_acuan": "Kota Banjarmasin",
         "nilai": {
             "Kalimantan Barat": {"Kab. Sambas": 110.04, "Kab. Bengkayang": 105.48, "Kab. Mempawah": 103.51,
@@ -116,14 +128,7 @@ EDISI = {
                                  "Kota Pontianak": 102.16},
         },
     },
-    "2022": {
-        "kota_acuan": "Kota Makassar",
-        "nilai": {
-            "Kalimantan Utara": {"Kab. Malinau": 98.11, "Kab. Bulungan": 102.58, "Kab. Tana Tidung": 103.02,
-                                 "Kab. Nunukan": 114.09, "Kota Tarakan": 106.03},
-        },
-    },
-}
+)
 
 
 def nama_tabel(nama_sumber):
@@ -139,106 +144,169 @@ def nama_tabel(nama_sumber):
     return n
 
 
+def kunci(nama):
+    """One key for the spellings of a name that the two lists use: case,
+    "Kep." for "Kepulauan", hyphens, dots and blanks do not tell places apart."""
+    n = re.sub(r"(^|\s)kep\.", r"\1kepulauan", nama.lower())
+    return re.sub(r"[^0-9a-z\u0080-\U0010ffff]", "", n)
+
+
 def baca_wilayah():
+    """province → [(table name, the decision's name)] in the decision's order."""
     with open(WILAYAH / "provinsi.csv", newline="", encoding="utf-8") as f:
         provinsi = {r["id"]: NAMA_PROVINSI.get(r["name"].strip(), r["name"].strip()) for r in csv.DictReader(f)}
     daftar = {p: [] for p in provinsi.values()}
     with open(WILAYAH / "kabupaten-kota.csv", newline="", encoding="utf-8") as f:
         for r in sorted(csv.DictReader(f), key=lambda r: r["code"]):
-            daftar[provinsi[r["province_id"]]].append(nama_tabel(r["name"]))
+            daftar[provinsi[r["province_id"]]].append((nama_tabel(r["name"]), r["name"].strip()))
     if sorted(daftar) != sorted(URUTAN_PROVINSI):
         raise SystemExit("provinsi tidak sama dengan urutan tabel")
+    for prov, tempat in daftar.items():
+        if len({kunci(n) for n, _ in tempat}) != len(tempat):
+            raise SystemExit(f"dua kabupaten/kota di {prov} tidak dapat dibedakan namanya")
     return {p: daftar[p] for p in URUTAN_PROVINSI}
+
+
+def baca_ikk_2025():
+    with open(IKK_2025, newline="", encoding="utf-8") as f:
+        baris = list(csv.DictReader(f))
+    for r in baris:
+        if not re.fullmatch(r"\d+(\.\d+)?", r["ikk"]):
+            raise SystemExit(f"IKK {r['nama']} bukan angka: {r['ikk']}")
+        r["ikk"] = Decimal(r["ikk"])
+    return baris
+
+
+def pasangkan(daftar, baris):
+    """(province, table name) → (index, the BPS table's name). The BPS codes
+    are another numbering than the decision's, so places pair by province and
+    name; every row must find exactly one place."""
+    provinsi = {kunci(p): p for p in daftar}
+    tempat = {p: {kunci(n): n for n, _ in t} for p, t in daftar.items()}
+    hasil = {}
+    for r in baris:
+        prov = provinsi.get(kunci(r["provinsi"]))
+        if prov is None:
+            raise SystemExit(f"provinsi tabel IKK tidak ada di daftar Kepmendagri: {r['provinsi']}")
+        nama = tempat[prov].get(kunci(nama_tabel(r["nama"])))
+        if nama is None:
+            raise SystemExit(f"{r['nama']} ({r['provinsi']}) di tabel IKK tidak ada di daftar Kepmendagri")
+        if (prov, nama) in hasil:
+            raise SystemExit(f"{nama} ({prov}) dua kali di tabel IKK")
+        hasil[(prov, nama)] = (r["ikk"], r["nama"])
+    return hasil
+
+
+def indeks_terdahulu(daftar):
+    """(province, table name) → (index on the table's base, where it came from)."""
+    dasar = {n: v for prov in TERDAHULU[0]["nilai"].values() for n, v in prov.items()}
+    hasil = {}
+    for e in TERDAHULU:
+        rasio = 100.0 if e["kota_acuan"] == KOTA_ACUAN else dasar[e["kota_acuan"]]
+        for prov, nilai in e["nilai"].items():
+            nama_prov = {n for n, _ in daftar[prov]}
+            for nama, v in nilai.items():
+                if nama not in nama_prov:
+                    raise SystemExit(f"{nama} tidak ada di {prov}")
+                hasil[(prov, nama)] = (Decimal(f"{round(v * rasio / 100.0, 2):.2f}"), e["asal"])
+    return hasil
 
 
 def angka_koma(x):
     return f"{x:.2f}".replace(".", ",")
 
 
-def indeks_terbit(daftar):
-    """place → (index or None, reason when None); rebased where the base city of
-    the edition has a published index in the table's edition."""
-    dasar = {}
-    for prov in EDISI[EDISI_TABEL]["nilai"].values():
-        dasar.update(prov)
-    hasil = {}
-    for kunci, e in EDISI.items():
-        kota = e["kota_acuan"]
-        rasio = 100.0 if kota == KOTA_ACUAN else dasar.get(kota)
-        for prov, nilai in e["nilai"].items():
-            for nama, v in nilai.items():
-                if nama not in daftar[prov]:
-                    raise SystemExit(f"{nama} tidak ada di {prov}")
-                if rasio is None:
-                    hasil[nama] = (None, f"angka edisi {kunci} berkota acuan {kota}; IKK {kota} terhadap "
-                                         f"{KOTA_ACUAN} tidak terbit pada kutipan yang tersedia, jadi tidak dapat "
-                                         f"dibawa ke dasar tabel")
-                else:
-                    hasil[nama] = (round(v * rasio / 100.0, 2), None)
-    return hasil
-
-
-def susun(daftar):
-    terbit = indeks_terbit(daftar)
+def susun(daftar, terbit, lama):
+    """The table's lines and what its note reports: every place takes the
+    2025 table's index; an earlier figure stands only where that table has no
+    row, a place with neither is null."""
     baris, kosong = [], []
-    berangka, provinsi_berangka = 0, 0
+    laporan = {"beda": [], "ejaan": [], "dari_lama": [], "nilai": {}, "berangka": 0, "provinsi_berangka": 0}
     for prov, tempat in daftar.items():
-        pasangan, tanpa, alasan_khusus = [], 0, set()
-        for nama in tempat:
-            ikk, alasan = terbit.get(nama, (None, None))
+        pasangan, tanpa = [], []
+        for nama, nama_keputusan in tempat:
+            ikk = None
+            if (prov, nama) in terbit:
+                ikk, nama_bps = terbit[(prov, nama)]
+                if nama_bps != nama_keputusan:
+                    laporan["ejaan"].append((nama_keputusan, nama_bps))
+                if (prov, nama) in lama and lama[(prov, nama)][0] != ikk.quantize(Decimal("0.01")):
+                    laporan["beda"].append((nama, lama[(prov, nama)], ikk))
+            elif (prov, nama) in lama:
+                ikk = lama[(prov, nama)][0]
+                laporan["dari_lama"].append((nama, lama[(prov, nama)]))
+            laporan["nilai"][nama] = ikk
             pasangan.append("[" + json.dumps(nama, ensure_ascii=False) + ", " +
                             ("null" if ikk is None else f"{ikk:.2f}") + "]")
             if ikk is None:
-                tanpa += 1
-                if alasan:
-                    alasan_khusus.add(alasan)
-        berangka += len(tempat) - tanpa
-        provinsi_berangka += tanpa < len(tempat)
+                tanpa.append(nama)
+        laporan["berangka"] += len(tempat) - len(tanpa)
+        laporan["provinsi_berangka"] += len(tanpa) < len(tempat)
         baris.append("[" + json.dumps(prov, ensure_ascii=False) + ", [" + ", ".join(pasangan) + "]]")
         if tanpa:
-            alasan = "; ".join(sorted(alasan_khusus)) or (
-                f"angka IKK BPS edisi {EDISI_TABEL} belum dapat dikutip")
-            kosong.append({"provinsi": prov, "alasan": f"{tanpa} dari {len(tempat)} kabupaten/kota tanpa IKK: "
-                                                       f"{alasan}; isi IKK proyek sendiri di Data proyek"})
-    jumlah = sum(len(t) for t in daftar.values())
-    return baris, kosong, (jumlah, berangka, provinsi_berangka)
+            kosong.append({"provinsi": prov, "alasan": f"{len(tanpa)} dari {len(tempat)} kabupaten/kota tanpa IKK "
+                                                       f"({', '.join(tanpa)}): tidak ada di {TABEL} BPS dan tanpa "
+                                                       "angka terdahulu; isi IKK proyek sendiri di Data proyek"})
+    laporan["jumlah"] = sum(len(t) for t in daftar.values())
+    laporan["dari_2025"] = len(terbit)
+    laporan["lama"] = [asal for _, asal in lama.values()]
+    return baris, kosong, laporan
 
 
-def catatan_ikk(daftar, hitung):
-    jumlah, berangka, provinsi_berangka = hitung
-    banjarmasin = EDISI["2025"]["nilai"]["Kalimantan Selatan"]["Kota Banjarmasin"]
-    dari_2025 = list(EDISI["2025"]["nilai"])
-    return (
-        f"Tabel IKK: semua {jumlah} kabupaten/kota di {len(daftar)} provinsi menurut Keputusan Menteri Dalam "
-        "Negeri Nomor 300.2.2-2138 Tahun 2025 tentang kode dan data wilayah administrasi pemerintahan, ditulis "
-        "\"Kab. …\" dan \"Kota …\"; IKK null berarti angkanya belum dimuat. Angka: BPS, Indeks Kemahalan "
-        f"Konstruksi Provinsi dan Kabupaten/Kota {EDISI_TABEL} (harga Juli 2024–April 2025), kota acuan "
-        f"{KOTA_ACUAN} = 100. Dari edisi {EDISI_TABEL}: " + ", ".join(dari_2025[:-1]) + " dan " + dari_2025[-1] +
-        ". Kota Bandung 119,75 dan Kab. Aceh Barat 93,95 dipakai sebagaimana ditetapkan; edisi BPS asalnya belum "
-        "dapat dipastikan dari kutipan yang tersedia. Angka edisi lain dibawa ke kota acuan tabel hanya bila IKK "
-        f"kota acuan edisinya terbit pada edisi {EDISI_TABEL}: Kalimantan Barat (edisi 2024, kota acuan Kota "
-        f"Banjarmasin = 100) dikali IKK Kota Banjarmasin edisi {EDISI_TABEL} ({angka_koma(banjarmasin)}) ÷ 100, "
-        "dua desimal; Kalimantan Utara (edisi 2022, kota acuan Kota Makassar) tidak dimuat karena IKK Kota "
-        f"Makassar terhadap {KOTA_ACUAN} tidak terbit pada kutipan yang tersedia. Hanya angka yang tercantum "
-        "sendiri di kutipan terbit edisinya yang dimuat (umumnya lima kabupaten/kota terendah dan lima tertinggi "
-        "per provinsi, ditambah kabupaten/kota yang dikutip tersendiri); angka yang hanya diperkirakan dari "
-        "letaknya di antara angka terbit tidak dipakai. Untuk lokasi dengan IKK null isi IKK proyek sendiri di "
-        f"Data proyek. Tabel memuat {berangka} kabupaten/kota berangka di {provinsi_berangka} provinsi dan "
-        f"{jumlah - berangka} tanpa angka; \"ikk_kosong\" menyebut per provinsi berapa yang tanpa angka dan "
-        "alasannya. Ditulis oleh inti/alat/susun_tabel_ikk.py."
-    )
+def daftar_kalimat(bagian):
+    bagian = list(bagian)
+    return bagian[0] if len(bagian) == 1 else ", ".join(bagian[:-1]) + " dan " + bagian[-1]
+
+
+def catatan_ikk(daftar, laporan):
+    teks = (
+        f"Tabel IKK: semua {laporan['jumlah']} kabupaten/kota di {len(daftar)} provinsi menurut Keputusan Menteri "
+        "Dalam Negeri Nomor 300.2.2-2138 Tahun 2025 tentang kode dan data wilayah administrasi pemerintahan, "
+        f"ditulis \"Kab. …\" dan \"Kota …\". Angka: {SUMBER}, kota acuan {KOTA_ACUAN} = 100; IKK tiap "
+        f"kabupaten/kota dari tabel kabupaten/kota terbitan itu ({laporan['dari_2025']} tempat), dipasangkan "
+        "dengan daftar Kepmendagri menurut provinsi dan nama karena kode BPS bukan kode Kepmendagri")
+    if laporan["ejaan"]:
+        teks += (f"; {len(laporan['ejaan'])} nama ditulis lain (Kepmendagri / BPS): " +
+                 daftar_kalimat(f"\"{k}\" / \"{b}\"" for k, b in laporan["ejaan"]))
+    per_asal = {}
+    for asal in laporan["lama"]:
+        per_asal[asal] = per_asal.get(asal, 0) + 1
+    teks += (". IKK provinsi dalam terbitan itu bukan IKK suatu kabupaten/kota dan tidak dipakai untuk harga "
+             f"lokasi. Angka yang dimuat sebelumnya diganti angka {TABEL} bila tabel itu memuat tempatnya: " +
+             daftar_kalimat(f"{n} {asal}" for asal, n in per_asal.items()))
+    if laporan["beda"]:
+        per_asal = {}
+        for nama, (v_lama, asal), v in laporan["beda"]:
+            per_asal.setdefault(asal, []).append(f"{nama} {angka_koma(v_lama)} menjadi {angka_koma(v)}")
+        teks += (f"; yang berbeda (angka terdahulu menjadi angka {TABEL}, yang dipakai): " +
+                 "; ".join(f"dari {asal}, {daftar_kalimat(b)}" for asal, b in per_asal.items()))
+    if laporan["dari_lama"]:
+        teks += (". Tidak ada di " + TABEL + ", angka terdahulu tetap dipakai: " +
+                 daftar_kalimat(f"{n} {angka_koma(v)} ({asal})" for n, (v, asal) in laporan["dari_lama"]))
+    tanpa = laporan["jumlah"] - laporan["berangka"]
+    bandung = laporan["nilai"]["Kota Bandung"]
+    teks += (f". IKK Kota Bandung pada {TABEL} " +
+             (f"{angka_koma(bandung)}, sama dengan" if bandung == FAKTOR_A4 else
+              f"{angka_koma(bandung)}; bidang SDA membagi dengan angka tabel ini, sedangkan") +
+             f" pembagi harga A.4 ke IKK 100 di atas ({angka_koma(FAKTOR_A4)}). Lokasi yang tidak ada di tabel memakai "
+             f"IKK yang diisi sendiri di Data proyek. Tabel memuat {laporan['berangka']} kabupaten/kota berangka di "
+             f"{laporan['provinsi_berangka']} provinsi dan {tanpa} tanpa angka")
+    if tanpa:
+        teks += "; \"ikk_kosong\" menyebut per provinsi yang tanpa angka dan alasannya"
+    return teks + ". Ditulis oleh inti/alat/susun_tabel_ikk.py."
 
 
 def tulis(teks_lama):
     daftar = baca_wilayah()
-    baris_ikk, kosong, hitung = susun(daftar)
+    terbit = pasangkan(daftar, baca_ikk_2025())
+    baris_ikk, kosong, laporan = susun(daftar, terbit, indeks_terdahulu(daftar))
     baris = teks_lama.split("\n")
     catatan = next(i for i, b in enumerate(baris) if b.startswith('"catatan":'))
     isi = json.loads("{" + baris[catatan].rstrip(",") + "}")["catatan"]
     awal_ikk = isi.find("Tabel IKK:")
     if awal_ikk < 0:
         raise SystemExit("catatan tanpa bagian \"Tabel IKK:\"")
-    isi = isi[:awal_ikk] + catatan_ikk(daftar, hitung)
+    isi = isi[:awal_ikk] + catatan_ikk(daftar, laporan)
     baris[catatan] = '"catatan":' + json.dumps(isi, ensure_ascii=False) + ","
 
     mulai = next(i for i, b in enumerate(baris) if b.startswith('"ikk_kota_acuan":'))
@@ -247,15 +315,18 @@ def tulis(teks_lama):
     penutup = baris[akhir][1:]  # "," or "}" of what follows
     blok = ['"ikk_kota_acuan":' + json.dumps(KOTA_ACUAN, ensure_ascii=False) + ",", '"ikk":[']
     blok += [b + "," for b in baris_ikk[:-1]] + [baris_ikk[-1], "],", '"ikk_kosong":[']
-    blok += [json.dumps(k, ensure_ascii=False) + "," for k in kosong[:-1]]
-    blok += [json.dumps(kosong[-1], ensure_ascii=False), "]" + penutup]
+    # One entry per line and the closing bracket on its own, also when empty,
+    # so the next run finds the block's end.
+    blok += [json.dumps(k, ensure_ascii=False) + ("," if i < len(kosong) - 1 else "") for i, k in enumerate(kosong)]
+    blok += ["]" + penutup]
     return "\n".join(baris[:mulai] + blok + baris[akhir + 1:])
 
 
 def main():
-    if not (WILAYAH / "kabupaten-kota.csv").is_file():
-        print(f"dilewati: daftar wilayah {WILAYAH} tidak ada, tabel IKK tidak diperiksa", file=sys.stderr)
-        return DILEWATI
+    for sumber in (WILAYAH / "kabupaten-kota.csv", IKK_2025):
+        if not sumber.is_file():
+            print(f"dilewati: {sumber} tidak ada, tabel IKK tidak diperiksa", file=sys.stderr)
+            return DILEWATI
     lama = DOKUMEN.read_text(encoding="utf-8")
     baru = tulis(lama)
     json.loads(baru)

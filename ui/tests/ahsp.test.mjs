@@ -164,8 +164,8 @@ test("an unpriced component says why, in the preview and on the analyses screen,
   assert.deepEqual(await barisTanpaHarga(page, "#anRinci"), [tanpa[1]]);
   assert.ok(await page.$('#anRinci .tabel-komp tr:not(.tanpa-harga) td:has-text("85.000")'));
 
-  // Where the place has no index, the reference exists but cannot be carried there.
-  await mesin(page, "berkas.baru", { nama: "Puskesmas Pembantu Cisurupan", lokasi: "Kab. Garut", paksa: true });
+  // Without an index (no place chosen yet), the reference exists but cannot be carried there.
+  await mesin(page, "berkas.baru", { nama: "Puskesmas Pembantu Cisurupan", paksa: true });
   await bukaLayar(page, "ahsp");
   await page.fill("#caQ", "");
   await page.type("#caQ", "patok tetap utama");
@@ -176,7 +176,7 @@ test("an unpriced component says why, in the preview and on the analyses screen,
   const semen = garut.komponen.find((k) => k.kode === "M.1");
   assert.equal(
     semen.alasan_tanpa_harga,
-    "Tidak ada harga acuan di lokasi ini: IKK Kab. Garut belum ada. Isi IKK proyek di Data proyek, atau isi harganya sendiri.",
+    "Tidak ada harga acuan di lokasi ini: lokasi proyek belum dipilih dan IKK belum diisi. Isi IKK proyek di Data proyek, atau isi harganya sendiri.",
   );
   assert.deepEqual(await barisTanpaHarga(page, "#caLihat"), tanpaHargaMesin(garut));
   await page.context().close();

@@ -1,7 +1,7 @@
-// A project in a place the location table lists without a published index
-// (Kota Medan): made through the new-project dialog with a typed index, its
-// place and province kept on "Data proyek", and the place printed on the
-// cover of the PDF document and in the exported workbook.
+// A project in Kota Medan made through the new-project dialog: the table's
+// index (BPS 2025) is shown and used, the project opens priced, its place and
+// province are kept on "Data proyek", and the place is printed on the cover
+// of the PDF document and in the exported workbook.
 import { after, before, describe, it } from "node:test";
 import assert from "node:assert/strict";
 import { execFile } from "node:child_process";
@@ -36,8 +36,8 @@ async function statusProyek(page) {
 // The visible choice of a select, as the user reads it.
 const pilihan = (page, sel) => page.$eval(sel, (s) => s.selectedOptions[0]?.textContent ?? "");
 
-describe("lokasi tanpa IKK di tabel", () => {
-  it("Kota Medan: IKK diketik, lokasi dan provinsi tetap, tercetak di sampul PDF dan buku kerja", async () => {
+describe("lokasi dengan IKK tabel", () => {
+  it("Kota Medan: IKK 93,52 dari tabel, proyek langsung berharga, lokasi dan provinsi tetap, tercetak di sampul PDF dan buku kerja", async () => {
     const page = await uji.halaman("ck");
     page.setDefaultTimeout(30_000);
     await page.keyboard.press("Control+N");
@@ -45,32 +45,36 @@ describe("lokasi tanpa IKK di tabel", () => {
     await page.fill("#pbNama", NAMA);
     await page.selectOption("#pbProv", "Sumatera Utara");
     const kota = await page.$$eval("#pbKota option", (o) => o.map((x) => x.textContent));
-    assert.ok(kota.includes("Kota Medan · IKK belum ada"), kota.join(" | "));
+    assert.ok(kota.includes("Kota Medan · IKK 93,52"), kota.join(" | "));
+    assert.ok(!kota.some((k) => k.endsWith("IKK belum ada")), kota.join(" | "));
     assert.equal(await page.isDisabled("#pbIkk"), true, "IKK diminta sebelum lokasi dipilih");
     await page.selectOption("#pbKota", "Kota Medan");
-    assert.equal(
-      await page.textContent("#pbIkkKet"),
-      "Kota Medan belum punya IKK di tabel. Isi IKK lokasi ini (IKK BPS, Kota Surabaya = 100) agar harga acuan dapat dihitung.",
-    );
-    await page.type("#pbIkk", "104,5");
+    assert.equal(await page.textContent("#pbIkkKet"), "IKK 93,52 dari tabel untuk Kota Medan (IKK BPS, Kota Surabaya = 100).");
+    assert.equal(await page.isDisabled("#pbIkk"), true, "IKK diminta padahal tabel memuatnya");
     await page.selectOption("#pbContoh", "rkb");
     await page.fill("#pbNama", NAMA);
     await page.click(".modal .btn.utama");
     await page.waitForSelector("body:not(.no-project) #layar[data-layar]");
-    assert.deepEqual(await statusProyek(page), { lokasi: "Kota Medan", provinsi: "Sumatera Utara", ikk: 104.5 });
-    // Prices copied from the library are scaled by the typed index of the place.
+    assert.deepEqual(await statusProyek(page), { lokasi: "Kota Medan", provinsi: "Sumatera Utara", ikk: 93.52 });
+    // Opened priced: no notice of a missing index, and the prices copied from
+    // the library are the reference prices × 93,52 ÷ 100.
+    assert.equal(await page.isVisible('.modal h2:text-is("Harga acuan belum dihitung")'), false);
     const harga = await mesin(page, "harga.daftar");
+    const otomatis = harga.harga.filter((h) => h.otomatis === true);
+    assert.ok(otomatis.length > 0 && otomatis.every((h) => h.harga > 0), JSON.stringify(harga.harga.slice(0, 3)));
     const pekerja = harga.harga.find((h) => h.kode === "L.01");
-    assert.equal(pekerja?.sumber, "Harga acuan × IKK Kota Medan (104,5) ÷ 100");
+    assert.equal(pekerja?.sumber, "Harga acuan × IKK Kota Medan (93,52) ÷ 100");
+    assert.ok(pekerja.harga > 0);
+    await page.screenshot({ path: "/tmp/ikk-medan-rab.png" });
 
     // "Data proyek" shows the place, asks for the index and keeps both when left.
     for (let kali = 0; kali < 2; kali++) {
       await bukaLayar(page, "proyek");
       assert.equal(await pilihan(page, 'select[data-peran="provinsi"]'), "Sumatera Utara");
-      assert.equal(await pilihan(page, 'select[data-k="lokasi"]'), "Kota Medan · IKK belum ada");
-      assert.equal(await page.isDisabled('input[data-k="ikk"]'), false);
-      assert.equal(await page.inputValue('input[data-k="ikk"]'), "104,5");
-      assert.match(await page.textContent('input[data-k="ikk"] + small'), /^Kota Medan belum punya IKK di tabel\..*Kota Surabaya = 100/);
+      assert.equal(await pilihan(page, 'select[data-k="lokasi"]'), "Kota Medan · IKK 93,52");
+      assert.equal(await page.isDisabled('input[data-k="ikk"]'), true);
+      assert.equal(await page.inputValue('input[data-k="ikk"]'), "93,52");
+      assert.equal(await page.textContent('input[data-k="ikk"] + small'), "IKK 93,52 dari tabel untuk Kota Medan (IKK BPS, Kota Surabaya = 100).");
       await bukaLayar(page, "rab");
     }
     // A province chosen on its own is kept too; its places are offered.
@@ -83,7 +87,7 @@ describe("lokasi tanpa IKK di tabel", () => {
     assert.equal(await pilihan(page, 'select[data-peran="provinsi"]'), "Aceh");
     assert.equal(await pilihan(page, 'select[data-k="lokasi"]'), "— pilih kabupaten/kota —");
     await mesin(page, "proyek.ubah", { lokasi: "Kota Medan" });
-    assert.deepEqual(await statusProyek(page), { lokasi: "Kota Medan", provinsi: "Sumatera Utara", ikk: 104.5 });
+    assert.deepEqual(await statusProyek(page), { lokasi: "Kota Medan", provinsi: "Sumatera Utara", ikk: 93.52 });
 
     // The cover page of the printed document.
     await mesin(page, "cetak.atur", { kertas: "a4", dokumen: ["sampul", "pengesahan", "rekap"], jenis: "ee" });
@@ -114,14 +118,15 @@ describe("lokasi tanpa IKK di tabel", () => {
 });
 
 // Places whose names are written in more than one way: the spelling an
-// estimator types (as the decree's text reads) finds the listed place, and
+// estimator types (as the decree or the BPS index table writes it) finds the listed place, and
 // the new-project dialog offers that place under its province, so the
 // project gets the province and the table's index either way.
 describe("ejaan nama tempat", () => {
   const TEMPAT = [
     ["Kab. Batang Hari", "Jambi", 87.83],
     ["Kota Palangka Raya", "Kalimantan Tengah", 100.8],
-    ["Kab. Timor Tengah Selatan", "Nusa Tenggara Timur", null],
+    ["Kabupaten Timor Tengah Selatan", "Nusa Tenggara Timur", 87.93],
+    ["Kabupaten Toli-toli", "Sulawesi Tengah", 90.17],
     ["Kab. Pegunungan Bintang", "Papua Pegunungan", 299.88],
     ["Kab. Kepulauan Siau Tagulandang Biaro", "Sulawesi Utara", 112.2],
   ];

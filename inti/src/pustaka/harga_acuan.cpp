@@ -222,8 +222,9 @@ std::optional<double> ikk_efektif(const KepalaProyek& kepala, const SumberAcuan&
   return kepala.ikk;
 }
 
-Hasil<std::optional<std::string>> pesan_tanpa_ikk(const Db& koneksi, const KepalaProyek& kepala) {
-  if (ikk_efektif(kepala)) return std::optional<std::string>();
+Hasil<std::optional<std::string>> pesan_tanpa_ikk(const Db& koneksi, const KepalaProyek& kepala,
+                                                  const SumberAcuan& acuan) {
+  if (ikk_efektif(kepala, acuan)) return std::optional<std::string>();
   Kueri q(koneksi, "SELECT count(*) FROM harga WHERE proyek_id = ?1 AND NOT harga > 0");
   q.ikat(1, kepala.id);
   if (!q.baris()) return galat_db(q.galat());
@@ -231,7 +232,7 @@ Hasil<std::optional<std::string>> pesan_tanpa_ikk(const Db& koneksi, const Kepal
   std::string pesan;
   if (potong_spasi(kepala.lokasi).empty())
     pesan = "Lokasi proyek belum dipilih dan IKK belum diisi";
-  else if (nama_lokasi_tabel(kepala.lokasi))
+  else if (nama_lokasi_tabel(acuan.acuan_ck().ikk, kepala.lokasi))
     pesan = "IKK " + kepala.lokasi + " belum terbit di tabel IKK BPS";
   else
     pesan = kepala.lokasi + " tidak ada di tabel IKK dan IKK proyek belum diisi";

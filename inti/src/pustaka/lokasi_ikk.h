@@ -9,6 +9,7 @@
 
 #include "berkas/proyek_op.h"
 #include "dasar/db.h"
+#include "pustaka/harga_acuan.h"
 #include "pustaka/pustaka.h"
 
 namespace inti {
@@ -22,6 +23,7 @@ std::optional<std::string> nama_lokasi_tabel(std::string_view lokasi);
 
 // What a project lacks to be priced from the reference prices: none when it
 // has an index; else which place has none and how many prices stay at 0.
-Hasil<std::optional<std::string>> pesan_tanpa_ikk(const Db& koneksi, const KepalaProyek& kepala);
+Hasil<std::optional<std::string>> pesan_tanpa_ikk(const Db& koneksi, const KepalaProyek& kepala,
+                                                  const SumberAcuan& acuan = acuan_bawaan());
 
 }  // namespace inti

@@ -147,9 +147,10 @@ TEST_F(ProyekUji, UbahPerKunci) {
   }
 }
 
-// A place listed without a published index (Kota Medan) is kept with its
-// province and takes the typed index; choosing a province alone keeps it too,
-// and only a place listed under another province gives way.
+// A listed place (Kota Medan) is kept with its province and its table index
+// stands over a typed one; a place the table lacks takes the typed index;
+// choosing a province alone keeps it too, and only a place listed under
+// another province gives way.
 TEST_F(ProyekUji, LokasiTanpaIkkDanProvinsiTersimpan) {
   std::string id = buat({{"nama", "Saluran Drainase Medan Johor"}});
   struct Kasus {
@@ -159,9 +160,9 @@ TEST_F(ProyekUji, LokasiTanpaIkkDanProvinsiTersimpan) {
     json ikk_efektif;
   };
   const Kasus kasus[] = {
-      {{{"lokasi", "Kota Medan"}}, "Kota Medan", "Sumatera Utara", nullptr},
-      {{{"ikk", "104,5"}}, "Kota Medan", "Sumatera Utara", 104.5},
-      {{{"provinsi", " Sumatera Utara "}}, "Kota Medan", "Sumatera Utara", 104.5},
+      {{{"lokasi", "Kota Medan"}}, "Kota Medan", "Sumatera Utara", 93.52},
+      {{{"ikk", "104,5"}}, "Kota Medan", "Sumatera Utara", 93.52},
+      {{{"provinsi", " Sumatera Utara "}}, "Kota Medan", "Sumatera Utara", 93.52},
       {{{"provinsi", "Aceh"}}, "", "Aceh", 104.5},
       {{{"lokasi", "Kab. Antah"}, {"provinsi", "Aceh"}}, "Kab. Antah", "Aceh", 104.5},
       {{{"provinsi", "Jawa Barat"}}, "Kab. Antah", "Jawa Barat", 104.5},
@@ -178,12 +179,12 @@ TEST_F(ProyekUji, LokasiTanpaIkkDanProvinsiTersimpan) {
     EXPECT_EQ((*b)["proyek"]["provinsi"], k.provinsi) << k.args;
     EXPECT_EQ((*b)["ikk_efektif"], k.ikk_efektif) << k.args;
   }
-  // Created there directly, with the index typed in the new-project dialog.
+  // Created there directly, with an index typed as well: the table's stands.
   std::string medan = buat({{"nama", "B"}, {"lokasi", "Kota Medan"}, {"ikk", 104.5}});
   auto b = op("proyek.buka", {{"id", medan}});
   ASSERT_TRUE(b.ok()) << b.pesan();
   EXPECT_EQ((*b)["proyek"]["provinsi"], "Sumatera Utara");
-  EXPECT_EQ((*b)["ikk_efektif"], 104.5);
+  EXPECT_EQ((*b)["ikk_efektif"], 93.52);
 }
 
 TEST_F(ProyekUji, UbahHanyaIdTetapMenandaiWaktu) {

@@ -470,31 +470,47 @@ void periksa_tabel_ikk(const std::vector<ProvinsiIkk>& tabel, const json& dok) {
   EXPECT_NE(dok.value("catatan", "").find("kota acuan " + acuan), std::string::npos) << "catatan tidak menyebut " << acuan;
 }
 
-// A place listed without an index is never priced from a number it does not
-// have: without a typed index there is no reference price in any field, and
-// with one the typed index is what the price and its source text use.
-TEST(DataAcuan, LokasiTanpaIkkMemakaiIkkDiisiSendiri) {
+// Every regency and city carries its index of the BPS table "Indeks
+// Kemahalan Konstruksi Provinsi dan Kabupaten/Kota 2025" (Kota Surabaya =
+// 100): places across the country, the two figures that table corrected
+// (Kab. Pandeglang, Kab. Tapin), Kalimantan Barat that came from the 2024
+// edition before, the lowest and highest, and names BPS spells otherwise.
+TEST(DataAcuan, IkkTabel2025SetiapKabupatenKota) {
   if (!dokumen_bawaan(berkas_data::ACUAN_CK)) GTEST_SKIP() << "tabel IKK belum ada di dalam bangunan";
   const auto& tabel = muat_acuan_ck().ikk;
-  std::size_t tanpa_ikk = 0;
+  std::size_t berangka = 0;
   for (const auto& p : tabel)
-    for (const auto& l : p.lokasi) {
-      if (std::isfinite(l.ikk)) continue;
-      ++tanpa_ikk;
-      EXPECT_FALSE(cari_ikk(tabel, l.nama)) << l.nama;
-      EXPECT_EQ(provinsi_dari_lokasi(tabel, l.nama), p.provinsi) << l.nama;
-      for (const char* sektor : {"ck", "bm", "sda"}) {
-        KepalaProyek kepala{"p", sektor, l.nama, std::nullopt};
-        EXPECT_FALSE(ikk_efektif(kepala)) << l.nama;
-        EXPECT_FALSE(harga_acuan_lokasi(kepala, "L.01", "Pekerja", "OH")) << sektor << " " << l.nama;
-      }
-      KepalaProyek kepala{"p", "ck", l.nama, 104.5};
-      EXPECT_EQ(ikk_efektif(kepala), 104.5) << l.nama;
-      auto h = harga_acuan_lokasi(kepala, "L.01", "Pekerja", "OH");
-      ASSERT_TRUE(h) << l.nama;
-      EXPECT_EQ(h->sumber, "Harga acuan × IKK " + l.nama + " (104,5) ÷ 100");
-    }
-  EXPECT_GT(tanpa_ikk, 0u);
+    for (const auto& l : p.lokasi) berangka += std::isfinite(l.ikk);
+  EXPECT_EQ(berangka, JUMLAH_KABUPATEN_KOTA);
+  struct Kasus {
+    const char* lokasi;
+    const char* provinsi;
+    double ikk;
+  };
+  const Kasus kasus[] = {
+      {"Kota Medan", "Sumatera Utara", 93.52},
+      {"Kab. Deli Serdang", "Sumatera Utara", 90.09},
+      {"Kab. Langkat", "Sumatera Utara", 94.50},
+      {"Kota Banda Aceh", "Aceh", 95.75},
+      {"Kota Semarang", "Jawa Tengah", 105.47},
+      {"Kota Surabaya", "Jawa Timur", 100.00},
+      {"Kab. Lombok Timur", "Nusa Tenggara Barat", 98.89},
+      {"Kab. Belu", "Nusa Tenggara Timur", 76.68},
+      {"Kota Makassar", "Sulawesi Selatan", 94.28},
+      {"Kota Tarakan", "Kalimantan Utara", 110.54},
+      {"Kota Jayapura", "Papua", 126.76},
+      {"Kab. Puncak", "Papua Tengah", 361.36},
+      {"Kab. Pandeglang", "Banten", 83.53},
+      {"Kab. Tapin", "Kalimantan Selatan", 102.09},
+      {"Kota Pontianak", "Kalimantan Barat", 101.06},
+      {"Kab. Timor Tengah Selatan", "Nusa Tenggara Timur", 87.93},
+      {"Kab. Pangkajene dan Kepulauan", "Sulawesi Selatan", 94.66},
+      {"Kab. Pegunungan Bintang", "Papua Pegunungan", 299.88},
+  };
+  for (const auto& k : kasus) {
+    EXPECT_EQ(cari_ikk(tabel, k.lokasi), k.ikk) << k.lokasi;
+    EXPECT_EQ(provinsi_dari_lokasi(tabel, k.lokasi), k.provinsi) << k.lokasi;
+  }
 }
 
 TEST(DataAcuan, AcuanCk) {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "bantu.h"
 #include "pustaka/harga_acuan.h"
 #include "pustaka/lokasi_ikk.h"
@@ -33,6 +36,9 @@ struct AcuanUji {
     "M.23": {"harga": 1400.0, "kode_a4": "M.23", "hal": 1820, "konversi": "zak 50 kg → kg ÷ 50"},
     "L.12.p": {"harga": 291428.57, "kode_a4": "L.12.p", "asal": "analisa A.3.08.2p"}}})j");
   AcuanHarga ck_tanpa_bandung = urai_acuan_ck(R"j({"acuan": [], "ikk": [["Aceh", [["Kab. Aceh Barat", 93.95]]]]})j");
+  // A place listed without an index, as the document writes a place the BPS table lacks.
+  AcuanHarga ck_tempat_tanpa_ikk = urai_acuan_ck(R"j({"acuan": [["Pekerja", "OH", 140000, "^pekerja\\b", ""]],
+    "ikk": [["Aceh", [["Kab. Aceh Barat", 93.95], ["Kota Sabang", null]]], ["Jawa Barat", [["Kota Bandung", 119.75]]]]})j");
 
   SumberAcuan sumber() const {
     return {[this]() -> const AcuanHarga& { return ck; }, [this]() -> const AcuanHarga& { return bm; },
@@ -166,12 +172,12 @@ TEST(TabelIkk, EjaanKeputusanSelaluDitemukan) {
       {"Kab. Batang Hari", "Kab. Batanghari", "Jambi", 87.83},
       {"Kota Palangkaraya", "Kota Palangkaraya", "Kalimantan Tengah", 100.80},
       {"Kota Palangka Raya", "Kota Palangkaraya", "Kalimantan Tengah", 100.80},
-      {"Kab Timor Tengah Selatan", "Kab. Timor Tengah Selatan", "Nusa Tenggara Timur", std::nullopt},
+      {"Kab Timor Tengah Selatan", "Kab. Timor Tengah Selatan", "Nusa Tenggara Timur", 87.93},
       {"Kab Pegunungan Bintang", "Kab. Pegunungan Bintang", "Papua Pegunungan", 299.88},
       {"Kabupaten Kep. Siau Tagulandang Biaro", "Kab. Kep. Siau Tagulandang Biaro", "Sulawesi Utara", 112.20},
       {"Kab. Kepulauan Siau Tagulandang Biaro", "Kab. Kep. Siau Tagulandang Biaro", "Sulawesi Utara", 112.20},
       {"Kota Administrasi Jakarta Selatan", "Kota Jakarta Selatan", "DKI Jakarta", 112.28},
-      {"Kabupaten Batang", "Kab. Batang", "Jawa Tengah", std::nullopt},
+      {"Kabupaten Batang", "Kab. Batang", "Jawa Tengah", 98.83},
   };
   for (const auto& k : kasus) {
     EXPECT_EQ(nama_lokasi_tabel(k.ketik), k.tabel) << k.ketik;
@@ -182,7 +188,8 @@ TEST(TabelIkk, EjaanKeputusanSelaluDitemukan) {
 
 // Through "berkas.baru" as the new-project dialog sends it: the decree's
 // spelling is stored as the table writes it, with province and index; a
-// place without a published index says what is missing.
+// place outside the table (the capital's authority area is no regency or
+// city) says what is missing until an index is typed.
 TEST(TabelIkk, BerkasBaruDenganEjaanKeputusan) {
   uji::FolderSementara folder;
   auto k = uji::keadaan("ck", folder.path());
@@ -192,15 +199,84 @@ TEST(TabelIkk, BerkasBaruDenganEjaanKeputusan) {
   EXPECT_EQ(s["proyek"]["provinsi"], "Jambi");
   EXPECT_EQ(s["ikk_efektif"], 87.83);
   EXPECT_EQ(s["peringatan"], json::array());
-  s = uji::panggil(*k, "berkas.baru", {{"nama", "RKB SD Negeri 060843 Medan"}, {"lokasi", "Kota Medan"}, {"contoh", "rkb"},
-                                       {"paksa", true}});
-  ASSERT_TRUE(s["peringatan"].is_array()) << s.dump();
+  const json ikn = {{"nama", "Gedung Kantor Otorita"}, {"lokasi", "Ibu Kota Nusantara"}, {"contoh", "rkb"}, {"paksa", true}};
+  s = uji::panggil(*k, "berkas.baru", ikn);
+  EXPECT_EQ(s["proyek"]["provinsi"], "");
+  ASSERT_TRUE(s["peringatan"].is_array() && s["peringatan"].size() == 1) << s.dump();
   const std::string p = s["peringatan"][0];
-  EXPECT_EQ(p.rfind("IKK Kota Medan belum terbit di tabel IKK BPS, jadi harga acuan belum dihitung (", 0), 0u) << p;
+  EXPECT_EQ(p.rfind("Ibu Kota Nusantara tidak ada di tabel IKK dan IKK proyek belum diisi, jadi harga acuan belum "
+                    "dihitung (", 0), 0u) << p;
   EXPECT_NE(p.find(" harga dasar masih 0). Isi IKK proyek di Data proyek"), std::string::npos) << p;
-  s = uji::panggil(*k, "berkas.baru", {{"nama", "RKB SD Negeri 060843 Medan"}, {"lokasi", "Kota Medan"}, {"ikk", 104.5},
-                                       {"paksa", true}});
+  json diketik = ikn;
+  diketik["ikk"] = 104.5;
+  s = uji::panggil(*k, "berkas.baru", diketik);
   EXPECT_EQ(s["peringatan"], json::array());
+  EXPECT_EQ(s["ikk_efektif"], 104.5);
+}
+
+// A new project in Kota Medan opens priced: the table's index (BPS 2025,
+// 93,52) scales the reference price, with no notice of a missing index; the
+// water-resources list is carried from its Kota Bandung basis the same way.
+TEST(TabelIkk, ProyekBaruDiKotaMedanBerhargaAcuan) {
+  uji::FolderSementara folder;
+  auto k = uji::keadaan("ck", folder.path());
+  json s = uji::panggil(*k, "berkas.baru", {{"nama", "Pembangunan Ruang Kelas Baru SD Negeri 060843 Medan"},
+                                           {"lokasi", "Kota Medan"}, {"contoh", "rkb"}, {"paksa", true}});
+  EXPECT_EQ(s["proyek"]["provinsi"], "Sumatera Utara");
+  EXPECT_EQ(s["ikk_efektif"], 93.52);
+  EXPECT_EQ(s["peringatan"], json::array());
+
+  const auto& acuan = muat_acuan_ck().acuan;
+  auto baris = std::find_if(acuan.begin(), acuan.end(), [](const BarisAcuan& b) { return b.nama == "Pekerja" && b.satuan == "OH"; });
+  ASSERT_NE(baris, acuan.end());
+  const json harga = uji::panggil(*k, "harga.daftar")["harga"];
+  auto pekerja = std::find_if(harga.begin(), harga.end(), [](const json& h) { return h["kode"] == "L.01"; });
+  ASSERT_NE(pekerja, harga.end()) << harga.dump();
+  EXPECT_EQ((*pekerja)["harga"], std::round(baris->harga * 93.52 / 100 / 100) * 100) << baris->harga;
+  EXPECT_EQ((*pekerja)["sumber"], "Harga acuan × IKK Kota Medan (93,52) ÷ 100");
+  EXPECT_EQ((*pekerja)["otomatis"], true);
+
+  // 150000 × 93.52 ÷ 119.75 = 117,144.05
+  auto sda = harga_acuan_lokasi(KepalaProyek{"p", "sda", "Kota Medan", std::nullopt}, "L.01", "Pekerja", "OH");
+  ASSERT_TRUE(sda);
+  EXPECT_EQ(sda->harga, 117100);
+  EXPECT_EQ(sda->sumber, "Harga contoh Lampiran IV A.4 (L.01 Kota Bandung hlm. 1812) × IKK Kota Medan (93,52) ÷ IKK "
+                         "Kota Bandung (119,75)");
+}
+
+// A place the table lists without an index is never priced from a number it
+// does not have: without a typed index no field has a reference price and the
+// project is told what is missing; a typed index is what the price and its
+// source text use.
+TEST(TabelIkk, LokasiTanpaIkkMemakaiIkkDiisiSendiri) {
+  const AcuanUji& a = uji_acuan();
+  SumberAcuan s = a.sumber();
+  s.acuan_ck = [&a]() -> const AcuanHarga& { return a.ck_tempat_tanpa_ikk; };
+  const auto& tabel = a.ck_tempat_tanpa_ikk.ikk;
+  EXPECT_FALSE(cari_ikk(tabel, "Kota Sabang"));
+  EXPECT_EQ(provinsi_dari_lokasi(tabel, "Kota Sabang"), "Aceh");
+  for (const char* sektor : {"ck", "bm", "sda"}) {
+    EXPECT_FALSE(ikk_efektif(kepala(sektor, "Kota Sabang", std::nullopt), s)) << sektor;
+    EXPECT_FALSE(harga_acuan_lokasi(kepala(sektor, "Kota Sabang", std::nullopt), "L.01", "Pekerja", "OH", s)) << sektor;
+  }
+  auto h = harga_acuan_lokasi(kepala("ck", "Kota Sabang", 104.5), "L.01", "Pekerja", "OH", s);
+  ASSERT_TRUE(h);
+  EXPECT_EQ(h->harga, 146300);
+  EXPECT_EQ(h->sumber, "Harga acuan × IKK Kota Sabang (104,5) ÷ 100");
+
+  Db db = uji::db_memori();
+  ASSERT_FALSE(siapkan_skema(db));
+  uji::exec(db,
+            "INSERT INTO proyek(id, nama, sektor, lokasi, dibuat, diubah) VALUES ('p1', 'Gedung', 'ck', 'Kota Sabang', '0', '0');"
+            "INSERT INTO harga(proyek_id, kode, nama, satuan, jenis, harga, otomatis, sumber, diubah) VALUES "
+            "('p1', 'L.01', 'Pekerja', 'OH', 'A', 0, 0, '', '0'), ('p1', 'M.01', 'Semen Portland', 'kg', 'B', 1500, 0, '', '0')");
+  auto pesan = pesan_tanpa_ikk(db, kepala("ck", "Kota Sabang", std::nullopt), s);
+  ASSERT_TRUE(pesan.ok()) << pesan.pesan();
+  EXPECT_EQ(*pesan, "IKK Kota Sabang belum terbit di tabel IKK BPS, jadi harga acuan belum dihitung (1 harga dasar masih "
+                    "0). Isi IKK proyek di Data proyek, lalu harga acuan dihitung ulang.");
+  pesan = pesan_tanpa_ikk(db, kepala("ck", "Kota Sabang", 104.5), s);
+  ASSERT_TRUE(pesan.ok()) << pesan.pesan();
+  EXPECT_FALSE(*pesan);
 }
 
 TEST(LokasiDaftar, UrutanTabelDanIkkTakHingga) {

@@ -71,9 +71,15 @@ TEST_F(BahanLokasiSda, DaftarMenyaringSatuanBahanDanAlat) {
   json d = ok("sda.bahanlokasi_daftar");
   std::vector<std::string> bahan, alat;
   for (const json& b : d["bahan"]) bahan.push_back(b["kode"]);
-  for (const json& a : d["alat"]) alat.push_back(a["kode"]);
+  // The project's own equipment first; the library's, priced at the place
+  // (Kabupaten Tangerang has an index), follows marked as such.
+  std::size_t dari_pustaka = 0;
+  for (const json& a : d["alat"])
+    if (a.value("dari_pustaka", false)) ++dari_pustaka;
+    else alat.push_back(a["kode"]);
   EXPECT_EQ(bahan, (std::vector<std::string>{"M.10.e", "M.11", "M.12"}));
   EXPECT_EQ(alat, (std::vector<std::string>{"E.13.c", "E.15.e", "E.30"}));
+  EXPECT_GT(dari_pustaka, 0u);
   ASSERT_EQ(d["isian"].size(), 15u);
   EXPECT_EQ(d["isian"][0], json::array({"q", "Harga bahan di sumber/quarry (Rp per m³)", nullptr}));
   EXPECT_EQ(d["isian"][14][2], 0.0);
