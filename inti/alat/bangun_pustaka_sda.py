@@ -823,6 +823,12 @@ def sen(x):
     return bulat_setengah(round(x * 100, 6)) / 100
 
 
+def jumlah_baris(koef, harga):
+    """A line as the program prices it: the coefficient as shown (six
+    decimals) times the price, to the sen."""
+    return sen(bulat_setengah(koef * 1e6) / 1e6 * harga)
+
+
 def rupiah(x):
     bulat_, pecahan = f"{x:,.2f}".split(".")
     return bulat_.replace(",", ".") + "," + pecahan
@@ -868,7 +874,7 @@ def tinjau_harga(pustaka, harga, per_kode, sd):
         if not a[0].startswith("A.") or not tabel:
             continue
         komp = komponen_terkoreksi(p, a, koreksi)
-        d_acuan = round(sum(sen(k[1] * acuan.get(p["sd"][k[0]][0], 0)) for k in komp), 2)
+        d_acuan = round(sum(jumlah_baris(k[1], acuan.get(p["sd"][k[0]][0], 0)) for k in komp), 2)
         # A code printed several times with other tables: the nearest table.
         baris = min(tabel, key=lambda t: abs(sum(b["jumlah"] for _, b in t) - d_acuan))
         d_cetak = round(sum(b["jumlah"] for _, b in baris), 2)

@@ -15,6 +15,7 @@
 #include "laporan/buku_uji.h"
 #include "laporan/excel_taut.h"
 #include "rab/rab.h"
+#include "rab/rab.h"
 #include "rab/rincian.h"
 #include "sesi/operasi.h"
 
@@ -175,7 +176,8 @@ json data_banyak_analisa() {
     keb1 += 0.5 * volume;
     if (i < N - 1) keb2 += 0.25 * volume;
   }
-  const double ppn = sub * ppn_persen / 100, total = sub + ppn;
+  // The VAT as the engine gives it: whole rupiah.
+  const double ppn = bulat_rupiah(sub * ppn_persen / 100), total = sub + ppn;
   return {{"proyek", {{"nama", "Talud Sungai Code"}, {"lokasi", "Kota Yogyakarta"}, {"oh", oh}, {"rhs", 0}}},
           {"rab",
            {{"bagian", {{{"no", "I"}, {"nama", "PEKERJAAN PASANGAN"}, {"jumlah", sub}, {"item", item}}}},

@@ -12,6 +12,7 @@
 #include "berkas/lembar.h"
 #include "pustaka/harga_acuan.h"
 #include "pustaka/pustaka.h"
+#include "rab/rab.h"
 
 using namespace inti;
 
@@ -44,7 +45,6 @@ std::vector<std::map<std::string, std::string>> baca_tinjauan() {
   return hasil;
 }
 
-double sen(double x) { return std::round(x * 100) / 100; }
 
 // D of a library analysis as a project at Kota Bandung prices it: each line
 // coefficient × reference price rounded to the sen, summed.
@@ -54,7 +54,7 @@ double d_kota_bandung(const Pustaka& p, const AhspPustaka& a) {
   for (const auto& k : a.komponen) {
     const SumberDaya& sd = p.sd[k.sd];
     const auto h = harga_acuan_lokasi(kepala, sd.kode, sd.nama, sd.satuan);
-    d += sen(k.koef * (h ? h->harga : 0));
+    d += jumlah_komponen(k.koef, h ? h->harga : 0);
   }
   return d;
 }

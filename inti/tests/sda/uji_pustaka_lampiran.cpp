@@ -213,11 +213,6 @@ const std::pair<const char*, const char*> BEDA_DASAR[] = {
     {"E.54.c", "acuan gedung tanpa harga stamper double drum 550 kg"},
     // Annex IV prints the mixer with a feeder; the building analyses' mixer has none.
     {"E.29.c", "harga Lampiran IV untuk molen 0,35 m3 dengan feeder; acuan gedung tanpa harga molen"},
-    {"CK.M.01", "A.4 Lampiran IV tidak mencetak harga baja tulangan"},
-    {"CK.M.02", "A.4 Lampiran IV tidak mencetak harga baja tulangan"},
-    {"CK.M.03", "A.4 Lampiran IV tidak mencetak harga kawat beton"},
-    {"CK.E.01", "A.4 Lampiran IV tidak mencetak sewa bar cutter"},
-    {"CK.E.02", "A.4 Lampiran IV tidak mencetak sewa bar bender"},
 };
 
 // The listed reason a row holds, or null.
