@@ -251,7 +251,11 @@ class DaftarHarga:
         for kode, bs in self.baris.items():
             skor = [(sum(self.nama_h.get((self.kelas[kode], kunci_nama(b["name"])), {}).get(kode, 0) for _ in [0]), -i)
                     for i, b in enumerate(bs)]
-            self.nama[kode] = rapikan(bs[-max(skor)[1]]["name"])
+            b = bs[-max(skor)[1]]
+            self.nama[kode] = rapikan(b["name"])
+            # Cite the row whose name is shown, where it carries the code's price.
+            if self.sumber.get(kode) and harga_sama(b["price"], self.harga[kode]):
+                self.sumber[kode] = b["sourceRow"]
 
     def satuan_kosong(self, komponen):
         """A unit the list leaves blank, from the analyses that use the code."""

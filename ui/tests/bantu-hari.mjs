@@ -214,7 +214,7 @@ export async function jadwalKontrak(page, ctx) {
   await bukaDariPita(page, "p5", "jadwal");
   await page.waitForSelector("#layar[data-layar=jadwal] #jdHitung");
   await page.click("#jdHitung");
-  const toastHitung = /^Jadwal dihitung: .* hari kerja ≈ (\d+) minggu\.$/;
+  const toastHitung = /^Jadwal dihitung: .* hari kerja ≈ (\d+) minggu(?:, melewati waktu kontrak \d+ minggu \(.* hari kerja lebih\))?\.$/;
   // A template's own start dates make the screen ask before replacing them.
   await page.waitForFunction(
     () => document.querySelector(".modal .btn.utama") || window.__toast.some((t) => t.startsWith("Jadwal dihitung:")),

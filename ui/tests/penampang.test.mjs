@@ -268,7 +268,8 @@ describe('Penampang & STA', () => {
       pesan,
       `Dikirim ke RAB: galian ${a2(h.galian)} m³ (${nGalian} ruas STA), timbunan ${a2(h.timbunan)} m³ (${nTimbunan} ruas STA). Rincian di Back-up volume pekerjaan itu.`,
     );
-    assert.equal(await page.textContent('[data-aksi=kirim]'), 'Kirim ulang ke RAB');
+    // The screen may redraw once more for the send's own answer: wait for it, not for the clock.
+    await page.waitForFunction(() => document.querySelector('[data-aksi=kirim]')?.textContent === 'Kirim ulang ke RAB');
     assert.equal(await page.textContent('#ppStatusGalian'), 'sudah dikirim');
     const dikirim = await ruasKini();
     assert.equal(dikirim.item_galian, galianBiasa.id);
