@@ -211,8 +211,10 @@ describe('layar harga dasar', () => {
     await page.selectOption('.modal [data-peran="baris-ssh"]', '7');
     await page.click('.modal:has([data-peran="baris-ssh"]) .modal-kaki .btn.utama');
     await page.waitForSelector('.modal [data-peran="baris-ssh"]', { state: 'detached' });
-    assert.equal(await barisSsh('M.4').locator('select option:checked').textContent(),
-      'Batu pecah mesin 2/3 · M3 · Rp 310.000 ⚠ satuan beda · dipilih sendiri');
+    // The row shows the pick once the engine has valued it: wait for that answer.
+    const dipilih = 'Batu pecah mesin 2/3 · M3 · Rp 310.000 ⚠ satuan beda · dipilih sendiri';
+    await barisSsh('M.4').locator('select option:checked', { hasText: dipilih }).waitFor({ state: 'attached' });
+    assert.equal(await barisSsh('M.4').locator('select option:checked').textContent(), dipilih);
     assert.equal(await barisSsh('M.4').locator('.imp-setuju').isVisible(), true);
     await barisSsh('M.4').locator('select').selectOption('');
 

@@ -229,9 +229,13 @@ describe('jadwal melewati kontrak', () => {
     assert.equal(jawab.minggu, polos.minggu);
     assert.equal(jawab.lewat_kontrak.minggu_kontrak, kontrak);
     assert.ok(jawab.lewat_kontrak.calon_regu > 0);
-    const pesan = await page.textContent('#jdPesan');
-    assert.ok(pesan.includes(`Jadwal hasil hitungan ${polos.minggu} minggu, lebih panjang dari waktu kontrak ${kontrak} minggu`), pesan);
-    assert.ok(pesan.includes(`(kini ${jawab.lewat_kontrak.calon_regu} pekerjaan kritis bisa diberi regu), paling banyak ${jawab.lewat_kontrak.maks_regu} regu per pekerjaan`), pesan);
+    // The toast comes before the screen redraws with the computation's answer: wait for the notice.
+    const harap = [
+      `Jadwal hasil hitungan ${polos.minggu} minggu, lebih panjang dari waktu kontrak ${kontrak} minggu`,
+      `(kini ${jawab.lewat_kontrak.calon_regu} pekerjaan kritis bisa diberi regu), paling banyak ${jawab.lewat_kontrak.maks_regu} regu per pekerjaan`,
+    ];
+    await page.waitForFunction((h) => h.every((t) => document.querySelector('#jdPesan')?.textContent.includes(t)), harap)
+      .catch(async () => assert.fail(`pemberitahuan jadwal tanpa ${harap.join(' / ')}: ${await page.textContent('#jdPesan')}`));
     // The status bar names the weeks and leads to the schedule.
     const status = page.locator('#status button[data-go=jadwal]');
     await status.waitFor();
