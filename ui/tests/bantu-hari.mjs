@@ -411,7 +411,7 @@ export async function langkahEdisi(page, ctx) {
 // runs under the lock every screen test's conversion takes (bantu-lo.mjs), and
 // once more with a fresh profile when it fails.
 const SKRIP_PERIKSA = `
-import json, os, shutil, subprocess, sys, tempfile
+import json, os, shutil, sys, tempfile
 sys.path.insert(0, sys.argv[1])
 import periksa_buku as p
 kunci = sys.argv[2]
@@ -425,18 +425,9 @@ with tempfile.TemporaryDirectory(prefix="poltevra-hari-buku-") as tmp:
     kontrol = p.buat_kontrol(buku[0], os.path.join(tmp, "kontrol_cache_salah.xlsx"))
     ods = os.path.join(tmp, "ods")
     masuk = buku + ([kontrol] if kontrol else [])
-    for coba in (1, 2):
-        profil = os.path.join(tmp, "profil%d" % coba)
-        os.makedirs(os.path.join(profil, "user"))
-        with open(os.path.join(profil, "user", "registrymodifications.xcu"), "w") as f:
-            f.write(p.PROFIL_HITUNG_ULANG)
-        r = subprocess.run(["flock", kunci, soffice, "--headless", "--norestore", "--nologo",
-                            "-env:UserInstallation=file://" + profil, "--convert-to", "fods", "--outdir", ods] + masuk,
-                           capture_output=True, text=True, timeout=p.BATAS_WAKTU_LO)
-        if r.returncode == 0:
-            break
-        if coba == 2:
-            salah.append("LibreOffice gagal dua kali, tiap kali dengan profil baru (kode %d): %s" % (r.returncode, r.stderr.strip()))
+    r, gagal = p.ke_fods(soffice, masuk, ods, tmp, kunci)
+    if gagal:
+        salah.append(gagal)
     for b in masuk:
         hasil = os.path.join(ods, os.path.splitext(os.path.basename(b))[0] + ".fods")
         if not os.path.exists(hasil):

@@ -83,23 +83,14 @@ async function bacaPdf(page, judul, berkas) {
 // sheet's section and closing rows, the summary's rounded total and the
 // first sheet's texts.
 const SKRIP_BUKU = `
-import json, os, subprocess, sys, tempfile
+import json, os, sys, tempfile
 sys.path.insert(0, sys.argv[1])
 import periksa_buku as p
 buku, soffice, kunci = sys.argv[2], sys.argv[3], sys.argv[4]
 with tempfile.TemporaryDirectory(prefix="poltevra-buku-") as tmp:
-    for coba in (1, 2):
-        profil = os.path.join(tmp, "profil%d" % coba)
-        os.makedirs(os.path.join(profil, "user"))
-        with open(os.path.join(profil, "user", "registrymodifications.xcu"), "w") as f:
-            f.write(p.PROFIL_HITUNG_ULANG)
-        r = subprocess.run(["flock", kunci, soffice, "--headless", "--norestore", "--nologo",
-                            "-env:UserInstallation=file://" + profil, "--convert-to", "fods", "--outdir", tmp, buku],
-                           capture_output=True, text=True, timeout=p.BATAS_WAKTU_LO)
-        if r.returncode == 0:
-            break
-        if coba == 2:
-            sys.exit("LibreOffice gagal dua kali, tiap kali dengan profil baru (kode %d): %s" % (r.returncode, r.stderr.strip()))
+    _, gagal = p.ke_fods(soffice, [buku], tmp, tmp, kunci)
+    if gagal:
+        sys.exit(gagal)
     nilai = p.nilai_ods(os.path.join(tmp, os.path.splitext(os.path.basename(buku))[0] + ".fods"))
 salah = p.beda(p.rumus_tersimpan(buku), nilai)
 def sel(lembar, b, k):

@@ -58,6 +58,26 @@ PROFIL_HITUNG_ULANG = """<?xml version="1.0" encoding="UTF-8"?>
 """
 
 
+def ke_fods(soffice, masuk, keluar, tmp, kunci=None):
+    """Recalculates the workbooks `masuk` in LibreOffice into flat ODS files
+    in `keluar`. With `kunci`, under that lock file (the screen tests share
+    one: soffice runs started together fail); a failed run is tried once more
+    with a fresh profile. The last run's result, and the message when both
+    failed."""
+    for coba in (1, 2):
+        profil = os.path.join(tmp, "profil%d" % coba)
+        os.makedirs(os.path.join(profil, "user"))
+        with open(os.path.join(profil, "user", "registrymodifications.xcu"), "w") as f:
+            f.write(PROFIL_HITUNG_ULANG)
+        r = subprocess.run((["flock", kunci] if kunci else []) +
+                           [soffice, "--headless", "--norestore", "--nologo", "-env:UserInstallation=file://" + profil,
+                            "--convert-to", "fods", "--outdir", keluar] + masuk,
+                           capture_output=True, text=True, timeout=BATAS_WAKTU_LO)
+        if r.returncode == 0:
+            return r, None
+    return r, "LibreOffice gagal dua kali, tiap kali dengan profil baru (kode %d): %s" % (r.returncode, r.stderr.strip())
+
+
 def q(ns, tag):
     return "{%s}%s" % (NS[ns], tag)
 
@@ -399,15 +419,9 @@ def main():
             print("LEWATI: LibreOffice (soffice) tidak terpasang; jalankan alat/siapkan untuk memasang libreoffice-calc")
             return 77
         kontrol = buat_kontrol(buku[0], os.path.join(tmp, "kontrol_cache_salah.xlsx"))
-        profil = os.path.join(tmp, "profil")
-        os.makedirs(os.path.join(profil, "user"))
-        with open(os.path.join(profil, "user", "registrymodifications.xcu"), "w") as f:
-            f.write(PROFIL_HITUNG_ULANG)
         ods = os.path.join(tmp, "ods")
         masuk = buku + ([kontrol] if kontrol else []) + sorted(ubahan)
-        r = subprocess.run([soffice, "--headless", "--norestore", "--nologo",
-                            "-env:UserInstallation=file://" + profil, "--convert-to", "fods", "--outdir", ods] + masuk,
-                           capture_output=True, text=True, timeout=BATAS_WAKTU_LO)
+        r, _ = ke_fods(soffice, masuk, ods, tmp)
         n_rumus = n_grafik_total = 0
         for b in masuk:
             hasil = os.path.join(ods, os.path.splitext(os.path.basename(b))[0] + ".fods")
