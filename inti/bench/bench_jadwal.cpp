@@ -188,6 +188,14 @@ double median(std::vector<double> v) {
   return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
 }
 
+// The answer as the window sends it to the screen: the command and its text,
+// not a copy of the tree (which the screen never pays for).
+std::string jawaban_teks(Keadaan& k, std::string_view nama) {
+  auto h = jalankan_terkunci(k, nama, json::object());
+  if (!h) throw std::runtime_error(std::string(nama) + ": " + h.pesan());
+  return json_ringkas(*h);
+}
+
 // "Sesuaikan" into a contract shorter than the plain schedule, and the first
 // "jadwal" after it (the screen's read once the fit is done), at 2,000 and
 // at 10,000 items measured in one run: the two sizes alternate, so a busy
@@ -197,19 +205,20 @@ double median(std::vector<double> v) {
 void BM_jadwal_tumbuh(benchmark::State& state) {
   struct Ukuran {
     Keadaan* k;
-    std::vector<double> sesuaikan, jadwal, dinding;
+    std::vector<double> sesuaikan, jadwal;
+    int64_t regu = 0;
   };
-  Ukuran ukuran[] = {{&proyek_ukuran(ITEM_KECIL), {}, {}, {}}, {&proyek_ukuran(ITEM_BESAR), {}, {}, {}}};
+  Ukuran ukuran[] = {{&proyek_ukuran(ITEM_KECIL), {}, {}, 0}, {&proyek_ukuran(ITEM_BESAR), {}, {}, 0}};
   for (auto _ : state) {
     double detik = 0;
     for (Ukuran& u : ukuran) {
       bench::wajib(*u.k, "jadwal.hitung", {{"ulang", true}, {"minggu", MINGGU_SESUAIKAN}});
       const auto mulai = std::chrono::steady_clock::now();
       double cpu = cpu_utas_ms();
-      bench::wajib(*u.k, "jadwal.hitung", {{"sesuaikan", true}});
+      u.regu = bench::wajib(*u.k, "jadwal.hitung", {{"sesuaikan", true}})["regu_ditambah"].get<int64_t>();
       u.sesuaikan.push_back(cpu_utas_ms() - cpu);
       cpu = cpu_utas_ms();
-      benchmark::DoNotOptimize(bench::wajib(*u.k, "jadwal", json::object()));
+      benchmark::DoNotOptimize(jawaban_teks(*u.k, "jadwal"));
       u.jadwal.push_back(cpu_utas_ms() - cpu);
       const std::chrono::duration<double> lama = std::chrono::steady_clock::now() - mulai;
       detik += lama.count();
@@ -223,6 +232,9 @@ void BM_jadwal_tumbuh(benchmark::State& state) {
     state.counters[std::string("tumbuh_") + nama] = kecil > 0 ? besar / kecil : 0;
   };
   catat("sesuaikan", &Ukuran::sesuaikan);
+  // How many crews each fit added: the trials a fit runs grow with it.
+  state.counters["regu_2000"] = static_cast<double>(ukuran[0].regu);
+  state.counters["regu_10000"] = static_cast<double>(ukuran[1].regu);
   catat("jadwal", &Ukuran::jadwal);
 }
 BENCHMARK(BM_jadwal_tumbuh)->Iterations(PUTARAN_TUMBUH)->UseManualTime()->Unit(benchmark::kMillisecond);

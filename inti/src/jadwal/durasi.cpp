@@ -246,9 +246,10 @@ void susun_penerus(Jaringan& j) {
     for (size_t k : *j.grup[g]) j.grup_dari[k].push_back(g);
 }
 
-void mundur(std::vector<WaktuTugas>& tugas, const Jaringan& j, double akhir, const std::vector<Cara>& cara) {
+void mundur(std::vector<WaktuTugas>& tugas, const Jaringan& j, double akhir, const std::vector<Cara>& cara,
+            std::vector<BatasGrup>& batas_grup) {
   const size_t n = j.n;
-  std::vector<BatasGrup> batas_grup(j.grup.size());
+  batas_grup.assign(j.grup.size(), BatasGrup{});
   // The bound a successor `u` puts on its predecessor through link `l`, less
   // the predecessor's duration where the link is SS.
   auto batas_dari = [&](size_t u, const TautanTugas& l) {
@@ -328,34 +329,55 @@ Galat galat_lingkaran(const std::vector<TugasJadwal>& tugas, const Jaringan& j) 
   return gagal("Pendahulu membentuk lingkaran (pekerjaan saling menunggu): " + daftar);
 }
 
-// Durations, the forward and the backward pass over a network without cycles.
-// The times start from `awal` where given (the tasks as before any pass),
-// else from the tasks themselves; a method the pass changed is written back.
-void jalankan_pass(std::vector<TugasJadwal>& tugas, const Jaringan& j, const std::vector<TugasJadwal>* awal = nullptr) {
-  std::vector<Cara> cara = j.cara;
-  const size_t n = tugas.size();
-  std::vector<WaktuTugas> w(n);
-  for (size_t i = 0; i < n; ++i) {
-    const TugasJadwal& t = tugas[i];
-    w[i] = waktu_tugas(awal && i < awal->size() ? (*awal)[i] : t);
-    w[i].durasi = durasi_awal(t, cara[i]);
-    w[i].mulai_min = t.mulai_min;
-  }
-  std::vector<WaktuGrup> waktu_grup(j.grup.size());
-  maju(w, j, waktu_grup, cara);
+// The forward and the backward pass over compact arrays: `w` starts from
+// `awal` (the times before any pass) with the durations `durasi`; `cara` from
+// the network's. Answers the project's end; the buffers are the caller's, so
+// repeated passes allocate nothing.
+double lintas(const Jaringan& j, const std::vector<WaktuTugas>& awal, const std::vector<double>& durasi,
+              std::vector<WaktuTugas>& w, std::vector<Cara>& cara, std::vector<WaktuGrup>& grup,
+              std::vector<BatasGrup>& batas) {
+  const size_t n = j.n;
+  cara = j.cara;
+  w = awal;
+  for (size_t i = 0; i < n; ++i) w[i].durasi = durasi[i];
+  grup.assign(j.grup.size(), WaktuGrup{});
+  maju(w, j, grup, cara);
   // The project end as hari_proyek has it.
   double akhir = 0;
   for (size_t i = 0; i < n; ++i)
     if (cara[i] != Cara::sepanjang) akhir = lebih_besar(akhir, w[i].ef);
-  mundur(w, j, akhir, cara);
+  mundur(w, j, akhir, cara, batas);
+  for (size_t i = 0; i < n; ++i) {
+    if (cara[i] != Cara::sepanjang) continue;
+    WaktuTugas& x = w[i];
+    x.es = 0;
+    x.ls = 0;
+    x.durasi = x.ef = x.lf = std::max(1.0, akhir);
+  }
+  return akhir;
+}
+
+// Durations, the forward and the backward pass over a network without cycles.
+// The times start from `awal` where given (the tasks as before any pass),
+// else from the tasks themselves; a method the pass changed is written back.
+void jalankan_pass(std::vector<TugasJadwal>& tugas, const Jaringan& j, const std::vector<TugasJadwal>* awal = nullptr) {
+  const size_t n = tugas.size();
+  std::vector<WaktuTugas> mula(n);
+  std::vector<double> durasi(n);
+  for (size_t i = 0; i < n; ++i) {
+    const TugasJadwal& t = tugas[i];
+    mula[i] = waktu_tugas(awal && i < awal->size() ? (*awal)[i] : t);
+    mula[i].mulai_min = t.mulai_min;
+    durasi[i] = durasi_awal(t, j.cara[i]);
+  }
+  std::vector<WaktuTugas> w;
+  std::vector<Cara> cara;
+  std::vector<WaktuGrup> grup;
+  std::vector<BatasGrup> batas;
+  lintas(j, mula, durasi, w, cara, grup, batas);
   for (size_t i = 0; i < n; ++i) {
     TugasJadwal& t = tugas[i];
-    WaktuTugas& x = w[i];
-    if (cara[i] == Cara::sepanjang) {
-      x.es = 0;
-      x.ls = 0;
-      x.durasi = x.ef = x.lf = std::max(1.0, akhir);
-    }
+    const WaktuTugas& x = w[i];
     pasang_waktu(t, x);
     t.durasi = x.durasi;
     if (j.cara[i] != Cara::ikut) continue;
@@ -407,6 +429,47 @@ Hasil<JaringanSiap> siapkan_jaringan(std::vector<TugasJadwal>& tugas, const std:
 void jadwalkan_ulang(std::vector<TugasJadwal>& tugas, const std::vector<TugasJadwal>& awal, const JaringanJadwal& j) {
   jalankan_pass(tugas, j, &awal);
 }
+
+struct UlangRegu {
+  JaringanSiap j;
+  std::vector<WaktuTugas> awal;
+  std::vector<double> durasi;
+  std::vector<WaktuTugas> w;
+  std::vector<Cara> cara;
+  std::vector<WaktuGrup> grup;
+  std::vector<BatasGrup> batas;
+  std::vector<WaktuHasil> hasil;
+};
+
+std::shared_ptr<UlangRegu> siapkan_ulang_regu(const std::vector<TugasJadwal>& tugas,
+                                              const std::vector<TugasJadwal>& awal, JaringanSiap j) {
+  auto u = std::make_shared<UlangRegu>();
+  const size_t n = tugas.size();
+  u->awal.resize(n);
+  u->durasi.resize(n);
+  u->hasil.resize(n);
+  for (size_t i = 0; i < n; ++i) {
+    u->awal[i] = waktu_tugas(i < awal.size() ? awal[i] : tugas[i]);
+    u->awal[i].mulai_min = tugas[i].mulai_min;
+    u->durasi[i] = durasi_awal(tugas[i], j->cara[i]);
+  }
+  u->j = std::move(j);
+  return u;
+}
+
+void ganti_regu(UlangRegu& u, size_t i, const TugasJadwal& t) { u.durasi[i] = durasi_awal(t, u.j->cara[i]); }
+
+double jalankan_ulang_regu(UlangRegu& u) {
+  const Jaringan& j = *u.j;
+  const double akhir = lintas(j, u.awal, u.durasi, u.w, u.cara, u.grup, u.batas);
+  for (size_t i = 0; i < j.n; ++i) {
+    const WaktuTugas& x = u.w[i];
+    u.hasil[i] = {x.es, x.durasi, x.kritis, j.cara[i] == Cara::hitung, u.cara[i] == Cara::sepanjang};
+  }
+  return akhir;
+}
+
+const std::vector<WaktuHasil>& hasil_ulang_regu(const UlangRegu& u) { return u.hasil; }
 
 double regu_tugas(const json& atur, double regu_bawaan) {
   return std::min(atur_regu(atur).value_or(regu_bawaan), REGU_MAKS);

@@ -124,6 +124,23 @@ Hasil<JaringanSiap> siapkan_jaringan(std::vector<TugasJadwal>& tugas, const std:
 // durations, methods and critical flags; the default links already handed to
 // the tasks stay as they are.
 void jadwalkan_ulang(std::vector<TugasJadwal>& tugas, const std::vector<TugasJadwal>& awal, const JaringanJadwal& j);
+// Passes in which only crews change, over arrays read from the tasks once:
+// a fit runs hundreds of passes over thousands of tasks, and reading the
+// large task records at each pass cost more than the pass itself.
+struct WaktuHasil {
+  double es = 0, durasi = 0;
+  bool kritis = false;
+  bool dihitung = false;   // duration from labour and crews ("hitung")
+  bool sepanjang = false;  // spans the project after the pass
+};
+struct UlangRegu;
+std::shared_ptr<UlangRegu> siapkan_ulang_regu(const std::vector<TugasJadwal>& tugas,
+                                              const std::vector<TugasJadwal>& awal, JaringanSiap j);
+// Task `i` now has the crews of `t`.
+void ganti_regu(UlangRegu& u, size_t i, const TugasJadwal& t);
+// The pass as jadwalkan_ulang would run it; answers hari_proyek of its result.
+double jalankan_ulang_regu(UlangRegu& u);
+const std::vector<WaktuHasil>& hasil_ulang_regu(const UlangRegu& u);
 // The crews of a task from its settings, the default where none count.
 double regu_tugas(const json& atur, double regu_bawaan);
 

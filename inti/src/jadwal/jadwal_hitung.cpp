@@ -140,19 +140,40 @@ struct HasilSesuai {
   JadwalTerapan terapan;  // the schedule as last applied
 };
 
-// The peak of persons per day of the weekly labour were the weeks of `tugas`
-// written onto the items; the items are written once, after the last trial.
-Hasil<double> puncak_dengan(BebanTenaga& beban, const std::vector<TugasJadwal>& tugas, double hari_kerja,
+// The peak of persons per day of the weekly labour were the weeks of the
+// trial written onto the items; the items are written once, after the last trial.
+Hasil<double> puncak_dengan(BebanTenaga& beban, const std::vector<WaktuHasil>& waktu, double hari_kerja,
                             const KalenderKerja* k) {
   std::vector<std::pair<int64_t, int64_t>> minggu;
-  minggu.reserve(tugas.size());
-  for (const TugasJadwal& t : tugas) minggu.push_back(rentang_minggu(t.es, t.durasi, hari_kerja, k));
+  minggu.reserve(waktu.size());
+  for (const WaktuHasil& t : waktu) minggu.push_back(rentang_minggu(t.es, t.durasi, hari_kerja, k));
   return puncak_beban_tenaga(beban, minggu);
 }
 
+// The task a trial gives one more crew: the longest critical task computed
+// from its crews that can still take one (the first in list order among
+// equals). `ada_calon` says whether any such task exists before the most
+// crews are counted.
+struct PilihanRegu {
+  std::optional<size_t> indeks;
+  bool ada_calon = false;
+};
+PilihanRegu pilih_tugas_regu(const std::vector<WaktuHasil>& waktu, const std::vector<TugasJadwal>& tugas,
+                             const std::vector<bool>& ditolak, double maks) {
+  PilihanRegu p;
+  for (size_t i = 0; i < waktu.size(); ++i) {
+    const WaktuHasil& w = waktu[i];
+    if (!w.kritis || !w.dihitung || w.sepanjang || !(w.durasi > 1) || ditolak[i]) continue;
+    p.ada_calon = true;
+    if (tugas[i].regu + 1 > maks + EPS_JADWAL) continue;
+    if (!p.indeks || w.durasi > waktu[*p.indeks].durasi) p.indeks = i;
+  }
+  return p;
+}
+
 // The project is read once: each trial changes the crews of one task and
-// re-runs only the pass over the tasks already built. The settings and the
-// applied schedule are stored once, after the last trial.
+// re-runs only the pass, over compact arrays of the tasks already built. The
+// settings and the applied schedule are stored once, after the last trial.
 Hasil<HasilSesuai> sesuaikan_regu(const Db& db, const std::string& pid, json& rinci) {
   auto waktu = baca_waktu_minggu(db, pid);
   if (!waktu) return waktu.galat();
@@ -171,63 +192,67 @@ Hasil<HasilSesuai> sesuaikan_regu(const Db& db, const std::string& pid, json& ri
   const double target = hari_kontrak(k, static_cast<double>(**waktu), *hk);
   auto terapan = terapkan_jadwal(db, pid, rinci);
   if (!terapan) return terapan.galat();
-  // Built from the record as just applied, as every later computation reads it.
-  auto rinci_tersimpan = baca_jadwal_rinci_bersama(db);
-  if (!rinci_tersimpan) return rinci_tersimpan.galat();
-  auto dasar = muat_tugas(db, pid, std::move(*rinci_tersimpan));
-  if (!dasar) return dasar.galat();
   std::vector<TugasJadwal>& tugas = terapan->tugas;
-  std::unordered_map<std::string, size_t> letak;
-  for (size_t i = 0; i < tugas.size(); ++i) letak.emplace(tugas[i].id, i);
+  double hari = hari_proyek(tugas);
+  // Nothing to fit: the network is not built.
+  std::shared_ptr<UlangRegu> ulang;
+  auto siapkan = [&]() -> HasilKosong {
+    // Built from the record as just applied, as every later computation reads it.
+    auto rinci_tersimpan = baca_jadwal_rinci_bersama(db);
+    if (!rinci_tersimpan) return rinci_tersimpan.galat();
+    auto dasar = muat_tugas(db, pid, std::move(*rinci_tersimpan));
+    if (!dasar) return dasar.galat();
+    // Crews change no link: the network is built once.
+    auto j = siapkan_jaringan(tugas, dasar->tugas);
+    if (!j) return j.galat();
+    ulang = siapkan_ulang_regu(tugas, dasar->tugas, std::move(*j));
+    hari = jalankan_ulang_regu(*ulang);
+    return berhasil();
+  };
+  if (hari > target + EPS_JADWAL)
+    if (auto h = siapkan(); !h) return h.galat();
 
   // The labour rows, read at the first trial that counts the peak.
   std::shared_ptr<BebanTenaga> beban;
-  // Crews change no link: the network is built at the first trial and kept.
-  JaringanSiap jaringan;
-  auto jadwalkan = [&]() -> HasilKosong {
-    if (!jaringan) {
-      auto j = siapkan_jaringan(tugas, dasar->tugas);
-      if (!j) return j.galat();
-      jaringan = std::move(*j);
-    }
-    jadwalkan_ulang(tugas, dasar->tugas, *jaringan);
-    return berhasil();
+  auto ganti = [&](size_t i, double regu) {
+    tugas[i].regu = regu;
+    ganti_regu(*ulang, i, tugas[i]);
+    hari = jalankan_ulang_regu(*ulang);
   };
 
   HasilSesuai hasil;
-  std::set<std::string> ditolak;
+  std::vector<bool> ditolak(tugas.size(), false);
   std::string sebab;
   int percobaan = 0;
-  while (percobaan < PERCOBAAN_REGU_MAKS && hari_proyek(tugas) > target + EPS_JADWAL) {
-    auto calon = calon_tambah_regu(tugas, ditolak);
+  while (percobaan < PERCOBAAN_REGU_MAKS && hari > target + EPS_JADWAL) {
+    const PilihanRegu pilih = pilih_tugas_regu(hasil_ulang_regu(*ulang), tugas, ditolak, *maks);
     ++percobaan;
-    auto pilih = std::find_if(calon.begin(), calon.end(),
-                              [&](const TugasJadwal* t) { return t->regu + 1 <= *maks + EPS_JADWAL; });
-    if (pilih == calon.end()) {
-      sebab = !calon.empty() ? "maks_regu" : !ditolak.empty() ? "batas_orang" : "isi";
+    if (!pilih.indeks) {
+      sebab = pilih.ada_calon ? "maks_regu" : std::find(ditolak.begin(), ditolak.end(), true) != ditolak.end()
+                                                  ? "batas_orang"
+                                                  : "isi";
       break;
     }
-    const std::string id = (*pilih)->id;
-    const double regu = (*pilih)->regu;
-    TugasJadwal& dipilih = tugas[letak.at(id)];
+    const size_t i = *pilih.indeks;
+    const std::string& id = tugas[i].id;
+    const double regu = tugas[i].regu;
     json& item = item_rinci(rinci);
     std::optional<json> lama;
     if (item.contains(id)) lama = item[id];
     json& entri = item[id];
     if (!entri.is_object()) entri = json::object();
     entri["regu"] = regu + 1;
-    dipilih.regu = regu_tugas(entri, *regu_bawaan);
-    if (auto h = jadwalkan(); !h) return h.galat();
+    ganti(i, regu_tugas(entri, *regu_bawaan));
     if (*batas) {
       if (!beban) {
-        std::vector<std::string> item;
-        item.reserve(tugas.size());
-        for (const TugasJadwal& t : tugas) item.push_back(t.id);
-        auto b = baca_beban_tenaga(db, pid, item);
+        std::vector<std::string> ids;
+        ids.reserve(tugas.size());
+        for (const TugasJadwal& t : tugas) ids.push_back(t.id);
+        auto b = baca_beban_tenaga(db, pid, ids);
         if (!b) return b.galat();
         beban = std::move(*b);
       }
-      auto puncak = puncak_dengan(*beban, tugas, terapan->hari_kerja, k);
+      auto puncak = puncak_dengan(*beban, hasil_ulang_regu(*ulang), terapan->hari_kerja, k);
       if (!puncak) return puncak.galat();
       if (*puncak > **batas + EPS_JADWAL) {
         json& it = item_rinci(rinci);
@@ -235,16 +260,15 @@ Hasil<HasilSesuai> sesuaikan_regu(const Db& db, const std::string& pid, json& ri
           it[id] = *lama;
         else
           it.erase(id);
-        dipilih.regu = regu;
-        if (auto h = jadwalkan(); !h) return h.galat();
-        ditolak.insert(id);
+        ganti(i, regu);
+        ditolak[i] = true;
         continue;
       }
     }
     ++hasil.regu_ditambah;
   }
   // Still too long when the trials ran out: said as such, not as a fit.
-  if (sebab.empty() && hari_proyek(tugas) > target + EPS_JADWAL) sebab = "percobaan";
+  if (sebab.empty() && hari > target + EPS_JADWAL) sebab = "percobaan";
   if (percobaan > 0) {
     terapan = terapkan_jadwal_dari(db, pid, rinci, std::make_shared<const json>(rinci));
     if (!terapan) return terapan.galat();

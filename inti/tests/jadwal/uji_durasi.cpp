@@ -256,6 +256,18 @@ TEST(LintasanKritis, JaringanSiapSamaDenganPassBaru) {
   ASSERT_TRUE(jadwalkan_tugas(siap).ok());
   auto jaringan = siapkan_jaringan(siap, awal);
   ASSERT_TRUE(jaringan.ok()) << jaringan.pesan();
+  // The fit's passes over compact arrays read the same times.
+  auto ulang = siapkan_ulang_regu(siap, awal, *jaringan);
+  auto ringkas = [](const std::vector<WaktuHasil>& w) {
+    std::vector<std::tuple<double, double, bool, bool, bool>> r;
+    for (const WaktuHasil& x : w) r.emplace_back(x.es, x.durasi, x.kritis, x.dihitung, x.sepanjang);
+    return r;
+  };
+  auto dari_tugas = [](const std::vector<TugasJadwal>& ts) {
+    std::vector<std::tuple<double, double, bool, bool, bool>> r;
+    for (const TugasJadwal& t : ts) r.emplace_back(t.es, t.durasi, t.kritis, t.cara == "hitung", t.cara == "sepanjang");
+    return r;
+  };
   const std::pair<size_t, double> regu[] = {{3, 2}, {0, 3}, {6, 2}, {3, 1}, {2, 4}, {4, 0.5}, {6, 5}};
   for (const auto& [i, r] : regu) {
     siap[i].regu = r;
@@ -263,6 +275,9 @@ TEST(LintasanKritis, JaringanSiapSamaDenganPassBaru) {
     std::vector<TugasJadwal> baru = siap;
     ASSERT_TRUE(jadwalkan_ulang(baru, awal).ok());
     EXPECT_EQ(jejak(siap), jejak(baru)) << awal[i].id << " " << r;
+    ganti_regu(*ulang, i, siap[i]);
+    EXPECT_EQ(jalankan_ulang_regu(*ulang), hari_proyek(baru)) << awal[i].id << " " << r;
+    EXPECT_EQ(ringkas(hasil_ulang_regu(*ulang)), dari_tugas(baru)) << awal[i].id << " " << r;
   }
   EXPECT_EQ(siap[1].cara, "sepanjang");
 }
