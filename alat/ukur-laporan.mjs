@@ -15,7 +15,8 @@
 //   node alat/ukur-laporan.mjs --masukan [--beban N] [--ulang 10]
 //
 // With --masukan it measures instead the longest wait of an input while the
-// preview composes, with N busy processes beside the browser (--beban).
+// preview composes, and the longest task of the screen's thread (which bounds
+// the wait of any input), with N busy processes beside the browser (--beban).
 //
 // With two harnesses (two builds of the screens and engine) the runs of both
 // alternate on the same project, to compare a version with its predecessor
@@ -122,6 +123,11 @@ async function tungguMasukan(page) {
     new PerformanceObserver((l) => {
       for (const e of l.getEntries()) if (e.name.startsWith("key")) window.__tunggu.push(e.processingStart - e.startTime);
     }).observe({ type: "event", durationThreshold: 16, buffered: false });
+    // The longest task of the screen's thread bounds the wait of an input
+    // that no key happened to fall on.
+    window.__tugas = [];
+    window.__pengamatTugas = new PerformanceObserver((l) => window.__tugas.push(...l.getEntries().map((e) => e.duration)));
+    window.__pengamatTugas.observe({ type: "longtask", buffered: false });
     window.__utuh = null;
     const t0 = performance.now();
     window.poltevra.buka("laporan").then(() => {
@@ -141,9 +147,12 @@ async function tungguMasukan(page) {
   }
   // Entries of the last inputs arrive a frame later.
   await page.evaluate(() => new Promise((ok) => requestAnimationFrame(() => setTimeout(ok, 50))));
-  const [tunggu, utuh] = await page.evaluate(() => [window.__tunggu, window.__utuh]);
+  const [tunggu, utuh, tugas] = await page.evaluate(() => {
+    window.__pengamatTugas.disconnect();
+    return [window.__tunggu, window.__utuh, window.__tugas];
+  });
   await page.evaluate(() => window.poltevra.buka("rab"));
-  return [Math.max(0, ...tunggu), n, utuh];
+  return [Math.max(0, ...tunggu), n, utuh, Math.max(0, ...tugas)];
 }
 
 // Pages of a PDF as Chromium writes it: one "/Type /Page" object each.
@@ -270,17 +279,20 @@ try {
     try {
       for (let i = 0; i < ulang; i++)
         for (let j = 0; j < pages.length; j++) {
-          const [tunggu, n, utuh] = await tungguMasukan(pages[j]);
-          hasil[j].tunggu ??= [];
-          hasil[j].tunggu.push(tunggu);
+          const [tunggu, n, utuh, tugas] = await tungguMasukan(pages[j]);
+          (hasil[j].tunggu ??= []).push(tunggu);
+          (hasil[j].tugas ??= []).push(tugas);
           console.log(`${path.relative(AKAR, harness[j])} ulangan ${i + 1}: masukan terlama menunggu ${Math.round(tunggu)} ms ` +
-            `(${n} tombol selama penyusunan), pratinjau utuh ${Math.round(utuh)} ms [beban ${os.loadavg()[0].toFixed(1)}, ${bebanProses} proses beban]`);
+            `(${n} tombol selama penyusunan), tugas terpanjang ${Math.round(tugas)} ms, pratinjau utuh ${Math.round(utuh)} ms ` +
+            `[beban ${os.loadavg()[0].toFixed(1)}, ${bebanProses} proses beban]`);
         }
     } finally {
       beban.forEach((b) => b.kill());
     }
     for (let j = 0; j < pages.length; j++)
-      console.log(`${path.relative(AKAR, harness[j])}: masukan terlama menunggu, terburuk ${Math.round(Math.max(...hasil[j].tunggu))} ms, median ${Math.round(median(hasil[j].tunggu))} ms`);
+      console.log(`${path.relative(AKAR, harness[j])}: masukan terlama menunggu, terburuk ${Math.round(Math.max(...hasil[j].tunggu))} ms, ` +
+        `median ${Math.round(median(hasil[j].tunggu))} ms; tugas terpanjang, terburuk ${Math.round(Math.max(...hasil[j].tugas))} ms, ` +
+        `median ${Math.round(median(hasil[j].tugas))} ms`);
   }
   for (let i = 0; i < (tungguSaja ? 0 : ulang); i++) {
     for (let j = 0; j < pages.length; j++) {

@@ -140,9 +140,18 @@ constexpr const char* SKRIP_HARI = R"JS(
     }, 'volume tersimpan');
     const totalTeks = util.rp(sesudah.total);
     await tunggu(() => document.querySelector('#rabTotal')?.textContent.includes(totalTeks), 'total di layar');
+    // The reports screen: its worker reads the print data the window hands it.
+    await window.poltevra.buka('laporan');
+    const pratinjau = await tunggu(() => {
+      const p = document.querySelector('.pratinjau');
+      return p && p.getAttribute('aria-busy') === 'false' && p.querySelector('section.sec') && p;
+    }, 'pratinjau laporan');
+    const laporan = { bagian: pratinjau.querySelectorAll('section.sec').length,
+                      teks: pratinjau.textContent.replace(/\s+/g, ' ') };
+    await window.poltevra.buka('rab');
     const status = await host.panggil('berkas.status');
     lapor({ tahap: 'siap', berkas: status.berkas, kotor: status.kotor, id, volume: cari(sesudah, id).volume,
-            total_sebelum: sebelum.total, rab: sesudah, total_teks: totalTeks });
+            total_sebelum: sebelum.total, rab: sesudah, total_teks: totalTeks, laporan });
     const judul = await tunggu(() => {
       const j = document.querySelector('.modal .modal-judul');
       return j && j.textContent;
@@ -462,6 +471,14 @@ void periksa_hari(const Uji& u, const fs::path& folder, const std::string& berka
   periksa(siap.value("volume", 0.0) == VOLUME_TERSIMPAN, "volume tersimpan: " + siap["volume"].dump());
   periksa(siap.value("total_sebelum", 0.0) == rab_awal.value("total", -1.0), "total awal sama dengan berkas");
   periksa(siap.value("total_sebelum", 0.0) != siap["rab"].value("total", 0.0), "total berubah sesudah volume diketik");
+  // The preview was composed in the window, from the project now open, with the total as typed.
+  const json& laporan = siap["laporan"];
+  const std::string teks = laporan.value("teks", "");
+  periksa(laporan.value("bagian", 0) > 0, "pratinjau laporan tersusun: " + laporan["bagian"].dump());
+  periksa(teks.find("Rumah Dinas Camat Cibeunying") != std::string::npos, "pratinjau menyebut proyek");
+  const std::string angka_total = siap.value("total_teks", "").substr(3);  // "Rp " dropped
+  periksa(!angka_total.empty() && teks.find(angka_total) != std::string::npos,
+          "pratinjau memuat total " + angka_total);
   const json& tanya = u.laporan[1];
   periksa(tanya.value("judul", "") == "Simpan perubahan?", "pertanyaan simpan: " + tanya["judul"].dump());
   periksa(tanya["tombol"] == json({"Batal", "Jangan simpan", "Simpan"}), "tombol pertanyaan: " + tanya["tombol"].dump());
@@ -546,6 +563,7 @@ int main(int argc, char** argv) {
 
   for (json l : u.laporan) {
     if (l.contains("rab")) l["rab"] = "…";  // the whole estimate would bury the rest
+    if (l.contains("laporan")) l["laporan"]["teks"] = "…";
     std::fprintf(stderr, "laporan: %s\n", l.dump().c_str());
   }
   periksa(!u.waktu_habis, "program berakhir sebelum batas waktu");

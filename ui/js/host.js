@@ -18,7 +18,8 @@ function teksPenolakan(e) {
   return String(e);
 }
 
-async function lewatHttp(nama, args) {
+// The answer's text; a refusal is thrown as the engine's message.
+async function teksHttp(nama, args) {
   const r = await fetch('/perintah', {
     method: 'POST',
     headers: { 'Content-Type': 'application/json' },
@@ -26,14 +27,20 @@ async function lewatHttp(nama, args) {
     credentials: 'same-origin',
   });
   const teks = await r.text();
-  let isi;
+  if (!r.ok) throw bacaJson(teks);
+  return teks;
+}
+
+function bacaJson(teks) {
   try {
-    isi = JSON.parse(teks);
+    return JSON.parse(teks);
   } catch {
-    isi = teks;
+    return teks;
   }
-  if (!r.ok) throw isi;
-  return isi;
+}
+
+async function lewatHttp(nama, args) {
+  return bacaJson(await teksHttp(nama, args));
 }
 
 // Runs one operation; gives its answer, or fails with an Error whose message
@@ -49,6 +56,17 @@ export async function panggil(nama, args = {}) {
   try {
     if (desktop) return await lewatJendela(nama, args);
     return await lewatHttp(nama, args);
+  } catch (e) {
+    throw new Error(teksPenolakan(e));
+  }
+}
+
+// The answer as its JSON text, unparsed: a large answer goes whole to a
+// worker, which parses it off the screen's thread.
+export async function panggilTeks(nama, args = {}) {
+  try {
+    if (desktop) return await penangan.perintah.postMessage(JSON.stringify({ nama, args }));
+    return await teksHttp(nama, args);
   } catch (e) {
     throw new Error(teksPenolakan(e));
   }

@@ -8,6 +8,18 @@ export function panggil(nama, args = {}) {
   return host.panggil(nama, args ?? {});
 }
 
+// The answer's JSON text, not parsed (for a worker to parse).
+export function panggilTeks(nama, args = {}) {
+  return host.panggilTeks(nama, args ?? {});
+}
+
+// Whether a worker can reach the engine on its own: over the harness's HTTP
+// any script of the page's origin can; the window's message handlers belong
+// to the page alone.
+export function pekerjaBisaMemanggil() {
+  return !desktop();
+}
+
 // True inside the application window; false in a plain browser (harness).
 export function desktop() {
   return Boolean(typeof host.desktop === "function" ? host.desktop() : host.desktop);

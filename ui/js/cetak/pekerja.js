@@ -1,48 +1,53 @@
-// The composer's worker: builds the sections' markup off the screen's thread,
-// so that a tender document's thousands of rows never hold up input. The
-// print data arrives a part at a time (see kirimData in susun.js) and every
-// section is answered as soon as it is built, with the pictures its
-// placeholders refer to.
+// The composer's worker: reads the print data once and builds the
+// sections' markup off the screen's thread, so that a tender document's
+// thousands of rows never hold up input. The data comes as its JSON text, or
+// is fetched here where a worker can reach the engine (see muatDiPekerja in
+// susun.js); every section is answered as soon as it is built, with the
+// pictures its placeholders refer to.
 import { bagianDokumen, htmlBagian } from "./dokumen.js";
 import { Gambar } from "./bantu.js";
+import { beriGiliran } from "./susun.js";
+import { panggilTeks } from "../jembatan.js";
+
+// What the screen reads of the data itself (its settings panel, titles and
+// the document list); the rest only the composer reads.
+const RINGAN = ["atur", "dokumen_semua", "rks", "tkdn", "banding", "foto", "logo", "logo_instansi", "judul", "proyek"];
 
 let akar = null;
+// The composition under way; a newer one or a cancel ends it at its next section.
+let putaranAktif = 0;
 
-// Where a part goes: the path leads from the root through keys and indices.
-function letakkan(jalur, nilai) {
-  if (!jalur.length) return (akar = nilai);
-  let wadah = akar;
-  for (const k of jalur.slice(0, -1)) wadah = wadah[k];
-  wadah[jalur[jalur.length - 1]] = nilai;
+function muat(teks) {
+  akar = JSON.parse(teks);
+  const ringan = Object.fromEntries(RINGAN.filter((k) => k in akar).map((k) => [k, akar[k]]));
+  self.postMessage({ jenis: "data", ringan });
 }
 
-function ambil(jalur) {
-  let x = akar;
-  for (const k of jalur) x = x[k];
-  return x;
-}
-
-self.onmessage = (e) => {
+self.onmessage = async (e) => {
   const m = e.data;
-  if (m.jenis === "isi") letakkan(m.jalur, m.nilai);
-  else if (m.jenis === "tambah") ambil(m.jalur).push(...m.nilai);
-  else if (m.jenis === "gabung") Object.assign(ambil(m.jalur), m.nilai);
-  else if (m.jenis === "susun") susun();
+  try {
+    if (m.jenis === "teks") muat(m.teks);
+    else if (m.jenis === "ambil") muat(await panggilTeks(m.nama));
+    else if (m.jenis === "batal" && putaranAktif === m.putaran) putaranAktif = 0;
+    else if (m.jenis === "susun") {
+      putaranAktif = m.putaran;
+      await susun({ ...akar, ...m.timpa }, m.putaran);
+    }
+  } catch (galat) {
+    self.postMessage({ jenis: "galat", putaran: m.putaran, pesan: String(galat?.message ?? galat) });
+  }
 };
 
-function susun() {
-  const d = akar;
-  akar = null;
+async function susun(d, putaran) {
   const gambar = new Gambar();
   let dikirim = 0; // pictures are numbered across the document: only the new ones go
-  try {
-    for (const b of bagianDokumen(d, gambar)) {
-      const html = htmlBagian(b);
-      self.postMessage({ jenis: "bagian", html, langkah: b.langkah, dokumen: b.dokumen, gambar: gambar.daftar.slice(dikirim) });
-      dikirim = gambar.daftar.length;
-    }
-    self.postMessage({ jenis: "selesai" });
-  } catch (galat) {
-    self.postMessage({ jenis: "galat", pesan: String(galat?.message ?? galat) });
+  for (const b of bagianDokumen(d, gambar)) {
+    const html = htmlBagian(b);
+    self.postMessage({ jenis: "bagian", putaran, html, langkah: b.langkah, dokumen: b.dokumen, gambar: gambar.daftar.slice(dikirim) });
+    dikirim = gambar.daftar.length;
+    // A cancel or a newer composition is read between sections.
+    await beriGiliran();
+    if (putaranAktif !== putaran) return;
   }
+  self.postMessage({ jenis: "selesai", putaran });
 }

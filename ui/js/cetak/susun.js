@@ -83,93 +83,92 @@ export function beriGiliran() {
 
 // ---------------------------------------------------------------- the worker
 
-// A part of the print data goes to the worker in one message when it holds
-// at most this many values; larger parts are split, keys and rows in order.
-const NILAI_PER_PESAN = 4000;
-
-// The number of values in `x`, counted no further than past `batas`.
-function banyakNilai(x, batas) {
-  let n = 0;
-  const tumpuk = [x];
-  while (tumpuk.length && n <= batas) {
-    const v = tumpuk.pop();
-    n++;
-    if (v && typeof v === "object") for (const k in v) tumpuk.push(v[k]);
-  }
-  return n;
-}
-
-// Sends `nilai` to the worker a part at a time, calling `giliran` between
-// parts: copying the whole print data of a tender in one message would hold
-// the screen as long as building it did.
-async function kirimNilai(kirim, jalur, nilai, giliran) {
-  if (!nilai || typeof nilai !== "object" || banyakNilai(nilai, NILAI_PER_PESAN) <= NILAI_PER_PESAN) {
-    kirim({ jenis: "isi", jalur, nilai });
-    return;
-  }
-  const daftar = Array.isArray(nilai);
-  kirim({ jenis: "isi", jalur, nilai: daftar ? [] : {} });
-  let kumpul = daftar ? [] : {};
-  let n = 0;
-  const kirimKumpul = async () => {
-    if (n) kirim({ jenis: daftar ? "tambah" : "gabung", jalur, nilai: kumpul });
-    kumpul = daftar ? [] : {};
-    n = 0;
-    await giliran();
-  };
-  for (const [k, v] of Object.entries(nilai)) {
-    const m = banyakNilai(v, NILAI_PER_PESAN);
-    if (m > NILAI_PER_PESAN) {
-      await kirimKumpul();
-      if (daftar) kirim({ jenis: "tambah", jalur, nilai: [null] });
-      await kirimNilai(kirim, [...jalur, daftar ? Number(k) : k], v, giliran);
-      continue;
-    }
-    if (n + m > NILAI_PER_PESAN) await kirimKumpul();
-    if (daftar) kumpul.push(v);
-    else kumpul[k] = v;
-    n += m;
-  }
-  await kirimKumpul();
-}
-
-// The document's sections built by a worker, in order, as an async
-// iterable; null when no worker can be started here. `tugas.dibatalkan`
-// ends it at its next section.
-export function bagianDariPekerja(data, tugas, giliran) {
-  let pekerja;
-  try {
-    pekerja = new Worker(new URL("./pekerja.js", import.meta.url), { type: "module" });
-  } catch {
-    return null;
-  }
+// The worker's answers in the order they come, one at a time, to one reader:
+// a newer reader (the print starting while the preview still composes)
+// takes over, and the one waiting before is answered "diganti" so that it
+// ends instead of waiting for ever.
+function kotakPesan(pekerja) {
   const antre = [];
-  let bangun = null;
+  let menunggu = null;
   const terima = (m) => {
-    antre.push(m);
-    bangun?.();
+    if (!menunggu) return void antre.push(m);
+    const ok = menunggu;
+    menunggu = null;
+    ok(m);
   };
   pekerja.onmessage = (e) => terima(e.data);
   pekerja.onerror = (e) => {
     e.preventDefault?.();
     terima({ jenis: "galat", pesan: e.message || "Penyusun dokumen berhenti." });
   };
+  const berikut = () => {
+    if (antre.length) return Promise.resolve(antre.shift());
+    menunggu?.({ jenis: "diganti" });
+    return new Promise((ok) => (menunggu = ok));
+  };
+  return { berikut, terima };
+}
+
+// A composer worker (cetak/pekerja.js); null when none can be started here.
+// It reads the print data once and composes from it as often as asked, for
+// as long as the screen that started it is open (`hentikan` ends it).
+export function pekerjaCetak() {
+  let w;
+  try {
+    w = new Worker(new URL("./pekerja.js", import.meta.url), { type: "module" });
+  } catch {
+    return null;
+  }
+  const { berikut, terima } = kotakPesan(w);
+  // Whoever still waits for an answer is told, so that nothing waits on a
+  // worker that is gone (and holds the preview it was composing).
+  const hentikan = () => {
+    w.terminate();
+    terima({ jenis: "berhenti" });
+  };
+  return { w, berikut, putaran: 0, hentikan };
+}
+
+// Has the worker read the print data, from its JSON text (`sumber.teks`) or
+// straight from the engine (`sumber.nama`, where a worker can call it): a
+// tender's data is megabytes, and reading, parsing or even handing over
+// that text on the screen's thread held input for the longest part of
+// opening the screen. Answers what the screen itself reads of it (its
+// settings and names).
+export async function muatDiPekerja(p, sumber) {
+  p.w.postMessage(sumber.teks !== undefined ? { jenis: "teks", teks: sumber.teks } : { jenis: "ambil", nama: sumber.nama });
+  const m = await p.berikut();
+  if (m.jenis !== "data") throw new Error(m.pesan ?? "Penyusun dokumen berhenti.");
+  return m.ringan;
+}
+
+// The document's sections built by the worker from the data it read, in
+// order, as an async iterable; `timpa` (the screen's settings) is laid over
+// that data. `tugas.dibatalkan` ends it at its next section, and the worker
+// drops the rest: answers of an earlier composition are told apart by
+// their round and passed over.
+export function bagianDariPekerja(p, timpa, tugas) {
   return {
     async *[Symbol.asyncIterator]() {
+      const putaran = ++p.putaran;
+      let selesai = false;
       try {
-        await kirimNilai((m) => pekerja.postMessage(m), [], data, giliran);
-        pekerja.postMessage({ jenis: "susun" });
+        p.w.postMessage({ jenis: "susun", putaran, timpa });
         for (;;) {
           if (tugas.dibatalkan) return;
-          if (!antre.length) await new Promise((ok) => (bangun = ok));
-          bangun = null;
-          const m = antre.shift();
-          if (m.jenis === "selesai") return;
+          const m = await p.berikut();
+          if (tugas.dibatalkan) return;
+          if (m.jenis === "berhenti" || m.jenis === "diganti") throw new Error("Penyusun dokumen berhenti.");
+          if (m.putaran !== undefined && m.putaran !== putaran) continue;
           if (m.jenis === "galat") throw new Error(m.pesan);
+          if (m.jenis === "selesai") {
+            selesai = true;
+            return;
+          }
           yield m;
         }
       } finally {
-        pekerja.terminate();
+        if (!selesai) p.w.postMessage({ jenis: "batal", putaran });
       }
     },
   };

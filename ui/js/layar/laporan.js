@@ -7,7 +7,7 @@ import { $, $$, esc, ikon, toast, dialog, pesanGalat, pct } from "../util.js";
 import * as J from "../jembatan.js";
 import { bagianDokumen, jumlahDipilih, htmlBagian, kelasDokumen, pasangDokumen, modeRks, tanggalHariIni } from "../cetak/dokumen.js";
 import { pasangGambar, gambarSah, Gambar, tempat } from "../cetak/bantu.js";
-import { potongHtml, tuangPotongan, beriGiliran, bagianDariPekerja } from "../cetak/susun.js";
+import { potongHtml, tuangPotongan, beriGiliran, pekerjaCetak, muatDiPekerja, bagianDariPekerja } from "../cetak/susun.js";
 
 const JENIS = [
   ["ee", "Engineer's Estimate (HPP)", "Konsultan perencana, proyek pemerintah"],
@@ -41,7 +41,11 @@ const ZOOM_MIN = 0.3;
 const ZOOM_MAKS = 1.1;
 const JEDA_UKUR_MS = 60;
 
-let keadaan = null; // { app, area, data, revisi, dataPratinjau, susun }
+// `data`: what the screen reads of the print data (settings, names), with
+// the settings as changed here; `pekerja`: the composer's worker holding the
+// whole data for as long as the screen is open (null where no worker
+// starts: `data` is then the whole data).
+let keadaan = null; // { app, area, data, pekerja, revisi, dataPratinjau, susun }
 
 const kertas = (atur) => KERTAS[atur?.kertas] ?? KERTAS.a4;
 
@@ -55,10 +59,33 @@ function terbitkanKertas(atur) {
 
 // ---------------------------------------------------------------- drawing
 
+// The print data, read by the composer's worker where one starts (from the
+// engine itself where it can reach it): the screen's thread never reads or
+// parses the megabytes of a tender's data, only the part it shows.
+async function bacaDataCetak() {
+  const p = pekerjaCetak();
+  try {
+    if (!p) return { data: await J.panggil("cetak.data"), pekerja: null };
+    const sumber = J.pekerjaBisaMemanggil() ? { nama: "cetak.data" } : { teks: await J.panggilTeks("cetak.data") };
+    return { data: await muatDiPekerja(p, sumber), pekerja: p };
+  } catch (e) {
+    p?.hentikan();
+    toast(pesanGalat(e), "err");
+    throw e;
+  }
+}
+
+// The whole print data with the screen's settings over it, for composing
+// on this thread.
+async function dataLengkap(data) {
+  return keadaan?.pekerja ? { ...(await J.panggil("cetak.data")), ...data } : data;
+}
+
 export async function tampil(area, app) {
-  const [data, revisi] = await Promise.all([app.baca("cetak.data"), app.baca("revisi.daftar")]);
+  const [{ data, pekerja }, revisi] = await Promise.all([bacaDataCetak(), app.baca("revisi.daftar")]);
   hentikanSusun();
-  keadaan = { app, area, data, revisi: Array.isArray(revisi) ? revisi : Array.isArray(revisi?.revisi) ? revisi.revisi : [] };
+  keadaan?.pekerja?.hentikan();
+  keadaan = { app, area, data, pekerja, revisi: Array.isArray(revisi) ? revisi : Array.isArray(revisi?.revisi) ? revisi.revisi : [] };
   area.classList.add("laporan");
   area.innerHTML =
     `<div class="lap-kiri">${htmlPengaturan(keadaan)}</div><div class="lap-kanan gulir-x"><div class="pratinjau"></div></div>` +
@@ -92,6 +119,7 @@ function pasangPengamatLebar(area, kanan) {
       clearTimeout(jeda);
       if (keadaan?.area === area) {
         hentikanSusun();
+        keadaan.pekerja?.hentikan();
         keadaan.cetak?.batal();
         keadaan = null;
       }
@@ -133,7 +161,7 @@ async function susunBertahap(wadah, data, tugas, kemajuan, ukuran = new Map(), k
     await beriGiliran();
     mulai = performance.now();
   };
-  for await (const b of sumberBagian(data, tugas, giliran, gambar)) {
+  for await (const b of sumberBagian(data, tugas, giliran)) {
     if (tugas.dibatalkan) return false;
     ukuran.set(b.dokumen, (ukuran.get(b.dokumen) ?? 0) + b.html.length);
     // Past what can be printed at once there is no use composing further.
@@ -160,15 +188,16 @@ async function susunBertahap(wadah, data, tugas, kemajuan, ukuran = new Map(), k
 }
 
 // The sections' markup in order, each with the picture registry its
-// placeholders refer to: built by the worker where one starts, else here, a
-// section per turn. A section the worker cannot build (a drawing made with
-// the page's own elements) and all after it are built here.
-async function* sumberBagian(data, tugas, giliran, gambar) {
-  const pekerja = bagianDariPekerja(data, tugas, giliran);
+// placeholders refer to: built by the screen's worker where it has one,
+// else here, a section per turn. A section the worker cannot build (a
+// drawing made with the page's own elements) and all after it are built here.
+async function* sumberBagian(data, tugas, giliran) {
+  const gambar = new Gambar();
   let tiba = 0;
-  if (pekerja) {
+  const p = keadaan?.pekerja;
+  if (p) {
     try {
-      for await (const m of pekerja) {
+      for await (const m of bagianDariPekerja(p, data, tugas)) {
         tiba += 1;
         gambar.daftar.push(...m.gambar);
         yield { ...m, gambar };
@@ -180,7 +209,7 @@ async function* sumberBagian(data, tugas, giliran, gambar) {
   }
   const sendiri = new Gambar();
   let n = 0;
-  for (const b of bagianDokumen(data, sendiri)) {
+  for (const b of bagianDokumen(await dataLengkap(data), sendiri)) {
     if (n++ < tiba) continue;
     yield { html: htmlBagian(b), langkah: b.langkah, dokumen: b.dokumen, gambar: sendiri };
     await giliran();
@@ -513,11 +542,12 @@ function aturHalaman(data) {
 }
 
 // Fills the print root with the whole document; answers the number of sections.
-export function siapkan(data = keadaan?.data) {
+export async function siapkan(data = keadaan?.data) {
   if (!data) return 0;
+  const lengkap = await dataLengkap(data);
   terbitkanKertas(data.atur);
   aturHalaman(data);
-  return pasangDokumen(akarCetak(), data);
+  return pasangDokumen(akarCetak(), lengkap);
 }
 
 // The preview already holds the sections of this very data: printing moves
