@@ -1,6 +1,6 @@
 #!/usr/bin/env node
 // Measures the reports screen of a 2,000-item building project (20 sections
-// of 100 items, schedule computed) in Debian's Chromium against the loopback
+// of 100 items, schedule computed; --item N for another size) in Debian's Chromium against the loopback
 // harness, as a user gets it:
 //  - opening the screen: until the settings answer (the first frame drawn
 //    after the screen was opened) and until the whole preview is in;
@@ -18,12 +18,18 @@
 // preview composes, and the longest task of the screen's thread (which bounds
 // the wait of any input), with N busy processes beside the browser (--beban).
 //
+// With --cetak-besar [--item 10000] it prints a tender of that many items as
+// an estimator must: the screen says the document is too large to print at
+// once, and each document is printed on its own to PDF; for each it gives
+// the pages, the time and the peak memory of the browser's processes (the
+// largest one and all together), sampled while it prints.
+//
 // With two harnesses (two builds of the screens and engine) the runs of both
 // alternate on the same project, to compare a version with its predecessor
 // on a machine whose speed drifts.
 
 import { spawn } from "node:child_process";
-import { mkdtemp, readFile, rm } from "node:fs/promises";
+import { mkdtemp, readFile, readdir, rm } from "node:fs/promises";
 import os from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
@@ -32,7 +38,6 @@ import { nilaiArgumen, median } from "./bantu-ukur.mjs";
 import { bukaChromium, mesin } from "../ui/tests/bantu.mjs";
 
 const AKAR = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "..");
-const JUMLAH_BAGIAN = 20;
 const ITEM_PER_BAGIAN = 100;
 const MINGGU = 40;
 const DOKUMEN = ["sampul", "pengesahan", "rekap", "rab", "hsp", "ahsp", "harga", "kebutuhan", "jadwal", "boq"];
@@ -44,11 +49,14 @@ function pilihan() {
     harness: nilai("--harness", path.join(AKAR, "build", "poltevra-layan")).split(",").map((p) => path.resolve(p)),
     tungguSaja: process.argv.includes("--masukan"),
     bebanProses: Math.max(0, Number(nilai("--beban", "0")) || 0),
+    cetakBesar: process.argv.includes("--cetak-besar"),
+    jumlahItem: Math.max(ITEM_PER_BAGIAN, Number(nilai("--item", process.argv.includes("--cetak-besar") ? "10000" : "2000")) || 2000),
   };
 }
 
 // The tender project: one bulk import as a bill of quantities brings it.
-async function siapkanProyek(page) {
+async function siapkanProyek(page, jumlahItem) {
+  const JUMLAH_BAGIAN = Math.round(jumlahItem / ITEM_PER_BAGIAN);
   await mesin(page, "berkas.baru", { nama: "Gedung Kantor Dinas PUPR", lokasi: "Kota Bandung", contoh: "gk2", paksa: true });
   const contoh = (await mesin(page, "proyek.hitung")).bagian.flatMap((b) => b.item).filter((i) => i.kode);
   await mesin(page, "berkas.baru", { nama: "Gedung Kantor Dinas PUPR", lokasi: "Kota Bandung", paksa: true });
@@ -66,15 +74,15 @@ async function siapkanProyek(page) {
   await mesin(page, "cetak.atur", { dokumen: DOKUMEN });
 }
 
-async function halaman(browser, program) {
+async function halaman(browser, program, jumlahItem) {
   const h = await mulaiHarness({ edisi: "ck", program });
   const ctx = await browser.newContext({ viewport: { width: 1366, height: 768 } });
   const page = await ctx.newPage();
-  page.setDefaultTimeout(300_000);
+  page.setDefaultTimeout(jumlahItem > 2000 ? 1_800_000 : 300_000);
   page.h = h;
   await page.goto(h.url);
   await page.waitForSelector("body[data-siap]");
-  await siapkanProyek(page);
+  await siapkanProyek(page, jumlahItem);
   await page.evaluate(async () => {
     await window.poltevra.perbaruiStatus();
     await window.poltevra.buka("rab");
@@ -266,15 +274,97 @@ async function cetakDanPolos(page, folder, n, dokDulu) {
 
 let isianPolos = null;
 
+// The resident memory (KiB) of every process below this one: the browser
+// and its renderer, GPU and utility processes.
+async function memoriTurunan() {
+  const induk = new Map();
+  const rss = new Map();
+  for (const nama of await readdir("/proc")) {
+    if (!/^\d+$/.test(nama)) continue;
+    try {
+      const stat = await readFile(`/proc/${nama}/stat`, "utf8");
+      const sisa = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
+      induk.set(Number(nama), Number(sisa[1]));
+      rss.set(Number(nama), Number(sisa[21]) * 4);
+    } catch {
+      // gone meanwhile
+    }
+  }
+  const turunan = (pid) => {
+    for (let p = induk.get(pid); p; p = induk.get(p)) if (p === process.pid) return true;
+    return false;
+  };
+  return [...rss].filter(([pid]) => turunan(pid)).map(([, kib]) => kib);
+}
 
-const { ulang, harness, tungguSaja, bebanProses } = pilihan();
+// Samples memoriTurunan until `selesai` settles; gives [largest process, all together] at their peaks, MiB.
+async function puncakMemori(selesai) {
+  let terbesar = 0;
+  let jumlah = 0;
+  let berhenti = false;
+  selesai.finally(() => (berhenti = true)).catch(() => {});
+  while (!berhenti) {
+    const m = await memoriTurunan();
+    terbesar = Math.max(terbesar, ...m);
+    jumlah = Math.max(jumlah, m.reduce((a, x) => a + x, 0));
+    await new Promise((ok) => setTimeout(ok, 200));
+  }
+  await selesai;
+  return [terbesar / 1024, jumlah / 1024];
+}
+
+// "Cetak" on a document too large to print at once: the screen offers its
+// documents one at a time; each is printed to PDF and measured.
+async function cetakPerDokumen(page, folder) {
+  await page.evaluate(() => window.poltevra.buka("laporan"));
+  await page.waitForFunction(() => document.querySelector(".pratinjau")?.getAttribute("aria-busy") === "false" &&
+    document.querySelector(".pratinjau section.sec"), null, { timeout: 1_800_000 });
+  await page.evaluate(() => {
+    window.__dicetak = 0;
+    window.print = () => (window.__dicetak += 1);
+  });
+  const belum = (await mesin(page, "berkas.status")).belum_berharga;
+  const bukaPilihan = async () => {
+    await page.click('[data-aksi="cetak"]');
+    if (belum > 0) await page.click('.modal button:text-is("Tetap cetak")');
+    return page.waitForSelector('.modal input[name="dokCetak"]', { timeout: 600_000 });
+  };
+  await bukaPilihan();
+  const judul = await page.textContent(".modal .modal-judul");
+  const dokumen = await page.$$eval('.modal input[name="dokCetak"]', (l) =>
+    l.map((i) => [i.value, i.parentElement.textContent.trim(), i.disabled]));
+  console.log(`${judul}: ${dokumen.map(([, t]) => t).join("; ")}`);
+  await page.click('.modal button:text-is("Batal")');
+  for (const [id, , tertutup] of dokumen) {
+    if (tertutup) {
+      console.log(`${id}: tidak ditawarkan (terlalu besar untuk dicetak sekaligus)`);
+      continue;
+    }
+    await bukaPilihan();
+    await page.check(`.modal input[name="dokCetak"][value="${id}"]`);
+    const n = await page.evaluate(() => window.__dicetak);
+    await page.click('.modal button:text-is("Cetak dokumen ini")');
+    await page.waitForFunction((n) => window.__dicetak === n + 1, n, { timeout: 1_800_000 });
+    const berkas = path.join(folder, `dok-${id}.pdf`);
+    const t = performance.now();
+    const [terbesar, jumlah] = await puncakMemori(page.pdf({ path: berkas, preferCSSPageSize: true, printBackground: true }));
+    const lama = performance.now() - t;
+    console.log(`${id}: ${await jumlahHalaman(berkas)} hlm, PDF ${Math.round(lama)} ms, puncak memori proses terbesar ` +
+      `${Math.round(terbesar)} MiB, semua proses ${Math.round(jumlah)} MiB [beban ${os.loadavg()[0].toFixed(1)}]`);
+    await page.evaluate(() => window.dispatchEvent(new Event("afterprint")));
+  }
+}
+
+
+const { ulang, harness, tungguSaja, bebanProses, cetakBesar, jumlahItem } = pilihan();
 const browser = await bukaChromium();
 const folder = await mkdtemp(path.join(os.tmpdir(), "poltevra-ukur-laporan-"));
 const pages = [];
 try {
-  for (const h of harness) pages.push(await halaman(browser, h));
+  for (const h of harness) pages.push(await halaman(browser, h, jumlahItem));
+  if (cetakBesar) for (const page of pages) await cetakPerDokumen(page, folder);
   const hasil = harness.map(() => ({ siap: [], utuh: [], pdf: [], polos: [], rasio: [] }));
-  if (tungguSaja) {
+  if (tungguSaja && !cetakBesar) {
     const beban = bebanCpu(bebanProses);
     try {
       for (let i = 0; i < ulang; i++)
@@ -294,7 +384,7 @@ try {
         `median ${Math.round(median(hasil[j].tunggu))} ms; tugas terpanjang, terburuk ${Math.round(Math.max(...hasil[j].tugas))} ms, ` +
         `median ${Math.round(median(hasil[j].tugas))} ms`);
   }
-  for (let i = 0; i < (tungguSaja ? 0 : ulang); i++) {
+  for (let i = 0; i < (tungguSaja || cetakBesar ? 0 : ulang); i++) {
     for (let j = 0; j < pages.length; j++) {
       const [siap, utuh] = await bukaLaporan(pages[j]);
       const [pdf, polos, halDok, halPolos] = await cetakDanPolos(pages[j], folder, `${j}-${i}`, i % 2 === 0);
@@ -306,7 +396,7 @@ try {
         `PDF ${Math.round(pdf)} ms (${halDok} hlm), halaman polos ${Math.round(polos)} ms (${halPolos} hlm), ${rasio.toFixed(2)}× [beban ${os.loadavg()[0].toFixed(1)}]`);
     }
   }
-  for (let j = 0; j < (tungguSaja ? 0 : pages.length); j++) {
+  for (let j = 0; j < (tungguSaja || cetakBesar ? 0 : pages.length); j++) {
     const m = Object.fromEntries(Object.entries(hasil[j]).map(([k, v]) => [k, median(v)]));
     console.log(`${path.relative(AKAR, harness[j])} median: layar siap ${Math.round(m.siap)} ms, pratinjau utuh ${Math.round(m.utuh)} ms, ` +
       `PDF ${Math.round(m.pdf)} ms / polos ${Math.round(m.polos)} ms = ${(m.pdf / m.polos).toFixed(2)}×, median rasio berpasangan ${m.rasio.toFixed(2)}×`);

@@ -684,12 +684,19 @@ async function pilihSatuDokumen(data, ukuran) {
   const total = perkiraanHalaman(jumlahKarakter(ukuran));
   const dicetak = keadaan.dicetak ?? new Set();
   const semua = [...ukuran.keys(), ...(data.atur?.dokumen ?? []).filter((id) => !ukuran.has(id) && nama.has(id))];
+  // A document that alone is past the limit would exhaust memory as the
+  // whole did (the schedule of a 10.000-item tender, ± 2.900 pages): it is
+  // shown, not offered.
+  const sendiriTerlaluBesar = (id) => ukuran.has(id) && perkiraanHalaman(ukuran.get(id)) > HALAMAN_SEKALIGUS_MAKS;
+  const pertama = semua.find((id) => !sendiriTerlaluBesar(id));
   const pilihan = semua
-    .map((id, i) => {
+    .map((id) => {
       const n = ukuran.get(id);
+      const besar = sendiriTerlaluBesar(id);
       const hal = n === undefined ? "belum diukur" : `± ${perkiraanHalaman(n).toLocaleString("id-ID")} halaman`;
-      return `<label class="lap-cek"><input type="radio" name="dokCetak" value="${esc(id)}"${i === 0 ? " checked" : ""}> ` +
-        `${esc(nama.get(id) ?? id)} <small>${esc(hal + (dicetak.has(id) ? " · sudah dicetak" : ""))}</small></label>`;
+      const ket = hal + (besar ? " · terlalu besar untuk dicetak sekaligus; pakai Ekspor Excel" : "") + (dicetak.has(id) ? " · sudah dicetak" : "");
+      return `<label class="lap-cek"><input type="radio" name="dokCetak" value="${esc(id)}"${id === pertama ? " checked" : ""}${besar ? " disabled" : ""}> ` +
+        `${esc(nama.get(id) ?? id)} <small>${esc(ket)}</small></label>`;
     })
     .join("");
   let dipilih = null;
