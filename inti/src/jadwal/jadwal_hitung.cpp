@@ -2,7 +2,6 @@
 // contract weeks by adding crews, and re-applying it after calendar changes.
 #include <algorithm>
 #include <cmath>
-#include <set>
 #include <unordered_map>
 
 #include "jadwal/jadwal_op.h"
@@ -125,14 +124,9 @@ json daftar_kritis(const std::vector<TugasJadwal>& tugas) {
   return r;
 }
 
-std::vector<const TugasJadwal*> calon_tambah_regu(const std::vector<TugasJadwal>& tugas,
-                                                  const std::set<std::string>& ditolak) {
-  std::vector<const TugasJadwal*> c;
-  for (const TugasJadwal& t : tugas)
-    if (t.kritis && t.cara == "hitung" && t.durasi > 1 && !ditolak.count(t.id)) c.push_back(&t);
-  std::stable_sort(c.begin(), c.end(), [](const TugasJadwal* a, const TugasJadwal* b) { return a->durasi > b->durasi; });
-  return c;
-}
+// A task a fit may give one more crew: critical, its duration from labour
+// and crews, longer than a day (the most crews aside).
+bool calon_regu(bool kritis, bool dihitung, double durasi) { return kritis && dihitung && durasi > 1; }
 
 struct HasilSesuai {
   int64_t regu_ditambah = 0;
@@ -163,7 +157,7 @@ PilihanRegu pilih_tugas_regu(const std::vector<WaktuHasil>& waktu, const std::ve
   PilihanRegu p;
   for (size_t i = 0; i < waktu.size(); ++i) {
     const WaktuHasil& w = waktu[i];
-    if (!w.kritis || !w.dihitung || w.sepanjang || !(w.durasi > 1) || ditolak[i]) continue;
+    if (!calon_regu(w.kritis, w.dihitung, w.durasi) || ditolak[i]) continue;
     p.ada_calon = true;
     if (tugas[i].regu + 1 > maks + EPS_JADWAL) continue;
     if (!p.indeks || w.durasi > waktu[*p.indeks].durasi) p.indeks = i;
@@ -307,8 +301,8 @@ Hasil<json> lewat_kontrak(const Db& db, std::string_view pid, const std::vector<
   auto maks = baca_maks_regu(db);
   if (!maks) return maks.galat();
   int64_t bisa = 0;
-  for (const TugasJadwal* t : calon_tambah_regu(tugas, {}))
-    if (t->regu + 1 <= *maks + EPS_JADWAL) ++bisa;
+  for (const TugasJadwal& t : tugas)
+    if (calon_regu(t.kritis, t.cara == "hitung", t.durasi) && t.regu + 1 <= *maks + EPS_JADWAL) ++bisa;
   return json{{"minggu", angka_json(minggu)},
               {"minggu_kontrak", **waktu},
               {"lebih_hari", angka_json(hari - target)},
