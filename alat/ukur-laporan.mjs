@@ -20,7 +20,8 @@
 //
 // With --cetak-besar [--item 10000] it prints a tender of that many items as
 // an estimator must: the screen says the document is too large to print at
-// once, and each document is printed on its own to PDF; for each it gives
+// once, and each document (or part of one, where a document alone is past
+// the limit) is printed on its own to PDF; for each it gives
 // the pages, the time and the peak memory of the browser's processes (the
 // largest one and all together), sampled while it prints.
 //
@@ -332,27 +333,29 @@ async function cetakPerDokumen(page, folder) {
   await bukaPilihan();
   const judul = await page.textContent(".modal .modal-judul");
   const dokumen = await page.$$eval('.modal input[name="dokCetak"]', (l) =>
-    l.map((i) => [i.value, i.parentElement.textContent.trim(), i.disabled]));
+    l.map((i) => [i.value, i.parentElement.textContent.trim()]));
   console.log(`${judul}: ${dokumen.map(([, t]) => t).join("; ")}`);
   await page.click('.modal button:text-is("Batal")');
-  for (const [id, , tertutup] of dokumen) {
-    if (tertutup) {
-      console.log(`${id}: tidak ditawarkan (terlalu besar untuk dicetak sekaligus)`);
-      continue;
-    }
+  let halaman = 0;
+  let perkiraan = 0;
+  for (const [id, teks] of dokumen) {
     await bukaPilihan();
     await page.check(`.modal input[name="dokCetak"][value="${id}"]`);
     const n = await page.evaluate(() => window.__dicetak);
-    await page.click('.modal button:text-is("Cetak dokumen ini")');
+    await page.click('.modal button:text-is("Cetak yang dipilih")');
     await page.waitForFunction((n) => window.__dicetak === n + 1, n, { timeout: 1_800_000 });
-    const berkas = path.join(folder, `dok-${id}.pdf`);
+    const berkas = path.join(folder, `dok-${id.replace("#", "-")}.pdf`);
     const t = performance.now();
     const [terbesar, jumlah] = await puncakMemori(page.pdf({ path: berkas, preferCSSPageSize: true, printBackground: true }));
     const lama = performance.now() - t;
-    console.log(`${id}: ${await jumlahHalaman(berkas)} hlm, PDF ${Math.round(lama)} ms, puncak memori proses terbesar ` +
+    const hal = await jumlahHalaman(berkas);
+    halaman += hal;
+    perkiraan += Number(/± ([\d.]+) halaman/.exec(teks)?.[1].replace(/\./g, "") ?? 0);
+    console.log(`${id}: ${hal} hlm (${/± [\d.]+ halaman/.exec(teks)?.[0] ?? "?"}), PDF ${Math.round(lama)} ms, puncak memori proses terbesar ` +
       `${Math.round(terbesar)} MiB, semua proses ${Math.round(jumlah)} MiB [beban ${os.loadavg()[0].toFixed(1)}]`);
     await page.evaluate(() => window.dispatchEvent(new Event("afterprint")));
   }
+  console.log(`Semua: ${halaman} halaman tercetak, perkiraan layar ± ${perkiraan} halaman`);
 }
 
 

@@ -173,3 +173,47 @@ test("the preview put in piece by piece is the document composed whole; every pr
     await rm(folder, { recursive: true, force: true });
   }
 });
+
+test("a document printed in parts: every block of the whole once and in order, tables whole, each part under its share and opening with the section's heading", async () => {
+  const page = await r.halaman("ck");
+  await proyekBesar(page);
+  const { utuh, total, terbesar, bagian } = await page.evaluate(async () => {
+    const D = await import("/js/cetak/dokumen.js");
+    const S = await import("/js/cetak/susun.js");
+    const { Gambar } = await import("/js/cetak/bantu.js");
+    const J = await import("/js/jembatan.js");
+    const data = await J.panggil("cetak.data");
+    const satu = { ...data, atur: { ...data.atur, dokumen: ["jadwal"] } };
+    const seksi = [...D.bagianDokumen(satu, new Gambar())].map((b) => ({ ...b, html: D.htmlBagian(b) }));
+    const anak = (html) => {
+      const t = document.createElement("template");
+      t.innerHTML = html;
+      const s = t.content.firstElementChild;
+      return { id: s.dataset.bagian, anak: [...s.children].map((x) => [x.className, x.outerHTML]) };
+    };
+    const isi = (s) => s.anak.filter(([k]) => k !== "kop" && k !== "judul-bagian").map(([, h]) => h);
+    const utuh = seksi.map((b) => anak(b.html));
+    const total = seksi.reduce((a, b) => a + b.html.length, 0);
+    const bagian = {};
+    for (const n of [2, 5]) {
+      bagian[n] = [];
+      for (const r of S.rentangBagian(total, n)) {
+        const potong = [];
+        for await (const b of S.dalamRentang(seksi, r)) potong.push(anak(b.html));
+        bagian[n].push(potong.map((s) => ({ id: s.id, kepala: s.anak.slice(0, 2).map(([k]) => k), isi: isi(s) })));
+      }
+    }
+    return { utuh: utuh.flatMap(isi), total, terbesar: Math.max(...utuh.flatMap(isi).map((h) => h.length)), bagian };
+  });
+  assert.ok(utuh.filter((h) => h.startsWith("<table")).length > 5, "jadwal 600 pekerjaan menjadi beberapa tabel");
+  for (const [n, daftar] of Object.entries(bagian)) {
+    assert.equal(daftar.length, Number(n));
+    assert.deepEqual(daftar.flatMap((p) => p.flatMap((s) => s.isi)), utuh, `${n} bagian`);
+    for (const p of daftar) {
+      assert.ok(p.length > 0);
+      for (const s of p) assert.deepEqual(s.kepala, ["kop", "judul-bagian"], `${n} bagian, ${s.id}`);
+      const panjang = p.reduce((a, s) => a + s.isi.reduce((b, h) => b + h.length, 0), 0);
+      assert.ok(panjang <= total / Number(n) + terbesar, `${n} bagian: ${panjang} dari ${total}`);
+    }
+  }
+});

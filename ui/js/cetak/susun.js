@@ -49,6 +49,74 @@ export function* potongHtml(html, panjang = PANJANG_POTONGAN) {
   if (awalPotongan < html.length || awalPotongan === 0) yield { html: html.slice(awalPotongan), terbuka: bukaAwal };
 }
 
+// The blocks a section opens with (its letterhead and numbered heading): a
+// part that starts inside the section repeats them, so that its first page
+// says what it continues.
+const KEPALA_BAGIAN = /^\s*<[a-z0-9]+ class="(kop|judul-bagian)"/;
+
+// The element `html` opens (a section) with its heading and only those of
+// its other top-level children that start within [awal, akhir) of `html`;
+// null when none does. A document printed in parts is cut this
+// way: between whole blocks (the long tables are already several tables of a
+// hundred rows), never inside one.
+export function anakDalamRentang(html, awal, akhir) {
+  const re = new RegExp(TAG.source, "g");
+  const buka = re.exec(html);
+  if (!buka || buka[1] || buka.index !== 0) return null;
+  const isiAwal = re.lastIndex;
+  const kepala = [];
+  const dipilih = [];
+  let diKepala = true; // still among the blocks the section opens with
+  let dalam = 0;
+  let awalAnak = isiAwal;
+  const akhiriAnak = (akhirAnak) => {
+    const anak = html.slice(awalAnak, akhirAnak);
+    diKepala &&= KEPALA_BAGIAN.test(anak);
+    if (diKepala) kepala.push(anak);
+    else if (awalAnak >= awal && awalAnak < akhir) dipilih.push(anak);
+    awalAnak = akhirAnak;
+  };
+  for (let m; (m = re.exec(html)); ) {
+    const nama = m[2].toLowerCase();
+    if (!m[1]) {
+      if (!KOSONG.has(nama) && !m[0].endsWith("/>")) dalam++;
+      else if (dalam === 0) akhiriAnak(re.lastIndex);
+      continue;
+    }
+    if (dalam === 0) {
+      // The outer element closes: text left before it is a child of its own.
+      if (m.index > awalAnak) akhiriAnak(m.index);
+      return dipilih.length ? html.slice(0, isiAwal) + kepala.join("") + dipilih.join("") + html.slice(m.index) : null;
+    }
+    if (--dalam === 0) akhiriAnak(re.lastIndex);
+  }
+  return null;
+}
+
+// A document's markup of `karakter` characters split evenly into `n` parts,
+// as ranges of it; the last reaches to the end whatever is counted.
+export function rentangBagian(karakter, n) {
+  return Array.from({ length: n }, (_, k) => ({
+    awal: Math.floor((k * karakter) / n),
+    akhir: k === n - 1 ? Infinity : Math.floor(((k + 1) * karakter) / n),
+  }));
+}
+
+// The sections ({ html }) of one document, from any (async) iterable, cut to
+// one part: the top-level blocks that start within [awal, akhir) of the
+// document's markup, counted as the composer counts a document's size.
+export async function* dalamRentang(sumber, { awal, akhir }) {
+  let posisi = 0;
+  for await (const b of sumber) {
+    const mulai = posisi;
+    posisi += b.html.length;
+    if (mulai >= akhir) return;
+    if (posisi <= awal) continue;
+    const html = anakDalamRentang(b.html, awal - mulai, akhir - mulai);
+    if (html) yield { ...b, html };
+  }
+}
+
 // Joins the parsed copy `sumber` of the open elements onto the real ones:
 // the open element at each level is the last element child of the level above.
 function gabung(tujuan, sumber, terbuka, tingkat) {

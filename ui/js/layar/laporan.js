@@ -7,7 +7,7 @@ import { $, $$, esc, ikon, toast, dialog, pesanGalat, pct } from "../util.js";
 import * as J from "../jembatan.js";
 import { bagianDokumen, jumlahDipilih, htmlBagian, kelasDokumen, pasangDokumen, modeRks, tanggalHariIni } from "../cetak/dokumen.js";
 import { pasangGambar, gambarSah, Gambar, tempat } from "../cetak/bantu.js";
-import { potongHtml, tuangPotongan, beriGiliran, pekerjaCetak, muatDiPekerja, bagianDariPekerja } from "../cetak/susun.js";
+import { potongHtml, tuangPotongan, beriGiliran, pekerjaCetak, muatDiPekerja, bagianDariPekerja, dalamRentang, rentangBagian } from "../cetak/susun.js";
 
 const JENIS = [
   ["ee", "Engineer's Estimate (HPP)", "Konsultan perencana, proyek pemerintah"],
@@ -146,22 +146,28 @@ function hentikanSusun() {
   if (keadaan) keadaan.susun = null;
 }
 
+// Gives the screen its turn once a slice of JATAH_SUSUN_MS has been worked.
+function giliranBerjatah() {
+  let mulai = performance.now();
+  return async () => {
+    if (performance.now() - mulai < JATAH_SUSUN_MS) return;
+    await beriGiliran();
+    mulai = performance.now();
+  };
+}
+
 // Composes the document of `data` into `wadah` a slice at a time, telling
 // `kemajuan` the share done (0–1) after each slice. Answers whether it
 // finished; a cancelled composition leaves what it had put in. A section's
 // markup is parsed piece by piece (cetak/susun.js), so that no slice holds
 // the screen much longer than JATAH_SUSUN_MS whatever the size of a section.
-async function susunBertahap(wadah, data, tugas, kemajuan, ukuran = new Map(), karakterMaks = Infinity) {
+async function susunBertahap(wadah, data, tugas, kemajuan, ukuran = new Map(), karakterMaks = Infinity, bagian = null) {
   const gambar = new Gambar();
   const jumlah = Math.max(1, jumlahDipilih(data));
   const rentang = document.createRange();
-  let mulai = performance.now();
-  const giliran = async () => {
-    if (performance.now() - mulai < JATAH_SUSUN_MS) return;
-    await beriGiliran();
-    mulai = performance.now();
-  };
-  for await (const b of sumberBagian(data, tugas, giliran)) {
+  const giliran = giliranBerjatah();
+  const sumber = sumberBagian(data, tugas, giliran);
+  for await (const b of bagian ? dalamRentang(sumber, bagian) : sumber) {
     if (tugas.dibatalkan) return false;
     ukuran.set(b.dokumen, (ukuran.get(b.dokumen) ?? 0) + b.html.length);
     // Past what can be printed at once there is no use composing further.
@@ -581,7 +587,7 @@ async function adaBelumBerharga(app) {
 
 // The print's own progress, over the screen, with its way out: the document
 // is composed a slice at a time and "Batal" stops it before the print starts.
-function jendelaKemajuanCetak(tugas) {
+function jendelaKemajuanCetak(tugas, label = "Menyiapkan dokumen cetak…") {
   const el = document.createElement("div");
   el.className = "modal-bg lap-cetak-kemajuan";
   el.innerHTML =
@@ -591,30 +597,57 @@ function jendelaKemajuanCetak(tugas) {
   $("[data-batal-cetak]", el).addEventListener("click", () => tugas.batal());
   (document.getElementById("modalRoot") || document.body).append(el);
   const bilah = $(".lap-kemajuan", el);
-  return { kemajuan: (x) => tampilKemajuan(bilah, Math.min(x, 0.99), "Menyiapkan dokumen cetak…"), tutup: () => el.remove() };
+  return { kemajuan: (x) => tampilKemajuan(bilah, Math.min(x, 0.99), label), tutup: () => el.remove() };
+}
+
+// A composition for the print with its progress window; answers whether it
+// finished, and toasts when it was stopped by hand.
+async function denganKemajuanCetak(label, kerja) {
+  const tugas = tugasSusun();
+  keadaan.cetak = tugas;
+  const jendela = jendelaKemajuanCetak(tugas, label);
+  try {
+    if (await kerja(tugas, jendela.kemajuan)) return true;
+  } finally {
+    jendela.tutup();
+    if (keadaan?.cetak === tugas) keadaan.cetak = null;
+  }
+  if (tugas.dibatalkan) toast("Cetak dibatalkan.");
+  return false;
 }
 
 // The print root filled with the document, or null when stopped or, with
-// `ukuran` given, past the size printed at once (toasted only when stopped by hand).
-async function susunUntukCetak(data, ukuran = null) {
+// `ukuran` given, past the size printed at once. `bagian`: one part of a
+// document printed on its own ({ rentang, label }).
+async function susunUntukCetak(data, ukuran = null, bagian = null) {
   terbitkanKertas(data.atur);
   aturHalaman(data);
   const wadah = document.createElement("div");
   wadah.className = kelasDokumen(data.atur);
   akarCetak().replaceChildren(wadah);
-  const tugas = tugasSusun();
-  keadaan.cetak = tugas;
-  const jendela = jendelaKemajuanCetak(tugas);
   const batas = ukuran ? HALAMAN_SEKALIGUS_MAKS * KARAKTER_PER_HALAMAN : Infinity;
-  try {
-    if (await susunBertahap(wadah, data, tugas, jendela.kemajuan, ukuran ?? new Map(), batas)) return wadah;
-  } finally {
-    jendela.tutup();
-    if (keadaan?.cetak === tugas) keadaan.cetak = null;
-  }
+  const jadi = await denganKemajuanCetak(bagian?.label, (tugas, kemajuan) =>
+    susunBertahap(wadah, data, tugas, kemajuan, ukuran ?? new Map(), batas, bagian?.rentang));
+  if (jadi) return wadah;
   akarCetak().replaceChildren();
-  if (tugas.dibatalkan) toast("Cetak dibatalkan.");
   return null;
+}
+
+// The size of every chosen document, read from the composer's markup
+// without putting it into the page; null when stopped.
+async function ukurDokumen(data) {
+  const ukuran = new Map();
+  const jadi = await denganKemajuanCetak("Mengukur dokumen…", async (tugas, kemajuan) => {
+    const jumlah = Math.max(1, jumlahDipilih(data));
+    const giliran = giliranBerjatah();
+    for await (const b of sumberBagian(data, tugas, giliran)) {
+      if (tugas.dibatalkan) return false;
+      ukuran.set(b.dokumen, (ukuran.get(b.dokumen) ?? 0) + b.html.length);
+      kemajuan(b.langkah / jumlah);
+    }
+    return !tugas.dibatalkan;
+  });
+  return jadi ? ukuran : null;
 }
 
 export async function cetak(app) {
@@ -639,9 +672,16 @@ export async function cetak(app) {
     const ukuran = new Map();
     const wadah = await susunUntukCetak(data, ukuran);
     if (!wadah) {
-      if (keadaan === layar) gambarPratinjau();
-      if (terlaluBesar(ukuran) && keadaan === layar) return cetakPerDokumen(layar, data, ukuran);
-      return;
+      if (keadaan !== layar) return;
+      if (!terlaluBesar(ukuran)) return void gambarPratinjau();
+      // Stopped at the limit: the documents past it are measured too, so
+      // that each can be offered whole or in parts. The preview waits: it
+      // would share the composer with the print.
+      const semua = await ukurDokumen(data);
+      if (keadaan !== layar) return;
+      if (!semua || layar.data !== data) return void gambarPratinjau();
+      layar.ukuran = { data, perDokumen: semua };
+      return cetakPerDokumen(layar, data, semua, gambarPratinjau);
     }
   }
   mulaiCetak(data, () => {
@@ -652,9 +692,9 @@ export async function cetak(app) {
 
 // Opens the print dialog over what the print root holds; afterwards gives
 // the window its title back, runs `sesudah` and empties the print root.
-function mulaiCetak(data, sesudah) {
+function mulaiCetak(data, sesudah, tambahanJudul = "") {
   const judulLama = document.title;
-  const judul = `${data.judul?.istilah ?? ""} - ${data.proyek?.nama ?? ""}`.replace(BUANG_JUDUL, " ").slice(0, 120);
+  const judul = `${data.judul?.istilah ?? ""} - ${data.proyek?.nama ?? ""}${tambahanJudul}`.replace(BUANG_JUDUL, " ").slice(0, 120);
   J.judulJendela(judul);
   const selesai = () => {
     window.removeEventListener("afterprint", selesai);
@@ -670,65 +710,96 @@ function mulaiCetak(data, sesudah) {
 // once: the web view's print keeps every page of a print job in memory, and
 // a 10.000-item tender (±2.200 pages) grew it past the machine's memory.
 // The size is told from the composed markup before printing starts, and such
-// a document is printed one chosen document at a time, the preview left as it is.
+// a document is printed one chosen document at a time, the preview left as
+// it is; a document past the limit alone (the schedule of such a tender) is
+// printed in parts, each its own print.
 const KARAKTER_PER_HALAMAN = 9000;
 const HALAMAN_SEKALIGUS_MAKS = 800;
+const HALAMAN_PER_BAGIAN = 400;
 const perkiraanHalaman = (karakter) => Math.ceil(karakter / KARAKTER_PER_HALAMAN);
 const jumlahKarakter = (ukuran) => [...ukuran.values()].reduce((a, x) => a + x, 0);
 const terlaluBesar = (ukuran) => perkiraanHalaman(jumlahKarakter(ukuran)) > HALAMAN_SEKALIGUS_MAKS;
 
-// The documents to choose from, with the pages of those measured; a print
-// that stopped composing at the limit has not measured the later ones.
-async function pilihSatuDokumen(data, ukuran) {
+// What can be printed on its own: each document of `ukuran`, or its parts
+// where it alone is past the limit, split evenly by markup. The last part
+// reaches to the document's end.
+function tawaranCetak(data, ukuran) {
   const nama = new Map((data.dokumen_semua ?? []).map((x) => [x.id, x.nama]));
+  const hasil = [];
+  for (const [id, karakter] of ukuran) {
+    if (!nama.has(id)) continue;
+    const halaman = perkiraanHalaman(karakter);
+    if (halaman <= HALAMAN_SEKALIGUS_MAKS) {
+      hasil.push({ nilai: id, id, nama: nama.get(id), halaman, rentang: null });
+      continue;
+    }
+    const n = Math.ceil(halaman / HALAMAN_PER_BAGIAN);
+    rentangBagian(karakter, n).forEach((rentang, k) =>
+      hasil.push({
+        nilai: `${id}#${k + 1}`,
+        id,
+        nama: `${nama.get(id)}, bagian ${k + 1} dari ${n}`,
+        bagian: `bagian ${k + 1} dari ${n}`,
+        halaman: Math.ceil(halaman / n),
+        rentang,
+      }));
+  }
+  return hasil;
+}
+
+async function pilihSatuDokumen(data, ukuran) {
   const total = perkiraanHalaman(jumlahKarakter(ukuran));
   const dicetak = keadaan.dicetak ?? new Set();
-  const semua = [...ukuran.keys(), ...(data.atur?.dokumen ?? []).filter((id) => !ukuran.has(id) && nama.has(id))];
-  // A document that alone is past the limit would exhaust memory as the
-  // whole did (the schedule of a 10.000-item tender, ± 2.900 pages): it is
-  // shown, not offered.
-  const sendiriTerlaluBesar = (id) => ukuran.has(id) && perkiraanHalaman(ukuran.get(id)) > HALAMAN_SEKALIGUS_MAKS;
-  const pertama = semua.find((id) => !sendiriTerlaluBesar(id));
-  const pilihan = semua
-    .map((id) => {
-      const n = ukuran.get(id);
-      const besar = sendiriTerlaluBesar(id);
-      const hal = n === undefined ? "belum diukur" : `± ${perkiraanHalaman(n).toLocaleString("id-ID")} halaman`;
-      const ket = hal + (besar ? " · terlalu besar untuk dicetak sekaligus; pakai Ekspor Excel" : "") + (dicetak.has(id) ? " · sudah dicetak" : "");
-      return `<label class="lap-cek"><input type="radio" name="dokCetak" value="${esc(id)}"${id === pertama ? " checked" : ""}${besar ? " disabled" : ""}> ` +
-        `${esc(nama.get(id) ?? id)} <small>${esc(ket)}</small></label>`;
+  const tawaran = tawaranCetak(data, ukuran);
+  const pertama = tawaran.find((t) => !dicetak.has(t.nilai)) ?? tawaran[0];
+  const pilihan = tawaran
+    .map((t) => {
+      const ket = `± ${t.halaman.toLocaleString("id-ID")} halaman` + (dicetak.has(t.nilai) ? " · sudah dicetak" : "");
+      return `<label class="lap-cek"><input type="radio" name="dokCetak" value="${esc(t.nilai)}"${t === pertama ? " checked" : ""}> ` +
+        `${esc(t.nama)} <small>${esc(ket)}</small></label>`;
     })
     .join("");
+  const adaBagian = tawaran.some((t) => t.rentang);
   let dipilih = null;
   const r = await dialog({
     judul: "Dokumen terlalu besar untuk dicetak sekaligus",
     isi:
-      `<p>${esc(`Dokumen yang dipilih ${semua.length > ukuran.size ? "lebih dari" : "±"} ${total.toLocaleString("id-ID")} halaman, lebih dari ${HALAMAN_SEKALIGUS_MAKS} halaman yang dapat dicetak sekaligus tanpa kehabisan memori. Cetak per dokumen: pilih satu, cetak atau simpan PDF-nya, lalu tekan Cetak lagi untuk dokumen berikutnya.`)}</p>` +
+      `<p>${esc(`Dokumen yang dipilih ± ${total.toLocaleString("id-ID")} halaman, lebih dari ${HALAMAN_SEKALIGUS_MAKS} halaman yang dapat dicetak sekaligus tanpa kehabisan memori. Cetak per dokumen: pilih satu, cetak atau simpan PDF-nya, lalu tekan Cetak lagi untuk dokumen berikutnya.`)}</p>` +
+      (adaBagian ? `<p>${esc("Dokumen yang sendirian pun terlalu besar dicetak per bagian; nomor halaman tiap bagian mulai dari 1.")}</p>` : "") +
       `<div class="lap-dokumen">${pilihan}</div>`,
     tombol: [
       { label: "Batal", nilai: null },
-      { label: "Cetak dokumen ini", nilai: "cetak", utama: true },
+      { label: "Cetak yang dipilih", nilai: "cetak", utama: true },
     ],
     kirim: (kotak) => {
-      dipilih = kotak.querySelector('input[name="dokCetak"]:checked')?.value ?? null;
+      const v = kotak.querySelector('input[name="dokCetak"]:checked')?.value;
+      dipilih = tawaran.find((t) => t.nilai === v) ?? null;
       return dipilih !== null;
     },
   });
   return r === "cetak" ? dipilih : null;
 }
 
-async function cetakPerDokumen(layar, data, ukuran) {
-  const dok = await pilihSatuDokumen(data, ukuran);
-  if (!dok || keadaan !== layar || layar.data !== data || layar.cetak) return;
-  return cetakSebagian(layar, { ...data, atur: { ...data.atur, dokumen: [dok] } });
-}
-
-async function cetakSebagian(layar, data) {
-  if (!(await susunUntukCetak(data))) return;
-  const id = data.atur.dokumen[0];
-  mulaiCetak(data, () => {
-    if (keadaan === layar) (layar.dicetak ??= new Set()).add(id);
-  });
+// `sesudah` runs once the chosen document printed or none did.
+async function cetakPerDokumen(layar, data, ukuran, sesudah = () => {}) {
+  const t = await pilihSatuDokumen(data, ukuran);
+  const berlaku = () => keadaan === layar && layar.data === data;
+  if (!t || !berlaku() || layar.cetak) return void (berlaku() && sesudah());
+  const satu = { ...data, atur: { ...data.atur, dokumen: [t.id] } };
+  const bagian = t.rentang ? { rentang: t.rentang, label: `Menyiapkan ${t.nama}…` } : null;
+  const wadah = await susunUntukCetak(satu, null, bagian);
+  if (wadah && !wadah.firstElementChild) {
+    // A part that only a block of the one before it would have filled.
+    akarCetak().replaceChildren();
+    toast(`${t.nama} tidak berisi halaman; cetak bagian berikutnya.`);
+    (layar.dicetak ??= new Set()).add(t.nilai);
+  }
+  if (!wadah?.firstElementChild) return void (berlaku() && sesudah());
+  mulaiCetak(satu, () => {
+    if (keadaan !== layar) return;
+    (layar.dicetak ??= new Set()).add(t.nilai);
+    if (berlaku()) sesudah();
+  }, t.bagian ? ` (${t.bagian})` : "");
 }
 
 // ---------------------------------------------------------------- export
