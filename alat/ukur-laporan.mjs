@@ -18,7 +18,7 @@
 // preview composes, and the longest task of the screen's thread (which bounds
 // the wait of any input), with N busy processes beside the browser (--beban).
 //
-// With --cetak-besar [--item 10000] it prints a tender of that many items as
+// With --cetak-besar [--item 10000] [--gambar FILE.png] it prints a tender of that many items as
 // an estimator must: the screen says the document is too large to print at
 // once, and each document (or part of one, where a document alone is past
 // the limit) is printed on its own to PDF; for each it gives
@@ -51,6 +51,7 @@ function pilihan() {
     tungguSaja: process.argv.includes("--masukan"),
     bebanProses: Math.max(0, Number(nilai("--beban", "0")) || 0),
     cetakBesar: process.argv.includes("--cetak-besar"),
+    gambarDialog: nilai("--gambar", ""),
     jumlahItem: Math.max(ITEM_PER_BAGIAN, Number(nilai("--item", process.argv.includes("--cetak-besar") ? "10000" : "2000")) || 2000),
   };
 }
@@ -331,13 +332,13 @@ async function cetakPerDokumen(page, folder) {
     return page.waitForSelector('.modal input[name="dokCetak"]', { timeout: 600_000 });
   };
   await bukaPilihan();
+  if (gambarDialog) await page.screenshot({ path: gambarDialog });
   const judul = await page.textContent(".modal .modal-judul");
   const dokumen = await page.$$eval('.modal input[name="dokCetak"]', (l) =>
     l.map((i) => [i.value, i.parentElement.textContent.trim()]));
   console.log(`${judul}: ${dokumen.map(([, t]) => t).join("; ")}`);
   await page.click('.modal button:text-is("Batal")');
   let halaman = 0;
-  let perkiraan = 0;
   for (const [id, teks] of dokumen) {
     await bukaPilihan();
     await page.check(`.modal input[name="dokCetak"][value="${id}"]`);
@@ -350,16 +351,15 @@ async function cetakPerDokumen(page, folder) {
     const lama = performance.now() - t;
     const hal = await jumlahHalaman(berkas);
     halaman += hal;
-    perkiraan += Number(/± ([\d.]+) halaman/.exec(teks)?.[1].replace(/\./g, "") ?? 0);
-    console.log(`${id}: ${hal} hlm (${/± [\d.]+ halaman/.exec(teks)?.[0] ?? "?"}), PDF ${Math.round(lama)} ms, puncak memori proses terbesar ` +
+    console.log(`${teks}: ${hal} hlm, PDF ${Math.round(lama)} ms, puncak memori proses terbesar ` +
       `${Math.round(terbesar)} MiB, semua proses ${Math.round(jumlah)} MiB [beban ${os.loadavg()[0].toFixed(1)}]`);
     await page.evaluate(() => window.dispatchEvent(new Event("afterprint")));
   }
-  console.log(`Semua: ${halaman} halaman tercetak, perkiraan layar ± ${perkiraan} halaman`);
+  console.log(`Semua: ${halaman} halaman tercetak dalam ${dokumen.length} cetakan`);
 }
 
 
-const { ulang, harness, tungguSaja, bebanProses, cetakBesar, jumlahItem } = pilihan();
+const { ulang, harness, tungguSaja, bebanProses, cetakBesar, jumlahItem, gambarDialog } = pilihan();
 const browser = await bukaChromium();
 const folder = await mkdtemp(path.join(os.tmpdir(), "poltevra-ukur-laporan-"));
 const pages = [];

@@ -625,7 +625,7 @@ async function susunUntukCetak(data, ukuran = null, bagian = null) {
   const wadah = document.createElement("div");
   wadah.className = kelasDokumen(data.atur);
   akarCetak().replaceChildren(wadah);
-  const batas = ukuran ? HALAMAN_SEKALIGUS_MAKS * KARAKTER_PER_HALAMAN : Infinity;
+  const batas = ukuran ? KARAKTER_SEKALIGUS_MAKS : Infinity;
   const jadi = await denganKemajuanCetak(bagian?.label, (tugas, kemajuan) =>
     susunBertahap(wadah, data, tugas, kemajuan, ukuran ?? new Map(), batas, bagian?.rentang));
   if (jadi) return wadah;
@@ -708,17 +708,17 @@ function mulaiCetak(data, sesudah, tambahanJudul = "") {
 
 // A document of thousands of pages is more than the print path holds at
 // once: the web view's print keeps every page of a print job in memory, and
-// a 10.000-item tender (±2.200 pages) grew it past the machine's memory.
-// The size is told from the composed markup before printing starts, and such
-// a document is printed one chosen document at a time, the preview left as
-// it is; a document past the limit alone (the schedule of such a tender) is
-// printed in parts, each its own print.
-const KARAKTER_PER_HALAMAN = 9000;
-const HALAMAN_SEKALIGUS_MAKS = 800;
-const HALAMAN_PER_BAGIAN = 400;
-const perkiraanHalaman = (karakter) => Math.ceil(karakter / KARAKTER_PER_HALAMAN);
+// a 10.000-item tender (±2.500 pages) grew it past the machine's memory.
+// What a print holds follows the document's markup more than its pages (a
+// schedule page of that tender is ten times the markup of a cost page and
+// took six times the memory: 0,3–0,6 GB per million characters), so the
+// limit is told from the composed markup before printing starts. Past it the documents are printed one chosen document
+// at a time, the preview left as it is; a document past the limit alone (the
+// schedule of such a tender) is printed in parts, each its own print.
+const KARAKTER_SEKALIGUS_MAKS = 7_200_000;
+const KARAKTER_PER_BAGIAN = 3_600_000;
 const jumlahKarakter = (ukuran) => [...ukuran.values()].reduce((a, x) => a + x, 0);
-const terlaluBesar = (ukuran) => perkiraanHalaman(jumlahKarakter(ukuran)) > HALAMAN_SEKALIGUS_MAKS;
+const terlaluBesar = (ukuran) => jumlahKarakter(ukuran) > KARAKTER_SEKALIGUS_MAKS;
 
 // What can be printed on its own: each document of `ukuran`, or its parts
 // where it alone is past the limit, split evenly by markup. The last part
@@ -728,35 +728,25 @@ function tawaranCetak(data, ukuran) {
   const hasil = [];
   for (const [id, karakter] of ukuran) {
     if (!nama.has(id)) continue;
-    const halaman = perkiraanHalaman(karakter);
-    if (halaman <= HALAMAN_SEKALIGUS_MAKS) {
-      hasil.push({ nilai: id, id, nama: nama.get(id), halaman, rentang: null });
+    if (karakter <= KARAKTER_SEKALIGUS_MAKS) {
+      hasil.push({ nilai: id, id, nama: nama.get(id), rentang: null });
       continue;
     }
-    const n = Math.ceil(halaman / HALAMAN_PER_BAGIAN);
+    const n = Math.ceil(karakter / KARAKTER_PER_BAGIAN);
     rentangBagian(karakter, n).forEach((rentang, k) =>
-      hasil.push({
-        nilai: `${id}#${k + 1}`,
-        id,
-        nama: `${nama.get(id)}, bagian ${k + 1} dari ${n}`,
-        bagian: `bagian ${k + 1} dari ${n}`,
-        halaman: Math.ceil(halaman / n),
-        rentang,
-      }));
+      hasil.push({ nilai: `${id}#${k + 1}`, id, nama: `${nama.get(id)}, bagian ${k + 1} dari ${n}`, bagian: `bagian ${k + 1} dari ${n}`, rentang }));
   }
   return hasil;
 }
 
 async function pilihSatuDokumen(data, ukuran) {
-  const total = perkiraanHalaman(jumlahKarakter(ukuran));
   const dicetak = keadaan.dicetak ?? new Set();
   const tawaran = tawaranCetak(data, ukuran);
   const pertama = tawaran.find((t) => !dicetak.has(t.nilai)) ?? tawaran[0];
   const pilihan = tawaran
     .map((t) => {
-      const ket = `± ${t.halaman.toLocaleString("id-ID")} halaman` + (dicetak.has(t.nilai) ? " · sudah dicetak" : "");
-      return `<label class="lap-cek"><input type="radio" name="dokCetak" value="${esc(t.nilai)}"${t === pertama ? " checked" : ""}> ` +
-        `${esc(t.nama)} <small>${esc(ket)}</small></label>`;
+      const ket = dicetak.has(t.nilai) ? ` <small>sudah dicetak</small>` : "";
+      return `<label class="lap-cek"><input type="radio" name="dokCetak" value="${esc(t.nilai)}"${t === pertama ? " checked" : ""}> ${esc(t.nama)}${ket}</label>`;
     })
     .join("");
   const adaBagian = tawaran.some((t) => t.rentang);
@@ -764,7 +754,7 @@ async function pilihSatuDokumen(data, ukuran) {
   const r = await dialog({
     judul: "Dokumen terlalu besar untuk dicetak sekaligus",
     isi:
-      `<p>${esc(`Dokumen yang dipilih ± ${total.toLocaleString("id-ID")} halaman, lebih dari ${HALAMAN_SEKALIGUS_MAKS} halaman yang dapat dicetak sekaligus tanpa kehabisan memori. Cetak per dokumen: pilih satu, cetak atau simpan PDF-nya, lalu tekan Cetak lagi untuk dokumen berikutnya.`)}</p>` +
+      `<p>${esc("Dokumen yang dipilih terlalu besar untuk dicetak sekaligus tanpa kehabisan memori. Cetak per dokumen: pilih satu, cetak atau simpan PDF-nya, lalu tekan Cetak lagi untuk dokumen berikutnya.")}</p>` +
       (adaBagian ? `<p>${esc("Dokumen yang sendirian pun terlalu besar dicetak per bagian; nomor halaman tiap bagian mulai dari 1.")}</p>` : "") +
       `<div class="lap-dokumen">${pilihan}</div>`,
     tombol: [
