@@ -11,6 +11,7 @@
 #include <variant>
 
 #include "aset.h"
+#include "cetak.h"
 #include "perintah.h"
 #include "tautan.h"
 
@@ -351,6 +352,7 @@ int jalankan(std::string_view kode_edisi, int argc, char** argv, const KaitJende
   WebKitUserContentManager* ucm = webkit_user_content_manager_new();
   daftarkan_penangan(app, ucm);
   app.web = buat_web(app, ucm);
+  daftarkan_cetak(ucm, app.web);
   gtk_container_add(GTK_CONTAINER(app.jendela), GTK_WIDGET(app.web));
   g_signal_connect(app.jendela, "delete-event", G_CALLBACK(tangani_jendela), &app);
   const gulong sambungan_tutup = g_signal_connect(app.jendela, "destroy", G_CALLBACK(jendela_hilang), &app);

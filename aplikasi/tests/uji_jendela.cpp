@@ -29,6 +29,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -148,6 +151,24 @@ constexpr const char* SKRIP_HARI = R"JS(
     }, 'pratinjau laporan');
     const laporan = { bagian: pratinjau.querySelectorAll('section.sec').length,
                       teks: pratinjau.textContent.replace(/\s+/g, ' ') };
+    // A document too large for one print goes straight to PDF files a part
+    // at a time, joined into one: here the preview's first section, then the rest.
+    const akar = document.getElementById('akarCetak') ??
+                 document.body.appendChild(Object.assign(document.createElement('div'), { id: 'akarCetak' }));
+    const kelas = [...pratinjau.classList].filter((k) => k !== 'pratinjau' && k !== 'menyusun').join(' ');
+    const seksi = [...pratinjau.querySelectorAll('section.sec')];
+    let tolak = null;
+    try { await host.gabungBagianPdf('relatif.pdf'); } catch (e) { tolak = e.message; }
+    const bagianPdf = [];
+    for (const isi of [seksi.slice(0, 1), seksi.slice(1)]) {
+      const w = document.createElement('div');
+      w.className = kelas;
+      w.append(...isi.map((x) => x.cloneNode(true)));
+      akar.replaceChildren(w);
+      bagianPdf.push(await host.cetakBagianPdf({ w: 210, h: 297 }));
+    }
+    akar.replaceChildren();
+    laporan.pdf = { bagian: bagianPdf, gabung: await host.gabungBagianPdf(PDF_TUJUAN), tolak };
     await window.poltevra.buka('rab');
     const status = await host.panggil('berkas.status');
     lapor({ tahap: 'siap', berkas: status.berkas, kotor: status.kotor, id, volume: cari(sesudah, id).volume,
@@ -451,6 +472,16 @@ void periksa_dialog(const Uji& u, const fs::path& folder) {
   periksa(b.filter == "Proyek Poltevra Cipta Karya", "filter buka: " + b.filter);
 }
 
+// The pages of a PDF: its page objects, counted in the file's text.
+int halaman_pdf(const std::string& jalur) {
+  std::ifstream f(jalur, std::ios::binary);
+  const std::string isi((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  int n = 0;
+  static const std::regex halaman(R"(/Type\s*/Page(?![s\w]))");
+  for (std::sregex_iterator it(isi.begin(), isi.end(), halaman), akhir; it != akhir; ++it) n++;
+  return n;
+}
+
 // The estimate of the file on disk, read by a fresh engine.
 json rab_berkas(const fs::path& folder, const std::string& berkas) {
   auto k = inti::buat_keadaan(*inti::edisi_dari_kode("ck"), folder / "pemeriksa", std::nullopt);
@@ -479,6 +510,14 @@ void periksa_hari(const Uji& u, const fs::path& folder, const std::string& berka
   const std::string angka_total = siap.value("total_teks", "").substr(3);  // "Rp " dropped
   periksa(!angka_total.empty() && teks.find(angka_total) != std::string::npos,
           "pratinjau memuat total " + angka_total);
+  // Two parts printed straight to files and joined into the chosen PDF.
+  const json& pdf = laporan["pdf"];
+  periksa(pdf["bagian"] == json::array({{{"bagian", 1}}, {{"bagian", 2}}}), "dua bagian tercetak: " + pdf["bagian"].dump());
+  const std::string jalur_pdf = (folder / "dokumen.pdf").string();
+  periksa(pdf["gabung"] == json({{"jalur", jalur_pdf}, {"bagian", 2}}), "bagian digabung: " + pdf["gabung"].dump());
+  periksa(pdf.value("tolak", "") == "Tujuan PDF tidak sah.", "tujuan relatif ditolak: " + pdf["tolak"].dump());
+  periksa(halaman_pdf(jalur_pdf) >= laporan.value("bagian", 0), "halaman PDF gabungan: " + std::to_string(halaman_pdf(jalur_pdf)));
+  periksa(!fs::exists(jalur_pdf + ".sementara"), "berkas sementara gabungan tidak tertinggal");
   const json& tanya = u.laporan[1];
   periksa(tanya.value("judul", "") == "Simpan perubahan?", "pertanyaan simpan: " + tanya["judul"].dump());
   periksa(tanya["tombol"] == json({"Batal", "Jangan simpan", "Simpan"}), "tombol pertanyaan: " + tanya["tombol"].dump());
@@ -527,6 +566,7 @@ int main(int argc, char** argv) {
     skrip += isi;
   } else if (u.kasus == Kasus::hari) {
     skrip += std::string("const VOLUME_KETIK = ") + json(VOLUME_KETIK).dump() + ";\n";
+    skrip += "const PDF_TUJUAN = " + json((folder / "dokumen.pdf").string()).dump() + ";\n";
     skrip += SKRIP_HARI;
   } else if (u.kasus == Kasus::ukur) {
     // The same keystrokes as alat/ukur-layar.mjs types in the filter.

@@ -97,6 +97,28 @@ export const pilihSimpanXlsx = (usulan) => pilih('simpan', { nama: 'Buku kerja E
 export const pilihSimpanBerkas = (usulan, namaJenis, ekstensi) =>
   pilih('simpan', { nama: namaJenis, ekstensi }, usulan);
 
+// Printing straight to PDF files a part at a time, then joining the parts
+// into one file: the window's way to print a document too large for one print.
+// A browser has none (its print dialog is the only way out of the page).
+export const bisaCetakBertahap = Boolean(penangan?.cetak);
+
+async function cetakLewatJendela(pesan) {
+  if (!bisaCetakBertahap) throw new Error('Cetak bertahap hanya ada di jendela program.');
+  try {
+    return await penangan.cetak.postMessage(pesan);
+  } catch (e) {
+    throw new Error(teksPenolakan(e));
+  }
+}
+
+// Prints what the page shows for print as the job's next part, on paper
+// `kertas` ({w, h} in mm).
+export const cetakBagianPdf = (kertas) => cetakLewatJendela({ jenis: 'bagian', kertas });
+// Joins the parts printed so far into the PDF at `jalur`; {jalur, bagian}.
+export const gabungBagianPdf = (jalur) => cetakLewatJendela({ jenis: 'gabung', jalur });
+// Drops the parts printed so far.
+export const batalBagianPdf = () => cetakLewatJendela({ jenis: 'batal' });
+
 // Sets the page title and, in the window, the window title; a refusal is ignored.
 export function judulJendela(judul) {
   document.title = judul;

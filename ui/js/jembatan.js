@@ -41,6 +41,15 @@ export async function pilihSimpanBerkas(usulan, namaJenis, ekstensi) {
   return (await host.pilihSimpanBerkas(usulan, namaJenis, ekstensi)) ?? null;
 }
 
+// Whether the shell prints a document in parts straight to one PDF.
+export function bisaCetakBertahap() {
+  return Boolean(host.bisaCetakBertahap);
+}
+
+export const cetakBagianPdf = (kertas) => host.cetakBagianPdf(kertas);
+export const gabungBagianPdf = (jalur) => host.gabungBagianPdf(jalur);
+export const batalBagianPdf = () => host.batalBagianPdf();
+
 export function judulJendela(judul) {
   document.title = judul;
   try {

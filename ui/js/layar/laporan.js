@@ -759,6 +759,7 @@ async function pilihSatuDokumen(data, ukuran) {
       `<div class="lap-dokumen">${pilihan}</div>`,
     tombol: [
       { label: "Batal", nilai: null },
+      ...(J.bisaCetakBertahap() ? [{ label: "Simpan semua sebagai satu PDF…", nilai: "pdf" }] : []),
       { label: "Cetak yang dipilih", nilai: "cetak", utama: true },
     ],
     kirim: (kotak) => {
@@ -767,7 +768,39 @@ async function pilihSatuDokumen(data, ukuran) {
       return dipilih !== null;
     },
   });
+  if (r === "pdf") return { semua: tawaran };
   return r === "cetak" ? dipilih : null;
+}
+
+// Every document and part composed and printed on its own straight to a file
+// by the window, the files joined into one PDF: the whole tender in one file
+// while each print holds one part.
+async function simpanSatuPdf(layar, data, tawaran) {
+  const nama = `${data.judul?.istilah ?? "Dokumen"} - ${data.proyek?.nama ?? ""}`.replace(BUANG_JUDUL, " ").trim().slice(0, 120);
+  const jalur = await J.pilihSimpanBerkas(`${nama}.pdf`, "Dokumen PDF", "pdf");
+  const berlaku = () => keadaan === layar && layar.data === data && !layar.cetak;
+  if (!jalur || !berlaku()) return;
+  const { w, h } = kertas(data.atur);
+  try {
+    for (const [k, t] of tawaran.entries()) {
+      const satu = { ...data, atur: { ...data.atur, dokumen: [t.id] } };
+      const label = `Menyimpan PDF, bagian ${k + 1} dari ${tawaran.length}: ${t.nama}…`;
+      const wadah = await susunUntukCetak(satu, null, { rentang: t.rentang, label });
+      if (!wadah || !berlaku()) {
+        akarCetak().replaceChildren();
+        await J.batalBagianPdf();
+        return;
+      }
+      if (wadah.firstElementChild) await J.cetakBagianPdf({ w, h });
+      akarCetak().replaceChildren();
+    }
+    const r = await J.gabungBagianPdf(jalur);
+    toast(`PDF tersimpan (${r?.bagian ?? tawaran.length} bagian digabung): ${r?.jalur ?? jalur}`);
+  } catch (e) {
+    akarCetak().replaceChildren();
+    J.batalBagianPdf().catch(() => {});
+    toast(pesanGalat(e), "err");
+  }
 }
 
 // `sesudah` runs once the chosen document printed or none did.
@@ -775,6 +808,10 @@ async function cetakPerDokumen(layar, data, ukuran, sesudah = () => {}) {
   const t = await pilihSatuDokumen(data, ukuran);
   const berlaku = () => keadaan === layar && layar.data === data;
   if (!t || !berlaku() || layar.cetak) return void (berlaku() && sesudah());
+  if (t.semua) {
+    await simpanSatuPdf(layar, data, t.semua);
+    return void (berlaku() && sesudah());
+  }
   const satu = { ...data, atur: { ...data.atur, dokumen: [t.id] } };
   const bagian = t.rentang ? { rentang: t.rentang, label: `Menyiapkan ${t.nama}…` } : null;
   const wadah = await susunUntukCetak(satu, null, bagian);
