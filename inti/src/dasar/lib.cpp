@@ -266,13 +266,28 @@ void tulis_json_siap(std::string& keluar, const json& v, int tingkat) {
 
 }  // namespace
 
+namespace {
+
+// A buffer grown past this is let go after use rather than kept.
+constexpr std::size_t PENAMPUNG_MAKS = std::size_t{32} << 20;
+
+}  // namespace
+
+// A large answer (a schedule of 10.000 items is 13 MB of text) written into
+// a string that doubles as it grows lands each time in fresh memory the
+// kernel hands out page by page, twice the text in all, where a small one
+// reuses memory already held. Each thread writes into a buffer kept between
+// calls; the answer is one copy of the finished text.
 std::string json_ringkas(const json& v) {
-  std::string keluar;
+  thread_local std::string keluar;
+  keluar.clear();
   if (ada_json_siap(v, 0))
     tulis_json_siap(keluar, v, 0);
   else
     tulis_json(keluar, v);
-  return keluar;
+  std::string hasil(keluar);
+  if (keluar.capacity() > PENAMPUNG_MAKS) std::string().swap(keluar);
+  return hasil;
 }
 
 json json_siap(std::string teks) {

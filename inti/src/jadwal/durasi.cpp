@@ -40,14 +40,17 @@ Cara jenis_cara(const std::string& cara) {
 double lebih_besar(double a, double b) { return std::isnan(b) || a >= b ? a : b; }
 double lebih_kecil(double a, double b) { return std::isnan(b) || a <= b ? a : b; }
 
-double durasi_awal(const TugasJadwal& t, Cara cara) {
+// The duration a pass starts from, were the task to have `regu` crews.
+double durasi_awal(const TugasJadwal& t, Cara cara, double regu) {
   if (cara == Cara::isi) return t.hari_isi ? std::max(1.0, std::ceil(*t.hari_isi - EPS_JADWAL)) : 1.0;
   if (cara == Cara::hitung) {
-    const double d = std::ceil(t.hari_hitung.value_or(1.0) / t.regu - EPS_JADWAL);
+    const double d = std::ceil(t.hari_hitung.value_or(1.0) / regu - EPS_JADWAL);
     return std::isnan(d) ? 1.0 : std::max(1.0, d);
   }
   return 0;
 }
+
+double durasi_awal(const TugasJadwal& t, Cara cara) { return durasi_awal(t, cara, t.regu); }
 
 // A value beyond the bound would let one typed number push every week list
 // and date of the schedule decades out.
@@ -418,6 +421,10 @@ HasilKosong jadwalkan_ulang(std::vector<TugasJadwal>& tugas, const std::vector<T
 
 Hasil<JaringanSiap> siapkan_jaringan(std::vector<TugasJadwal>& tugas, const std::vector<TugasJadwal>& awal) {
   kembalikan_awal(tugas, awal);
+  return siapkan_jaringan(tugas);
+}
+
+Hasil<JaringanSiap> siapkan_jaringan(const std::vector<TugasJadwal>& tugas) {
   if (auto h = periksa_batas(tugas); !h) return h.galat();
   auto j = std::make_shared<Jaringan>(bangun_jaringan(tugas));
   if (j->tugas_terurut < tugas.size()) return galat_lingkaran(tugas, *j);
@@ -457,7 +464,11 @@ std::shared_ptr<UlangRegu> siapkan_ulang_regu(const std::vector<TugasJadwal>& tu
   return u;
 }
 
-void ganti_regu(UlangRegu& u, size_t i, const TugasJadwal& t) { u.durasi[i] = durasi_awal(t, u.j->cara[i]); }
+void ganti_regu(UlangRegu& u, size_t i, const TugasJadwal& t) { ganti_regu(u, i, t, t.regu); }
+
+void ganti_regu(UlangRegu& u, size_t i, const TugasJadwal& t, double regu) {
+  u.durasi[i] = durasi_awal(t, u.j->cara[i], regu);
+}
 
 double jalankan_ulang_regu(UlangRegu& u) {
   const Jaringan& j = *u.j;

@@ -120,6 +120,9 @@ struct JaringanJadwal;
 using JaringanSiap = std::shared_ptr<const JaringanJadwal>;
 // Built as jadwalkan_ulang(tugas, awal) builds them, with the failure it would give.
 Hasil<JaringanSiap> siapkan_jaringan(std::vector<TugasJadwal>& tugas, const std::vector<TugasJadwal>& awal);
+// The same from tasks that already hold what `awal` would put back (tasks
+// just passed, whose crews alone are to change), without copying them.
+Hasil<JaringanSiap> siapkan_jaringan(const std::vector<TugasJadwal>& tugas);
 // jadwalkan_ulang over links prepared from the same tasks: the same times,
 // durations, methods and critical flags; the default links already handed to
 // the tasks stay as they are.
@@ -138,6 +141,8 @@ std::shared_ptr<UlangRegu> siapkan_ulang_regu(const std::vector<TugasJadwal>& tu
                                               const std::vector<TugasJadwal>& awal, JaringanSiap j);
 // Task `i` now has the crews of `t`.
 void ganti_regu(UlangRegu& u, size_t i, const TugasJadwal& t);
+// Task `i`, otherwise as `t`, now has `regu` crews.
+void ganti_regu(UlangRegu& u, size_t i, const TugasJadwal& t, double regu);
 // The pass as jadwalkan_ulang would run it; answers hari_proyek of its result.
 double jalankan_ulang_regu(UlangRegu& u);
 const std::vector<WaktuHasil>& hasil_ulang_regu(const UlangRegu& u);

@@ -453,25 +453,28 @@ Hasil<std::optional<json>> cari_anjuran_regu(const Db& db, std::string_view pid)
   const int64_t P = ke_bulat(tertinggi);
 
   json coba = json::array();
-  // One copy for every trial: the pass again puts back what it writes. A
-  // trial with the crews the tasks already have is the computed schedule.
-  std::vector<TugasJadwal> salinan = asal;
-  JaringanSiap jaringan;  // crews change no link: built at the first trial
+  // The trials change only crews: each runs the pass over compact arrays read
+  // from the tasks once (built at the first trial that needs a pass), not over
+  // a copy of the large task records. A trial with the crews the tasks
+  // already have is the computed schedule.
+  std::shared_ptr<UlangRegu> ulang;
   for (int64_t r = 1; r <= P; ++r) {
     const double regu = static_cast<double>(r);
     const bool sudah = std::all_of(asal.begin(), asal.end(),
                                    [&](const TugasJadwal& t) { return t.cara != "hitung" || t.regu == regu; });
-    if (!sudah) {
-      for (size_t i = 0; i < salinan.size(); ++i)
-        if (asal[i].cara == "hitung") salinan[i].regu = regu;
-      if (!jaringan) {
-        auto j = siapkan_jaringan(salinan, asal);
+    double E = 0;
+    if (sudah) {
+      E = hari_proyek(asal);
+    } else {
+      if (!ulang) {
+        auto j = siapkan_jaringan(asal);
         if (!j) return j.galat();
-        jaringan = std::move(*j);
+        ulang = siapkan_ulang_regu(asal, asal, std::move(*j));
       }
-      jadwalkan_ulang(salinan, asal, *jaringan);
+      for (size_t i = 0; i < asal.size(); ++i)
+        if (asal[i].cara == "hitung") ganti_regu(*ulang, i, asal[i], regu);
+      E = jalankan_ulang_regu(*ulang);
     }
-    const double E = hari_proyek(sudah ? asal : salinan);
     const double minggu = minggu_dari_hari(k, E, hk);
     coba.push_back(json{{"regu", r}, {"hari", angka_json(E)}, {"minggu", angka_json(minggu)}});
     if (D + EPS_JADWAL >= E)

@@ -1,4 +1,5 @@
 #include <map>
+#include <set>
 #include <tuple>
 
 #include "bantu_jadwal.h"
@@ -280,6 +281,31 @@ TEST(LintasanKritis, JaringanSiapSamaDenganPassBaru) {
     EXPECT_EQ(ringkas(hasil_ulang_regu(*ulang)), dari_tugas(baru)) << awal[i].id << " " << r;
   }
   EXPECT_EQ(siap[1].cara, "sepanjang");
+
+  // The crew recommendation gives every computed task r crews, starting from
+  // the tasks as computed (the following task already spans): links built
+  // from them without a copy end each trial where a copy passed again ends.
+  std::vector<TugasJadwal> dihitung = awal;
+  ASSERT_TRUE(jadwalkan_tugas(dihitung).ok());
+  auto dari_hasil = siapkan_jaringan(dihitung);
+  ASSERT_TRUE(dari_hasil.ok()) << dari_hasil.pesan();
+  auto coba = siapkan_ulang_regu(dihitung, dihitung, *dari_hasil);
+  std::set<double> akhir;
+  for (double r : {1.0, 2.0, 3.0, 7.0}) {
+    std::vector<TugasJadwal> salinan = dihitung;
+    for (TugasJadwal& t : salinan)
+      if (t.cara == "hitung") t.regu = r;
+    auto j = siapkan_jaringan(salinan, dihitung);
+    ASSERT_TRUE(j.ok()) << j.pesan();
+    jadwalkan_ulang(salinan, dihitung, **j);
+    for (size_t i = 0; i < dihitung.size(); ++i)
+      if (dihitung[i].cara == "hitung") ganti_regu(*coba, i, dihitung[i], r);
+    const double e = jalankan_ulang_regu(*coba);
+    EXPECT_EQ(e, hari_proyek(salinan)) << r;
+    EXPECT_EQ(ringkas(hasil_ulang_regu(*coba)), dari_tugas(salinan)) << r;
+    akhir.insert(e);
+  }
+  EXPECT_EQ(akhir.size(), 4u);  // more crews, a shorter schedule each time
 }
 
 // Durations from the labour and equipment of own analyses.
