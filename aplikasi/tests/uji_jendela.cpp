@@ -23,7 +23,14 @@
 //                    the filter and undo/redo, timed in the page, and prints the
 //                    medians. The counterpart of alat/ukur-layar.mjs, run as
 //                    POLTEVRA_UKUR_ITEM=2000 xvfb-run -a build/uji_jendela ukur
+//   cetak-besar      not a test either: a tender of POLTEVRA_UKUR_ITEM items
+//                    with its schedule, every default document saved as one
+//                    PDF from the reports screen as the user does it ("Cetak",
+//                    "Simpan semua sebagai satu PDF…", the save dialog); prints
+//                    the pages, the time and the peak memory of the window's
+//                    processes (the largest one and all together)
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -32,6 +39,7 @@
 #include <fstream>
 #include <iterator>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -282,7 +290,48 @@ constexpr const char* SKRIP_UKUR = R"JS(
     await host.panggil('aplikasi.keluar');
 )JS";
 
-enum class Kasus { penjaga, tanpa_perubahan, dialog, hari, ukur };
+// The reports screen of a tender too large for one print, saved as one PDF.
+constexpr int MINGGU_CETAK_BESAR = 40;
+constexpr unsigned BATAS_DETIK_CETAK = 3600;
+constexpr const char* SKRIP_CETAK_BESAR = R"JS(
+    const jeda = (ms) => new Promise((ok) => setTimeout(ok, ms));
+    const tunggu = async (f, apa) => {
+      for (let i = 0; i < 36000; i++) {
+        const v = await f();
+        if (v) return v;
+        await jeda(100);
+      }
+      throw new Error('menunggu ' + apa);
+    };
+    await tunggu(() => document.body.dataset.siap, 'layar siap');
+    const t0 = performance.now();
+    const langkah = (apa) => lapor({ tahap: 'langkah', apa: `${((performance.now() - t0) / 1000).toFixed(1)} s: ${apa}` });
+    langkah('layar siap');
+    await window.poltevra.buka('laporan');
+    langkah('layar laporan terbuka');
+    new MutationObserver(() => {
+      const k = document.querySelector('[role=progressbar]:not([hidden]) span')?.textContent;
+      if (k && k !== window.__kemajuanTerakhir) langkah((window.__kemajuanTerakhir = k));
+    }).observe(document.body, { subtree: true, childList: true, characterData: true });
+    await tunggu(() => document.querySelector('.pratinjau')?.getAttribute('aria-busy') === 'false' &&
+                       document.querySelector('.pratinjau section.sec'), 'pratinjau');
+    const pratinjau = performance.now() - t0;
+    langkah('pratinjau utuh');
+    document.querySelector('[data-aksi="cetak"]').click();
+    const tombol = (label) => [...document.querySelectorAll('.modal button')].find((b) => b.textContent === label);
+    await tunggu(() => tombol('Tetap cetak') || tombol('Simpan semua sebagai satu PDF…'), 'dialog cetak');
+    tombol('Tetap cetak')?.click();
+    await tunggu(() => tombol('Simpan semua sebagai satu PDF…'), 'pilihan per dokumen');
+    const pilihan = [...document.querySelectorAll('.modal input[name="dokCetak"]')].map((i) => i.parentElement.textContent.trim());
+    const t1 = performance.now();
+    tombol('Simpan semua sebagai satu PDF…').click();
+    const hasil = await tunggu(() => [...document.querySelectorAll('.toast')].map((t) => t.textContent)
+      .find((t) => t.startsWith('PDF tersimpan') || t.includes('gagal') || t.includes('tidak')), 'PDF tersimpan');
+    lapor({ tahap: 'cetak', pratinjau, simpan: performance.now() - t1, pilihan, hasil });
+    await host.panggil('aplikasi.keluar');
+)JS";
+
+enum class Kasus { penjaga, tanpa_perubahan, dialog, hari, ukur, cetak_besar };
 
 // What the test saw of one file dialog.
 struct DialogTerlihat {
@@ -302,6 +351,8 @@ struct Uji {
   int kali_terlihat = 0;
   std::string judul_saat_siap;
   bool waktu_habis = false;
+  double puncak_terbesar_mib = 0;
+  double puncak_semua_mib = 0;
 };
 
 std::string teks_milik(gchar* s) {
@@ -316,6 +367,11 @@ void terima_laporan(WebKitUserContentManager*, WebKitJavascriptResult* hasil, gp
                                    nullptr, false));
   const std::string tahap = u->laporan.back().value("tahap", "");
   if (tahap == "galat") gtk_main_quit();
+  // A long measuring run tells how far it got as it goes.
+  if (tahap == "langkah") {
+    std::fprintf(stderr, "%s\n", u->laporan.back().value("apa", "").c_str());
+    u->laporan.pop_back();
+  }
   if (tahap == "siap") {
     u->judul_saat_siap = gtk_window_get_title(u->jendela);
     for (int i = 0; i < (u->kasus == Kasus::penjaga ? PERMINTAAN_TUTUP : 1); ++i) gtk_window_close(u->jendela);
@@ -402,7 +458,7 @@ bool buat_proyek(const fs::path& folder, const std::string& berkas, const json& 
 // A building estimate of `n` items in sections of fifty, the library's
 // analyses taken in turn, priced for Kota Bandung (as ui/tests/bantu-rab.mjs
 // builds it for the browser).
-bool buat_proyek_besar(const fs::path& folder, const std::string& berkas, int n) {
+bool buat_proyek_besar(const fs::path& folder, const std::string& berkas, int n, bool dengan_jadwal = false) {
   constexpr int ITEM_PER_BAGIAN = 50;
   static const char* const NAMA_BAGIAN[] = {"Pekerjaan Persiapan", "Pekerjaan Tanah", "Pekerjaan Pondasi",
                                             "Pekerjaan Beton", "Pekerjaan Pasangan dan Plesteran",
@@ -429,6 +485,10 @@ bool buat_proyek_besar(const fs::path& folder, const std::string& berkas, int n)
                      {"kode", a["kode"]}});
   }
   auto impor = jalan("rab.impor_terapkan", {{"baris", baris}});
+  if (impor && dengan_jadwal) {
+    impor = jalan("jadwal.waktu", {{"minggu", MINGGU_CETAK_BESAR}});
+    if (impor) impor = jalan("jadwal.hitung", json::object());
+  }
   auto simpan = impor ? jalan("berkas.simpan", {{"jalur", berkas}}) : impor;
   if (!simpan) std::fprintf(stderr, "Proyek ukur tidak bisa dibuat: %s\n", simpan.pesan().c_str());
   return simpan.ok();
@@ -456,6 +516,78 @@ void cetak_ukuran(const Uji& u, int n) {
   }
 }
 
+// The pages of a PDF: its page objects, counted in the file's text.
+int halaman_pdf(const std::string& jalur) {
+  std::ifstream f(jalur, std::ios::binary);
+  const std::string isi((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  int n = 0;
+  static const std::regex halaman(R"(/Type\s*/Page(?![s\w]))");
+  for (std::sregex_iterator it(isi.begin(), isi.end(), halaman), akhir; it != akhir; ++it) n++;
+  return n;
+}
+
+// The resident memory (KiB) of every process below this one: the window's
+// web, network and GPU processes.
+std::vector<double> memori_turunan() {
+  std::vector<std::pair<int, std::pair<int, double>>> semua;  // pid, (parent, KiB)
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator("/proc", ec)) {
+    const std::string nama = e.path().filename().string();
+    if (nama.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream f(e.path() / "stat");
+    std::string stat((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    const auto tutup = stat.rfind(')');
+    if (tutup == std::string::npos) continue;
+    std::istringstream sisa(stat.substr(tutup + 2));
+    std::string kolom;
+    std::vector<std::string> k;
+    while (sisa >> kolom) k.push_back(kolom);
+    if (k.size() < 22) continue;
+    semua.push_back({std::stoi(nama), {std::stoi(k[1]), std::stod(k[21]) * 4}});
+  }
+  std::vector<double> hasil;
+  const int saya = getpid();
+  for (const auto& [pid, x] : semua) {
+    for (int p = x.first; p > 1;) {
+      if (p == saya) {
+        hasil.push_back(x.second);
+        break;
+      }
+      auto it = std::find_if(semua.begin(), semua.end(), [&](const auto& y) { return y.first == p; });
+      p = it == semua.end() ? 0 : it->second.first;
+    }
+  }
+  return hasil;
+}
+
+gboolean catat_memori(gpointer data) {
+  auto* u = static_cast<Uji*>(data);
+  const std::vector<double> m = memori_turunan();
+  double jumlah = 0;
+  for (double x : m) {
+    jumlah += x;
+    u->puncak_terbesar_mib = std::max(u->puncak_terbesar_mib, x / 1024);
+  }
+  u->puncak_semua_mib = std::max(u->puncak_semua_mib, jumlah / 1024);
+  return G_SOURCE_CONTINUE;
+}
+
+void cetak_hasil_besar(const Uji& u, int n) {
+  periksa(u.laporan.size() == 1 && u.laporan[0].value("tahap", "") == "cetak", "laporan cetak dari halaman");
+  if (gagal) return;
+  const json& r = u.laporan[0];
+  const std::string hasil = r.value("hasil", "");
+  const auto titik = hasil.find(": /");
+  const std::string jalur = titik == std::string::npos ? "" : hasil.substr(titik + 2);
+  std::printf("Jendela WebKitGTK, %d pekerjaan: pratinjau %.1f s; %zu dokumen/bagian disimpan sebagai satu PDF dalam %.1f s\n", n,
+              r.value("pratinjau", 0.0) / 1000, r["pilihan"].size(), r.value("simpan", 0.0) / 1000);
+  std::printf("  %s\n  %d halaman; puncak memori proses terbesar %.0f MiB, semua proses %.0f MiB\n", hasil.c_str(),
+              jalur.empty() ? 0 : halaman_pdf(jalur), u.puncak_terbesar_mib, u.puncak_semua_mib);
+  periksa(!jalur.empty(), "PDF tersimpan: " + hasil);
+  std::error_code ec;
+  if (!jalur.empty()) fs::remove(jalur, ec);
+}
+
 void periksa_dialog(const Uji& u, const fs::path& folder) {
   periksa(u.laporan.size() == 1, "satu laporan dari halaman, ada " + std::to_string(u.laporan.size()));
   periksa(u.dialog.size() == 2, "dua dialog, ada " + std::to_string(u.dialog.size()));
@@ -470,16 +602,6 @@ void periksa_dialog(const Uji& u, const fs::path& folder) {
   const DialogTerlihat& b = u.dialog[1];
   periksa(!b.simpan && b.judul == "Buka", "dialog buka: " + b.judul);
   periksa(b.filter == "Proyek Poltevra Cipta Karya", "filter buka: " + b.filter);
-}
-
-// The pages of a PDF: its page objects, counted in the file's text.
-int halaman_pdf(const std::string& jalur) {
-  std::ifstream f(jalur, std::ios::binary);
-  const std::string isi((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-  int n = 0;
-  static const std::regex halaman(R"(/Type\s*/Page(?![s\w]))");
-  for (std::sregex_iterator it(isi.begin(), isi.end(), halaman), akhir; it != akhir; ++it) n++;
-  return n;
 }
 
 // The estimate of the file on disk, read by a fresh engine.
@@ -534,10 +656,12 @@ int main(int argc, char** argv) {
   else if (nama_kasus == "dialog") u.kasus = Kasus::dialog;
   else if (nama_kasus == "hari") u.kasus = Kasus::hari;
   else if (nama_kasus == "ukur") u.kasus = Kasus::ukur;
+  else if (nama_kasus == "cetak-besar") u.kasus = Kasus::cetak_besar;
   else if (nama_kasus != "penjaga") return 2;
   const char* item_ukur = getenv("POLTEVRA_UKUR_ITEM");
   const int jumlah_ukur = item_ukur ? std::atoi(item_ukur) : 0;
-  if (u.kasus == Kasus::ukur && jumlah_ukur <= 0) {
+  const bool besar = u.kasus == Kasus::ukur || u.kasus == Kasus::cetak_besar;
+  if (besar && jumlah_ukur <= 0) {
     std::fprintf(stderr, "Ukur: POLTEVRA_UKUR_ITEM (jumlah pekerjaan) belum diberi.\n");
     return 2;
   }
@@ -554,7 +678,8 @@ int main(int argc, char** argv) {
                                ? json{{"nama", "Rumah Dinas Camat Cibeunying"}, {"lokasi", "Kota Bandung"}, {"contoh", "r1"},
                                       {"paksa", true}}
                                : json{{"nama", "Rumah Dinas Camat Cibeunying"}, {"paksa", true}};
-  if (u.kasus == Kasus::ukur ? !buat_proyek_besar(folder, berkas, jumlah_ukur) : !buat_proyek(folder, berkas, args_proyek))
+  if (besar ? !buat_proyek_besar(folder, berkas, jumlah_ukur, u.kasus == Kasus::cetak_besar)
+            : !buat_proyek(folder, berkas, args_proyek))
     return 1;
   const json rab_awal = u.kasus == Kasus::hari ? rab_berkas(folder, berkas) : json(nullptr);
 
@@ -568,6 +693,8 @@ int main(int argc, char** argv) {
     skrip += std::string("const VOLUME_KETIK = ") + json(VOLUME_KETIK).dump() + ";\n";
     skrip += "const PDF_TUJUAN = " + json((folder / "dokumen.pdf").string()).dump() + ";\n";
     skrip += SKRIP_HARI;
+  } else if (u.kasus == Kasus::cetak_besar) {
+    skrip += SKRIP_CETAK_BESAR;
   } else if (u.kasus == Kasus::ukur) {
     // The same keystrokes as alat/ukur-layar.mjs types in the filter.
     const json ketukan = {"b", "e", "t", "o", "n", "Backspace", "Backspace", "Backspace", "Backspace", "Backspace",
@@ -590,8 +717,10 @@ int main(int argc, char** argv) {
                                                  WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_END, nullptr, nullptr);
     webkit_user_content_manager_add_script(ucm, s);
     webkit_user_script_unref(s);
-    if (u.kasus == Kasus::dialog) g_timeout_add(SELANG_PERIKSA_MS, jawab_dialog, &u);
-    g_timeout_add_seconds(u.kasus == Kasus::ukur ? BATAS_DETIK_UKUR : BATAS_DETIK, habis, &u);
+    if (u.kasus == Kasus::dialog || u.kasus == Kasus::cetak_besar) g_timeout_add(SELANG_PERIKSA_MS, jawab_dialog, &u);
+    if (u.kasus == Kasus::cetak_besar) g_timeout_add(SELANG_PERIKSA_MS * 2, catat_memori, &u);
+    const unsigned batas = u.kasus == Kasus::ukur ? BATAS_DETIK_UKUR : u.kasus == Kasus::cetak_besar ? BATAS_DETIK_CETAK : BATAS_DETIK;
+    g_timeout_add_seconds(batas, habis, &u);
   };
   // An option and a folder come first and are skipped; the dialog case starts without a project.
   std::string program = "poltevra-ck", opsi = "--abc", bukan_berkas = folder.string();
@@ -625,6 +754,9 @@ int main(int argc, char** argv) {
       break;
     case Kasus::ukur:
       cetak_ukuran(u, jumlah_ukur);
+      break;
+    case Kasus::cetak_besar:
+      cetak_hasil_besar(u, jumlah_ukur);
       break;
   }
   std::error_code ec;

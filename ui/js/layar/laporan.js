@@ -570,6 +570,20 @@ function pinjamPratinjau(p, data) {
   return wadah;
 }
 
+// Takes the preview's pages out of the page while documents print one by
+// one: every print lays the whole page out again for paper, and a tender's
+// preview is most of the page (a one-page cover took as long to print as
+// the preview took to lay out). Gives what puts them back.
+function sisihkanPratinjau(layar) {
+  const p = $(".pratinjau", layar.area);
+  if (!p?.firstChild) return () => {};
+  const simpanan = document.createDocumentFragment();
+  simpanan.append(...p.childNodes);
+  return () => {
+    if (p.isConnected && !p.firstChild && keadaan === layar) p.append(simpanan);
+  };
+}
+
 async function adaBelumBerharga(app) {
   const n = Number(app.status?.belum_berharga) || 0;
   if (n <= 0) return true;
@@ -712,9 +726,11 @@ function mulaiCetak(data, sesudah, tambahanJudul = "") {
 // What a print holds follows the document's markup more than its pages (a
 // schedule page of that tender is ten times the markup of a cost page and
 // took six times the memory: 0,3–0,6 GB per million characters), so the
-// limit is told from the composed markup before printing starts. Past it the documents are printed one chosen document
-// at a time, the preview left as it is; a document past the limit alone (the
-// schedule of such a tender) is printed in parts, each its own print.
+// limit is told from the composed markup before printing starts. Past it the
+// documents are printed one chosen document at a time, the preview left as
+// it is; a document past the limit alone (the schedule of such a tender) is
+// printed in parts, each its own print. The window can also print them all
+// straight to files and join those into one PDF.
 const KARAKTER_SEKALIGUS_MAKS = 7_200_000;
 const KARAKTER_PER_BAGIAN = 3_600_000;
 const jumlahKarakter = (ukuran) => [...ukuran.values()].reduce((a, x) => a + x, 0);
@@ -808,9 +824,14 @@ async function cetakPerDokumen(layar, data, ukuran, sesudah = () => {}) {
   const t = await pilihSatuDokumen(data, ukuran);
   const berlaku = () => keadaan === layar && layar.data === data;
   if (!t || !berlaku() || layar.cetak) return void (berlaku() && sesudah());
+  const kembalikan = sisihkanPratinjau(layar);
+  const akhiri = () => {
+    kembalikan();
+    if (berlaku()) sesudah();
+  };
   if (t.semua) {
     await simpanSatuPdf(layar, data, t.semua);
-    return void (berlaku() && sesudah());
+    return akhiri();
   }
   const satu = { ...data, atur: { ...data.atur, dokumen: [t.id] } };
   const bagian = t.rentang ? { rentang: t.rentang, label: `Menyiapkan ${t.nama}…` } : null;
@@ -821,11 +842,10 @@ async function cetakPerDokumen(layar, data, ukuran, sesudah = () => {}) {
     toast(`${t.nama} tidak berisi halaman; cetak bagian berikutnya.`);
     (layar.dicetak ??= new Set()).add(t.nilai);
   }
-  if (!wadah?.firstElementChild) return void (berlaku() && sesudah());
+  if (!wadah?.firstElementChild) return akhiri();
   mulaiCetak(satu, () => {
-    if (keadaan !== layar) return;
-    (layar.dicetak ??= new Set()).add(t.nilai);
-    if (berlaku()) sesudah();
+    if (keadaan === layar) (layar.dicetak ??= new Set()).add(t.nilai);
+    akhiri();
   }, t.bagian ? ` (${t.bagian})` : "");
 }
 
