@@ -60,6 +60,16 @@ constexpr const char* NAMA_BERKAS = "rumah-dinas.poltevra";
 constexpr const char* AWAL_SKRIP = R"JS(
 (async () => {
   const lapor = (x) => window.webkit.messageHandlers.uji.postMessage(JSON.stringify(x));
+  const jeda = (ms) => new Promise((ok) => setTimeout(ok, ms));
+  // Polls `f` until it gives something, TUNGGU_KALI times SELANG_TUNGGU_MS apart at most.
+  const tunggu = async (f, apa) => {
+    for (let i = 0; i < TUNGGU_KALI; i++) {
+      const v = await f();
+      if (v) return v;
+      await jeda(SELANG_TUNGGU_MS);
+    }
+    throw new Error('menunggu ' + apa);
+  };
   try {
     const host = await import(new URL('js/host.js', document.baseURI).href);
 )JS";
@@ -119,15 +129,6 @@ constexpr double VOLUME_TERSIMPAN = 123.45;
 
 // Plays the user in the estimate table and at the save question.
 constexpr const char* SKRIP_HARI = R"JS(
-    const jeda = (ms) => new Promise((ok) => setTimeout(ok, ms));
-    const tunggu = async (f, apa) => {
-      for (let i = 0; i < 400; i++) {
-        const v = await f();
-        if (v) return v;
-        await jeda(50);
-      }
-      throw new Error('menunggu ' + apa);
-    };
     const util = await import(new URL('js/util.js', document.baseURI).href);
     const cari = (x, id) => {
       if (Array.isArray(x)) { for (const y of x) { const r = cari(y, id); if (r) return r; } return null; }
@@ -198,15 +199,6 @@ constexpr unsigned BATAS_DETIK_UKUR = 600;
 constexpr int ULANG_UKUR = 20;
 
 constexpr const char* SKRIP_UKUR = R"JS(
-    const jeda = (ms) => new Promise((ok) => setTimeout(ok, ms));
-    const tunggu = async (f, apa) => {
-      for (let i = 0; i < 1200; i++) {
-        const v = await f();
-        if (v) return v;
-        await jeda(50);
-      }
-      throw new Error('menunggu ' + apa);
-    };
     await tunggu(() => document.body.dataset.siap, 'layar siap');
     await tunggu(() => document.querySelector('#rabBadan tr[data-id] input[data-kolom=volume]'), 'tabel RAB');
     const perintah = window.webkit.messageHandlers.perintah;
@@ -294,15 +286,6 @@ constexpr const char* SKRIP_UKUR = R"JS(
 constexpr int MINGGU_CETAK_BESAR = 40;
 constexpr unsigned BATAS_DETIK_CETAK = 3600;
 constexpr const char* SKRIP_CETAK_BESAR = R"JS(
-    const jeda = (ms) => new Promise((ok) => setTimeout(ok, ms));
-    const tunggu = async (f, apa) => {
-      for (let i = 0; i < 36000; i++) {
-        const v = await f();
-        if (v) return v;
-        await jeda(100);
-      }
-      throw new Error('menunggu ' + apa);
-    };
     await tunggu(() => document.body.dataset.siap, 'layar siap');
     const t0 = performance.now();
     const langkah = (apa) => lapor({ tahap: 'langkah', apa: `${((performance.now() - t0) / 1000).toFixed(1)} s: ${apa}` });
@@ -683,7 +666,11 @@ int main(int argc, char** argv) {
     return 1;
   const json rab_awal = u.kasus == Kasus::hari ? rab_berkas(folder, berkas) : json(nullptr);
 
-  std::string skrip = AWAL_SKRIP;
+  // How long the page's script waits for a step: the measuring runs wait for a large tender.
+  const int tunggu_kali = u.kasus == Kasus::cetak_besar ? 36000 : u.kasus == Kasus::ukur ? 1200 : 400;
+  const int selang_tunggu_ms = u.kasus == Kasus::cetak_besar ? 100 : 50;
+  std::string skrip = "const TUNGGU_KALI = " + std::to_string(tunggu_kali) +
+                      ", SELANG_TUNGGU_MS = " + std::to_string(selang_tunggu_ms) + ";\n" + AWAL_SKRIP;
   if (u.kasus == Kasus::dialog) {
     std::string isi = SKRIP_DIALOG;
     const std::string usulan = json((folder / "rab-sekolah-dasar.poltevra").string()).dump();
