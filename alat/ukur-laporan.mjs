@@ -246,11 +246,13 @@ async function cetakDanPolos(page, folder, n, dokDulu) {
   }
   const siapkanPolos = () => p2.setContent(polos + '<div class="isi">&nbsp;</div>'.repeat(isianPolos));
   const cetakDok = async () => {
+    await tungguTenang();
     const t = performance.now();
     await page.pdf({ path: berkasDok, preferCSSPageSize: true, printBackground: true });
     return performance.now() - t;
   };
   const cetakPolos = async () => {
+    await tungguTenang();
     const t = performance.now();
     await p2.pdf({ path: berkasPolos, preferCSSPageSize: true });
     return performance.now() - t;
@@ -276,18 +278,19 @@ async function cetakDanPolos(page, folder, n, dokDulu) {
 
 let isianPolos = null;
 
-// The resident memory (KiB) of every process below this one: the browser
-// and its renderer, GPU and utility processes.
-async function memoriTurunan() {
+// Every process below this one (the browser and its renderer, GPU and
+// utility processes, the harness's engine): resident memory (KiB) and CPU
+// time used so far (clock ticks).
+async function prosesTurunan() {
   const induk = new Map();
-  const rss = new Map();
+  const isi = new Map();
   for (const nama of await readdir("/proc")) {
     if (!/^\d+$/.test(nama)) continue;
     try {
       const stat = await readFile(`/proc/${nama}/stat`, "utf8");
       const sisa = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
       induk.set(Number(nama), Number(sisa[1]));
-      rss.set(Number(nama), Number(sisa[21]) * 4);
+      isi.set(Number(nama), { kib: Number(sisa[21]) * 4, detak: Number(sisa[11]) + Number(sisa[12]) });
     } catch {
       // gone meanwhile
     }
@@ -296,7 +299,24 @@ async function memoriTurunan() {
     for (let p = induk.get(pid); p; p = induk.get(p)) if (p === process.pid) return true;
     return false;
   };
-  return [...rss].filter(([pid]) => turunan(pid)).map(([, kib]) => kib);
+  return [...isi].filter(([pid]) => turunan(pid)).map(([, x]) => x);
+}
+
+const memoriTurunan = async () => (await prosesTurunan()).map((x) => x.kib);
+
+// Waits until the browser has finished what the previous print left it
+// (laying the page out again, freeing memory): a print timed while that still
+// runs pays for the one before it, which made the second of each pair slower
+// whichever it was. Quiet = under a tenth of a core over half a second, twice.
+const DETAK_PER_DETIK = 100;
+async function tungguTenang() {
+  let tenang = 0;
+  for (let i = 0; i < 120 && tenang < 2; i++) {
+    const a = (await prosesTurunan()).reduce((s, x) => s + x.detak, 0);
+    await new Promise((ok) => setTimeout(ok, 500));
+    const b = (await prosesTurunan()).reduce((s, x) => s + x.detak, 0);
+    tenang = (b - a) / DETAK_PER_DETIK < 0.05 ? tenang + 1 : 0;
+  }
 }
 
 // Samples memoriTurunan until `selesai` settles; gives [largest process, all together] at their peaks, MiB.
