@@ -769,6 +769,7 @@ async function pilihSatuDokumen(data, ukuran) {
   let dipilih = null;
   const r = await dialog({
     judul: "Dokumen terlalu besar untuk dicetak sekaligus",
+    lebar: true,
     isi:
       `<p>${esc("Dokumen yang dipilih terlalu besar untuk dicetak sekaligus tanpa kehabisan memori. Cetak per dokumen: pilih satu, cetak atau simpan PDF-nya, lalu tekan Cetak lagi untuk dokumen berikutnya.")}</p>` +
       (adaBagian ? `<p>${esc("Dokumen yang sendirian pun terlalu besar dicetak per bagian; nomor halaman tiap bagian mulai dari 1.")}</p>` : "") +
