@@ -142,6 +142,44 @@ test("a base price and a price source store the number they show", async () => {
   }
 });
 
+test("a cell clicked while the estimate is read again after Enter keeps the cursor and what is typed", async () => {
+  await bukaLayar(page, "rab");
+  const sel = (i) => `#rabBadan tr[data-id="${i}"] input[data-kolom=volume]`;
+  // The estimate read after the first change is held until the second cell has been clicked and typed in.
+  let lepas;
+  const tahan = new Promise((ok) => (lepas = ok));
+  let ditahan = false;
+  await page.route("**/perintah", async (route) => {
+    const k = JSON.parse(route.request().postData() ?? "null");
+    if (!ditahan && k?.nama === "proyek.hitung") {
+      ditahan = true;
+      await tahan;
+    }
+    await route.continue();
+  });
+  const awal = Object.fromEntries((await semuaItem()).map((i) => [i.id, i.volume]));
+  try {
+    await kosongkanLog(page);
+    await ketikDi(sel(id.k250), "12");
+    await page.keyboard.press("Enter");
+    await tungguJawaban(page, "item.ubah");
+    await ketikDi(sel(id.bersih), "7");
+    lepas();
+    await tungguJawaban(page, "proyek.hitung");
+    // The screen's own step after the estimate arrives runs within a frame or two.
+    await page.evaluate(() => new Promise((ok) => requestAnimationFrame(() => requestAnimationFrame(ok))));
+    assert.equal(await page.evaluate(() => document.activeElement?.closest("tr")?.dataset.id), id.bersih);
+    await page.keyboard.type("5");
+    await page.keyboard.press("Enter");
+    await tungguJawaban(page, "item.ubah", (a) => a.id === id.bersih);
+    assert.deepEqual(await kiriman(page, "item.ubah"), [{ id: id.k250, volume: 12 }, { id: id.bersih, volume: 75 }]);
+  } finally {
+    lepas();
+    await page.unroute("**/perintah");
+    for (const i of [id.k250, id.bersih]) await mesin(page, "item.ubah", { id: i, volume: awal[i] });
+  }
+});
+
 test("two refused volume cells keep their marks and never take the focus from each other", async () => {
   await bukaLayar(page, "rab");
   const sel = (i) => `#rabBadan tr[data-id="${i}"] input[data-kolom=volume]`;

@@ -1082,6 +1082,13 @@ async function simpanIsian(app, el, nilai, enter) {
   if (berikut?.jenis === "item") mintaDataPanel(app, berikut.id);
   await segar;
   if (!enter) return;
+  // The move down comes after the estimate is read again; a field the user
+  // has clicked meanwhile keeps the cursor, so what is typed next goes where
+  // it is seen going (on a busy machine the move landed mid-typing).
+  const kini = document.activeElement;
+  const tempatLain = kini instanceof HTMLInputElement && kini.closest("#rabBadan") &&
+    (kini.closest("tr[data-id]")?.dataset.id !== id || kini.dataset.kolom !== kolom);
+  if (tempatLain) return;
   const sebelum = pilihan;
   fokusBerikut(id, kolom);
   if (pilihan === sebelum && layarTerbuka()) isiPanel(app);
