@@ -41,6 +41,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "jendela.h"
@@ -512,7 +513,8 @@ int halaman_pdf(const std::string& jalur) {
 // The resident memory (KiB) of every process below this one: the window's
 // web, network and GPU processes.
 std::vector<double> memori_turunan() {
-  std::vector<std::pair<int, std::pair<int, double>>> semua;  // pid, (parent, KiB)
+  std::unordered_map<int, int> induk;
+  std::unordered_map<int, double> kib;
   std::error_code ec;
   for (const auto& e : fs::directory_iterator("/proc", ec)) {
     const std::string nama = e.path().filename().string();
@@ -521,23 +523,22 @@ std::vector<double> memori_turunan() {
     std::string stat((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
     const auto tutup = stat.rfind(')');
     if (tutup == std::string::npos) continue;
+    // After the name: state, parent, ... resident pages as the 22nd field.
     std::istringstream sisa(stat.substr(tutup + 2));
-    std::string kolom;
-    std::vector<std::string> k;
-    while (sisa >> kolom) k.push_back(kolom);
+    std::vector<std::string> k{std::istream_iterator<std::string>(sisa), std::istream_iterator<std::string>()};
     if (k.size() < 22) continue;
-    semua.push_back({std::stoi(nama), {std::stoi(k[1]), std::stod(k[21]) * 4}});
+    const int pid = std::stoi(nama);
+    induk[pid] = std::stoi(k[1]);
+    kib[pid] = std::stod(k[21]) * 4;
   }
   std::vector<double> hasil;
   const int saya = getpid();
-  for (const auto& [pid, x] : semua) {
-    for (int p = x.first; p > 1;) {
-      if (p == saya) {
-        hasil.push_back(x.second);
+  for (const auto& [pid, x] : kib) {
+    for (auto it = induk.find(pid); it != induk.end(); it = induk.find(it->second)) {
+      if (it->second == saya) {
+        hasil.push_back(x);
         break;
       }
-      auto it = std::find_if(semua.begin(), semua.end(), [&](const auto& y) { return y.first == p; });
-      p = it == semua.end() ? 0 : it->second.first;
     }
   }
   return hasil;

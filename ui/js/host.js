@@ -52,36 +52,30 @@ async function lewatJendela(nama, args) {
   return JSON.parse(await penangan.perintah.postMessage(JSON.stringify({ nama, args })));
 }
 
-export async function panggil(nama, args = {}) {
+// What `kerja` answers; a refusal of the shell or the engine thrown as an
+// Error whose message is its text, unchanged.
+async function tolakSebagaiGalat(kerja) {
   try {
-    if (desktop) return await lewatJendela(nama, args);
-    return await lewatHttp(nama, args);
+    return await kerja();
   } catch (e) {
     throw new Error(teksPenolakan(e));
   }
 }
 
+export function panggil(nama, args = {}) {
+  return tolakSebagaiGalat(() => (desktop ? lewatJendela(nama, args) : lewatHttp(nama, args)));
+}
+
 // The answer as its JSON text, unparsed: a large answer goes whole to a
 // worker, which parses it off the screen's thread.
-export async function panggilTeks(nama, args = {}) {
-  try {
-    if (desktop) return await penangan.perintah.postMessage(JSON.stringify({ nama, args }));
-    return await teksHttp(nama, args);
-  } catch (e) {
-    throw new Error(teksPenolakan(e));
-  }
+export function panggilTeks(nama, args = {}) {
+  return tolakSebagaiGalat(() => (desktop ? penangan.perintah.postMessage(JSON.stringify({ nama, args })) : teksHttp(nama, args)));
 }
 
 // The native dialog in the window; in a browser a prompt for the path, so
 // that tests and development can answer it.
 async function pilih(jenis, filter, usulan = '') {
-  if (desktop) {
-    try {
-      return (await penangan.dialog.postMessage({ jenis, filter, usulan })) ?? null;
-    } catch (e) {
-      throw new Error(teksPenolakan(e));
-    }
-  }
+  if (desktop) return (await tolakSebagaiGalat(() => penangan.dialog.postMessage({ jenis, filter, usulan }))) ?? null;
   const judul = `${jenis === 'simpan' ? 'Simpan' : 'Buka'}: ${filter.nama} (*.${filter.ekstensi})`;
   const jalur = globalThis.prompt(judul, usulan);
   return jalur ? jalur : null;
@@ -104,11 +98,7 @@ export const bisaCetakBertahap = Boolean(penangan?.cetak);
 
 async function cetakLewatJendela(pesan) {
   if (!bisaCetakBertahap) throw new Error('Cetak bertahap hanya ada di jendela program.');
-  try {
-    return await penangan.cetak.postMessage(pesan);
-  } catch (e) {
-    throw new Error(teksPenolakan(e));
-  }
+  return tolakSebagaiGalat(() => penangan.cetak.postMessage(pesan));
 }
 
 // Prints what the page shows for print as the job's next part, on paper

@@ -146,6 +146,9 @@ function hentikanSusun() {
   if (keadaan) keadaan.susun = null;
 }
 
+// A section's markup counted to its document's size (what the print limit reads).
+const tambahUkuran = (ukuran, b) => ukuran.set(b.dokumen, (ukuran.get(b.dokumen) ?? 0) + b.html.length);
+
 // Gives the screen its turn once a slice of JATAH_SUSUN_MS has been worked.
 function giliranBerjatah() {
   let mulai = performance.now();
@@ -169,7 +172,7 @@ async function susunBertahap(wadah, data, tugas, kemajuan, ukuran = new Map(), k
   const sumber = sumberBagian(data, tugas, giliran);
   for await (const b of bagian ? dalamRentang(sumber, bagian) : sumber) {
     if (tugas.dibatalkan) return false;
-    ukuran.set(b.dokumen, (ukuran.get(b.dokumen) ?? 0) + b.html.length);
+    tambahUkuran(ukuran, b);
     // Past what can be printed at once there is no use composing further.
     if ([...ukuran.values()].reduce((a, x) => a + x, 0) > karakterMaks) return false;
     const sebelum = wadah.childNodes.length;
@@ -514,6 +517,14 @@ async function kirimGambar(jenis, data) {
 
 const BUANG_JUDUL = /[\\/:*?"<>|]/g;
 
+// The print's title (the file name a PDF printer suggests): the document's
+// term and the project, without signs a file name cannot hold.
+const judulCetak = (data, tambahan = "") =>
+  `${data.judul?.istilah ?? ""} - ${data.proyek?.nama ?? ""}${tambahan}`.replace(BUANG_JUDUL, " ").slice(0, 120);
+
+// The print data narrowed to one document.
+const hanyaDokumen = (data, id) => ({ ...data, atur: { ...data.atur, dokumen: [id] } });
+
 function akarCetak() {
   let el = document.getElementById("akarCetak");
   if (!el) {
@@ -656,7 +667,7 @@ async function ukurDokumen(data) {
     const giliran = giliranBerjatah();
     for await (const b of sumberBagian(data, tugas, giliran)) {
       if (tugas.dibatalkan) return false;
-      ukuran.set(b.dokumen, (ukuran.get(b.dokumen) ?? 0) + b.html.length);
+      tambahUkuran(ukuran, b);
       kemajuan(b.langkah / jumlah);
     }
     return !tugas.dibatalkan;
@@ -708,7 +719,7 @@ export async function cetak(app) {
 // the window its title back, runs `sesudah` and empties the print root.
 function mulaiCetak(data, sesudah, tambahanJudul = "") {
   const judulLama = document.title;
-  const judul = `${data.judul?.istilah ?? ""} - ${data.proyek?.nama ?? ""}${tambahanJudul}`.replace(BUANG_JUDUL, " ").slice(0, 120);
+  const judul = judulCetak(data, tambahanJudul);
   J.judulJendela(judul);
   const selesai = () => {
     window.removeEventListener("afterprint", selesai);
@@ -793,14 +804,13 @@ async function pilihSatuDokumen(data, ukuran) {
 // by the window, the files joined into one PDF: the whole tender in one file
 // while each print holds one part.
 async function simpanSatuPdf(layar, data, tawaran) {
-  const nama = `${data.judul?.istilah ?? "Dokumen"} - ${data.proyek?.nama ?? ""}`.replace(BUANG_JUDUL, " ").trim().slice(0, 120);
-  const jalur = await J.pilihSimpanBerkas(`${nama}.pdf`, "Dokumen PDF", "pdf");
+  const jalur = await J.pilihSimpanBerkas(`${judulCetak(data).trim()}.pdf`, "Dokumen PDF", "pdf");
   const berlaku = () => keadaan === layar && layar.data === data && !layar.cetak;
   if (!jalur || !berlaku()) return;
   const { w, h } = kertas(data.atur);
   try {
     for (const [k, t] of tawaran.entries()) {
-      const satu = { ...data, atur: { ...data.atur, dokumen: [t.id] } };
+      const satu = hanyaDokumen(data, t.id);
       const label = `Menyimpan PDF, bagian ${k + 1} dari ${tawaran.length}: ${t.nama}…`;
       const wadah = await susunUntukCetak(satu, null, { rentang: t.rentang, label });
       if (!wadah || !berlaku()) {
@@ -820,6 +830,8 @@ async function simpanSatuPdf(layar, data, tawaran) {
   }
 }
 
+const tandaiDicetak = (layar, t) => (layar.dicetak ??= new Set()).add(t.nilai);
+
 // `sesudah` runs once the chosen document printed or none did.
 async function cetakPerDokumen(layar, data, ukuran, sesudah = () => {}) {
   const t = await pilihSatuDokumen(data, ukuran);
@@ -834,18 +846,18 @@ async function cetakPerDokumen(layar, data, ukuran, sesudah = () => {}) {
     await simpanSatuPdf(layar, data, t.semua);
     return akhiri();
   }
-  const satu = { ...data, atur: { ...data.atur, dokumen: [t.id] } };
+  const satu = hanyaDokumen(data, t.id);
   const bagian = t.rentang ? { rentang: t.rentang, label: `Menyiapkan ${t.nama}…` } : null;
   const wadah = await susunUntukCetak(satu, null, bagian);
   if (wadah && !wadah.firstElementChild) {
     // A part that only a block of the one before it would have filled.
     akarCetak().replaceChildren();
     toast(`${t.nama} tidak berisi halaman; cetak bagian berikutnya.`);
-    (layar.dicetak ??= new Set()).add(t.nilai);
+    tandaiDicetak(layar, t);
   }
   if (!wadah?.firstElementChild) return akhiri();
   mulaiCetak(satu, () => {
-    if (keadaan === layar) (layar.dicetak ??= new Set()).add(t.nilai);
+    if (keadaan === layar) tandaiDicetak(layar, t);
     akhiri();
   }, t.bagian ? ` (${t.bagian})` : "");
 }
