@@ -62,13 +62,13 @@ async function tolakSebagaiGalat(kerja) {
   }
 }
 
-export function panggil(nama, args = {}) {
+export async function panggil(nama, args = {}) {
   return tolakSebagaiGalat(() => (desktop ? lewatJendela(nama, args) : lewatHttp(nama, args)));
 }
 
 // The answer as its JSON text, unparsed: a large answer goes whole to a
 // worker, which parses it off the screen's thread.
-export function panggilTeks(nama, args = {}) {
+export async function panggilTeks(nama, args = {}) {
   return tolakSebagaiGalat(() => (desktop ? penangan.perintah.postMessage(JSON.stringify({ nama, args })) : teksHttp(nama, args)));
 }
 
