@@ -24,7 +24,9 @@
 //                    medians. The counterpart of alat/ukur-layar.mjs, run as
 //                    POLTEVRA_UKUR_ITEM=2000 xvfb-run -a build/uji_jendela ukur
 //   cetak-besar      not a test either: a tender of POLTEVRA_UKUR_ITEM items
-//                    with its schedule, every default document saved as one
+//                    (the one alat/ukur-laporan.mjs prints; large enough to be
+//                    past the print limit, e.g. 10000) with its schedule,
+//                    every default document saved as one
 //                    PDF from the reports screen as the user does it ("Cetak",
 //                    "Simpan semua sebagai satu PDF…", the save dialog); prints
 //                    the pages, the time and the peak memory of the window's
@@ -439,11 +441,41 @@ bool buat_proyek(const fs::path& folder, const std::string& berkas, const json& 
   return simpan.ok() && fs::is_regular_file(berkas);
 }
 
-// A building estimate of `n` items in sections of fifty, the library's
-// analyses taken in turn, priced for Kota Bandung (as ui/tests/bantu-rab.mjs
-// builds it for the browser).
+// The items of a large tender: for the estimate screen every seventh analysis
+// of the library, fifty to a section (as ui/tests/bantu-rab.mjs builds it for
+// the browser); for the print the sample building's items, 100 to a section,
+// the tender alat/ukur-laporan.mjs prints in the browser.
+struct ItemBesar {
+  json daftar;
+  int per_bagian;
+};
+
+template <class Jalan>
+ItemBesar item_besar(const Jalan& jalan, bool untuk_cetak) {
+  if (!untuk_cetak) {
+    auto ahsp = jalan("ahsp.cari", {{"batas", 100000}});
+    json semua = ahsp ? (*ahsp)["hasil"] : json::array();
+    json daftar = json::array();
+    for (std::size_t i = 0; i < semua.size(); ++i)
+      daftar.push_back(semua[i * 7 % semua.size()]);
+    return {daftar, 50};
+  }
+  auto contoh = jalan("berkas.baru", {{"nama", "Gedung Kantor Dinas PUPR"}, {"lokasi", "Kota Bandung"}, {"contoh", "gk2"},
+                                      {"paksa", true}});
+  auto hitung = contoh ? jalan("proyek.hitung", json::object()) : contoh;
+  json daftar = json::array();
+  // The answer carries parts already written as text: read as the screen reads it.
+  const json rab = hitung ? json::parse(inti::json_ringkas(*hitung)) : json::object();
+  if (rab.contains("bagian"))
+    for (const json& b : rab["bagian"])
+      for (const json& i : b["item"])
+        if (i.contains("kode") && !i["kode"].is_null()) daftar.push_back(i);
+  return {daftar, 100};
+}
+
+// A building estimate of `n` items priced for Kota Bandung; for the print
+// with its schedule.
 bool buat_proyek_besar(const fs::path& folder, const std::string& berkas, int n, bool dengan_jadwal = false) {
-  constexpr int ITEM_PER_BAGIAN = 50;
   static const char* const NAMA_BAGIAN[] = {"Pekerjaan Persiapan", "Pekerjaan Tanah", "Pekerjaan Pondasi",
                                             "Pekerjaan Beton", "Pekerjaan Pasangan dan Plesteran",
                                             "Pekerjaan Kusen, Pintu, dan Jendela", "Pekerjaan Atap",
@@ -452,20 +484,24 @@ bool buat_proyek_besar(const fs::path& folder, const std::string& berkas, int n,
   auto k = inti::buat_keadaan(*inti::edisi_dari_kode("ck"), folder / "pembuat", std::nullopt);
   if (!k) return false;
   auto jalan = [&](const char* nama, const json& args) { return inti::jalankan_terkunci(**k, nama, args); };
+  const ItemBesar item = item_besar(jalan, dengan_jadwal);
   auto baru = jalan("berkas.baru", {{"nama", "Gedung Kantor Dinas PUPR Kota Bandung"}, {"lokasi", "Kota Bandung"}, {"paksa", true}});
-  auto ahsp = baru ? jalan("ahsp.cari", {{"batas", 100000}}) : baru;
-  if (!ahsp || (*ahsp)["hasil"].empty()) return false;
-  const json& daftar = (*ahsp)["hasil"];
+  if (!baru || item.daftar.empty()) {
+    std::fprintf(stderr, "Proyek ukur tidak bisa dibuat: %s\n", baru ? "tidak ada pekerjaan contoh" : baru.pesan().c_str());
+    return false;
+  }
   json baris = json::array();
   for (int i = 0; i < n; ++i) {
-    if (i % ITEM_PER_BAGIAN == 0) {
-      const int b = i / ITEM_PER_BAGIAN;
+    const int b = i / item.per_bagian;
+    if (i % item.per_bagian == 0) {
       const int ulang = b / JUMLAH_NAMA;
       baris.push_back({{"jenis", "bagian"},
-                       {"uraian", std::string(NAMA_BAGIAN[b % JUMLAH_NAMA]) + (ulang ? " " + std::to_string(ulang + 1) : "")}});
+                       {"uraian", dengan_jadwal ? "Pekerjaan blok " + std::to_string(b + 1)
+                                                : std::string(NAMA_BAGIAN[b % JUMLAH_NAMA]) + (ulang ? " " + std::to_string(ulang + 1) : "")}});
     }
-    const json& a = daftar[static_cast<std::size_t>(i) * 7 % daftar.size()];
-    baris.push_back({{"jenis", "pekerjaan"}, {"uraian", a["uraian"]}, {"satuan", a["satuan"]}, {"volume", 1 + i % 37},
+    const json& a = item.daftar[static_cast<std::size_t>(i) % item.daftar.size()];
+    const int volume = 1 + (dengan_jadwal ? b + i % item.per_bagian : i) % 37;
+    baris.push_back({{"jenis", "pekerjaan"}, {"uraian", a["uraian"]}, {"satuan", a["satuan"]}, {"volume", volume},
                      {"kode", a["kode"]}});
   }
   auto impor = jalan("rab.impor_terapkan", {{"baris", baris}});
@@ -519,8 +555,14 @@ std::vector<double> memori_turunan() {
   for (const auto& e : fs::directory_iterator("/proc", ec)) {
     const std::string nama = e.path().filename().string();
     if (nama.find_first_not_of("0123456789") != std::string::npos) continue;
-    std::ifstream f(e.path() / "stat");
-    std::string stat((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    // Any process may end while it is read (the stream then throws).
+    std::string stat;
+    try {
+      std::ifstream f(e.path() / "stat");
+      stat.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+    } catch (const std::ios_base::failure&) {
+      continue;
+    }
     const auto tutup = stat.rfind(')');
     if (tutup == std::string::npos) continue;
     // After the name: state, parent, ... resident pages as the 22nd field.
