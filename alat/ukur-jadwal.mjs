@@ -59,7 +59,7 @@ function pasangPengamat() {
     .observe({ type: "longtask", buffered: false });
   window.addEventListener("click", (e) => (u.klik = e.timeStamp), true);
   const syarat = {
-    buka: () => Boolean(document.querySelector("#jdWadah tr[data-id]") && document.querySelector("#jdKurva svg")),
+    buka: () => Boolean(document.querySelector("#jdWadah tr[data-id]") && document.querySelector("#jdKurva:not([aria-busy]) svg")),
     // Notices shown before the click are marked as old.
     sesuai: () =>
       [...document.querySelectorAll(".modal .modal-judul")].some((x) => x.textContent === "Tidak muat dalam waktu kontrak") ||

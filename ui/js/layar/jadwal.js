@@ -7,6 +7,7 @@
 import { $, $$, esc, ang, pct, toast, pesanGalat, dialog, konfirmasi, pasangIsian, ringkasPendahulu, isianTanggal, nilaiTanggal, nilaiKirim } from "../util.js";
 import { f2, periode, svgKurvaS, tanggalSelesai, tglPanjang, tglPendek } from "../kurva-s.js";
 import { barisDariHtml, pasangBaris, rentangPandangan, sekaliPerBingkai } from "../jendela-tabel.js";
+import { panggilBertahap } from "../baca-bertahap.js";
 
 const CARA = [
   ["hitung", "Hitung"],
@@ -207,10 +208,10 @@ const bulananLayar = (d) => Number(d?.jumlah_minggu) > MINGGU_LAYAR_MAKS;
 // schedule has every cell in the page, so finding text in it and selecting
 // across it work as anywhere.
 const AMBANG_SEL = 5000; // cells of rows × columns from which the table is drawn in part
-const CADANGAN_BARIS = 15; // rows drawn beyond either edge of the view
-const SISA_BARIS = 10; // the window moves when fewer are left beyond an edge
-const CADANGAN_KOLOM = 8;
-const SISA_KOLOM = 4;
+const CADANGAN_BARIS = 10; // rows drawn beyond either edge of the view
+const SISA_BARIS = 5; // the window moves when fewer are left beyond an edge
+const CADANGAN_KOLOM = 6;
+const SISA_KOLOM = 3;
 const TINGGI_BARIS_AWAL = 27; // px, until a drawn row has been measured
 const LEBAR_KOLOM_AWAL = 40; // px, until a drawn period column has been measured
 
@@ -359,7 +360,7 @@ function buatGrid(d, t, app) {
 function tabel(g, gulir) {
   let badan = "";
   if (!g.berjendela) badan = g.baris.map((x) => htmlBaris(g, x, g.kolom)).join("");
-  else g.kolom = rentangKolom(g, gulir[0], window.innerWidth, null);
+  else g.kolom = rentangKolom(g, gulir[0], window.innerWidth, null, 0);
   const kelas = (g.berjendela ? " berjendela" : "") + (g.P.bulanan ? " bulanan" : "") + (g.t.adaTanggal ? " bertanggal" : "");
   return `<div class="jd-wadah gulir-x" id="jdWadah"><table class="tabel jd-tabel${kelas}">` +
     `<thead>${htmlKepala(g, g.kolom, g.app)}</thead><tbody>${badan}</tbody><tfoot>${htmlKaki(g, g.kolom)}</tfoot></table></div>`;
@@ -367,12 +368,12 @@ function tabel(g, gulir) {
 
 // The period columns to have in the page for a view from x to x + lebar
 // (px from the table's left edge); `kini` the columns there now, kept while
-// the view stays well inside them.
-function rentangKolom(g, x, lebar, kini) {
+// the view stays well inside them; `cadangan` columns beyond either edge.
+function rentangKolom(g, x, lebar, kini, cadangan = CADANGAN_KOLOM) {
   const n = g.P.kolom.length;
   const kiri = Array.from({ length: n + 1 }, (_, i) => i * g.lebar);
   const x0 = x - (ukuran.kiriMinggu ?? 0);
-  return rentangPandangan(kiri, x0, x0 + lebar, kini, { cadangan: CADANGAN_KOLOM, sisa: SISA_KOLOM, biasa: g.lebar });
+  return rentangPandangan(kiri, x0, x0 + lebar, kini, { cadangan, sisa: SISA_KOLOM, biasa: g.lebar });
 }
 
 // The sizes of what is in the page: each row's height, and the width and the
@@ -398,8 +399,9 @@ function ukurGrid(g) {
 // Puts the rows and columns around the view in the page; `juga` are row
 // indexes to have there too, wherever the view is, and `gulir` a view to
 // draw for instead of the box's own ([left, top], before it is scrolled
-// there). The row holding the focus always stays, so that a field being
-// typed in is not taken away by scrolling.
+// there), without the rows and columns beyond its edges. The row holding
+// the focus always stays, so that a field being typed in is not taken away
+// by scrolling.
 function terapkanJendela(g, juga = [], gulir = null) {
   const { wadah, badan } = g;
   ukurGrid(g);
@@ -410,9 +412,9 @@ function terapkanJendela(g, juga = [], gulir = null) {
   const y0 = atasPandang - (badan.getBoundingClientRect().top - kotak.top + wadah.scrollTop);
   // Drawn for a view of its own, the table has had only an estimate so far.
   const kini = (x) => (gulir ? null : x);
-  g.jendela = rentangPandangan(atas, y0, y0 + wadah.clientHeight, kini(g.jendela), { cadangan: CADANGAN_BARIS, sisa: SISA_BARIS, biasa: ukuran.tinggiBiasa });
+  g.jendela = rentangPandangan(atas, y0, y0 + wadah.clientHeight, kini(g.jendela), { cadangan: gulir ? 0 : CADANGAN_BARIS, sisa: SISA_BARIS, biasa: ukuran.tinggiBiasa });
   g.lebar = ukuran.lebarKolom;
-  const kolom = rentangKolom(g, kiri, wadah.clientWidth, kini(g.kolom));
+  const kolom = rentangKolom(g, kiri, wadah.clientWidth, kini(g.kolom), gulir ? 0 : CADANGAN_KOLOM);
   if (kolom[0] !== g.kolom[0] || kolom[1] !== g.kolom[1] || g.lebarDigambar !== g.lebar) gantiKolom(g, kolom);
 
   const pilih = new Set(juga.filter((i) => i >= 0 && i < g.baris.length));
@@ -478,12 +480,14 @@ function pasangGrid(g, area, gulir) {
   if (!g.wadah) return;
   g.badan = g.wadah.querySelector("tbody");
   if (g.berjendela) {
+    // The rows and columns beyond the view follow in the next frame: the
+    // first one shows the screen the sooner.
     terapkanJendela(g, [], gulir);
     [g.wadah.scrollLeft, g.wadah.scrollTop] = gulir;
-    terapkanJendela(g);
     const berikut = sekaliPerBingkai(() => {
       if (grid === g && g.wadah.isConnected) terapkanJendela(g);
     });
+    berikut();
     g.wadah.addEventListener("scroll", berikut, { passive: true });
     // A window of another size shows other rows and columns.
     const ro = new ResizeObserver(() => (g.wadah.isConnected ? berikut() : ro.disconnect()));
@@ -491,11 +495,38 @@ function pasangGrid(g, area, gulir) {
   } else if (gulir) [g.wadah.scrollLeft, g.wadah.scrollTop] = gulir;
 }
 
+// A tender's S-curve holds thousands of texts, and laying them all out at
+// once held the screen for a tenth of a second and more: the picture is made
+// in the frame after the table's and goes into the page over the next few,
+// this many of its elements at a time, in its own order. The box is busy
+// (aria-busy) until the picture is whole.
+const UNSUR_KURVA_PER_BINGKAI = 300;
+let kurvaKini = 0; // the picture being put in; a newer one ends it
+
 export function gambarKurva(el) {
   const kotak = el.querySelector("#jdKurva");
   if (!kotak || !dok) return;
-  const lebar = Math.max(640, kotak.clientWidth - 2);
-  kotak.innerHTML = svgKurvaS(dok, { lebarMin: lebar, huruf: 11.5, warna: warnaTema(kotak), bulanan: bulananLayar(dok) }).svg;
+  const d = dok;
+  const giliran = ++kurvaKini;
+  const berlaku = () => giliran === kurvaKini && kotak.isConnected;
+  kotak.setAttribute("aria-busy", "true");
+  requestAnimationFrame(() => {
+    if (!berlaku()) return;
+    const lebar = Math.max(640, kotak.clientWidth - 2);
+    const t = document.createElement("template");
+    t.innerHTML = svgKurvaS(d, { lebarMin: lebar, huruf: 11.5, warna: warnaTema(kotak), bulanan: bulananLayar(d) }).svg;
+    const svg = t.content.firstElementChild;
+    const unsur = [...svg.children];
+    svg.replaceChildren();
+    kotak.replaceChildren(svg);
+    const lanjut = (i) => {
+      if (!berlaku()) return;
+      svg.append(...unsur.slice(i, i + UNSUR_KURVA_PER_BINGKAI));
+      if (i + UNSUR_KURVA_PER_BINGKAI < unsur.length) requestAnimationFrame(() => lanjut(i + UNSUR_KURVA_PER_BINGKAI));
+      else kotak.removeAttribute("aria-busy");
+    };
+    requestAnimationFrame(() => lanjut(0));
+  });
 }
 
 // Draws the screen; `gulir` ([left, top]) is where the table is scrolled to.
@@ -647,8 +678,19 @@ export function rinci(el, app, id) {
 
 // ---------------------------------------------------------------- actions
 
+// The schedule document; a tender's is megabytes, read and parsed off the
+// screen's thread. A failure is a notice, as with every read of the screen.
+async function bacaJadwal() {
+  try {
+    return await panggilBertahap("jadwal", {}, "item");
+  } catch (e) {
+    toast(pesanGalat(e), "err");
+    throw e;
+  }
+}
+
 async function muat(app) {
-  dok = await app.baca("jadwal");
+  dok = await bacaJadwal();
   if (app?.info?.edisi?.id === "bm") {
     const j = await app.baca("proyek.jalan");
     const hk = Number(j?.hari_kalender);
