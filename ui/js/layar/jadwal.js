@@ -500,7 +500,7 @@ function pasangGrid(g, area, gulir) {
 // in the frame after the table's and goes into the page over the next few,
 // this many of its elements at a time, in its own order. The box is busy
 // (aria-busy) until the picture is whole.
-const UNSUR_KURVA_PER_BINGKAI = 300;
+const UNSUR_KURVA_PER_BINGKAI = 400;
 let kurvaKini = 0; // the picture being put in; a newer one ends it
 
 export function gambarKurva(el) {
@@ -518,10 +518,11 @@ export function gambarKurva(el) {
     const svg = t.content.firstElementChild;
     const unsur = [...svg.children];
     svg.replaceChildren();
-    kotak.replaceChildren(svg);
+    // A small picture goes in whole, with its first part.
     const lanjut = (i) => {
       if (!berlaku()) return;
       svg.append(...unsur.slice(i, i + UNSUR_KURVA_PER_BINGKAI));
+      if (i === 0) kotak.replaceChildren(svg);
       if (i + UNSUR_KURVA_PER_BINGKAI < unsur.length) requestAnimationFrame(() => lanjut(i + UNSUR_KURVA_PER_BINGKAI));
       else kotak.removeAttribute("aria-busy");
     };
