@@ -8,7 +8,9 @@
 //  - "Sesuaikan": from the click until its result (the notice, or the dialog
 //    saying why the schedule cannot fit) is on screen and the screen is quiet;
 //  - for both, the longest task of the screen's thread (what an input waits
-//    at most) and the cells of the schedule table in the page.
+//    at most), the CPU time that thread used in all (on a loaded machine a
+//    task's wall time holds its waits for a core as well) and the cells of
+//    the schedule table in the page.
 // After each fit the engine's undo brings the overrun back for the next run.
 // A measurement to read, not a test: it passes no verdict.
 //
@@ -90,27 +92,37 @@ async function tugasDanSel(page, t0) {
   ], t0);
 }
 
-async function bukaJadwal(page) {
+// The CPU time (ms) the screen's thread has used so far.
+async function cpuLayar(cdp) {
+  const { metrics } = await cdp.send("Performance.getMetrics");
+  return (metrics.find((m) => m.name === "ThreadTime")?.value ?? 0) * 1000;
+}
+
+async function bukaJadwal(page, cdp) {
+  const cpu0 = await cpuLayar(cdp);
   const t0 = await page.evaluate(() => {
     const t0 = performance.now();
     window.poltevra.buka("jadwal");
     return t0;
   });
   const [tampak, tenang] = await page.evaluate((t0) => window.__tunggu(t0, "buka"), t0);
+  const cpu = (await cpuLayar(cdp)) - cpu0;
   const [tugas, sel] = await tugasDanSel(page, t0);
-  return { tampak, tenang, tugas, sel };
+  return { tampak, tenang, tugas, sel, cpu };
 }
 
 // "Sesuaikan" clicked as a user clicks it; its result is the notice of a
 // fit or the dialog of one that cannot fit, with the screen redrawn.
-async function sesuaikan(page) {
+async function sesuaikan(page, cdp) {
+  const cpu0 = await cpuLayar(cdp);
   await page.evaluate(() => document.querySelectorAll("#toasts .toast").forEach((t) => (t.dataset.lama = "1")));
   await page.click("#jdSesuai");
   const t0 = await page.evaluate(() => window.__ukur.klik);
   const [tampak, tenang] = await page.evaluate((t0) => window.__tunggu(t0, "sesuai"), t0);
+  const cpu = (await cpuLayar(cdp)) - cpu0;
   const [tugas, sel] = await tugasDanSel(page, t0);
   if (await page.$(".modal")) await page.click(".modal .btn.utama");
-  return { tampak, tenang, tugas, sel };
+  return { tampak, tenang, tugas, sel, cpu };
 }
 
 async function ukur(n, ulang, harness, browser) {
@@ -128,16 +140,18 @@ async function ukur(n, ulang, harness, browser) {
     await page.goto(h.url);
     await page.waitForSelector("body[data-siap]");
     await page.evaluate(() => window.poltevra.perbaruiStatus());
+    const cdp = await page.context().newCDPSession(page);
+    await cdp.send("Performance.enable");
     const hasil = { buka: [], sesuai: [] };
     for (let i = 0; i < ulang; i++) {
       await page.evaluate(() => window.poltevra.buka("proyek"));
-      const b = await bukaJadwal(page);
-      const s = await sesuaikan(page);
+      const b = await bukaJadwal(page, cdp);
+      const s = await sesuaikan(page, cdp);
       hasil.buka.push(b);
       hasil.sesuai.push(s);
       console.log(`${n} ulangan ${i + 1}: buka: gambar pertama ${Math.round(b.tampak)} ms, tenang ${Math.round(b.tenang)} ms, ` +
-        `tugas terpanjang ${Math.round(b.tugas)} ms, ${b.sel} sel; Sesuaikan: hasil ${Math.round(s.tampak)} ms, ` +
-        `tenang ${Math.round(s.tenang)} ms, tugas terpanjang ${Math.round(s.tugas)} ms, ${s.sel} sel [beban ${os.loadavg()[0].toFixed(1)}]`);
+        `tugas terpanjang ${Math.round(b.tugas)} ms, CPU ${Math.round(b.cpu)} ms, ${b.sel} sel; Sesuaikan: hasil ${Math.round(s.tampak)} ms, ` +
+        `tenang ${Math.round(s.tenang)} ms, tugas terpanjang ${Math.round(s.tugas)} ms, CPU ${Math.round(s.cpu)} ms, ${s.sel} sel [beban ${os.loadavg()[0].toFixed(1)}]`);
       await h.perintah("urungkan", {});
     }
     await page.context().close();
@@ -157,8 +171,9 @@ try {
     const m = (xs, k) => Math.round(median(xs.map((x) => x[k])));
     const maks = (xs, k) => Math.round(Math.max(...xs.map((x) => x[k])));
     console.log(`${String(n).padStart(6)} pekerjaan: buka ${m(r.buka, "tampak")} ms sampai gambar pertama, ${m(r.buka, "tenang")} ms sampai tenang, ` +
-      `tugas ${m(r.buka, "tugas")} (terburuk ${maks(r.buka, "tugas")}), ${m(r.buka, "sel")} sel; Sesuaikan ${m(r.sesuai, "tampak")} ms sampai hasil, ` +
-      `tugas ${m(r.sesuai, "tugas")} (terburuk ${maks(r.sesuai, "tugas")}), ${m(r.sesuai, "sel")} sel`);
+      `tugas ${m(r.buka, "tugas")} (terburuk ${maks(r.buka, "tugas")}), CPU ${m(r.buka, "cpu")}, ${m(r.buka, "sel")} sel; ` +
+      `Sesuaikan ${m(r.sesuai, "tampak")} ms sampai hasil, tugas ${m(r.sesuai, "tugas")} (terburuk ${maks(r.sesuai, "tugas")}), ` +
+      `CPU ${m(r.sesuai, "cpu")}, ${m(r.sesuai, "sel")} sel`);
   }
 } finally {
   await browser.close();

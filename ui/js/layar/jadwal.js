@@ -497,9 +497,10 @@ function pasangGrid(g, area, gulir) {
 
 // A tender's S-curve holds thousands of texts, and laying them all out at
 // once held the screen for a tenth of a second and more: the picture is made
-// in the frame after the table's and goes into the page over the next few,
-// this many of its elements at a time, in its own order. The box is busy
-// (aria-busy) until the picture is whole.
+// two frames after the table's (the one between draws the rows and columns
+// beyond the view) and goes into the page over the next few, this many of
+// its elements at a time, in its own order. The box is busy (aria-busy)
+// until the picture is whole.
 const UNSUR_KURVA_PER_BINGKAI = 400;
 let kurvaKini = 0; // the picture being put in; a newer one ends it
 
@@ -510,8 +511,8 @@ export function gambarKurva(el) {
   const giliran = ++kurvaKini;
   const berlaku = () => giliran === kurvaKini && kotak.isConnected;
   kotak.setAttribute("aria-busy", "true");
-  requestAnimationFrame(() => {
-    if (!berlaku()) return;
+  const bingkai = (kerja) => requestAnimationFrame(() => berlaku() && kerja());
+  bingkai(() => bingkai(() => {
     const lebar = Math.max(640, kotak.clientWidth - 2);
     const t = document.createElement("template");
     t.innerHTML = svgKurvaS(d, { lebarMin: lebar, huruf: 11.5, warna: warnaTema(kotak), bulanan: bulananLayar(d) }).svg;
@@ -520,14 +521,13 @@ export function gambarKurva(el) {
     svg.replaceChildren();
     // A small picture goes in whole, with its first part.
     const lanjut = (i) => {
-      if (!berlaku()) return;
       svg.append(...unsur.slice(i, i + UNSUR_KURVA_PER_BINGKAI));
       if (i === 0) kotak.replaceChildren(svg);
-      if (i + UNSUR_KURVA_PER_BINGKAI < unsur.length) requestAnimationFrame(() => lanjut(i + UNSUR_KURVA_PER_BINGKAI));
+      if (i + UNSUR_KURVA_PER_BINGKAI < unsur.length) bingkai(() => lanjut(i + UNSUR_KURVA_PER_BINGKAI));
       else kotak.removeAttribute("aria-busy");
     };
-    requestAnimationFrame(() => lanjut(0));
-  });
+    bingkai(() => lanjut(0));
+  }));
 }
 
 // Draws the screen; `gulir` ([left, top]) is where the table is scrolled to.
