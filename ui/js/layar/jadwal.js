@@ -307,7 +307,7 @@ function htmlKepala(g, [c0, c1], app) {
   let awal = 0;
   for (const x of P.grup) {
     const span = Math.min(awal + x.span, c1) - Math.max(awal, c0);
-    if (span > 0) grup += `<th colspan="${span}" class="jd-bulan">${esc(x.span === 1 ? x.label.slice(0, 3) : x.label)}</th>`;
+    if (span > 0) grup += `<th colspan="${span}" class="jd-bulan"><span>${esc(x.span === 1 ? x.label.slice(0, 3) : x.label)}</span></th>`;
     awal += x.span;
   }
   let minggu = "";
@@ -389,10 +389,10 @@ function ukurGrid(g) {
   }
   const th = g.wadah.querySelector("th.jd-mg");
   if (th) {
+    const tabel = g.badan.closest("table");
     const r = th.getBoundingClientRect();
-    const i = g.kolom[0];
-    ukuran.lebarKolom = r.width;
-    ukuran.kiriMinggu = r.left - g.badan.closest("table").getBoundingClientRect().left - i * r.width;
+    ukuran.lebarKolom = parseFloat(getComputedStyle(tabel).getPropertyValue("--jd-kolom")) || r.width;
+    ukuran.kiriMinggu = r.left - tabel.getBoundingClientRect().left - g.kolom[0] * ukuran.lebarKolom;
   }
 }
 
