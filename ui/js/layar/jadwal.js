@@ -844,7 +844,7 @@ async function simpanSel(area, app, el, nilai, enter) {
 export async function dialogLibur(area, app) {
   let berubah = false;
   const isiDialog = async () => {
-    const [l, d] = await Promise.all([app.baca("jadwal.libur"), app.baca("jadwal")]);
+    const [l, d] = await Promise.all([app.baca("jadwal.libur"), bacaJadwal()]);
     const kal = d?.metode?.kalender;
     const dalam = daftar(kal?.libur);
     const bawaan = l?.bawaan && typeof l.bawaan === "object" ? Object.keys(l.bawaan) : [];
