@@ -514,14 +514,15 @@ export function gambarKurva(el) {
   const bingkai = (kerja) => requestAnimationFrame(() => berlaku() && kerja());
   bingkai(() => bingkai(() => {
     const lebar = Math.max(640, kotak.clientWidth - 2);
+    const { pembuka, unsur } = svgKurvaS(d, { lebarMin: lebar, huruf: 11.5, warna: warnaTema(kotak), bulanan: bulananLayar(d) });
+    // Each part is read from its markup in the frame that puts it in.
     const t = document.createElement("template");
-    t.innerHTML = svgKurvaS(d, { lebarMin: lebar, huruf: 11.5, warna: warnaTema(kotak), bulanan: bulananLayar(d) }).svg;
+    t.innerHTML = pembuka + "</svg>";
     const svg = t.content.firstElementChild;
-    const unsur = [...svg.children];
-    svg.replaceChildren();
-    // A small picture goes in whole, with its first part.
     const lanjut = (i) => {
-      svg.append(...unsur.slice(i, i + UNSUR_KURVA_PER_BINGKAI));
+      t.innerHTML = pembuka + unsur.slice(i, i + UNSUR_KURVA_PER_BINGKAI).join("") + "</svg>";
+      svg.append(...t.content.firstElementChild.children);
+      // A small picture goes in whole, with its first part.
       if (i === 0) kotak.replaceChildren(svg);
       if (i + UNSUR_KURVA_PER_BINGKAI < unsur.length) bingkai(() => lanjut(i + UNSUR_KURVA_PER_BINGKAI));
       else kotak.removeAttribute("aria-busy");
