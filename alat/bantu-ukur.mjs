@@ -12,3 +12,27 @@ export function median(xs) {
   const m = s.length >> 1;
   return s.length % 2 ? s[m] : (s[m - 1] + s[m]) / 2;
 }
+
+const ITEM_PER_BAGIAN_TENDER = 100;
+
+// A tender-sized building project made through `panggil(nama, args)`, as one
+// bulk import of a bill of quantities brings it: sections of a hundred items
+// taken in turn from the building template "gk2", priced for Kota Bandung,
+// with a contract of `mingguKontrak` weeks and the schedule computed.
+export async function buatTender(panggil, jumlahItem, mingguKontrak) {
+  const jumlahBagian = Math.max(1, Math.round(jumlahItem / ITEM_PER_BAGIAN_TENDER));
+  await panggil("berkas.baru", { nama: "Gedung Kantor Dinas PUPR", lokasi: "Kota Bandung", contoh: "gk2", paksa: true });
+  const contoh = (await panggil("proyek.hitung", {})).bagian.flatMap((b) => b.item).filter((i) => i.kode);
+  await panggil("berkas.baru", { nama: "Gedung Kantor Dinas PUPR", lokasi: "Kota Bandung", paksa: true });
+  const baris = [];
+  for (let b = 0; b < jumlahBagian; b++) {
+    baris.push({ jenis: "bagian", uraian: `Pekerjaan blok ${b + 1}` });
+    for (let i = 0; i < ITEM_PER_BAGIAN_TENDER; i++) {
+      const c = contoh[(b * ITEM_PER_BAGIAN_TENDER + i) % contoh.length];
+      baris.push({ jenis: "pekerjaan", uraian: c.uraian, satuan: c.satuan, volume: 1 + ((b + i) % 37), kode: c.kode });
+    }
+  }
+  await panggil("rab.impor_terapkan", { baris });
+  await panggil("jadwal.waktu", { minggu: mingguKontrak });
+  await panggil("jadwal.hitung", {});
+}

@@ -35,7 +35,7 @@ import os from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { mulaiHarness } from "../ui/tests/harness.mjs";
-import { nilaiArgumen, median } from "./bantu-ukur.mjs";
+import { buatTender, nilaiArgumen, median } from "./bantu-ukur.mjs";
 import { bukaChromium, mesin } from "../ui/tests/bantu.mjs";
 
 const AKAR = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "..");
@@ -56,23 +56,9 @@ function pilihan() {
   };
 }
 
-// The tender project: one bulk import as a bill of quantities brings it.
+// The tender project, with the documents to print chosen.
 async function siapkanProyek(page, jumlahItem) {
-  const JUMLAH_BAGIAN = Math.round(jumlahItem / ITEM_PER_BAGIAN);
-  await mesin(page, "berkas.baru", { nama: "Gedung Kantor Dinas PUPR", lokasi: "Kota Bandung", contoh: "gk2", paksa: true });
-  const contoh = (await mesin(page, "proyek.hitung")).bagian.flatMap((b) => b.item).filter((i) => i.kode);
-  await mesin(page, "berkas.baru", { nama: "Gedung Kantor Dinas PUPR", lokasi: "Kota Bandung", paksa: true });
-  const baris = [];
-  for (let b = 0; b < JUMLAH_BAGIAN; b++) {
-    baris.push({ jenis: "bagian", uraian: `Pekerjaan blok ${b + 1}` });
-    for (let i = 0; i < ITEM_PER_BAGIAN; i++) {
-      const c = contoh[(b * ITEM_PER_BAGIAN + i) % contoh.length];
-      baris.push({ jenis: "pekerjaan", uraian: c.uraian, satuan: c.satuan, volume: 1 + ((b + i) % 37), kode: c.kode });
-    }
-  }
-  await mesin(page, "rab.impor_terapkan", { baris });
-  await mesin(page, "jadwal.waktu", { minggu: MINGGU });
-  await mesin(page, "jadwal.hitung", {});
+  await buatTender((nama, args) => mesin(page, nama, args), jumlahItem, MINGGU);
   await mesin(page, "cetak.atur", { dokumen: DOKUMEN });
 }
 

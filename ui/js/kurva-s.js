@@ -376,6 +376,8 @@ export function svgKurvaS(dok, opsi = {}) {
     o.push(`<text x="${r1(x.x + x.tanda)}" y="${r1(yL)}"${warna}>${esc(x.teks)}</text>`);
   }
 
-  const svg = `<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 ${r1(W)} ${r1(H)}" width="${r1(W)}" height="${r1(H)}" font-size="${fs}" fill="${w.teks}" role="img" aria-label="Kurva S rencana">${o.join("")}</svg>`;
-  return { svg, W, H };
+  const pembuka = `<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 ${r1(W)} ${r1(H)}" width="${r1(W)}" height="${r1(H)}" font-size="${fs}" fill="${w.teks}" role="img" aria-label="Kurva S rencana">`;
+  // The picture's opening tag and its elements one by one, in order, for a
+  // screen that puts a large picture into the page a part at a time.
+  return { svg: pembuka + o.join("") + "</svg>", W, H, pembuka, unsur: o };
 }

@@ -5,7 +5,7 @@
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { siapkan, mesin as mesinUji, kiriman, kosongkanLog, tungguKiriman, tungguJawaban } from './bantu.mjs';
-import { bukaLayar } from './bantu-rab.mjs';
+import { bukaLayar, buatRabBesar } from './bantu-rab.mjs';
 
 let uji;
 let page;
@@ -22,6 +22,31 @@ const kumulatifAkhir = () => page.$eval('.jd-tabel tfoot tr:last-child td:last-c
 
 // Marks the drawn table so that a wait can see the redraw that replaces it.
 const tandaiTabel = () => page.$eval('#jdWadah', (w) => { w.dataset.lama = '1'; });
+
+// The S-curve once it is whole: a large one goes into the page over a few frames.
+const kurvaUtuh = async () => {
+  await page.waitForSelector('#jdKurva:not([aria-busy]) svg');
+  return page.$eval('#jdKurva svg', (s) => s.outerHTML);
+};
+
+// Scrolls the table to its end (down and to the right, or as given) and
+// waits for the frame that draws what came into view.
+async function gulirTabel(kiri, atas) {
+  await page.$eval('#jdWadah', (w, [x, y]) => {
+    w.scrollLeft = x ?? w.scrollWidth;
+    w.scrollTop = y ?? w.scrollHeight;
+  }, [kiri, atas]);
+  await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+}
+
+// The ids of the item rows in the page that lie inside the visible part of the table.
+const barisTerlihat = () => page.$eval('#jdWadah', (w) => {
+  const b = w.getBoundingClientRect();
+  return [...w.querySelectorAll('tbody tr[data-id]')].filter((tr) => {
+    const r = tr.getBoundingClientRect();
+    return r.bottom > b.top + 50 && r.top < b.bottom;
+  }).map((tr) => tr.dataset.id);
+});
 
 before(async () => {
   uji = await siapkan();
@@ -45,7 +70,7 @@ describe('jadwal', () => {
     await page.waitForFunction(() => [...document.querySelectorAll('#toasts .toast')]
       .some((x) => /^Jadwal dihitung: .* hari kerja ≈ \d+ minggu(, melewati waktu kontrak \d+ minggu \(.* hari kerja lebih\))?\.$/.test(x.textContent)));
     await page.waitForSelector('#jdHitung:text("Hitung ulang jadwal")');
-    assert.ok(await page.$('#jdKurva svg'));
+    await kurvaUtuh();
     const kolom = await page.$$eval('.jd-tabel thead tr:first-child th[rowspan]', (t) => t.map((x) => x.textContent));
     assert.deepEqual(kolom, ['No', 'Uraian pekerjaan', 'Bobot %', 'Cara', 'Regu', 'Hari', 'Mulai', 'Mg', 'Pendahulu']);
     assert.equal(await kumulatifAkhir(), '100,00');
@@ -53,7 +78,7 @@ describe('jadwal', () => {
     // The first item computed from its analysis gets a long typed duration.
     const id = await page.$eval('tr.jd-item:has(select[data-f=cara] option[value=hitung]:checked)', (tr) => tr.dataset.id);
     const sebelum = await mingguOn(id);
-    const kurvaSebelum = await page.$eval('#jdKurva svg', (s) => s.outerHTML);
+    const kurvaSebelum = await kurvaUtuh();
     await page.selectOption(`tr[data-id="${id}"] select[data-f=cara]`, 'isi');
     // The choice redraws the table from a fresh read of the schedule: type after it.
     await tungguJawaban(page, 'jadwal.durasi', (a) => a.id === id && a.cara === 'isi');
@@ -72,7 +97,7 @@ describe('jadwal', () => {
     const item = dok.item.find((x) => x.id === id);
     assert.equal(item.durasi_rinci.hari, 60);
     assert.equal(await mingguOn(id), item.durasi);
-    assert.notEqual(await page.$eval('#jdKurva svg', (s) => s.outerHTML), kurvaSebelum);
+    assert.notEqual(await kurvaUtuh(), kurvaSebelum);
     // The panel explains the chosen item.
     assert.match(await page.textContent('#pbody'), /Durasi diisi: 60 hari kerja/);
   });
@@ -190,14 +215,17 @@ describe('kebutuhan', () => {
     await page.selectOption('#kbBagian', '');
   });
 
-  it('a schedule of more than three years is shown by month, its figures summed from the weekly ranges', async () => {
+  it('a schedule of more than three years is shown by month, its figures summed from the weekly ranges; scrolling brings the later months and rows', async () => {
     await mesin('jadwal.otomatis', { minggu: 300 });
     await bukaJadwal();
     const dok = await mesin('jadwal', {});
     assert.equal(dok.jumlah_minggu, 300);
-    await page.waitForFunction(() => document.querySelectorAll('.jd-tabel thead th.jd-mg').length === 75);
+    await page.waitForSelector('.jd-tabel thead th.jd-mg');
     assert.match(await page.textContent('.jd-tabel thead th.jd-mg'), /^Bln 1/);
-    assert.equal(await kumulatifAkhir(), '100,00');
+    // Only the months and rows around the view are in the page.
+    assert.ok((await page.$$('.jd-tabel thead th.jd-mg')).length < 75);
+    const akhir = dok.item[dok.item.length - 1];
+    assert.equal(await page.$(`tr[data-id="${akhir.id}"]`), null);
     // An item's month holds the sum of its four weeks.
     const it0 = dok.item.find((x) => x.mulai === 1 && x.bobot > 0);
     const { awal, nilai } = it0.bobot_minggu;
@@ -205,9 +233,66 @@ describe('kebutuhan', () => {
     nilai.forEach((x, j) => { if (awal - 1 + j < 4) bulan1 += x; });
     const sel = await page.$eval(`tr[data-id="${it0.id}"] td.jd-w.on`, (td) => td.textContent);
     assert.equal(sel, bulan1.toLocaleString('id-ID', { minimumFractionDigits: 2, maximumFractionDigits: 2 }));
+    await kurvaUtuh();
     assert.ok(await page.$('#jdKurva svg text:text("Rencana per bulan (%)")'));
-    await page.$eval('#jdWadah', (w) => { w.scrollLeft = 700; });
+
+    // At the end: the last month with the cumulative 100 %, the last row with its bar there.
+    await gulirTabel();
+    await page.waitForFunction(() => [...document.querySelectorAll('.jd-tabel thead th.jd-mg')].at(-1)?.textContent.startsWith('Bln 75'));
+    assert.equal(await kumulatifAkhir(), '100,00');
+    assert.ok((await barisTerlihat()).includes(akhir.id));
+    assert.ok(await page.$(`tr[data-id="${akhir.id}"] td.jd-w.on:last-child`));
     await page.screenshot({ path: 'build/jadwal-bulanan.png' });
+  });
+});
+
+describe('jadwal tender', () => {
+  it('a large computed schedule: the rows in view are drawn, Enter reaches a row not yet drawn, and a fit updates the durations shown', async () => {
+    await buatRabBesar(mesin, 400);
+    const polos = await mesin('jadwal.hitung', {});
+    await mesin('jadwal.waktu', { minggu: Math.max(2, Math.floor(polos.minggu / 2)) });
+    await bukaJadwal();
+    await page.waitForSelector('#jdSesuai');
+    const terlihat = await barisTerlihat();
+    assert.ok(terlihat.length > 5);
+    assert.ok((await page.$$('#jdWadah tbody tr[data-id]')).length < 100);
+
+    // Enter in a field whose row was scrolled far out of view (it stays in
+    // the page while typed in) saves, and the cursor goes to the same field
+    // of the next item, drawn for it.
+    const dok = await mesin('jadwal', {});
+    const id = terlihat[1];
+    const berikut = dok.item[dok.item.findIndex((x) => x.id === id) + 1];
+    await kosongkanLog(page);
+    await page.fill(`tr[data-id="${id}"] input[data-f=minggu]`, '3');
+    await gulirTabel(0, 6000);
+    assert.ok(await page.$(`tr[data-id="${id}"]`));
+    assert.equal(await page.$(`tr[data-id="${berikut.id}"]`), null);
+    await page.keyboard.press('Enter');
+    assert.deepEqual(await tungguKiriman(page, 'jadwal.durasi'), [{ id, minggu: 3 }]);
+    await page.waitForFunction((i) => document.activeElement?.closest('tr[data-id]')?.dataset.id === i &&
+      document.activeElement.dataset.f === 'minggu', berikut.id);
+
+    // The fit's durations, in the rows in view and in the rows at the end.
+    await page.click('#jdSesuai');
+    await page.waitForFunction(() => document.querySelector('.modal .modal-judul') ||
+      [...document.querySelectorAll('#toasts .toast')].some((x) => /^Selesai dalam/.test(x.textContent)), null, { timeout: 60_000 });
+    if (await page.$('.modal')) await page.click('.modal .btn.utama');
+    const sesudah = await mesin('jadwal', {});
+    const durasi = new Map(sesudah.item.map((x) => [x.id, String(x.durasi ?? '')]));
+    const berubah = sesudah.item.filter((x) => x.durasi !== dok.item.find((y) => y.id === x.id).durasi);
+    assert.ok(berubah.length > 0);
+    const tampil = async () => {
+      const ids = await barisTerlihat();
+      return Promise.all(ids.map(async (id) => [id, await page.inputValue(`tr[data-id="${id}"] input[data-f=minggu]`)]));
+    };
+    await page.waitForFunction((d) => [...document.querySelectorAll('#jdWadah tbody tr[data-id]')]
+      .every((tr) => tr.querySelector('input[data-f=minggu]').value === d[tr.dataset.id]), Object.fromEntries(durasi));
+    for (const [id, mg] of await tampil()) assert.equal(mg, durasi.get(id), id);
+    await gulirTabel(0);
+    const akhir = await tampil();
+    assert.ok(akhir.some(([id]) => id === sesudah.item.at(-1).id));
+    for (const [id, mg] of akhir) assert.equal(mg, durasi.get(id), id);
   });
 });
 

@@ -6,6 +6,8 @@
 
 import { $, $$, esc, ang, pct, toast, pesanGalat, dialog, konfirmasi, pasangIsian, ringkasPendahulu, isianTanggal, nilaiTanggal, nilaiKirim } from "../util.js";
 import { f2, periode, svgKurvaS, tanggalSelesai, tglPanjang, tglPendek } from "../kurva-s.js";
+import { barisDariHtml, pasangBaris, rentangPandangan, sekaliPerBingkai } from "../jendela-tabel.js";
+import { panggilBertahap } from "../baca-bertahap.js";
 
 const CARA = [
   ["hitung", "Hitung"],
@@ -195,94 +197,354 @@ function selItem(it, t) {
   return bobot + cara + regu + hari + isi("mulai", it.mulai ?? "", "Mulai") + isi("minggu", it.durasi ?? "", "Mg") + selPendahulu(it, r);
 }
 
-// A scheduled item's cells, one per column of P (a week, or a month of a long
-// schedule): its weight there, its first and last column marked.
-function selMinggu(it, P, kritis) {
-  const mulai = angka(it.mulai);
-  const durasi = angka(it.durasi);
-  const bm = it.bobot_minggu && typeof it.bobot_minggu === "object" ? it.bobot_minggu : null;
-  if (mulai === null || durasi === null || bm === null) return P.kolom.map(() => `<td class="jd-w"></td>`).join("");
-  const nilai = P.jumlahRentang(bm);
-  const a = mulai - 1;
-  const z = mulai + durasi - 2;
-  return P.kolom.map((k, i) => {
-    if (!(k.dari <= z && k.sampai >= a)) return `<td class="jd-w"></td>`;
-    const v = nilai[i];
-    const kelas = "jd-w on" + (k.dari <= a ? " awal" : "") + (k.sampai >= z ? " akhir" : "") + (kritis ? " kritis" : "");
-    return `<td class="${kelas}" title="${esc(k.judul + ": " + f2(v) + "%")}">${esc(Number(v) > EPS ? f2(v) : "")}</td>`;
-  }).join("");
-}
-
 // Past this many weeks the table and the S-curve show months of four weeks:
 // a column per week would make them thousands of columns wide.
 const MINGGU_LAYAR_MAKS = 156;
 const bulananLayar = (d) => Number(d?.jumlah_minggu) > MINGGU_LAYAR_MAKS;
 
-function tabel(d, t, app) {
-  const judulKolom = { Cara: JUDUL_CARA, Pendahulu: judulPendahulu(app) };
-  const P = periode(d, bulananLayar(d));
-  const kolomItem = t.m ? ["Bobot %", "Cara", "Regu", "Hari", "Mulai", "Mg", "Pendahulu"] : ["Bobot %", "Mulai", "Durasi"];
-  const nKol = 2 + kolomItem.length;
-  let h = `<div class="jd-wadah gulir-x" id="jdWadah"><table class="tabel jd-tabel"><thead><tr>` +
-    `<th rowspan="2" class="jd-no">No</th><th rowspan="2" class="jd-uraian" title="Klik baris pekerjaan untuk melihat perhitungan durasinya di panel properti.">Uraian pekerjaan</th>` +
-    kolomItem.map((k) => `<th rowspan="2"${judulKolom[k] ? ` title="${esc(judulKolom[k])}"` : ""}>${esc(k)}</th>`).join("") +
-    P.grup.map((g) => `<th colspan="${g.span}" class="jd-bulan">${esc(g.span === 1 ? g.label.slice(0, 3) : g.label)}</th>`).join("") +
-    `</tr><tr>` +
-    P.kolom.map((k) => `<th class="jd-mg" title="${esc(k.judul)}">${esc(k.label)}${t.adaTanggal ? `<small>${esc(k.sub)}</small>` : ""}</th>`).join("") +
-    `</tr></thead><tbody>`;
+// A tender's schedule is thousands of rows by hundreds of period columns:
+// only the rows and columns around the visible part of the table are in the
+// page, with empty stand-ins for the rest, as in the estimate table. A small
+// schedule has every cell in the page, so finding text in it and selecting
+// across it work as anywhere.
+const AMBANG_SEL = 5000; // cells of rows × columns from which the table is drawn in part
+const CADANGAN_BARIS = 10; // rows drawn beyond either edge of the view
+const SISA_BARIS = 5; // the window moves when fewer are left beyond an edge
+const CADANGAN_KOLOM = 6;
+const SISA_KOLOM = 3;
+const TINGGI_BARIS_AWAL = 27; // px, until a drawn row has been measured
+const LEBAR_KOLOM_AWAL = 40; // px, until a drawn period column has been measured
+
+// Sizes measured in the page, kept across redraws so that a redraw at a
+// scrolled position draws the right part at once.
+const ukuran = { tinggi: new Map(), tinggiBiasa: TINGGI_BARIS_AWAL, lebarKolom: LEBAR_KOLOM_AWAL, kiriMinggu: null };
+
+// The table as drawn: its rows in order, which of them and which period
+// columns are in the page, and the rows built for it.
+let grid = null;
+
+// The rows of the table: per group of consecutive items of one section its
+// summary row, then those items.
+function susunBaris(d, t) {
   // Sections by id: two sections may share a name and still are two rows.
   const ringkas = new Map(daftar(d.bagian).map((b) => [b.id, b]));
+  const jumlah = new Map();
+  for (const x of t.items) jumlah.set(x.bagian_id, (jumlah.get(x.bagian_id) ?? 0) + (Number(x.bobot) || 0));
+  const baris = [];
   let grupKini;
   let no = 0;
   for (const it of t.items) {
     if (it.bagian_id !== grupKini) {
       grupKini = it.bagian_id;
-      let s = 0;
-      for (const x of t.items) if (x.bagian_id === grupKini) s += Number(x.bobot) || 0;
-      const b = ringkas.get(grupKini);
-      const perKolom = b ? P.jumlahRentang(b.minggu) : [];
-      h += `<tr class="jd-bagian"><td class="jd-no"></td><td class="jd-uraian">${esc(it.bagian ?? "")}</td><td class="angka">${esc(f2(s))}</td>` +
-        `<td></td>`.repeat(kolomItem.length - 1) +
-        P.kolom.map((k, i) => {
-          const v = b ? perKolom[i] : 0;
-          return Number(v) > EPS ? `<td class="jd-w isi">${esc(f2(v))}</td>` : `<td class="jd-w"></td>`;
-        }).join("") + `</tr>`;
+      baris.push({ jenis: "bagian", kunci: "b" + baris.length, nama: it.bagian ?? "", jumlah: jumlah.get(grupKini), ringkas: ringkas.get(grupKini) ?? null });
     }
     no++;
-    const kritis = Boolean(t.m && it.durasi_rinci?.kritis);
-    h += `<tr class="jd-item${kritis ? " kritis" : ""}${it.id === pilihId ? " on" : ""}" data-id="${esc(it.id)}">` +
-      `<td class="jd-no">${esc(it.no ?? String(no))}</td><td class="jd-uraian" title="${esc(it.uraian)}">${esc(it.uraian)}</td>` +
-      selItem(it, t) + selMinggu(it, P, kritis) + `</tr>`;
+    baris.push({ jenis: "item", kunci: "i" + it.id, it, no, kritis: Boolean(t.m && it.durasi_rinci?.kritis) });
   }
+  return baris;
+}
+
+// The stand-in for the period columns left out at one side, `lebar` px wide.
+function sela(lebar, tag = "td", atribut = "") {
+  return lebar > 0 ? `<${tag} class="jd-sela"${atribut} style="width:${lebar}px;min-width:${lebar}px" aria-hidden="true"></${tag}>` : "";
+}
+
+// The period cells of columns [c0, c1) with the stand-ins for the others;
+// `sel(k, i)` gives a cell.
+function selKolom(g, [c0, c1], sel) {
+  let h = sela(c0 * g.lebar);
+  for (let i = c0; i < c1; i++) h += sel(g.P.kolom[i], i);
+  return h + sela((g.P.kolom.length - c1) * g.lebar);
+}
+
+// A scheduled item's cells, one per column of P (a week, or a month of a long
+// schedule): its weight there, its first and last column marked.
+function selMinggu(g, x, kolom) {
+  const it = x.it;
+  const mulai = angka(it.mulai);
+  const durasi = angka(it.durasi);
+  const bm = it.bobot_minggu && typeof it.bobot_minggu === "object" ? it.bobot_minggu : null;
+  if (mulai === null || durasi === null || bm === null) return selKolom(g, kolom, () => `<td class="jd-w"></td>`);
+  x.nilai ??= g.P.jumlahRentang(bm);
+  const a = mulai - 1;
+  const z = mulai + durasi - 2;
+  return selKolom(g, kolom, (k, i) => {
+    if (!(k.dari <= z && k.sampai >= a)) return `<td class="jd-w"></td>`;
+    const v = x.nilai[i];
+    const kelas = "jd-w on" + (k.dari <= a ? " awal" : "") + (k.sampai >= z ? " akhir" : "") + (x.kritis ? " kritis" : "");
+    return `<td class="${kelas}" title="${esc(k.judul + ": " + f2(v) + "%")}">${esc(Number(v) > EPS ? f2(v) : "")}</td>`;
+  });
+}
+
+// A section's summary: per column the section's weight there.
+function selBagian(g, x, kolom) {
+  if (x.ringkas) x.nilai ??= g.P.jumlahRentang(x.ringkas.minggu);
+  return selKolom(g, kolom, (k, i) => {
+    const v = x.ringkas ? x.nilai[i] : 0;
+    return Number(v) > EPS ? `<td class="jd-w isi">${esc(f2(v))}</td>` : `<td class="jd-w"></td>`;
+  });
+}
+
+const selPeriode = (g, x, kolom) => (x.jenis === "bagian" ? selBagian(g, x, kolom) : selMinggu(g, x, kolom));
+
+function htmlBaris(g, x, kolom) {
+  if (x.jenis === "bagian")
+    return `<tr class="jd-bagian" data-kunci="${x.kunci}"><td class="jd-no"></td><td class="jd-uraian">${esc(x.nama)}</td><td class="angka">${esc(f2(x.jumlah))}</td>` +
+      `<td></td>`.repeat(g.kolomItem.length - 1) + selBagian(g, x, kolom) + `</tr>`;
+  const it = x.it;
+  return `<tr class="jd-item${x.kritis ? " kritis" : ""}${it.id === pilihId ? " on" : ""}" data-id="${esc(it.id)}" data-kunci="${esc(x.kunci)}">` +
+    `<td class="jd-no">${esc(it.no ?? String(x.no))}</td><td class="jd-uraian" title="${esc(it.uraian)}">${esc(it.uraian)}</td>` +
+    selItem(it, g.t) + selMinggu(g, x, kolom) + `</tr>`;
+}
+
+// The heading rows: the column titles, the month groups (each cut to the
+// columns in the page) and the period labels.
+function htmlKepala(g, [c0, c1], app) {
+  const { P, t } = g;
+  const judulKolom = { Cara: JUDUL_CARA, Pendahulu: judulPendahulu(app) };
+  const n = P.kolom.length;
+  let grup = "";
+  let awal = 0;
+  for (const x of P.grup) {
+    const span = Math.min(awal + x.span, c1) - Math.max(awal, c0);
+    if (span > 0) grup += `<th colspan="${span}" class="jd-bulan"><span>${esc(x.span === 1 ? x.label.slice(0, 3) : x.label)}</span></th>`;
+    awal += x.span;
+  }
+  let minggu = "";
+  for (let i = c0; i < c1; i++) {
+    const k = P.kolom[i];
+    minggu += `<th class="jd-mg" title="${esc(k.judul)}">${esc(k.label)}${t.adaTanggal ? `<small>${esc(k.sub)}</small>` : ""}</th>`;
+  }
+  // Without month groups (months as columns) the first row is blank above
+  // the periods: the headings stay on top, and rows scrolled under them
+  // must not show through.
+  if (!grup && c1 > c0) grup = `<th colspan="${c1 - c0}" class="jd-bulan"></th>`;
+  return `<tr><th rowspan="2" class="jd-no">No</th><th rowspan="2" class="jd-uraian" title="Klik baris pekerjaan untuk melihat perhitungan durasinya di panel properti.">Uraian pekerjaan</th>` +
+    g.kolomItem.map((k) => `<th rowspan="2"${judulKolom[k] ? ` title="${esc(judulKolom[k])}"` : ""}>${esc(k)}</th>`).join("") +
+    sela(c0 * g.lebar, "th", ` rowspan="2"`) + grup + sela((n - c1) * g.lebar, "th", ` rowspan="2"`) + `</tr><tr>${minggu}</tr>`;
+}
+
+function htmlKaki(g, kolom) {
+  const { P, d } = g;
   const minggu = P.jumlah(d.minggu);
   const kum = P.kumulatif;
-  h += `</tbody><tfoot>` +
-    `<tr><td class="jd-no"></td><td class="jd-uraian" colspan="${nKol - 1}">Rencana per ${P.bulanan ? "bulan" : "minggu"} (%)</td>` +
-    P.kolom.map((k, i) => `<td class="jd-w">${esc(f2(minggu[i]))}</td>`).join("") + `</tr>` +
-    `<tr><td class="jd-no"></td><td class="jd-uraian" colspan="${nKol - 1}">Rencana kumulatif (%)</td>` +
-    P.kolom.map((k, i) => `<td class="jd-w">${esc(f2(kum[i]))}</td>`).join("") + `</tr>` +
-    `</tfoot></table></div>`;
-  return h;
+  const nKol = 2 + g.kolomItem.length;
+  const baris = (label, nilai) => `<tr><td class="jd-no"></td><td class="jd-uraian" colspan="${nKol - 1}">${esc(label)}</td>` +
+    selKolom(g, kolom, (k, i) => `<td class="jd-w">${esc(f2(nilai[i]))}</td>`) + `</tr>`;
+  return baris(`Rencana per ${P.bulanan ? "bulan" : "minggu"} (%)`, minggu) + baris("Rencana kumulatif (%)", kum);
 }
+
+function buatGrid(d, t, app) {
+  const P = periode(d, bulananLayar(d));
+  const kolomItem = t.m ? ["Bobot %", "Cara", "Regu", "Hari", "Mulai", "Mg", "Pendahulu"] : ["Bobot %", "Mulai", "Durasi"];
+  const baris = susunBaris(d, t);
+  const g = {
+    d, t, app, P, kolomItem, baris,
+    indeks: new Map(baris.map((x, i) => [x.kunci, i])),
+    berjendela: baris.length * (P.kolom.length + kolomItem.length + 2) >= AMBANG_SEL,
+    lebar: ukuran.lebarKolom,
+    jendela: null, // [first, end) of the rows in the page when only part is
+    kolom: null, // [first, end) of the period columns in the page
+    dibuat: new Map(), // key → the row built for it while it is in the page
+    pengisi: [],
+    wadah: null,
+    badan: null,
+  };
+  if (!g.berjendela) g.kolom = [0, P.kolom.length];
+  return g;
+}
+
+// The table with the rows and columns for a view scrolled to `gulir`
+// ([left, top]): all of them for a small schedule; for a large one an
+// estimate from the sizes last measured, set right once it is in the page.
+function tabel(g, gulir) {
+  let badan = "";
+  if (!g.berjendela) badan = g.baris.map((x) => htmlBaris(g, x, g.kolom)).join("");
+  else g.kolom = rentangKolom(g, gulir[0], window.innerWidth, null, 0);
+  const kelas = (g.berjendela ? " berjendela" : "") + (g.P.bulanan ? " bulanan" : "") + (g.t.adaTanggal ? " bertanggal" : "");
+  return `<div class="jd-wadah gulir-x" id="jdWadah"><table class="tabel jd-tabel${kelas}">` +
+    `<thead>${htmlKepala(g, g.kolom, g.app)}</thead><tbody>${badan}</tbody><tfoot>${htmlKaki(g, g.kolom)}</tfoot></table></div>`;
+}
+
+// The period columns to have in the page for a view from x to x + lebar
+// (px from the table's left edge); `kini` the columns there now, kept while
+// the view stays well inside them; `cadangan` columns beyond either edge.
+function rentangKolom(g, x, lebar, kini, cadangan = CADANGAN_KOLOM) {
+  const n = g.P.kolom.length;
+  const kiri = Array.from({ length: n + 1 }, (_, i) => i * g.lebar);
+  const x0 = x - (ukuran.kiriMinggu ?? 0);
+  return rentangPandangan(kiri, x0, x0 + lebar, kini, { cadangan, sisa: SISA_KOLOM, biasa: g.lebar });
+}
+
+// The sizes of what is in the page: each row's height, and the width and the
+// left edge (px from the table's left edge) of the period columns.
+function ukurGrid(g) {
+  for (const tr of g.badan.children) {
+    const kunci = tr.dataset.kunci;
+    if (!kunci) continue;
+    const tinggi = tr.getBoundingClientRect().height;
+    if (!(tinggi > 0)) continue;
+    ukuran.tinggi.set(kunci, tinggi);
+    if (tr.classList.contains("jd-item")) ukuran.tinggiBiasa = tinggi;
+  }
+  const th = g.wadah.querySelector("th.jd-mg");
+  if (th) {
+    const tabel = g.badan.closest("table");
+    const r = th.getBoundingClientRect();
+    ukuran.lebarKolom = parseFloat(getComputedStyle(tabel).getPropertyValue("--jd-kolom")) || r.width;
+    ukuran.kiriMinggu = r.left - tabel.getBoundingClientRect().left - g.kolom[0] * ukuran.lebarKolom;
+  }
+}
+
+// Puts the rows and columns around the view in the page; `juga` are row
+// indexes to have there too, wherever the view is, and `gulir` a view to
+// draw for instead of the box's own ([left, top], before it is scrolled
+// there), without the rows and columns beyond its edges. The row holding
+// the focus always stays, so that a field being typed in is not taken away
+// by scrolling.
+function terapkanJendela(g, juga = [], gulir = null) {
+  const { wadah, badan } = g;
+  ukurGrid(g);
+  const kotak = wadah.getBoundingClientRect();
+  const [kiri, atasPandang] = gulir ?? [wadah.scrollLeft, wadah.scrollTop];
+  const atas = [0];
+  for (const x of g.baris) atas.push(atas[atas.length - 1] + (ukuran.tinggi.get(x.kunci) ?? ukuran.tinggiBiasa));
+  const y0 = atasPandang - (badan.getBoundingClientRect().top - kotak.top + wadah.scrollTop);
+  // Drawn for a view of its own, the table has had only an estimate so far.
+  const kini = (x) => (gulir ? null : x);
+  g.jendela = rentangPandangan(atas, y0, y0 + wadah.clientHeight, kini(g.jendela), { cadangan: gulir ? 0 : CADANGAN_BARIS, sisa: SISA_BARIS, biasa: ukuran.tinggiBiasa });
+  g.lebar = ukuran.lebarKolom;
+  const kolom = rentangKolom(g, kiri, wadah.clientWidth, kini(g.kolom), gulir ? 0 : CADANGAN_KOLOM);
+  if (kolom[0] !== g.kolom[0] || kolom[1] !== g.kolom[1] || g.lebarDigambar !== g.lebar) gantiKolom(g, kolom);
+
+  const pilih = new Set(juga.filter((i) => i >= 0 && i < g.baris.length));
+  const fokus = document.activeElement?.closest?.("tr[data-kunci]");
+  if (fokus && badan.contains(fokus)) pilih.add(g.indeks.get(fokus.dataset.kunci) ?? -1);
+  pilih.delete(-1);
+  for (let i = g.jendela[0]; i < g.jendela[1]; i++) pilih.add(i);
+  const indeks = [...pilih].sort((a, b) => a - b);
+
+  const baru = indeks.filter((i) => !g.dibuat.has(g.baris[i].kunci));
+  if (baru.length) {
+    const t = document.createElement("template");
+    t.innerHTML = baru.map((i) => htmlBaris(g, g.baris[i], g.kolom)).join("");
+    const tr = Array.from(t.content.children);
+    baru.forEach((i, k) => g.dibuat.set(g.baris[i].kunci, tr[k]));
+  }
+  const mau = [];
+  let sela = 0;
+  let sebelum = 0;
+  const pengisi = (tinggi) => {
+    g.pengisi[sela] ??= barisDariHtml(`<tr class="pengisi" aria-hidden="true"><td></td></tr>`);
+    const tr = g.pengisi[sela++];
+    tr.style.height = tinggi + "px";
+    return tr;
+  };
+  for (const i of indeks) {
+    if (i > sebelum) mau.push(pengisi(atas[i] - atas[sebelum]));
+    mau.push(g.dibuat.get(g.baris[i].kunci));
+    sebelum = i + 1;
+  }
+  if (sebelum < g.baris.length) mau.push(pengisi(atas[g.baris.length] - atas[sebelum]));
+  pasangBaris(badan, mau);
+  const ada = new Set(indeks.map((i) => g.baris[i].kunci));
+  for (const k of g.dibuat.keys()) if (!ada.has(k)) g.dibuat.delete(k);
+}
+
+// New period columns: the heading, the closing rows and the period cells of
+// every row in the page follow; the rows themselves stay, with what is being
+// typed in their fields.
+function gantiKolom(g, kolom) {
+  g.kolom = kolom;
+  g.lebarDigambar = g.lebar;
+  const tabel = g.badan.closest("table");
+  tabel.tHead.innerHTML = htmlKepala(g, kolom, g.app);
+  tabel.tFoot.innerHTML = htmlKaki(g, kolom);
+  const tetap = 2 + g.kolomItem.length;
+  for (const [kunci, tr] of g.dibuat) {
+    while (tr.cells.length > tetap) tr.lastElementChild.remove();
+    tr.insertAdjacentHTML("beforeend", selPeriode(g, g.baris[g.indeks.get(kunci)], kolom));
+  }
+}
+
+// The row of schedule row `i` in the page, drawn first when it was left out.
+function barisDiHalaman(g, i) {
+  const x = g.baris[i];
+  if (!x) return null;
+  if (g.berjendela && !g.dibuat.get(x.kunci)?.isConnected) terapkanJendela(g, [i]);
+  return g.berjendela ? g.dibuat.get(x.kunci) : g.badan.children[i];
+}
+
+function pasangGrid(g, area, gulir) {
+  g.wadah = $("#jdWadah", area);
+  if (!g.wadah) return;
+  g.badan = g.wadah.querySelector("tbody");
+  if (g.berjendela) {
+    // The rows and columns beyond the view follow in the next frame: the
+    // first one shows the screen the sooner.
+    terapkanJendela(g, [], gulir);
+    [g.wadah.scrollLeft, g.wadah.scrollTop] = gulir;
+    const berikut = sekaliPerBingkai(() => {
+      if (grid === g && g.wadah.isConnected) terapkanJendela(g);
+    });
+    berikut();
+    g.wadah.addEventListener("scroll", berikut, { passive: true });
+    // A window of another size shows other rows and columns.
+    const ro = new ResizeObserver(() => (g.wadah.isConnected ? berikut() : ro.disconnect()));
+    ro.observe(g.wadah);
+  } else if (gulir) [g.wadah.scrollLeft, g.wadah.scrollTop] = gulir;
+}
+
+// A tender's S-curve holds thousands of texts, and laying them all out at
+// once held the screen for a tenth of a second and more: the picture is made
+// two frames after the table's (the one between draws the rows and columns
+// beyond the view) and goes into the page over the next few, this many of
+// its elements at a time, in its own order. The box is busy (aria-busy)
+// until the picture is whole.
+const UNSUR_KURVA_PER_BINGKAI = 400;
+let kurvaKini = 0; // the picture being put in; a newer one ends it
 
 export function gambarKurva(el) {
   const kotak = el.querySelector("#jdKurva");
   if (!kotak || !dok) return;
-  const lebar = Math.max(640, kotak.clientWidth - 2);
-  kotak.innerHTML = svgKurvaS(dok, { lebarMin: lebar, huruf: 11.5, warna: warnaTema(kotak), bulanan: bulananLayar(dok) }).svg;
+  const d = dok;
+  const giliran = ++kurvaKini;
+  const berlaku = () => giliran === kurvaKini && kotak.isConnected;
+  kotak.setAttribute("aria-busy", "true");
+  const bingkai = (kerja) => requestAnimationFrame(() => berlaku() && kerja());
+  bingkai(() => bingkai(() => {
+    const lebar = Math.max(640, kotak.clientWidth - 2);
+    const { pembuka, unsur } = svgKurvaS(d, { lebarMin: lebar, huruf: 11.5, warna: warnaTema(kotak), bulanan: bulananLayar(d) });
+    // Each part is read from its markup in the frame that puts it in.
+    const t = document.createElement("template");
+    t.innerHTML = pembuka + "</svg>";
+    const svg = t.content.firstElementChild;
+    const lanjut = (i) => {
+      t.innerHTML = pembuka + unsur.slice(i, i + UNSUR_KURVA_PER_BINGKAI).join("") + "</svg>";
+      svg.append(...t.content.firstElementChild.children);
+      // A small picture goes in whole, with its first part.
+      if (i === 0) kotak.replaceChildren(svg);
+      if (i + UNSUR_KURVA_PER_BINGKAI < unsur.length) bingkai(() => lanjut(i + UNSUR_KURVA_PER_BINGKAI));
+      else kotak.removeAttribute("aria-busy");
+    };
+    bingkai(() => lanjut(0));
+  }));
 }
 
-function gambar(area, app) {
+// Draws the screen; `gulir` ([left, top]) is where the table is scrolled to.
+function gambar(area, app, gulir = [0, 0]) {
   const d = dok;
   const t = turunan(d, app);
+  grid = t.items.length ? buatGrid(d, t, app) : null;
   let h = `<div class="layar-isi layar-jadwal">` + kepala(d, t) + barisAlat(d, t) + pemberitahuan(d, t);
-  if (!t.items.length) h += `<p class="hint kosong-rab">RAB masih kosong.</p>`;
+  if (!grid) h += `<p class="hint kosong-rab">RAB masih kosong.</p>`;
   else
-    h += tabel(d, t, app) +
+    h += tabel(grid, gulir) +
       `<section class="panel jd-kotak-kurva"><h2>Kurva S rencana per bagian pekerjaan</h2>` +
       `<p class="hint">Batang = rentang pelaksanaan tiap bagian; garis = bobot rencana kumulatif (sumbu kanan 0–100%).</p>` +
       `<div id="jdKurva" class="gulir-x"></div></section>`;
   area.innerHTML = h + `</div>`;
+  if (grid) pasangGrid(grid, area, gulir);
   gambarKurva(area);
 }
 
@@ -418,8 +680,19 @@ export function rinci(el, app, id) {
 
 // ---------------------------------------------------------------- actions
 
+// The schedule document; a tender's is megabytes, read and parsed off the
+// screen's thread. A failure is a notice, as with every read of the screen.
+async function bacaJadwal() {
+  try {
+    return await panggilBertahap("jadwal", {}, "item");
+  } catch (e) {
+    toast(pesanGalat(e), "err");
+    throw e;
+  }
+}
+
 async function muat(app) {
-  dok = await app.baca("jadwal");
+  dok = await bacaJadwal();
   if (app?.info?.edisi?.id === "bm") {
     const j = await app.baca("proyek.jalan");
     const hk = Number(j?.hari_kalender);
@@ -430,12 +703,10 @@ async function muat(app) {
 // Reads and redraws, keeping the table's scroll position.
 async function segarkan(area, app, idPanel = null) {
   const w = $("#jdWadah", area);
-  const gulir = w ? [w.scrollLeft, w.scrollTop] : null;
+  const gulir = w ? [w.scrollLeft, w.scrollTop] : undefined;
   await muat(app);
   pilihId = idPanel;
-  gambar(area, app);
-  const w2 = $("#jdWadah", area);
-  if (w2 && gulir) [w2.scrollLeft, w2.scrollTop] = gulir;
+  gambar(area, app, gulir);
   rinci(area, app, idPanel);
 }
 
@@ -560,11 +831,10 @@ async function simpanSel(area, app, el, nilai, enter) {
     return;
   }
   await segarkan(area, app, id);
-  if (enter) {
-    const baru = $(`tr[data-id="${CSS.escape(id)}"]`, area);
-    let lanjut = baru?.nextElementSibling;
-    while (lanjut && !lanjut.matches("tr[data-id]")) lanjut = lanjut.nextElementSibling;
-    const sasaran = lanjut?.querySelector(`[data-f="${f}"]`);
+  if (enter && grid) {
+    let i = (grid.indeks.get("i" + id) ?? grid.baris.length) + 1;
+    while (i < grid.baris.length && grid.baris[i].jenis !== "item") i++;
+    const sasaran = barisDiHalaman(grid, i)?.querySelector(`[data-f="${f}"]`);
     if (sasaran) {
       sasaran.focus();
       sasaran.select?.();
@@ -575,7 +845,7 @@ async function simpanSel(area, app, el, nilai, enter) {
 export async function dialogLibur(area, app) {
   let berubah = false;
   const isiDialog = async () => {
-    const [l, d] = await Promise.all([app.baca("jadwal.libur"), app.baca("jadwal")]);
+    const [l, d] = await Promise.all([app.baca("jadwal.libur"), bacaJadwal()]);
     const kal = d?.metode?.kalender;
     const dalam = daftar(kal?.libur);
     const bawaan = l?.bawaan && typeof l.bawaan === "object" ? Object.keys(l.bawaan) : [];

@@ -8,6 +8,7 @@ import { ringkasKomponen, htmlCatatan } from "./komponen.js";
 import { dialogTambahAhsp, opsiBagian } from "./pilih-ahsp.js";
 import { dialogGantiAhsp } from "./ganti-ahsp.js";
 import { dialogBackup } from "./backup.js";
+import { barisDariHtml, pasangBaris, rentangPandangan, sekaliPerBingkai } from "../jendela-tabel.js";
 
 export const JENIS_BIAYA = [
   ["lumsum", "Lumsum"],
@@ -270,12 +271,6 @@ function tandaBaris(x) {
   return JSON.stringify([x.bagian.id, Boolean(x.bagian.smkk)]) + JSON.stringify(x.item);
 }
 
-function barisDariHtml(html) {
-  const t = document.createElement("template");
-  t.innerHTML = html;
-  return t.content.firstElementChild;
-}
-
 // The rows of `baris` built in one go, kept with their marks.
 function bangunBaris(baris) {
   if (!baris.length) return;
@@ -340,32 +335,11 @@ function ukurTinggi(badan) {
   }
 }
 
-// The first row whose bottom lies below `y`, by the rows' tops `atas`.
-function indeksPada(atas, y) {
-  let lo = 0;
-  let hi = atas.length - 1;
-  while (lo < hi) {
-    const m = (lo + hi) >> 1;
-    if (atas[m + 1] <= y) lo = m + 1;
-    else hi = m;
-  }
-  return lo;
-}
-
 // The part of the rows to have in the page: the current window while the
 // view stays well inside it, else the rows in view and a margin around them.
 function rentangJendela(badan, atas) {
-  const n = tampilKini.length;
   const y0 = wadah.getBoundingClientRect().top - badan.getBoundingClientRect().top;
-  const y1 = y0 + wadah.clientHeight;
-  let awal = indeksPada(atas, Math.max(0, y0));
-  const akhir = Math.min(n, indeksPada(atas, y1) + 1);
-  // Scrolled past the end of a shorter table: the browser will pull the view
-  // back onto its last rows.
-  if (awal >= akhir) awal = Math.max(0, akhir - Math.ceil(wadah.clientHeight / tinggiBiasa));
-  if (jendela && jendela[1] <= n && jendela[0] <= Math.max(0, awal - SISA_BARIS) && jendela[1] >= Math.min(n, akhir + SISA_BARIS))
-    return jendela;
-  return [Math.max(0, awal - CADANGAN_BARIS), Math.min(n, akhir + CADANGAN_BARIS)];
+  return rentangPandangan(atas, y0, y0 + wadah.clientHeight, jendela, { cadangan: CADANGAN_BARIS, sisa: SISA_BARIS, biasa: tinggiBiasa });
 }
 
 function barisPengisi(k, tinggi) {
@@ -441,21 +415,6 @@ function pasangTerpasang(badan) {
   tandaiPilihan();
 }
 
-// Makes the children of `badan` the rows `mau`, in order, moving none that stay.
-function pasangBaris(badan, mau) {
-  const tetap = new Set(mau);
-  for (let kini = badan.firstElementChild; kini; ) {
-    const berikut = kini.nextElementSibling;
-    if (!tetap.has(kini)) kini.remove();
-    kini = berikut;
-  }
-  let kini = badan.firstElementChild;
-  for (const tr of mau) {
-    if (kini === tr) kini = kini.nextElementSibling;
-    else badan.insertBefore(tr, kini);
-  }
-}
-
 function barisKosong() {
   const isi = daftarBagian().length
     ? "Tidak ada pekerjaan yang cocok."
@@ -483,15 +442,12 @@ function gulirKe(jenis, id, block = "nearest") {
   return tr;
 }
 
-let gulirTertunda = false;
+const jendelaBerikut = sekaliPerBingkai(() => {
+  if (layarTerbuka() && berjendela()) terapkanBadan();
+});
 
 function jadwalkanJendela() {
-  if (gulirTertunda || !berjendela()) return;
-  gulirTertunda = true;
-  requestAnimationFrame(() => {
-    gulirTertunda = false;
-    if (layarTerbuka() && berjendela()) terapkanBadan();
-  });
+  if (berjendela()) jendelaBerikut();
 }
 
 // Printing the page takes every row along.

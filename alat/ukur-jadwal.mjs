@@ -1,0 +1,180 @@
+#!/usr/bin/env node
+// Measures the schedule screen of a tender (sections of 100 items from the
+// building template, schedule computed, a contract of 40 weeks that it
+// overruns) in Debian's Chromium at 1366×768 against the loopback harness,
+// as a user gets it:
+//  - opening the screen: until the first frame with schedule rows drawn, and
+//    until every call has answered and two frames passed with nothing more;
+//  - "Sesuaikan": from the click until its result (the notice, or the dialog
+//    saying why the schedule cannot fit) is on screen and the screen is quiet;
+//  - for both, the longest task of the screen's thread (what an input waits
+//    at most), the CPU time that thread used in all (on a loaded machine a
+//    task's wall time holds its waits for a core as well) and the cells of
+//    the schedule table in the page.
+// After each fit the engine's undo brings the overrun back for the next run.
+// A measurement to read, not a test: it passes no verdict.
+//
+//   node alat/ukur-jadwal.mjs [--item 2000,10000] [--ulang 3] [--harness JALUR]
+//
+// Needs a built harness (ninja -C build poltevra-layan); the default build is
+// optimised (RelWithDebInfo). --harness names another build, for instance
+// the harness of an earlier version of the screens, to compare.
+
+import os from "node:os";
+import path from "node:path";
+import { fileURLToPath } from "node:url";
+import { mulaiHarness } from "../ui/tests/harness.mjs";
+import { buatTender, nilaiArgumen, median } from "./bantu-ukur.mjs";
+import { bukaChromium } from "../ui/tests/bantu.mjs";
+
+const AKAR = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "..");
+const MINGGU_KONTRAK = 40;
+// Long tasks are reported a frame or so after they end.
+const JEDA_LAPOR_MS = 200;
+
+function pilihan() {
+  const nilai = nilaiArgumen;
+  return {
+    ukuran: nilai("--item", "2000,10000").split(",").map(Number).filter((n) => n > 0),
+    ulang: Math.max(1, Number(nilai("--ulang", "3")) || 3),
+    harness: path.resolve(nilai("--harness", path.join(AKAR, "build", "poltevra-layan"))),
+  };
+}
+
+// Counts the page's calls in flight and keeps the screen thread's long tasks,
+// so that the page itself can tell when an action has settled and what it
+// held; `__tunggu(t0, syarat)` waits until `syarat` holds (ms since `t0` at
+// the first frame drawn after it) and until no call is in flight for two
+// frames in a row (ms since `t0`).
+function pasangPengamat() {
+  const asli = window.fetch.bind(window);
+  const u = (window.__ukur = { jalan: 0, tugas: [] });
+  window.fetch = async (...a) => {
+    u.jalan++;
+    try {
+      return await asli(...a);
+    } finally {
+      u.jalan--;
+    }
+  };
+  new PerformanceObserver((l) => u.tugas.push(...l.getEntries().map((e) => [e.startTime, e.duration])))
+    .observe({ type: "longtask", buffered: false });
+  window.addEventListener("click", (e) => (u.klik = e.timeStamp), true);
+  const syarat = {
+    buka: () => Boolean(document.querySelector("#jdWadah tr[data-id]") && document.querySelector("#jdKurva:not([aria-busy]) svg")),
+    // Notices shown before the click are marked as old.
+    sesuai: () =>
+      [...document.querySelectorAll(".modal .modal-judul")].some((x) => x.textContent === "Tidak muat dalam waktu kontrak") ||
+      [...document.querySelectorAll("#toasts .toast:not([data-lama])")].some((x) => /^Selesai dalam/.test(x.textContent)),
+  };
+  window.__tunggu = (t0, nama) => new Promise((selesai) => {
+    let tampak = null;
+    let tenang = 0;
+    const bingkai = () => requestAnimationFrame(() => setTimeout(periksa, 0));
+    const periksa = () => {
+      const ok = syarat[nama]();
+      if (ok && tampak === null) tampak = performance.now() - t0;
+      tenang = ok && u.jalan === 0 ? tenang + 1 : 0;
+      if (tenang >= 2) selesai([tampak, performance.now() - t0]);
+      else bingkai();
+    };
+    bingkai();
+  });
+}
+
+// The longest task that started at or after `t0` (0 when none took 50 ms,
+// the shortest the browser reports) and the table's cells in the page.
+async function tugasDanSel(page, t0) {
+  await page.waitForTimeout(JEDA_LAPOR_MS);
+  return page.evaluate((t0) => [
+    Math.max(0, ...window.__ukur.tugas.filter(([awal]) => awal >= t0 - 1).map(([, lama]) => lama)),
+    document.querySelectorAll("#jdWadah td, #jdWadah th").length,
+  ], t0);
+}
+
+// The CPU time (ms) the screen's thread has used so far.
+async function cpuLayar(cdp) {
+  const { metrics } = await cdp.send("Performance.getMetrics");
+  return (metrics.find((m) => m.name === "ThreadTime")?.value ?? 0) * 1000;
+}
+
+async function bukaJadwal(page, cdp) {
+  const cpu0 = await cpuLayar(cdp);
+  const t0 = await page.evaluate(() => {
+    const t0 = performance.now();
+    window.poltevra.buka("jadwal");
+    return t0;
+  });
+  const [tampak, tenang] = await page.evaluate((t0) => window.__tunggu(t0, "buka"), t0);
+  const cpu = (await cpuLayar(cdp)) - cpu0;
+  const [tugas, sel] = await tugasDanSel(page, t0);
+  return { tampak, tenang, tugas, sel, cpu };
+}
+
+// "Sesuaikan" clicked as a user clicks it; its result is the notice of a
+// fit or the dialog of one that cannot fit, with the screen redrawn.
+async function sesuaikan(page, cdp) {
+  const cpu0 = await cpuLayar(cdp);
+  await page.evaluate(() => document.querySelectorAll("#toasts .toast").forEach((t) => (t.dataset.lama = "1")));
+  await page.click("#jdSesuai");
+  const t0 = await page.evaluate(() => window.__ukur.klik);
+  const [tampak, tenang] = await page.evaluate((t0) => window.__tunggu(t0, "sesuai"), t0);
+  const cpu = (await cpuLayar(cdp)) - cpu0;
+  const [tugas, sel] = await tugasDanSel(page, t0);
+  if (await page.$(".modal")) await page.click(".modal .btn.utama");
+  return { tampak, tenang, tugas, sel, cpu };
+}
+
+async function ukur(n, ulang, harness, browser) {
+  const h = await mulaiHarness({ edisi: "ck", program: harness });
+  try {
+    await buatTender(h.perintah, n, MINGGU_KONTRAK);
+    const t = performance.now();
+    const dok = await h.perintah("jadwal", {});
+    const mesinMs = performance.now() - t;
+    console.log(`${n} pekerjaan: ${dok.jumlah_minggu} minggu, "jadwal" dijawab mesin dalam ${Math.round(mesinMs)} ms ` +
+      `(${(JSON.stringify(dok).length / 1048576).toFixed(1)} MiB JSON)`);
+    const page = await (await browser.newContext({ viewport: { width: 1366, height: 768 } })).newPage();
+    page.setDefaultTimeout(n > 2000 ? 1_800_000 : 300_000);
+    await page.addInitScript(pasangPengamat);
+    await page.goto(h.url);
+    await page.waitForSelector("body[data-siap]");
+    await page.evaluate(() => window.poltevra.perbaruiStatus());
+    const cdp = await page.context().newCDPSession(page);
+    await cdp.send("Performance.enable");
+    const hasil = { buka: [], sesuai: [] };
+    for (let i = 0; i < ulang; i++) {
+      await page.evaluate(() => window.poltevra.buka("proyek"));
+      const b = await bukaJadwal(page, cdp);
+      const s = await sesuaikan(page, cdp);
+      hasil.buka.push(b);
+      hasil.sesuai.push(s);
+      console.log(`${n} ulangan ${i + 1}: buka: gambar pertama ${Math.round(b.tampak)} ms, tenang ${Math.round(b.tenang)} ms, ` +
+        `tugas terpanjang ${Math.round(b.tugas)} ms, CPU ${Math.round(b.cpu)} ms, ${b.sel} sel; Sesuaikan: hasil ${Math.round(s.tampak)} ms, ` +
+        `tenang ${Math.round(s.tenang)} ms, tugas terpanjang ${Math.round(s.tugas)} ms, CPU ${Math.round(s.cpu)} ms, ${s.sel} sel [beban ${os.loadavg()[0].toFixed(1)}]`);
+      await h.perintah("urungkan", {});
+    }
+    await page.context().close();
+    return hasil;
+  } finally {
+    await h.henti();
+  }
+}
+
+const { ukuran, ulang, harness } = pilihan();
+const browser = await bukaChromium();
+try {
+  const ringkas = [];
+  for (const n of ukuran) ringkas.push([n, await ukur(n, ulang, harness, browser)]);
+  console.log(`\nMedian ${ulang} ulangan (ms; tugas = tugas terpanjang utas layar, 0 = tidak ada yang ≥ 50 ms):`);
+  for (const [n, r] of ringkas) {
+    const m = (xs, k) => Math.round(median(xs.map((x) => x[k])));
+    const maks = (xs, k) => Math.round(Math.max(...xs.map((x) => x[k])));
+    console.log(`${String(n).padStart(6)} pekerjaan: buka ${m(r.buka, "tampak")} ms sampai gambar pertama, ${m(r.buka, "tenang")} ms sampai tenang, ` +
+      `tugas ${m(r.buka, "tugas")} (terburuk ${maks(r.buka, "tugas")}), CPU ${m(r.buka, "cpu")}, ${m(r.buka, "sel")} sel; ` +
+      `Sesuaikan ${m(r.sesuai, "tampak")} ms sampai hasil, tugas ${m(r.sesuai, "tugas")} (terburuk ${maks(r.sesuai, "tugas")}), ` +
+      `CPU ${m(r.sesuai, "cpu")}, ${m(r.sesuai, "sel")} sel`);
+  }
+} finally {
+  await browser.close();
+}
