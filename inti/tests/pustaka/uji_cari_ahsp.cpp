@@ -555,6 +555,7 @@ struct CariBawaan {
   const char* q;
   const char* kode;        // the first hit's code, or empty
   const char* mengandung;  // words the first hit's description holds (lower case)
+  const char* bukan = "";  // a word it must not hold, or empty
 };
 
 void PrintTo(const CariBawaan& c, std::ostream* os) { *os << c.sektor << " '" << c.q << "'"; }
@@ -575,6 +576,7 @@ TEST_P(PustakaBawaan, HasilPertamaMasukAkal) {
   const std::string uraian = normalkan_uraian(h["uraian"].get<std::string>());
   for (const auto& k : daftar_kata_kunci(normalkan_uraian(c.mengandung)))
     EXPECT_NE(uraian.find(k.kata), std::string::npos) << c.q << ": " << uraian << " tanpa " << k.kata;
+  if (*c.bukan) EXPECT_EQ(uraian.find(c.bukan), std::string::npos) << c.q << ": " << uraian;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -586,7 +588,9 @@ INSTANTIATE_TEST_SUITE_P(
                       CariBawaan{"bm", "galian biasa", "3.1.(1)", "galian biasa"},
                       CariBawaan{"bm", "laston lapis aus", "", "laston lapis aus ac-wc"},
                       CariBawaan{"sda", "pasangan batu 1:4", "", "pasangan batu"},
-                      CariBawaan{"sda", "bronjong", "", "bronjong kawat"}));
+                      CariBawaan{"sda", "bronjong", "", "bronjong kawat"},
+                      // grass laid as sods, not a shrub planted among grass
+                      CariBawaan{"ck", "gebalan rumput", "", "penanaman rumput", "semak"}));
 
 // What an estimator of each field types, and words the work they mean
 // holds: some analysis among the first five hits must hold them all.
@@ -644,6 +648,7 @@ INSTANTIATE_TEST_SUITE_P(
         CariSehari{"bm", "AC-WC", "laston lapis aus ac-wc"},
         CariSehari{"bm", "hotmix", "laston"},
         CariSehari{"bm", "galian biasa", "galian biasa"},
+        CariSehari{"bm", "galian tanah", "galian biasa"},
         CariSehari{"bm", "timbunan pilihan", "timbunan pilihan"},
         CariSehari{"bm", "lapis pondasi agregat kelas a", "lapis fondasi agregat kelas a"},
         CariSehari{"bm", "lpa", "agregat kelas a"},
@@ -722,6 +727,29 @@ TEST(CariUraianButir, PasanganBatuKaliBukanBekisting) {
   const auto b = urutan("bekisting kolom 3 kali pakai");
   ASSERT_FALSE(b.empty());
   EXPECT_NE(b[0].find("bekisting untuk kolom 3 kali pakai"), std::string::npos) << b[0];
+}
+
+// A use count is a whole number: "2 kali pakai" never finds the "10-12 kali
+// pakai" of precast formwork.
+TEST(CariUraianButir, HitunganPakaiAngkaUtuh) {
+  const std::string q = "bekisting balok 2 kali pakai";
+  const auto bukan_dua_kali = [](const std::string& uraian) {
+    const std::string u = normalkan_uraian(uraian);
+    return u.find("kali pakai") != std::string::npos && u.find(" 2 kali") == std::string::npos;
+  };
+  Db db = uji::db_memori();
+  ASSERT_FALSE(siapkan_skema(db));
+  auto r = ahsp_cari(db, {{"sektor", "ck"}, {"q", q}, {"batas", 60}});
+  ASSERT_TRUE(r.ok()) << r.pesan();
+  ASSERT_FALSE((*r)["hasil"].empty());
+  // A hit of another count is at most a near miss, never all the words.
+  if ((*r)["catatan"] != CATATAN_SEBAGIAN)
+    for (const json& h : (*r)["hasil"]) EXPECT_FALSE(bukan_dua_kali(h["uraian"])) << h["kode"] << " " << h["uraian"];
+  // What it does find is formwork for beams.
+  const std::string pertama = normalkan_uraian((*r)["hasil"][0]["uraian"].get<std::string>());
+  EXPECT_NE(pertama.find("bekisting"), std::string::npos) << pertama;
+  EXPECT_NE(pertama.find("balok"), std::string::npos) << pertama;
+  EXPECT_EQ(pertama.find("pracetak"), std::string::npos) << pertama;
 }
 
 TEST(UsulanBawaan, BarisBoq) {
