@@ -50,7 +50,7 @@ test("the table shows the engine's estimate: sections, items, totals and the amo
   await page.context().close();
 });
 
-test("volumes are typed in the table: Enter saves and moves down, Escape restores, a refusal marks the field", async () => {
+test("volumes are typed in the table: Enter saves and moves down, Escape restores, a refusal shows the stored volume and why", async () => {
   const page = await r.halaman("ck");
   const id = await proyekContoh(page);
   const vol = (x) => `tr[data-id="${x}"] input[data-kolom=volume]`;

@@ -643,6 +643,7 @@ INSTANTIATE_TEST_SUITE_P(
         CariSehari{"ck", "kloset duduk", "pemasangan closet duduk"},
         CariSehari{"ck", "pipa pvc", "pipa pvc"},
         CariSehari{"ck", "galian tanah", "galian tanah"},
+        CariSehari{"ck", "bekisting balok 2 kali pakai", "bekisting untuk balok"},
         // road works
         CariSehari{"bm", "aspal AC-WC", "laston lapis aus ac-wc"},
         CariSehari{"bm", "AC-WC", "laston lapis aus ac-wc"},
@@ -743,7 +744,7 @@ TEST(CariUraianButir, HitunganPakaiAngkaUtuh) {
   ASSERT_TRUE(r.ok()) << r.pesan();
   ASSERT_FALSE((*r)["hasil"].empty());
   // A hit of another count is at most a near miss, never all the words.
-  if ((*r)["catatan"] != CATATAN_SEBAGIAN)
+  if ((*r)["catatan"] != json(CATATAN_SEBAGIAN))
     for (const json& h : (*r)["hasil"]) EXPECT_FALSE(bukan_dua_kali(h["uraian"])) << h["kode"] << " " << h["uraian"];
   // What it does find is formwork for beams.
   const std::string pertama = normalkan_uraian((*r)["hasil"][0]["uraian"].get<std::string>());
