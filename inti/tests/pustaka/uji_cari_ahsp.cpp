@@ -264,14 +264,27 @@ TEST_F(CariAhsp, HargaSatuan) {
   EXPECT_EQ(r["hasil"][1]["hs"], 130300.0);
   // Company analysis not in the project: no base cost.
   EXPECT_EQ(cari({{"proyek_id", "p1"}, {"q", "sirtu"}})["hasil"][0]["hs"], nullptr);
+  // Whether every line has a price: stone and concrete sand have none here,
+  // so the masonry's price leaves them out though it is above 0.
+  EXPECT_EQ(r["hasil"][0]["lengkap"], true);
+  EXPECT_EQ(r["hasil"][1]["lengkap"], true);
+  const json pondasi = cari({{"proyek_id", "p1"}, {"q", "pondasi batu belah"}})["hasil"][0];
+  EXPECT_EQ(pondasi["kode"], "3.1.1");
+  EXPECT_GT(pondasi["hs"].get<double>(), 0.0);
+  EXPECT_EQ(pondasi["lengkap"], false);
+  EXPECT_EQ(cari({{"proyek_id", "p1"}, {"q", "sirtu"}})["hasil"][0]["lengkap"], nullptr);
 
   // Without a location nothing has a reference price.
   json tanpa_lokasi = cari({{"proyek_id", "p2"}, {"q", "pembongkaran"}});
   EXPECT_EQ(tanpa_lokasi["hasil"][0]["hs"], 0.0);
+  EXPECT_EQ(tanpa_lokasi["hasil"][0]["lengkap"], false);
   // Without a project every price is null.
   const json tanpa_proyek = cari({});
   ASSERT_FALSE(tanpa_proyek["hasil"].empty());
-  for (const auto& h : tanpa_proyek["hasil"]) EXPECT_EQ(h["hs"], nullptr) << h["kode"];
+  for (const auto& h : tanpa_proyek["hasil"]) {
+    EXPECT_EQ(h["hs"], nullptr) << h["kode"];
+    EXPECT_EQ(h["lengkap"], nullptr) << h["kode"];
+  }
 }
 
 TEST_F(CariAhsp, StatusLampiranHanyaSda) {
@@ -576,7 +589,9 @@ TEST_P(PustakaBawaan, HasilPertamaMasukAkal) {
   const std::string uraian = normalkan_uraian(h["uraian"].get<std::string>());
   for (const auto& k : daftar_kata_kunci(normalkan_uraian(c.mengandung)))
     EXPECT_NE(uraian.find(k.kata), std::string::npos) << c.q << ": " << uraian << " tanpa " << k.kata;
-  if (*c.bukan) EXPECT_EQ(uraian.find(c.bukan), std::string::npos) << c.q << ": " << uraian;
+  if (*c.bukan) {
+    EXPECT_EQ(uraian.find(c.bukan), std::string::npos) << c.q << ": " << uraian;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -744,8 +759,9 @@ TEST(CariUraianButir, HitunganPakaiAngkaUtuh) {
   ASSERT_TRUE(r.ok()) << r.pesan();
   ASSERT_FALSE((*r)["hasil"].empty());
   // A hit of another count is at most a near miss, never all the words.
-  if ((*r)["catatan"] != json(CATATAN_SEBAGIAN))
+  if ((*r)["catatan"] != json(CATATAN_SEBAGIAN)) {
     for (const json& h : (*r)["hasil"]) EXPECT_FALSE(bukan_dua_kali(h["uraian"])) << h["kode"] << " " << h["uraian"];
+  }
   // What it does find is formwork for beams.
   const std::string pertama = normalkan_uraian((*r)["hasil"][0]["uraian"].get<std::string>());
   EXPECT_NE(pertama.find("bekisting"), std::string::npos) << pertama;
