@@ -564,7 +564,7 @@ function alasanKetik(e) {
   if (alasan && e.target === alasan.el) hapusAlasan();
 }
 
-export function hapusAlasan() {
+function hapusAlasan() {
   if (!alasan) return;
   const { el, kotak } = alasan;
   alasan = null;
