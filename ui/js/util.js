@@ -330,7 +330,17 @@ function isianKetik(el) {
   return el instanceof HTMLInputElement && JENIS_KETIK.has(el.type) && !el.readOnly && !el.disabled;
 }
 
-export function pilihIsiSaatFokus(wadah) {
+// A table's cells are typed over the same way (`sel` names them), as a
+// spreadsheet's are; a container is set up once however often it is asked.
+const sudahPilihIsi = new WeakMap(); // container → the selectors already set up
+
+export function pilihIsiSaatFokus(wadah, sel = null) {
+  const kunci = sel ?? "*";
+  const sudah = sudahPilihIsi.get(wadah) ?? new Set();
+  if (sudah.has(kunci) || sudah.has("*")) return;
+  sudah.add(kunci);
+  sudahPilihIsi.set(wadah, sudah);
+  const cocok = (el) => isianKetik(el) && (sel === null || el.matches(sel));
   let ditekan = null; // where the mouse went down: a focus it causes ends with its release
   let baru = null; // the field that click focused
   wadah.addEventListener("mousedown", (e) => {
@@ -339,7 +349,7 @@ export function pilihIsiSaatFokus(wadah) {
   });
   wadah.addEventListener("focusin", (e) => {
     const el = e.target;
-    if (!isianKetik(el) || el.value === "") return;
+    if (!cocok(el) || el.value === "") return;
     el.select();
     if (el === ditekan) baru = el;
   });
@@ -457,17 +467,29 @@ export function debounce(fn, jeda = 200) {
 
 // ---------------------------------------------------------------- in-table editing
 
+// A field is entered as a spreadsheet's cell is: its whole text selected,
+// so the first key typed replaces it. A number field left or entered with
+// a text that is no number goes back to what is stored, the reason beside
+// it; so does a field whose `simpan` is refused (it rejects with the
+// engine's message), unless the screen handles the refusal itself.
 export function pasangIsian(wadah, sel, simpan) {
+  pilihIsiSaatFokus(wadah, sel);
   wadah.addEventListener("keydown", (e) => {
     const el = e.target;
     if (!(el instanceof HTMLElement) || !el.matches(sel)) return;
     if (e.key === "Escape") {
       el.value = el.defaultValue;
+      hapusAlasan();
       e.stopPropagation();
       el.blur();
     } else if (e.key === "Enter" && el.tagName !== "TEXTAREA") {
-      // A number field holding something no number has stays open for mending.
-      if (isianAsing(el)) return;
+      if (isianAsing(el)) {
+        // Stopped here, so the screen does not move on to the next row.
+        e.stopImmediatePropagation();
+        e.preventDefault();
+        tolakIsian(el, ALASAN_ASING);
+        return;
+      }
       el.dataset.enter = "1";
       el.blur();
     }
@@ -477,9 +499,117 @@ export function pasangIsian(wadah, sel, simpan) {
     if (!(el instanceof HTMLElement) || !el.matches(sel)) return;
     const enter = el.dataset.enter === "1";
     delete el.dataset.enter;
-    if (!el.isConnected || el.dataset.diganti || el.value === el.defaultValue || isianAsing(el)) return;
-    simpan(el, el.value, enter);
+    if (!el.isConnected || el.dataset.diganti || el.value === el.defaultValue) return;
+    if (isianAsing(el)) {
+      tolakIsian(el, ALASAN_ASING, { fokus: false });
+      return;
+    }
+    let janji;
+    try {
+      janji = simpan(el, el.value, enter);
+    } catch (g) {
+      tolakIsian(el, pesanGalat(g));
+      return;
+    }
+    if (typeof janji?.then === "function") janji.then(undefined, (g) => tolakIsian(el, pesanGalat(g)));
   });
+}
+
+// ---------------------------------------------------------------- refused entries
+
+// Saves a field's entry through `kirim`, which rejects with the engine's
+// message when refused; then the stored text comes back with the reason
+// beside the field. Gives whether the entry was taken.
+export async function simpanAtauTolak(el, kirim) {
+  try {
+    await kirim();
+    return true;
+  } catch (g) {
+    tolakIsian(el, pesanGalat(g));
+    return false;
+  }
+}
+
+// The reason an entry was refused stands just under its field, in words on
+// the page (a tooltip is seen only by who hovers). One at a time: it goes
+// when the field is typed in again or left for another, on a click
+// elsewhere, or when the field leaves the page.
+let alasan = null; // {el, kotak}
+
+function letakkanAlasan() {
+  if (!alasan) return;
+  const { el, kotak } = alasan;
+  if (!el.isConnected) {
+    hapusAlasan();
+    return;
+  }
+  const r = el.getBoundingClientRect();
+  const lebar = kotak.offsetWidth;
+  const kiri = Math.max(4, Math.min(r.left, window.innerWidth - lebar - 4));
+  kotak.style.left = kiri + "px";
+  kotak.style.top = r.bottom + 3 + "px";
+}
+
+function alasanKeluar(e) {
+  if (!alasan) return;
+  const t = e.target;
+  if (t === alasan.el || alasan.kotak.contains(t)) return;
+  // The focus moving on from the field whose leaving was refused is not
+  // yet leaving the reason behind.
+  if (e.type === "focusin" && e.relatedTarget === alasan.el) return;
+  hapusAlasan();
+}
+
+function alasanKetik(e) {
+  if (alasan && e.target === alasan.el) hapusAlasan();
+}
+
+function hapusAlasan() {
+  if (!alasan) return;
+  const { el, kotak } = alasan;
+  alasan = null;
+  kotak.remove();
+  if (el.getAttribute("aria-describedby") === kotak.id) el.removeAttribute("aria-describedby");
+  document.removeEventListener("mousedown", alasanKeluar, true);
+  document.removeEventListener("focusin", alasanKeluar, true);
+  document.removeEventListener("input", alasanKetik, true);
+  document.removeEventListener("scroll", letakkanAlasan, true);
+  window.removeEventListener("resize", letakkanAlasan);
+}
+
+let nomorAlasan = 0;
+
+function tampilAlasan(el, pesan) {
+  hapusAlasan();
+  const kotak = document.createElement("div");
+  kotak.className = "alasan-isian";
+  kotak.id = "alasanIsian" + ++nomorAlasan;
+  kotak.setAttribute("role", "alert");
+  kotak.textContent = pesan;
+  document.body.appendChild(kotak);
+  el.setAttribute("aria-describedby", kotak.id);
+  alasan = { el, kotak };
+  letakkanAlasan();
+  document.addEventListener("mousedown", alasanKeluar, true);
+  document.addEventListener("focusin", alasanKeluar, true);
+  document.addEventListener("input", alasanKetik, true);
+  document.addEventListener("scroll", letakkanAlasan, true);
+  window.addEventListener("resize", letakkanAlasan);
+}
+
+// A refused entry: the field shows what is stored again, with the reason
+// beside it, and keeps the cursor with its text selected so the next try
+// replaces it (unless the user has already gone on to another field, or
+// `fokus` is false: the field is being left).
+export function tolakIsian(el, pesan, { fokus = true } = {}) {
+  const ditolak = el.value.trim();
+  el.value = el.defaultValue;
+  delete el.dataset.titik;
+  if (isianBilangan(el)) tandaiAsing(el, false);
+  el.classList.remove("bad");
+  tampilAlasan(el, (ditolak ? "\u201c" + ditolak + "\u201d ditolak: " : "Isian kosong ditolak: ") + pesan);
+  if (fokus) fokusKembali(el);
+  if (document.activeElement === el) el.select();
 }
 
 // Redraws part of a screen while the user may still be typing in it: a field
@@ -595,8 +725,10 @@ function rapikan(el) {
 // left. A marked field is never saved, and such a paste is refused.
 const POLA_ASING = /[^\d.,\s-]|\S\s*-/;
 const asingKetik = (v) => POLA_ASING.test(v.replace(/^\s*rp[.:]?/i, ""));
-const PESAN_ASING =
-  "Isian ini bukan satu angka: titik memisahkan ribuan (1.250), koma menandai desimal (1.250,5 atau 0,025); rumus, huruf, dan satuan tidak dihitung. Isian ini tidak disimpan.";
+const ATURAN_ANGKA =
+  "titik memisahkan ribuan (1.250), koma menandai desimal (1.250,5 atau 0,025); rumus, huruf, dan satuan tidak dihitung.";
+const PESAN_ASING = "Isian ini bukan satu angka: " + ATURAN_ANGKA + " Isian ini tidak disimpan.";
+const ALASAN_ASING = "bukan satu angka — " + ATURAN_ANGKA;
 const PESAN_TEMPEL_ASING = "Teks yang ditempel bukan satu angka yang jelas, jadi tidak ditempel. Salin angkanya saja.";
 
 // Marks a number field (class "bad", aria-invalid, the reason as its

@@ -40,10 +40,21 @@ async function ketikDi(sel, teks) {
 
 const semuaItem = async () => (await mesin(page, "proyek.hitung")).bagian.flatMap((b) => b.item);
 
-// The field stays marked and nothing of its text reached the engine.
+// A dialog's field stays marked and nothing of its text reached the engine.
 async function ditolak(sel, teks, nama) {
   await page.waitForSelector(`${sel}.bad`);
   assert.equal(await page.getAttribute(sel, "aria-invalid"), "true", teks);
+  await page.waitForTimeout(150);
+  assert.deepEqual(await kiriman(page, nama), [], teks);
+}
+
+// A table cell shows its stored text again, the reason beside it, and
+// nothing of the text reached the engine.
+async function ditolakKembali(sel, teks, nama, tersimpan) {
+  await page.waitForSelector(".alasan-isian");
+  assert.match(await page.textContent(".alasan-isian"), /ditolak: bukan satu angka/, teks);
+  assert.equal(await page.inputValue(sel), tersimpan, teks);
+  assert.equal(await page.getAttribute(sel, "aria-invalid"), null, teks);
   await page.waitForTimeout(150);
   assert.deepEqual(await kiriman(page, nama), [], teks);
 }
@@ -63,7 +74,7 @@ test("an estimate volume cell stores the number it shows", async () => {
     await kosongkanLog(page);
     await ketikDi(sel, teks);
     await page.keyboard.press("Enter");
-    await ditolak(sel, teks, "item.ubah");
+    await ditolakKembali(sel, teks, "item.ubah", "125.000");
     await page.keyboard.press("Escape");
   }
   assert.equal((await semuaItem()).find((i) => i.id === id.k250).volume, 125000);
@@ -109,7 +120,7 @@ test("a base price and a price source store the number they show", async () => {
     await kosongkanLog(page);
     await ketikDi(sel, teks);
     await page.keyboard.press("Enter");
-    await ditolak(sel, teks, "harga.ubah");
+    await ditolakKembali(sel, teks, "harga.ubah", "125.000");
     await page.keyboard.press("Escape");
   }
   assert.equal(await hargaDasar(), 125000);
@@ -180,25 +191,25 @@ test("a cell clicked while the estimate is read again after Enter keeps the curs
   }
 });
 
-test("two refused volume cells keep their marks and never take the focus from each other", async () => {
+test("two refused volume cells show their stored values and never take the focus from each other", async () => {
   await bukaLayar(page, "rab");
   const sel = (i) => `#rabBadan tr[data-id="${i}"] input[data-kolom=volume]`;
   await kosongkanLog(page);
   await ketikDi(sel(id.bersih), "-5");
   await page.keyboard.press("Enter");
-  await page.waitForSelector(`${sel(id.bersih)}.bad`);
+  await page.waitForSelector(".alasan-isian");
   await page.click(sel(id.kolom));
   await page.keyboard.press("Control+A");
   await page.keyboard.press("Delete");
   await page.keyboard.press("Enter");
-  await page.waitForSelector(`${sel(id.kolom)}.bad`);
+  await page.waitForFunction(() => document.querySelector(".alasan-isian")?.textContent.startsWith("Isian kosong ditolak: "));
   await page.waitForTimeout(2000);
   assert.deepEqual(await kiriman(page, "item.ubah"), [
     { id: id.bersih, volume: -5 },
     { id: id.kolom, volume: "" },
   ]);
   assert.equal(await page.evaluate(() => document.activeElement?.closest("tr")?.dataset.id), id.kolom);
-  assert.ok(await page.isVisible(`${sel(id.bersih)}.bad`));
+  assert.deepEqual([await page.inputValue(sel(id.bersih)), await page.inputValue(sel(id.kolom))], ["240", "36"]);
   const volume = Object.fromEntries((await semuaItem()).map((i) => [i.id, i.volume]));
   assert.deepEqual([volume[id.bersih], volume[id.kolom]], [240, 36]);
 });

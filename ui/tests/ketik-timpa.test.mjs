@@ -114,3 +114,175 @@ test("Ctrl+Z in the search box undoes the project and leaves the focus in the bo
   assert.ok((await teksToast(page)).some((t) => t.startsWith("Diurungkan")));
   await page.context().close();
 });
+
+// ---------------------------------------------------------------- the estimate grid
+
+const volume = (id) => `#rabBadan tr[data-id="${id}"] input[data-kolom=volume]`;
+const volumeTersimpan = async (page, id) =>
+  (await mesin(page, "proyek.hitung")).bagian.flatMap((b) => b.item).find((i) => i.id === id).volume;
+
+// A click at `x` px from the field's left edge, as a mouse lands in a filled cell.
+async function klikDi(page, sel, x) {
+  const kotak = await page.locator(sel).boundingBox();
+  await page.mouse.click(kotak.x + (x < 0 ? kotak.width + x : x), kotak.y + kotak.height / 2);
+}
+
+const fokusPada = (page, sel) => page.evaluate((s) => document.activeElement?.matches(s) ?? false, sel);
+
+// The reason shown for the refused field `sel`: visible text just under it,
+// named by the field as its description.
+async function alasanDi(page, sel) {
+  await page.waitForSelector(".alasan-isian");
+  const [kotak, alasan] = await Promise.all([page.locator(sel).boundingBox(), page.locator(".alasan-isian").boundingBox()]);
+  assert.ok(alasan.y >= kotak.y + kotak.height - 1 && alasan.y <= kotak.y + kotak.height + 12, "the reason stands under the field");
+  assert.ok(alasan.x < kotak.x + kotak.width && alasan.x + alasan.width > kotak.x, "the reason stands beside the field");
+  assert.equal(await page.$eval(sel, (el) => document.getElementById(el.getAttribute("aria-describedby"))?.className), "alasan-isian");
+  return page.textContent(".alasan-isian");
+}
+
+test("an estimate cell is typed over wherever it is clicked, after Enter, and from a selected row", async () => {
+  const page = await r.halaman("ck");
+  const id = await proyekContoh(page);
+  // The click lands among the right-aligned digits of 240 (the caret would
+  // sit inside them); what is typed replaces the whole value.
+  await klikDi(page, volume(id.bersih), -14);
+  await page.keyboard.type("1.250,5");
+  await page.keyboard.press("Enter");
+  await tungguJawaban(page, "item.ubah", (a) => a.id === id.bersih);
+  // Enter went on to the next volume with its text selected.
+  await page.waitForFunction((s) => document.activeElement?.matches(s), volume(id.k250));
+  await page.keyboard.type("18");
+  await page.keyboard.press("Enter");
+  await tungguJawaban(page, "item.ubah", (a) => a.id === id.k250);
+  // A number typed while a row is selected (its number cell clicked) replaces its volume.
+  await page.click(`#rabBadan tr[data-id="${id.kolom}"] td.no`);
+  await page.keyboard.type("42,75");
+  assert.ok(await fokusPada(page, volume(id.kolom)));
+  await page.keyboard.press("Enter");
+  await tungguJawaban(page, "item.ubah", (a) => a.id === id.kolom);
+  // A description clicked in its middle is typed over as well.
+  const uraian = `#rabBadan tr[data-id="${id.bersih}"] input[data-kolom=uraian]`;
+  await klikDi(page, uraian, 60);
+  await page.keyboard.type("Pembersihan lapangan dan perataan");
+  await page.keyboard.press("Enter");
+  await tungguJawaban(page, "item.ubah", (a) => a.uraian !== undefined);
+  assert.deepEqual(await kiriman(page, "item.ubah"), [
+    { id: id.bersih, volume: 1250.5 },
+    { id: id.k250, volume: 18 },
+    { id: id.kolom, volume: 42.75 },
+    { id: id.bersih, uraian: "Pembersihan lapangan dan perataan" },
+  ]);
+  assert.deepEqual(
+    [await volumeTersimpan(page, id.bersih), await volumeTersimpan(page, id.k250), await volumeTersimpan(page, id.kolom)],
+    [1250.5, 18, 42.75],
+  );
+  assert.equal(await page.inputValue(volume(id.bersih)), "1.250,5");
+  await page.context().close();
+});
+
+test("a refused cell shows the stored value again with the reason beside it", async () => {
+  const page = await r.halaman("ck");
+  const id = await proyekContoh(page);
+  // A text that is no number, typed over a click at the end of the digits.
+  await klikDi(page, volume(id.bersih), -4);
+  await page.keyboard.type("61.250,5.500");
+  await page.keyboard.press("Enter");
+  assert.equal(
+    await alasanDi(page, volume(id.bersih)),
+    "\u201c61.250,5.500\u201d ditolak: bukan satu angka — titik memisahkan ribuan (1.250), koma menandai desimal (1.250,5 atau 0,025); rumus, huruf, dan satuan tidak dihitung.",
+  );
+  assert.equal(await page.inputValue(volume(id.bersih)), "240");
+  assert.deepEqual(await kiriman(page, "item.ubah"), []);
+  // The cursor stays, its text selected: the next try replaces it, and the reason goes.
+  assert.ok(await fokusPada(page, volume(id.bersih)));
+  await page.keyboard.type("250");
+  assert.equal(await page.locator(".alasan-isian").count(), 0);
+  await page.keyboard.press("Enter");
+  await tungguJawaban(page, "item.ubah", (a) => a.id === id.bersih);
+  assert.equal(await volumeTersimpan(page, id.bersih), 250);
+
+  // The engine's refusal: the stored number comes back with the engine's words.
+  await klikDi(page, volume(id.kolom), -4);
+  await page.keyboard.type("-5");
+  await page.keyboard.press("Enter");
+  assert.equal(await alasanDi(page, volume(id.kolom)), "\u201c-5\u201d ditolak: Volume tidak boleh negatif.");
+  assert.equal(await page.inputValue(volume(id.kolom)), "36");
+  assert.ok(await fokusPada(page, volume(id.kolom)));
+  assert.equal(await volumeTersimpan(page, id.kolom), 36);
+  // Moving on to another cell lets the reason go.
+  await page.click(volume(id.k250));
+  await page.keyboard.press("Tab");
+  assert.equal(await page.locator(".alasan-isian").count(), 0);
+  await page.context().close();
+});
+
+test("a typed unit price keeps its cents on the estimate screen", async () => {
+  const page = await r.halaman("ck");
+  const id = await proyekContoh(page);
+  await mesin(page, "item.ubah", { id: id.mob, volume: 1500, hs_manual: 8505.84 });
+  await bukaLayar(page, "rab");
+  const harga = `#rabBadan tr[data-id="${id.mob}"] input[data-kolom=hs_manual]`;
+  const jumlah = `#rabBadan tr[data-id="${id.mob}"] td:last-child`;
+  assert.equal(await page.inputValue(harga), "8.505,84");
+  assert.equal(await page.textContent(jumlah), "12.758.760");
+  await klikDi(page, harga, 20);
+  await page.keyboard.type("21.250,75");
+  await page.keyboard.press("Enter");
+  await tungguJawaban(page, "item.ubah", (a) => a.id === id.mob);
+  assert.deepEqual(await kiriman(page, "item.ubah"), [{ id: id.mob, hs_manual: 21250.75 }]);
+  await page.waitForFunction((s) => document.querySelector(s)?.textContent === "31.876.125", jumlah);
+  assert.equal(await page.inputValue(harga), "21.250,75");
+  await page.context().close();
+});
+
+test("the contract weeks are typed over; a refused number shows the stored weeks and why", async () => {
+  const page = await r.halaman("ck");
+  await proyekContoh(page);
+  await mesin(page, "jadwal.waktu", { minggu: 26 });
+  await bukaLayar(page, "jadwal");
+  await page.waitForSelector("#jdWaktu");
+  assert.equal(await page.inputValue("#jdWaktu"), "26");
+  // Clicked between its digits, "16" replaces 26 (not 1.626).
+  await klikDi(page, "#jdWaktu", 12);
+  await page.keyboard.type("16");
+  await page.keyboard.press("Tab");
+  await tungguJawaban(page, "jadwal.waktu");
+  assert.deepEqual(await kiriman(page, "jadwal.waktu"), [{ minggu: 16 }]);
+  assert.equal((await mesin(page, "jadwal")).waktu_minggu, 16);
+  await page.waitForFunction(() => document.querySelector("#jdWaktu")?.defaultValue === "16");
+
+  // Beyond what the engine takes: the field shows 16 again and says why.
+  await kosongkanLog(page);
+  await klikDi(page, "#jdWaktu", 4);
+  await page.keyboard.type("1626");
+  await page.keyboard.press("Tab");
+  assert.equal(await alasanDi(page, "#jdWaktu"), "\u201c1.626\u201d ditolak: Waktu pelaksanaan 1–520 minggu.");
+  assert.equal(await page.inputValue("#jdWaktu"), "16");
+  assert.equal((await mesin(page, "jadwal")).waktu_minggu, 16);
+  await page.context().close();
+});
+
+// ---------------------------------------------------------------- the library lists
+
+test("an analysis priced with a line at Rp 0 is marked in the search list and its preview", async () => {
+  const page = await r.halaman("sda");
+  await mesin(page, "berkas.baru", { nama: "Rehabilitasi Saluran Sekunder Cibeureum", lokasi: "Kota Bandung", paksa: true });
+  await bukaLayar(page, "ahsp");
+  await page.type("#caQ", "beton ready mixed pompa");
+  await tungguJawaban(page, "ahsp.cari", (a) => a.q === "beton ready mixed pompa");
+  const hasil = (await mesin(page, "ahsp.cari", { q: "beton ready mixed pompa", sumber: "", batas: 150 })).hasil;
+  const sebagian = hasil.filter((h) => h.lengkap === false).map((h) => h.kode);
+  assert.ok(sebagian.includes("A.2.03.1c.1"), JSON.stringify(hasil.map((h) => [h.kode, h.lengkap])));
+  // Every row says what its answer says, no more.
+  const baris = await page.$$eval("#caHasil .hasil[data-kode]", (el) =>
+    el.map((x) => [x.dataset.kode, x.querySelector(".tag.nol")?.textContent ?? null, x.querySelector(".h-harga b")?.classList.contains("belum") ?? false]),
+  );
+  assert.deepEqual(
+    baris,
+    hasil.map((h) => [h.kode, h.lengkap === false ? "ada harga 0" : null, h.lengkap === false]),
+  );
+  await page.click('#caHasil .hasil[data-kode="A.2.03.1c.1"]');
+  await page.waitForSelector("#caLihat .baris-tag .tag.nol");
+  assert.equal(await page.textContent("#caLihat .baris-tag .tag.nol"), "ada harga 0");
+  await page.context().close();
+});

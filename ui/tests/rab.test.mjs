@@ -50,7 +50,7 @@ test("the table shows the engine's estimate: sections, items, totals and the amo
   await page.context().close();
 });
 
-test("volumes are typed in the table: Enter saves and moves down, Escape restores, a refusal marks the field", async () => {
+test("volumes are typed in the table: Enter saves and moves down, Escape restores, a refusal shows the stored volume and why", async () => {
   const page = await r.halaman("ck");
   const id = await proyekContoh(page);
   const vol = (x) => `tr[data-id="${x}"] input[data-kolom=volume]`;
@@ -73,8 +73,10 @@ test("volumes are typed in the table: Enter saves and moves down, Escape restore
 
   await page.keyboard.type("-3");
   await page.keyboard.press("Enter");
-  await page.waitForSelector(vol(id.kolom) + ".bad");
-  assert.ok((await teksToast(page)).includes("Volume tidak boleh negatif."));
+  // Refused: the stored volume is back, the engine's reason beside the field.
+  await page.waitForSelector(".alasan-isian");
+  assert.equal(await page.textContent(".alasan-isian"), "\u201c-3\u201d ditolak: Volume tidak boleh negatif.");
+  assert.equal(await page.inputValue(vol(id.kolom)), "36");
   assert.ok(await page.evaluate((s) => document.activeElement?.matches(s), vol(id.kolom)));
   await page.keyboard.press("Escape");
   assert.equal(await page.inputValue(vol(id.kolom)), "36");

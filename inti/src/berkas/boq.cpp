@@ -83,7 +83,7 @@ UsulanBaris usulkan_untuk_baris(const Pustaka& pustaka, const std::vector<double
   // The best proposal of the line's own unit; one of another unit stays in the
   // list for the user to choose knowingly.
   for (const auto& u : usulan)
-    if (usulan_dipilih(u.cocok, u.satuan, satuan)) {
+    if (usulan_dipilih(u.cocok, u.satuan, satuan, u.hitungan_lain)) {
       hasil.pilih = u.kode;
       break;
     }
@@ -195,8 +195,8 @@ bool baris_rekap(std::string_view uraian) {
   return false;
 }
 
-bool usulan_dipilih(uint32_t cocok, std::string_view satuan_usulan, std::string_view satuan_baris) {
-  return cocok >= COCOK_DIPILIH && satuan_sama(satuan_usulan, satuan_baris);
+bool usulan_dipilih(uint32_t cocok, std::string_view satuan_usulan, std::string_view satuan_baris, bool hitungan_lain) {
+  return !hitungan_lain && cocok >= COCOK_DIPILIH && satuan_sama(satuan_usulan, satuan_baris);
 }
 
 HasilOperasi rab_impor_baca(const Db& koneksi, const json& args) {

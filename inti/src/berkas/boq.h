@@ -50,7 +50,10 @@ std::string teks_sel(const std::vector<std::string>& baris, const std::optional<
 uint64_t baris_mulai_peta(const json& peta);
 // Whether a description is a summary line (numbering before its first letter ignored).
 bool baris_rekap(std::string_view uraian);
-// Whether a proposal may be taken for the line without asking.
-bool usulan_dipilih(uint32_t cocok, std::string_view satuan_usulan, std::string_view satuan_baris);
+// Whether a proposal may be taken for the line without asking: never one
+// without the use count the line states ("10-12 kali pakai" or none for
+// "2 kali pakai"), however many other words it shares.
+bool usulan_dipilih(uint32_t cocok, std::string_view satuan_usulan, std::string_view satuan_baris,
+                    bool hitungan_lain = false);
 
 }  // namespace inti

@@ -100,6 +100,7 @@ struct KueriCari {
 struct KataSehari {
   std::string_view kata;
   std::array<std::string_view, 4> juga;  // "" for none
+  std::string_view sektor = "";          // the field whose annex words it so, "" for all
 };
 constexpr KataSehari KATA_SEHARI[] = {
     // asphalt concrete: laston (AC), lataston (HRS)
@@ -118,12 +119,14 @@ constexpr KataSehari KATA_SEHARI[] = {
     {"gebalan", {"gembalan", "penanaman", "", ""}},
     {"gembalan", {"penanaman", "", "", ""}},
     {"penanaman", {"gembalan", "", "", ""}},
+    // the road annex digs and fills soil as "Galian Biasa", "Timbunan Biasa"
+    {"tanah", {"tanah", "biasa", "", ""}, "bm"},
 };
 
-void tambah_kata_sehari(std::vector<KataKunci>& kunci) {
+void tambah_kata_sehari(std::vector<KataKunci>& kunci, std::string_view sektor) {
   for (auto& k : kunci)
     for (const auto& s : KATA_SEHARI) {
-      if (k.kata != s.kata) continue;
+      if (k.kata != s.kata || (!s.sektor.empty() && s.sektor != sektor)) continue;
       for (auto j : s.juga)
         if (!j.empty() && std::find(k.varian.begin(), k.varian.end(), j) == k.varian.end()) k.varian.emplace_back(j);
     }
@@ -141,13 +144,13 @@ KueriCari siapkan_kueri(const Pustaka& p, std::string_view q) {
   if (k.teks != normal) k.catatan_mutu = catatan_mutu(k.teks);
   k.kunci = daftar_kata_kunci(k.teks);
   kali_sebagai_hitungan(k.kunci, k.teks);
-  tambah_kata_sehari(k.kunci);
+  tambah_kata_sehari(k.kunci, p.sektor);
 
   std::string tanpa = buang_ukuran_dan_letak(k.teks);
   if (!tanpa.empty() && tanpa != k.teks && k.kunci.size() >= 2 && !ada_yang_cocok_semua(p, k.kunci)) {
     auto kunci_tanpa = daftar_kata_kunci(tanpa);
     kali_sebagai_hitungan(kunci_tanpa, tanpa);
-    tambah_kata_sehari(kunci_tanpa);
+    tambah_kata_sehari(kunci_tanpa, p.sektor);
     if (!kunci_tanpa.empty() && ada_yang_cocok_semua(p, kunci_tanpa)) {
       k.teks = std::move(tanpa);
       k.kunci = std::move(kunci_tanpa);
@@ -219,9 +222,15 @@ class HargaSumberDaya {
     return *cache_[sd];
   }
 
-  double dasar(const AhspPustaka& a) {
-    double d = 0;
-    for (const auto& c : a.komponen) d += jumlah_komponen(c.koef, harga(c.sd));
+  // D, and whether every component has a price (a line at Rp 0 leaves the
+  // unit price short of the work).
+  DasarAhsp dasar(const AhspPustaka& a) {
+    DasarAhsp d;
+    for (const auto& c : a.komponen) {
+      const double h = harga(c.sd);
+      d.jumlah += jumlah_komponen(c.koef, h);
+      if (!(h > 0)) d.lengkap = false;
+    }
     return d;
   }
 
@@ -267,8 +276,8 @@ struct EntriPustaka {
 
 // Words that name a side work or another form of the work: an analysis
 // holding one ranks below the work itself unless the query says it.
-constexpr std::string_view KATA_SAMPINGAN[] = {"finishing", "siar", "pelumasan", "perbaikan", "pengujian",
-                                               "perawatan", "kosong", "sewa", "sementara"};
+constexpr std::string_view KATA_SAMPINGAN[] = {"finishing", "siar",   "pelumasan", "perbaikan", "pengujian",
+                                               "perawatan", "kosong", "sewa",      "sementara", "tambahan"};
 constexpr unsigned PENALTI_SAMPINGAN = 50;
 // Counts and places of a description's words before its work begins
 // ("Pemasangan 1 m2 …", "1 m3 …") say nothing of the work.
@@ -336,9 +345,15 @@ Peringkat nilai_peringkat(const KueriCari& k, std::string_view t) {
     }
     r.frasa_hilang += !ada;
   }
+  // A count and its unit between the pair keep it one ("Penanaman 1 m2
+  // Rumput" names grass; "Penanaman 1 m2 Semak, Rumput …" a shrub).
   if (k.kunci.size() >= 2)
-    for (std::size_t j = 0; j + 1 < w.size(); ++j)
-      if (kata_memuat(k.kunci[0], w[j]) && kata_memuat(k.kunci[1], w[j + 1])) --r.frasa_ulang;
+    for (std::size_t j = 0; j + 1 < w.size(); ++j) {
+      if (!kata_memuat(k.kunci[0], w[j])) continue;
+      std::size_t n = j + 1;
+      while (n + 1 < w.size() && kata_pembuka(w[n]) && !kata_memuat(k.kunci[1], w[n])) ++n;
+      if (kata_memuat(k.kunci[1], w[n])) --r.frasa_ulang;
+    }
   // The head: the first word after the opening ones, or an opening word
   // that is the query's head ("pemasangan" asked as such). Only its start
   // counts there: the laying of "Pemasangan … Bekisting" is not the masonry
@@ -449,12 +464,15 @@ HasilOperasi ahsp_cari(const Db& koneksi, const json& args, const SumberAcuan& a
         continue;
       ++jumlah;
       if (hasil.size() >= batas) continue;
-      json hs = nullptr;
-      if (auto it = dasar->find(c.kode); kepala && it != dasar->end())
+      json hs = nullptr, lengkap = nullptr;
+      if (auto it = dasar->find(c.kode); kepala && it != dasar->end()) {
         hs = angka_json(harga_satuan_ahsp(it->second.jumlah, kepala->oh, kepala->rhs));
+        lengkap = it->second.lengkap;
+      }
       hasil.push_back({{"divisi", c.sumber == SUMBER_PROYEK ? DIVISI_SENDIRI : DIVISI_PERUSAHAAN},
                        {"hs", hs},
                        {"kode", c.kode},
+                       {"lengkap", lengkap},
                        {"satuan", c.satuan},
                        {"sumber", c.sumber},
                        {"uraian", c.uraian}});
@@ -479,11 +497,16 @@ HasilOperasi ahsp_cari(const Db& koneksi, const json& args, const SumberAcuan& a
     ++jumlah;
     if (hasil.size() >= batas) continue;
     const AhspPustaka& a = p.ahsp[e.indeks];
-    json hs = nullptr;
-    if (harga_sd) hs = angka_json(harga_satuan_ahsp(harga_sd->dasar(a), kepala->oh, kepala->rhs));
+    json hs = nullptr, lengkap = nullptr;
+    if (harga_sd) {
+      const DasarAhsp d = harga_sd->dasar(a);
+      hs = angka_json(harga_satuan_ahsp(d.jumlah, kepala->oh, kepala->rhs));
+      lengkap = d.lengkap;
+    }
     hasil.push_back({{"divisi", a.divisi},
                      {"hs", hs},
                      {"kode", a.kode},
+                     {"lengkap", lengkap},
                      {"satuan", a.satuan},
                      {"status", teks_atau_null(status_lampiran(p.sektor, a.kode))},
                      {"sumber", SUMBER_PUPR},

@@ -16,7 +16,8 @@
 namespace inti {
 
 // "ahsp.cari": {"proyek_id"?, "sektor"?, "q"?, "sumber"?, "batas"?} →
-// {"catatan", "hasil", "jumlah", "versi"}.
+// {"catatan", "hasil", "jumlah", "versi"}. Each hit priced for the project
+// also says whether every component has a price ("lengkap"; null unpriced).
 HasilOperasi ahsp_cari(const Db& koneksi, const json& args, const SumberAcuan& acuan = acuan_bawaan());
 // "ahsp.rinci": {"proyek_id", "kode"} → an analysis of the project priced
 // from the project's price list.

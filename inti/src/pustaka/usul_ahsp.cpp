@@ -23,27 +23,80 @@ bool setelah_angka(std::string_view teks, std::size_t p) {
   return p >= 2 && teks[p - 1] == ' ' && teks[p - 2] >= '0' && teks[p - 2] <= '9';
 }
 
+bool digit(char c) { return c >= '0' && c <= '9'; }
+
+// Whether a number of the text goes on past position p one way: a digit, or
+// a decimal point or comma with a digit beyond it ("12", "1,2", "0.2").
+bool angka_berlanjut_kiri(std::string_view teks, std::size_t p) {
+  if (p == 0) return false;
+  const char c = teks[p - 1];
+  return digit(c) || ((c == ',' || c == '.') && p >= 2 && digit(teks[p - 2]));
+}
+
+bool angka_berlanjut_kanan(std::string_view teks, std::size_t p) {
+  if (p >= teks.size()) return false;
+  const char c = teks[p];
+  return digit(c) || ((c == ',' || c == '.') && p + 1 < teks.size() && digit(teks[p + 1]));
+}
+
+// A form that starts or ends with a number matches that whole number only:
+// "2 kali" is not in "10 12 kali pakai", nor "25" in "125".
+bool angka_utuh_di(std::string_view teks, std::string_view v, std::size_t p) {
+  if (digit(v.front()) && angka_berlanjut_kiri(teks, p)) return false;
+  if (digit(v.back()) && angka_berlanjut_kanan(teks, p + v.size())) return false;
+  return true;
+}
+
 // A keyword form occurs in a description, a count's "kali" aside.
 bool bentuk_ada(std::string_view teks, std::string_view v) {
-  if (v != KATA_KALI) return ada(teks, v);
-  for (std::size_t p = teks.find(v); p != std::string_view::npos; p = teks.find(v, p + 1))
-    if (!setelah_angka(teks, p)) return true;
+  if (v.empty()) return true;
+  const bool kali = v == KATA_KALI;
+  if (!kali && !digit(v.front()) && !digit(v.back())) return ada(teks, v);
+  for (std::size_t p = teks.find(v); p != std::string_view::npos; p = teks.find(v, p + 1)) {
+    if (kali ? !setelah_angka(teks, p) : angka_utuh_di(teks, v, p)) return true;
+  }
   return false;
 }
 
 }  // namespace
 
-void kali_sebagai_hitungan(std::vector<KataKunci>& kunci, std::string_view teks) {
+namespace {
+
+// The use counts a text states: each number word right before "kali"
+// ("10 12 kali pakai" states 12).
+std::vector<std::string_view> hitungan_dalam(std::string_view teks) {
+  std::vector<std::string_view> hasil;
   PemecahKata kata(teks);
   std::string_view sebelum;
   while (auto w = kata.berikutnya()) {
-    if (*w == KATA_KALI && !sebelum.empty() && sebelum.front() >= '0' && sebelum.front() <= '9') {
-      for (auto& k : kunci)
-        if (k.kata == KATA_KALI) k.varian = {std::string(sebelum) + " " + std::string(KATA_KALI)};
-      return;
-    }
+    if (*w == KATA_KALI && !sebelum.empty() && digit(sebelum.front())) hasil.push_back(sebelum);
     sebelum = *w;
   }
+  return hasil;
+}
+
+// The keyword a count made of "kali": its one form is the number and "kali".
+bool kunci_hitungan(const KataKunci& k) { return k.kata == KATA_KALI && k.varian.size() == 1 && k.varian.front() != KATA_KALI; }
+
+}  // namespace
+
+void kali_sebagai_hitungan(std::vector<KataKunci>& kunci, std::string_view teks) {
+  const auto hitungan = hitungan_dalam(teks);
+  if (hitungan.empty()) return;
+  const std::string_view n = hitungan.front();
+  for (auto& k : kunci)
+    if (k.kata == KATA_KALI) k.varian = {std::string(n) + " " + std::string(KATA_KALI)};
+  // The number is the count's, not a word or a code of its own: "2" alone
+  // would find every "m2" and every code beginning with 2.
+  if (auto it = std::find_if(kunci.begin(), kunci.end(), [&](const KataKunci& k) { return k.kata == n; }); it != kunci.end())
+    kunci.erase(it);
+}
+
+bool hitungan_lain(std::string_view teks_ahsp, std::string_view kueri) {
+  const auto diminta = hitungan_dalam(kueri);
+  if (diminta.empty()) return false;
+  const auto ada_di_ahsp = hitungan_dalam(teks_ahsp);
+  return std::find(ada_di_ahsp.begin(), ada_di_ahsp.end(), diminta.front()) == ada_di_ahsp.end();
 }
 
 namespace {
@@ -106,6 +159,7 @@ bool tanpa_yang_dicari(std::string_view a, std::string_view q) {
 
 bool penanda_tidak_cocok(std::string_view a, std::string_view q) {
   if (tanpa_yang_dicari(a, q)) return true;
+  if (hitungan_lain(a, q)) return true;
   if (ada(a, "setiap tambah") && !ada(q, "tambah")) return true;
   if (ada(a, "tebal 1 batu") && !ada(q, "1 batu") && !ada(q, "satu batu")) return true;
   if (ada(a, "mekanis") && !ada(q, "mekanis") && !ada(q, "alat")) return true;
@@ -260,7 +314,9 @@ std::vector<UsulanAhsp> usulkan_ahsp(const Pustaka& pustaka, std::string_view ku
     std::size_t df = 0;
     for (std::size_t j = 0; j < n; ++j)
       if ((muncul[i][j] = kata_ada(kunci[i], teks[j]))) ++df;
-    bobot[i] = bobot_kata(n, df);
+    // A use count no analysis states still weighs as the rarest word: the
+    // line asks for that many uses, and no analysis is for them.
+    bobot[i] = bobot_kata(n, df == 0 && kunci_hitungan(kunci[i]) ? 1 : df);
     total += bobot[i];
   }
   if (!(total > 0)) return {};
@@ -292,7 +348,8 @@ std::vector<UsulanAhsp> usulkan_ahsp(const Pustaka& pustaka, std::string_view ku
   std::vector<UsulanAhsp> usulan;
   for (std::size_t i = 0; i < calon.size() && i < JUMLAH_USULAN; ++i) {
     const AhspPustaka& a = pustaka.ahsp[calon[i].indeks];
-    usulan.push_back({a.kode, a.uraian, a.satuan, static_cast<uint32_t>(std::round(calon[i].skor * 100))});
+    usulan.push_back({a.kode, a.uraian, a.satuan, static_cast<uint32_t>(std::round(calon[i].skor * 100)),
+                      hitungan_lain(teks[calon[i].indeks], kueri)});
   }
   return usulan;
 }

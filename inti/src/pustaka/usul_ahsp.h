@@ -18,14 +18,19 @@
 namespace inti {
 
 // The analysis carries a marker (an extra layer, a one-brick wall, mechanical
-// work) that the query does not ask for.
+// work, another use count) that the query does not ask for.
 bool penanda_tidak_cocok(std::string_view teks_ahsp, std::string_view kueri);
+// The query asks for a use count ("2 kali pakai") that the analysis does not
+// state: it states others ("10-12 kali pakai") or none.
+bool hitungan_lain(std::string_view teks_ahsp, std::string_view kueri);
 // The analysis starts with a removal verb and the query asks for no removal.
 bool bongkar_tidak_cocok(std::string_view teks_ahsp, std::string_view kueri);
 
 // "kali" is the stone of "batu kali", which no count ("3 kali pakai") in a
 // description matches; a text that itself counts ("bekisting 3 kali pakai")
-// asks for the count with its number instead.
+// asks for the count with its number instead, and its number is no keyword
+// of its own. A number in a form matches a whole number only: "2 kali" is
+// not in "12 kali".
 void kali_sebagai_hitungan(std::vector<KataKunci>& kunci, std::string_view teks);
 
 // Keywords whose primary form occurs in the text.
@@ -98,6 +103,7 @@ struct UsulanAhsp {
   std::string uraian;
   std::string satuan;
   uint32_t cocok = 0;  // percent, 35 to 100
+  bool hitungan_lain = false;  // does not state the use count the query asks
 };
 
 // The weight of a keyword found in `df` of the library's `n` texts:

@@ -10,6 +10,7 @@
 #include "berkas/lembar.h"
 #include "sesi/operasi.h"
 #include "pustaka/pustaka.h"
+#include "dasar/normal.h"
 #include "dasar/skema.h"
 
 using namespace inti;
@@ -528,6 +529,32 @@ TEST_F(ImporBoq, UsulanSatuanLainTidakDipilih) {
   for (const auto& u : kusen["usulan"]) EXPECT_NE(u["satuan"], "m3") << u;
   EXPECT_EQ(kusen["pilih"], nullptr);
   EXPECT_EQ(p["berusulan"], 1);
+}
+
+// A line's use count is a whole number the analysis must state: formwork for
+// 2 uses is not the precast "10-12 kali pakai", the "3 kali pakai" one nor one
+// that counts none; they stay proposals to choose from. 3 uses takes its own.
+TEST_F(ImporBoq, HitunganPakaiLainTidakDipilih) {
+  const Baris b = {
+      {"No", "Uraian", "Satuan", "Volume"},
+      {"1", "Bekisting 2 kali pakai", "m2", "#24"},
+      {"2", "Bekisting balok 2 kali pakai", "m2", "#18"},
+      {"3", "Bekisting kolom 3 kali pakai", "m2", "#30"},
+  };
+  json p = periksa(berkas_xlsx(b), {{"kol_no", 0}, {"kol_uraian", 1}, {"kol_satuan", 2}, {"kol_volume", 3}, {"baris_mulai", 1}});
+  ASSERT_EQ(p["baris"].size(), 3u) << p;
+  const Pustaka* ck = pustaka_sektor("ck");
+  ASSERT_NE(ck, nullptr);
+  const auto uraian = [&](const json& kode) { return normalkan_uraian(cari_ahsp_pustaka(*ck, kode.get<std::string>())->uraian); };
+  for (std::size_t i : {0u, 1u}) {
+    const json& r = p["baris"][i];
+    ASSERT_FALSE(r["usulan"].empty()) << r;
+    if (!r["pilih"].is_null()) EXPECT_NE(uraian(r["pilih"]).find(" 2 kali pakai"), std::string::npos) << r;
+  }
+  const json& kolom = p["baris"][2];
+  ASSERT_FALSE(kolom["pilih"].is_null()) << kolom;
+  const std::string u = uraian(kolom["pilih"]);
+  EXPECT_NE(u.find("kolom 3 kali pakai"), std::string::npos) << u;
 }
 
 // ---------------------------------------------------------------- inserting

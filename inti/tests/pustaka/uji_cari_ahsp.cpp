@@ -264,14 +264,27 @@ TEST_F(CariAhsp, HargaSatuan) {
   EXPECT_EQ(r["hasil"][1]["hs"], 130300.0);
   // Company analysis not in the project: no base cost.
   EXPECT_EQ(cari({{"proyek_id", "p1"}, {"q", "sirtu"}})["hasil"][0]["hs"], nullptr);
+  // Whether every line has a price: stone and concrete sand have none here,
+  // so the masonry's price leaves them out though it is above 0.
+  EXPECT_EQ(r["hasil"][0]["lengkap"], true);
+  EXPECT_EQ(r["hasil"][1]["lengkap"], true);
+  const json pondasi = cari({{"proyek_id", "p1"}, {"q", "pondasi batu belah"}})["hasil"][0];
+  EXPECT_EQ(pondasi["kode"], "3.1.1");
+  EXPECT_GT(pondasi["hs"].get<double>(), 0.0);
+  EXPECT_EQ(pondasi["lengkap"], false);
+  EXPECT_EQ(cari({{"proyek_id", "p1"}, {"q", "sirtu"}})["hasil"][0]["lengkap"], nullptr);
 
   // Without a location nothing has a reference price.
   json tanpa_lokasi = cari({{"proyek_id", "p2"}, {"q", "pembongkaran"}});
   EXPECT_EQ(tanpa_lokasi["hasil"][0]["hs"], 0.0);
+  EXPECT_EQ(tanpa_lokasi["hasil"][0]["lengkap"], false);
   // Without a project every price is null.
   const json tanpa_proyek = cari({});
   ASSERT_FALSE(tanpa_proyek["hasil"].empty());
-  for (const auto& h : tanpa_proyek["hasil"]) EXPECT_EQ(h["hs"], nullptr) << h["kode"];
+  for (const auto& h : tanpa_proyek["hasil"]) {
+    EXPECT_EQ(h["hs"], nullptr) << h["kode"];
+    EXPECT_EQ(h["lengkap"], nullptr) << h["kode"];
+  }
 }
 
 TEST_F(CariAhsp, StatusLampiranHanyaSda) {
@@ -555,6 +568,7 @@ struct CariBawaan {
   const char* q;
   const char* kode;        // the first hit's code, or empty
   const char* mengandung;  // words the first hit's description holds (lower case)
+  const char* bukan = "";  // a word it must not hold, or empty
 };
 
 void PrintTo(const CariBawaan& c, std::ostream* os) { *os << c.sektor << " '" << c.q << "'"; }
@@ -575,6 +589,9 @@ TEST_P(PustakaBawaan, HasilPertamaMasukAkal) {
   const std::string uraian = normalkan_uraian(h["uraian"].get<std::string>());
   for (const auto& k : daftar_kata_kunci(normalkan_uraian(c.mengandung)))
     EXPECT_NE(uraian.find(k.kata), std::string::npos) << c.q << ": " << uraian << " tanpa " << k.kata;
+  if (*c.bukan) {
+    EXPECT_EQ(uraian.find(c.bukan), std::string::npos) << c.q << ": " << uraian;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -586,7 +603,9 @@ INSTANTIATE_TEST_SUITE_P(
                       CariBawaan{"bm", "galian biasa", "3.1.(1)", "galian biasa"},
                       CariBawaan{"bm", "laston lapis aus", "", "laston lapis aus ac-wc"},
                       CariBawaan{"sda", "pasangan batu 1:4", "", "pasangan batu"},
-                      CariBawaan{"sda", "bronjong", "", "bronjong kawat"}));
+                      CariBawaan{"sda", "bronjong", "", "bronjong kawat"},
+                      // grass laid as sods, not a shrub planted among grass
+                      CariBawaan{"ck", "gebalan rumput", "", "penanaman rumput", "semak"}));
 
 // What an estimator of each field types, and words the work they mean
 // holds: some analysis among the first five hits must hold them all.
@@ -639,11 +658,13 @@ INSTANTIATE_TEST_SUITE_P(
         CariSehari{"ck", "kloset duduk", "pemasangan closet duduk"},
         CariSehari{"ck", "pipa pvc", "pipa pvc"},
         CariSehari{"ck", "galian tanah", "galian tanah"},
+        CariSehari{"ck", "bekisting balok 2 kali pakai", "bekisting untuk balok"},
         // road works
         CariSehari{"bm", "aspal AC-WC", "laston lapis aus ac-wc"},
         CariSehari{"bm", "AC-WC", "laston lapis aus ac-wc"},
         CariSehari{"bm", "hotmix", "laston"},
         CariSehari{"bm", "galian biasa", "galian biasa"},
+        CariSehari{"bm", "galian tanah", "galian biasa"},
         CariSehari{"bm", "timbunan pilihan", "timbunan pilihan"},
         CariSehari{"bm", "lapis pondasi agregat kelas a", "lapis fondasi agregat kelas a"},
         CariSehari{"bm", "lpa", "agregat kelas a"},
@@ -722,6 +743,30 @@ TEST(CariUraianButir, PasanganBatuKaliBukanBekisting) {
   const auto b = urutan("bekisting kolom 3 kali pakai");
   ASSERT_FALSE(b.empty());
   EXPECT_NE(b[0].find("bekisting untuk kolom 3 kali pakai"), std::string::npos) << b[0];
+}
+
+// A use count is a whole number: "2 kali pakai" never finds the "10-12 kali
+// pakai" of precast formwork.
+TEST(CariUraianButir, HitunganPakaiAngkaUtuh) {
+  const std::string q = "bekisting balok 2 kali pakai";
+  const auto bukan_dua_kali = [](const std::string& uraian) {
+    const std::string u = normalkan_uraian(uraian);
+    return u.find("kali pakai") != std::string::npos && u.find(" 2 kali") == std::string::npos;
+  };
+  Db db = uji::db_memori();
+  ASSERT_FALSE(siapkan_skema(db));
+  auto r = ahsp_cari(db, {{"sektor", "ck"}, {"q", q}, {"batas", 60}});
+  ASSERT_TRUE(r.ok()) << r.pesan();
+  ASSERT_FALSE((*r)["hasil"].empty());
+  // A hit of another count is at most a near miss, never all the words.
+  if ((*r)["catatan"] != json(CATATAN_SEBAGIAN)) {
+    for (const json& h : (*r)["hasil"]) EXPECT_FALSE(bukan_dua_kali(h["uraian"])) << h["kode"] << " " << h["uraian"];
+  }
+  // What it does find is formwork for beams.
+  const std::string pertama = normalkan_uraian((*r)["hasil"][0]["uraian"].get<std::string>());
+  EXPECT_NE(pertama.find("bekisting"), std::string::npos) << pertama;
+  EXPECT_NE(pertama.find("balok"), std::string::npos) << pertama;
+  EXPECT_EQ(pertama.find("pracetak"), std::string::npos) << pertama;
 }
 
 TEST(UsulanBawaan, BarisBoq) {

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <initializer_list>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "dasar/normal.h"
 #include "pustaka/usul_ahsp.h"
@@ -121,6 +123,13 @@ TEST(PenandaTidakCocok, Aturan) {
       {"sumur resapan tanpa tutup beton", "tutup beton", true},
       {"lantai beton tanpatulangan", "tulangan", false},  // only the word "tanpa"
       {"beton", "tanpa", false},
+      // The use count asked for is not the analysis's.
+      {"bekisting untuk balok beton pracetak 10 12 kali pakai", "bekisting 2 kali pakai", true},
+      {"bekisting untuk balok beton pracetak 10 12 kali pakai", "bekisting 12 kali pakai", false},
+      {"bekisting untuk kolom 3 kali pakai", "bekisting kolom 3 kali pakai", false},
+      {"bekisting untuk kolom 3 kali pakai", "bekisting kolom", false},
+      {"bekisting batako", "bekisting 2 kali pakai", true},  // none stated is not the one asked
+      {"bekisting batako 2 kali pakai", "bekisting 2 kali pakai", false},
   };
   for (auto k : kasus) EXPECT_EQ(penanda_tidak_cocok(k.ahsp, k.kueri), k.tidak_cocok) << k.ahsp << " / " << k.kueri;
 }
@@ -160,6 +169,13 @@ TEST(HitungKataCocok, KataDanKode) {
       {"22 galian", "221.1", "galian", 2, true},                         // digits only: code-like too
       {"22x galian", "22x.1", "galian", 1, false},
       {"pekerjaan untuk", "1.1", "pekerjaan untuk", 0, false},          // no keywords: never all
+      // A number matches a whole number only, wherever it stands.
+      {"pipa 25", "", "pipa pvc 25 mm", 2, true},
+      {"pipa 25", "", "pipa pvc 125 mm", 1, false},
+      {"pipa 25", "", "pipa pvc 250 mm", 1, false},
+      {"pipa 2,5", "", "pipa galvanis 12,5 mm", 1, false},
+      {"pipa 5", "", "pipa galvanis 2,5 mm", 1, false},
+      {"beton 25", "", "beton mutu fc25 mpa", 2, true},
   };
   for (auto k : kasus) {
     auto h = hitung_kata_cocok(daftar_kata_kunci(k.kueri), k.kode, k.teks);
@@ -168,6 +184,34 @@ TEST(HitungKataCocok, KataDanKode) {
   }
   EXPECT_EQ(kode_untuk_cocok(daftar_kata_kunci("galian tanah"), "A.1.01"), "");
   EXPECT_EQ(kode_untuk_cocok(daftar_kata_kunci("a.1.01 galian"), "A.1.01.a.1"), "a.1.01.a.1");
+}
+
+// A use count is asked with its number, which is then no keyword of its own,
+// and "2 kali" is never found inside "12 kali".
+TEST(HitunganPakai, AngkaUtuh) {
+  const struct {
+    const char* kueri;
+    const char* teks;
+    bool semua;
+  } kasus[] = {
+      {"bekisting 2 kali pakai", "pembuatan 1 m2 bekisting untuk balok beton pracetak 10 12 kali pakai", false},
+      {"bekisting 2 kali pakai", "pemasangan 1 m2 bekisting untuk balok 2 kali pakai", true},
+      {"bekisting 12 kali pakai", "pembuatan 1 m2 bekisting untuk balok beton pracetak 10 12 kali pakai", true},
+      {"bekisting 3 kali pakai", "pemasangan 1 m2 bekisting untuk kolom 3 kali pakai", true},
+      {"bekisting 3 kali pakai", "pemasangan 1 m2 bekisting untuk kolom 13 kali pakai", false},
+      {"batu kali", "bekisting batu 3 kali pakai", false},  // the stone is no count
+  };
+  for (auto k : kasus) {
+    auto kunci = daftar_kata_kunci(k.kueri);
+    kali_sebagai_hitungan(kunci, k.kueri);
+    EXPECT_EQ(hitung_kata_cocok(kunci, "2.2.1.3", k.teks).semua, k.semua) << k.kueri << " / " << k.teks;
+  }
+  auto kunci = daftar_kata_kunci("bekisting 2 kali pakai");
+  kali_sebagai_hitungan(kunci, "bekisting 2 kali pakai");
+  std::vector<std::string> kata;
+  for (const auto& k : kunci) kata.push_back(k.kata);
+  EXPECT_EQ(kata, (std::vector<std::string>{"bekisting", "kali", "pakai"}));
+  EXPECT_EQ(kunci[1].varian, (std::vector<std::string>{"2 kali"}));
 }
 
 TEST(JumlahKataUtama, HanyaBentukPertama) {

@@ -3,7 +3,7 @@
 // or put it on the work item selected in the estimate.
 
 import { $, $$, esc, rp, toast, debounce, tagStatus, perEdisi, pesanGalat, ikon, volumeIsian, tandaiSalah } from "../util.js";
-import { htmlHasil, tandaiHasil, opsiBagian } from "./pilih-ahsp.js";
+import { htmlHasil, tandaiHasil, opsiBagian, tagHarga0 } from "./pilih-ahsp.js";
 import { tabelKomponen } from "./komponen.js";
 import * as rab from "./rab.js";
 
@@ -136,7 +136,7 @@ async function lihat(app, kanan) {
   kanan.innerHTML =
     `<h2 class="judul-lihat pilih-teks">${esc(d.uraian)}</h2>` +
     `<div class="baris-tag"><span class="tag kode">${esc(d.kode)}</span> <span class="hint">${esc(d.divisi ?? "")}</span> ${tagStatus(d)} ` +
-    `<span class="hint">${esc("satuan " + (d.satuan ?? ""))}</span> ` +
+    `<span class="hint">${esc("satuan " + (d.satuan ?? ""))}</span>${tagHarga0(!(d.komponen ?? []).some((k) => k.tanpa_harga))} ` +
     (d.di_proyek
       ? `<span class="tag dipakai">sudah dipakai di proyek</span>`
       : `<span class="tag pratinjau">pratinjau — harga dari harga dasar proyek / acuan × IKK</span>`) +

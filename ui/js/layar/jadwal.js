@@ -4,7 +4,7 @@
 // Everything shown comes from one read of "jadwal"; every change goes through
 // an operation and is followed by a fresh read and a full redraw.
 
-import { $, $$, esc, ang, pct, toast, pesanGalat, dialog, konfirmasi, pasangIsian, ringkasPendahulu, isianTanggal, nilaiTanggal, nilaiKirim } from "../util.js";
+import { $, $$, esc, ang, pct, toast, pesanGalat, dialog, konfirmasi, pasangIsian, ringkasPendahulu, isianTanggal, nilaiTanggal, nilaiKirim, pilihIsiSaatFokus, simpanAtauTolak } from "../util.js";
 import { f2, periode, svgKurvaS, tanggalSelesai, tglPanjang, tglPendek } from "../kurva-s.js";
 import { barisDariHtml, pasangBaris, rentangPandangan, sekaliPerBingkai } from "../jendela-tabel.js";
 import { panggilBertahap } from "../baca-bertahap.js";
@@ -915,8 +915,15 @@ function pasang(area, app) {
     if (!(el instanceof HTMLElement)) return;
     const teksAtauNull = (v) => (String(v).trim() === "" ? null : String(v).trim());
     switch (el.id) {
-      case "jdWaktu":
-        return ubahLalu(area, app, "jadwal.waktu", { minggu: el.value === "" ? null : el.value });
+      case "jdWaktu": {
+        // A refused value gives way to the stored one, the reason beside the field.
+        const minggu = el.value.trim() === "" ? null : nilaiKirim(el, el.value);
+        const kirim = async () => {
+          await app.panggil("jadwal.waktu", { minggu });
+          (await app.mintaStatus())();
+        };
+        return (await simpanAtauTolak(el, kirim)) && segarkan(area, app);
+      }
       case "jdTanggal": {
         const tanggal = nilaiTanggal(el);
         if (tanggal === null) return;
@@ -941,6 +948,7 @@ function pasang(area, app) {
     }
   });
   pasangIsian(area, "input[data-f]", (el, nilai, enter) => simpanSel(area, app, el, nilai, enter));
+  pilihIsiSaatFokus(area, "#jdWaktu");
   area.addEventListener("click", async (e) => {
     const el = e.target instanceof Element ? e.target : null;
     if (!el) return;

@@ -19,6 +19,14 @@ function ajakan(app) {
   return "Ketik nama pekerjaan, " + akhir + ".";
 }
 
+const JUDUL_HARGA_0 = "Ada komponen berharga 0 — harga satuan ini belum lengkap; lengkapi di Harga dasar";
+
+// The mark of an analysis priced with some line at Rp 0, as the project's
+// analysis list has it; nothing for a whole price.
+export function tagHarga0(lengkap) {
+  return lengkap === false ? ` <span class="tag nol" title="${esc(JUDUL_HARGA_0)}">ada harga 0</span>` : "";
+}
+
 function tagSumber(sumber) {
   if (!sumber || sumber === "pupr") return "";
   const teks = sumber === "perusahaan" ? "pustaka perusahaan" : "analisa sendiri";
@@ -69,14 +77,20 @@ export function htmlHasil(r, pilih, app) {
   html += `<div class="daftar-hasil" role="listbox">`;
   const ekor = ekorPembeda(hasil.map((h) => String(h.uraian ?? "")));
   for (const [i, h] of hasil.entries()) {
-    const kanan =
-      (h.hs === null || h.hs === undefined ? "" : `<b>${esc(rpSatuan(h.hs))}</b>`) + `<small>${esc("per " + (h.satuan ?? ""))}</small>`;
+    // A price with lines at Rp 0 is marked as the project's analysis list marks it: it is not yet the work's price.
+    const harga =
+      h.hs === null || h.hs === undefined
+        ? ""
+        : h.lengkap === false
+          ? `<b class="belum" title="${esc(JUDUL_HARGA_0)}">${esc(rpSatuan(h.hs))}</b>`
+          : `<b>${esc(rpSatuan(h.hs))}</b>`;
+    const kanan = harga + `<small>${esc("per " + (h.satuan ?? ""))}</small>`;
     html +=
       `<div class="hasil${h.kode === pilih ? " on" : ""}" role="option" tabindex="-1" data-kode="${esc(h.kode)}" aria-selected="${h.kode === pilih}">` +
       `<span class="h-kode">${esc(h.kode)}</span>` +
       `<span class="h-teks"><span class="h-uraian" title="${esc(h.uraian)}">${esc(h.uraian)}</span>` +
       (ekor[i] ? `<span class="h-beda" title="${esc(h.uraian)}">${esc("… " + ekor[i])}</span>` : "") +
-      `<span class="h-ket">${esc(h.divisi ?? "")} ${tagStatus(h)} ${tagSumber(h.sumber)}</span></span>` +
+      `<span class="h-ket">${esc(h.divisi ?? "")} ${tagStatus(h)} ${tagSumber(h.sumber)}${tagHarga0(h.lengkap)}</span></span>` +
       `<span class="h-harga">${kanan}</span></div>`;
   }
   html += `</div>`;

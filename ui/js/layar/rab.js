@@ -3,7 +3,7 @@
 // commands of the RAB ribbon tab. Every figure is the engine's: after each
 // change the estimate is computed again and the table drawn anew.
 
-import { $, esc, rp, rpn, rpSatuan, ang, pct, isian, toast, dialog, pasangIsian, pesanGalat, perEdisi, ikon, volumeIsian, angkaKirim, fokusKembali } from "../util.js";
+import { $, esc, rp, rpn, rpSatuan, ang, pct, isian, toast, dialog, pasangIsian, pesanGalat, perEdisi, ikon, volumeIsian, angkaKirim, simpanAtauTolak } from "../util.js";
 import { ringkasKomponen, htmlCatatan } from "./komponen.js";
 import { dialogTambahAhsp, opsiBagian } from "./pilih-ahsp.js";
 import { dialogGantiAhsp } from "./ganti-ahsp.js";
@@ -215,7 +215,8 @@ function htmlItem(it, b) {
     : `<input type="text" inputmode="decimal" data-kolom="volume" class="isian-angka${Number(it.volume) === 0 ? " nol" : ""}" value="${esc(isian(it.volume))}" placeholder="0" aria-label="Volume" autocomplete="off">`;
   let hs;
   if (bebas) {
-    const teks = Number(it.hs) ? rpn(it.hs) : "";
+    // A typed price keeps the cents it was typed with, as paper and workbook print it.
+    const teks = Number(it.hs) ? isian(it.hs) : "";
     hs = `<input type="text" inputmode="decimal" data-kolom="hs_manual" class="isian-angka" value="${esc(teks)}" aria-label="Harga satuan" autocomplete="off">`;
   } else if (it.lengkap === false) {
     hs = `<span class="belum" title="Ada komponen berharga 0 — lengkapi di Harga dasar">${esc(rpSatuan(it.hs, it.volume, it.jumlah))}</span>`;
@@ -1014,20 +1015,12 @@ async function simpanIsian(app, el, nilai, enter) {
   if (!tr) return;
   const { id, jenis } = tr.dataset;
   const kolom = el.dataset.kolom;
-  // A text the engine refused is not sent again until it is changed: the
-  // field keeps its mark, and leaving it once more asks nothing.
-  if (el.dataset.ditolak === nilai) return;
   const berikut = enter ? barisBerikut(id, kolom) : null;
-  try {
-    if (jenis === "bagian") await app.baca("bagian.ubah", { id, nama: nilai });
-    else await app.baca("item.ubah", { id, [kolom]: angkaKirim(nilai) });
-  } catch {
-    el.dataset.ditolak = nilai;
-    el.classList.add("bad");
-    fokusKembali(el);
-    return;
-  }
-  delete el.dataset.ditolak;
+  // A refused text gives way to what is stored, the engine's reason beside
+  // the field rather than in a notice far from it.
+  const kirim = () =>
+    jenis === "bagian" ? app.panggil("bagian.ubah", { id, nama: nilai }) : app.panggil("item.ubah", { id, [kolom]: angkaKirim(nilai) });
+  if (!(await simpanAtauTolak(el, kirim))) return;
   // The status after a change and the new estimate are asked for together.
   // After Enter the panel is drawn once, for the row the cursor lands on,
   // not first for the edited row as well (each drawing asks the engine for
@@ -1050,8 +1043,24 @@ async function simpanIsian(app, el, nilai, enter) {
   if (pilihan === sebelum && layarTerbuka()) isiPanel(app);
 }
 
+// A number typed while a work item is selected goes into its volume and
+// replaces it, as in a spreadsheet: the field takes the cursor with its text
+// selected before the key lands.
+const KETIK_VOLUME = /^[\d,.-]$/;
+
+function ketikKeVolume(e) {
+  if (e.ctrlKey || e.altKey || e.metaKey || !KETIK_VOLUME.test(e.key) || pilihan?.jenis !== "item") return false;
+  const tr = gulirKe("item", pilihan.id);
+  const el = tr ? $('input[data-kolom="volume"]', tr) : null;
+  if (!el) return false;
+  el.focus();
+  el.select();
+  return true;
+}
+
 export function tombol(e, app) {
   if (!layarTerbuka()) return;
+  if (ketikKeVolume(e)) return;
   if (e.key === "Delete") {
     e.preventDefault();
     hapus(app).catch(abaikan);
