@@ -502,8 +502,8 @@ TEST_F(RinciAhsp, CatatanAnalisaPustakaYangBerubah) {
                     "column2, column3, column4 FROM (VALUES ") +
         k.baris + ")";
     uji::exec(db, sql.c_str());
-    for (auto* op : {&RinciAhsp::rinci, &RinciAhsp::lihat}) {
-      auto r = (this->*op)({{"proyek_id", "p1"}, {"kode", "1.2.1"}});
+    const json args = {{"proyek_id", "p1"}, {"kode", "1.2.1"}};
+    for (auto r : {rinci(args), lihat(args)}) {
       ASSERT_TRUE(r.ok()) << r.pesan();
       EXPECT_EQ((*r)["catatan"], k.catatan) << k.nama;
     }

@@ -83,7 +83,7 @@ void isi_proyek(const inti::Db& db, const std::string& pid) {
   op("item.tambah", {{"bagian_id", dinding}, {"kode", "AS.001"}, {"volume", 123.45}});
   op("item.tambah", {{"bagian_id", dinding}, {"kode", "AS.002"}, {"volume", 246.9}});
   op("item.tambah", {{"bagian_id", lain}, {"uraian", "Papan nama proyek"}, {"satuan", "ls"}, {"volume", 1.5},
-                     {"hs_manual", 750000.5}});
+                     {"hs_manual", 750111.5}});
 }
 
 // Revision 0 as the earlier program stored it.
@@ -159,7 +159,7 @@ TEST_F(AturanLama, RevisiDibandingkanMenurutAturannyaSendiri) {
   const Kasus kasus[] = {
       {"volume", "UPDATE item SET volume = 125 WHERE ahsp_kode = 'AS.001'",
        "UPDATE item SET volume = 123.45 WHERE ahsp_kode = 'AS.001'", {"volume"}},
-      {"harga", "UPDATE harga SET harga = 1800 WHERE kode = 'KT.03'", "UPDATE harga SET harga = 1733.5 WHERE kode = 'KT.03'",
+      {"harga", "UPDATE harga SET harga = 900 WHERE kode = 'KT.05'", "UPDATE harga SET harga = 887.25 WHERE kode = 'KT.05'",
        {"harga satuan"}},
       {"koefisien", "UPDATE ahsp_komp SET koef = 0.35 WHERE ahsp_kode = 'AS.001' AND kode = 'KT.01'",
        "UPDATE ahsp_komp SET koef = 0.3 WHERE ahsp_kode = 'AS.001' AND kode = 'KT.01'", {"harga satuan"}},
