@@ -802,6 +802,8 @@ async function setelahBuka(status, layarAwal) {
   }
   // Only the opening's own answer carries it; the refreshed status does not.
   if (status?.pustaka_berubah) beritahuPustakaBerubah(status.pustaka_berubah);
+  // A revision made under the earlier rounding: told once, by the opening's answer.
+  if (typeof status?.aturan_hitung === "string") dialog({ judul: "Total dihitung dengan aturan sekarang", isi: `<p>${esc(status.aturan_hitung)}</p>` });
   // Rows holding amounts no estimate can hold: the project opens, and they are named to be mended.
   const cacat = Array.isArray(s?.nilai_cacat) ? s.nilai_cacat : [];
   if (cacat.length)

@@ -65,7 +65,7 @@ Hasil<ProyekTerbuka> buka_versi2(const Edisi& edisi, const std::string& jalur) {
   if (!kerja) return kerja.galat();
   auto jawab = impor_proyek_lama(*kerja, lama->dokumen);
   if (!jawab) return jawab.galat();
-  if (auto h = impor_atur_lama(*kerja, lama->dokumen); !h) return h.galat();
+  if (auto h = impor_atur_lama(*kerja, lama->dokumen, ambil_nilai(*jawab, "dipisah")); !h) return h.galat();
   std::vector<std::string> peringatan = daftar_teks_json(ambil_nilai(*jawab, "peringatan"));
   if (lama->jumlah_proyek > 1)
     peringatan.push_back("Berkas berisi " + std::to_string(lama->jumlah_proyek) +

@@ -24,6 +24,7 @@
 #include "pustaka/selaras_pustaka.h"
 #include "dasar/normal.h"
 #include "dasar/satuan.h"
+#include "rab/analisa.h"
 #include "rab/rab.h"
 #include "rab/rincian.h"
 
@@ -252,45 +253,6 @@ Hasil<const Pustaka*> pustaka_dokumen(const std::string& dbv, std::string& sekto
   const Pustaka* p = pustaka_sektor(sektor);
   if (!p) return gagal("Pustaka AHSP sektor ini belum tersedia.");
   return p;
-}
-
-// The search's keywords of a resource name (stop words dropped, synonyms
-// grouped), without sizes and numbers: the words that tell it apart.
-std::vector<KataKunci> kata_nama(std::string_view nama) {
-  auto kata = daftar_kata_kunci(normalkan_uraian(nama));
-  std::erase_if(kata, [](const KataKunci& k) {
-    return std::none_of(k.kata.begin(), k.kata.end(), [](unsigned char c) { return std::isalpha(c); });
-  });
-  return kata;
-}
-
-// Old files named the unskilled labourer as they liked; every one of these
-// names the library's "Pekerja", paid by the man-day.
-constexpr std::string_view SATUAN_TENAGA = "oh";
-constexpr std::array<std::string_view, 3> SEBUTAN_PEKERJA = {"pekerja", "buruh", "tenaga kerja"};
-
-bool sebutan_pekerja(std::string_view nama) {
-  const std::string n = normalkan_uraian(nama);
-  return std::find(SEBUTAN_PEKERJA.begin(), SEBUTAN_PEKERJA.end(), n) != SEBUTAN_PEKERJA.end();
-}
-
-// Whether an old file's price row names another resource than the library
-// now holds under its code (a road file's M02 "Pasir Pasang" where the annex
-// has M02 "Batu Kali"). Old names were written by hand and the libraries
-// renamed much, so a name sharing a word with the library's ("Semen portland"
-// and "Semen (PC)") or a row without a name of its own still counts as the
-// same resource: only a different unit or no word in common parts them.
-bool sumber_daya_lain(std::string_view kode, std::string_view nama, std::string_view satuan, const SumberDaya& sd) {
-  if (nama.empty() || nama == kode || sumber_daya_sama(nama, satuan, sd.nama, sd.satuan)) return false;
-  if (!satuan.empty() && normalkan_satuan(satuan) != normalkan_satuan(sd.satuan)) return true;
-  if (normalkan_satuan(sd.satuan) == SATUAN_TENAGA && sebutan_pekerja(nama) && sebutan_pekerja(sd.nama)) return false;
-  const auto a = kata_nama(nama), b = kata_nama(sd.nama);
-  if (a.empty() || b.empty()) return false;
-  return std::none_of(a.begin(), a.end(), [&](const KataKunci& x) {
-    return std::any_of(b.begin(), b.end(), [&](const KataKunci& y) {
-      return std::find(x.varian.begin(), x.varian.end(), y.kata) != x.varian.end();
-    });
-  });
 }
 
 struct Konversi {
@@ -700,7 +662,10 @@ struct Konversi {
                          {"judul", ambil_nilai(r, "judul")},
                          {"kode", ambil_nilai(r, "kode")},
                          {"total", ambil_nilai(r, "total")}});
-    return json{{"id", kepala.id},
+    json dipisah = json::object();
+    for (const auto& [lama, baru] : kode_dipisahkan) dipisah[lama] = baru;
+    return json{{"dipisah", std::move(dipisah)},
+                {"id", kepala.id},
                 {"jumlah_item", ambil_nilai(*rab, "jumlah_item")},
                 {"nama", nama},
                 {"peringatan", peringatan},
@@ -767,13 +732,18 @@ HasilOperasi impor_proyek_lama(const Db& koneksi, const json& dokumen) {
   return k.jalankan(dbv);
 }
 
-HasilKosong impor_atur_lama(const Db& koneksi, const json& dokumen) {
+HasilKosong impor_atur_lama(const Db& koneksi, const json& dokumen, const json& dipisah) {
   const json& bo = ambil_nilai(ambil_nilai(dokumen, "set"), "bo");
   if (bo.is_object())
     if (auto g = simpan_meta(koneksi, "belanja.atur", tulis_atur_belanja(baca_atur_belanja(bo)))) return galat_db(*g);
   const json& buy = ambil_nilai(dokumen, "buy");
   if (buy.is_object() && !buy.empty())
-    if (auto g = simpan_meta(koneksi, "belanja.baris", buy)) return galat_db(*g);
+    if (auto g = simpan_meta(koneksi, KUNCI_META_BELANJA_BARIS, buy)) return galat_db(*g);
+  // A row's choices were made for the file's resource, which a split moved to a code of its own.
+  if (dipisah.is_object())
+    for (const auto& [lama, baru] : dipisah.items())
+      if (baru.is_string())
+        if (auto h = pindahkan_pengaturan_kode(koneksi, lama, baru.get<std::string>()); !h) return h;
   return berhasil();
 }
 

@@ -48,10 +48,13 @@ std::vector<std::string> daftar_teks_json(const json& v);
 std::optional<json> urai_json_lama(std::string_view teks);
 
 // Writes the document's project into `koneksi` (no savepoint of its own) and
-// answers {"id", "jumlah_item", "nama", "peringatan", "rincian", "sektor", "total"}.
+// answers {"dipisah", "id", "jumlah_item", "nama", "peringatan", "rincian",
+// "sektor", "total"}; "dipisah" maps each code the file used for another
+// resource than the library now holds there to the code its row moved to.
 HasilOperasi impor_proyek_lama(const Db& koneksi, const json& dokumen);
-// Carries the purchasing-list settings and row choices over into meta.
-HasilKosong impor_atur_lama(const Db& koneksi, const json& dokumen);
+// Carries the purchasing-list settings and row choices over into meta, the
+// choices of a moved code (`dipisah` of the conversion) under its new code.
+HasilKosong impor_atur_lama(const Db& koneksi, const json& dokumen, const json& dipisah);
 // "impor.poltevra": {"isi": Base64 of a 2.x file} → the conversion's answer
 // with the recorded total and the comparison.
 HasilOperasi impor_poltevra(const Db& koneksi, const json& args);

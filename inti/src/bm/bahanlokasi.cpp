@@ -13,7 +13,6 @@ namespace inti::bm {
 
 namespace {
 
-constexpr std::string_view META_BAHAN_LOKASI = "bahan.lokasi";
 constexpr std::string_view PEMUAT_BAWAAN = "E15";  // wheel loader of the road library
 constexpr std::string_view TRUK_BAWAAN = "E35";    // dump truck of the road library
 constexpr std::string_view SUMBER_ANALISA = "Analisa harga bahan di lokasi";
@@ -100,7 +99,7 @@ json alat_json(const std::string& kode, const SewaJam& s) {
 
 }  // namespace
 
-HasilOperasi baca_bahanlokasi_tersimpan(const Db& db) { return baca_meta_json(db, META_BAHAN_LOKASI); }
+HasilOperasi baca_bahanlokasi_tersimpan(const Db& db) { return baca_meta_json(db, KUNCI_META_BAHAN_LOKASI); }
 
 json daftar_isian_bahanlokasi() {
   json d = json::array();
@@ -301,7 +300,7 @@ HasilOperasi bahanlokasi_terapkan(const Db& db, const json& args) {
   if (!dok) return dok;
   json semua = dok->is_object() ? std::move(*dok) : json::object();
   semua[r->kode] = std::move(*isian);
-  if (auto g = simpan_meta(db, META_BAHAN_LOKASI, semua)) return galat_db(*g);
+  if (auto g = simpan_meta(db, KUNCI_META_BAHAN_LOKASI, semua)) return galat_db(*g);
   if (auto g = jalankan_sql(db,
                             "UPDATE harga SET harga = ?3, otomatis = 0, sumber = 'Analisa harga bahan di lokasi', "
                             "diubah = ?4 WHERE proyek_id = ?1 AND kode = ?2",
@@ -318,7 +317,7 @@ HasilOperasi bahanlokasi_hapus(const Db& db, const json& args) {
   auto dok = baca_bahanlokasi_tersimpan(db);
   if (!dok) return dok;
   if (dok->is_object()) dok->erase(r->kode);
-  if (auto g = simpan_meta(db, META_BAHAN_LOKASI, *dok)) return galat_db(*g);
+  if (auto g = simpan_meta(db, KUNCI_META_BAHAN_LOKASI, *dok)) return galat_db(*g);
   if (auto g = jalankan_sql(db,
                             "UPDATE harga SET sumber = 'Diisi pengguna (analisa harga di lokasi dihapus)' WHERE "
                             "proyek_id = ?1 AND kode = ?2 AND sumber = 'Analisa harga bahan di lokasi'",

@@ -10,6 +10,9 @@
 
 namespace inti::bm {
 
+// The saved inputs, an object of entries per material code; an entry's
+// "pemuat" and "truk" name the equipment codes it was computed with.
+inline constexpr std::string_view KUNCI_META_BAHAN_LOKASI = "bahan.lokasi";
 // The saved inputs per material code (meta "bahan.lokasi"); no row or no JSON reads as {}.
 HasilOperasi baca_bahanlokasi_tersimpan(const Db& db);
 // Defaults, overlaid by the saved entry of the material, overlaid by args "p".

@@ -14,7 +14,6 @@ namespace inti::bm {
 
 namespace {
 
-constexpr std::string_view META_PRODUKTIVITAS = "alat.produktivitas";
 constexpr double PEKERJA_BAWAAN = 2;
 constexpr double MANDOR_BAWAAN = 1;
 // Keeps a width that is an exact multiple of the strip width from counting a
@@ -217,7 +216,7 @@ HasilOperasi produktivitas_buat_ahsp(const Db& db, const json& args) {
   if (!dibuat) return dibuat;
   const json& kode = anggota(*dibuat, "kode");
   if (kode.is_string()) {
-    auto catatan = baca_meta_json(db, META_PRODUKTIVITAS);
+    auto catatan = baca_meta_json(db, KUNCI_META_PRODUKTIVITAS);
     if (!catatan) return catatan;
     // Anything but an object here came from a hand-edited file: start clean.
     json semua = catatan->is_object() ? std::move(*catatan) : json::object();
@@ -226,14 +225,14 @@ HasilOperasi produktivitas_buat_ahsp(const Db& db, const json& args) {
     rekam["alat"] = *alat;
     rekam["koef"] = std::move(komponen);
     semua[kode.get<std::string>()] = std::move(rekam);
-    if (auto g = simpan_meta(db, META_PRODUKTIVITAS, semua)) return galat_db(*g);
+    if (auto g = simpan_meta(db, KUNCI_META_PRODUKTIVITAS, semua)) return galat_db(*g);
   }
   return dibuat;
 }
 DAFTARKAN_OPERASI("produktivitas.buat_ahsp", produktivitas_buat_ahsp);
 
 HasilOperasi susun_cetak_produktivitas(const Db& db, std::string_view proyek_id) {
-  auto catatan = baca_meta_json(db, META_PRODUKTIVITAS);
+  auto catatan = baca_meta_json(db, KUNCI_META_PRODUKTIVITAS);
   if (!catatan) return catatan;
   json baris = json::array();
   if (!catatan->is_object()) return baris;

@@ -9,6 +9,10 @@
 
 namespace inti::bm {
 
+// The derivations of own analyses, by analysis code; each names its machine
+// ("alat") and its components ("koef", a list of {kode, koef}).
+inline constexpr std::string_view KUNCI_META_PRODUKTIVITAS = "alat.produktivitas";
+
 // Without "jenis" (or with a "jenis" that is no text) the catalogue; otherwise
 // the capacity Q per hour of that kind and the coefficients 1 ÷ Q, P ÷ Q, M ÷ Q.
 // Reads no database.

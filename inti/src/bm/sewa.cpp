@@ -146,7 +146,7 @@ Hasil<ParameterSewaEfektif> muat_parameter_sewa(const Db& db, std::string_view k
   const json* bawaan = tabel ? entri_kode(*tabel, kode) : nullptr;
   h.lampiran = bawaan != nullptr;
   if (bawaan) timpa(h.param, *bawaan);
-  auto pengguna = baca_meta_json(db, "alat.sewa");
+  auto pengguna = baca_meta_json(db, KUNCI_META_SEWA);
   if (!pengguna) return pengguna.galat();
   // An entry that is no object can only come from a hand-edited file: it sets nothing.
   if (const json* e = entri_kode(*pengguna, kode)) timpa(h.param, *e);
@@ -160,8 +160,6 @@ Hasil<ParameterSewaEfektif> muat_parameter_sewa(const Db& db, std::string_view k
 namespace inti::bm {
 
 namespace {
-
-constexpr std::string_view META_SEWA = "alat.sewa";
 
 HasilOperasi sewa_daftar(const Db& db, const json& args) {
   auto pid = wajib_teks(args, "proyek_id", "Proyek");
@@ -198,7 +196,7 @@ HasilOperasi sewa_simpan(const Db& db, const json& args) {
   if (!pid) return pid.galat();
   auto kode = wajib_teks(args, "kode", "Kode alat");
   if (!kode) return kode.galat();
-  auto tersimpan = baca_meta_json(db, META_SEWA);
+  auto tersimpan = baca_meta_json(db, KUNCI_META_SEWA);
   if (!tersimpan) return tersimpan;
   // Anything but an object here came from a hand-edited file: start clean.
   json semua = tersimpan->is_object() ? std::move(*tersimpan) : json::object();
@@ -209,7 +207,7 @@ HasilOperasi sewa_simpan(const Db& db, const json& args) {
       if (auto h = terapkan_parameter_sewa(entri, k, v, true); !h) return h.galat();
   }
   semua[*kode] = std::move(entri);
-  if (auto g = simpan_meta(db, META_SEWA, semua)) return galat_db(*g);
+  if (auto g = simpan_meta(db, KUNCI_META_SEWA, semua)) return galat_db(*g);
   if (auto g = tandai_diubah(db, *pid)) return galat_db(*g);
   auto ef = muat_parameter_sewa(db, *kode);
   if (!ef) return ef.galat();

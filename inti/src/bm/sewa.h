@@ -38,6 +38,9 @@ json urai_dokumen_alat(std::string_view nama);
 // "produktivitas"), parsed on first use and kept for the life of the process.
 const json& muat_parameter_bm();
 
+// The user's rental parameters, an object of entries per equipment code.
+inline constexpr std::string_view KUNCI_META_SEWA = "alat.sewa";
+
 // Whether `k` is one of the KUNCI_SEWA keys.
 bool kunci_sewa(std::string_view k);
 // Checks one submitted parameter and writes it into the user's entry (null

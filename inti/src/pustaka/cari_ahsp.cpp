@@ -577,14 +577,39 @@ void tandai_tanpa_harga(json& komponen, const KepalaProyek& k, std::string_view 
       alasan_tanpa_harga(k, komponen["kode"].get<std::string>(), nama, komponen["satuan"].get<std::string>(), acuan);
 }
 
-// The note of a project analysis; a library analysis without its own note
-// answers the library's (its circular and page, how it was read).
-std::string catatan_analisa(std::string catatan, std::string_view sumber, std::string_view sektor,
-                            std::string_view kode, const SumberAcuan& acuan) {
+// Whether the project's lines of a library analysis are still the library's:
+// the same resources in the same order, with the same coefficients and names.
+Hasil<bool> baris_seperti_pustaka(const Db& koneksi, std::string_view proyek_id, const Pustaka& p,
+                                  const AhspPustaka& a) {
+  Kueri q(koneksi, "SELECT kode, koef, nama_alt FROM ahsp_komp WHERE proyek_id = ?1 AND ahsp_kode = ?2 ORDER BY urut");
+  q.ikat(1, proyek_id).ikat(2, a.kode);
+  std::size_t n = 0;
+  while (q.baris()) {
+    if (n >= a.komponen.size()) return false;
+    const KomponenAhsp& k = a.komponen[n++];
+    if (q.teks_lihat(0) != p.sd[k.sd].kode || q.angka(1) != k.koef || q.teks_opt(2) != k.nama_alt) return false;
+  }
+  if (!q.ok()) return galat_db(q.galat());
+  return n == a.komponen.size();
+}
+
+// The note of a project analysis. A library analysis without its own note
+// answers the library's (its circular and page, how it was read), but only
+// while its lines are the library's: once a line moved to another resource
+// or its coefficient changed, that note would vouch for lines the annex never
+// printed, so the note says where the analysis came from and that it changed.
+Hasil<std::string> catatan_analisa(const Db& koneksi, const KepalaProyek& k, std::string catatan,
+                                   std::string_view sumber, std::string_view kode, const SumberAcuan& acuan) {
   if (!catatan.empty() || sumber != SUMBER_PUPR) return catatan;
-  const Pustaka* p = acuan.pustaka(sektor);
+  const Pustaka* p = acuan.pustaka(k.sektor);
   const AhspPustaka* a = p ? cari_ahsp_pustaka(*p, kode) : nullptr;
-  return a ? a->catatan : std::string();
+  if (!a) return std::string();
+  auto sama = baris_seperti_pustaka(koneksi, k.id, *p, *a);
+  if (!sama) return sama.galat();
+  if (*sama) return a->catatan;
+  return "Diambil dari pustaka AHSP " + p->versi +
+         "; baris analisanya sudah berubah sejak itu, jadi tidak lagi sama dengan analisa pustaka maupun sumber "
+         "terbitannya.";
 }
 
 HasilOperasi rinci_proyek(const Db& koneksi, const KepalaProyek& k, const std::string& kode, const SumberAcuan& acuan) {
@@ -616,8 +641,10 @@ HasilOperasi rinci_proyek(const Db& koneksi, const KepalaProyek& k, const std::s
   }
   if (!q.ok()) return galat_db(q.galat());
 
+  auto catatan = catatan_analisa(koneksi, k, a.teks(4), sumber, kode, acuan);
+  if (!catatan) return catatan.galat();
   json r{{"asal", teks_atau_null(a.teks_opt(3))},
-         {"catatan", catatan_analisa(a.teks(4), sumber, k.sektor, kode, acuan)},
+         {"catatan", std::move(*catatan)},
          {"kode", kode},
          {"komponen", std::move(komponen)},
          {"satuan", a.teks(1)},

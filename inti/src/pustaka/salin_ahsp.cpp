@@ -95,7 +95,8 @@ Hasil<std::string> kode_komponen_perusahaan(const Db& koneksi, const KepalaProye
                                             const SumberAcuan& acuan) {
   const Pustaka* p = acuan.pustaka(kepala.sektor);
   const SumberDaya* sd = p ? cari_sumber_daya(*p, k.kode) : nullptr;
-  if (!sd || sumber_daya_sama(sd->nama, sd->satuan, k.nama, k.satuan)) return k.kode;
+  // The rule an opening keeps a stored resource on the library's code by.
+  if (!sd || !sumber_daya_lain(k.kode, k.nama, k.satuan, *sd)) return k.kode;
   if (const SumberDaya* sama = sumber_daya_bernama(*p, k.nama, k.satuan)) {
     auto cocok = baris_harga_cocok(koneksi, kepala.id, sama->kode, k.nama, k.satuan);
     if (!cocok) return cocok.galat();

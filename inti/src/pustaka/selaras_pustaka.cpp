@@ -1,5 +1,8 @@
 #include "pustaka/selaras_pustaka.h"
 
+#include <algorithm>
+#include <array>
+#include <cctype>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -23,6 +26,26 @@ struct BarisTersimpan {
 
 std::string kunci_sumber_daya(std::string_view nama, std::string_view satuan) {
   return normalkan_uraian(nama) + '\x1f' + normalkan_satuan(satuan);
+}
+
+// The search's keywords of a resource name (stop words dropped, synonyms
+// grouped), without sizes and numbers: the words that tell it apart.
+std::vector<KataKunci> kata_nama(std::string_view nama) {
+  auto kata = daftar_kata_kunci(normalkan_uraian(nama));
+  std::erase_if(kata, [](const KataKunci& k) {
+    return std::none_of(k.kata.begin(), k.kata.end(), [](unsigned char c) { return std::isalpha(c); });
+  });
+  return kata;
+}
+
+// Old files named the unskilled labourer as they liked; every one of these
+// names the library's "Pekerja", paid by the man-day.
+constexpr std::string_view SATUAN_TENAGA = "oh";
+constexpr std::array<std::string_view, 3> SEBUTAN_PEKERJA = {"pekerja", "buruh", "tenaga kerja"};
+
+bool sebutan_pekerja(std::string_view nama) {
+  const std::string n = normalkan_uraian(nama);
+  return std::find(SEBUTAN_PEKERJA.begin(), SEBUTAN_PEKERJA.end(), n) != SEBUTAN_PEKERJA.end();
 }
 
 Hasil<std::vector<BarisTersimpan>> baca_harga(const Db& koneksi, std::string_view proyek_id) {
@@ -83,7 +106,7 @@ class Penyelaras {
     // so that a row renamed onto the library's code may take a code they free.
     for (const auto& b : baris_) {
       auto it = peta_.per_kode.find(b.kode);
-      if (it == peta_.per_kode.end() || sama(b, *it->second)) continue;
+      if (it == peta_.per_kode.end() || !sumber_daya_lain(b.kode, b.nama, b.satuan, *it->second)) continue;
       pergi_.insert(b.kode);
     }
     for (const auto& b : baris_) {
@@ -109,10 +132,6 @@ class Penyelaras {
       rencana_.push_back(std::move(r));
     }
     return berhasil();
-  }
-
-  static bool sama(const BarisTersimpan& b, const SumberDaya& sd) {
-    return sumber_daya_sama(b.nama, b.satuan, sd.nama, sd.satuan);
   }
 
   // The library's own code for the same resource, when exactly one code holds
@@ -188,6 +207,19 @@ json dipindah_json(const std::vector<KodeDipindah>& daftar) {
 bool sumber_daya_sama(std::string_view nama_a, std::string_view satuan_a, std::string_view nama_b,
                       std::string_view satuan_b) {
   return kunci_sumber_daya(nama_a, satuan_a) == kunci_sumber_daya(nama_b, satuan_b);
+}
+
+bool sumber_daya_lain(std::string_view kode, std::string_view nama, std::string_view satuan, const SumberDaya& sd) {
+  if (nama.empty() || nama == kode || sumber_daya_sama(nama, satuan, sd.nama, sd.satuan)) return false;
+  if (!satuan.empty() && normalkan_satuan(satuan) != normalkan_satuan(sd.satuan)) return true;
+  if (normalkan_satuan(sd.satuan) == SATUAN_TENAGA && sebutan_pekerja(nama) && sebutan_pekerja(sd.nama)) return false;
+  const auto a = kata_nama(nama), b = kata_nama(sd.nama);
+  if (a.empty() || b.empty()) return false;
+  return std::none_of(a.begin(), a.end(), [&](const KataKunci& x) {
+    return std::any_of(b.begin(), b.end(), [&](const KataKunci& y) {
+      return std::find(x.varian.begin(), x.varian.end(), y.kata) != x.varian.end();
+    });
+  });
 }
 
 std::string kode_dipisah(std::string_view kode, std::size_t n) {

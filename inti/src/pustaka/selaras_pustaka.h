@@ -18,6 +18,17 @@ namespace inti {
 // punctuation of a name, and the spellings of a unit, do not part them.
 bool sumber_daya_sama(std::string_view nama_a, std::string_view satuan_a, std::string_view nama_b,
                       std::string_view satuan_b);
+// Whether a stored price row (its code, name and unit) names another resource
+// than the library now holds under that code (a road file's M02 "Pasir
+// Pasang" where the annex has M02 "Batu Kali"). The one rule of both an old
+// file's import and every opening, so that what an import keeps on the
+// library's code is not split off again when the saved file is opened. Names
+// were written by hand and the libraries renamed much, so a name sharing a
+// word with the library's ("Semen portland" and "Semen (PC)"), a labourer
+// under another common name ("Buruh" for "Pekerja", by the man-day) or a row
+// without a name of its own still counts as the same resource: only a
+// different unit or no word in common parts them.
+bool sumber_daya_lain(std::string_view kode, std::string_view nama, std::string_view satuan, const SumberDaya& sd);
 // The n-th code (from 1) for a resource kept apart from library code `kode`:
 // "M02-lama", "M02-lama2", …
 std::string kode_dipisah(std::string_view kode, std::size_t n);

@@ -5,7 +5,12 @@
 #include <initializer_list>
 #include <limits>
 
+#include "bm/bahanlokasi.h"
+#include "bm/produktivitas.h"
+#include "bm/sewa.h"
 #include "dasar/normal.h"
+#include "sda/alat.h"
+#include "sda/bahanlokasi.h"
 #include "sesi/operasi.h"
 #include "rab/rab.h"
 #include "pustaka/salin_ahsp.h"
@@ -86,10 +91,73 @@ constexpr std::array<const char*, 7> GANTI_KODE_KOMPONEN = {
     "UPDATE tkdn SET kunci = ?3 WHERE proyek_id = ?1 AND kunci = ?2",
 };
 
+namespace {
+
+// Settings kept in `meta` by resource code: what was typed for a resource (its
+// rental parameters, its site-price inputs, how it is bought) goes where the
+// resource goes, or a library resource given its old code would take them.
+// Some entries name further resources by code in their members (the loader
+// and truck a site price was computed with; a productivity analysis's machine
+// and its component list of {kode, koef}); those names follow as well.
+struct PengaturanPerKode {
+  std::string_view kunci;
+  bool per_kode;  // the object's members are keyed by resource code
+  std::array<std::string_view, 2> rujukan;
+};
+constexpr std::array<PengaturanPerKode, 6> PENGATURAN_PER_KODE = {{
+    {bm::KUNCI_META_SEWA, true, {}},
+    {bm::KUNCI_META_BAHAN_LOKASI, true, {"pemuat", "truk"}},
+    {sda::KUNCI_META_SEWA_SDA, true, {}},
+    {sda::KUNCI_META_BAHANLOKASI, true, {"exc", "dt"}},
+    {KUNCI_META_BELANJA_BARIS, true, {}},
+    {bm::KUNCI_META_PRODUKTIVITAS, false, {"alat", "koef"}},
+}};
+
+// A code named by a member: the text itself, or the "kode" of each object of a list.
+bool ganti_rujukan(json& nilai, std::string_view lama, std::string_view baru) {
+  if (nilai.is_string()) {
+    if (nilai.get_ref<const std::string&>() != lama) return false;
+    nilai = std::string(baru);
+    return true;
+  }
+  bool berubah = false;
+  if (nilai.is_array())
+    for (json& unsur : nilai)
+      if (unsur.is_object())
+        if (auto it = unsur.find("kode"); it != unsur.end()) berubah |= ganti_rujukan(*it, lama, baru);
+  return berubah;
+}
+
+}  // namespace
+
+HasilKosong pindahkan_pengaturan_kode(const Db& db, std::string_view lama, std::string_view baru) {
+  for (const PengaturanPerKode& p : PENGATURAN_PER_KODE) {
+    // A value that is no JSON object reads as empty and is left as it is.
+    auto dok = baca_meta_objek(db, p.kunci);
+    if (!dok) return dok.galat();
+    bool berubah = false;
+    if (p.per_kode)
+      if (auto it = dok->find(lama); it != dok->end()) {
+        json entri = std::move(*it);
+        dok->erase(it);
+        (*dok)[std::string(baru)] = std::move(entri);
+        berubah = true;
+      }
+    for (auto& [_, entri] : dok->items()) {
+      if (!entri.is_object()) continue;
+      for (std::string_view r : p.rujukan)
+        if (auto it = entri.find(r); !r.empty() && it != entri.end()) berubah |= ganti_rujukan(*it, lama, baru);
+    }
+    if (berubah)
+      if (auto g = simpan_meta(db, p.kunci, *dok)) return galat_db(*g);
+  }
+  return berhasil();
+}
+
 HasilKosong ganti_kode_komponen(const Db& db, std::string_view proyek_id, std::string_view lama, std::string_view baru) {
   for (const char* sql : GANTI_KODE_KOMPONEN)
     if (auto g = jalankan_sql(db, sql, proyek_id, lama, baru)) return galat_db(*g);
-  return berhasil();
+  return pindahkan_pengaturan_kode(db, lama, baru);
 }
 
 Hasil<std::string> buat_kode_baru(const Db& db, std::string_view awalan, std::string_view kueri,

@@ -45,8 +45,14 @@ Hasil<std::string> buat_kode_komponen_pustaka(const Db& db, std::string_view pro
 // Whether a component code already keys a price row, analysis component,
 // breakdown, source or local-content share of the project.
 Hasil<bool> kode_dipakai_proyek(const Db& db, std::string_view proyek_id, std::string_view kode);
+// The purchase choices per resource code (the shopping list's rows).
+inline constexpr std::string_view KUNCI_META_BELANJA_BARIS = "belanja.baris";
+// Moves every setting kept in `meta` under resource code `lama` (and every
+// name of it inside such settings) to `baru`.
+HasilKosong pindahkan_pengaturan_kode(const Db& db, std::string_view lama, std::string_view baru);
 // Moves a component to another code in every table keyed by component code,
-// so that it keeps its price, breakdown, sources and local-content share.
+// so that it keeps its price, breakdown, sources and local-content share, and
+// with it the settings typed for it.
 HasilKosong ganti_kode_komponen(const Db& db, std::string_view proyek_id, std::string_view lama, std::string_view baru);
 
 // The analysis's origin (`sumber`), none when the project lacks it.

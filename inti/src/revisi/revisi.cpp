@@ -9,6 +9,7 @@
 #include "berkas/impor.h"
 #include "dasar/sekali.h"
 #include "rab/rab.h"
+#include "revisi/aturan.h"
 #include "revisi/bersama.h"
 
 namespace inti {
@@ -65,6 +66,9 @@ bool sama_json(const json& a, const json& b) {
 struct ItemSisi {
   const json *bagian, *bagian_id;  // the section's name and id
   const json *hs, *id, *jumlah, *kode, *no, *satuan, *uraian, *volume;
+  // The unit price under the other side's rule, when that differs: what
+  // tells whether the price changed, while `hs` stays the one shown.
+  const json* hs_banding = nullptr;
 };
 
 // The item fields a snapshot keeps, by the key each is kept under.
@@ -75,7 +79,7 @@ constexpr std::pair<const char*, const json* ItemSisi::*> KOLOM_ITEM[] = {
 };
 
 ItemSisi item_sisi(const json& item, const json& bagian, const json& bagian_id) {
-  ItemSisi s{&bagian, &bagian_id, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+  ItemSisi s{&bagian, &bagian_id, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
   for (const auto& [kunci, kolom] : KOLOM_ITEM) s.*kolom = &ambil_nilai(item, kunci);
   return s;
 }
@@ -119,7 +123,9 @@ json sebab_ubah(const ItemSisi& dari, const ItemSisi& ke) {
   if (std::fabs(selisih_angka(*dari.volume, *ke.volume)) > AMBANG_VOLUME)
     sebab.push_back("volume");
   if (!sama_json(*dari.kode, *ke.kode)) sebab.push_back("AHSP");
-  if (std::fabs(selisih_angka(*dari.hs, *ke.hs)) > AMBANG_HARGA)
+  const json& hs_dari = dari.hs_banding ? *dari.hs_banding : *dari.hs;
+  const json& hs_ke = ke.hs_banding ? *ke.hs_banding : *ke.hs;
+  if (std::fabs(selisih_angka(hs_dari, hs_ke)) > AMBANG_HARGA)
     sebab.push_back("harga satuan");
   if (!sama_json(*dari.uraian, *ke.uraian)) sebab.push_back("uraian");
   if (!sama_json(*dari.bagian_id, *ke.bagian_id)) sebab.push_back("pindah bagian");
@@ -404,6 +410,7 @@ struct ItemTerurai {
 struct CuplikanTerurai {
   json data;
   bool utuh = false;  // the lists the comparison needs are there
+  AturanHitung aturan = AturanHitung::sekarang;
   std::unordered_map<std::string_view, ItemTerurai> item;  // the first row of an id wins
   bool ada_id_bukan_teks = false;
   std::unordered_map<std::string_view, double> harga;  // the last row of a code wins
@@ -414,6 +421,7 @@ std::shared_ptr<const CuplikanTerurai> susun_cuplikan_terurai(json data) {
   c->data = std::move(data);
   c->utuh = cuplikan_utuh(c->data);
   if (!c->utuh) return c;
+  c->aturan = aturan_cuplikan(c->data);
   for (const json& d : c->data["item"]) {
     const json& id = ambil_nilai(d, "id");
     if (id.is_string())
@@ -572,6 +580,17 @@ Hasil<bool> sama_dengan_rab(const Db& koneksi, std::string_view proyek_id, const
   return true;
 }
 
+// The current items' unit prices and rounded total as the earlier rule
+// computes them, for a revision made under it.
+HasilKosong ke_aturan_lama(const Db& koneksi, std::string_view proyek_id, RabKini& kini) {
+  auto lama = hitung_rab_aturan_lama(koneksi, proyek_id);
+  if (!lama) return lama.galat();
+  for (ItemKini& i : kini.item)
+    if (auto it = (*lama)->hs.find(std::string(i.id)); it != (*lama)->hs.end()) i.hs = it->second;
+  kini.dibulatkan = (*lama)->dibulatkan;
+  return berhasil();
+}
+
 std::string label_sisi_revisi(const BarisRevisi& rev) {
   std::string label = label_revisi(rev.nomor);
   if (!rev.nama.empty()) label += " \u2014 " + rev.nama;
@@ -585,7 +604,25 @@ struct SisiDimuat {
   std::shared_ptr<const json> cuplikan;  // of the current estimate without its items
   std::shared_ptr<const json> rab;       // the current estimate the items are read from, else none
   std::vector<ItemSisi> item;
+  std::vector<json> hs_banding;          // what `item` point to as their `hs_banding`
 };
+
+// A comparison of the current estimate with a revision made under the
+// earlier rule reads the current unit prices as that rule computes them.
+HasilKosong banding_menurut_aturan(const Db& koneksi, std::string_view proyek_id, SisiDimuat& kini,
+                                   const SisiDimuat& revisi) {
+  if (!kini.rab || revisi.rab || aturan_cuplikan(*revisi.cuplikan) == AturanHitung::sekarang) return berhasil();
+  auto lama = hitung_rab_aturan_lama(koneksi, proyek_id);
+  if (!lama) return lama.galat();
+  kini.hs_banding.reserve(kini.item.size());
+  for (ItemSisi& i : kini.item) {
+    auto it = i.id->is_string() ? (*lama)->hs.find(i.id->get<std::string>()) : (*lama)->hs.end();
+    if (it == (*lama)->hs.end()) continue;
+    kini.hs_banding.push_back(angka_json(it->second));
+    i.hs_banding = &kini.hs_banding.back();
+  }
+  return berhasil();
+}
 
 // `rab_kini` keeps the current estimate between the two sides: the first
 // side that needs it reads it (the kept one, when the session has it).
@@ -609,13 +646,13 @@ Hasil<SisiDimuat> muat_sisi(const Db& koneksi, std::string_view proyek_id, std::
     std::vector<ItemSisi> item;
     auto cuplikan = cuplikan_tanpa_item(koneksi, proyek_id, *rab_kini, [&](const ItemSisi& i) { item.push_back(i); });
     if (!cuplikan) return cuplikan.galat();
-    return SisiDimuat{std::move(label), std::make_shared<const json>(std::move(*cuplikan)), rab_kini, std::move(item)};
+    return SisiDimuat{std::move(label), std::make_shared<const json>(std::move(*cuplikan)), rab_kini, std::move(item), {}};
   }
   auto baris = baca_baris_revisi(koneksi, proyek_id, rujukan);
   if (!baris) return baris.galat();
   auto data = data_revisi_bersama(baris->data);
   if (!data) return data.galat();
-  return SisiDimuat{label_sisi_revisi(*baris), std::move(*data), nullptr, {}};
+  return SisiDimuat{label_sisi_revisi(*baris), std::move(*data), nullptr, {}, {}};
 }
 
 json ringkas_sisi(const std::string& label, const json& c) {
@@ -677,6 +714,8 @@ HasilOperasi status_terhadap(const Db& koneksi, std::string_view proyek_id, Ambi
   if (!dari) return dari.galat();
   Hasil<RabKini> kini = ambil_kini();
   if (!kini) return kini.galat();
+  if ((*dari)->utuh && (*dari)->aturan != AturanHitung::sekarang)
+    if (auto h = ke_aturan_lama(koneksi, proyek_id, *kini); !h) return h.galat();
   auto sama_h = sama_dengan_rab(koneksi, proyek_id, **dari, *kini);
   if (!sama_h) return sama_h.galat();
   const bool sama = *sama_h;
@@ -731,6 +770,10 @@ HasilOperasi banding_revisi(const Db& koneksi, std::string_view proyek_id, std::
   if (!sisi_dari) return sisi_dari.galat();
   auto sisi_ke = muat_sisi(koneksi, proyek_id, ke, sertakan_status, rab_kini);
   if (!sisi_ke) return sisi_ke.galat();
+  if (cuplikan_utuh(*sisi_dari->cuplikan) && cuplikan_utuh(*sisi_ke->cuplikan)) {
+    if (auto h = banding_menurut_aturan(koneksi, proyek_id, *sisi_ke, *sisi_dari); !h) return h.galat();
+    if (auto h = banding_menurut_aturan(koneksi, proyek_id, *sisi_dari, *sisi_ke); !h) return h.galat();
+  }
   return banding_sisi(baca_sisi(*sisi_dari), baca_sisi(*sisi_ke), hanya_berubah);
 }
 

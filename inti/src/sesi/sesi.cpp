@@ -19,6 +19,7 @@
 #include "pustaka/pustaka.h"
 #include "pustaka/pustaka_pengguna.h"
 #include "pustaka/selaras_pustaka.h"
+#include "revisi/aturan.h"
 #include "sesi/riwayat.h"
 #include "dasar/skema.h"
 #include "sesi/status.h"
@@ -130,8 +131,14 @@ HasilOperasi berkas_buka_perintah(Sesi& sesi, const json& args) {
   if (versi3) catat_terakhir(sesi, *jalur);
   auto berubah = versi3 ? catat_pustaka_berubah(sesi) : Hasil<json>(json(nullptr));
   if (!berubah) return berubah.galat();
+  // A revision made under the earlier rounding: its figures stay as they were
+  // and it is compared by its own rule; said once, with how far the total moved.
+  auto aturan = versi3 ? beritahu_aturan_hitung(sesi.proyek->koneksi, sesi.proyek->proyek_id)
+                       : Hasil<std::optional<std::string>>(std::nullopt);
+  if (!aturan) return aturan.galat();
   auto status = berkas_status(sesi);
   if (status && status->is_object() && !berubah->is_null()) (*status)["pustaka_berubah"] = std::move(*berubah);
+  if (status && status->is_object() && *aturan) (*status)["aturan_hitung"] = std::move(**aturan);
   return status;
 }
 

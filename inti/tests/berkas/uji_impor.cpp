@@ -802,7 +802,7 @@ TEST_F(Impor, DokumenAnehTidakMerusak) {
     db = std::move(*kerja);
     json j = impor(d);
     EXPECT_TRUE(j["id"].is_string()) << d;
-    EXPECT_TRUE(impor_atur_lama(db, d).ok()) << d;
+    EXPECT_TRUE(impor_atur_lama(db, d, j["dipisah"]).ok()) << d;
   }
   const std::string uraian_galian = cari_ahsp_pustaka(*pustaka_sektor("ck"), GALIAN)->uraian;
   EXPECT_EQ(baris("SELECT uraian, volume FROM item"), json::array({json::array({uraian_galian, 0.0})}));
@@ -812,13 +812,17 @@ TEST_F(Impor, DokumenAnehTidakMerusak) {
 TEST_F(Impor, PengaturanBelanja) {
   json d = dokumen_dasar();
   d["set"]["bo"] = {{"rit", 50}, {"sak", "abc"}, {"lk", "5,5"}, {"lb", 0}, {"lp", -4}, {"lain", 9}};
-  d["buy"] = {{"M.SEMEN", {{"o", "_c"}, {"u", "zak"}, {"z", 40}}}, {"M.PASIR", {{"sf", 5}}}};
-  impor(d);
-  ASSERT_TRUE(impor_atur_lama(db, d).ok());
+  d["buy"] = {{"M.SEMEN", {{"o", "_c"}, {"u", "zak"}, {"z", 40}}}, {"M.PASIR", {{"sf", 5}}}, {"L.04", {{"sf", 2}}}};
+  // L.04 is another trade in the file than the library's: its row moves, and its choices with it.
+  d["hsd"][1] = {{"k", "L.04"}, {"n", "Tukang batu"}, {"s", "OH"}, {"t", "A"}, {"h", 175000}};
+  json j = impor(d);
+  EXPECT_EQ(j["dipisah"], json({{"L.04", "L.04-lama"}}));
+  ASSERT_TRUE(impor_atur_lama(db, d, j["dipisah"]).ok());
   EXPECT_EQ(baris("SELECT k, v FROM meta WHERE k LIKE 'belanja.%' ORDER BY k"),
             json::array(
                 {json::array({"belanja.atur", R"({"cat":5.0,"lb":12.0,"lk":5.5,"lp":4.0,"rit":50.0,"sak":50.0})"}),
-                 json::array({"belanja.baris", R"({"M.PASIR":{"sf":5},"M.SEMEN":{"o":"_c","u":"zak","z":40}})"})}));
+                 json::array({"belanja.baris",
+                              R"({"L.04-lama":{"sf":2},"M.PASIR":{"sf":5},"M.SEMEN":{"o":"_c","u":"zak","z":40}})"})}));
 
   // No settings object and an empty row object write nothing.
   auto kerja = buat_basis_kerja(*edisi_dari_kode("ck"));
@@ -826,7 +830,7 @@ TEST_F(Impor, PengaturanBelanja) {
   db = std::move(*kerja);
   d["set"]["bo"] = "7";
   d["buy"] = json::object();
-  ASSERT_TRUE(impor_atur_lama(db, d).ok());
+  ASSERT_TRUE(impor_atur_lama(db, d, json::object()).ok());
   EXPECT_EQ(hitung("SELECT count(*) FROM meta WHERE k LIKE 'belanja.%'"), 0);
 }
 
@@ -1023,6 +1027,42 @@ TEST_F(BukaLama, EdisiJalanRayaDanKegagalan) {
   EXPECT_EQ(uji::panggil_gagal(*k, "berkas.buka", {{"jalur", rusak}, {"paksa", true}}),
             "Pustaka AHSP \"SE47-1999\" di file ini belum dikenal aplikasi ini.");
   EXPECT_EQ(sesi().proyek->proyek_id, id);
+}
+
+}  // namespace
+
+namespace {
+
+// The labourer an old file names "Buruh" is the library's "Pekerja" when it is
+// imported, and stays so when the saved file is opened again: the opening
+// check reads it by the import's rule, so the library's analyses keep its
+// price and the total is the one before the reopen.
+TEST_F(BukaLama, SebutanPekerjaTetapSesudahDisimpanDanDibukaLagi) {
+  const std::string lama = folder.berkas("buruh.poltevra");
+  json d = dokumen_dasar();
+  d["hsd"][0] = {{"k", "L.01"}, {"n", "Buruh"}, {"s", "OH"}, {"t", "A"}, {"h", 120000}};
+  FileLama f;
+  f.dokumen(d);
+  f.tulis(lama);
+  json st = panggil("berkas.buka", {{"jalur", lama}});
+  ASSERT_EQ(st["asal"], "versi2") << st;
+  const json total = st["total"];
+  const std::string baru = folder.berkas("buruh (versi 3).poltevra");
+  st = panggil("berkas.simpan", {{"jalur", baru}});
+  ASSERT_EQ(st["asal"], "versi3") << st;
+  panggil("berkas.tutup");
+
+  st = panggil("berkas.buka", {{"jalur", baru}});
+  EXPECT_FALSE(st.contains("pustaka_berubah")) << st["pustaka_berubah"];
+  EXPECT_EQ(st["kotor"], false);
+  EXPECT_EQ(st["total"], total);
+  Kueri q(sesi().proyek->koneksi, "SELECT kode, nama, harga, kustom FROM harga WHERE kode LIKE 'L.01%'");
+  ASSERT_TRUE(q.baris());
+  EXPECT_EQ(q.teks(0), "L.01");
+  EXPECT_EQ(q.teks(1), "Buruh");
+  EXPECT_EQ(q.angka(2), 120000);
+  EXPECT_EQ(q.bulat(3), 0);
+  EXPECT_FALSE(q.baris());
 }
 
 }  // namespace

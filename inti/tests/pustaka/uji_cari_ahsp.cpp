@@ -459,11 +459,14 @@ TEST_F(RinciAhsp, LihatPratinjauPustaka) {
 }
 
 // A library analysis answers the library's note (its circular and page),
-// also once it is in the project; a note of the project's own stays its own.
+// also once it is in the project while its lines are the library's; a note of
+// the project's own stays its own.
 TEST_F(RinciAhsp, CatatanPustaka) {
   uji::exec(db, "INSERT INTO ahsp(proyek_id, kode, uraian, satuan, sumber, catatan) VALUES "
                 "('p1', '1.6.1', 'Pembongkaran', 'm3', 'pupr', 'diperiksa konsultan'),"
-                "('p1', '1.3.1', 'Pengurugan', 'm3', 'proyek', '')");
+                "('p1', '1.3.1', 'Pengurugan', 'm3', 'proyek', '');"
+                "INSERT INTO ahsp_komp(proyek_id, ahsp_kode, urut, kode, koef) VALUES "
+                "('p1', '1.2.1', 0, 'L.01', 0.75), ('p1', '1.2.1', 1, 'L.04', 0.025)");
   const struct {
     const char* operasi;
     const char* kode;
@@ -479,6 +482,44 @@ TEST_F(RinciAhsp, CatatanPustaka) {
     auto r = std::string_view(k.operasi) == "rinci" ? rinci(args) : lihat(args);
     ASSERT_TRUE(r.ok()) << r.pesan();
     EXPECT_EQ((*r)["catatan"], k.catatan) << k.operasi << " " << k.kode;
+  }
+}
+
+// Once a library analysis's lines are no longer the library's (a line moved
+// to a resource of its own when the file was opened, a coefficient or a line
+// changed), the library's note would vouch for lines the annex never printed:
+// the note says where the analysis came from and that it changed, on the
+// screen and on the printed page alike (both read "ahsp.rinci").
+TEST_F(RinciAhsp, CatatanAnalisaPustakaYangBerubah) {
+  constexpr const char* DIUBAH =
+      "Diambil dari pustaka AHSP SE47-2026-r5; baris analisanya sudah berubah sejak itu, jadi tidak lagi sama dengan "
+      "analisa pustaka maupun sumber terbitannya.";
+  const struct {
+    const char* nama;
+    const char* baris;  // the project's lines of 1.2.1
+    const char* catatan;
+  } kasus[] = {
+      {"sama", "(0, 'L.01', 0.75, NULL), (1, 'L.04', 0.025, NULL)",
+       "SE Dirjen Bina Konstruksi 182/SE/Dk/2025 Lampiran VI, hlm. 37"},
+      {"kode dipindah", "(0, 'L.01', 0.75, NULL), (1, 'L.04-lama', 0.025, NULL)", DIUBAH},
+      {"koefisien", "(0, 'L.01', 0.8, NULL), (1, 'L.04', 0.025, NULL)", DIUBAH},
+      {"baris ditambah", "(0, 'L.01', 0.75, NULL), (1, 'L.04', 0.025, NULL), (2, 'M.05', 10, NULL)", DIUBAH},
+      {"baris dihapus", "(0, 'L.01', 0.75, NULL)", DIUBAH},
+      {"nama lain", "(0, 'L.01', 0.75, 'Pekerja gali'), (1, 'L.04', 0.025, NULL)", DIUBAH},
+      {"urutan", "(0, 'L.04', 0.025, NULL), (1, 'L.01', 0.75, NULL)", DIUBAH},
+  };
+  for (const auto& k : kasus) {
+    uji::exec(db, "DELETE FROM ahsp_komp WHERE ahsp_kode = '1.2.1'");
+    const std::string sql =
+        std::string("INSERT INTO ahsp_komp(proyek_id, ahsp_kode, urut, kode, koef, nama_alt) SELECT 'p1', '1.2.1', column1, "
+                    "column2, column3, column4 FROM (VALUES ") +
+        k.baris + ")";
+    uji::exec(db, sql.c_str());
+    const json args = {{"proyek_id", "p1"}, {"kode", "1.2.1"}};
+    for (auto r : {rinci(args), lihat(args)}) {
+      ASSERT_TRUE(r.ok()) << r.pesan();
+      EXPECT_EQ((*r)["catatan"], k.catatan) << k.nama;
+    }
   }
 }
 

@@ -679,7 +679,8 @@ TEST(SesiPustakaBerubah, KodeLamaYangSudahDipakaiKomponenTidakDiambil) {
   std::vector<std::string> pindah;
   for (const json& d : {berubah["dipisah"], berubah["diganti"]})
     for (const json& e : d) pindah.push_back(e["kode"].get<std::string>() + ">" + e["kode_baru"].get<std::string>());
-  EXPECT_THAT(pindah, ::testing::UnorderedElementsAre("M02>M02-lama2", "M04>M02", "M12>M12-lama")) << berubah.dump();
+  // "Semen Portland" shares its word with the library's "Semen" (kg): the same resource, as an import keeps it.
+  EXPECT_THAT(pindah, ::testing::UnorderedElementsAre("M02>M02-lama2", "M04>M02")) << berubah.dump();
   const Db& db = k->sesi.isi.proyek->koneksi;
   EXPECT_EQ(harga_komponen(db, "2.2.(1)", "M02-lama2"), "Pasir Pasang|240000.0");
   EXPECT_EQ(uji::baris_teks(db, "SELECT count(*) FROM harga WHERE kode = 'M02-lama'"), "0");
