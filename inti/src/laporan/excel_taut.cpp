@@ -81,6 +81,29 @@ std::size_t desimal_koef(double koef) {
   return d;
 }
 
+// A requirement line as the printed document has it: the quantity to the
+// fewest decimals (3 to 6) with which it times the price to the exact value,
+// and the value taken from that quantity in whole rupiah, so the line checks
+// by hand even where no decimals would give the exact value.
+constexpr std::size_t DESIMAL_KEBUTUHAN_MIN = 3, DESIMAL_KEBUTUHAN_MAKS = 6;
+static_assert(DESIMAL_KEBUTUHAN_MAKS <= DESIMAL_KOEF, "a quantity takes a coefficient style");
+struct KebutuhanCetak {
+  double jumlah;
+  std::size_t desimal;
+  double nilai;
+};
+double bulat_desimal(double x, std::size_t d) {
+  const double s = std::pow(10.0, static_cast<double>(d));
+  return std::round(x * s) / s;
+}
+KebutuhanCetak kebutuhan_cetak(double jumlah, double harga) {
+  const double sasaran = std::round(jumlah * harga);
+  std::size_t d = DESIMAL_KEBUTUHAN_MIN;
+  while (d < DESIMAL_KEBUTUHAN_MAKS && std::round(bulat_desimal(jumlah, d) * harga) != sasaran) ++d;
+  const double q = bulat_desimal(jumlah, d);
+  return {q, d, std::round(q * harga) + 0.0};
+}
+
 GayaTurunan buat_gaya_turunan(xlsx::BukuKerja& buku) {
   const FormatGayaSel dasar = format_gaya_sel();
   GayaTurunan g;
@@ -683,35 +706,64 @@ class PenulisTaut {
     kepala(*l, {"Jenis", "Kode", "Komponen", "Kebutuhan", "Satuan", "Harga dasar (Rp)", "Nilai (Rp)"});
     const json& keb = anggota(data_, "kebutuhan");
     uint32_t r = BARIS_DATA;
+    std::array<double, 3> per_jenis{};  // the printed values of upah, bahan, alat
     for (const json& k : daftar_anggota(keb, "komponen")) {
       const std::string kode = teks_nilai(anggota(k, "kode"));
-      const double jumlah = angka_sel(anggota(k, "jumlah"));
-      cek(l->tulis_teks(r, A, label_jenis(huruf_jenis(k)), g_.teks));
+      const double harga = angka_sel(anggota(k, "harga"));
+      const KebutuhanCetak c = kebutuhan_cetak(angka_sel(anggota(k, "jumlah")), harga);
+      const char huruf = huruf_jenis(k);
+      per_jenis[huruf == 'A' ? 0 : huruf == 'C' ? 2 : 1] += c.nilai;
+      cek(l->tulis_teks(r, A, label_jenis(huruf), g_.teks));
       teks(*l, r, B, anggota(k, "kode"), g_.teks);
       teks(*l, r, C, anggota(k, "nama"), g_.teks);
+      const std::string bulat = "," + std::to_string(c.desimal) + ")";
       auto sel = kebutuhan_.find(kode);
       if (sel == kebutuhan_.end() || sel->second.empty())
-        cek(l->tulis_angka(r, D, jumlah, g_.koefisien));
+        cek(l->tulis_angka(r, D, c.jumlah, t_.koef[c.desimal]));
       else if (sel->second.size() <= BATAS_RUJUKAN_KEBUTUHAN)
-        rumus(*l, r, D, "=" + gabung_tambah(sel->second), jumlah, g_.koefisien);
+        rumus(*l, r, D, "=ROUND(" + gabung_tambah(sel->second) + bulat, c.jumlah, t_.koef[c.desimal]);
       else
-        rumus(*l, r, D, "=SUMIF(Analisa!$A:$A," + a1(r, B) + ",Analisa!$G:$G)", jumlah, g_.koefisien);
+        rumus(*l, r, D, "=ROUND(SUMIF(Analisa!$A:$A," + a1(r, B) + ",Analisa!$G:$G)" + bulat, c.jumlah,
+              t_.koef[c.desimal]);
       teks(*l, r, E, anggota(k, "satuan"), g_.teks);
-      angka_atau_rujukan(*l, r, F, angka_sel(anggota(k, "harga")), cari(harga_, kode), g_.angka);
-      rumus(*l, r, G, "=" + a1(r, D) + "*" + a1(r, F), angka_sel(anggota(k, "nilai")), g_.angka);
+      angka_atau_rujukan(*l, r, F, harga, cari(harga_, kode), g_.angka);
+      rumus(*l, r, G, rumus_rupiah_baris(a1(r, D) + "*" + a1(r, F)), c.nilai, g_.angka);
       ++r;
     }
     uint32_t b = r + 1;
-    for (auto [label, kunci, jenis] : {std::tuple{"Jumlah upah", "upah", "Upah"},
-                                       std::tuple{"Jumlah bahan", "bahan", "Bahan"},
-                                       std::tuple{"Jumlah alat", "alat", "Alat"}}) {
+    const uint32_t awal_jenis = b;
+    std::size_t i = 0;
+    for (auto [label, jenis] : {std::pair{"Jumlah upah", "Upah"}, std::pair{"Jumlah bahan", "Bahan"},
+                                std::pair{"Jumlah alat", "Alat"}}) {
       cek(l->gabung(b, A, b, F, label, g_.bagian));
-      rumus(*l, b, G, "=" + rumus_sumif_analisa(BARIS_DATA, r, jenis), angka_sel(anggota(keb, kunci)), g_.total);
+      rumus(*l, b, G, "=" + rumus_sumif_analisa(BARIS_DATA, r, jenis), per_jenis[i++], g_.total);
       ++b;
     }
-    cek(l->tulis_teks(b + 1, A,
-                      "Kebutuhan = jumlah (koefisien \u00D7 volume) semua pekerjaan berAHSP (kolom G lembar Analisa); "
-                      "nilai = kebutuhan \u00D7 harga dasar. Item bebas/lump sum tidak dirinci."));
+    // The page's total and how it stands to the estimate's "Jumlah".
+    const double dasar = per_jenis[0] + per_jenis[1] + per_jenis[2];
+    const double oh = std::round(dasar * oh_ / 100) + 0.0;
+    const double bebas = std::round(angka_sel(anggota(keb, "nilai_bebas"))) + 0.0;
+    const double sub_rab = angka_sel(anggota(anggota(data_, "rab"), "sub"));
+    const uint32_t d = b;
+    auto baris_total = [&](uint32_t n, std::string_view label, const std::string& f, double nilai) {
+      cek(l->gabung(n, A, n, F, std::string(label), g_.bagian));
+      rumus(*l, n, G, f, nilai, g_.total);
+    };
+    baris_total(d, "Jumlah upah, bahan, dan alat", "=SUM(" + a1(awal_jenis, G) + ":" + a1(d - 1, G) + ")", dasar);
+    baris_total(d + 1, "Biaya umum dan keuntungan " + angka_id(oh_) + "%",
+                rumus_rupiah_baris(a1(d, G) + "*BUK_persen/100"), oh);
+    cek(l->gabung(d + 2, A, d + 2, F, "Item lumsum (tanpa rincian komponen)", g_.bagian));
+    cek(l->tulis_angka(d + 2, G, bebas, g_.total));
+    baris_total(d + 3, "Jumlah (sebelum PPN)", "=" + a1(d, G) + "+" + a1(d + 1, G) + "+" + a1(d + 2, G),
+                dasar + oh + bebas);
+    baris_total(d + 4, "Jumlah RAB (sebelum PPN)", "=" + hasil_.rujukan_jumlah_rab, sub_rab);
+    baris_total(d + 5, "Selisih terhadap RAB", "=" + a1(d + 3, G) + "-" + a1(d + 4, G), dasar + oh + bebas - sub_rab);
+    cek(l->tulis_teks(d + 7, A,
+                      "Kebutuhan = jumlah (koefisien \u00D7 volume) semua pekerjaan berAHSP (kolom G lembar Analisa), "
+                      "dibulatkan seperti tercetak; nilai = kebutuhan \u00D7 harga dasar, dibulatkan ke rupiah. Item "
+                      "bebas/lump sum tidak dirinci. Selisih terhadap RAB: RAB membulatkan harga satuan dan jumlah "
+                      "harga tiap pekerjaan, sedangkan di sini kebutuhan seluruh pekerjaan dijumlahkan lebih dahulu "
+                      "lalu dikalikan harga dasar."));
     lebar(*l, {8, 10, 46, 14, 8, 18, 20});
   }
 
