@@ -51,6 +51,13 @@ char huruf_jenis(const json& v) {
   return 'B';
 }
 
+// The cost kind of an item without an analysis, as the screen and the paper show it in the code column.
+std::string_view label_biaya(const json& jenis) {
+  if (jenis == "lumsum") return "Lumsum";
+  if (jenis == "subkon") return "Subkon";
+  if (jenis == "sewa") return "Sewa";
+  return "Lain-lain";
+}
 std::string_view label_jenis(char h) { return h == 'A' ? "Upah" : h == 'C' ? "Alat" : "Bahan"; }
 
 struct Kelompok {
@@ -80,6 +87,10 @@ std::size_t desimal_koef(double koef) {
   }
   return d;
 }
+
+constexpr std::string_view CATATAN_BOBOT =
+    "Bobot tiap baris dibulatkan sendiri ke dua desimal, sehingga jumlahnya bukan 100,00%; tanpa pembulatan "
+    "jumlahnya 100%.";
 
 // A requirement line as the printed document has it: the quantity to the
 // fewest decimals (3 to 6) with which it times the price to the exact value,
@@ -473,7 +484,7 @@ class PenulisTaut {
       const json& kode = anggota(*i, "kode");
       if (kode.is_null() || anggota(*i, "manual") == json(true)) continue;
       VolumeKode& v = volume_kode_[teks_nilai(kode)];
-      v.rujukan.push_back(rujukan_sel(nama::RAB, baris_rab_[teks_nilai(anggota(*i, "id"))], D));
+      v.rujukan.push_back(rujukan_sel(nama::RAB, baris_rab_[teks_nilai(anggota(*i, "id"))], E));
       v.jumlah += angka_sel(anggota(*i, "volume"));
     }
   }
@@ -610,7 +621,8 @@ class PenulisTaut {
   void lembar_rab(const json& rab, const std::string& judul) {
     xlsx::Lembar* l = lembar_baru(hasil_.rab, nama::RAB, judul);
     if (!l) return;
-    kepala(*l, {"No", "Uraian pekerjaan", "Kode", "Volume", "Satuan", "Harga satuan (Rp)", "Jumlah (Rp)"});
+    // Unit before volume, as on the screen and the paper.
+    kepala(*l, {"No", "Uraian pekerjaan", "Kode", "Satuan", "Volume", "Harga satuan (Rp)", "Jumlah (Rp)"});
     uint32_t b = BARIS_DATA;
     std::vector<uint32_t> baris_bagian;
     for (const json& bag : daftar_anggota(rab, "bagian")) {
@@ -637,7 +649,7 @@ class PenulisTaut {
                       "Volume dari lembar Back-up volume, harga satuan dari lembar Harga satuan (rumus). Pekerjaan "
                       "berharga satuan diketik sendiri ditulis angka."));
     hasil_.rujukan_jumlah_rab = rujukan_sel(nama::RAB, s, G);
-    lebar(*l, {8, 55, 12, 12, 8, 18, 20});
+    lebar(*l, {8, 55, 12, 8, 12, 18, 20});
   }
 
   void item_rab(xlsx::Lembar& l, uint32_t n, const json& i) {
@@ -646,9 +658,10 @@ class PenulisTaut {
     const double volume = angka_sel(anggota(i, "volume")), hs = angka_sel(anggota(i, "hs"));
     teks(l, n, A, anggota(i, "no"), g_.teks);
     teks(l, n, B, anggota(i, "uraian"), g_.teks);
-    cek(l.tulis_teks(n, C, kode.is_null() ? std::string("\u2014") : teks_nilai(kode), g_.teks));
-    angka_atau_rujukan(l, n, D, volume, cari(backup_, id), g_.koefisien);
-    teks(l, n, E, anggota(i, "satuan"), g_.teks);
+    cek(l.tulis_teks(n, C, kode.is_null() ? std::string(label_biaya(anggota(i, "jenis_biaya"))) : teks_nilai(kode),
+                     g_.teks));
+    teks(l, n, D, anggota(i, "satuan"), g_.teks);
+    angka_atau_rujukan(l, n, E, volume, cari(backup_, id), g_.koefisien);
     const RujukanNilai* harga = nullptr;
     if (anggota(i, "manual") == json(true)) {
       // A lump-sum SMKK item takes its component's total only as one unit of it.
@@ -657,7 +670,7 @@ class PenulisTaut {
       harga = cari(harga_satuan_, teks_nilai(kode));
     }
     angka_atau_rujukan(l, n, F, hs, harga, g_.angka);
-    rumus(l, n, G, rumus_rupiah_baris(a1(n, D) + "*" + a1(n, F)), angka_sel(anggota(i, "jumlah")), g_.angka);
+    rumus(l, n, G, rumus_rupiah_baris(a1(n, E) + "*" + a1(n, F)), angka_sel(anggota(i, "jumlah")), g_.angka);
     hasil_.rujukan_item_rab[id] = rujukan_sel(nama::RAB, n, G);
   }
 
@@ -670,21 +683,32 @@ class PenulisTaut {
     const uint32_t j = BARIS_DATA + n;  // the "Jumlah" row
     const double sub = angka_sel(anggota(rab, "sub"));
     const std::string total_abs = "$C$" + nb(j);
+    // A weight is its own share rounded to hundredths, as the printed recap
+    // and the schedule show it; the total adds the rounded weights, and a
+    // note below says so when that is not 100.
+    double jumlah_bobot = 0;
     for (uint32_t k = 0; k < n; ++k) {
       const uint32_t r = BARIS_DATA + k;
       const double jumlah = angka_sel(anggota(bagian[k], "jumlah"));
+      const double bobot = sub == 0 ? 0.0 : std::round(jumlah / sub * 100 * 100) / 100;
+      jumlah_bobot += bobot;
       teks(*l, r, A, anggota(bagian[k], "no"), g_.teks);
       teks(*l, r, B, anggota(bagian[k], "nama"), g_.teks);
       rumus(*l, r, C, "=" + rekap_bagian_[k], jumlah, g_.angka);
-      rumus(*l, r, D, "=IF(" + total_abs + "=0,0," + a1(r, C) + "/" + total_abs + "*100)",
-            sub == 0 ? 0.0 : jumlah / sub * 100, t_.persen_tanda);
+      rumus(*l, r, D, "=IF(" + total_abs + "=0,0,ROUND(" + a1(r, C) + "/" + total_abs + "*100,2))", bobot,
+            t_.persen_tanda);
     }
     cek(l->tulis_teks(j, B, "Jumlah", g_.bagian));
     const std::string c_awal = a1(BARIS_DATA, C) + ":" + a1(j - 1, C), d_awal = a1(BARIS_DATA, D) + ":" + a1(j - 1, D);
     rumus(*l, j, C, n == 0 ? "=0" : "=SUM(" + c_awal + ")", sub, g_.total);
     // Without sections the weight range would be the total's own cell.
-    rumus(*l, j, D, n == 0 ? "=0" : "=IF(" + a1(j, C) + "=0,0,SUM(" + d_awal + "))", sub == 0 ? 0.0 : 100.0,
+    jumlah_bobot = std::round(jumlah_bobot * 100) / 100;
+    rumus(*l, j, D, n == 0 ? "=0" : "=IF(" + a1(j, C) + "=0,0,ROUND(SUM(" + d_awal + "),2))", jumlah_bobot,
           t_.persen_tanda_tebal);
+    const bool genap = sub == 0 || jumlah_bobot == 100;
+    cek(l->tulis_rumus(j + 7, A,
+                       "=IF(OR(" + a1(j, C) + "=0," + a1(j, D) + "=100),\"\",\"" + std::string(CATATAN_BOBOT) + "\")",
+                       genap ? std::string() : std::string(CATATAN_BOBOT)));
     const double ppn_persen = angka_sel(anggota(rab, "ppn_persen"));
     cek(label_ppn_rumus(*l, j + 1, "PPN " + angka_id(ppn_persen) + "%", g_.bagian));
     rumus(*l, j + 1, C, rumus_rupiah_baris(a1(j, C) + "*PPN_persen/100"), angka_sel(anggota(rab, "ppn")), g_.total);

@@ -6,7 +6,7 @@ import { angTetap, dalamBagian, koefTampil, ringkasPendahulu, rpSatuan, rpSen } 
 import { periode, svgKurvaS, f2, tglPanjang, tglPendek, tanggalSelesai } from "../kurva-s.js";
 import { htmlNaskah } from "../layar/rks.js";
 import { labelCatatan } from "../layar/komponen.js";
-import { esc, teks, daftar, angka, qty, rpC, pctC, bagiPersen, bobotSeratus, catatanBobot, tabel, tabelPanjang, baris, catatan, blokTtd, dataJalan } from "./bantu.js";
+import { esc, teks, daftar, angka, qty, rpC, pctC, bagiPersen, bobotSeratus, catatanBobot, labelBiaya, tabel, tabelPanjang, baris, catatan, blokTtd, dataJalan } from "./bantu.js";
 
 const kecil = (t) => teks(t).toLocaleLowerCase("id-ID");
 const KELOMPOK = [
@@ -102,7 +102,7 @@ export function rab(d) {
         baris([
           { t: noItem(it.no) },
           { t: it.uraian },
-          { t: teks(it.kode) || "Lumsum" },
+          { t: teks(it.kode) || labelBiaya(it.jenis_biaya) },
           { t: it.satuan },
           { n: qty(volume, DESIMAL_VOLUME_CETAK) },
           { n: (it.lengkap === false ? "*) " : "") + rpSatuan(it.hs, volume, it.jumlah) },
@@ -334,7 +334,7 @@ export function sumber(d, g) {
 const DESIMAL_KEBUTUHAN_MIN = 3;
 const DESIMAL_KEBUTUHAN_MAKS = 6;
 const bulatKe = (x, d) => Math.round(x * 10 ** d) / 10 ** d;
-export function barisKebutuhan(x) {
+function barisKebutuhan(x) {
   const harga = bulatKe(angka(x.harga), 2);
   const sasaran = Math.round(angka(x.jumlah) * harga);
   let desimal = DESIMAL_KEBUTUHAN_MIN;
@@ -347,7 +347,7 @@ const hargaCetak = (h) => (Number.isInteger(h) ? rpC(h) : rpSen(h));
 // The most the estimate's rounding can part it from the requirements: each
 // analysis line, its overhead and its unit price to the cent (times the
 // volume), and each amount to the rupiah.
-export function batasPembulatanRab(d) {
+function batasPembulatanRab(d) {
   const komponen = new Map(daftar(d.analisa).map((a) => [a.kode, daftar(a.komponen).length]));
   let batas = 0;
   for (const b of daftar(d.rab?.bagian))
@@ -508,7 +508,7 @@ export function jadwal(d) {
   const n = Math.trunc(angka(j.jumlah_minggu));
   const items = daftar(j.item);
   if (!n || !items.length)
-    return [{ id: "jadwal", judul: "Jadwal pelaksanaan (time schedule)", kelas: "ls", html: "<p>Jadwal belum disusun.</p>" }, ...durasi(j)];
+    return [{ id: "jadwal", judul: "Jadwal pelaksanaan", kelas: "ls", html: "<p>Jadwal belum disusun.</p>" }, ...durasi(j)];
   const bulanan = n > MINGGU_MINGGUAN_MAKS;
   const P = periode(j, bulanan);
   const L = ukuranKertas(d).panjang;
@@ -540,7 +540,8 @@ export function jadwal(d) {
       r.push(baris([{ t: "" }, { t: it.bagian }, { n: rpC(jml) }, { n: persen(bobotB) }, ...jumlahKolom(isi).map((x) => ({ n: persen(x), k: "bobot-bagian" }))], "pita-jadwal"));
     }
     // Weeks without work are bare cells: most of a long schedule's cells.
-    const sel = isiPeriode[i].map((x, k) => (x > 1e-9 ? { n: angTetap(selBobot[i][k] / 100, 2), k: "isi" } : ""));
+    // A period whose share prints below a hundredth keeps its bar without a "0,00".
+    const sel = isiPeriode[i].map((x, k) => (x > 1e-9 ? { n: selBobot[i][k] ? angTetap(selBobot[i][k] / 100, 2) : "", k: "isi" } : ""));
     r.push(baris([{ t: noItem(it.no) }, { t: it.uraian }, { n: rpC(it.jumlah) }, { n: persen(bobot[i]) }, ...sel]));
   });
   const perPeriode = jumlahKolom(items.map((_, i) => i));
@@ -573,7 +574,7 @@ export function jadwal(d) {
       lebarkan: KOLOM_ANGKA_JADWAL,
     }) +
     catatan(esc(cat));
-  const hasil = [{ id: "jadwal", judul: "Jadwal pelaksanaan (time schedule)", kelas: "ls", html }];
+  const hasil = [{ id: "jadwal", judul: "Jadwal pelaksanaan", kelas: "ls", html }];
   const { pendek, panjang } = ukuranKertas(d);
   const warna = getComputedStyleWarna(d);
   hasil.push({

@@ -17,6 +17,11 @@ export const rpC = (x) => rpn(angka(x));
 export const qty = (x, maks = 4) => (x === null || x === undefined || x === "" ? "" : ang(angka(x), maks));
 export const pctC = (x, desimal = 2) => angTetap(angka(x), desimal) + "%";
 
+// The cost kind of an item without an analysis, as the estimate screen shows
+// it in the code column; the paper and the workbook print the same word.
+export const LABEL_BIAYA = { lumsum: "Lumsum", subkon: "Subkon", sewa: "Sewa", lain: "Lain-lain" };
+export const labelBiaya = (jenis) => LABEL_BIAYA[jenis] ?? LABEL_BIAYA.lain;
+
 // A weight as every page prints it, in whole hundredths of a percent: its
 // own share rounded, never moved to make a column add up, so the recap, the
 // schedule and the screen print one figure for one section.
