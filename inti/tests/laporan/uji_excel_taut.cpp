@@ -197,10 +197,11 @@ json data_banyak_analisa() {
 
 TEST(BukuTautKebutuhan, LewatDuaRatusLimaPuluhSelMenjadiSumif) {
   const BukuBaca b = baca_buku(tulis(data_banyak_analisa(), "taut_sumif"));
-  EXPECT_EQ(b.rumus("Kebutuhan", "D7"), "SUMIF(Analisa!$A:$A,B7,Analisa!$G:$G)");
+  // Either sum is rounded to the decimals the requirement shows.
+  EXPECT_EQ(b.rumus("Kebutuhan", "D7"), "ROUND(SUMIF(Analisa!$A:$A,B7,Analisa!$G:$G),3)");
   const std::string f = b.rumus("Kebutuhan", "D8");
   EXPECT_EQ(std::count(f.begin(), f.end(), '+'), 249) << f.substr(0, 80);
-  EXPECT_EQ(f.rfind("'Analisa'!$G$", 0), 0u);
+  EXPECT_EQ(f.rfind("ROUND('Analisa'!$G$", 0), 0u);
   EXPECT_EQ(rentang_salah(b), std::vector<std::string>{});
 }
 
