@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -428,15 +429,26 @@ TEST_P(BukuTautContoh, HitungUlangDanUbahHargaDasar) {
   ASSERT_NE(r2["total"], r["total"]);
   const TotalTampil t2 = total_tampil(r2);
   const std::size_t m = keb["komponen"].size();
+  // After the change each requirement line is the new price times the
+  // quantity as the sheet shows it (to the decimals that give the value).
+  std::array<double, 3> per_jenis{};
+  for (const json& k : keb2["komponen"]) {
+    const double q = k["jumlah"], h = k["harga"];
+    auto bulat = [&](int d) { return std::round(q * std::pow(10.0, d)) / std::pow(10.0, d); };
+    int d = 3;
+    while (d < 6 && std::round(bulat(d) * h) != std::round(q * h)) ++d;
+    per_jenis[k["jenis"] == "A" ? 0 : k["jenis"] == "C" ? 2 : 1] += std::round(bulat(d) * h);
+  }
   const json ubahan = {{"sel", "Harga dasar!" + sel},
                        {"nilai", harga_baru},
                        {"harapan",
                         {{total, t2.total},
                          {bulat, t2.dibulatkan},
                          {"RAB!G" + std::to_string(7 + n + r["jumlah_item"].get<std::size_t>() + 2), t2.total},
-                         {"Kebutuhan!G" + std::to_string(8 + m), keb2["upah"]},
-                         {"Kebutuhan!G" + std::to_string(9 + m), keb2["bahan"]},
-                         {"Kebutuhan!G" + std::to_string(10 + m), keb2["alat"]}}}};
+                         {"Kebutuhan!G" + std::to_string(8 + m), per_jenis[0]},
+                         {"Kebutuhan!G" + std::to_string(9 + m), per_jenis[1]},
+                         {"Kebutuhan!G" + std::to_string(10 + m), per_jenis[2]},
+                         {"Kebutuhan!G" + std::to_string(15 + m), t2.sub}}}};
   uji::simpan_ubahan_untuk_periksa(nama, ubahan.dump());
 }
 
