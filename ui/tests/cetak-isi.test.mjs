@@ -13,6 +13,8 @@ import os from 'node:os';
 import path from 'node:path';
 import { siapkan, mesin } from './bantu.mjs';
 import { bukaLayar } from './bantu-rab.mjs';
+// The word the estimate screen shows in the code column of an item without an analysis.
+const BIAYA = { lumsum: 'Lumsum', subkon: 'Subkon', sewa: 'Sewa', lain: 'Lain-lain' };
 import { barisBagian, barisDokumen, cetakLaporan, kataBerletak, kolomTabel, periksaBaris, periksaBerurutan, teksKolom } from './bantu-cetak.mjs';
 
 const JUDUL = {
@@ -20,7 +22,7 @@ const JUDUL = {
   smkk: 'Rincian biaya penerapan SMKK',
   volume: 'Perhitungan volume (back-up volume)',
   sumber: 'Sumber harga dasar dan bukti',
-  jadwal: 'Jadwal pelaksanaan (time schedule)',
+  jadwal: 'Jadwal pelaksanaan',
   boq: 'Daftar kuantitas dan harga (bill of quantity)',
 };
 const SEMUA_JUDUL = [...Object.values(JUDUL), 'Kurva S rencana', 'Perhitungan durasi pekerjaan', 'Perhitungan penampang dan STA (galian & timbunan)'];
@@ -200,7 +202,7 @@ describe('isi dokumen cetak di kolomnya', () => {
     for (const bag of d.rab.bagian)
       for (const it of bag.item) {
         // A volume summed from cross-sections is printed with up to six decimals.
-        const r = periksaBaris(b, kolom, [noItem(it.no), it.uraian, it.kode ?? 'Lumsum', it.satuan, ang(it.volume, 6), undefined, rupiah(it.jumlah)], 1);
+        const r = periksaBaris(b, kolom, [noItem(it.no), it.uraian, it.kode ?? BIAYA[it.jenis_biaya], it.satuan, ang(it.volume, 6), undefined, rupiah(it.jumlah)], 1);
         const hs = teksKolom(r, kolom, 5);
         assert.equal(hs.startsWith('*) '), it.lengkap === false, `${it.no}: ${hs}`);
         const harga = bacaAngka(hs.replace('*) ', ''));

@@ -19,6 +19,7 @@ let ck;
 let bm;
 let sda;
 const data = {};
+const bobotRekap = {};
 
 before(async () => {
   ck = await mulaiHarness({ edisi: "ck" });
@@ -101,11 +102,16 @@ for (const edisi of ["ck", "bm", "sda"]) {
     const rekap = barisTabel(B.rekap(d).html);
     assert.deepEqual(rekap.slice(0, subtotal.length).map((b) => angka(b.sel[2])), subtotal);
     for (const label of ["Jumlah", "Jumlah total", "Dibulatkan"]) assert.equal(penutup(rekap, label, 2), penutup(rincian, label), label);
-    // Each section's weight is its share of the printed Jumlah, within a hundredth, and they print to 100,00%.
+    // Each section's weight is its own share of the printed Jumlah rounded to
+    // a hundredth, as a calculator gives it; the weight total is the sum of
+    // the printed weights, and the page says so where that is not 100,00%.
     const bobot = rekap.slice(0, subtotal.length).map((b) => seratus(b.sel[3]));
-    bobot.forEach((b, i) => assert.ok(Math.abs(b - (subtotal[i] / jumlah) * 10000) < 1, `${rekap[i].sel[1]}: ${b}`));
-    assert.equal(seratus(rekap.find((b) => b.sel[1] === "Jumlah").sel[3]), 10000);
-    assert.equal(bobot.reduce((a, x) => a + x, 0), 10000);
+    bobot.forEach((b, i) => assert.equal(b, Math.round((subtotal[i] / jumlah) * 10000), rekap[i].sel[1]));
+    const jumlahBobot = bobot.reduce((a, x) => a + x, 0);
+    assert.equal(seratus(rekap.find((b) => b.sel[1] === "Jumlah").sel[3]), jumlahBobot);
+    const kataBobot = teksSel(B.rekap(d).html).includes("dibulatkan sendiri ke dua desimal");
+    assert.equal(kataBobot, jumlahBobot !== 10000, `bobot ${jumlahBobot}`);
+    bobotRekap[edisi] = new Map(rekap.slice(0, subtotal.length).map((b, i) => [b.sel[1], bobot[i]]));
   });
 }
 
@@ -143,15 +149,25 @@ for (const edisi of ["ck", "bm"]) {
     const kolom = periode(perPeriode, 2).length;
     const jumlahKolom = Array(kolom).fill(0);
     let pita = null;
-    const periksaPita = () => pita && assert.deepEqual([pita.bobot, ...pita.periode], [pita.isi, ...pita.isiPeriode], pita.nama);
+    // A band's weeks are its items' weeks; its weight is the recap's weight of
+    // that section (its own share rounded), which its rounded items may miss by a hundredth.
+    const bobotBagian = [];
+    const periksaPita = () => {
+      if (!pita) return;
+      assert.deepEqual(pita.periode, pita.isiPeriode, pita.nama);
+      assert.ok(Math.abs(pita.bobot - pita.isi) <= pita.item, pita.nama);
+      if (bobotRekap[edisi]) assert.equal(pita.bobot, bobotRekap[edisi].get(pita.nama), pita.nama);
+      bobotBagian.push(pita.bobot);
+    };
     for (const b of baris) {
       if (b.kelas === "pita-jadwal") {
         periksaPita();
-        pita = { nama: b.sel[1], bobot: seratus(b.sel[3]), periode: periode(b, 4), isi: 0, isiPeriode: Array(kolom).fill(0) };
+        pita = { nama: b.sel[1], bobot: seratus(b.sel[3]), periode: periode(b, 4), isi: 0, item: 0, isiPeriode: Array(kolom).fill(0) };
       } else if (b.kelas === "") {
         const sel = periode(b, 4);
         assert.equal(sel.reduce((a, x) => a + x, 0), seratus(b.sel[3]), b.sel[1]);
         pita.isi += seratus(b.sel[3]);
+        pita.item++;
         sel.forEach((x, k) => {
           pita.isiPeriode[k] += x;
           jumlahKolom[k] += x;
@@ -165,9 +181,73 @@ for (const edisi of ["ck", "bm"]) {
     const total = seratus(jumlah.sel[3]);
     assert.equal(total, item.reduce((a, b) => a + seratus(b.sel[3]), 0));
     assert.equal(kum, total);
-    item.forEach((b, i) => assert.ok(Math.abs(seratus(b.sel[3]) - d.jadwal.item[i].bobot * 100) < 1, b.sel[1]));
+    item.forEach((b, i) => assert.equal(seratus(b.sel[3]), Math.round(d.jadwal.item[i].bobot * 100), b.sel[1]));
+    // A weight column that does not print to 100,00% is said to be so.
+    const teksHalaman = teksSel(html);
+    for (const [apa, daftarBobot] of [["pekerjaan", item.map((b) => seratus(b.sel[3]))], ["bagian", bobotBagian]]) {
+      const s = daftarBobot.reduce((a, x) => a + x, 0);
+      assert.equal(teksHalaman.includes(`bobot ${apa} yang tercetak berjumlah`), s !== 10000, `${apa}: ${s}`);
+    }
     // The same figure as the printed estimate's "Jumlah".
     assert.equal(semua, penutup(barisTabel(B.rab(d).html), "Jumlah"));
+  });
+}
+
+for (const edisi of ["ck", "bm", "sda"]) {
+  test(`${edisi}: every printed resource line multiplies out and the page's total reconciles with the estimate`, () => {
+    const d = data[edisi];
+    const { html } = B.kebutuhan(d);
+    const baris = barisTabel(html);
+    const komponen = new Map(d.kebutuhan.komponen.map((k) => [k.kode, k]));
+    const nilaiBaris = (label) => angka(baris.find((b) => b.sel[1] === label).sel.at(-1));
+    let grup = [];
+    let garis = 0;
+    const subtotal = [];
+    for (const b of baris) {
+      if (b.kelas === "grup") grup = [];
+      else if (b.kelas === "" && b.sel.length === 6) {
+        const [kode, nama, satuan, jumlah, harga, nilai] = b.sel;
+        const k = komponen.get(kode);
+        assert.deepEqual([nama, satuan], [k.nama, k.satuan], kode);
+        // As printed: the quantity × the price gives the value to the rupiah.
+        assert.equal(Math.round(angka(jumlah) * angka(harga)), angka(nilai), `${kode}: ${jumlah} × ${harga} ≠ ${nilai}`);
+        assert.ok(Math.abs(angka(jumlah) - k.jumlah) <= 0.0005 + 1e-9, `${kode}: ${jumlah} ≠ ${k.jumlah}`);
+        assert.ok(Math.abs(angka(harga) - k.harga) <= 0.005 + 1e-9, `${kode}: ${harga} ≠ ${k.harga}`);
+        grup.push(angka(nilai));
+        garis++;
+      } else if (b.kelas === "subtotal" && b.sel[1] !== "Jumlah upah, bahan, dan alat") {
+        assert.equal(angka(b.sel.at(-1)), grup.reduce((a, x) => a + x, 0), b.sel[1]);
+        subtotal.push(angka(b.sel.at(-1)));
+      }
+    }
+    assert.equal(garis, d.kebutuhan.komponen.length);
+    const dasar = nilaiBaris("Jumlah upah, bahan, dan alat");
+    assert.equal(dasar, subtotal.reduce((a, x) => a + x, 0));
+    const oh = nilaiBaris(`Biaya umum dan keuntungan ${String(d.kebutuhan.oh_persen).replace(".", ",")}%`);
+    assert.equal(oh, Math.round((dasar * d.kebutuhan.oh_persen) / 100));
+    const bebas = Math.round(d.kebutuhan.nilai_bebas);
+    if (bebas) assert.equal(nilaiBaris("Item lumsum (tanpa rincian komponen)"), bebas);
+    const jumlah = nilaiBaris("Jumlah (sebelum PPN)");
+    assert.equal(jumlah, dasar + oh + bebas);
+    // Against the estimate: equal, or the difference named in rows and words.
+    const selisih = jumlah - d.rab.sub;
+    const kata = teksSel(html);
+    if (selisih === 0) assert.ok(kata.includes("sama dengan Jumlah RAB (sebelum PPN)"));
+    else {
+      assert.equal(nilaiBaris("Jumlah RAB (sebelum PPN)"), d.rab.sub);
+      assert.equal(nilaiBaris("Selisih terhadap RAB"), selisih);
+      assert.ok(kata.includes(`${selisih > 0 ? "lebih besar" : "lebih kecil"} Rp ${Math.abs(selisih).toLocaleString("id-ID")} dari Jumlah RAB`), kata);
+    }
+    // Only rounding parts them: each analysis line, the overhead and the unit
+    // price to the cent times the volume, and the amount to the rupiah.
+    let batas = 0;
+    for (const it of d.rab.bagian.flatMap((b) => b.item)) {
+      const a = d.analisa.find((x) => x.kode === it.kode);
+      batas += 0.5 + (it.manual ? 0 : it.volume * 0.005 * ((a?.komponen.length ?? 0) + 2));
+    }
+    assert.ok(Math.abs(selisih) <= batas, `selisih ${selisih}, batas ${batas}`);
+    if (selisih) assert.ok(kata.includes("RAB membulatkan tiap baris analisa"));
+    console.log(`${edisi}: kebutuhan ${jumlah}, RAB ${d.rab.sub}, selisih ${selisih}`);
   });
 }
 

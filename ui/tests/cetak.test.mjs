@@ -27,7 +27,7 @@ const JUDUL_URUT = [
   'Analisa harga satuan pekerjaan',
   'Daftar harga dasar upah, bahan, dan alat',
   'Kebutuhan tenaga kerja, bahan, dan alat',
-  'Jadwal pelaksanaan (time schedule)',
+  'Jadwal pelaksanaan',
   'Daftar kuantitas dan harga (bill of quantity)',
 ];
 
@@ -113,7 +113,7 @@ describe('dokumen cetak ke PDF', () => {
         dari = i + j.length;
       }
       // The landscape schedule sits on a landscape page.
-      const hJadwal = teks.findIndex((t) => t.includes('Jadwal pelaksanaan (time schedule)'));
+      const hJadwal = teks.findIndex((t) => t.includes('Jadwal pelaksanaan'));
       assert.ok(halaman[hJadwal][0] > halaman[hJadwal][1], 'jadwal tidak di halaman mendatar');
       // Grand total and words: those of the engine, on the approval page and the recapitulation.
       const total = `Rp ${rupiah(data.rab.dibulatkan)}`;

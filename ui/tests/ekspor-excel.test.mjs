@@ -72,6 +72,7 @@ async function bacaPdf(page, judul, berkas) {
     const m = /^(Jumlah total|Jumlah|PPN [\d,]+%|Dibulatkan) ([\d.]+)$/.exec(b.teks);
     if (m) {
       hasil.penutup[m[1].startsWith('PPN') ? 'PPN' : m[1]] = m[2];
+      if (m[1].startsWith('PPN')) hasil.labelPpn = m[1];
       if (m[1] === 'Dibulatkan') break;
     } else if (b.teks.startsWith('Jumlah ')) hasil.bagian.push(b.kata.at(-1).t);
   }
@@ -134,7 +135,8 @@ describe('satu angka di layar, kertas, dan Excel', () => {
       assert.ok(layar.bagian.filter((b) => rupiah(b.jumlah) > 0).length >= layar.bagian.length / 2, JSON.stringify(layar.bagian.map((b) => b.jumlah)));
       assert.ok(layar.bagian.some((b) => rupiah(b.jumlah) % 1000 !== 0));
       assert.equal(rupiah(layar.penutup.Jumlah), jumlah);
-      const ppn = rupiah(Object.entries(layar.penutup).find(([k]) => k.startsWith('PPN'))[1]);
+      const [labelPpn, teksPpn] = Object.entries(layar.penutup).find(([k]) => k.startsWith('PPN'));
+      const ppn = rupiah(teksPpn);
       assert.equal(ppn, Math.round((jumlah * rab.ppn_persen) / 100));
       assert.equal(rupiah(layar.penutup['Jumlah total']), jumlah + ppn);
       assert.equal(rupiah(layar.penutup.Dibulatkan), Math.round((jumlah + ppn) / 1000) * 1000);
@@ -146,6 +148,8 @@ describe('satu angka di layar, kertas, dan Excel', () => {
       const judul = istilah === 'Rencana Anggaran Biaya' ? 'Rincian anggaran biaya' : 'Rincian ' + istilah.toLocaleLowerCase('id-ID');
       const pdf = await bacaPdf(page, judul, path.join(folder, `${p.edisi}.pdf`));
       assert.deepEqual(pdf.bagian, layar.bagian.map((b) => b.jumlah));
+      // The rate is written one way on the screen and the paper ("PPN 11%").
+      assert.equal(labelPpn, pdf.labelPpn);
       assert.deepEqual(pdf.penutup, {
         Jumlah: layar.penutup.Jumlah.replace('Rp ', ''),
         PPN: String(ppn.toLocaleString('id-ID')),

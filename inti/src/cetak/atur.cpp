@@ -150,8 +150,9 @@ std::vector<std::string> baca_daftar_dokumen(const json& simpan) {
 }  // namespace
 
 JudulDokumen judul_dokumen(std::string_view jenis) {
-  if (jenis == "ee") return {"HARGA PERKIRAAN PERANCANG", "ENGINEER'S ESTIMATE (EE)", "Harga Perkiraan Perancang"};
-  if (jenis == "hps") return {"HARGA PERKIRAAN SENDIRI", "DRAFT OWNER'S ESTIMATE (OE)", "Harga Perkiraan Sendiri"};
+  // Indonesian abbreviations only: the document is written in Indonesian.
+  if (jenis == "ee") return {"HARGA PERKIRAAN PERANCANG", "HPP", "Harga Perkiraan Perancang"};
+  if (jenis == "hps") return {"HARGA PERKIRAAN SENDIRI", "DRAFT HPS", "Harga Perkiraan Sendiri"};
   return {"RENCANA ANGGARAN BIAYA", "RAB", "Rencana Anggaran Biaya"};
 }
 

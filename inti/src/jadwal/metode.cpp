@@ -449,19 +449,29 @@ Hasil<std::optional<json>> cari_anjuran_regu(const Db& db, std::string_view pid)
   const double hk = daftar->hari_kerja;
   const int64_t W = **waktu;
   const double D = hari_kontrak(k, static_cast<double>(W), hk);
-  const double tertinggi = std::max(*maks, static_cast<double>(TRIAL_REGU_MIN));
+  // Advice is for a schedule that does not fit as it stands.
+  if (D + EPS_JADWAL >= hari_proyek(asal)) return std::optional<json>();
+  // One crew count for every task is advice only up to the planning default:
+  // a limit per task raised for a few long tasks (a weir's earthworks) would
+  // otherwise ask for dozens of crews on every small task as well; adding
+  // crews on the critical tasks alone is what the fitting does.
+  const double tertinggi = std::max(std::min(*maks, MAKS_REGU_BAWAAN), static_cast<double>(TRIAL_REGU_MIN));
   const int64_t P = ke_bulat(tertinggi);
 
   json coba = json::array();
   // The trials change only crews: each runs the pass over compact arrays read
   // from the tasks once (built at the first trial that needs a pass), not over
-  // a copy of the large task records. A trial with the crews the tasks
+  // a copy of the large task records. A trial never takes crews from a task
+  // (the count is a floor over the crews it has), so no advice is a longer
+  // schedule than the one that stands; a trial with the crews the tasks
   // already have is the computed schedule.
+  const auto regu_coba = [](const TugasJadwal& t, double r) { return std::max(t.regu, r); };
   std::shared_ptr<UlangRegu> ulang;
   for (int64_t r = 1; r <= P; ++r) {
     const double regu = static_cast<double>(r);
-    const bool sudah = std::all_of(asal.begin(), asal.end(),
-                                   [&](const TugasJadwal& t) { return t.cara != "hitung" || t.regu == regu; });
+    const bool sudah = std::all_of(asal.begin(), asal.end(), [&](const TugasJadwal& t) {
+      return t.cara != "hitung" || t.regu == regu_coba(t, regu);
+    });
     double E = 0;
     if (sudah) {
       E = hari_proyek(asal);
@@ -472,7 +482,7 @@ Hasil<std::optional<json>> cari_anjuran_regu(const Db& db, std::string_view pid)
         ulang = siapkan_ulang_regu(asal, asal, std::move(*j));
       }
       for (size_t i = 0; i < asal.size(); ++i)
-        if (asal[i].cara == "hitung") ganti_regu(*ulang, i, asal[i], regu);
+        if (asal[i].cara == "hitung") ganti_regu(*ulang, i, asal[i], regu_coba(asal[i], regu));
       E = jalankan_ulang_regu(*ulang);
     }
     const double minggu = minggu_dari_hari(k, E, hk);

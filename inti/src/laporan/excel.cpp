@@ -13,7 +13,6 @@ constexpr std::string_view FORMAT_PERSEN = "0.00";
 constexpr std::string_view WARNA_KEPALA = "#E8F0FC";
 constexpr std::string_view WARNA_BAGIAN = "#F3F6FB";
 constexpr std::string_view UKURAN_JUDUL = "13";
-constexpr std::string_view PENYUSUN_KOSONG = "(isi di Data proyek \u203A Disusun oleh)";
 
 xlsx::FormatSel bergaris(std::string_view format_angka = {}) {
   xlsx::FormatSel f;
@@ -88,13 +87,15 @@ Hasil<uint32_t> tulis_kepala_lembar(xlsx::Lembar& lembar, xlsx::Gaya judul, std:
   std::string lokasi = "Lokasi    : " + teks_tempat(proyek);
   if (std::string tahun = teks_nilai(anggota(proyek, "tahun")); !tahun.empty()) lokasi += " \u00B7 TA " + tahun;
   std::string penyusun = teks_nilai(anggota(anggota(data, "perusahaan"), "nama"));
-  std::string disusun = "Disusun oleh : " + (penyusun.empty() ? std::string(PENYUSUN_KOSONG) : penyusun);
+  // Without a compiler the line is left out: a workbook sent on carries no hint meant for the screen.
+  std::string disusun = penyusun.empty() ? std::string() : "Disusun oleh : " + penyusun;
   if (const json& label = anggota(anggota(data, "revisi"), "label"); label.is_string())
-    disusun += " \u00B7 " + label.get<std::string>();
+    disusun += (disusun.empty() ? "" : " \u00B7 ") + label.get<std::string>();
   const std::string baris[] = {std::string(teks_judul), "Pekerjaan : " + teks_nilai(anggota(proyek, "nama")),
                                std::move(lokasi), std::move(disusun)};
   for (uint32_t i = 0; i < 4; ++i)
-    if (auto h = lembar.tulis_teks(i, 0, baris[i], i == 0 ? judul : xlsx::GAYA_BAWAAN); !h) return h.galat();
+    if (!baris[i].empty())
+      if (auto h = lembar.tulis_teks(i, 0, baris[i], i == 0 ? judul : xlsx::GAYA_BAWAAN); !h) return h.galat();
   return BARIS_ISI;
 }
 

@@ -213,6 +213,9 @@ class PenulisJadwal {
     xlsx::FormatSel batang = dasar.persen;
     batang.warna_isi = "#A9C4EB";
     batang.rata_h = xlsx::RataH::tengah;
+    // A week's share below a hundredth (an item spread over the whole project)
+    // shows the bar without a "0,00" in it.
+    batang.format_angka = "[<0.005]\"\";" + std::string(batang.format_angka);
     xlsx::FormatSel total = dasar.persen;
     total.tebal = true;
     total.warna_isi = "#F3F6FB";

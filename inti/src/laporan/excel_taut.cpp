@@ -51,6 +51,13 @@ char huruf_jenis(const json& v) {
   return 'B';
 }
 
+// The cost kind of an item without an analysis, as the screen and the paper show it in the code column.
+std::string_view label_biaya(const json& jenis) {
+  if (jenis == "lumsum") return "Lumsum";
+  if (jenis == "subkon") return "Subkon";
+  if (jenis == "sewa") return "Sewa";
+  return "Lain-lain";
+}
 std::string_view label_jenis(char h) { return h == 'A' ? "Upah" : h == 'C' ? "Alat" : "Bahan"; }
 
 struct Kelompok {
@@ -79,6 +86,33 @@ std::size_t desimal_koef(double koef) {
     --d;
   }
   return d;
+}
+
+constexpr std::string_view CATATAN_BOBOT =
+    "Bobot tiap baris dibulatkan sendiri ke dua desimal, sehingga jumlahnya bukan 100,00%; tanpa pembulatan "
+    "jumlahnya 100%.";
+
+// A requirement line as the printed document has it: the quantity to the
+// fewest decimals (3 to 6) with which it times the price to the exact value,
+// and the value taken from that quantity in whole rupiah, so the line checks
+// by hand even where no decimals would give the exact value.
+constexpr std::size_t DESIMAL_KEBUTUHAN_MIN = 3, DESIMAL_KEBUTUHAN_MAKS = 6;
+static_assert(DESIMAL_KEBUTUHAN_MAKS <= DESIMAL_KOEF, "a quantity takes a coefficient style");
+struct KebutuhanCetak {
+  double jumlah;
+  std::size_t desimal;
+  double nilai;
+};
+double bulat_desimal(double x, std::size_t d) {
+  const double s = std::pow(10.0, static_cast<double>(d));
+  return std::round(x * s) / s;
+}
+KebutuhanCetak kebutuhan_cetak(double jumlah, double harga) {
+  const double sasaran = std::round(jumlah * harga);
+  std::size_t d = DESIMAL_KEBUTUHAN_MIN;
+  while (d < DESIMAL_KEBUTUHAN_MAKS && std::round(bulat_desimal(jumlah, d) * harga) != sasaran) ++d;
+  const double q = bulat_desimal(jumlah, d);
+  return {q, d, std::round(q * harga) + 0.0};
 }
 
 GayaTurunan buat_gaya_turunan(xlsx::BukuKerja& buku) {
@@ -450,7 +484,7 @@ class PenulisTaut {
       const json& kode = anggota(*i, "kode");
       if (kode.is_null() || anggota(*i, "manual") == json(true)) continue;
       VolumeKode& v = volume_kode_[teks_nilai(kode)];
-      v.rujukan.push_back(rujukan_sel(nama::RAB, baris_rab_[teks_nilai(anggota(*i, "id"))], D));
+      v.rujukan.push_back(rujukan_sel(nama::RAB, baris_rab_[teks_nilai(anggota(*i, "id"))], E));
       v.jumlah += angka_sel(anggota(*i, "volume"));
     }
   }
@@ -587,7 +621,8 @@ class PenulisTaut {
   void lembar_rab(const json& rab, const std::string& judul) {
     xlsx::Lembar* l = lembar_baru(hasil_.rab, nama::RAB, judul);
     if (!l) return;
-    kepala(*l, {"No", "Uraian pekerjaan", "Kode", "Volume", "Satuan", "Harga satuan (Rp)", "Jumlah (Rp)"});
+    // Unit before volume, as on the screen and the paper.
+    kepala(*l, {"No", "Uraian pekerjaan", "Kode", "Satuan", "Volume", "Harga satuan (Rp)", "Jumlah (Rp)"});
     uint32_t b = BARIS_DATA;
     std::vector<uint32_t> baris_bagian;
     for (const json& bag : daftar_anggota(rab, "bagian")) {
@@ -614,7 +649,7 @@ class PenulisTaut {
                       "Volume dari lembar Back-up volume, harga satuan dari lembar Harga satuan (rumus). Pekerjaan "
                       "berharga satuan diketik sendiri ditulis angka."));
     hasil_.rujukan_jumlah_rab = rujukan_sel(nama::RAB, s, G);
-    lebar(*l, {8, 55, 12, 12, 8, 18, 20});
+    lebar(*l, {8, 55, 12, 8, 12, 18, 20});
   }
 
   void item_rab(xlsx::Lembar& l, uint32_t n, const json& i) {
@@ -623,9 +658,10 @@ class PenulisTaut {
     const double volume = angka_sel(anggota(i, "volume")), hs = angka_sel(anggota(i, "hs"));
     teks(l, n, A, anggota(i, "no"), g_.teks);
     teks(l, n, B, anggota(i, "uraian"), g_.teks);
-    cek(l.tulis_teks(n, C, kode.is_null() ? std::string("\u2014") : teks_nilai(kode), g_.teks));
-    angka_atau_rujukan(l, n, D, volume, cari(backup_, id), g_.koefisien);
-    teks(l, n, E, anggota(i, "satuan"), g_.teks);
+    cek(l.tulis_teks(n, C, kode.is_null() ? std::string(label_biaya(anggota(i, "jenis_biaya"))) : teks_nilai(kode),
+                     g_.teks));
+    teks(l, n, D, anggota(i, "satuan"), g_.teks);
+    angka_atau_rujukan(l, n, E, volume, cari(backup_, id), g_.koefisien);
     const RujukanNilai* harga = nullptr;
     if (anggota(i, "manual") == json(true)) {
       // A lump-sum SMKK item takes its component's total only as one unit of it.
@@ -634,7 +670,7 @@ class PenulisTaut {
       harga = cari(harga_satuan_, teks_nilai(kode));
     }
     angka_atau_rujukan(l, n, F, hs, harga, g_.angka);
-    rumus(l, n, G, rumus_rupiah_baris(a1(n, D) + "*" + a1(n, F)), angka_sel(anggota(i, "jumlah")), g_.angka);
+    rumus(l, n, G, rumus_rupiah_baris(a1(n, E) + "*" + a1(n, F)), angka_sel(anggota(i, "jumlah")), g_.angka);
     hasil_.rujukan_item_rab[id] = rujukan_sel(nama::RAB, n, G);
   }
 
@@ -647,21 +683,32 @@ class PenulisTaut {
     const uint32_t j = BARIS_DATA + n;  // the "Jumlah" row
     const double sub = angka_sel(anggota(rab, "sub"));
     const std::string total_abs = "$C$" + nb(j);
+    // A weight is its own share rounded to hundredths, as the printed recap
+    // and the schedule show it; the total adds the rounded weights, and a
+    // note below says so when that is not 100.
+    double jumlah_bobot = 0;
     for (uint32_t k = 0; k < n; ++k) {
       const uint32_t r = BARIS_DATA + k;
       const double jumlah = angka_sel(anggota(bagian[k], "jumlah"));
+      const double bobot = sub == 0 ? 0.0 : std::round(jumlah / sub * 100 * 100) / 100;
+      jumlah_bobot += bobot;
       teks(*l, r, A, anggota(bagian[k], "no"), g_.teks);
       teks(*l, r, B, anggota(bagian[k], "nama"), g_.teks);
       rumus(*l, r, C, "=" + rekap_bagian_[k], jumlah, g_.angka);
-      rumus(*l, r, D, "=IF(" + total_abs + "=0,0," + a1(r, C) + "/" + total_abs + "*100)",
-            sub == 0 ? 0.0 : jumlah / sub * 100, t_.persen_tanda);
+      rumus(*l, r, D, "=IF(" + total_abs + "=0,0,ROUND(" + a1(r, C) + "/" + total_abs + "*100,2))", bobot,
+            t_.persen_tanda);
     }
     cek(l->tulis_teks(j, B, "Jumlah", g_.bagian));
     const std::string c_awal = a1(BARIS_DATA, C) + ":" + a1(j - 1, C), d_awal = a1(BARIS_DATA, D) + ":" + a1(j - 1, D);
     rumus(*l, j, C, n == 0 ? "=0" : "=SUM(" + c_awal + ")", sub, g_.total);
     // Without sections the weight range would be the total's own cell.
-    rumus(*l, j, D, n == 0 ? "=0" : "=IF(" + a1(j, C) + "=0,0,SUM(" + d_awal + "))", sub == 0 ? 0.0 : 100.0,
+    jumlah_bobot = std::round(jumlah_bobot * 100) / 100;
+    rumus(*l, j, D, n == 0 ? "=0" : "=IF(" + a1(j, C) + "=0,0,ROUND(SUM(" + d_awal + "),2))", jumlah_bobot,
           t_.persen_tanda_tebal);
+    const bool genap = sub == 0 || jumlah_bobot == 100;
+    cek(l->tulis_rumus(j + 7, A,
+                       "=IF(OR(" + a1(j, C) + "=0," + a1(j, D) + "=100),\"\",\"" + std::string(CATATAN_BOBOT) + "\")",
+                       genap ? std::string() : std::string(CATATAN_BOBOT)));
     const double ppn_persen = angka_sel(anggota(rab, "ppn_persen"));
     cek(label_ppn_rumus(*l, j + 1, "PPN " + angka_id(ppn_persen) + "%", g_.bagian));
     rumus(*l, j + 1, C, rumus_rupiah_baris(a1(j, C) + "*PPN_persen/100"), angka_sel(anggota(rab, "ppn")), g_.total);
@@ -683,35 +730,64 @@ class PenulisTaut {
     kepala(*l, {"Jenis", "Kode", "Komponen", "Kebutuhan", "Satuan", "Harga dasar (Rp)", "Nilai (Rp)"});
     const json& keb = anggota(data_, "kebutuhan");
     uint32_t r = BARIS_DATA;
+    std::array<double, 3> per_jenis{};  // the printed values of upah, bahan, alat
     for (const json& k : daftar_anggota(keb, "komponen")) {
       const std::string kode = teks_nilai(anggota(k, "kode"));
-      const double jumlah = angka_sel(anggota(k, "jumlah"));
-      cek(l->tulis_teks(r, A, label_jenis(huruf_jenis(k)), g_.teks));
+      const double harga = angka_sel(anggota(k, "harga"));
+      const KebutuhanCetak c = kebutuhan_cetak(angka_sel(anggota(k, "jumlah")), harga);
+      const char huruf = huruf_jenis(k);
+      per_jenis[huruf == 'A' ? 0 : huruf == 'C' ? 2 : 1] += c.nilai;
+      cek(l->tulis_teks(r, A, label_jenis(huruf), g_.teks));
       teks(*l, r, B, anggota(k, "kode"), g_.teks);
       teks(*l, r, C, anggota(k, "nama"), g_.teks);
+      const std::string bulat = "," + std::to_string(c.desimal) + ")";
       auto sel = kebutuhan_.find(kode);
       if (sel == kebutuhan_.end() || sel->second.empty())
-        cek(l->tulis_angka(r, D, jumlah, g_.koefisien));
+        cek(l->tulis_angka(r, D, c.jumlah, t_.koef[c.desimal]));
       else if (sel->second.size() <= BATAS_RUJUKAN_KEBUTUHAN)
-        rumus(*l, r, D, "=" + gabung_tambah(sel->second), jumlah, g_.koefisien);
+        rumus(*l, r, D, "=ROUND(" + gabung_tambah(sel->second) + bulat, c.jumlah, t_.koef[c.desimal]);
       else
-        rumus(*l, r, D, "=SUMIF(Analisa!$A:$A," + a1(r, B) + ",Analisa!$G:$G)", jumlah, g_.koefisien);
+        rumus(*l, r, D, "=ROUND(SUMIF(Analisa!$A:$A," + a1(r, B) + ",Analisa!$G:$G)" + bulat, c.jumlah,
+              t_.koef[c.desimal]);
       teks(*l, r, E, anggota(k, "satuan"), g_.teks);
-      angka_atau_rujukan(*l, r, F, angka_sel(anggota(k, "harga")), cari(harga_, kode), g_.angka);
-      rumus(*l, r, G, "=" + a1(r, D) + "*" + a1(r, F), angka_sel(anggota(k, "nilai")), g_.angka);
+      angka_atau_rujukan(*l, r, F, harga, cari(harga_, kode), g_.angka);
+      rumus(*l, r, G, rumus_rupiah_baris(a1(r, D) + "*" + a1(r, F)), c.nilai, g_.angka);
       ++r;
     }
     uint32_t b = r + 1;
-    for (auto [label, kunci, jenis] : {std::tuple{"Jumlah upah", "upah", "Upah"},
-                                       std::tuple{"Jumlah bahan", "bahan", "Bahan"},
-                                       std::tuple{"Jumlah alat", "alat", "Alat"}}) {
+    const uint32_t awal_jenis = b;
+    std::size_t i = 0;
+    for (auto [label, jenis] : {std::pair{"Jumlah upah", "Upah"}, std::pair{"Jumlah bahan", "Bahan"},
+                                std::pair{"Jumlah alat", "Alat"}}) {
       cek(l->gabung(b, A, b, F, label, g_.bagian));
-      rumus(*l, b, G, "=" + rumus_sumif_analisa(BARIS_DATA, r, jenis), angka_sel(anggota(keb, kunci)), g_.total);
+      rumus(*l, b, G, "=" + rumus_sumif_analisa(BARIS_DATA, r, jenis), per_jenis[i++], g_.total);
       ++b;
     }
-    cek(l->tulis_teks(b + 1, A,
-                      "Kebutuhan = jumlah (koefisien \u00D7 volume) semua pekerjaan berAHSP (kolom G lembar Analisa); "
-                      "nilai = kebutuhan \u00D7 harga dasar. Item bebas/lump sum tidak dirinci."));
+    // The page's total and how it stands to the estimate's "Jumlah".
+    const double dasar = per_jenis[0] + per_jenis[1] + per_jenis[2];
+    const double oh = std::round(dasar * oh_ / 100) + 0.0;
+    const double bebas = std::round(angka_sel(anggota(keb, "nilai_bebas"))) + 0.0;
+    const double sub_rab = angka_sel(anggota(anggota(data_, "rab"), "sub"));
+    const uint32_t d = b;
+    auto baris_total = [&](uint32_t n, std::string_view label, const std::string& f, double nilai) {
+      cek(l->gabung(n, A, n, F, std::string(label), g_.bagian));
+      rumus(*l, n, G, f, nilai, g_.total);
+    };
+    baris_total(d, "Jumlah upah, bahan, dan alat", "=SUM(" + a1(awal_jenis, G) + ":" + a1(d - 1, G) + ")", dasar);
+    baris_total(d + 1, "Biaya umum dan keuntungan " + angka_id(oh_) + "%",
+                rumus_rupiah_baris(a1(d, G) + "*BUK_persen/100"), oh);
+    cek(l->gabung(d + 2, A, d + 2, F, "Item lumsum (tanpa rincian komponen)", g_.bagian));
+    cek(l->tulis_angka(d + 2, G, bebas, g_.total));
+    baris_total(d + 3, "Jumlah (sebelum PPN)", "=" + a1(d, G) + "+" + a1(d + 1, G) + "+" + a1(d + 2, G),
+                dasar + oh + bebas);
+    baris_total(d + 4, "Jumlah RAB (sebelum PPN)", "=" + hasil_.rujukan_jumlah_rab, sub_rab);
+    baris_total(d + 5, "Selisih terhadap RAB", "=" + a1(d + 3, G) + "-" + a1(d + 4, G), dasar + oh + bebas - sub_rab);
+    cek(l->tulis_teks(d + 7, A,
+                      "Kebutuhan = jumlah (koefisien \u00D7 volume) semua pekerjaan berAHSP (kolom G lembar Analisa), "
+                      "dibulatkan seperti tercetak; nilai = kebutuhan \u00D7 harga dasar, dibulatkan ke rupiah. Item "
+                      "bebas/lump sum tidak dirinci. Selisih terhadap RAB: RAB membulatkan harga satuan dan jumlah "
+                      "harga tiap pekerjaan, sedangkan di sini kebutuhan seluruh pekerjaan dijumlahkan lebih dahulu "
+                      "lalu dikalikan harga dasar."));
     lebar(*l, {8, 10, 46, 14, 8, 18, 20});
   }
 

@@ -1,5 +1,6 @@
 #include "bantu_jadwal.h"
 #include "jadwal/jadwal_op.h"
+#include "jadwal/pengaturan.h"
 #include "jadwal/rinci.h"
 #include "jadwal/tenaga.h"
 #include "pustaka/pustaka.h"
@@ -420,8 +421,26 @@ TEST_P(SesuaikanContoh, HasilTetap) {
   }
   auto polos = jalankan_operasi(db, "jadwal.hitung", {{"proyek_id", pid}, {"minggu", c.minggu_kontrak}});
   ASSERT_TRUE(polos.ok()) << polos.pesan();
+  // The crew advice is taken from the schedule as it stands: it never tries
+  // more than the planning default for every task, and no trial is longer
+  // than that schedule.
+  const auto periksa_anjuran = [&] {
+    auto dok = jalankan_operasi(db, "jadwal", {{"proyek_id", pid}});
+    EXPECT_TRUE(dok.ok()) << dok.pesan();
+    if (!dok.ok()) return json();
+    const json a = (*dok)["anjuran_regu"];
+    if (a.is_object()) {
+      EXPECT_LE(a["coba"].size(), static_cast<std::size_t>(MAKS_REGU_BAWAAN));
+      for (const json& t : a["coba"]) EXPECT_LE(t["hari"].get<double>(), (*dok)["metode"]["total_hari"].get<double>() + 1e-9);
+    }
+    return a;
+  };
+  periksa_anjuran();
   auto r = jalankan_operasi(db, "jadwal.hitung", {{"proyek_id", pid}, {"sesuaikan", true}});
   ASSERT_TRUE(r.ok()) << r.pesan();
+  // After a fit there is no advice at all, so none says that it does not fit.
+  const json anjuran = periksa_anjuran();
+  if (std::string(c.sebab).empty()) EXPECT_TRUE(anjuran.is_null()) << anjuran.dump();
 
   std::string regu;
   Kueri q(db, "SELECT i.id FROM item i JOIN bagian g ON g.id = i.bagian_id ORDER BY g.urut, i.urut");

@@ -143,7 +143,8 @@ TEST(BoqTender, KepalaTanpaPenyusunDanRevisi) {
   data["proyek"].erase("tahun");
   const Boq b = tulis(data, "boq_kepala");
   EXPECT_EQ(b.teks("A3"), "Lokasi    : Kab. Sleman");
-  EXPECT_EQ(b.teks("A4"), "Disusun oleh : (isi di Data proyek \u203A Disusun oleh)");
+  // No compiler: no line, and no hint meant for the screen.
+  EXPECT_EQ(b.sel.count("A4"), 0u);
   const Boq bukan_objek = tulis(json::array(), "boq_bukan_objek");
   EXPECT_EQ(bukan_objek.teks("A2"), "Pekerjaan : ");
   EXPECT_EQ(bukan_objek.teks("A3"), "Lokasi    : ");

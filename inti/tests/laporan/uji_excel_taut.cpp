@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -53,9 +54,8 @@ TEST(BukuTautRumus, PembangunTeksDanRujukan) {
   for (auto [x, harap] : angka) EXPECT_EQ(angka_id(x), harap) << x;
   EXPECT_EQ(sesuaikan_judul_lembar("REKAPITULASI RENCANA ANGGARAN BIAYA", "RENCANA ANGGARAN BIAYA", "RAB"),
             "REKAPITULASI RENCANA ANGGARAN BIAYA");
-  EXPECT_EQ(sesuaikan_judul_lembar("REKAPITULASI RENCANA ANGGARAN BIAYA", "HARGA PERKIRAAN PERANCANG",
-                                   "ENGINEER'S ESTIMATE (EE)"),
-            "REKAPITULASI HARGA PERKIRAAN PERANCANG (ENGINEER'S ESTIMATE (EE))");
+  EXPECT_EQ(sesuaikan_judul_lembar("REKAPITULASI RENCANA ANGGARAN BIAYA", "HARGA PERKIRAAN PERANCANG", "HPP"),
+            "REKAPITULASI HARGA PERKIRAAN PERANCANG (HPP)");
   EXPECT_TRUE(hampir_sama(2000, 2000.001));
   EXPECT_FALSE(hampir_sama(2000, 2000.01));
   EXPECT_TRUE(hampir_sama(0.5, 0.5000009));
@@ -121,10 +121,11 @@ TEST(BukuTautKosong, DaftarKosongTanpaRentangTerbalikAtauMelingkar) {
   EXPECT_EQ(b.rumus("Analisa", "E16"), "");
   EXPECT_EQ(b.teks("Analisa", "E16"), "5");
   EXPECT_EQ(b.rumus("Analisa", "F18"), "F17");
-  EXPECT_EQ(b.teks("RAB", "C8"), "\u2014");
+  // An item without an analysis shows its cost kind, as the screen and the paper do.
+  EXPECT_EQ(b.teks("RAB", "C8"), "Lain-lain");
   // The lump-sum item's volume has a back-up that no longer adds up to it, and
   // SMKK prices it only as one unit of a matching component: both stay numbers.
-  EXPECT_EQ(b.rumus("RAB", "D8"), "");
+  EXPECT_EQ(b.rumus("RAB", "E8"), "");
   EXPECT_EQ(b.rumus("RAB", "F8"), "");
   EXPECT_EQ(b.rumus("Rekap", "B10"), "\"PPN \"&PPN_persen&\"%\"");
   EXPECT_EQ(b.teks("Rekap", "B10"), "PPN 11%");
@@ -197,10 +198,11 @@ json data_banyak_analisa() {
 
 TEST(BukuTautKebutuhan, LewatDuaRatusLimaPuluhSelMenjadiSumif) {
   const BukuBaca b = baca_buku(tulis(data_banyak_analisa(), "taut_sumif"));
-  EXPECT_EQ(b.rumus("Kebutuhan", "D7"), "SUMIF(Analisa!$A:$A,B7,Analisa!$G:$G)");
+  // Either sum is rounded to the decimals the requirement shows.
+  EXPECT_EQ(b.rumus("Kebutuhan", "D7"), "ROUND(SUMIF(Analisa!$A:$A,B7,Analisa!$G:$G),3)");
   const std::string f = b.rumus("Kebutuhan", "D8");
   EXPECT_EQ(std::count(f.begin(), f.end(), '+'), 249) << f.substr(0, 80);
-  EXPECT_EQ(f.rfind("'Analisa'!$G$", 0), 0u);
+  EXPECT_EQ(f.rfind("ROUND('Analisa'!$G$", 0), 0u);
   EXPECT_EQ(rentang_salah(b), std::vector<std::string>{});
 }
 
@@ -337,6 +339,47 @@ TEST_P(BukuTautContoh, HitungUlangDanUbahHargaDasar) {
     EXPECT_EQ(nilai_sel(b, "Rekap", total.substr(6)), t.total);
     EXPECT_EQ(nilai_sel(b, "Rekap", bulat.substr(6)), t.dibulatkan);
     EXPECT_NE(b.rumus("RAB", "G8").find("ROUND("), std::string::npos) << b.rumus("RAB", "G8");
+
+    // A section's weight is its own share rounded to hundredths, as printed;
+    // the total adds the shown weights and a note says when that is not 100.
+    double bobot = 0;
+    for (std::size_t k = 0; k < n; ++k) {
+      const double w = nilai_sel(b, "Rekap", "D" + std::to_string(7 + k));
+      EXPECT_EQ(w, std::round(nilai_sel(b, "Rekap", "C" + std::to_string(7 + k)) / jumlah * 10000) / 100);
+      bobot += w;
+    }
+    bobot = std::round(bobot * 100) / 100;
+    EXPECT_EQ(nilai_sel(b, "Rekap", "D" + std::to_string(7 + n)), bobot);
+    EXPECT_EQ(b.teks("Rekap", "A" + std::to_string(14 + n)).empty(), bobot == 100) << bobot;
+  }
+
+  // Every requirement line multiplies out as shown (the quantity rounded to
+  // the decimals it shows, the value to the rupiah), the totals add the lines
+  // and the sheet sets its total against the estimate's "Jumlah".
+  {
+    const json keb = ok("kebutuhan", {});
+    const std::size_t m = keb["komponen"].size();
+    double dasar = 0;
+    for (std::size_t i = 0; i < m; ++i) {
+      const std::string r = std::to_string(7 + i);
+      const json& k = keb["komponen"][i];
+      const double q = nilai_sel(b, "Kebutuhan", "D" + r), v = nilai_sel(b, "Kebutuhan", "G" + r);
+      EXPECT_EQ(b.teks("Kebutuhan", "B" + r), k["kode"]);
+      EXPECT_EQ(v, std::round(q * nilai_sel(b, "Kebutuhan", "F" + r))) << k["kode"];
+      EXPECT_NEAR(q, k["jumlah"].get<double>(), 0.0005 + 1e-9) << k["kode"];
+      EXPECT_EQ(b.rumus("Kebutuhan", "D" + r).rfind("ROUND(", 0), b.rumus("Kebutuhan", "D" + r).empty() ? std::string::npos : 0u);
+      dasar += v;
+    }
+    const auto g = [&](std::size_t k) { return nilai_sel(b, "Kebutuhan", "G" + std::to_string(8 + m + k)); };
+    EXPECT_EQ(b.teks("Kebutuhan", "A" + std::to_string(8 + m + 7)), "Jumlah RAB (sebelum PPN)");
+    EXPECT_EQ(g(0) + g(1) + g(2), dasar);
+    EXPECT_EQ(g(3), dasar);
+    EXPECT_EQ(g(4), std::round(dasar * keb["oh_persen"].get<double>() / 100));
+    EXPECT_EQ(g(5), std::round(keb["nilai_bebas"].get<double>()));
+    EXPECT_EQ(g(6), g(3) + g(4) + g(5));
+    EXPECT_EQ(g(7), t.sub);
+    EXPECT_EQ(g(8), g(6) - t.sub);
+    EXPECT_EQ(b.rumus("Kebutuhan", "G" + std::to_string(8 + m + 7)), "'RAB'!$G$" + std::to_string(7 + n + r["jumlah_item"].get<std::size_t>()));
   }
 
   // Items priced by their analysis follow "Harga satuan"; none is left a number.
@@ -359,7 +402,7 @@ TEST_P(BukuTautContoh, HitungUlangDanUbahHargaDasar) {
   } else {
     EXPECT_NE(std::find(b.lembar.begin(), b.lembar.end(), "SMKK"), b.lembar.end());
     EXPECT_NE(std::find(b.lembar.begin(), b.lembar.end(), "Rincian"), b.lembar.end());
-    EXPECT_EQ(b.rumus("RAB", "D8").rfind("'Back-up volume'!$F$", 0), 0u) << b.rumus("RAB", "D8");
+    EXPECT_EQ(b.rumus("RAB", "E8").rfind("'Back-up volume'!$F$", 0), 0u) << b.rumus("RAB", "E8");
     const std::size_t smkk = 7 + n + r["jumlah_item"].get<std::size_t>() - 3;  // first of the three SMKK items
     EXPECT_EQ(b.rumus("RAB", "F" + std::to_string(smkk)).rfind("'SMKK'!$F$", 0), 0u);
   }
@@ -386,15 +429,26 @@ TEST_P(BukuTautContoh, HitungUlangDanUbahHargaDasar) {
   ASSERT_NE(r2["total"], r["total"]);
   const TotalTampil t2 = total_tampil(r2);
   const std::size_t m = keb["komponen"].size();
+  // After the change each requirement line is the new price times the
+  // quantity as the sheet shows it (to the decimals that give the value).
+  std::array<double, 3> per_jenis{};
+  for (const json& k : keb2["komponen"]) {
+    const double q = k["jumlah"], h = k["harga"];
+    auto bulat = [&](int d) { return std::round(q * std::pow(10.0, d)) / std::pow(10.0, d); };
+    int d = 3;
+    while (d < 6 && std::round(bulat(d) * h) != std::round(q * h)) ++d;
+    per_jenis[k["jenis"] == "A" ? 0 : k["jenis"] == "C" ? 2 : 1] += std::round(bulat(d) * h);
+  }
   const json ubahan = {{"sel", "Harga dasar!" + sel},
                        {"nilai", harga_baru},
                        {"harapan",
                         {{total, t2.total},
                          {bulat, t2.dibulatkan},
                          {"RAB!G" + std::to_string(7 + n + r["jumlah_item"].get<std::size_t>() + 2), t2.total},
-                         {"Kebutuhan!G" + std::to_string(8 + m), keb2["upah"]},
-                         {"Kebutuhan!G" + std::to_string(9 + m), keb2["bahan"]},
-                         {"Kebutuhan!G" + std::to_string(10 + m), keb2["alat"]}}}};
+                         {"Kebutuhan!G" + std::to_string(8 + m), per_jenis[0]},
+                         {"Kebutuhan!G" + std::to_string(9 + m), per_jenis[1]},
+                         {"Kebutuhan!G" + std::to_string(10 + m), per_jenis[2]},
+                         {"Kebutuhan!G" + std::to_string(15 + m), t2.sub}}}};
   uji::simpan_ubahan_untuk_periksa(nama, ubahan.dump());
 }
 

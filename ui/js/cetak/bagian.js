@@ -6,7 +6,7 @@ import { angTetap, dalamBagian, koefTampil, ringkasPendahulu, rpSatuan, rpSen } 
 import { periode, svgKurvaS, f2, tglPanjang, tglPendek, tanggalSelesai } from "../kurva-s.js";
 import { htmlNaskah } from "../layar/rks.js";
 import { labelCatatan } from "../layar/komponen.js";
-import { esc, teks, daftar, angka, qty, rpC, pctC, bagiPersen, tabel, tabelPanjang, baris, catatan, blokTtd, dataJalan } from "./bantu.js";
+import { esc, teks, daftar, angka, qty, rpC, pctC, bagiPersen, bobotSeratus, catatanBobot, labelBiaya, tabel, tabelPanjang, baris, catatan, blokTtd, dataJalan } from "./bantu.js";
 
 const kecil = (t) => teks(t).toLocaleLowerCase("id-ID");
 const KELOMPOK = [
@@ -72,19 +72,21 @@ const bagianRab = (d) => daftar(d.rab?.bagian);
 export function rekap(d) {
   const t = jumlahCetak(d);
   const sub = t.sub;
-  // Each section's share of the printed Jumlah; the shares print to 100,00%.
-  const bobot = sub === 0 ? [] : bagiPersen(t.bagian.map((x) => (angka(x.jumlah) / sub) * 100), 100);
+  const bobot = sub === 0 ? [] : t.bagian.map((x) => bobotSeratus((angka(x.jumlah) / sub) * 100));
   const b = t.bagian.map((x, i) =>
     baris([{ t: x.no }, { t: x.nama }, { n: rpC(x.jumlah) }, { n: sub === 0 ? "" : pctC(bobot[i] / 100) }]),
   );
   const jumlahBobot = sub === 0 ? "" : pctC(bobot.reduce((a, x) => a + x, 0) / 100);
+  const cat = catatanBobot(bobot);
   return {
     judul: "Rekapitulasi " + kecil(d.judul?.istilah),
     html:
       tabel([["No", "", "10mm"], ["Uraian pekerjaan"], ["Jumlah harga (Rp)", "angka", "38mm"], ["Bobot", "angka", "20mm"]], [
         ...b,
         ...penutupRab(t, jumlahBobot),
-      ]) + catatanRab(d),
+      ]) +
+      (cat ? catatan(esc(cat)) : "") +
+      catatanRab(d),
   };
 }
 
@@ -100,7 +102,7 @@ export function rab(d) {
         baris([
           { t: noItem(it.no) },
           { t: it.uraian },
-          { t: teks(it.kode) || "Lumsum" },
+          { t: teks(it.kode) || labelBiaya(it.jenis_biaya) },
           { t: it.satuan },
           { n: qty(volume, DESIMAL_VOLUME_CETAK) },
           { n: (it.lengkap === false ? "*) " : "") + rpSatuan(it.hs, volume, it.jumlah) },
@@ -325,30 +327,88 @@ export function sumber(d, g) {
   };
 }
 
+// A requirement line as printed: the price with its cents, the quantity to
+// the fewest decimals (3 to 6) with which it times that price to the
+// engine's value, and the value taken from the printed quantity, so every
+// line checks by hand even where no decimals would give the engine's value.
+const DESIMAL_KEBUTUHAN_MIN = 3;
+const DESIMAL_KEBUTUHAN_MAKS = 6;
+const bulatKe = (x, d) => Math.round(x * 10 ** d) / 10 ** d;
+function barisKebutuhan(x) {
+  const harga = bulatKe(angka(x.harga), 2);
+  const sasaran = Math.round(angka(x.jumlah) * harga);
+  let desimal = DESIMAL_KEBUTUHAN_MIN;
+  while (desimal < DESIMAL_KEBUTUHAN_MAKS && Math.round(bulatKe(angka(x.jumlah), desimal) * harga) !== sasaran) desimal++;
+  const jumlah = bulatKe(angka(x.jumlah), desimal);
+  return { jumlah, desimal, harga, nilai: Math.round(jumlah * harga) || 0 };
+}
+const hargaCetak = (h) => (Number.isInteger(h) ? rpC(h) : rpSen(h));
+
+// The most the estimate's rounding can part it from the requirements: each
+// analysis line, its overhead and its unit price to the cent (times the
+// volume), and each amount to the rupiah.
+function batasPembulatanRab(d) {
+  const komponen = new Map(daftar(d.analisa).map((a) => [a.kode, daftar(a.komponen).length]));
+  let batas = 0;
+  for (const b of daftar(d.rab?.bagian))
+    for (const it of daftar(b.item))
+      batas += 0.5 + (it.manual ? 0 : Math.abs(angka(it.volume)) * 0.005 * ((komponen.get(it.kode) ?? 0) + 2));
+  return batas;
+}
+
+// How the page's total stands to the estimate's "Jumlah": equal, or the
+// difference named, and put down to rounding only where it is that small.
+function kaitanRab(d, jumlah) {
+  const rab = angka(d.rab?.sub);
+  const selisih = jumlah - rab;
+  if (selisih === 0) return { selisih, teks: "Jumlah ini sama dengan Jumlah RAB (sebelum PPN)." };
+  let t = `Jumlah ini ${selisih > 0 ? "lebih besar" : "lebih kecil"} Rp ${rpC(Math.abs(selisih))} dari Jumlah RAB (sebelum PPN) Rp ${rpC(rab)}`;
+  t += Math.abs(selisih) <= batasPembulatanRab(d)
+    ? ": RAB membulatkan tiap baris analisa dan harga satuan ke sen dan jumlah harga tiap pekerjaan ke rupiah, sedangkan di sini kebutuhan seluruh pekerjaan dijumlahkan lebih dahulu lalu dikalikan harga dasar."
+    : ".";
+  return { selisih, teks: t };
+}
+
 export function kebutuhan(d) {
   const k = d.kebutuhan;
   if (!k || typeof k !== "object") return null;
   const r = [];
+  let dasar = 0;
   for (const [huruf, nama] of KELOMPOK) {
     const isi = daftar(k.komponen).filter((x) => jenisKomponen(x) === huruf);
     if (!isi.length) continue;
     r.push(baris([{ t: huruf }, { t: nama, span: 5 }], "grup"));
     let jml = 0;
     for (const x of isi) {
-      jml += angka(x.nilai);
-      r.push(baris([{ t: x.kode }, { t: x.nama }, { t: x.satuan }, { n: qty(x.jumlah, 3) }, { n: rpC(x.harga) }, { n: rpC(x.nilai) }]));
+      const c = barisKebutuhan(x);
+      jml += c.nilai;
+      r.push(baris([{ t: x.kode }, { t: x.nama }, { t: x.satuan }, { n: angTetap(c.jumlah, c.desimal) }, { n: hargaCetak(c.harga) }, { n: rpC(c.nilai) }]));
     }
     r.push(baris([{ t: "" }, { t: "Jumlah " + kecil(nama), span: 4 }, { n: rpC(jml) }], "subtotal"));
+    dasar += jml;
   }
-  r.push(baris([{ t: "" }, { t: "Jumlah upah, bahan, dan alat", span: 4 }, { n: rpC(k.dasar) }], "subtotal"));
-  r.push(baris([{ t: "" }, { t: `Biaya umum dan keuntungan ${qty(k.oh_persen, 2)}%`, span: 4 }, { n: rpC(k.oh) }]));
-  if (angka(k.nilai_bebas) !== 0) r.push(baris([{ t: "" }, { t: "Item lumsum (tanpa rincian komponen)", span: 4 }, { n: rpC(k.nilai_bebas) }]));
-  r.push(baris([{ t: "" }, { t: "Jumlah (sebelum PPN)", span: 4 }, { n: rpC(k.jumlah) }], "total"));
+  const oh = Math.round((dasar * angka(k.oh_persen)) / 100) || 0;
+  const bebas = Math.round(angka(k.nilai_bebas)) || 0;
+  const jumlah = dasar + oh + bebas;
+  const rab = kaitanRab(d, jumlah);
+  r.push(baris([{ t: "" }, { t: "Jumlah upah, bahan, dan alat", span: 4 }, { n: rpC(dasar) }], "subtotal"));
+  r.push(baris([{ t: "" }, { t: `Biaya umum dan keuntungan ${qty(k.oh_persen, 2)}%`, span: 4 }, { n: rpC(oh) }]));
+  if (bebas !== 0) r.push(baris([{ t: "" }, { t: "Item lumsum (tanpa rincian komponen)", span: 4 }, { n: rpC(bebas) }]));
+  r.push(baris([{ t: "" }, { t: "Jumlah (sebelum PPN)", span: 4 }, { n: rpC(jumlah) }], "total"));
+  if (rab.selisih !== 0) {
+    r.push(baris([{ t: "" }, { t: "Jumlah RAB (sebelum PPN)", span: 4 }, { n: rpC(angka(d.rab?.sub)) }]));
+    r.push(baris([{ t: "" }, { t: "Selisih terhadap RAB", span: 4 }, { n: rpC(rab.selisih) }]));
+  }
   return {
     judul: "Kebutuhan tenaga kerja, bahan, dan alat",
     html:
       tabel([["Kode", "", "18mm"], ["Uraian"], ["Satuan", "", "14mm"], ["Jumlah kebutuhan", "angka", "26mm"], ["Harga satuan (Rp)", "angka", "26mm"], ["Nilai (Rp)", "angka", "28mm"]], r) +
-      catatan("Kebutuhan = koefisien AHSP × volume pekerjaan, dijumlahkan untuk seluruh pekerjaan."),
+      catatan(
+        esc(
+          "Kebutuhan = koefisien AHSP × volume pekerjaan, dijumlahkan untuk seluruh pekerjaan; nilai = kebutuhan yang tercetak × harga satuan, dibulatkan ke rupiah. " +
+            rab.teks,
+        ),
+      ),
   };
 }
 
@@ -448,16 +508,19 @@ export function jadwal(d) {
   const n = Math.trunc(angka(j.jumlah_minggu));
   const items = daftar(j.item);
   if (!n || !items.length)
-    return [{ id: "jadwal", judul: "Jadwal pelaksanaan (time schedule)", kelas: "ls", html: "<p>Jadwal belum disusun.</p>" }, ...durasi(j)];
+    return [{ id: "jadwal", judul: "Jadwal pelaksanaan", kelas: "ls", html: "<p>Jadwal belum disusun.</p>" }, ...durasi(j)];
   const bulanan = n > MINGGU_MINGGUAN_MAKS;
   const P = periode(j, bulanan);
   const L = ukuranKertas(d).panjang;
   const lebar = Math.min(9.5, (L - 20 - 9 - 22 - 11 - 60) / P.kolom.length);
   const huruf = Math.min(6.5, lebar * 0.86).toFixed(1);
-  // Weights print to hundredths that add up both ways: an item's periods to
-  // its weight, a period's items to the period's weight, and the items to the
-  // printed total, so the cumulative line ends where the weights do.
-  const bobot = bagiPersen(items.map((x) => angka(x.bobot)), items.reduce((a, x) => a + angka(x.bobot), 0));
+  // An item's and a section's weight are their own shares rounded, as on the
+  // recap; an item's periods add up to its printed weight and a period's
+  // items to the period's line, so the cumulative line ends where the
+  // printed item weights do.
+  const bobot = items.map((x) => bobotSeratus(x.bobot));
+  const subJadwal = angka(j.sub) || jumlahBaris(items);
+  const bobotPita = [];
   const isiPeriode = items.map((it) => bobotPeriode(it, P, n));
   const selBobot = items.map((it, i) => bagiPersen(isiPeriode[i], bobot[i] / 100));
   const jumlahKolom = (pilih) => P.kolom.map((_, k) => pilih.reduce((a, i) => a + selBobot[i][k], 0));
@@ -472,11 +535,13 @@ export function jadwal(d) {
       const b = bagianJadwal.get(kini);
       const isi = items.map((x, k) => k).filter((k) => items[k].bagian_id === kini);
       const jml = isi.length ? jumlahBaris(isi.map((k) => items[k])) : bulat(b?.jumlah);
-      const bobotB = isi.reduce((a, k) => a + bobot[k], 0);
+      const bobotB = subJadwal === 0 ? 0 : bobotSeratus((jml / subJadwal) * 100);
+      bobotPita.push(bobotB);
       r.push(baris([{ t: "" }, { t: it.bagian }, { n: rpC(jml) }, { n: persen(bobotB) }, ...jumlahKolom(isi).map((x) => ({ n: persen(x), k: "bobot-bagian" }))], "pita-jadwal"));
     }
     // Weeks without work are bare cells: most of a long schedule's cells.
-    const sel = isiPeriode[i].map((x, k) => (x > 1e-9 ? { n: angTetap(selBobot[i][k] / 100, 2), k: "isi" } : ""));
+    // A period whose share prints below a hundredth keeps its bar without a "0,00".
+    const sel = isiPeriode[i].map((x, k) => (x > 1e-9 ? { n: selBobot[i][k] ? angTetap(selBobot[i][k] / 100, 2) : "", k: "isi" } : ""));
     r.push(baris([{ t: noItem(it.no) }, { t: it.uraian }, { n: rpC(it.jumlah) }, { n: persen(bobot[i]) }, ...sel]));
   });
   const perPeriode = jumlahKolom(items.map((_, i) => i));
@@ -500,6 +565,7 @@ export function jadwal(d) {
   let cat = "Bobot = jumlah harga pekerjaan ÷ jumlah sebelum PPN × 100%, dibagi rata sepanjang durasinya.";
   if (bulanan) cat += " Satu bulan = 4 minggu.";
   if (angka(j.belum_dijadwal) > 0) cat += ` ${angka(j.belum_dijadwal)} pekerjaan belum dijadwalkan, sehingga kumulatif belum mencapai 100%.`;
+  for (const c of [catatanBobot(bobot, "pekerjaan"), catatanBobot(bobotPita, "bagian")]) if (c) cat += " " + c;
   const html =
     awal +
     tabelPanjang("tb jadwal", `--huruf:${huruf}pt`, kepala, ["9mm", "", "22mm", "11mm", ...P.kolom.map(() => `${lebar}mm`)], r, {
@@ -508,7 +574,7 @@ export function jadwal(d) {
       lebarkan: KOLOM_ANGKA_JADWAL,
     }) +
     catatan(esc(cat));
-  const hasil = [{ id: "jadwal", judul: "Jadwal pelaksanaan (time schedule)", kelas: "ls", html }];
+  const hasil = [{ id: "jadwal", judul: "Jadwal pelaksanaan", kelas: "ls", html }];
   const { pendek, panjang } = ukuranKertas(d);
   const warna = getComputedStyleWarna(d);
   hasil.push({

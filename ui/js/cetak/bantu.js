@@ -17,6 +17,25 @@ export const rpC = (x) => rpn(angka(x));
 export const qty = (x, maks = 4) => (x === null || x === undefined || x === "" ? "" : ang(angka(x), maks));
 export const pctC = (x, desimal = 2) => angTetap(angka(x), desimal) + "%";
 
+// The cost kind of an item without an analysis, as the estimate screen shows
+// it in the code column; the paper and the workbook print the same word.
+export const LABEL_BIAYA = { lumsum: "Lumsum", subkon: "Subkon", sewa: "Sewa", lain: "Lain-lain" };
+export const labelBiaya = (jenis) => LABEL_BIAYA[jenis] ?? LABEL_BIAYA.lain;
+
+// A weight as every page prints it, in whole hundredths of a percent: its
+// own share rounded, never moved to make a column add up, so the recap, the
+// schedule and the screen print one figure for one section.
+export const bobotSeratus = (persen) => Math.round(angka(persen) * 100) || 0;
+
+// The sentence under a column of such weights that does not print to
+// 100,00%; empty when it does (or when there is nothing to weigh).
+export function catatanBobot(ratusan, apa = "baris") {
+  const s = ratusan.reduce((a, x) => a + x, 0);
+  if (!ratusan.length || s === BOBOT_PENUH) return "";
+  return `Bobot tiap ${apa} dibulatkan sendiri ke dua desimal, sehingga bobot ${apa} yang tercetak berjumlah ${angTetap(s / 100, 2)}%; tanpa pembulatan jumlahnya 100%.`;
+}
+const BOBOT_PENUH = 10000;
+
 // Weights printed to hundredths of a percent that add up to the total
 // printed under them: each share is rounded down and the hundredths left go
 // to the shares that lost most, so no printed share is off by 0,01 or more.

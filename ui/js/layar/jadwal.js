@@ -152,11 +152,15 @@ function pemberitahuan(d, t) {
   if (t.m && a) {
     if (a.regu !== null && a.regu !== undefined)
       p.push(`<p class="hint jd-anjuran">${esc(`Anjuran: untuk selesai dalam ${a.minggu_kontrak} minggu diperlukan ±`)}<b>${esc(a.regu + " regu")}</b>` +
-        esc(` per pekerjaan rata-rata (bila semua pekerjaan cara Hitung memakai ${a.regu} regu: ${a1(a.hari)} hari kerja ≈ ${a.minggu} minggu). Bukan otomatis — ubah `) +
+        esc(` per pekerjaan rata-rata (bila semua pekerjaan cara Hitung memakai sedikitnya ${a.regu} regu: ${a1(a.hari)} hari kerja ≈ ${a.minggu} minggu). Bukan otomatis — ubah `) +
         `<i>Regu bawaan</i>${esc(", regu per pekerjaan, atau klik Sesuaikan.")}</p>`);
     else {
       const akhir = daftar(a.coba)[daftar(a.coba).length - 1];
-      p.push(`<p class="hint jd-anjuran">${esc(`Dengan ${a.maks_dicoba} regu per pekerjaan pun jadwal belum muat ${a.minggu_kontrak} minggu (${akhir?.minggu ?? "–"} minggu): urutan pekerjaan (pendahulu) atau durasi isian yang menentukan.`)}</p>`);
+      // Beyond the crews tried for every task, only the critical tasks can take more.
+      const sebab = angka(d.maks_regu) > angka(a.maks_dicoba)
+        ? `regu lebih banyak hanya perlu pada pekerjaan kritis (klik Sesuaikan, paling banyak ${d.maks_regu} regu per pekerjaan), atau ubah urutan pekerjaan (pendahulu) dan durasi isian.`
+        : "urutan pekerjaan (pendahulu) atau durasi isian yang menentukan.";
+      p.push(`<p class="hint jd-anjuran">${esc(`Dengan ${a.maks_dicoba} regu per pekerjaan pun jadwal belum muat ${a.minggu_kontrak} minggu (${akhir?.minggu ?? "–"} minggu): ${sebab}`)}</p>`);
     }
   }
   if (t.m && t.m.perlu_hitung)

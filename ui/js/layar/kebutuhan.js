@@ -3,6 +3,7 @@
 // value at base prices, the lump-sum items and the equipment day-units.
 
 import { esc, ang, rp, rpn } from "../util.js";
+import { LABEL_BIAYA } from "../cetak/bantu.js";
 
 const JENIS = [
   ["A", "Tenaga kerja"],
@@ -10,7 +11,6 @@ const JENIS = [
   ["C", "Peralatan"],
 ];
 const TOMBOL = [...JENIS, ["*", "Semua"]];
-const LABEL_BEBAS = { lumsum: "Lumsum", subkon: "Subkon", sewa: "Sewa", lain: "Lain-lain" };
 
 // Kept while the window lives.
 let saring = "A";
@@ -55,7 +55,7 @@ function panel(app, k) {
   const bebas = daftar(k.bebas);
   if (bebas.length)
     h += `<h4>Item bebas</h4><table class="tabel-info">` + bebas.map((b) =>
-      `<tr><td>${esc((LABEL_BEBAS[b.jenis_biaya] ?? b.jenis_biaya) + " (" + b.item + ")")}</td><td class="angka">${esc(rp(b.nilai))}</td></tr>`).join("") + `</table>`;
+      `<tr><td>${esc((LABEL_BIAYA[b.jenis_biaya] ?? b.jenis_biaya) + " (" + b.item + ")")}</td><td class="angka">${esc(rp(b.nilai))}</td></tr>`).join("") + `</table>`;
   app.props(h + `</div>`);
 }
 

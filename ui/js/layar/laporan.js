@@ -10,8 +10,8 @@ import { pasangGambar, gambarSah, Gambar, tempat } from "../cetak/bantu.js";
 import { potongHtml, tuangPotongan, beriGiliran, pekerjaCetak, muatDiPekerja, bagianDariPekerja, dalamRentang, rentangBagian } from "../cetak/susun.js";
 
 const JENIS = [
-  ["ee", "Engineer's Estimate (HPP)", "Konsultan perencana, proyek pemerintah"],
-  ["hps", "Draft HPS (Owner's Estimate)", "Diserahkan ke PPK untuk ditetapkan"],
+  ["ee", "Harga Perkiraan Perancang (HPP)", "Konsultan perencana, proyek pemerintah"],
+  ["hps", "Draft Harga Perkiraan Sendiri (HPS)", "Diserahkan ke PPK untuk ditetapkan"],
   ["rab", "Rencana Anggaran Biaya", "Proyek swasta / hunian"],
 ];
 const WARNA = [

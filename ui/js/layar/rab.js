@@ -505,7 +505,8 @@ function htmlTotal() {
   const r = terakhir ?? {};
   const baris = [
     ["Jumlah", rp(r.sub)],
-    ["PPN " + pct(r.ppn_persen), rp(r.ppn)],
+    // The rate as the paper and the workbook print it: "11%", "11,5%".
+    ["PPN " + ang(r.ppn_persen, 2) + "%", rp(r.ppn)],
     ["Jumlah total", rp(r.total)],
     ["Dibulatkan", rp(r.dibulatkan)],
   ];

@@ -2,21 +2,26 @@
 // total, the rounded total and the amount in words.
 
 import { esc, rp, rpn, pct, ang } from "../util.js";
+import { bobotSeratus, catatanBobot } from "../cetak/bantu.js";
 
 export async function tampil(area, app) {
   const r = await app.baca("proyek.hitung");
   const bagian = Array.isArray(r?.bagian) ? r.bagian : [];
   const sub = Number(r?.sub) || 0;
-  const bobot = (j) => (sub === 0 ? "–" : pct((Number(j) / sub) * 100));
+  // The weights the printed recap shows, by the same rule.
+  const ratusan = sub === 0 ? [] : bagian.map((b) => bobotSeratus((Number(b.jumlah) / sub) * 100));
+  const bobot = (i) => (sub === 0 ? "–" : pct(ratusan[i] / 100));
+  const jumlahBobot = sub === 0 ? "–" : pct(ratusan.reduce((a, x) => a + x, 0) / 100);
+  const catBobot = catatanBobot(ratusan);
   const ppnPersen = r?.ppn_persen === null || r?.ppn_persen === undefined ? "" : " " + ang(r.ppn_persen, 2) + "%";
 
   const badan = bagian.length
     ? bagian
         .map(
-          (b) =>
+          (b, i) =>
             `<tr class="bisa" data-bagian="${esc(b.id)}" tabindex="0"><td>${esc(b.no)}</td><td>${esc(b.nama)}</td>` +
             `<td class="angka">${esc(String(Array.isArray(b.item) ? b.item.length : 0))}</td>` +
-            `<td class="angka">${esc(rpn(b.jumlah))}</td><td class="angka">${esc(bobot(b.jumlah))}</td></tr>`,
+            `<td class="angka">${esc(rpn(b.jumlah))}</td><td class="angka">${esc(bobot(i))}</td></tr>`,
         )
         .join("")
     : `<tr><td colspan="5" class="hint">RAB masih kosong.</td></tr>`;
@@ -32,10 +37,11 @@ export async function tampil(area, app) {
     `</div>` +
     `<table class="tabel"><thead><tr><th style="width:56px">No</th><th>Uraian pekerjaan</th><th class="angka">Item</th>` +
     `<th class="angka">Jumlah (Rp)</th><th class="angka">Bobot</th></tr></thead><tbody>${badan}</tbody>` +
-    `<tfoot><tr><td></td><td>Jumlah</td><td></td><td class="angka">${esc(rpn(r?.sub))}</td><td class="angka">${esc(pct(100))}</td></tr>` +
+    `<tfoot><tr><td></td><td>Jumlah</td><td></td><td class="angka">${esc(rpn(r?.sub))}</td><td class="angka">${esc(jumlahBobot)}</td></tr>` +
     `<tr><td></td><td>${esc("PPN" + ppnPersen)}</td><td></td><td class="angka">${esc(rpn(r?.ppn))}</td><td></td></tr>` +
     `<tr><td></td><td>Jumlah total</td><td></td><td class="angka">${esc(rpn(r?.total))}</td><td></td></tr>` +
     `<tr class="total"><td></td><td>Dibulatkan</td><td></td><td class="angka">${esc(rpn(r?.dibulatkan))}</td><td></td></tr></tfoot></table>` +
+    (catBobot ? `<p class="hint">${esc(catBobot)}</p>` : "") +
     `<p class="terbilang pilih-teks">Terbilang: ${esc(r?.terbilang ?? "")}</p>` +
     `</div>`;
 
