@@ -720,13 +720,18 @@ IKK_KOTA_BANDUNG = 119.75
 
 
 def harga_acuan_ck(sd, harga):
+    harga_acuan_ck_untuk([r[0] for r in sd.daftar if r[0].startswith("CK.")], {r[0]: r for r in sd.daftar}, harga)
+
+
+def harga_acuan_ck_untuk(kode_list, sd, harga):
     acuan = json.loads((DATA / "acuan-ck.json").read_text(encoding="utf-8"))["acuan"]
     pola = [(r, re.compile(r[3].replace("\\/", "/"))) for r in acuan]
 
     def kunci(s):
         return "".join(c for c in s.lower().replace("³", "3").replace("²", "2") if c.isalnum())
-    for kode, nama, sat, _ in sd.daftar:
-        if not kode.startswith("CK.") or kode in harga:
+    for kode in kode_list:
+        _, nama, sat, _ = sd[kode]
+        if kode in harga:
             continue
         n = re.sub(r"\s+", " ", nama.lower()).strip()
         r = next((r for r, p in pola if kunci(r[1]) == kunci(sat) and p.search(n)), None)
@@ -736,9 +741,81 @@ def harga_acuan_ck(sd, harga):
                            "asal": ASAL_ACUAN_CK}
 
 
-def harga_a4(sd, harga_baca, dipakai):
+# The reference price of a resource is its A.4 price, else the price the
+# annex's tables print most often for it. An entry kept otherwise names its
+# reason here (or, for the "CK." rows and the example estimates, in its asal).
+PENGECUALIAN_ATURAN = {
+    "L.12.p": "Penyelia Laboratorium tercetak sekali 291.428,57 (A.3.08.2p, baris berkode L.12) dan sekali 271.428,57 "
+              "(A.3.08.2q); dipakai harga tabel analisa yang memberi nama L.12.p (A.3.08.2p)",
+}
+ALASAN_TANPA_BACAAN = "tidak ada baris tabel analisa yang terbaca mencetak harganya; harga dari tabel yang disebut asal"
+
+
+def harga_menurut_aturan(kode, v, pos, harga_baca):
+    """Whether a committed entry stays as it stands: an A.4 price, a stated
+    source that is not a printed line, a listed exception, or a price no
+    read line prints."""
+    asal = v.get("asal", "A.4")
+    return not asal.startswith("analisa ") or kode in PENGECUALIAN_ATURAN or pos not in harga_baca
+
+
+def pengecualian_harga(harga, sd, harga_baca):
+    """The entries that are neither the A.4 price nor the most often printed one, with their reasons."""
+    hasil = []
+    for kode in sorted(harga, key=kunci_alami):
+        v = harga[kode]
+        asal = v.get("asal", "A.4")
+        if asal == "A.4" or "bacaan" in v:
+            continue
+        alasan = PENGECUALIAN_ATURAN.get(kode)
+        if not alasan:
+            alasan = asal if not asal.startswith("analisa ") else ALASAN_TANPA_BACAAN
+        hasil.append({"kode": kode, "harga": v["harga"], "alasan": alasan})
+    return hasil
+
+
+# Rows of table A.4 that the transcription carries only run into another
+# record (A.3.11.2b.4.a), read by hand where the row names the library's
+# resource in its unit.
+BARIS_A4_TERBACA = {
+    "M.150.b": (50.0, "m", "Tali Rapia/goni/rami", "M.150.b tabel A.4 baris 119 \"Tali Rapia/goni/rami M.150.b m 50,00\""),
+    "M.150.g": (1500.0, "m", "Tambang Ijuk",
+                "M.150.g tabel A.4 baris 126 \"Tambang Ijuk M.150.g m 1.500,00\" (baris 124 mencetak kode yang sama "
+                "untuk tambang nylon ø 14 mm 9.800,00; nama pustaka menyebut ijuk lebih dulu)"),
+    "CK.M.05": (90000.0, "m", "Waterstop PVC 200mm",
+                "M.156.b tabel A.4 baris 136 \"Waterstop PVC 200mm M.156.b m 90.000,00\", bahan yang sama dengan "
+                "waterstop PVC lebar 200 mm analisa Cipta Karya"),
+}
+
+
+def harga_bahan_contoh(harga, pustaka):
+    """The resources of the water templates' analyses without an A.4 price:
+    the building reference price where its row names the resource (the rule
+    of the "CK." rows); a row of A.4 read by hand prices any resource it
+    names. An item still left with an unpriced line is priced in its
+    template at the example's own unit price instead (contoh-sda.json)."""
+    p = json.loads(pustaka)
+    contoh = json.loads((DATA / "contoh-sda.json").read_text(encoding="utf-8"))
+    koreksi = json.loads((DATA / "lampiran-iv.json").read_text(encoding="utf-8")).get("koreksi", [])
+    per_kode = {a[0]: a for a in p["ahsp"]}
+    sd = {r[0]: r for r in p["sd"]}
+    kosong = set()
+    for t in contoh.values():
+        for _, items in t["bag"]:
+            for it in items:
+                if it["k"]:
+                    kosong |= {p["sd"][c[0]][0] for c in komponen_terkoreksi(p, per_kode[it["k"]], koreksi)}
+    harga_acuan_ck_untuk(sorted(kosong - set(harga), key=kunci_alami), sd, harga)
+    for kode, (h, sat, uraian, asal) in BARIS_A4_TERBACA.items():
+        if kode in sd and kode not in harga and satuan(sat) == satuan(sd[kode][2]):
+            harga[kode] = {"harga": h, "kode_a4": asal.split(" ")[0], "uraian_a4": uraian, "satuan_a4": sat,
+                           "harga_a4": h, "asal": asal[len(asal.split(" ")[0]) + 1:]}
+
+
+def harga_a4(sd, harga_baca, dipakai, pustaka):
     lama = json.loads((DATA / "harga-a4.json").read_text(encoding="utf-8"))
-    harga = {k: v for k, v in lama["harga"].items() if "bacaan" not in v and v.get("asal") != ASAL_ACUAN_CK}
+    harga = {k: v for k, v in lama["harga"].items() if "bacaan" not in v and v.get("asal") != ASAL_ACUAN_CK
+             and k not in BARIS_A4_TERBACA and harga_menurut_aturan(k, v, sd.posisi.get(k), harga_baca)}
     harga_acuan_ck(sd, harga)
     for pos in sorted(harga_baca, key=lambda p: kunci_alami(sd.daftar[p][0])):
         kode, nama, sat, _ = sd.daftar[pos]
@@ -753,6 +830,7 @@ def harga_a4(sd, harga_baca, dipakai):
         if len(hitung) > 1:
             e["beda"] = [[x, next(k for y, k, _ in harga_baca[pos] if y == x)] for x in sorted(hitung) if x != h]
         harga[kode] = e
+    harga_bahan_contoh(harga, pustaka)
     # Every listed resource is priced or listed with the reason it is not.
     # Reasons written by hand stay; the generated ones are written afresh.
     tidak = [e for e in lama["tidak_diisi"] if e["kode"] not in harga and e["alasan"] not in (TANPA_HARGA, TIDAK_DIPAKAI)]
@@ -772,6 +850,7 @@ def harga_a4(sd, harga_baca, dipakai):
         lama["aturan"] += " " + KET_BACAAN
     lama["uji_balik"] = uji
     lama["harga"] = harga
+    lama["pengecualian_aturan"] = pengecualian_harga(harga, sd, harga_baca)
     return json.dumps(lama, ensure_ascii=False, indent=1) + "\n"
 
 
@@ -909,7 +988,7 @@ def tinjau_harga(pustaka, harga, per_kode, sd):
 
 def teks_dokumen():
     pustaka, sd, baru, tinjauan, harga_baca, sumber, n_kita = bangun()
-    a4 = harga_a4(sd, harga_baca, kode_dipakai(pustaka))
+    a4 = harga_a4(sd, harga_baca, kode_dipakai(pustaka), pustaka)
     per_kode = collections.defaultdict(list)
     for r in sumber:
         per_kode[r["code"]].append(r)
