@@ -745,8 +745,9 @@ def harga_acuan_ck_untuk(kode_list, sd, harga):
 # annex's tables print most often for it. An entry kept otherwise names its
 # reason here (or, for the "CK." rows and the example estimates, in its asal).
 PENGECUALIAN_ATURAN = {
-    "L.12.p": "Penyelia Laboratorium tercetak sekali 291.428,57 (A.3.08.2p, baris berkode L.12) dan sekali 271.428,57 "
-              "(A.3.08.2q); dipakai harga tabel analisa yang memberi nama L.12.p (A.3.08.2p)",
+    "L.12.p": "penyelia lapangan/laboratorium tercetak sama banyak pada dua harga: 291.428,57 (Penyelia Laboratorium, "
+              "A.3.08.2p, baris berkode L.12) dan 271.428,57 (Penyelia Lapangan, A.3.08.2q, baris berkode L.04); "
+              "dipakai harga A.3.08.2p, tabel yang mencetak kode tenaga penyelia",
 }
 ALASAN_TANPA_BACAAN = "tidak ada baris tabel analisa yang terbaca mencetak harganya; harga dari tabel yang disebut asal"
 

@@ -674,6 +674,27 @@ TEST(DataSda, HargaAcuanMenurutAturan) {
   EXPECT_EQ(d["harga"]["E.15.f"]["harga"].get<double>(), 746326.28);
 }
 
+// The component search offers the library's resources that analyses use:
+// not the diver no served analysis names, nor the unpriced U-ditch sizes;
+// but the supervisor an annex IV correction puts into an analysis.
+TEST(DataSda, CariKomponenHanyaSumberDayaYangDipakai) {
+  if (!pustaka_sektor("sda")) GTEST_SKIP() << "pustaka SDA belum ada di dalam bangunan";
+  Db db = uji::db_memori();
+  ASSERT_FALSE(siapkan_skema(db));
+  auto b = jalankan_operasi(db, "proyek.buat", {{"nama", "Cari"}, {"sektor", "sda"}, {"lokasi", "Kota Bandung"}});
+  ASSERT_TRUE(b.ok()) << b.pesan();
+  const auto kode = [&](const char* q) {
+    auto h = jalankan_operasi(db, "komponen.cari", {{"proyek_id", (*b)["id"]}, {"q", q}});
+    EXPECT_TRUE(h.ok()) << h.pesan();
+    std::set<std::string> k;
+    for (const json& e : (*h)["hasil"]) k.insert(e["kode"].get<std::string>());
+    return k;
+  };
+  for (const char* tidak : {"l.05", "m.56.u", "m.39.f"}) EXPECT_TRUE(kode(tidak).empty()) << tidak;
+  EXPECT_TRUE(kode("l.12.p").count("L.12.p"));
+  EXPECT_TRUE(kode("e.15.f").count("E.15.f"));
+}
+
 // A water line's unit is the unit its A.4 price is for, save the stated
 // conversions (hour to day, bag to kg, m3 to litre).
 TEST(DataSda, SatuanSumberDayaSamaDenganHargaA4) {
