@@ -351,6 +351,22 @@ def nama_utuh(nama):
     return bool(nama) and nama_bersih(nama) and bool(kata_kunci(nama)) and bool(kunci_nama(nama))
 
 
+# Pump-hour analyses the annex prints "buah" for, as their description
+# ("1 Buah pompa air per-Jam") and their neighbours A.1.04.4 to .6 say per hour.
+SATUAN_ANALISA_DIBACA = {
+    kode: ("jam", "; satuan tercetak buah, uraian dan koefisien alat per jam operasi pompa")
+    for kode in ("A.1.04.7", "A.1.04.8")
+}
+
+DAYA = re.compile(r"(\d+(?:,\d+)?)\s*(KW|HP)\b", re.I)
+
+
+def daya_lain(a, b):
+    """Whether two names print different powers ("20 KW" and "10 KW")."""
+    da, db = ({(x.replace(",", "."), s.lower()) for x, s in DAYA.findall(n)} for n in (a, b))
+    return bool(da and db and da != db)
+
+
 def kata_bersama(a, b):
     """Whether two names share a word, also written together ("Dumptruck", "Dump Truck")."""
     rapat_a, rapat_b = re.sub(r"[^a-z]", "", a.lower()), re.sub(r"[^a-z]", "", b.lower())
@@ -478,6 +494,11 @@ class Sd:
         f = 1 if satuan(r[2]) == satuan(sat) else FAKTOR.get((satuan(sat), satuan(r[2])))
         if f is not None:
             if harga and self.lain_dari(r, nama, harga, sat, f):
+                return self.varian_dari(r, nama, jenis), f
+            if not harga and nama_utuh(nama) and daya_lain(nama, r[1]):
+                # A line without a price that names another power under the
+                # code ("Pompa air (D) 20 KW" under the 10 KW pump E.39.j) is
+                # another resource, not priced as the listed one.
                 return self.varian_dari(r, nama, jenis), f
             return r, f
         # Another unit of the same code is another resource (the annex prices
@@ -682,8 +703,10 @@ def bangun():
         if awal not in posisi_divisi:
             tinjauan.append([kode, hlm, "tidak masuk", "", "divisi " + awal + " tidak dikenal"])
             continue
-        baru[kode] = [kode, bersihkan_nama(r["name"]), r["unit"], posisi_divisi[awal],
-                      pilih_catatan(r, konversi, sisa) + catatan_mandor(komp, sd), komp, hlm, len(komp), 0]
+        sat_analisa, catatan_satuan = SATUAN_ANALISA_DIBACA.get(kode, (r["unit"], ""))
+        baru[kode] = [kode, bersihkan_nama(r["name"]), sat_analisa, posisi_divisi[awal],
+                      pilih_catatan(r, konversi, sisa) + catatan_mandor(komp, sd) + catatan_satuan, komp, hlm,
+                      len(komp), 0]
         tinjauan.append([kode, hlm, "masuk", "satu transkripsi", "; ".join(sorted(set(sisa)) + perbaikan)])
 
     # Lines of left-out tables price only what no entered table prices.
