@@ -806,9 +806,6 @@ BARIS_A4_TERBACA = {
     "M.150.g": (1500.0, "m", "Tambang Ijuk",
                 "M.150.g tabel A.4 baris 126 \"Tambang Ijuk M.150.g m 1.500,00\" (baris 124 mencetak kode yang sama "
                 "untuk tambang nylon ø 14 mm 9.800,00; nama pustaka menyebut ijuk lebih dulu)"),
-    "CK.M.05": (90000.0, "m", "Waterstop PVC 200mm",
-                "M.156.b tabel A.4 baris 136 \"Waterstop PVC 200mm M.156.b m 90.000,00\", bahan yang sama dengan "
-                "waterstop PVC lebar 200 mm analisa Cipta Karya"),
 }
 
 
