@@ -156,7 +156,12 @@ class DaftarHarga:
     """The annex's basic prices: one name, unit and price per code. A code
     printed with two prices takes the one the analyses use most."""
 
-    def __init__(self, baris, dipakai):
+    def __init__(self, baris, dipakai, satuan_dipakai=None, nama_dipakai=None):
+        satuan_dipakai = satuan_dipakai or {}
+        self.nama_dipakai = nama_dipakai or {}
+        # The units and names printed on the lines read as each code, counted while reading.
+        self.satuan_tercetak = collections.defaultdict(collections.Counter)
+        self.nama_tercetak = collections.defaultdict(collections.Counter)
         self.baris = collections.defaultdict(list)
         subtotal = collections.defaultdict(list)
         for b in baris:
@@ -173,12 +178,18 @@ class DaftarHarga:
         self.harga, self.nama, self.satuan, self.kelas, self.sumber = {}, {}, {}, {}, {}
         for kode, bs in self.baris.items():
             pakai = dipakai.get(kode, collections.Counter())
-            terpilih = max(bs, key=lambda b: (pakai[round(b["price"], 2)], -b["sourceRow"]))
+            # The price the analyses print most, then the unit they print
+            # most: a code the list gives per kg and per m' at two prices
+            # (M165 backer rod) is the row the tables use.
+            satuan_cetak = satuan_dipakai.get(kode, collections.Counter())
+            terpilih = max(bs, key=lambda b: (pakai[round(b["price"], 2)], satuan_cetak[satuan_sd(b["unit"])],
+                                              -b["sourceRow"]))
             self.harga[kode] = terpilih["price"]
-            # The first row of a code is the list's own name; later rows are
-            # the other names the sheet gives the same price.
-            self.nama[kode] = rapikan(bs[0]["name"])
-            self.satuan[kode] = satuan_sd(bs[0]["unit"]) or satuan_sd(terpilih["unit"])
+            # The first row of a code at that price and unit is the list's
+            # own name; later rows are the other names the sheet gives it.
+            sejenis = [b for b in bs if baris_sejenis(b, terpilih)]
+            self.nama[kode] = rapikan(sejenis[0]["name"])
+            self.satuan[kode] = satuan_sd(terpilih["unit"]) or satuan_sd(bs[0]["unit"])
             self.kelas[kode] = KATEGORI[bs[0]["category"]]
             self.sumber[kode] = terpilih["sourceRow"]
         self.varian = {}
@@ -211,6 +222,28 @@ class DaftarHarga:
             self.kelas[varian], self.sumber[varian] = self.kelas[kode], b["sourceRow"]
             self.varian[varian] = kode
         return varian
+
+    def varian_baris(self, kode, b):
+        """The resource of list row b of a code: the code's own where the
+        row has its price and unit; a resource of its own where only the
+        unit differs ("M10#liter", "Aspal" per litre beside the per-kg row
+        at one price); the price variant otherwise."""
+        satuan = satuan_sd(b["unit"])
+        if not harga_sama(b["price"], self.harga[kode]):
+            return self.varian_harga(kode, b["price"])
+        if not satuan or satuan == self.satuan[kode]:
+            return None
+        varian = f"{kode}#{satuan}"
+        if varian not in self.harga:
+            self.harga[varian], self.nama[varian], self.satuan[varian] = b["price"], rapikan(b["name"]), satuan
+            self.kelas[varian], self.sumber[varian] = self.kelas[kode], b["sourceRow"]
+            self.varian[varian] = kode
+        return varian
+
+    def baris_bernama(self, kode, nama):
+        """The list rows of a code whose name the printed name is."""
+        kunci = kunci_nama(nama)
+        return [b for b in self.baris.get(kode, ()) if kunci and kunci_nama(nama_tercetak(b["name"])) == kunci]
 
     def varian_nama(self, kode, nama):
         """The list row of a code a printed name is (M396ae is the 16 mm2
@@ -249,6 +282,12 @@ class DaftarHarga:
         """Of the names the list gives one code, the one the priced analyses
         print most; the list's first name when none is printed."""
         for kode, bs in self.baris.items():
+            # Only a row of the code's own price and unit: the name, unit and
+            # price shown together are one row's.
+            bs = [b for b in bs if harga_sama(b["price"], self.harga[kode])
+                  and satuan_sd(b["unit"]) in (self.satuan[kode], "")] or bs
+            # A whole name before one the sheet cut ("114 mm" for M275c).
+            bs = [b for b in bs if nama_utuh(rapikan(b["name"]))] or bs
             skor = [(sum(self.nama_h.get((self.kelas[kode], kunci_nama(b["name"])), {}).get(kode, 0) for _ in [0]), -i)
                     for i, b in enumerate(bs)]
             b = bs[-max(skor)[1]]
@@ -256,6 +295,23 @@ class DaftarHarga:
             # Cite the row whose name is shown, where it carries the code's price.
             if self.sumber.get(kode) and harga_sama(b["price"], self.harga[kode]):
                 self.sumber[kode] = b["sourceRow"]
+
+    def nama_terbaca(self):
+        """List names cut in the sheet, as the analyses print them whole:
+        the whole printed name the tables give the code most."""
+        for kode in self.baris:
+            if nama_utuh(self.nama[kode]) or kode in self.varian:
+                continue
+            # Whole, or the list's own name carried on past where the sheet cut it.
+            utuh = sorted(((n, t) for t, n in self.nama_dipakai.get(kode, {}).items()
+                           if nama_utuh(t) or (kunci_nama(t).startswith(kunci_nama(self.nama[kode]))
+                                               and len(t) > len(self.nama[kode]))),
+                          key=lambda x: (-x[0], x[1]))
+            if utuh:
+                self.nama[kode] = utuh[0][1]
+        for kode, nama in NAMA_DAFTAR_TERPOTONG.items():
+            if kode in self.nama:
+                self.nama[kode] = nama
 
     def satuan_kosong(self, komponen):
         """A unit the list leaves blank, from the analyses that use the code."""
@@ -340,6 +396,10 @@ class DaftarHarga:
         return None
 
 
+# The list's cell of M396u holds only "mm2"; the tables of 9.4.(9a)–(9c)
+# print the cable whole after the row above ("Box Besi Uk. 300 x 300 x 300").
+NAMA_DAFTAR_TERPOTONG = {"M396u": "Kabel TR NYFGBY 2 x 4 x 2.5 mm2"}
+
 # The shortest cut name that may stand for the longer names it begins.
 PANJANG_AWALAN = 12
 
@@ -377,7 +437,7 @@ def kode_sd(m):
 def nama_tercetak(nama):
     """The component's printed name without the resource code the
     transcriber glued to it."""
-    return rapikan(KODE_SD.sub(" ", nama)).rstrip(" -,;")
+    return rapikan(KURUNG_KOSONG.sub("", KODE_SD.sub(" ", nama))).rstrip(" -,;")
 
 
 # --- the two rules ------------------------------------------------------------
@@ -451,6 +511,8 @@ def petakan(k, h, hsd):
             kode = hsd.cari_nama(kelas, nama_tercetak(nama), c[2], k["uraian"])
         if not kode or kode not in hsd.harga:
             return None, f"sumber daya tidak dikenal di daftar harga: {nama} ({c[2]})"
+        hsd.satuan_tercetak[kode][satuan_sd(c[2])] += 1
+        hsd.nama_tercetak[kode][bersihkan_tampil(nama_tercetak(nama))] += 1
         hasil.append((kode, koef, nama_tercetak(nama)))
     return hasil, alasan
 
@@ -459,19 +521,38 @@ def terapkan_varian(komp, h, hsd):
     """Each line on the resource the priced record prints on it: where the
     record gives the line's code another price of the list, the line takes
     the list row at that price, name and price together."""
-    if not h:
-        return komp
     tercetak = collections.defaultdict(list)
-    for c in h["c"]:
+    for c in h["c"] if h else ():
         tercetak[(c[1], round(c[4], 6))].append(c[5])
     hasil = []
     for kode, koef, nama in komp:
+        nama = bersihkan_tampil(nama) if nama else nama
         harga = tercetak.get((kode, round(koef, 6)))
         varian = hsd.varian_harga(kode, harga[0]) if harga else None
-        if varian:
-            nama = "" if kunci_nama(nama) == kunci_nama(hsd.nama[varian]) else nama
-        hasil.append((varian or kode, koef, nama))
+        asal = varian or kode
+        induk = hsd.varian.get(asal, asal)
+        bernama = hsd.baris_bernama(induk, nama) if nama else []
+        if bernama and not any(baris_milik(b, asal, hsd) for b in bernama):
+            # A line without a printed price is the row its name is; a line
+            # priced otherwise keeps its price and shows the resource's name.
+            varian_nama = hsd.varian_baris(induk, bernama[0]) if not harga and len(bernama) == 1 else None
+            if varian_nama:
+                asal = varian_nama
+            else:
+                nama = ""
+        if asal != kode or bernama:
+            nama = "" if kunci_nama(nama) == kunci_nama(hsd.nama[asal]) else nama
+        hasil.append((asal, koef, nama))
     return hasil
+
+
+def baris_milik(b, kode, hsd):
+    """Whether list row b is priced and measured as resource kode."""
+    return harga_sama(b["price"], hsd.harga[kode]) and satuan_sd(b["unit"]) in (hsd.satuan[kode], "")
+
+
+def baris_sejenis(a, b):
+    return harga_sama(a["price"], b["price"]) and satuan_sd(a["unit"]) == satuan_sd(b["unit"])
 
 
 def ambil_menurut_nama(kandidat, nama, hsd):
@@ -566,15 +647,24 @@ def harga_komponen(komp, h, hsd):
 # --- building -----------------------------------------------------------------
 
 def bangun():
+    """Built twice: the units the tables print for each resource are known
+    only once their lines are read, and they decide which list row of a
+    code (name, unit and price together) the resource is."""
+    hsd = bangun_sekali(None, None)[0]
+    return bangun_sekali(hsd.satuan_tercetak, hsd.nama_tercetak)
+
+
+def bangun_sekali(satuan_dipakai, nama_dipakai):
     H = baca_jsonl("lampiran-v-harga.jsonl")
     K = baca_jsonl("lampiran-v-komponen.jsonl")
     dipakai = collections.defaultdict(collections.Counter)
     for h in H:
         for c in h["c"]:
             dipakai[c[1]][round(c[5], 2)] += 1
-    hsd = DaftarHarga(baca_jsonl("lampiran-v-hsd.jsonl"), dipakai)
+    hsd = DaftarHarga(baca_jsonl("lampiran-v-hsd.jsonl"), dipakai, satuan_dipakai, nama_dipakai)
     hsd.tambah_dari_analisa([c for h in H for c in h["c"]])
     hsd.pilih_nama()
+    hsd.nama_terbaca()
     hsd.satuan_kosong([c for h in H for c in h["c"]])
 
     per_h = {}
@@ -613,7 +703,10 @@ def bangun():
                 nama_k[(KELAS_KOMPONEN.get(c[0]), round(c[3], 6))].append(rapikan(c[1]))
             komp = []
             for c in h["c"]:
+                hsd.satuan_tercetak[c[1]][satuan_sd(c[3])] += 1
                 nama = nama_k.get((c[0], round(c[4], 6)), [])
+                if len(nama) == 1:
+                    hsd.nama_tercetak[c[1]][bersihkan_tampil(nama_tercetak(nama[0]))] += 1
                 komp.append((c[1], c[4], nama_tercetak(nama[0]) if len(nama) == 1 and not SAMPAH.search(nama[0]) else ""))
             if all(kd in hsd.harga for kd, _, _ in komp):
                 dicetak[kode] = (uraian, satuan, hal, terapkan_varian(komp, h, hsd), "aturan 1")
@@ -793,6 +886,8 @@ def tulis(hsd, dicetak, tetap, lama):
         else:
             sd.append(list(lama_per_kode[kd]))
     posisi = {r[0]: i for i, r in enumerate(sd)}
+    nama_sd_berbeda(sd, hsd, set(dipakai))
+    nama_ganda = nama_alt_ganda(semua, hsd)
 
     divisi = []
     baris = []
@@ -813,7 +908,7 @@ def tulis(hsd, dicetak, tetap, lama):
             catatan += "; koefisien sama di dua transkripsi, harga satuan tercetak tidak terkonfirmasi: " + v[4]
         for kd in dict.fromkeys(kd for kd, _, _ in komp if harga_nol(hsd, kd)):
             catatan += f"; {hsd.nama[kd]} ({kd}) tercetak Rp 0 di daftar Upah Bahan, harganya diisi setempat"
-        rows[kode] = [kode, uraian, satuan, 0, catatan, baris_komponen(komp, sd, posisi, hsd)]
+        rows[kode] = [kode, uraian, satuan, 0, catatan, baris_komponen(komp, sd, posisi, hsd, nama_ganda)]
     for r in sendiri:
         r[5] = [[posisi[c[0]]] + list(c[1:]) for c in r[5]]
         rows[r[0]] = r
@@ -873,16 +968,117 @@ def urut_sd(kode):
     return (kelas, int(m.group(2) or 0), m.group(3))
 
 
-def baris_komponen(komp, sd, posisi, hsd):
+def baris_komponen(komp, sd, posisi, hsd, nama_ganda):
     out = []
     for kode, koef, nama in komp:
         if not koef > 0:
             continue  # a printed zero adds nothing and reads as a typing error
         row = [posisi[kode], bulat(koef)]
-        if nama and nama.lower() != sd[posisi[kode]][1].lower() and not hsd.nama_milik_lain(kode, nama):
+        nama = nama_tampil(nama, kode, hsd)
+        nama = potong_baris_berikut(nama, [hsd.nama[k] for k, _, _ in komp if k != kode])
+        if nama and not nama_utuh(nama):
+            nama = ""  # a cell cut at its start ("mm, tebal 10 mm") shows the resource's name
+        if (nama and nama.lower() != sd[posisi[kode]][1].lower() and not hsd.nama_milik_lain(kode, nama)
+                and kunci_nama(nama) not in nama_ganda):
             row.append(nama)
         out.append(row)
     return out
+
+
+# Table debris a printed name can carry: the sheet's subtotal, a section
+# heading, the row's list number, the next row's number run in, a code
+# glued to a size ("hanger L60.60.6" read as the code L60), empty brackets.
+AWAL_SUBTOTAL = re.compile(r"^Sub Total (?:Material|Tenaga|Peralatan|Bahan|Alat)\s+[\d.,]+\s*")
+NOMOR_BARIS = re.compile(r"^\d{1,2}\.?\s+(?=[A-Z][a-z]|[A-Z]{2})")
+NOMOR_SISIPAN = re.compile(r"\s\d{1,2}\.\s+(?=[A-Z])")
+EKOR_ANGKA = re.compile(r"\s\.\d+(?:\.\d+)*$")
+KURUNG_KOSONG = re.compile(r"\s*\(\s*\)")
+
+
+def bersihkan_tampil(nama):
+    nama = rapikan(nama)
+    nama = AWAL_SUBTOTAL.sub("", nama)
+    nama = KEPALA_BAGIAN.sub("", nama)
+    nama = NOMOR_BARIS.sub("", nama)
+    for m in reversed(list(NOMOR_SISIPAN.finditer(nama))):
+        kepala = nama[:m.start()]
+        if kepala.count("(") > kepala.count(")"):
+            nama = kepala + " " + nama[m.end():]  # a number inside brackets is the row's own
+        else:
+            nama = nama[m.end():]  # the cell before ran into this row
+            break
+    nama = KURUNG_KOSONG.sub("", EKOR_ANGKA.sub("", nama))
+    return rapikan(nama)
+
+
+def nama_tampil(nama, kode, hsd):
+    """The printed name without table debris; a name left cut short is the
+    whole name of the resource's own list row it begins."""
+    if not nama:
+        return nama
+    nama = bersihkan_tampil(nama)
+    if kunci_nama(nama).endswith(kunci_nama(hsd.nama[kode])):
+        return hsd.nama[kode]  # the row above ran into the resource's own name
+    induk = hsd.varian.get(kode, kode)
+    kunci = kunci_nama(nama)
+    utuh = [rapikan(b["name"]) for b in hsd.baris.get(induk, ()) if baris_milik(b, kode, hsd)
+            and kunci_nama(b["name"]).startswith(kunci) and kunci_nama(b["name"]) != kunci]
+    return utuh[0] if kunci and utuh and not any(kunci_nama(b["name"]) == kunci for b in hsd.baris.get(induk, ())) else nama
+
+
+# Words from which a printed name may be the start of the next row's.
+KATA_AWAL_BARIS = 2
+PANJANG_AWAL_BARIS = 10
+
+
+def potong_baris_berikut(nama, nama_lain):
+    """A printed name into which the next row of the same table ran ("Plat
+    Besi uk 500 x 500 mm Kabel TR NYFGBY 2 x 4 x 2.5", the cable being
+    another line) ends where that row's name begins."""
+    if not nama:
+        return nama
+    kata_nama = nama.split(" ")
+    kunci_lain = [kunci_nama(n) for n in nama_lain]
+    for i in range(1, len(kata_nama) - KATA_AWAL_BARIS + 1):
+        ekor = kunci_nama(" ".join(kata_nama[i:]))
+        if len(ekor) >= PANJANG_AWAL_BARIS and any(k.startswith(ekor) or ekor.startswith(k) and k for k in kunci_lain):
+            return " ".join(kata_nama[:i])
+    return nama
+
+
+def nama_sd_berbeda(sd, hsd, dipakai):
+    """A resource whose name the list gives another code at another price,
+    or another resource of the library, is shown with its code: one name
+    never stands for two prices ("Pelat Rambu EG" is M35 at 135.000; the
+    table of 9.2.(5a2) prints it for M35a at 276.000)."""
+    milik = collections.defaultdict(set)
+    for kode, bs in hsd.baris.items():
+        for b in bs:
+            if not b["junk"]:
+                milik[kunci_nama(b["name"])].add(round(b["price"], 2))
+    per_nama = collections.defaultdict(set)
+    for r in sd:
+        if r[0] in hsd.harga:
+            per_nama[kunci_nama(r[1])].add(round(hsd.harga[r[0]], 2))
+    for r in sd:
+        if r[0] not in hsd.harga or r[0] not in dipakai:
+            continue
+        harga = round(hsd.harga[r[0]], 2)
+        if (milik.get(kunci_nama(r[1]), {harga}) - {harga}) or len(per_nama[kunci_nama(r[1])]) > 1:
+            r[1] = f"{r[1]} ({r[0]})"
+            hsd.nama[r[0]] = r[1]
+
+
+def nama_alt_ganda(semua, hsd):
+    """Printed names the library would show at more than one price
+    ("Baja Tulangan Sirip dengan Proteksi" in 7.3.(3a) to 7.3.(6a) for four
+    grades): shown as the resource's own name, which carries the grade."""
+    harga = collections.defaultdict(set)
+    for v in semua.values():
+        for kode, _, nama in v[3]:
+            if nama and kode in hsd.harga:
+                harga[kunci_nama(bersihkan_tampil(nama))].add(round(hsd.harga[kode], 2))
+    return {k for k, h in harga.items() if len(h) > 1}
 
 
 def teks_dokumen(d):
@@ -1014,6 +1210,39 @@ def kutipan_tanpa_dasar(pustaka, tinjauan):
     return salah
 
 
+# What a shown name must not carry: a sheet subtotal, a section heading, a
+# list number before it or run in, a number tail of a code read as a size.
+PUING_TABEL = re.compile(r"Sub Total|^[A-D]\. |\b(?:TENAGA|MATERIAL|PERALATAN)\b|^\d{1,2}\. |\s\d{1,2}\.\s+[A-Z]"
+                         r"|\s\.\d|\(\s*\)")
+
+
+def periksa_baris_tampil(pustaka, hsd):
+    """Every shown line: its name has no table debris, and where its name
+    is a row of the price list, it is a row of its own code with its unit
+    and price, never another code's at another price."""
+    milik = collections.defaultdict(list)
+    for kode, bs in hsd.baris.items():
+        for b in bs:
+            milik[kunci_nama(b["name"])].append((kode, b))
+    salah = []
+    for r in pustaka["ahsp"]:
+        for c in r[5]:
+            kode, nama_sd, satuan, _ = pustaka["sd"][c[0]]
+            nama = c[2] if len(c) > 2 else nama_sd
+            if kode not in hsd.harga:
+                continue
+            if PUING_TABEL.search(nama):
+                salah.append(f"{r[0]} {kode}: puing tabel di nama \"{nama}\"")
+            baris = milik.get(kunci_nama(nama), [])
+            sendiri = [b for k, b in baris if k == hsd.varian.get(kode, kode)]
+            if sendiri and not any(baris_milik(b, kode, hsd) for b in sendiri):
+                salah.append(f"{r[0]} {kode}: \"{nama}\" di daftar bersatuan/berharga lain dari {satuan} "
+                             f"{rupiah(hsd.harga[kode])}")
+            elif baris and not sendiri and not any(harga_sama(b["price"], hsd.harga[kode]) for _, b in baris):
+                salah.append(f"{r[0]} {kode}: \"{nama}\" nama kode lain ({baris[0][0]}) berharga lain")
+    return salah
+
+
 def main():
     args = sys.argv[1:]
     periksa = "--periksa" in args
@@ -1027,6 +1256,9 @@ def main():
     salah = kutipan_tanpa_dasar(pustaka, tinjauan)
     if salah:
         sys.exit("catatan mengutip Lampiran V tanpa dasar di tinjauan: " + ", ".join(salah))
+    salah = periksa_baris_tampil(pustaka, hsd)
+    if salah:
+        sys.exit("baris tampil tidak sepadan dengan daftar Upah Bahan:\n" + "\n".join(salah))
     dokumen = {"pustaka-bm.json": teks_dokumen(pustaka),
                "acuan-bm.json": teks_acuan(acuan_bm(hsd, lama_acuan, {r[0] for r in pustaka["sd"]})),
                "tinjauan-pustaka-bm.csv": teks_tinjauan(tinjauan)}

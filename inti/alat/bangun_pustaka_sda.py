@@ -351,6 +351,22 @@ def nama_utuh(nama):
     return bool(nama) and nama_bersih(nama) and bool(kata_kunci(nama)) and bool(kunci_nama(nama))
 
 
+# Pump-hour analyses the annex prints "buah" for, as their description
+# ("1 Buah pompa air per-Jam") and their neighbours A.1.04.4 to .6 say per hour.
+SATUAN_ANALISA_DIBACA = {
+    kode: ("jam", "; satuan tercetak buah, uraian dan koefisien alat per jam operasi pompa")
+    for kode in ("A.1.04.7", "A.1.04.8")
+}
+
+DAYA = re.compile(r"(\d+(?:,\d+)?)\s*(KW|HP)\b", re.I)
+
+
+def daya_lain(a, b):
+    """Whether two names print different powers ("20 KW" and "10 KW")."""
+    da, db = ({(x.replace(",", "."), s.lower()) for x, s in DAYA.findall(n)} for n in (a, b))
+    return bool(da and db and da != db)
+
+
 def kata_bersama(a, b):
     """Whether two names share a word, also written together ("Dumptruck", "Dump Truck")."""
     rapat_a, rapat_b = re.sub(r"[^a-z]", "", a.lower()), re.sub(r"[^a-z]", "", b.lower())
@@ -478,6 +494,11 @@ class Sd:
         f = 1 if satuan(r[2]) == satuan(sat) else FAKTOR.get((satuan(sat), satuan(r[2])))
         if f is not None:
             if harga and self.lain_dari(r, nama, harga, sat, f):
+                return self.varian_dari(r, nama, jenis), f
+            if not harga and nama_utuh(nama) and daya_lain(nama, r[1]):
+                # A line without a price that names another power under the
+                # code ("Pompa air (D) 20 KW" under the 10 KW pump E.39.j) is
+                # another resource, not priced as the listed one.
                 return self.varian_dari(r, nama, jenis), f
             return r, f
         # Another unit of the same code is another resource (the annex prices
@@ -682,8 +703,10 @@ def bangun():
         if awal not in posisi_divisi:
             tinjauan.append([kode, hlm, "tidak masuk", "", "divisi " + awal + " tidak dikenal"])
             continue
-        baru[kode] = [kode, bersihkan_nama(r["name"]), r["unit"], posisi_divisi[awal],
-                      pilih_catatan(r, konversi, sisa) + catatan_mandor(komp, sd), komp, hlm, len(komp), 0]
+        sat_analisa, catatan_satuan = SATUAN_ANALISA_DIBACA.get(kode, (r["unit"], ""))
+        baru[kode] = [kode, bersihkan_nama(r["name"]), sat_analisa, posisi_divisi[awal],
+                      pilih_catatan(r, konversi, sisa) + catatan_mandor(komp, sd) + catatan_satuan, komp, hlm,
+                      len(komp), 0]
         tinjauan.append([kode, hlm, "masuk", "satu transkripsi", "; ".join(sorted(set(sisa)) + perbaikan)])
 
     # Lines of left-out tables price only what no entered table prices.
@@ -720,13 +743,18 @@ IKK_KOTA_BANDUNG = 119.75
 
 
 def harga_acuan_ck(sd, harga):
+    harga_acuan_ck_untuk([r[0] for r in sd.daftar if r[0].startswith("CK.")], {r[0]: r for r in sd.daftar}, harga)
+
+
+def harga_acuan_ck_untuk(kode_list, sd, harga):
     acuan = json.loads((DATA / "acuan-ck.json").read_text(encoding="utf-8"))["acuan"]
     pola = [(r, re.compile(r[3].replace("\\/", "/"))) for r in acuan]
 
     def kunci(s):
         return "".join(c for c in s.lower().replace("³", "3").replace("²", "2") if c.isalnum())
-    for kode, nama, sat, _ in sd.daftar:
-        if not kode.startswith("CK.") or kode in harga:
+    for kode in kode_list:
+        _, nama, sat, _ = sd[kode]
+        if kode in harga:
             continue
         n = re.sub(r"\s+", " ", nama.lower()).strip()
         r = next((r for r, p in pola if kunci(r[1]) == kunci(sat) and p.search(n)), None)
@@ -736,9 +764,79 @@ def harga_acuan_ck(sd, harga):
                            "asal": ASAL_ACUAN_CK}
 
 
-def harga_a4(sd, harga_baca, dipakai):
+# The reference price of a resource is its A.4 price, else the price the
+# annex's tables print most often for it. An entry kept otherwise names its
+# reason here (or, for the "CK." rows and the example estimates, in its asal).
+PENGECUALIAN_ATURAN = {
+    "L.12.p": "penyelia lapangan/laboratorium tercetak sama banyak pada dua harga: 291.428,57 (Penyelia Laboratorium, "
+              "A.3.08.2p, baris berkode L.12) dan 271.428,57 (Penyelia Lapangan, A.3.08.2q, baris berkode L.04); "
+              "dipakai harga A.3.08.2p, tabel yang mencetak kode tenaga penyelia",
+}
+ALASAN_TANPA_BACAAN = "tidak ada baris tabel analisa yang terbaca mencetak harganya; harga dari tabel yang disebut asal"
+
+
+def harga_menurut_aturan(kode, v, pos, harga_baca):
+    """Whether a committed entry stays as it stands: an A.4 price, a stated
+    source that is not a printed line, a listed exception, or a price no
+    read line prints."""
+    asal = v.get("asal", "A.4")
+    return not asal.startswith("analisa ") or kode in PENGECUALIAN_ATURAN or pos not in harga_baca
+
+
+def pengecualian_harga(harga, sd, harga_baca):
+    """The entries that are neither the A.4 price nor the most often printed one, with their reasons."""
+    hasil = []
+    for kode in sorted(harga, key=kunci_alami):
+        v = harga[kode]
+        asal = v.get("asal", "A.4")
+        if asal == "A.4" or "bacaan" in v:
+            continue
+        alasan = PENGECUALIAN_ATURAN.get(kode)
+        if not alasan:
+            alasan = asal if not asal.startswith("analisa ") else ALASAN_TANPA_BACAAN
+        hasil.append({"kode": kode, "harga": v["harga"], "alasan": alasan})
+    return hasil
+
+
+# Rows of table A.4 that the transcription carries only run into another
+# record (A.3.11.2b.4.a), read by hand where the row names the library's
+# resource in its unit.
+BARIS_A4_TERBACA = {
+    "M.150.b": (50.0, "m", "Tali Rapia/goni/rami", "M.150.b tabel A.4 baris 119 \"Tali Rapia/goni/rami M.150.b m 50,00\""),
+    "M.150.g": (1500.0, "m", "Tambang Ijuk",
+                "M.150.g tabel A.4 baris 126 \"Tambang Ijuk M.150.g m 1.500,00\" (baris 124 mencetak kode yang sama "
+                "untuk tambang nylon ø 14 mm 9.800,00; nama pustaka menyebut ijuk lebih dulu)"),
+}
+
+
+def harga_bahan_contoh(harga, pustaka):
+    """The resources of the water templates' analyses without an A.4 price:
+    the building reference price where its row names the resource (the rule
+    of the "CK." rows); a row of A.4 read by hand prices any resource it
+    names. An item still left with an unpriced line is priced in its
+    template at the example's own unit price instead (contoh-sda.json)."""
+    p = json.loads(pustaka)
+    contoh = json.loads((DATA / "contoh-sda.json").read_text(encoding="utf-8"))
+    koreksi = json.loads((DATA / "lampiran-iv.json").read_text(encoding="utf-8")).get("koreksi", [])
+    per_kode = {a[0]: a for a in p["ahsp"]}
+    sd = {r[0]: r for r in p["sd"]}
+    kosong = set()
+    for t in contoh.values():
+        for _, items in t["bag"]:
+            for it in items:
+                if it["k"]:
+                    kosong |= {p["sd"][c[0]][0] for c in komponen_terkoreksi(p, per_kode[it["k"]], koreksi)}
+    harga_acuan_ck_untuk(sorted(kosong - set(harga), key=kunci_alami), sd, harga)
+    for kode, (h, sat, uraian, asal) in BARIS_A4_TERBACA.items():
+        if kode in sd and kode not in harga and satuan(sat) == satuan(sd[kode][2]):
+            harga[kode] = {"harga": h, "kode_a4": asal.split(" ")[0], "uraian_a4": uraian, "satuan_a4": sat,
+                           "harga_a4": h, "asal": asal[len(asal.split(" ")[0]) + 1:]}
+
+
+def harga_a4(sd, harga_baca, dipakai, pustaka):
     lama = json.loads((DATA / "harga-a4.json").read_text(encoding="utf-8"))
-    harga = {k: v for k, v in lama["harga"].items() if "bacaan" not in v and v.get("asal") != ASAL_ACUAN_CK}
+    harga = {k: v for k, v in lama["harga"].items() if "bacaan" not in v and v.get("asal") != ASAL_ACUAN_CK
+             and k not in BARIS_A4_TERBACA and harga_menurut_aturan(k, v, sd.posisi.get(k), harga_baca)}
     harga_acuan_ck(sd, harga)
     for pos in sorted(harga_baca, key=lambda p: kunci_alami(sd.daftar[p][0])):
         kode, nama, sat, _ = sd.daftar[pos]
@@ -753,6 +851,7 @@ def harga_a4(sd, harga_baca, dipakai):
         if len(hitung) > 1:
             e["beda"] = [[x, next(k for y, k, _ in harga_baca[pos] if y == x)] for x in sorted(hitung) if x != h]
         harga[kode] = e
+    harga_bahan_contoh(harga, pustaka)
     # Every listed resource is priced or listed with the reason it is not.
     # Reasons written by hand stay; the generated ones are written afresh.
     tidak = [e for e in lama["tidak_diisi"] if e["kode"] not in harga and e["alasan"] not in (TANPA_HARGA, TIDAK_DIPAKAI)]
@@ -772,6 +871,7 @@ def harga_a4(sd, harga_baca, dipakai):
         lama["aturan"] += " " + KET_BACAAN
     lama["uji_balik"] = uji
     lama["harga"] = harga
+    lama["pengecualian_aturan"] = pengecualian_harga(harga, sd, harga_baca)
     return json.dumps(lama, ensure_ascii=False, indent=1) + "\n"
 
 
@@ -909,7 +1009,7 @@ def tinjau_harga(pustaka, harga, per_kode, sd):
 
 def teks_dokumen():
     pustaka, sd, baru, tinjauan, harga_baca, sumber, n_kita = bangun()
-    a4 = harga_a4(sd, harga_baca, kode_dipakai(pustaka))
+    a4 = harga_a4(sd, harga_baca, kode_dipakai(pustaka), pustaka)
     per_kode = collections.defaultdict(list)
     for r in sumber:
         per_kode[r["code"]].append(r)

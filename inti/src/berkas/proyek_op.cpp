@@ -95,6 +95,17 @@ HasilKosong simpan_regu_contoh(const Db& koneksi, const std::vector<std::pair<st
   return simpan_jadwal_rinci(koneksi, rinci);
 }
 
+// A template's fixed prices are the Annex IV example's, at Kota Bandung: at
+// the project's place they move with the IKK as every reference price does
+// (IKK of the place ÷ IKK of Kota Bandung, rounded alike). Without an IKK
+// for the place, or without Kota Bandung in the table, they stay as written.
+double harga_contoh_di_lokasi(const KepalaProyek& kepala, double harga) {
+  auto ikk = ikk_efektif(kepala);
+  auto ikk_dasar = cari_ikk(LOKASI_DASAR_A4);
+  if (!ikk || !ikk_dasar || !(*ikk_dasar > 0)) return harga;
+  return bulatkan_harga_acuan(*ikk / *ikk_dasar * harga);
+}
+
 HasilKosong tambah_isi_contoh(const Db& koneksi, const KepalaProyek& kepala, const ContohProyek& c) {
   std::vector<std::pair<std::string, double>> regu;
   for (const BagianContoh& b : c.bag) {
@@ -102,7 +113,8 @@ HasilKosong tambah_isi_contoh(const Db& koneksi, const KepalaProyek& kepala, con
     if (!bagian_id) return bagian_id.galat();
     for (const ItemContoh& i : b.item) {
       auto h = i.kode.empty() ? tambah_item_bebas(koneksi, kepala.id, *bagian_id, i.uraian.value_or(""),
-                                                  i.satuan.value_or(""), i.volume, i.harga.value_or(0),
+                                                  i.satuan.value_or(""), i.volume,
+                                                  harga_contoh_di_lokasi(kepala, i.harga.value_or(0)),
                                                   i.jenis.value_or("lain"))
                               : tambah_item_ahsp(koneksi, kepala, *bagian_id, i.kode, i.volume, i.uraian);
       if (!h) return h.galat();

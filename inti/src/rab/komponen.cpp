@@ -26,6 +26,17 @@ std::vector<std::string> pecah_kueri(const std::string& q) {
   return kata;
 }
 
+// The library's resources some analysis uses: a resource no analysis uses
+// (a variant no served table prints, a code left by an excluded analysis)
+// has nothing behind its name and often no price, so it is not offered.
+std::vector<bool> sd_dipakai_analisa(const Pustaka& p) {
+  std::vector<bool> dipakai(p.sd.size(), false);
+  for (const AhspPustaka& a : p.ahsp)
+    for (const KomponenAhsp& k : a.komponen)
+      if (k.sd < dipakai.size()) dipakai[k.sd] = true;
+  return dipakai;
+}
+
 // A limit as a count: truncated toward zero, negative or not a number 0, capped at the largest count.
 uint64_t batas_hasil(const json& args) {
   auto b = ambil_angka(args, "batas");
@@ -91,8 +102,10 @@ HasilOperasi komponen_cari(const Db& db, const json& args) {
     if (!q.ok()) return galat_db(q.galat());
   }
   if (const Pustaka* p = pustaka_sektor(kepala->sektor)) {
-    for (const SumberDaya& sd : p->sd) {
-      if (terlihat.count(sd.kode) || !komponen_cocok(jenis, kata, sd.kode, sd.nama, sd.jenis)) continue;
+    const std::vector<bool> dipakai = sd_dipakai_analisa(*p);
+    for (std::size_t i = 0; i < p->sd.size(); ++i) {
+      const SumberDaya& sd = p->sd[i];
+      if (!dipakai[i] || terlihat.count(sd.kode) || !komponen_cocok(jenis, kata, sd.kode, sd.nama, sd.jenis)) continue;
       auto usul = harga_acuan_lokasi(*kepala, sd.kode, sd.nama, sd.satuan);
       hasil.push_back(entri({sd.kode, sd.nama, sd.satuan, sd.jenis, usul ? usul->harga : 0.0, 0}, "pupr"));
     }

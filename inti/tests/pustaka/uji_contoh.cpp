@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
+#include <set>
 
 #include "bantu.h"
 #include "sesi/operasi.h"
 #include "berkas/proyek_op.h"
 #include "pustaka/pustaka.h"
+#include "pustaka/harga_acuan.h"
 #include "dasar/skema.h"
 
 using namespace inti;
@@ -185,6 +188,76 @@ TEST(ContohJalan, SetiapButirDiBagianDivisinya) {
   }
   if (!pustaka_sektor("bm")) GTEST_SKIP() << "pustaka jalan belum ada di dalam bangunan";
   EXPECT_EQ(diperiksa, 9);
+}
+
+// Lump sums of the road templates priced from their own breakdowns (the
+// heavy-equipment and mobilisation screen), not from a reference price.
+const std::set<std::string, std::less<>> DIHARGAI_DARI_RINCIAN{"LS.1.2", "LS.1.8"};
+
+struct HargaDiLokasi {
+  std::map<std::string, double> komponen;  // price row per component code
+  std::vector<double> bebas;                // free items' prices, in template order
+};
+
+// A project made from the template at a place: its price rows, every
+// analysis line with a price above zero, and its free items' prices.
+HargaDiLokasi buat_di_lokasi(const ContohProyek& c, const std::string& lokasi) {
+  HargaDiLokasi hasil;
+  Db db = uji::db_memori();
+  EXPECT_FALSE(siapkan_skema(db));
+  auto b = jalankan_operasi(db, "proyek.buat",
+                            {{"nama", c.n}, {"sektor", c.sektor}, {"lokasi", lokasi}, {"contoh", c.kunci}});
+  EXPECT_TRUE(b.ok()) << c.kunci << " " << lokasi << ": " << (b.ok() ? "" : b.pesan());
+  if (!b.ok()) return hasil;
+  Kueri kosong(db,
+               "SELECT k.ahsp_kode, k.kode FROM ahsp_komp k LEFT JOIN harga h ON h.proyek_id = k.proyek_id "
+               "AND h.kode = k.kode WHERE h.harga IS NULL OR NOT h.harga > 0 ORDER BY k.ahsp_kode, k.urut");
+  while (kosong.baris())
+    if (!DIHARGAI_DARI_RINCIAN.contains(kosong.teks(1)))
+      ADD_FAILURE() << c.kunci << " " << lokasi << ": " << kosong.teks(0) << " baris " << kosong.teks(1)
+                    << " tanpa harga";
+  Kueri harga(db, "SELECT kode, harga FROM harga");
+  while (harga.baris()) hasil.komponen[harga.teks(0)] = harga.angka(1);
+  Kueri bebas(db,
+              "SELECT i.hs_manual FROM item i JOIN bagian b ON b.id = i.bagian_id WHERE i.ahsp_kode IS NULL "
+              "ORDER BY b.urut, i.urut");
+  while (bebas.baris()) hasil.bebas.push_back(bebas.angka(0));
+  return hasil;
+}
+
+// Every line of every template is priced at two places of different IKK,
+// and every price of the template, its fixed example prices included,
+// moves with the place's IKK.
+TEST(ContohBerharga, SetiapButirBerhargaDanBergerakDenganIkk) {
+  const std::string bandung(LOKASI_DASAR_A4), kupang = "Kab. Kupang";
+  const double ikk_bandung = *cari_ikk(bandung), ikk_kupang = *cari_ikk(kupang);
+  ASSERT_NE(ikk_bandung, ikk_kupang);
+  const double rasio = ikk_kupang / ikk_bandung;
+  // Both prices are rounded to the hundred (or the rupiah below 1.000).
+  const auto toleransi = [&](double h) { return h < 1000 ? 1 + rasio : 50 * (1 + rasio) + 1; };
+  int diperiksa = 0;
+  for (const ContohProyek& c : muat_contoh_proyek()) {
+    if (!pustaka_sektor(c.sektor)) continue;
+    const HargaDiLokasi a = buat_di_lokasi(c, bandung), b = buat_di_lokasi(c, kupang);
+    for (const auto& [kode, h] : a.komponen) {
+      if (DIHARGAI_DARI_RINCIAN.contains(kode)) continue;
+      ASSERT_TRUE(b.komponen.contains(kode)) << c.kunci << " " << kode;
+      EXPECT_NEAR(b.komponen.at(kode), h * rasio, toleransi(h)) << c.kunci << " " << kode;
+    }
+    std::vector<double> tetap;
+    for (const BagianContoh& bag : c.bag)
+      for (const ItemContoh& i : bag.item)
+        if (i.kode.empty()) tetap.push_back(i.harga.value_or(0));
+    ASSERT_EQ(a.bebas.size(), tetap.size()) << c.kunci;
+    ASSERT_EQ(b.bebas.size(), tetap.size()) << c.kunci;
+    for (std::size_t i = 0; i < tetap.size(); ++i) {
+      EXPECT_GT(tetap[i], 0) << c.kunci << " butir bebas " << i;
+      EXPECT_EQ(a.bebas[i], bulatkan_harga_acuan(tetap[i])) << c.kunci << " butir bebas " << i;
+      EXPECT_EQ(b.bebas[i], bulatkan_harga_acuan(tetap[i] * ikk_kupang / ikk_bandung)) << c.kunci << " butir bebas " << i;
+    }
+    ++diperiksa;
+  }
+  EXPECT_GT(diperiksa, 0);
 }
 
 TEST(CariContohProyek, KunciPersis) {

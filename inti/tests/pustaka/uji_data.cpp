@@ -14,6 +14,7 @@
 #include "dasar/data_bawaan.h"
 #include "dasar/lib.h"
 #include "dasar/normal.h"
+#include "dasar/satuan.h"
 #include "dasar/skema.h"
 #include "pustaka/cari_ahsp.h"
 #include "sesi/operasi.h"
@@ -207,6 +208,22 @@ TEST_P(DataPustaka, KomponenKembarDisebutDiCatatan) {
                            << " tanpa \"sama dengan <kode>\" di catatan";
     }
   }
+}
+
+// What a shown line's name must not carry from the printed table: the
+// sheet's subtotal, a section heading, the row's list number, the next row's
+// number run in, empty brackets where a code stood.
+const std::regex PUING_TABEL(R"(Sub Total|^[A-D]\. |\b(TENAGA|MATERIAL|PERALATAN)\b|^\d{1,2}\. |\s\d{1,2}\.\s+[A-Z]|\(\s*\))");
+
+TEST_P(DataPustaka, NamaBarisTampilTanpaPuingTabel) {
+  const Lib lib = GetParam();
+  PERLU_DOKUMEN(teks, lib.berkas);
+  const json d = urai(teks);
+  for (const json& r : d["ahsp"])
+    for (const json& k : r[5]) {
+      const std::string nama = k.size() > 2 ? k[2].get<std::string>() : d["sd"][k[0].get<std::size_t>()][1].get<std::string>();
+      EXPECT_FALSE(std::regex_search(nama, PUING_TABEL)) << r[0] << ": " << nama;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Sektor, DataPustaka, ::testing::ValuesIn(PUSTAKA),
@@ -586,6 +603,110 @@ TEST(DataAcuan, AcuanBmKodeAdaDiPustaka) {
       EXPECT_TRUE(sd.count(k) || dari_daftar.count(k)) << "kode acuan BM tidak ada di pustaka: " << k;
       EXPECT_TRUE(dipakai.insert(k).second) << "kode acuan BM ganda: " << k;
     }
+  }
+}
+
+// A road line shows the name, unit and price of one row of the annex's
+// price list: the resource's reference row carries its name and unit, and a
+// name printed on the line is never the name of another code's row at
+// another price.
+TEST(DataAcuan, BarisTampilBmSatuBarisDaftar) {
+  PERLU_DOKUMEN(teks, berkas_data::ACUAN_BM);
+  PERLU_DOKUMEN(pustaka, berkas_data::PUSTAKA_BM);
+  const json acuan = urai(teks), p = urai(pustaka);
+  std::map<std::string, const json*> baris;        // code → its reference row
+  std::map<std::string, std::set<double>> harga;   // lower-case name → prices of code rows
+  for (const json& r : acuan["acuan"]) {
+    // Rows of the annex's list only; the lump sums and the tool allowance are ours.
+    if (!r[4].is_array() || r.size() < 6 || !r[5].get<std::string>().starts_with("Lampiran V")) continue;
+    const std::string kode = r[4][0];
+    baris[kode] = &r;
+    const std::string nama = r[0];
+    const std::string akhiran = " (" + kode + ")";
+    if (nama.ends_with(akhiran)) harga[huruf_kecil(nama.substr(0, nama.size() - akhiran.size()))].insert(r[2].get<double>());
+  }
+  std::set<std::size_t> dipakai;
+  for (const json& a : p["ahsp"])
+    for (const json& k : a[5]) {
+      const json& sd = p["sd"][k[0].get<std::size_t>()];
+      const auto it = baris.find(sd[0]);
+      if (it == baris.end()) continue;  // a resource the list leaves unpriced
+      const json& r = *it->second;
+      if (dipakai.insert(k[0].get<std::size_t>()).second) {
+        EXPECT_EQ(r[0], sd[1].get<std::string>() + " (" + sd[0].get<std::string>() + ")") << "nama " << sd;
+        EXPECT_EQ(r[1], sd[2]) << "satuan " << sd;
+      }
+      if (k.size() > 2) {
+        const auto lain = harga.find(huruf_kecil(k[2].get<std::string>()));
+        if (lain != harga.end()) {
+          EXPECT_TRUE(lain->second.count(r[2].get<double>()))
+              << a[0] << ": " << k[2] << " adalah nama baris daftar berharga lain, tampil dengan harga " << r[2];
+        }
+      }
+    }
+}
+
+// The water reference price of a resource is its A.4 price, else the price
+// the annex's tables print most often for it; every other entry is listed
+// with its reason.
+TEST(DataSda, HargaAcuanMenurutAturan) {
+  PERLU_DOKUMEN(a4, berkas_data::HARGA_A4);
+  const json d = urai(a4);
+  std::map<std::string, std::string> pengecualian;
+  for (const json& e : d.value("pengecualian_aturan", json::array())) {
+    EXPECT_FALSE(e.value("alasan", "").empty()) << e;
+    pengecualian[e.value("kode", "")] = e.value("alasan", "");
+  }
+  for (const auto& [kode, e] : d["harga"].items()) {
+    const bool a4_sendiri = !e.contains("asal"), tercetak = e.contains("bacaan");
+    EXPECT_EQ(a4_sendiri || tercetak, !pengecualian.count(kode))
+        << kode << (a4_sendiri || tercetak ? ": harga menurut aturan tercatat sebagai pengecualian"
+                                           : ": harga di luar aturan tanpa alasan");
+    if (tercetak) {
+      // The most often printed: no other printed price of the code outnumbers it.
+      EXPECT_GE(e["bacaan"].get<int>(), 1) << kode;
+      for (const json& b : e.value("beda", json::array())) EXPECT_NE(b[0].get<double>(), e["harga"].get<double>()) << kode;
+    }
+    pengecualian.erase(kode);
+  }
+  for (const auto& [kode, alasan] : pengecualian) ADD_FAILURE() << "pengecualian untuk kode tanpa harga: " << kode;
+  // E.15.f: 746.326,28 on 37 printed lines, 428.639,74 on fewer.
+  EXPECT_EQ(d["harga"]["E.15.f"]["harga"].get<double>(), 746326.28);
+}
+
+// The component search offers the library's resources that analyses use:
+// not the diver no served analysis names, nor the unpriced U-ditch sizes;
+// but the supervisor an annex IV correction puts into an analysis.
+TEST(DataSda, CariKomponenHanyaSumberDayaYangDipakai) {
+  if (!pustaka_sektor("sda")) GTEST_SKIP() << "pustaka SDA belum ada di dalam bangunan";
+  Db db = uji::db_memori();
+  ASSERT_FALSE(siapkan_skema(db));
+  auto b = jalankan_operasi(db, "proyek.buat", {{"nama", "Cari"}, {"sektor", "sda"}, {"lokasi", "Kota Bandung"}});
+  ASSERT_TRUE(b.ok()) << b.pesan();
+  const auto kode = [&](const char* q) {
+    auto h = jalankan_operasi(db, "komponen.cari", {{"proyek_id", (*b)["id"]}, {"q", q}});
+    EXPECT_TRUE(h.ok()) << h.pesan();
+    std::set<std::string> k;
+    for (const json& e : (*h)["hasil"]) k.insert(e["kode"].get<std::string>());
+    return k;
+  };
+  for (const char* tidak : {"l.05", "m.56.u", "m.39.f"}) EXPECT_TRUE(kode(tidak).empty()) << tidak;
+  EXPECT_TRUE(kode("l.12.p").count("L.12.p"));
+  EXPECT_TRUE(kode("e.15.f").count("E.15.f"));
+}
+
+// A water line's unit is the unit its A.4 price is for, save the stated
+// conversions (hour to day, bag to kg, m3 to litre).
+TEST(DataSda, SatuanSumberDayaSamaDenganHargaA4) {
+  PERLU_DOKUMEN(a4, berkas_data::HARGA_A4);
+  PERLU_DOKUMEN(pustaka, berkas_data::PUSTAKA_SDA);
+  const json d = urai(a4), p = urai(pustaka);
+  std::map<std::string, std::string> satuan;
+  for (const json& r : p["sd"]) satuan[r[0]] = r[2];
+  for (const auto& [kode, e] : d["harga"].items()) {
+    if (e.contains("konversi") || !satuan.count(kode)) continue;
+    EXPECT_EQ(normalkan_satuan_lanjut(e.value("satuan_a4", "")), normalkan_satuan_lanjut(satuan[kode]))
+        << kode << ": " << e.value("satuan_a4", "") << " terhadap " << satuan[kode];
   }
 }
 
