@@ -97,13 +97,14 @@ HasilKosong simpan_regu_contoh(const Db& koneksi, const std::vector<std::pair<st
 
 // A template's fixed prices are the Annex IV example's, at Kota Bandung: at
 // the project's place they move with the IKK as every reference price does
-// (IKK of the place ÷ IKK of Kota Bandung, rounded alike). Without an IKK
+// (IKK of the place ÷ IKK of Kota Bandung, to the cent). Without an IKK
 // for the place, or without Kota Bandung in the table, they stay as written.
 double harga_contoh_di_lokasi(const KepalaProyek& kepala, double harga) {
   auto ikk = ikk_efektif(kepala);
   auto ikk_dasar = cari_ikk(LOKASI_DASAR_A4);
   if (!ikk || !ikk_dasar || !(*ikk_dasar > 0)) return harga;
-  return bulatkan_harga_acuan(*ikk / *ikk_dasar * harga);
+  // Cents kept: at the template's own place its example prices stay as the annex prints them.
+  return bulat_sen(*ikk / *ikk_dasar * harga);
 }
 
 HasilKosong tambah_isi_contoh(const Db& koneksi, const KepalaProyek& kepala, const ContohProyek& c) {

@@ -9,6 +9,7 @@
 #include "berkas/proyek_op.h"
 #include "pustaka/pustaka.h"
 #include "pustaka/harga_acuan.h"
+#include "rab/rab.h"
 #include "dasar/skema.h"
 
 using namespace inti;
@@ -252,8 +253,8 @@ TEST(ContohBerharga, SetiapButirBerhargaDanBergerakDenganIkk) {
     ASSERT_EQ(b.bebas.size(), tetap.size()) << c.kunci;
     for (std::size_t i = 0; i < tetap.size(); ++i) {
       EXPECT_GT(tetap[i], 0) << c.kunci << " butir bebas " << i;
-      EXPECT_EQ(a.bebas[i], bulatkan_harga_acuan(tetap[i])) << c.kunci << " butir bebas " << i;
-      EXPECT_EQ(b.bebas[i], bulatkan_harga_acuan(tetap[i] * ikk_kupang / ikk_bandung)) << c.kunci << " butir bebas " << i;
+      EXPECT_EQ(a.bebas[i], bulat_sen(tetap[i])) << c.kunci << " butir bebas " << i;
+      EXPECT_EQ(b.bebas[i], bulat_sen(tetap[i] * ikk_kupang / ikk_bandung)) << c.kunci << " butir bebas " << i;
     }
     ++diperiksa;
   }
