@@ -38,6 +38,7 @@ import sys
 import xml.etree.ElementTree as ET
 import zipfile
 
+import baca_lampiran_vi_2026 as lampiran
 from dokumen_data import periksa_atau_tulis
 
 ALAT = pathlib.Path(__file__).resolve().parent
@@ -140,7 +141,7 @@ KODE_TENAGA_OJ = {"L.01": "L.13", "L.02": "L.14", "L.03": "L.15", "L.04": "L.16"
 AWALAN_TENAGA = [("pekerja", "L.01"), ("kepalatukang", "L.03"), ("tukang", "L.02"), ("mandor", "L.04"),
                  ("pembantujuruukur", "L.06"), ("juruukur", "L.05")]
 # Other labour by a word anywhere in the name.
-KATA_TENAGA = [("operator", "L.07"), ("ahlimuda", "L.11"), ("ahlipratama", "L.12")]
+KATA_TENAGA = [("operator", "L.07"), ("ahlimuda", "L.11"), ("ahlipratama", "L.12"), ("kepalatukang", "L.03")]
 
 
 def kode_tenaga_dari_nama(nama):
@@ -810,10 +811,15 @@ def baris_json(row):
 
 
 def kunci_alami(kode):
-    return [(0, int(b), "") if b.isdigit() else (1, 0, b) for b in re.split(r"[.#]", kode)]
+    """Codes in printed order: "2.2.1.1.1a" after "2.2.1.1.1", before "2.2.1.1.2"."""
+    hasil = []
+    for b in re.split(r"[.#]", kode):
+        m = re.fullmatch(r"(\d+)([a-z]*)", b)
+        hasil.append((0, int(m.group(1)), m.group(2)) if m else (1, 0, b))
+    return hasil
 
 
-def bangun():
+def bangun_2025():
     lama = json.loads((DATA / "pustaka-ck.json").read_text(encoding="utf-8"))
     lama_per_kode = {r[0]: r for r in lama["ahsp"]}
     butir = baca_csv("ahsp_items.csv")
@@ -997,6 +1003,191 @@ def bangun():
     tandai_mandor(rows, daftar)
     daftar.buang_tak_dipakai(rows)
     return daftar, rows, tinjauan + ditinggal
+
+
+# --- the 2026 annex ------------------------------------------------------------
+
+VERSI_2026 = "SE47-2026-r5"
+KUTIPAN_2026 = "SE Dirjen Bina Konstruksi 47/SE/Dk/2026 Lampiran VI, hlm. "
+JAM_PER_HARI = 7  # labour printed per hour (OJ) is listed per day (OH) of 7 hours
+CATATAN_OJ = "tenaga tercetak per jam (OJ) dijadikan OH: koefisien ÷ 7"
+SATUAN_CETAK = {"m'": "m", "m’": "m", "m²": "m2", "m³": "m3", "Ha": "ha", "Kg": "kg", "Hari": "hari", "Jam": "jam",
+                "Buah": "buah", "unit": "buah", "Unit": "buah", "Lembar": "lembar", "Titik": "titik", "ltr": "liter"}
+JENIS_KODE = {"tenaga_kerja": "L.", "bahan": "M.", "alat": "E."}
+
+
+def satuan_cetak(s):
+    return SATUAN_CETAK.get(s, s)
+
+
+def koef_2025(kode, csv_komp, xlsx):
+    """Every coefficient the 2025 transcriptions give the code (the CSV's and
+    the xlsx's, a lost decimal point in the xlsx put back where the CSV has the
+    value)."""
+    nilai = [float(k["koefisien"]) for k in csv_komp.get(kode, [])]
+    # Lines the CSV ran into a neighbour's name keep their printed coefficient in the name.
+    nilai += [angka(t) for k in csv_komp.get(kode, []) for t in re.findall(r"(?<![\w.])\d+,\d+(?![\w.])", k["nama_komponen"])]
+    for b in xlsx.get(kode, []):
+        if b.get("koefisien") is not None:
+            v = float(b["koefisien"])
+            nilai.append(next((a for a in nilai if titik_hilang(a, v)), v))
+    return nilai
+
+
+def beda_2025(baris, lama_nilai):
+    """The printed lines whose coefficient neither 2025 transcription holds."""
+    # The CSV reads a thousands dot ("1.009" kg of gravel) as a decimal point.
+    ribuan = lambda b: re.fullmatch(r"[1-9]\d{0,2}(?:\.\d{3})+", b[5])
+    return [b for b in baris if not any(sama(b[4], v) or ribuan(b) and sama(b[4], v * 1000) for v in lama_nilai)]
+
+
+def satuan_sama_cetak(a, b):
+    return SATUAN_SD.get(satuan_cetak(a), satuan_cetak(a)).lower() == SATUAN_SD.get(satuan_cetak(b), satuan_cetak(b)).lower()
+
+
+def satuan_analisa(judul, satuan_idx, lama_row, kode, hal, status, di_2025, tinjauan):
+    """The unit the index prints; where the heading's "1 <unit>" says another
+    and our 2025 row had that one, the 2025 unit stays (the index prints "m3"
+    for door frames of "1 m’"), the review file naming both."""
+    m = SATUAN_URAIAN.search(judul)
+    judul_s = satuan_cetak(m.group(1).replace("’", "'")) if m else ""
+    satuan = satuan_cetak(satuan_idx) if satuan_idx else judul_s
+    if lama_row and (not satuan or satuan_sama_cetak(lama_row[2], satuan)):
+        satuan = lama_row[2] or satuan
+    elif lama_row and judul_s and satuan_sama_cetak(lama_row[2], judul_s):
+        tinjauan.append([kode, hal, status, di_2025, "ya", "", "", lama_row[2], "", "",
+                         f"satuan daftar isi \"{satuan_idx}\", judul analisa \"1 {m.group(1)}\": satuan judul (sama dengan 2025) dipakai"])
+        satuan = lama_row[2]
+    return satuan
+
+
+def bangun():
+    """The library from the 2026 annex: every index entry whose table reads,
+    each line as printed; the review rows of every entry left out and of
+    every "Tetap" line the 2025 transcriptions do not hold."""
+    lama = json.loads((DATA / "pustaka-ck.json").read_text(encoding="utf-8"))
+    lama_per_kode = {r[0]: r for r in lama["ahsp"]}
+    halaman = lampiran.baca_halaman()
+    indeks = lampiran.baca_daftar(halaman)
+    tabel = lampiran.baca_analisa(halaman, indeks)
+    csv_komp = {}
+    for k in baca_csv("ahsp_components.csv"):
+        csv_komp.setdefault(k["item_id"], []).append(k)
+    xlsx = {}
+    for b in baca_xlsx("sni-2025-ahsp-ck.xlsx"):
+        xlsx.setdefault(b.get("kode_ahsp", ""), []).append(b)
+    kode_2025 = {b["id"] for b in baca_csv("ahsp_items.csv")} | set(xlsx)
+
+    daftar = DaftarSd(lama["sd"])
+    tinjauan, cetak = [], {}
+    for kode in sorted(indeks, key=kunci_alami):
+        satuan_idx, status = indeks[kode]
+        e = tabel.get(kode)
+        di_2025 = "ya" if kode in kode_2025 else "tidak"
+        if e is None or "alasan" in e:
+            alasan = e["alasan"] if e else "tabel analisanya tidak ditemukan di halaman Lampiran VI"
+            tinjauan.append([kode, e["halaman"] if e else "", status, di_2025, "tidak", "", "", "", "", "", "ditinggalkan: " + alasan])
+            continue
+        baris = []
+        for jenis in ("tenaga_kerja", "bahan", "alat"):
+            for kode_l, nama, sat, koef, rujukan, _ in e["bagian"].get(jenis, []):
+                baris.append([jenis, kode_l, nama_xlsx(nama), sat, lampiran.angka_cetak(koef), koef])
+        cetak[kode] = (e, satuan_idx, status, baris, di_2025)
+
+    rows = {}
+
+    def kode_sd(jenis, kode_l, nama, sat, baris_lama, i, koef):
+        if jenis == "tenaga_kerja":
+            kode_l = kode_l if (kode_l, "OH") in TENAGA or kode_l in ("L.11", "L.12") else None
+            if not kode_l or kode_l == "L.03" and "ahli" in nama.lower():
+                kode_l = kode_tenaga_dari_nama(nama) or kode_l
+            if kode_l:
+                return TENAGA.get((kode_l, "OH"), kode_l)
+            # Labour of a class the library does not list ("Tenaga Terampil"): its own resource.
+            return daftar.per_kunci.get(kunci(nama, "OH")) or daftar.baru("L.", nama, "OH")
+        kk = kunci(nama, sat)
+        if kk in ALIAS:
+            return ALIAS[kk]
+        awalan = JENIS_KODE[jenis]
+        if kk in daftar.per_kunci and daftar.per_kunci[kk].startswith(awalan):
+            return daftar.per_kunci[kk]
+        if baris_lama and i < len(baris_lama[5]):
+            lama_k = baris_lama[5][i]
+            a = daftar.sd[lama_k[0]]
+            tanaman = TANAMAN_UTUH.match(nama) and nama.lower() != a[1].lower()
+            if a[0].startswith(awalan) and sama(float(lama_k[1]), koef) and not tanaman and not a[1][:1].islower() \
+                    and kunci("", a[2])[1] == kk[1] and nama_mirip(nama, a[1]):
+                daftar.per_kunci.setdefault(kk, a[0])
+                return a[0]
+        kode = daftar.baru(awalan, nama, satuan_cetak(sat))
+        daftar.per_kunci[kk] = kode
+        return kode
+
+    def komponen_row(kode, dalam=()):
+        e, _, _, baris, _ = cetak[kode]
+        baris_lama = lama_per_kode.get(kode)
+        if baris_lama and len(baris_lama[5]) != len(baris):
+            baris_lama = None
+        out, oj = [], False
+        for i, (jenis, kode_l, nama, sat, koef, _) in enumerate(baris):
+            sub = ANALISA_SEBAGAI_BAHAN.get(kunci_uraian(nama))
+            if sub and jenis == "bahan":
+                # A line that is another analysis's work: its lines, times the coefficient.
+                if sub not in cetak or sub in dalam:
+                    return None, False
+                isi, _ = komponen_row(sub, dalam + (kode,))
+                if isi is None:
+                    return None, False
+                for r in isi:
+                    out.append([r[0], bulat(r[1] * koef), (r[2] if len(r) > 2 else daftar.sd[r[0]][1]) + " (" + nama + ")"])
+                continue
+            if sat == "OJ":
+                koef, oj = koef / JAM_PER_HARI, True
+            kd = kode_sd(jenis, kode_l, nama, sat, baris_lama, i, koef)
+            row = [daftar.posisi[kd], bulat(koef)]
+            if nama.lower() != daftar.nama(kd).lower():
+                row.append(nama)
+            out.append(row)
+        return out, oj
+
+    for kode in sorted(cetak, key=kunci_alami):
+        e, satuan_idx, status, baris, di_2025 = cetak[kode]
+        hal = e["halaman"]
+        komp, oj = komponen_row(kode)
+        if komp is None:
+            tinjauan.append([kode, hal, status, di_2025, "tidak", "", "", "", "", "",
+                             "ditinggalkan: analisa gabungan merujuk analisa yang tidak dimuat"])
+            continue
+        satuan = satuan_analisa(e["judul"], satuan_idx, lama_per_kode.get(kode), kode, hal, status, di_2025, tinjauan)
+        catatan = KUTIPAN_2026 + str(hal) + "; status " + status
+        if e["rujukan"]:
+            catatan += "; merujuk " + e["rujukan"]
+        if oj:
+            catatan += "; " + CATATAN_OJ
+        tinjauan.append([kode, hal, status, di_2025, "ya", "", "", "", "", "", "dimuat"])
+        if status == "Tetap" and di_2025 == "ya":
+            beda = beda_2025(baris, koef_2025(kode, csv_komp, xlsx))
+            if beda:
+                catatan += "; koefisien berbeda dari transkripsi 2025, lihat tinjauan-pustaka-ck.csv"
+                lama_teks = " ".join(fmt(v) for v in koef_2025(kode, csv_komp, {}))
+                for i, b in enumerate(baris, 1):
+                    if b in beda:
+                        tinjauan.append([kode, hal, status, di_2025, "ya", i, b[2], b[3], b[5], lama_teks,
+                                         "Tetap tetapi koefisien tercetak tidak ada di transkripsi 2025; nilai tercetak 2026 dipakai"])
+        rows[kode] = [kode, e["judul"], satuan, int(kode.split(".")[0]) - 1, catatan, komp, 0, 0]
+
+    # Older rows the annex has no such work for stay, in the last division;
+    # a code the annex now uses for other work moves under "11.".
+    for kode_lama in LAMA_DIPERTAHANKAN:
+        kode = kode_lama if kode_lama.startswith("11.") else "11." + kode_lama
+        r = list(lama_per_kode[kode])
+        r[3] = len(DIVISI) - 1
+        rows[kode] = r
+
+    tandai_kembar(rows)
+    tandai_mandor(rows, daftar)
+    daftar.buang_tak_dipakai(rows)
+    return daftar, rows, tinjauan
 
 
 # Older building-works rows whose work the annex does not contain: mechanical
@@ -1212,15 +1403,16 @@ def teks_acuan(daftar):
 def teks_dokumen(daftar, rows, tinjauan):
     """The generated files by name, as the bytes they are committed with."""
     urut = sorted(rows, key=kunci_alami)
-    pustaka = ('{"sektor":"ck","nama":"Cipta Karya","versi":' + json.dumps(VERSI) + ",\n"
+    pustaka = ('{"sektor":"ck","nama":"Cipta Karya","versi":' + json.dumps(VERSI_2026) + ",\n"
                + '"divisi":' + baris_json(DIVISI) + ",\n"
                + '"sd":[\n' + ",\n".join(baris_json(r) for r in daftar.sd) + "\n],\n"
                + '"ahsp":[\n' + ",\n".join(baris_json(rows[k]) for k in urut) + "\n]}\n")
     json.loads(pustaka)
     csv_teks = io.StringIO()
     w = csv.writer(csv_teks, lineterminator="\n")
-    w.writerow(["kode", "halaman", "urutan", "komponen", "satuan", "koef_csv", "koef_xlsx", "keputusan"])
-    for t in sorted(tinjauan, key=lambda t: (kunci_alami(t[0]), str(t[2]).zfill(3))):
+    w.writerow(["kode", "halaman", "status", "di_2025", "dimuat", "urutan", "komponen", "satuan", "koef_2026",
+                "koef_2025", "keputusan"])
+    for t in sorted(tinjauan, key=lambda t: (kunci_alami(t[0]), str(t[5]).zfill(3))):
         w.writerow(t)
     sda, _ = baris_ck_sda((DATA / "pustaka-sda.json").read_text(encoding="utf-8"), daftar, rows)
     return {"pustaka-ck.json": pustaka, "tinjauan-pustaka-ck.csv": csv_teks.getvalue(), "pustaka-sda.json": sda,
@@ -1271,18 +1463,13 @@ def departure_tak_tercatat(rows, teks_tinjauan):
 
 def main():
     args = sys.argv[1:]
-    if not SUMBER.is_dir():
+    if not SUMBER.is_dir() or not lampiran.SUMBER.is_dir():
         print(f"dilewati: transkripsi Lampiran VI tidak ada di {SUMBER}; pustaka tidak diperiksa")
         return DILEWATI if "--periksa" in args else 1
     daftar, rows, tinjauan = bangun()
     dokumen = teks_dokumen(daftar, rows, tinjauan)
     status = periksa_atau_tulis(dokumen, args, DATA, "bangun_pustaka_ck.py")
-    if "--periksa" in args:
-        masalah = departure_tak_tercatat(rows, (DATA / "tinjauan-pustaka-ck.csv").read_text(encoding="utf-8"))
-        for m in masalah:
-            print("tinjauan-pustaka-ck.csv: " + m)
-        return status or (1 if masalah else 0)
-    if status:
+    if status or "--periksa" in args:
         return status
     print(f"{len(rows)} analisa, {len(daftar.sd)} sumber daya, {len(tinjauan)} baris tinjauan")
     return 0
