@@ -297,6 +297,10 @@ def baca_tabel(baris):
     return hasil
 
 
+def induk(kode):
+    return kode.rsplit(".", 1)[0]
+
+
 def baca_analisa(halaman, daftar):
     """Every printed table whose code the index lists: code -> dict with
     "judul", "halaman" (printed page of its heading), "bagian" (the lines by
@@ -310,13 +314,16 @@ def baca_analisa(halaman, daftar):
             b = rapikan(b)
             if b and not NOMOR_HALAMAN.match(b):
                 baris.append((h["page"] + SELISIH_HALAMAN, b))
+    # A heading the index does not list is a table only beside listed ones:
+    # its parent has listed analyses at its depth.
+    induk_daftar = {induk(k) for k in daftar}
     hasil = {}
     i = 0
     while i < len(baris):
         hal, b = baris[i]
         m = JUDUL.match(b)
         kode = kunci_kode(m.group("kode")) if m else None
-        if not m or kode not in daftar or kode in hasil:
+        if not m or kode in hasil or kode not in daftar and induk(kode) not in induk_daftar:
             i += 1
             continue
         # The heading runs to the table head; no table head within a few lines: a section heading.
@@ -329,7 +336,7 @@ def baca_analisa(halaman, daftar):
         judul = rapikan(" ".join([m.group("judul")] + [t for _, t in baris[i + 1:j]]))
         k = j
         while k < len(baris) and not AKHIR_TABEL.match(baris[k][1]) and not (
-                JUDUL.match(baris[k][1]) and kunci_kode(JUDUL.match(baris[k][1]).group("kode")) in daftar and k > j + 2
+                JUDUL.match(baris[k][1]) and k > j + 2
                 and KEPALA_TABEL.match(baris[min(k + 1, len(baris) - 1)][1])):
             k += 1
         ref = RUJUKAN_PERMEN.search(judul)

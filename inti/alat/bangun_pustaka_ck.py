@@ -1020,6 +1020,9 @@ def satuan_cetak(s):
     return SATUAN_CETAK.get(s, s)
 
 
+TANPA_STATUS = "tidak tercantum di daftar isi"
+
+
 def koef_2025(kode, csv_komp, xlsx):
     """Every coefficient the 2025 transcriptions give the code (the CSV's and
     the xlsx's, a lost decimal point in the xlsx put back where the CSV has the
@@ -1080,8 +1083,10 @@ def bangun():
 
     daftar = DaftarSd(lama["sd"])
     tinjauan, cetak = [], {}
-    for kode in sorted(indeks, key=kunci_alami):
-        satuan_idx, status = indeks[kode]
+    # A table the index does not list (it numbers 2.2.1.3.x one further than
+    # the headings do) is served too, its status unknown.
+    for kode in sorted(set(indeks) | set(tabel), key=kunci_alami):
+        satuan_idx, status = indeks.get(kode, ("", TANPA_STATUS))
         e = tabel.get(kode)
         di_2025 = "ya" if kode in kode_2025 else "tidak"
         if e is None or "alasan" in e:
