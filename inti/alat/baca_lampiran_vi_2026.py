@@ -181,7 +181,8 @@ SATUAN_POLA = "|".join(re.escape(s) for s in sorted(SATUAN_BARIS, key=len, rever
 # A row whose unit and coefficient the extraction put on lines of their own
 # ("kg" / "Perkuatan (Lem)   0,003"; "3,380" / "Listrik/Elektronik L.02 OH").
 BARIS_SATUAN = re.compile(r"^(?P<isi>.*?)(?:^|\s)(?:(?P<kode>L\.\d+[a-z]?)\s+)?(?P<satuan>" + SATUAN_POLA + r")$")
-BARIS_ANGKA = re.compile(r"^(?P<isi>.*?)(?:^|\s)" + ANGKA_CETAK + r"$")
+# Only a decimal coefficient stands alone so: "PABX Kap: 1 Line 10" is a name.
+BARIS_ANGKA = re.compile(r"^(?P<isi>.*?)(?:^|\s)(?P<koef>\d+,\d+)$")
 
 
 def satukan_terpisah(baris):

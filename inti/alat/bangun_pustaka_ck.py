@@ -1029,7 +1029,7 @@ def koef_2025(kode, csv_komp, xlsx):
     value)."""
     nilai = [float(k["koefisien"]) for k in csv_komp.get(kode, [])]
     # Lines the CSV ran into a neighbour's name keep their printed coefficient in the name.
-    nilai += [angka(t) for k in csv_komp.get(kode, []) for t in re.findall(r"(?<![\w.])\d+,\d+(?![\w.])", k["nama_komponen"])]
+    nilai += [angka(t) for k in csv_komp.get(kode, []) for t in re.findall(r"(?<![\w.,])\d+[.,]\d+(?![\w.,])", k["nama_komponen"])]
     for b in xlsx.get(kode, []):
         if b.get("koefisien") is not None:
             v = float(b["koefisien"])
@@ -1049,15 +1049,16 @@ def satuan_sama_cetak(a, b):
 
 
 def satuan_analisa(judul, satuan_idx, lama_row, kode, hal, status, di_2025, tinjauan):
-    """The unit the index prints; where the heading's "1 <unit>" says another
-    and our 2025 row had that one, the 2025 unit stays (the index prints "m3"
-    for door frames of "1 m’"), the review file naming both."""
+    """The unit the index prints; where an unchanged analysis's heading says
+    "1 <unit>" of another and our 2025 row had that one, the 2025 unit stays
+    (the index prints "m3" for door frames of "1 m’"), the review file naming
+    both. A changed analysis takes the index's unit."""
     m = SATUAN_URAIAN.search(judul)
     judul_s = satuan_cetak(m.group(1).replace("’", "'")) if m else ""
     satuan = satuan_cetak(satuan_idx) if satuan_idx else judul_s
     if lama_row and (not satuan or satuan_sama_cetak(lama_row[2], satuan)):
         satuan = lama_row[2] or satuan
-    elif lama_row and judul_s and satuan_sama_cetak(lama_row[2], judul_s):
+    elif lama_row and judul_s and satuan_sama_cetak(lama_row[2], judul_s) and status == "Tetap":
         tinjauan.append([kode, hal, status, di_2025, "ya", "", "", lama_row[2], "", "",
                          f"satuan daftar isi \"{satuan_idx}\", judul analisa \"1 {m.group(1)}\": satuan judul (sama dengan 2025) dipakai"])
         satuan = lama_row[2]
