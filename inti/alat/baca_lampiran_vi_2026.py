@@ -341,7 +341,7 @@ def baca_analisa(halaman, daftar):
                 and KEPALA_TABEL.match(baris[min(k + 1, len(baris) - 1)][1])):
             k += 1
         ref = RUJUKAN_PERMEN.search(judul)
-        entri = {"judul": rapikan(judul[:ref.start()]) if ref else judul, "halaman": hal,
+        entri = {"judul": rapikan(FOOTNOTE.sub(" ", judul[:ref.start()] if ref else judul)), "halaman": hal,
                  "rujukan": rapikan(ref.group("ref")) if ref else ""}
         tabel = baca_tabel([t for _, t in baris[j:k]])
         if isinstance(tabel, str):

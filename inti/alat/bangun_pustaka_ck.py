@@ -1425,45 +1425,33 @@ def teks_dokumen(daftar, rows, tinjauan):
             "acuan-ck.json": teks_acuan(daftar)}
 
 
-def departure_tak_tercatat(rows, teks_tinjauan):
-    """Reads the review file against a comparison of its own: every library
-    row set beside the xlsx's lines under its code. A coefficient that is
-    neither equal nor the xlsx's lost decimal point needs a review row with
-    both values at that position; where the line counts differ, every line
-    needs one (both values where both have the line). Composite analyses,
-    whose lines are the referenced analyses' lines, are not compared."""
+def tetap_tak_tercatat(rows, teks_tinjauan):
+    """Reads the library against the 2025 transcriptions on its own: every
+    line of an analysis marked "Tetap" holds a coefficient one of them gives
+    the code (labour once more times 7 where it was printed per hour, a
+    thousands dot read as a decimal point), or the review file names that
+    line. Lines of another analysis set in (the plaster of a pipe joint) are
+    products, not printed figures, and are not compared."""
+    csv_komp = {}
+    for k in baca_csv("ahsp_components.csv"):
+        csv_komp.setdefault(k["item_id"], []).append(k)
     xlsx = {}
     for b in baca_xlsx("sni-2025-ahsp-ck.xlsx"):
         xlsx.setdefault(b.get("kode_ahsp", ""), []).append(b)
-    catat = {}
-    for t in csv.DictReader(io.StringIO(teks_tinjauan)):
-        catat.setdefault((t["kode"], t["urutan"]), []).append(t)
-
-    def tercatat(kode, i, nilai, nilai_x):
-        for t in catat.get((kode, str(i)), []):
-            a = float(t["koef_csv"]) if t["koef_csv"] else None
-            b = float(t["koef_xlsx"]) if t["koef_xlsx"] else None
-            if (nilai is None or a is not None and sama(a, nilai)) and (nilai_x is None or b is not None and sama(b, nilai_x)):
-                return True
-        return False
-
+    tercatat = {(t["kode"], t["urutan"]) for t in csv.DictReader(io.StringIO(teks_tinjauan)) if t["urutan"]}
     masalah = []
     for kode, r in rows.items():
-        x = [b for b in urut_xlsx(xlsx.get(kode, [])) if b.get("koefisien") is not None]
-        if not x or "analisa gabungan" in r[4] or PENANDA_LAMA in r[4] or "kode ini hanya ada di transkripsi xlsx" in r[4]:
+        if "; status Tetap" not in r[4] or kode not in csv_komp and kode not in xlsx:
             continue
-        komp = r[5]
-        if len(x) == len(komp):
-            for i, (k, b) in enumerate(zip(komp, x), 1):
-                nilai, nilai_x = float(k[1]), float(b["koefisien"])
-                if not koef_setuju(nilai, nilai_x) and not tercatat(kode, i, nilai, nilai_x):
-                    masalah.append(f"{kode} baris {i}: {fmt(nilai)} / xlsx {fmt(nilai_x)} tidak tercatat")
-        elif "jumlah komponen berbeda" in r[4]:
-            for i in range(1, max(len(x), len(komp)) + 1):
-                nilai = float(komp[i - 1][1]) if i <= len(komp) else None
-                nilai_x = float(x[i - 1]["koefisien"]) if i <= len(x) else None
-                if not tercatat(kode, i, nilai, nilai_x):
-                    masalah.append(f"{kode} baris {i}: jumlah baris berbeda, kedua nilai tidak tercatat")
+        lama = koef_2025(kode, csv_komp, xlsx)
+        kali = JAM_PER_HARI if CATATAN_OJ in r[4] else 1
+        for i, k in enumerate(r[5], 1):
+            if len(k) > 2 and k[2].endswith(")") and any(n in k[2].lower() for n in ANALISA_SEBAGAI_BAHAN):
+                continue
+            if (kode, str(i)) in tercatat:
+                continue
+            if not any(sama(k[1], v) or math.isclose(k[1] * kali, v, rel_tol=1e-9, abs_tol=1e-9) or sama(k[1], v * 1000) for v in lama):
+                masalah.append(f"{kode} baris {i}: {fmt(k[1])} tidak ada di transkripsi 2025 dan tidak tercatat")
     return masalah
 
 
@@ -1475,7 +1463,12 @@ def main():
     daftar, rows, tinjauan = bangun()
     dokumen = teks_dokumen(daftar, rows, tinjauan)
     status = periksa_atau_tulis(dokumen, args, DATA, "bangun_pustaka_ck.py")
-    if status or "--periksa" in args:
+    if "--periksa" in args:
+        masalah = tetap_tak_tercatat(rows, (DATA / "tinjauan-pustaka-ck.csv").read_text(encoding="utf-8"))
+        for m in masalah:
+            print("tinjauan-pustaka-ck.csv: " + m)
+        return status or (1 if masalah else 0)
+    if status:
         return status
     print(f"{len(rows)} analisa, {len(daftar.sd)} sumber daya, {len(tinjauan)} baris tinjauan")
     return 0

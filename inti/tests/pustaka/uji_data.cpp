@@ -858,7 +858,8 @@ const AnalisaTercetak LAMPIRAN_VI[] = {
     {"2.2.2.1.6", "m3",
      {{"Pekerja", "OH", 1.5}, {"Tukang batu/tembok", "OH", 0.5}, {"Mandor", "OH", 0.15}, {"Batu belah", "m3", 1.2},
       {"Semen Portland", "kg", 163}, {"Pasir Pasang", "m3", 0.52}}},
-    {"2.2.1.3.4", "m2",
+    // The tables number the formwork one lower than the index: the column's is 2.2.1.3.3.
+    {"2.2.1.3.3", "m2",
      {{"Pekerja", "OH", 0.66}, {"Tukang Kayu", "OH", 0.33}, {"Kepala Tukang", "OH", 0.033}, {"Mandor", "OH", 0.011},
       {"Paku 5 – 12 cm", "kg", 0.4}, {"Minyak bekisting", "liter", 0.2}, {"Balok kayu kelas II", "m3", 0.00465},
       {"Plywood tebal 12 mm", "lembar", 0.12705}, {"Dolken kayu 8-10 cm panjang 4 m", "batang", 0.65}}},
@@ -908,6 +909,26 @@ const AnalisaTercetak LAMPIRAN_VI[] = {
       {"Crane truck 3 Ton, Winch 5 Ton", "jam", 0.0976}}},
     {"9.1.1.2", "m",
      {{"Pekerja", "OH", 0.094}, {"Tukang pipa", "OH", 0.047}, {"Mandor", "OH", 0.009}, {"Pipa PVC, DN. 3\" (80 mm)", "m", 1}}},
+    {"2.2.1.3.2", "m2",
+     {{"Pekerja", "OH", 0.52}, {"Tukang Kayu", "OH", 0.26}, {"Kepala Tukang", "OH", 0.026}, {"Mandor", "OH", 0.009},
+      {"Papan Kayu kelas III", "m3", 0.018}, {"Paku 5 – 10 cm", "kg", 0.3}, {"Minyak bekisting", "liter", 0.1}}},
+    // Labour printed per hour enters per day of seven hours.
+    {"1.1.2.5", "m2",
+     {{"Pekerja", "OJ", 2.0296}, {"Mandor", "OJ", 0.1309}, {"Agg Pokok", "m3", 1.0594}, {"Agg Pengunci", "m3", 0.3311},
+      {"Agg Penutup", "kg", 0.1854}, {"Aspal", "kg", 80}, {"Wheel Loader", "jam", 0.0071}, {"Dump Truck 1", "jam", 0.3189},
+      {"Dump Truck 2", "jam", 0.3202}, {"Dump Truck 3", "jam", 0.3237}, {"Three Wheel Roller", "jam", 0.0655},
+      {"Asphalt Distributor", "jam", 0.0157}}},
+    // Changed in 2026: the exit light, the HDPE weld now per piece of 65 mm.
+    {"5.3.1.12", "unit",
+     {{"Pekerja", "OH", 0.076}, {"Tukang Listrik / Elektronik", "OH", 0.127}, {"Kepala Tukang", "OH", 0.013},
+      {"Mandor", "OH", 0.004}, {"Lampu Eksit LED 3 Watt c/w Battery dan aksesoris", "Unit", 1.1}}},
+    {"9.3.3.1", "buah",
+     {{"Pekerja", "OH", 0.008}, {"Tukang pipa", "OH", 0.016}, {"Mandor", "OH", 0.008}, {"Butt Fushion dan Genset", "Hari", 0.067}}},
+    // New in 2026.
+    {"9.3.4.1", "m'", {{"Pekerja", "OH", 0.661}, {"Tukang", "OH", 0.165}, {"Mandor", "OH", 0.0661}}},
+    {"6.5.1.8", "unit",
+     {{"Pekerja", "OH", 0.471}, {"Tukang Pipa", "OH", 0.787}, {"Kepala Tukang", "OH", 0.079}, {"Mandor", "OH", 0.024},
+      {"Gate valve 10 K ; DN 3“ (80 mm) + Material Bantu", "Unit", 1.3}}},
     {"10.1.4", "buah",
      {{"Pekerja", "OH", 0.071}, {"Tukang Besi/Besi Beton", "OH", 0.024}, {"Mandor", "OH", 0.005},
       {"Minyak Bekisting", "liter", 0.072}}},
@@ -939,8 +960,11 @@ void periksa_tercetak(const Pustaka& p, const AnalisaTercetak& a) {
     const SumberDaya& sd = p.sd[k.sd];
     const KomponenTercetak& t = a.komponen[i];
     EXPECT_EQ(nama_rapi(k.nama_alt.value_or(sd.nama)), nama_rapi(t.nama)) << a.kode << " komponen " << i + 1;
-    EXPECT_EQ(kunci_satuan_tercetak(sd.satuan), kunci_satuan_tercetak(t.satuan)) << a.kode << " komponen " << i + 1;
-    EXPECT_DOUBLE_EQ(k.koef, t.koef) << a.kode << " komponen " << i + 1;
+    // Labour printed per hour (OJ) is listed per day of seven hours.
+    const bool per_jam = std::string_view(t.satuan) == "OJ";
+    EXPECT_EQ(kunci_satuan_tercetak(sd.satuan), kunci_satuan_tercetak(per_jam ? "OH" : t.satuan))
+        << a.kode << " komponen " << i + 1;
+    EXPECT_NEAR(k.koef, per_jam ? t.koef / 7 : t.koef, 1e-9) << a.kode << " komponen " << i + 1;
   }
 }
 
@@ -968,7 +992,7 @@ const AnalisaTercetak LAMPIRAN_VI_DARI_XLSX[] = {
      {{"Pekerja", "OH", 1.333}, {"Tukang Listrik/Elektronik", "OH", 2.227}, {"Kepala tukang", "OH", 0.223}, {"Mandor", "OH", 0.074}, {"Propeller Fan, 1200 CFM dan aksesoris", "Unit", 1.1}}},
     {"5.3.1.41", "titik",
      {{"Pekerja", "OH", 0.769}, {"Tenaga Terampil Operator", "OH", 0.231}, {"Tenaga ahli muda", "OH", 0.115}}},
-    {"2.2.1.1.1", "kg",
+    {"2.2.1.1.1a", "kg",
      {{"Pekerja", "OH", 0.007}, {"Tukang besi/besi beton", "OH", 0.007}, {"Kepala tukang", "OH", 0.0007}, {"Mandor", "OH", 0.0007}, {"Baja Tulangan Sirip (BjTS) diameter < 12 mm", "kg", 1.02}, {"Kawat tali beton", "kg", 0.015}}},
     {"3.13", "buah",
      {{"Pekerja", "OH", 1}, {"Tukang", "OH", 0.5}, {"Kepala tukang", "OH", 0.05}, {"Mandor", "OH", 0.0167}, {"Tangga Servis tinggi 4 m", "buah", 1}, {"Dynabolt m12", "buah", 16}}},
@@ -1083,7 +1107,8 @@ TEST(DataPustakaCk, BarisPatokan111) {
 TEST(DataPustakaCk, CatatanMenyebutHalamanLampiranVi) {
   PERLU_DOKUMEN(teks, berkas_data::PUSTAKA_CK);
   const json d = urai(teks);
-  const std::regex halaman(R"(^SE Dirjen Bina Konstruksi 182/SE/Dk/2025 Lampiran VI, hlm\. \d{4})");
+  const std::regex halaman(
+      R"(^SE Dirjen Bina Konstruksi 47/SE/Dk/2026 Lampiran VI, hlm\. \d{4}; status (Tetap|Ada Perubahan|Baru|tidak tercantum di daftar isi)(;|$))");
   std::size_t lama = 0;
   for (const json& r : d["ahsp"]) {
     const std::string catatan = r[4];
