@@ -1367,6 +1367,22 @@ ALASAN_TANAMAN = ("harga tanaman belum bersumber: Lampiran VI tidak mencetak har
                   "adalah harga kantongnya saja, bukan harga tanaman; isi harga di lokasi proyek")
 ALASAN_UMUM = "harga belum bersumber: tidak ada pada daftar harga acuan; isi harga di lokasi proyek"
 AWAL_TIDAK_DIISI = '"tidak_diisi":[\n'
+# Reference rows that price one size or capacity only: a resource of the
+# same family in another size stays unpriced, saying which row it is not.
+KELUARGA_ACUAN = [
+    (re.compile(r"stop ?kran|gate valve"), 'Stop kran 1/2"'),
+    (re.compile(r"^ac split"), "AC split 1 PK"),
+    (re.compile(r"conduit|pipa listrik"), "Pipa conduit PVC 20 mm"),
+    (re.compile(r"exhaust|kipas hisap"), 'Kipas hisap (exhaust fan) dinding 10"'),
+    (re.compile(r"biofil|septi[ck]"), "Tangki septik biofilter fiberglass 1,0 m3"),
+]
+ALASAN_UKURAN = ("harga acuan \"{}\" hanya untuk barang yang disebutnya, bukan ukuran, kapasitas atau isi ini; "
+                 "harga belum bersumber, isi harga di lokasi proyek")
+
+
+def alasan_keluarga(nama):
+    n = re.sub(r"\s+", " ", nama.lower()).strip()
+    return next((ALASAN_UKURAN.format(baris) for pola, baris in KELUARGA_ACUAN if pola.search(n)), None)
 
 
 def kunci_satuan_acuan(satuan):
@@ -1396,7 +1412,7 @@ def teks_acuan(daftar):
     for kode, nama, satuan, *_ in daftar.sd:
         if berharga_acuan(acuan, nama, satuan):
             continue
-        alasan = ALASAN_TANAMAN if TANAMAN_UTUH.match(nama) else alasan_lama.get(kode, ALASAN_UMUM)
+        alasan = ALASAN_TANAMAN if TANAMAN_UTUH.match(nama) else alasan_keluarga(nama) or alasan_lama.get(kode, ALASAN_UMUM)
         tidak.append({"kode": kode, "nama": nama, "satuan": satuan, "alasan": alasan})
     tidak.sort(key=lambda e: (urut_lama.get(e["kode"], len(urut_lama)), kunci_alami(e["kode"])))
     awal = teks.index(AWAL_TIDAK_DIISI) + len(AWAL_TIDAK_DIISI)

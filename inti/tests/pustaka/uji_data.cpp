@@ -557,6 +557,60 @@ TEST(DataAcuan, AcuanCkTidakMenarikUkuranLain) {
   }
 }
 
+std::string nama_rapi(std::string_view nama);
+
+// A reference row prices what it names: the ½" stop tap is no gate valve of
+// 4", the 1 PK split unit no 24.200 Btu/h duct unit, bare conduit no cable
+// drawn in conduit, an exhaust fan no grille, the 1 m³ tank no 50 m³
+// biofilter. Those stay unpriced, listed with their reason.
+TEST(DataAcuan, AcuanCkHanyaUntukBarangYangDisebut) {
+  PERLU_DOKUMEN(teks, berkas_data::ACUAN_CK);
+  const AcuanHarga a = urai_acuan_ck(teks);
+  const json d = urai(teks);
+  const struct {
+    const char* nama;
+    const char* satuan;
+    const char* baris;  // the row that prices it, or none
+  } kasus[] = {
+      {"Gate valve 10 K ; DN 4“ (100 mm) + Material Bantu", "buah", nullptr},
+      {"Gate valve DN 1/2” (15 mm)", "buah", nullptr},
+      {"AC Split Duct Kap. 24.200 Btu/h dan aksesoris", "buah", nullptr},
+      {"AC split 1 PK", "buah", "AC split 1 PK"},
+      {"Kabel NYA 3 x 2,5 mm2 + PVC Conduit HI 20 mm dan aksesoris", "m", nullptr},
+      {"Kabel UTP CAT 6 + PVC Conduit HI 20 mm dan aksesoris", "m", nullptr},
+      {"Pipa HDPE Conduit 20 mm dan aksesoris", "m", nullptr},
+      {"Conduit HI 20 mm", "m", "Pipa conduit PVC 20 mm"},
+      {"PVC Conduit HI 20 mm dan aksesoris", "m", "Pipa conduit PVC 20 mm"},
+      {"Exhaust Grille, 600 x 300 mm dan aksesoris", "buah", nullptr},
+      {"Exhaust Louvre, 450 x 250 mm dan aksesoris", "buah", nullptr},
+      {"BioFilter Anaerobic Aerobic Clarifier Packed Kap. 50 m3 + Material Bantu / Aksesoris", "buah", nullptr},
+      {"Tangki septik biofilter fiberglass 1,0 m3", "buah", "Tangki septik biofilter fiberglass 1,0 m3"},
+  };
+  for (const auto& k : kasus) {
+    const std::string kunci = nama_rapi(k.nama);
+    const auto baris = std::find_if(a.acuan.begin(), a.acuan.end(), [&](const BarisAcuan& b) {
+      return b.kunci == kunci_satuan(k.satuan) && b.pola && b.pola->cocok(kunci).value_or(false);
+    });
+    if (k.baris) {
+      ASSERT_NE(baris, a.acuan.end()) << k.nama;
+      EXPECT_EQ(baris->nama, k.baris) << k.nama;
+    } else {
+      EXPECT_EQ(baris, a.acuan.end()) << k.nama << " → " << baris->nama;
+    }
+  }
+  // Every such resource of the library is listed unpriced with the reason naming the row it is not.
+  const Pustaka* p = pustaka_sektor("ck");
+  if (!p) GTEST_SKIP() << "pustaka CK belum ada di dalam bangunan";
+  std::map<std::string, std::string> alasan;
+  for (const json& e : d["tidak_diisi"]) alasan[e["kode"]] = e["alasan"];
+  for (const auto& sd : p->sd)
+    for (const auto& k : kasus)
+      if (!k.baris && sd.nama == k.nama) {
+        ASSERT_TRUE(alasan.contains(sd.kode)) << sd.kode << " " << sd.nama;
+        EXPECT_NE(alasan[sd.kode].find("hanya untuk barang yang disebutnya"), std::string::npos) << sd.kode;
+      }
+}
+
 TEST(DataAcuan, AcuanBmKodeAdaDiPustaka) {
   PERLU_DOKUMEN(teks, berkas_data::ACUAN_BM);
   PERLU_DOKUMEN(pustaka, berkas_data::PUSTAKA_BM);
