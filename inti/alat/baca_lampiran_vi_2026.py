@@ -34,12 +34,13 @@ SATUAN_BARIS = ["OH", "OJ", "m3", "m2", "m²", "m³", "m'", "m’", "m", "kg", "
 ANGKA_CETAK = r"(?P<koef>\d+(?:\.\d{3})*(?:,\d+)?|\d+\.\d+)"
 BARIS_TABEL = re.compile(r"^(?P<isi>.*?)(?:^|\s)(?:(?P<kode>L\.\d+[a-z]?)\s+)?(?P<satuan>"
                          + "|".join(re.escape(s) for s in sorted(SATUAN_BARIS, key=len, reverse=True))
-                         + r")\s+" + ANGKA_CETAK + r"(?:\s+(?P<rujukan>[A-Z]\.\d[\w.()]*))?$")
+                         + r")\s+" + ANGKA_CETAK + r"(?:\s+(?P<rujukan>[A-Z]\.\d[\w.()]*|\d+(?:\.\d+)+[a-z]?))?$")
 BAGIAN = re.compile(r"^(?P<huruf>[A-E])\.?\s+(?P<nama>TENAGA KERJA|Tenaga Kerja|BAHAN|Bahan|PERALATAN|Peralatan|"
                     r"Unit Pekerjaan.*|UNIT PEKERJAAN.*|Analisa Pekerjaan.*|Lain-Lain|LAIN-LAIN|Lain-lain)\s*(?:\*+\))?$")
-JENIS_BAGIAN = {"tenaga": "tenaga_kerja", "bahan": "bahan", "peralatan": "alat"}
+JENIS_BAGIAN = {"tenaga": "tenaga_kerja", "bahan": "bahan", "peralatan": "alat", "analisa": "analisa"}
 AKHIR_BAGIAN = re.compile(r"^(?:JUMLAH|Jumlah)\s+(?:HARGA|Harga)", re.I)
-AKHIR_TABEL = re.compile(r"^[D-F]\s+(?:Jumlah Harga Tenaga|JUMLAH HARGA TENAGA|Biaya Umum|Harga Satuan Pekerjaan)", re.I)
+AKHIR_TABEL = re.compile(r"^(?:[D-F]\s+(?:Jumlah Harga Tenaga|Biaya Umum|Harga Satuan Pekerjaan)"
+                         r"|C\s+Jumlah Harga Analisa Pekerjaan)", re.I)
 KEPALA_TABEL = re.compile(r"^(?:Harga\s+(?:Satuan\s+)?Jumlah|Harga Satuan|No\s+Uraian|\(Rp\)|Harga$|Jumlah$|Satuan\s+Harga)")
 KATA_KEPALA = {"no", "no.", "uraian", "kode", "satuan", "koefisien", "harga", "jumlah", "(rp)", "rp", "(rp.)"}
 
@@ -270,7 +271,7 @@ def baca_tabel(baris):
             if sekarang:
                 bagian[sekarang] = isi
             nama = m.group("nama").lower()
-            if nama.startswith("unit pekerjaan") or nama.startswith("analisa pekerjaan"):
+            if nama.startswith("unit pekerjaan"):
                 return "analisa gabungan: baris tabelnya analisa lain (Unit Pekerjaan), bukan tenaga, bahan dan alat"
             if nama.startswith("lain"):
                 return "analisa gabungan dengan bagian Lain-Lain (sewa lahan)"
@@ -292,6 +293,8 @@ def baca_tabel(baris):
         r = baca_bagian(bs)
         if isinstance(r, str):
             return r
+        if jenis == "analisa" and not all(re.fullmatch(r"\d+(?:\.\d+)+[a-z]?", b[4]) for b in r):
+            return "analisa gabungan: baris Analisa Pekerjaan tanpa kode analisa bangunan gedung"
         hasil[jenis] = r
     if not any(hasil.values()):
         return "tabel tanpa baris tenaga, bahan atau alat"

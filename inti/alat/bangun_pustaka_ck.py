@@ -1095,9 +1095,10 @@ def bangun():
             tinjauan.append([kode, e["halaman"] if e else "", status, di_2025, "tidak", "", "", "", "", "", "ditinggalkan: " + alasan])
             continue
         baris = []
-        for jenis in ("tenaga_kerja", "bahan", "alat"):
+        for jenis in ("analisa", "tenaga_kerja", "bahan", "alat"):
             for kode_l, nama, sat, koef, rujukan, _ in e["bagian"].get(jenis, []):
-                baris.append([jenis, kode_l, nama_xlsx(nama), sat, lampiran.angka_cetak(koef), koef])
+                baris.append([jenis, rujukan if jenis == "analisa" else kode_l, nama_xlsx(nama), sat,
+                              lampiran.angka_cetak(koef), koef])
         cetak[kode] = (e, satuan_idx, status, baris, di_2025)
 
     rows = {}
@@ -1136,8 +1137,9 @@ def bangun():
             baris_lama = None
         out, oj = [], False
         for i, (jenis, kode_l, nama, sat, koef, _) in enumerate(baris):
-            sub = ANALISA_SEBAGAI_BAHAN.get(kunci_uraian(nama))
-            if sub and jenis == "bahan":
+            # A composite's own lines name the analysis they take ("Galian tanah biasa m3 0,30 1.2.1.1.1").
+            sub = kode_l if jenis == "analisa" else ANALISA_SEBAGAI_BAHAN.get(kunci_uraian(nama))
+            if sub and jenis in ("analisa", "bahan"):
                 # A line that is another analysis's work: its lines, times the coefficient.
                 if sub not in cetak or sub in dalam:
                     return None, False
@@ -1168,6 +1170,8 @@ def bangun():
         catatan = KUTIPAN_2026 + str(hal) + "; status " + status
         if e["rujukan"]:
             catatan += "; merujuk " + e["rujukan"]
+        if "analisa" in e["bagian"]:
+            catatan += "; analisa gabungan, komponen analisa rujukannya dirinci dengan koefisien tercetak"
         if oj:
             catatan += "; " + CATATAN_OJ
         tinjauan.append([kode, hal, status, di_2025, "ya", "", "", "", "", "", "dimuat"])
@@ -1462,7 +1466,8 @@ def tetap_tak_tercatat(rows, teks_tinjauan):
         lama = koef_2025(kode, csv_komp, xlsx)
         kali = JAM_PER_HARI if CATATAN_OJ in r[4] else 1
         for i, k in enumerate(r[5], 1):
-            if len(k) > 2 and k[2].endswith(")") and any(n in k[2].lower() for n in ANALISA_SEBAGAI_BAHAN):
+            if len(k) > 2 and k[2].endswith(")") and ("analisa gabungan" in r[4]
+                                                     or any(n in k[2].lower() for n in ANALISA_SEBAGAI_BAHAN)):
                 continue
             if (kode, str(i)) in tercatat:
                 continue
