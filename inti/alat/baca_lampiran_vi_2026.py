@@ -30,7 +30,7 @@ SATUAN_BARIS = ["OH", "OJ", "m3", "m2", "m²", "m³", "m'", "m’", "m", "kg", "
                 "hari", "Hari", "jam", "Jam", "liter", "ltr", "lembar", "Lembar", "lbr", "Lot", "lot", "batang",
                 "btg", "pohon", "Gulung", "gulung", "set", "Set", "ls", "Ls", "LS", "titik", "Titik", "zak", "ton",
                 "tube", "ikat", "roll", "rol", "kaleng", "pail", "Bulan", "bulan", "Tahun", "rumpun", "m1", "pcs",
-                "Pcs", "dus", "botol", "psg", "pasang", "Pasang", "sak", "Sak", "kotak", "tabung", "Tabung"]
+                "Pcs", "dus", "botol", "psg", "pasang", "Pasang", "sak", "Sak", "kotak", "tabung", "Tabung", "daun"]
 ANGKA_CETAK = r"(?P<koef>\d+(?:\.\d{3})*(?:,\d+)?|\d+\.\d+)"
 BARIS_TABEL = re.compile(r"^(?P<isi>.*?)(?:^|\s)(?:(?P<kode>L\.\d+[a-z]?)\s+)?(?P<satuan>"
                          + "|".join(re.escape(s) for s in sorted(SATUAN_BARIS, key=len, reverse=True))
@@ -113,13 +113,16 @@ def awal_nama(t):
     return t[:1].isupper() and not re.match(r"^[A-Z]{1,3}[\d\-)]|^II\b|^III\b", t)
 
 
-def biaya_baris(kepala, ekor, isi):
+def biaya_baris(kepala, ekor, isi, bernomor=False):
     """The cost of a row whose name has `kepala` lines above its unit line
-    and `ekor` below."""
+    and `ekor` below; `bernomor` when the unit line carries the row's running
+    number, which stands on a row's first line."""
     h, t = len(kepala), len(ekor)
-    c = 0 if abs(h - t) == 0 else 1 if abs(h - t) == 1 else 10 * (abs(h - t) - 1)
-    if kepala and not awal_nama(kepala[0]):
-        c += 2
+    c = 0 if abs(h - t) == 0 else 1 if abs(h - t) == 1 else 3 * (abs(h - t) - 1)
+    if kepala and (bernomor or not awal_nama(kepala[0])):
+        c += 50 if bernomor else 4
+    if any(NOMOR_URUT.match(e) for e in ekor):
+        c += 50  # a numbered line begins the next row
     if not kepala and not isi:
         c += 50
     if not kepala and isi and not awal_nama(isi) and ekor:
@@ -131,11 +134,11 @@ def biaya_baris(kepala, ekor, isi):
     if nama.count("(") != nama.count(")"):
         c += 3
     if re.search(r"(?:[/,&(+-]|\bdan|\b[Kk]ap\.?|:)$", nama):
-        c += 3  # a name never ends on a joining word: its tail is on the next line
+        c += 6  # a name never ends on a joining word: its tail is on the next line
     return c
 
 
-def susun_baris(potongan, jangkar):
+def susun_baris(potongan, jangkar, bernomor=frozenset()):
     """Names of the rows of one table part: `jangkar` the unit lines (text
     before the unit), `potongan[i]` the lines before jangkar[i] (and, at the
     end, after the last). Shares each gap between the row above and the row
@@ -155,7 +158,7 @@ def susun_baris(potongan, jangkar):
             kepala = potongan[i][len(potongan[i]) - h:] if h else []
             for t in ([len(celah)] if terakhir else range(len(celah) + 1)):
                 ekor = celah[:t]
-                biaya = c + biaya_baris(kepala, ekor, jangkar[i])
+                biaya = c + biaya_baris(kepala, ekor, jangkar[i], i in bernomor)
                 h2 = len(celah) - t
                 if h2 not in baru or biaya < baru[h2][0]:
                     baru[h2] = (biaya, (h, t))
@@ -244,7 +247,7 @@ def baca_bagian(baris):
         if m and not re.match(r"^\d{1,2}\s*[x/.,]", jangkar[i]):
             penanda[i] = m.group(1)
             jangkar[i] = jangkar[i][m.end():]
-    nama, sisa = susun_baris(potongan, jangkar)
+    nama, sisa = susun_baris(potongan, jangkar, frozenset(i for i, p in penanda.items() if p.isdigit()))
     if sisa:
         return "teks di atas baris pertama tidak termasuk baris mana pun: " + " / ".join(sisa)
     hasil = []
