@@ -342,9 +342,9 @@ def baca_analisa(halaman, daftar):
             continue
         judul = rapikan(" ".join([m.group("judul")] + [t for _, t in baris[i + 1:j]]))
         k = j
+        # A table ends at its totals, or where the next analysis's heading and table head begin.
         while k < len(baris) and not AKHIR_TABEL.match(baris[k][1]) and not (
-                JUDUL.match(baris[k][1]) and k > j + 2
-                and KEPALA_TABEL.match(baris[min(k + 1, len(baris) - 1)][1])):
+                k > j + 2 and JUDUL.match(baris[k][1]) and any(KEPALA_TABEL.match(t) for _, t in baris[k + 1:k + 5])):
             k += 1
         ref = RUJUKAN_PERMEN.search(judul)
         entri = {"judul": rapikan(FOOTNOTE.sub(" ", judul[:ref.start()] if ref else judul)), "halaman": hal,

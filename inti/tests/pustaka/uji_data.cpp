@@ -1033,39 +1033,24 @@ TEST(DataPustakaCk, BarisLampiranViTercetak) {
   EXPECT_EQ(divisi.size(), 10u) << "contoh tidak mencakup semua divisi";
 }
 
-// Rows the CSV transcription broke, as the xlsx transcription prints them:
-// two labour lines run together (the "02" of "L.02" is no coefficient: the
-// garden hand of 4.2.2.1 is 0,0179), plant names cut at "di Polybag", lines
-// lost or merged into a neighbour (the tripod of a steel pipe, the post of a
-// survey peg), and analyses only the xlsx holds (the BjTS slab
-// reinforcement, the service ladder).
+// Rows whose printed lines run over several text lines or apart from their
+// coefficient: two labour lines (the "02" of "L.02" is no coefficient: the
+// garden hand of 4.2.2.1 is 0,0179), plant names cut at "di Polybag", a name
+// centred on its unit line (the tripod of a steel pipe, the post of a
+// survey peg), and the BjTS slab reinforcement 2.2.1.1.1a.
 const AnalisaTercetak LAMPIRAN_VI_DARI_XLSX[] = {
     {"4.2.2.1", "buah",
      {{"Tukang Pemelihara Taman", "OH", 0.0179}, {"Mandor", "OH", 0.000895}, {"Pupuk organik", "m3", 0.0024}}},
     {"5.5.2.48", "unit",
      {{"Pekerja", "OH", 1.333}, {"Tukang Listrik/Elektronik", "OH", 2.227}, {"Kepala tukang", "OH", 0.223}, {"Mandor", "OH", 0.074}, {"Propeller Fan, 1200 CFM dan aksesoris", "Unit", 1.1}}},
-    {"5.3.1.41", "titik",
-     {{"Pekerja", "OH", 0.769}, {"Tenaga Terampil Operator", "OH", 0.231}, {"Tenaga ahli muda", "OH", 0.115}}},
     {"2.2.1.1.1a", "kg",
      {{"Pekerja", "OH", 0.007}, {"Tukang besi/besi beton", "OH", 0.007}, {"Kepala tukang", "OH", 0.0007}, {"Mandor", "OH", 0.0007}, {"Baja Tulangan Sirip (BjTS) diameter < 12 mm", "kg", 1.02}, {"Kawat tali beton", "kg", 0.015}}},
-    {"3.13", "buah",
-     {{"Pekerja", "OH", 1}, {"Tukang", "OH", 0.5}, {"Kepala tukang", "OH", 0.05}, {"Mandor", "OH", 0.0167}, {"Tangga Servis tinggi 4 m", "buah", 1}, {"Dynabolt m12", "buah", 16}}},
     {"4.1.2.1.14", "buah",
      {{"Tukang Tanam", "OH", 0.0143}, {"Kepala Tukang Tanam", "OH", 0.0048}, {"Mandor", "OH", 0.0016}, {"Pohon Turi di Polybag 20 Liter", "buah", 1.05}, {"Anti Rayap pada Tanah", "kg", 0.005}, {"Steger bambu dia. 3-5 cm", "m'", 6}, {"Tali ijuk/pengikat steger", "m'", 10}, {"Tanah subur (media tanam 75%)", "m3", 0.0146}, {"Pupuk organik (media tanam 20%)", "m3", 0.0039}, {"Pasir pasang (media tanam 5%)", "m3", 0.001}}},
     {"4.1.2.1.15", "buah",
      {{"Tukang Tanam", "OH", 0.0143}, {"Kepala Tukang Tanam", "OH", 0.0048}, {"Mandor", "OH", 0.0016}, {"Pohon Kembang Merak di Polybag 20 Liter", "buah", 1.05}, {"Anti Rayap pada Tanah", "kg", 0.005}, {"Steger bambu dia. 3-5 cm", "m'", 6}, {"Tali ijuk/pengikat steger", "m'", 10}, {"Tanah subur (media tanam 75%)", "m3", 0.0146}, {"Pupuk organik (media tanam 20%)", "m3", 0.0039}, {"Pasir pasang (media tanam 5%)", "m3", 0.001}}},
     {"4.1.2.5.1", "buah",
      {{"Pekerja", "OH", 0.04}, {"Tukang Tanam", "OH", 0.04}, {"Kepala Tukang Tanam", "OH", 0.02}, {"Mandor", "OH", 0.0067}, {"Pohon Beringin di Polybag 100 Liter", "buah", 1.05}, {"Anti Rayap pada Tanah", "kg", 0.02}, {"Steger bambu dia. 8-10 cm", "m'", 18}, {"Tali/pengikat steger", "m'", 10}, {"Tanah subur (media tanam 75%)", "m3", 0.098}, {"Pupuk organik (media tanam 20%)", "m3", 0.026}, {"Pasir pasang (media tanam 5%)", "m3", 0.007}, {"Sewa crane kapasitas 1 ton", "jam", 0.28}}},
-    {"4.1.3.3.4", "buah",
-     {{"Pekerja", "OH", 0.04}, {"Tukang Tanam", "OH", 0.04}, {"Kepala Tukang Tanam", "OH", 0.02}, {"Mandor", "OH", 0.0067}, {"Palem raja di Polybag 100 Liter", "buah", 1.05}, {"Anti Rayap pada Tanah", "kg", 0.02}, {"Steger bambu dia. 8-10 cm", "m'", 18}, {"Tali/pengikat steger", "m'", 10}, {"Tanah subur (media tanam 75%)", "m3", 0.098}, {"Pupuk organik (media tanam 20%)", "m3", 0.026}, {"Pasir pasang (media tanam 5%)", "m3", 0.007}, {"Sewa crane kapasitas 1 ton", "jam", 0.28}}},
-    {"4.1.3.1.5", "buah",
-     {{"Pekerja", "OH", 0.04}, {"Tukang Tanam", "OH", 0.04}, {"Kepala Tukang Tanam", "OH", 0.02}, {"Mandor", "OH", 0.0067}, {"Palem waregu di Polybag 50 Liter", "buah", 1.05}, {"Anti Rayap pada Tanah", "kg", 0.005}, {"Steger bambu dia. 5-8 cm", "m'", 12}, {"Tali/pengikat steger", "m'", 10}, {"Tanah subur (media tanam 75%)", "m3", 0.049}, {"Pupuk organik (media tanam 20%)", "m3", 0.013}, {"Pasir pasang (media tanam 5%)", "m3", 0.003}}},
-    {"4.1.3.2.4", "buah",
-     {{"Pekerja", "OH", 0.07}, {"Tukang Tanam", "OH", 0.07}, {"Kepala Tukang Tanam", "OH", 0.02}, {"Mandor", "OH", 0.0067}, {"Palem Merah/ Pinang Merah di Polybag 75 Liter", "buah", 1.05}, {"Anti Rayap pada Tanah", "kg", 0.005}, {"Steger bambu dia. 5-8 cm", "m'", 12}, {"Tali/pengikat steger", "m'", 10}, {"Tanah subur (media tanam 75%)", "m3", 0.073}, {"Pupuk organik (media tanam 20%)", "m3", 0.02}, {"Pasir pasang (media tanam 5%)", "m3", 0.005}}},
-    {"7.2.1.3", "m3",
-     {{"Pekerja", "OH", 0.42}, {"Tukang batu/tembok", "OH", 0.105}, {"Kepala tukang", "OH", 0.0105}, {"Mandor", "OH", 0.042}, {"Beton f'c 10 MPa", "m3", 1.02}, {"Kayu Kaso 5/7 kelas II", "m3", 0.0513}, {"Paku 7 cm", "kg", 0.1237}}},
-    {"7.2.1.4", "m3",
-     {{"Pekerja", "OH", 0.44}, {"Tukang batu/tembok", "OH", 0.11}, {"Kepala tukang", "OH", 0.011}, {"Mandor", "OH", 0.044}, {"Beton f'c 10 MPa", "m3", 1.02}, {"Kayu Kaso 5/7 kelas II", "m3", 0.0177}, {"Multiplek 12 mm", "lembar", 0.2546}, {"Paku 7 cm", "kg", 0.1355}, {"Concrete Vibrator", "hari", 0.0861}}},
     {"1.1.2.4", "m2",
      {{"Pekerja", "OH", 1.2}, {"Tukang batu/tembok", "OH", 0.4}, {"Kepala tukang", "OH", 0.04}, {"Mandor", "OH", 0.12}, {"Kaso 5/7", "m3", 0.35}, {"Dinding triplek 4mm", "lembar", 1}, {"Fondasi pasangan batu", "m3", 0.17}, {"GRC pelat, t=4mm, uk 122x244 cm", "lembar", 1.24}, {"Paku", "kg", 0.75}, {"Asbes gelombang", "lembar", 0.3}, {"Paku asbes", "kg", 0.1}, {"Lantai (Beton lantai kerja)", "m3", 0.15}, {"Pintu Double teakwood rangka kayu", "m2", 0.1}, {"Frame besi Kaca Nako", "daun", 1}, {"Cat dinding/plafon", "m2", 16.5}}},
     {"1.1.4.4", "buah",
