@@ -113,7 +113,7 @@ def awal_nama(t):
     return t[:1].isupper() and not re.match(r"^[A-Z]{1,3}[\d\-)]|^II\b|^III\b", t)
 
 
-def biaya_baris(kepala, ekor, isi, bernomor=False):
+def biaya_baris(kepala, ekor, isi, bernomor=False, tabel_bernomor=False):
     """The cost of a row whose name has `kepala` lines above its unit line
     and `ekor` below; `bernomor` when the unit line carries the row's running
     number, which stands on a row's first line."""
@@ -121,8 +121,8 @@ def biaya_baris(kepala, ekor, isi, bernomor=False):
     c = 0 if abs(h - t) == 0 else 1 if abs(h - t) == 1 else 3 * (abs(h - t) - 1)
     if kepala and (bernomor or not awal_nama(kepala[0])):
         c += 50 if bernomor else 4
-    if any(NOMOR_URUT.match(e) for e in ekor):
-        c += 50  # a numbered line begins the next row
+    if tabel_bernomor and any(NOMOR_URUT.match(e) for e in ekor):
+        c += 50  # in a numbered table a numbered line begins the next row
     if not kepala and not isi:
         c += 50
     if not kepala and isi and not awal_nama(isi) and ekor:
@@ -158,7 +158,7 @@ def susun_baris(potongan, jangkar, bernomor=frozenset()):
             kepala = potongan[i][len(potongan[i]) - h:] if h else []
             for t in ([len(celah)] if terakhir else range(len(celah) + 1)):
                 ekor = celah[:t]
-                biaya = c + biaya_baris(kepala, ekor, jangkar[i], i in bernomor)
+                biaya = c + biaya_baris(kepala, ekor, jangkar[i], i in bernomor, bool(bernomor))
                 h2 = len(celah) - t
                 if h2 not in baru or biaya < baru[h2][0]:
                     baru[h2] = (biaya, (h, t))
