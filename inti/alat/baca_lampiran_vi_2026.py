@@ -30,7 +30,7 @@ SATUAN_BARIS = ["OH", "OJ", "m3", "m2", "m²", "m³", "m'", "m’", "m", "kg", "
                 "hari", "Hari", "jam", "Jam", "liter", "ltr", "lembar", "Lembar", "lbr", "Lot", "lot", "batang",
                 "btg", "pohon", "Gulung", "gulung", "set", "Set", "ls", "Ls", "LS", "titik", "Titik", "zak", "ton",
                 "tube", "ikat", "roll", "rol", "kaleng", "pail", "Bulan", "bulan", "Tahun", "rumpun", "m1", "pcs",
-                "Pcs", "dus", "botol", "psg", "pasang", "Pasang", "sak", "Sak", "kotak", "tabung", "Tabung", "daun"]
+                "Pcs", "dus", "botol", "psg", "pasang", "Pasang", "sak", "Sak", "kotak", "tabung", "Tabung", "daun", "M3"]
 ANGKA_CETAK = r"(?P<koef>\d+(?:\.\d{3})*(?:,\d+)?|\d+\.\d+)"
 BARIS_TABEL = re.compile(r"^(?P<isi>.*?)(?:^|\s)(?:(?P<kode>L\.\d+[a-z]?)\s+)?(?P<satuan>"
                          + "|".join(re.escape(s) for s in sorted(SATUAN_BARIS, key=len, reverse=True))
@@ -211,7 +211,7 @@ def satukan_terpisah(baris):
 
 
 SUB_HURUF = re.compile(r"^[a-h]\s+(?=\S)")
-NOMOR_URUT = re.compile(r"^\d{1,2}\s+(?=[A-Za-z])")
+NOMOR_URUT = re.compile(r"^\d{1,2}\s+(?!x\s)(?=[A-Za-z])")  # "15 x 500mm" is a size, not a number
 
 
 def baca_bagian(baris):
@@ -244,7 +244,7 @@ def baca_bagian(baris):
     penanda = {}
     for i in range(len(jangkar)):
         m = re.match(r"^(\d{1,2}|[a-h])(?:\s+|$)", jangkar[i])
-        if m and not re.match(r"^\d{1,2}\s*[x/.,]", jangkar[i]):
+        if m and not re.match(r"^\d{1,2}\s*(?:[/.,]|x\s)", jangkar[i]):
             penanda[i] = m.group(1)
             jangkar[i] = jangkar[i][m.end():]
     nama, sisa = susun_baris(potongan, jangkar, frozenset(i for i, p in penanda.items() if p.isdigit()))

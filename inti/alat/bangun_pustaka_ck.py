@@ -320,7 +320,7 @@ VERSI_2026 = "SE47-2026-r5"
 KUTIPAN_2026 = "SE Dirjen Bina Konstruksi 47/SE/Dk/2026 Lampiran VI, hlm. "
 JAM_PER_HARI = 7  # labour printed per hour (OJ) is listed per day (OH) of 7 hours
 CATATAN_OJ = "tenaga tercetak per jam (OJ) dijadikan OH: koefisien ÷ 7"
-SATUAN_CETAK = {"m'": "m", "m’": "m", "m²": "m2", "m³": "m3", "Ha": "ha", "Kg": "kg", "Hari": "hari", "Jam": "jam",
+SATUAN_CETAK = {"m'": "m", "m’": "m", "m²": "m2", "m³": "m3", "M3": "m3", "Ha": "ha", "Kg": "kg", "Hari": "hari", "Jam": "jam",
                 "Buah": "buah", "unit": "buah", "Unit": "buah", "Lembar": "lembar", "Titik": "titik", "ltr": "liter"}
 JENIS_KODE = {"tenaga_kerja": "L.", "bahan": "M.", "alat": "E."}
 
