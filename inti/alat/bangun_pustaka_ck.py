@@ -566,7 +566,9 @@ PADANAN_SDA = {"L.01": "L.01", "L.02": "L.02", "L.03": "L.03", "L.04": "L.04",
                # gravel 2-3 cm per m3: the A.4 item the building reference also prices it by
                "M.290": "M.04.c.3",
                # deformed bars are not the plain bars of CK.M.01: one price must not price both
-               "M.2359": "CK.M.06"}
+               "M.2359": "CK.M.06",
+               # plain bars below 12 mm: the water library's plain bars, never its deformed ones
+               "M.322": "CK.M.01"}
 
 # Resources the water library lacks for its "CK." rows, appended to its list
 # (never inserted: the positions of the others stay).

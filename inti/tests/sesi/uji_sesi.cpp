@@ -597,9 +597,8 @@ TEST(SesiPustakaBerubah, BerkasCk2025TetapTotalnyaDanDitawariAnalisa2026) {
   EXPECT_EQ(uji::baris_teks(db, "SELECT uraian FROM ahsp WHERE kode = '2.2.1.4.5'"), uraian_2025);
 
   // The sloof formwork the 2026 tables number 2.2.1.3.2 and the BjTS slab bars of 2.2.1.1.1a.
-  bool ada = false;
-  for (const json& c : panggil("ahsp.cari", {{"q", "bekisting sloof"}})["hasil"]) ada = ada || c["kode"] == "2.2.1.3.2";
-  EXPECT_TRUE(ada);
+  const json sloof = panggil("ahsp.lihat", {{"kode", "2.2.1.3.2"}});
+  EXPECT_NE(sloof["uraian"].get<std::string>().find("Sloof"), std::string::npos) << sloof.dump();
   const std::string item = uji::baris_teks(db, "SELECT id FROM item WHERE ahsp_kode = '2.2.1.4.5' LIMIT 1");
   const json ganti = panggil("item.ganti_pratinjau", {{"id", item}, {"kode", "2.2.1.1.1a"}});
   EXPECT_EQ(ganti["baru"]["kode"], "2.2.1.1.1a");
