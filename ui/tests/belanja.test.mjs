@@ -54,7 +54,7 @@ describe('layar daftar belanja material', () => {
     const tambah = (kode, volume) => mesin('item.tambah', { bagian_id: struktur, kode, volume });
     await tambah('2.2.1.4.6', 10); // K-250 concrete: cement, sand and gravel in kg
     await tambah('2.2.1.10.1', 40); // practical columns: sand and gravel in m³, bars, timber
-    await tambah('2.2.1.1.2', 1000); // plain bars
+    await tambah('2.2.1.1.1', 1000); // plain bars
     await tambah('3.8.10.1', 200); // wall paint
     await bukaBelanja();
 

@@ -62,7 +62,7 @@ describe("kategori pekerjaan sumber daya air", () => {
 
   it("beton membawa baris rasio besi berfaktor 0 sampai pengguna mengisinya", () => {
     const [beton, besi] = S.RECIPES["Dinding beton fc' 20 MPa"];
-    assert.deepEqual([beton.a, besi.a, besi.f], ["A.1.03.1b.1", "CK.2.2.1.1.3", 0]);
+    assert.deepEqual([beton.a, besi.a, besi.f], ["A.1.03.1b.1", "CK.2.2.1.1.2", 0]);
     assert.equal(S.concreteCode("A.1.03.1b.1", 30), "A.1.03.1b.1");
   });
 });

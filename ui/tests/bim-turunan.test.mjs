@@ -92,7 +92,7 @@ describe("tulangan detail", () => {
     assert.equal(rebarCalc([], "Dinding", {}), null);
     assert.deepEqual(
       [rebarCode("Pelat lantai", 10), rebarCode("Pelat lantai", 13), rebarCode("Balok", 8), rebarCode("Balok", 16)],
-      ["2.2.1.1.2", "2.2.1.1.3", "2.2.1.1.4", "2.2.1.1.5"],
+      ["2.2.1.1.1", "2.2.1.1.2", "2.2.1.1.3", "2.2.1.1.4"],
     );
   });
 });

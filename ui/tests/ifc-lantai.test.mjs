@@ -108,8 +108,8 @@ describe("rumah dua lantai", () => {
     assert.deepEqual(potong, [["Sengkang", "10", "1,03", "48", "30,5"], ["Tulangan pokok", "16", "4,78", "16", "120,8"]]);
     let peta = (await atur()).peta[k1];
     assert.deepEqual(peta.filter((b) => b.q.startsWith("rb_")).map((b) => [b.id, b.a, b.q, b.note]), [
-      ["rbm", "2.2.1.1.5", "rb_main", "tulangan pokok 8D16"],
-      ["rbs", "2.2.1.1.4", "rb_stir", "sengkang Ø10-150"],
+      ["rbm", "2.2.1.1.4", "rb_main", "tulangan pokok 8D16"],
+      ["rbs", "2.2.1.1.3", "rb_stir", "sengkang Ø10-150"],
     ]);
     // The ratio row is gone, the concrete and formwork rows stay.
     assert.deepEqual(peta.map((b) => b.id), ["d0", "rbm", "rbs", "d2"]);

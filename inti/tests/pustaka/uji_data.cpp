@@ -51,7 +51,7 @@ struct Lib {
 };
 
 constexpr Lib PUSTAKA[] = {
-    {berkas_data::PUSTAKA_CK, "ck", "SE182-2025-r1", "L.01", "L.04", 0.01, 0.2},
+    {berkas_data::PUSTAKA_CK, "ck", "SE47-2026-r5", "L.01", "L.04", 0.01, 0.2},
     {berkas_data::PUSTAKA_BM, "bm", "BM-2026.3", "L01", "L03", 0.015, 0.5},
     {berkas_data::PUSTAKA_SDA, "sda", "SDA-SE47-2026-r4", "L.01", "L.04", 0.01, 0.2},
 };
@@ -263,7 +263,7 @@ constexpr Temuan TEMUAN[] = {
     {"ck", "kran 1/2\"", "3.18.6.2.1"},
     {"ck", "pasangan batu kali", "2.2.2.1.6"},
     {"ck", "pondasi batu kali", "2.2.2.1.6"},
-    {"ck", "besi tulangan", "2.2.1.1.4"},
+    {"ck", "besi tulangan", "2.2.1.1.3"},
     {"ck", "pasangan bata merah", "3.6.1.8"},
     {"ck", "dinding bata 1/2 batu", "3.6.1.8"},
     {"ck", "beton k-225", "2.2.1.4.5"},
@@ -271,7 +271,7 @@ constexpr Temuan TEMUAN[] = {
     {"ck", "urugan pasir", "1.3.1.2"},
     {"ck", "plester 1:4", "3.7.4"},
     {"ck", "acian", "3.7.8"},
-    {"ck", "bekisting kolom", "2.2.1.3.4"},
+    {"ck", "bekisting kolom", "2.2.1.3.3"},
     {"ck", "rangka atap baja ringan", "2.1.1.1"},
     {"ck", "keramik 40x40", "3.9.8.14"},
     {"ck", "cat tembok", "3.8.10.1"},
@@ -572,6 +572,60 @@ TEST(DataAcuan, AcuanCkTidakMenarikUkuranLain) {
       EXPECT_EQ(u_sd, u_baris) << sd.kode << " " << sd.nama << " → " << baris->nama;
     }
   }
+}
+
+std::string nama_rapi(std::string_view nama);
+
+// A reference row prices what it names: the ½" stop tap is no gate valve of
+// 4", the 1 PK split unit no 24.200 Btu/h duct unit, bare conduit no cable
+// drawn in conduit, an exhaust fan no grille, the 1 m³ tank no 50 m³
+// biofilter. Those stay unpriced, listed with their reason.
+TEST(DataAcuan, AcuanCkHanyaUntukBarangYangDisebut) {
+  PERLU_DOKUMEN(teks, berkas_data::ACUAN_CK);
+  const AcuanHarga a = urai_acuan_ck(teks);
+  const json d = urai(teks);
+  const struct {
+    const char* nama;
+    const char* satuan;
+    const char* baris;  // the row that prices it, or none
+  } kasus[] = {
+      {"Gate valve 10 K ; DN 4“ (100 mm) + Material Bantu", "buah", nullptr},
+      {"Gate valve DN 1/2” (15 mm)", "buah", nullptr},
+      {"AC Split Duct Kap. 24.200 Btu/h dan aksesoris", "buah", nullptr},
+      {"AC split 1 PK", "buah", "AC split 1 PK"},
+      {"Kabel NYA 3 x 2,5 mm2 + PVC Conduit HI 20 mm dan aksesoris", "m", nullptr},
+      {"Kabel UTP CAT 6 + PVC Conduit HI 20 mm dan aksesoris", "m", nullptr},
+      {"Pipa HDPE Conduit 20 mm dan aksesoris", "m", nullptr},
+      {"Conduit HI 20 mm", "m", "Pipa conduit PVC 20 mm"},
+      {"PVC Conduit HI 20 mm dan aksesoris", "m", "Pipa conduit PVC 20 mm"},
+      {"Exhaust Grille, 600 x 300 mm dan aksesoris", "buah", nullptr},
+      {"Exhaust Louvre, 450 x 250 mm dan aksesoris", "buah", nullptr},
+      {"BioFilter Anaerobic Aerobic Clarifier Packed Kap. 50 m3 + Material Bantu / Aksesoris", "buah", nullptr},
+      {"Tangki septik biofilter fiberglass 1,0 m3", "buah", "Tangki septik biofilter fiberglass 1,0 m3"},
+  };
+  for (const auto& k : kasus) {
+    const std::string kunci = nama_rapi(k.nama);
+    const auto baris = std::find_if(a.acuan.begin(), a.acuan.end(), [&](const BarisAcuan& b) {
+      return b.kunci == kunci_satuan(k.satuan) && b.pola && b.pola->cocok(kunci).value_or(false);
+    });
+    if (k.baris) {
+      ASSERT_NE(baris, a.acuan.end()) << k.nama;
+      EXPECT_EQ(baris->nama, k.baris) << k.nama;
+    } else {
+      EXPECT_EQ(baris, a.acuan.end()) << k.nama << " → " << baris->nama;
+    }
+  }
+  // Every such resource of the library is listed unpriced with the reason naming the row it is not.
+  const Pustaka* p = pustaka_sektor("ck");
+  if (!p) GTEST_SKIP() << "pustaka CK belum ada di dalam bangunan";
+  std::map<std::string, std::string> alasan;
+  for (const json& e : d["tidak_diisi"]) alasan[e["kode"]] = e["alasan"];
+  for (const auto& sd : p->sd)
+    for (const auto& k : kasus)
+      if (!k.baris && sd.nama == k.nama) {
+        ASSERT_TRUE(alasan.contains(sd.kode)) << sd.kode << " " << sd.nama;
+        EXPECT_NE(alasan[sd.kode].find("hanya untuk barang yang disebutnya"), std::string::npos) << sd.kode;
+      }
 }
 
 TEST(DataAcuan, AcuanBmKodeAdaDiPustaka) {
@@ -979,7 +1033,8 @@ const AnalisaTercetak LAMPIRAN_VI[] = {
     {"2.2.2.1.6", "m3",
      {{"Pekerja", "OH", 1.5}, {"Tukang batu/tembok", "OH", 0.5}, {"Mandor", "OH", 0.15}, {"Batu belah", "m3", 1.2},
       {"Semen Portland", "kg", 163}, {"Pasir Pasang", "m3", 0.52}}},
-    {"2.2.1.3.4", "m2",
+    // The tables number the formwork one lower than the index: the column's is 2.2.1.3.3.
+    {"2.2.1.3.3", "m2",
      {{"Pekerja", "OH", 0.66}, {"Tukang Kayu", "OH", 0.33}, {"Kepala Tukang", "OH", 0.033}, {"Mandor", "OH", 0.011},
       {"Paku 5 – 12 cm", "kg", 0.4}, {"Minyak bekisting", "liter", 0.2}, {"Balok kayu kelas II", "m3", 0.00465},
       {"Plywood tebal 12 mm", "lembar", 0.12705}, {"Dolken kayu 8-10 cm panjang 4 m", "batang", 0.65}}},
@@ -1029,6 +1084,26 @@ const AnalisaTercetak LAMPIRAN_VI[] = {
       {"Crane truck 3 Ton, Winch 5 Ton", "jam", 0.0976}}},
     {"9.1.1.2", "m",
      {{"Pekerja", "OH", 0.094}, {"Tukang pipa", "OH", 0.047}, {"Mandor", "OH", 0.009}, {"Pipa PVC, DN. 3\" (80 mm)", "m", 1}}},
+    {"2.2.1.3.2", "m2",
+     {{"Pekerja", "OH", 0.52}, {"Tukang Kayu", "OH", 0.26}, {"Kepala Tukang", "OH", 0.026}, {"Mandor", "OH", 0.009},
+      {"Papan Kayu kelas III", "m3", 0.018}, {"Paku 5 – 10 cm", "kg", 0.3}, {"Minyak bekisting", "liter", 0.1}}},
+    // Labour printed per hour enters per day of seven hours.
+    {"1.1.2.5", "m2",
+     {{"Pekerja", "OJ", 2.0296}, {"Mandor", "OJ", 0.1309}, {"Agg Pokok", "m3", 1.0594}, {"Agg Pengunci", "m3", 0.3311},
+      {"Agg Penutup", "kg", 0.1854}, {"Aspal", "kg", 80}, {"Wheel Loader", "jam", 0.0071}, {"Dump Truck 1", "jam", 0.3189},
+      {"Dump Truck 2", "jam", 0.3202}, {"Dump Truck 3", "jam", 0.3237}, {"Three Wheel Roller", "jam", 0.0655},
+      {"Asphalt Distributor", "jam", 0.0157}}},
+    // Changed in 2026: the exit light, the HDPE weld now per piece of 65 mm.
+    {"5.3.1.12", "unit",
+     {{"Pekerja", "OH", 0.076}, {"Tukang Listrik / Elektronik", "OH", 0.127}, {"Kepala Tukang", "OH", 0.013},
+      {"Mandor", "OH", 0.004}, {"Lampu Eksit LED 3 Watt c/w Battery dan aksesoris", "Unit", 1.1}}},
+    {"9.3.3.1", "buah",
+     {{"Pekerja", "OH", 0.008}, {"Tukang pipa", "OH", 0.016}, {"Mandor", "OH", 0.008}, {"Butt Fushion dan Genset", "Hari", 0.067}}},
+    // New in 2026.
+    {"9.3.4.1", "m'", {{"Pekerja", "OH", 0.661}, {"Tukang", "OH", 0.165}, {"Mandor", "OH", 0.0661}}},
+    {"6.5.1.8", "buah",
+     {{"Pekerja", "OH", 0.471}, {"Tukang Pipa", "OH", 0.787}, {"Kepala Tukang", "OH", 0.079}, {"Mandor", "OH", 0.024},
+      {"Gate valve 10 K ; DN 3“ (80 mm) + Material Bantu", "Unit", 1.3}}},
     {"10.1.4", "buah",
      {{"Pekerja", "OH", 0.071}, {"Tukang Besi/Besi Beton", "OH", 0.024}, {"Mandor", "OH", 0.005},
       {"Minyak Bekisting", "liter", 0.072}}},
@@ -1060,8 +1135,11 @@ void periksa_tercetak(const Pustaka& p, const AnalisaTercetak& a) {
     const SumberDaya& sd = p.sd[k.sd];
     const KomponenTercetak& t = a.komponen[i];
     EXPECT_EQ(nama_rapi(k.nama_alt.value_or(sd.nama)), nama_rapi(t.nama)) << a.kode << " komponen " << i + 1;
-    EXPECT_EQ(kunci_satuan_tercetak(sd.satuan), kunci_satuan_tercetak(t.satuan)) << a.kode << " komponen " << i + 1;
-    EXPECT_DOUBLE_EQ(k.koef, t.koef) << a.kode << " komponen " << i + 1;
+    // Labour printed per hour (OJ) is listed per day of seven hours.
+    const bool per_jam = std::string_view(t.satuan) == "OJ";
+    EXPECT_EQ(kunci_satuan_tercetak(sd.satuan), kunci_satuan_tercetak(per_jam ? "OH" : t.satuan))
+        << a.kode << " komponen " << i + 1;
+    EXPECT_NEAR(k.koef, per_jam ? t.koef / 7 : t.koef, 1e-9) << a.kode << " komponen " << i + 1;
   }
 }
 
@@ -1076,39 +1154,24 @@ TEST(DataPustakaCk, BarisLampiranViTercetak) {
   EXPECT_EQ(divisi.size(), 10u) << "contoh tidak mencakup semua divisi";
 }
 
-// Rows the CSV transcription broke, as the xlsx transcription prints them:
-// two labour lines run together (the "02" of "L.02" is no coefficient: the
-// garden hand of 4.2.2.1 is 0,0179), plant names cut at "di Polybag", lines
-// lost or merged into a neighbour (the tripod of a steel pipe, the post of a
-// survey peg), and analyses only the xlsx holds (the BjTS slab
-// reinforcement, the service ladder).
+// Rows whose printed lines run over several text lines or apart from their
+// coefficient: two labour lines (the "02" of "L.02" is no coefficient: the
+// garden hand of 4.2.2.1 is 0,0179), plant names cut at "di Polybag", a name
+// centred on its unit line (the tripod of a steel pipe, the post of a
+// survey peg), and the BjTS slab reinforcement 2.2.1.1.1a.
 const AnalisaTercetak LAMPIRAN_VI_DARI_XLSX[] = {
     {"4.2.2.1", "buah",
      {{"Tukang Pemelihara Taman", "OH", 0.0179}, {"Mandor", "OH", 0.000895}, {"Pupuk organik", "m3", 0.0024}}},
     {"5.5.2.48", "unit",
      {{"Pekerja", "OH", 1.333}, {"Tukang Listrik/Elektronik", "OH", 2.227}, {"Kepala tukang", "OH", 0.223}, {"Mandor", "OH", 0.074}, {"Propeller Fan, 1200 CFM dan aksesoris", "Unit", 1.1}}},
-    {"5.3.1.41", "titik",
-     {{"Pekerja", "OH", 0.769}, {"Tenaga Terampil Operator", "OH", 0.231}, {"Tenaga ahli muda", "OH", 0.115}}},
-    {"2.2.1.1.1", "kg",
+    {"2.2.1.1.1a", "kg",
      {{"Pekerja", "OH", 0.007}, {"Tukang besi/besi beton", "OH", 0.007}, {"Kepala tukang", "OH", 0.0007}, {"Mandor", "OH", 0.0007}, {"Baja Tulangan Sirip (BjTS) diameter < 12 mm", "kg", 1.02}, {"Kawat tali beton", "kg", 0.015}}},
-    {"3.13", "buah",
-     {{"Pekerja", "OH", 1}, {"Tukang", "OH", 0.5}, {"Kepala tukang", "OH", 0.05}, {"Mandor", "OH", 0.0167}, {"Tangga Servis tinggi 4 m", "buah", 1}, {"Dynabolt m12", "buah", 16}}},
     {"4.1.2.1.14", "buah",
      {{"Tukang Tanam", "OH", 0.0143}, {"Kepala Tukang Tanam", "OH", 0.0048}, {"Mandor", "OH", 0.0016}, {"Pohon Turi di Polybag 20 Liter", "buah", 1.05}, {"Anti Rayap pada Tanah", "kg", 0.005}, {"Steger bambu dia. 3-5 cm", "m'", 6}, {"Tali ijuk/pengikat steger", "m'", 10}, {"Tanah subur (media tanam 75%)", "m3", 0.0146}, {"Pupuk organik (media tanam 20%)", "m3", 0.0039}, {"Pasir pasang (media tanam 5%)", "m3", 0.001}}},
     {"4.1.2.1.15", "buah",
      {{"Tukang Tanam", "OH", 0.0143}, {"Kepala Tukang Tanam", "OH", 0.0048}, {"Mandor", "OH", 0.0016}, {"Pohon Kembang Merak di Polybag 20 Liter", "buah", 1.05}, {"Anti Rayap pada Tanah", "kg", 0.005}, {"Steger bambu dia. 3-5 cm", "m'", 6}, {"Tali ijuk/pengikat steger", "m'", 10}, {"Tanah subur (media tanam 75%)", "m3", 0.0146}, {"Pupuk organik (media tanam 20%)", "m3", 0.0039}, {"Pasir pasang (media tanam 5%)", "m3", 0.001}}},
     {"4.1.2.5.1", "buah",
      {{"Pekerja", "OH", 0.04}, {"Tukang Tanam", "OH", 0.04}, {"Kepala Tukang Tanam", "OH", 0.02}, {"Mandor", "OH", 0.0067}, {"Pohon Beringin di Polybag 100 Liter", "buah", 1.05}, {"Anti Rayap pada Tanah", "kg", 0.02}, {"Steger bambu dia. 8-10 cm", "m'", 18}, {"Tali/pengikat steger", "m'", 10}, {"Tanah subur (media tanam 75%)", "m3", 0.098}, {"Pupuk organik (media tanam 20%)", "m3", 0.026}, {"Pasir pasang (media tanam 5%)", "m3", 0.007}, {"Sewa crane kapasitas 1 ton", "jam", 0.28}}},
-    {"4.1.3.3.4", "buah",
-     {{"Pekerja", "OH", 0.04}, {"Tukang Tanam", "OH", 0.04}, {"Kepala Tukang Tanam", "OH", 0.02}, {"Mandor", "OH", 0.0067}, {"Palem raja di Polybag 100 Liter", "buah", 1.05}, {"Anti Rayap pada Tanah", "kg", 0.02}, {"Steger bambu dia. 8-10 cm", "m'", 18}, {"Tali/pengikat steger", "m'", 10}, {"Tanah subur (media tanam 75%)", "m3", 0.098}, {"Pupuk organik (media tanam 20%)", "m3", 0.026}, {"Pasir pasang (media tanam 5%)", "m3", 0.007}, {"Sewa crane kapasitas 1 ton", "jam", 0.28}}},
-    {"4.1.3.1.5", "buah",
-     {{"Pekerja", "OH", 0.04}, {"Tukang Tanam", "OH", 0.04}, {"Kepala Tukang Tanam", "OH", 0.02}, {"Mandor", "OH", 0.0067}, {"Palem waregu di Polybag 50 Liter", "buah", 1.05}, {"Anti Rayap pada Tanah", "kg", 0.005}, {"Steger bambu dia. 5-8 cm", "m'", 12}, {"Tali/pengikat steger", "m'", 10}, {"Tanah subur (media tanam 75%)", "m3", 0.049}, {"Pupuk organik (media tanam 20%)", "m3", 0.013}, {"Pasir pasang (media tanam 5%)", "m3", 0.003}}},
-    {"4.1.3.2.4", "buah",
-     {{"Pekerja", "OH", 0.07}, {"Tukang Tanam", "OH", 0.07}, {"Kepala Tukang Tanam", "OH", 0.02}, {"Mandor", "OH", 0.0067}, {"Palem Merah/ Pinang Merah di Polybag 75 Liter", "buah", 1.05}, {"Anti Rayap pada Tanah", "kg", 0.005}, {"Steger bambu dia. 5-8 cm", "m'", 12}, {"Tali/pengikat steger", "m'", 10}, {"Tanah subur (media tanam 75%)", "m3", 0.073}, {"Pupuk organik (media tanam 20%)", "m3", 0.02}, {"Pasir pasang (media tanam 5%)", "m3", 0.005}}},
-    {"7.2.1.3", "m3",
-     {{"Pekerja", "OH", 0.42}, {"Tukang batu/tembok", "OH", 0.105}, {"Kepala tukang", "OH", 0.0105}, {"Mandor", "OH", 0.042}, {"Beton f'c 10 MPa", "m3", 1.02}, {"Kayu Kaso 5/7 kelas II", "m3", 0.0513}, {"Paku 7 cm", "kg", 0.1237}}},
-    {"7.2.1.4", "m3",
-     {{"Pekerja", "OH", 0.44}, {"Tukang batu/tembok", "OH", 0.11}, {"Kepala tukang", "OH", 0.011}, {"Mandor", "OH", 0.044}, {"Beton f'c 10 MPa", "m3", 1.02}, {"Kayu Kaso 5/7 kelas II", "m3", 0.0177}, {"Multiplek 12 mm", "lembar", 0.2546}, {"Paku 7 cm", "kg", 0.1355}, {"Concrete Vibrator", "hari", 0.0861}}},
     {"1.1.2.4", "m2",
      {{"Pekerja", "OH", 1.2}, {"Tukang batu/tembok", "OH", 0.4}, {"Kepala tukang", "OH", 0.04}, {"Mandor", "OH", 0.12}, {"Kaso 5/7", "m3", 0.35}, {"Dinding triplek 4mm", "lembar", 1}, {"Fondasi pasangan batu", "m3", 0.17}, {"GRC pelat, t=4mm, uk 122x244 cm", "lembar", 1.24}, {"Paku", "kg", 0.75}, {"Asbes gelombang", "lembar", 0.3}, {"Paku asbes", "kg", 0.1}, {"Lantai (Beton lantai kerja)", "m3", 0.15}, {"Pintu Double teakwood rangka kayu", "m2", 0.1}, {"Frame besi Kaca Nako", "daun", 1}, {"Cat dinding/plafon", "m2", 16.5}}},
     {"1.1.4.4", "buah",
@@ -1204,7 +1267,8 @@ TEST(DataPustakaCk, BarisPatokan111) {
 TEST(DataPustakaCk, CatatanMenyebutHalamanLampiranVi) {
   PERLU_DOKUMEN(teks, berkas_data::PUSTAKA_CK);
   const json d = urai(teks);
-  const std::regex halaman(R"(^SE Dirjen Bina Konstruksi 182/SE/Dk/2025 Lampiran VI, hlm\. \d{4})");
+  const std::regex halaman(
+      R"(^SE Dirjen Bina Konstruksi 47/SE/Dk/2026 Lampiran VI, hlm\. \d{4}; status (Tetap|Ada Perubahan|Baru|tidak tercantum di daftar isi)(;|$))");
   std::size_t lama = 0;
   for (const json& r : d["ahsp"]) {
     const std::string catatan = r[4];

@@ -566,6 +566,46 @@ TEST(SesiPustakaBerubah, DiberitahuSekaliDanHargaTersimpanTetap) {
   EXPECT_DOUBLE_EQ(lagi["total"].get<double>(), total_lama);
 }
 
+// A building project saved under the 2025 library: its analyses as that
+// library gave them (here the sloof concrete at other coefficients and under
+// its 2025 wording) stay the project's own, the version change is told once,
+// and the search and the replacement offer the 2026 analyses.
+TEST(SesiPustakaBerubah, BerkasCk2025TetapTotalnyaDanDitawariAnalisa2026) {
+  uji::FolderSementara folder;
+  auto k = uji::keadaan("ck", folder.path());
+  auto panggil = [&](std::string_view nama, const json& args = json::object()) { return uji::panggil(*k, nama, args); };
+  ASSERT_TRUE(panggil("berkas.baru", {{"nama", "Rumah 2025"}, {"lokasi", "Kota Bandung"}, {"contoh", "r1"}, {"paksa", true}})
+                  .is_object());
+  const Db& db = k->sesi.isi.proyek->koneksi;
+  const std::string uraian_2025 = "Pembuatan 1 m3 beton mutu f'c = 19,3 MPa (K-225), slump (12 ± 2) cm (transkripsi 2025)";
+  ASSERT_FALSE(jalankan_sql(db, "UPDATE proyek SET pustaka = 'SE182-2025-r1'"));
+  ASSERT_FALSE(jalankan_sql(db, "UPDATE ahsp_komp SET koef = koef * 2 WHERE ahsp_kode = '2.2.1.4.5'"));
+  ASSERT_FALSE(jalankan_sql(db, "UPDATE ahsp SET uraian = ?1 WHERE kode = '2.2.1.4.5'", uraian_2025));
+  const double total_2025 = panggil("berkas.status")["total"].get<double>();
+  ASSERT_GT(total_2025, 0);
+  const std::string berkas = folder.berkas("rumah-2025.poltevra");
+  panggil("berkas.simpan", {{"jalur", berkas}});
+
+  const json dibuka = panggil("berkas.buka", {{"jalur", berkas}, {"paksa", true}});
+  const auto versi = versi_pustaka_sektor("ck");
+  ASSERT_TRUE(versi);
+  EXPECT_EQ(*versi, "SE47-2026-r5");
+  ASSERT_TRUE(dibuka.contains("pustaka_berubah")) << dibuka.dump();
+  EXPECT_EQ(dibuka["pustaka_berubah"]["lama"], "SE182-2025-r1");
+  EXPECT_EQ(dibuka["pustaka_berubah"]["baru"], *versi);
+  EXPECT_DOUBLE_EQ(dibuka["total"].get<double>(), total_2025);
+  EXPECT_EQ(uji::baris_teks(db, "SELECT uraian FROM ahsp WHERE kode = '2.2.1.4.5'"), uraian_2025);
+
+  // The sloof formwork the 2026 tables number 2.2.1.3.2 and the BjTS slab bars of 2.2.1.1.1a.
+  const json sloof = panggil("ahsp.lihat", {{"kode", "2.2.1.3.2"}});
+  EXPECT_NE(sloof["uraian"].get<std::string>().find("Sloof"), std::string::npos) << sloof.dump();
+  const std::string item = uji::baris_teks(db, "SELECT id FROM item WHERE ahsp_kode = '2.2.1.4.5' LIMIT 1");
+  const json ganti = panggil("item.ganti_pratinjau", {{"id", item}, {"kode", "2.2.1.1.1a"}});
+  EXPECT_EQ(ganti["baru"]["kode"], "2.2.1.1.1a");
+  EXPECT_GT(ganti["baru"]["hs"].get<double>(), 0);
+  EXPECT_DOUBLE_EQ(panggil("berkas.status")["total"].get<double>(), total_2025);
+}
+
 // A road project as the library before the annex rebuild stored it: its
 // "Pasangan Batu dengan Mortar" on the old resource codes, where M02 was sand
 // and M04 stone. Today's library gives M02 to stone.

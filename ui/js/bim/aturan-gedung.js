@@ -398,35 +398,35 @@ const rasio = (a, f) => ({ a, q: "vol", f, note: `rasio besi ${f} kg/m³ (asumsi
 const r = (a, q, f = 1, note = "", sec) => (sec ? { a, q, f, note, sec } : { a, q, f, note });
 const LANTAI_KERJA = r("2.2.1.4.1", "bot", 0.05, "lantai kerja tebal 5 cm");
 const RANGKA_RINGAN = r("2.1.1.1", "area", 1, "rangka atap baja ringan");
-const BAJA_PROFIL = r("2.3.1.2", "wt", 1, "berat dari volume model × 7.850 kg/m³ — famili tanpa lengkung akar ±4% lebih ringan dari tabel profil");
+const BAJA_PROFIL = r("2.3.1.1", "wt", 1, "berat dari volume model × 7.850 kg/m³ — famili tanpa lengkung akar ±4% lebih ringan dari tabel profil");
 const KUSEN_PINTU = [r("3.11.3.5", "frame", 1, "kusen: 2 × tinggi + lebar"), r("3.7.10", "frame", 1, "skoning / sponengan keliling kusen")];
 const RABAT = r("2.2.1.4.2", "vol", 1, "cor lantai / rabat beton f'c 10 MPa tanpa tulangan");
 const KRAN = r("3.18.6.2.1", "cnt", 1, 'kran ½"');
 
 export const RECIPES = {
-  Kolom: [r("2.2.1.4.5", "vol"), rasio("2.2.1.1.5", 150), r("2.2.1.3.4", "fw_net", 1, "2(b+h) × tinggi kolom")],
+  Kolom: [r("2.2.1.4.5", "vol"), rasio("2.2.1.1.4", 150), r("2.2.1.3.3", "fw_net", 1, "2(b+h) × tinggi kolom")],
   "Kolom praktis": [r("2.2.1.10.1", "len")],
-  Balok: [r("2.2.1.4.5", "vol"), rasio("2.2.1.1.5", 135), r("2.2.1.3.5", "fw_net", 1, "(b + 2 × (h − tebal pelat)) × panjang")],
-  Sloof: [r("2.2.1.4.5", "vol"), rasio("2.2.1.1.5", 130), r("2.2.1.3.3", "fw_net", 1, "2 × h × panjang (tanpa bekisting bawah)")],
-  "Ring balok": [r("2.2.1.4.5", "vol"), rasio("2.2.1.1.4", 115), r("2.2.1.3.5", "fw_net", 1, "(b + 2h) × panjang")],
+  Balok: [r("2.2.1.4.5", "vol"), rasio("2.2.1.1.4", 135), r("2.2.1.3.4", "fw_net", 1, "(b + 2 × (h − tebal pelat)) × panjang")],
+  Sloof: [r("2.2.1.4.5", "vol"), rasio("2.2.1.1.4", 130), r("2.2.1.3.2", "fw_net", 1, "2 × h × panjang (tanpa bekisting bawah)")],
+  "Ring balok": [r("2.2.1.4.5", "vol"), rasio("2.2.1.1.3", 115), r("2.2.1.3.4", "fw_net", 1, "(b + 2h) × panjang")],
   "Balok latei": [r("2.2.1.10.2", "len")],
   "Pelat lantai": [
-    r("2.2.1.6.4", "vol"), rasio("2.2.1.1.2", 150), r("2.2.1.3.6", "bot"),
+    r("2.2.1.6.4", "vol"), rasio("2.2.1.1.1", 150), r("2.2.1.3.5", "bot"),
     r("3.9.8.14", "top", 1, "keramik 40×40 di atas pelat — hapus bila tidak dikeramik", "lantai"),
   ],
-  "Pelat atap (dak beton)": [r("2.2.1.6.4", "vol"), rasio("2.2.1.1.2", 150), r("2.2.1.3.6", "bot")],
-  "Pelat dasar": [r("2.2.1.6.4", "vol"), rasio("2.2.1.1.2", 100)],
-  "Bordes tangga": [r("2.2.1.4.5", "vol"), rasio("2.2.1.1.2", 100), r("2.2.1.3.8", "bot")],
-  "Pondasi telapak": [r("2.2.1.4.5", "vol"), rasio("2.2.1.1.5", 80), r("2.2.1.3.1", "fw_side"), LANTAI_KERJA],
-  "Pile cap": [r("2.2.1.4.5", "vol"), rasio("2.2.1.1.5", 100), r("2.2.1.3.1", "fw_side"), LANTAI_KERJA],
-  "Pondasi menerus": [r("2.2.1.4.5", "vol"), rasio("2.2.1.1.5", 80), r("2.2.1.3.1", "fw_side")],
+  "Pelat atap (dak beton)": [r("2.2.1.6.4", "vol"), rasio("2.2.1.1.1", 150), r("2.2.1.3.5", "bot")],
+  "Pelat dasar": [r("2.2.1.6.4", "vol"), rasio("2.2.1.1.1", 100)],
+  "Bordes tangga": [r("2.2.1.4.5", "vol"), rasio("2.2.1.1.1", 100), r("2.2.1.3.7", "bot")],
+  "Pondasi telapak": [r("2.2.1.4.5", "vol"), rasio("2.2.1.1.4", 80), r("2.2.1.3.1", "fw_side"), LANTAI_KERJA],
+  "Pile cap": [r("2.2.1.4.5", "vol"), rasio("2.2.1.1.4", 100), r("2.2.1.3.1", "fw_side"), LANTAI_KERJA],
+  "Pondasi menerus": [r("2.2.1.4.5", "vol"), rasio("2.2.1.1.4", 80), r("2.2.1.3.1", "fw_side")],
   "Pondasi batu kali": [r("2.2.2.1.6", "vol")],
   "Tiang pancang / bored pile": [
-    r("2.2.2.3.6", "len", 1, "bored pile φ30 tanah sedang — pilih diameter & jenis tanah"), r("2.2.1.4.5", "vol"), rasio("2.2.1.1.5", 100),
+    r("2.2.2.3.6", "len", 1, "bored pile φ30 tanah sedang — pilih diameter & jenis tanah"), r("2.2.1.4.5", "vol"), rasio("2.2.1.1.4", 100),
   ],
-  Ramp: [r("2.2.1.4.5", "vol"), rasio("2.2.1.1.2", 100), r("2.2.1.3.8", "bot")],
+  Ramp: [r("2.2.1.4.5", "vol"), rasio("2.2.1.1.1", 100), r("2.2.1.3.7", "bot")],
   Tangga: [
-    r("2.2.1.4.5", "vol"), rasio("2.2.1.1.2", 100), r("2.2.1.3.8", "bot"),
+    r("2.2.1.4.5", "vol"), rasio("2.2.1.1.1", 100), r("2.2.1.3.7", "bot"),
     r("3.9.8.14", "top", 1.6, "keramik anak tangga: injakan + tegakan ≈ 1,6 × luas injakan", "lantai"),
   ],
   Dinding: [
@@ -434,7 +434,7 @@ export const RECIPES = {
     r("3.8.10.1", "side_in", 1, "cat sisi dalam (dinding luar 1 sisi, dinding dalam 2 sisi)", "cat"),
     r("3.8.10.2", "side_ex", 1, "cat sisi luar dinding eksterior (properti IsExternal)", "cat"),
   ],
-  "Dinding beton": [r("2.2.1.4.5", "vol"), rasio("2.2.1.1.5", 100)],
+  "Dinding beton": [r("2.2.1.4.5", "vol"), rasio("2.2.1.1.4", 100)],
   Pintu: [
     r("3.11.1.11", "area"), ...KUSEN_PINTU, r("3.11.4.4", "cnt", 1, "kunci tanam per daun"), r("3.11.4.5", "cnt", 3, "3 engsel per daun"),
   ],
@@ -476,16 +476,16 @@ export const RECIPES = {
   "Bak cuci piring": [r("3.18.2.1", "cnt"), KRAN],
   "Floor drain": [r("3.18.6.1", "cnt")],
   "Penutup lantai": [r("3.9.8.14", "area")],
-  Tulangan: [r("2.2.1.1.5", "wt")],
+  Tulangan: [r("2.2.1.1.4", "wt")],
   "Balok baja": [BAJA_PROFIL],
   "Kolom baja": [BAJA_PROFIL],
-  "Rangka baja": [r("2.3.1.2", "wt", 1, "berat dari volume × 7.850 kg/m³")],
+  "Rangka baja": [r("2.3.1.1", "wt", 1, "berat dari volume × 7.850 kg/m³")],
   "Lantai kayu": [r("3.9.9.4", "area", 1, "parket kayu solid — sesuaikan jenis lantai kayu")],
   "Lantai dasar": [RABAT, r("3.9.8.14", "top", 1, "keramik 40×40 — sesuaikan jenis lantai")],
   "Lantai dasar km/wc": [RABAT, r("3.9.8.9", "top", 1, "keramik 20×20 unpolished (anti slip)")],
   "Lantai dasar teras": [RABAT, r("3.9.8.12", "top", 1, "keramik 30×30 unpolished")],
   "Meja beton": [
-    r("2.2.1.4.3", "vol", 1, "beton f'c 15 MPa"), rasio("2.2.1.1.2", 100), r("2.2.1.3.6", "bot"),
+    r("2.2.1.4.3", "vol", 1, "beton f'c 15 MPa"), rasio("2.2.1.1.1", 100), r("2.2.1.3.5", "bot"),
     r("3.9.8.4", "top", 1, "keramik 30×30 — sesuaikan", "lantai"),
   ],
   "Keramik dinding": [r("3.10.1.4", "area", 1, "keramik dinding 20×20 (satu sisi)")],
@@ -608,8 +608,8 @@ export function rebarDefault(kat, elements) {
 
 const ULIR_MIN = 12; // mm: deformed bars from this diameter
 export function rebarCode(kat, d) {
-  if (/^(Pelat|Bordes|Tangga)/.test(kat)) return d >= ULIR_MIN ? "2.2.1.1.3" : "2.2.1.1.2";
-  return d >= ULIR_MIN ? "2.2.1.1.5" : "2.2.1.1.4";
+  if (/^(Pelat|Bordes|Tangga)/.test(kat)) return d >= ULIR_MIN ? "2.2.1.1.2" : "2.2.1.1.1";
+  return d >= ULIR_MIN ? "2.2.1.1.4" : "2.2.1.1.3";
 }
 
 export function rebarCalc(elements, kat, spek) {

@@ -23,10 +23,10 @@ export const MAT_BATU = /batu|stone|masonry|pasangan|riprap|rock/i;
 export const KNOWN_NO_RECIPE = ["Permukaan tanah (tidak dihitung)", IGNORED];
 export const pipeCode = () => null;
 export const concreteCode = (kode) => kode;
-export const isRebarCode = (k) => k === "CK.2.2.1.1.3" || k === "CK.2.2.1.1.1";
+export const isRebarCode = (k) => k === "CK.2.2.1.1.2" || k === "CK.2.2.1.1.1";
 export const rebarType = () => null;
 export const rebarDefault = () => null;
-export const rebarCode = () => "CK.2.2.1.1.3";
+export const rebarCode = () => "CK.2.2.1.1.2";
 const KOSONG = () => ({ d: 0, kg: 0, len: 0 });
 export const rebarCalc = (_elements, _kat, spek) => ({ main: KOSONG(), stir: KOSONG(), mesh: KOSONG(), cut: [], vol: 0, missing: 0, spec: spek });
 
@@ -213,7 +213,7 @@ const r = (a, q, f = 1, note = "") => ({ a, q, f, note });
 const KODE_BETON = { 10: "A.1.03.1a.1", 15: "A.1.03.1a.2", 20: "A.1.03.1b.1", 25: "A.1.03.1b.2" };
 const resepBeton = (g) => [
   r(KODE_BETON[g], "vol", 1, "beton fc' " + g + " MPa manual (Lampiran IV hlm. 609: manual bukan untuk struktur utama)"),
-  r("CK.2.2.1.1.3", "vol", 0, "rasio besi kg/m³ — ISI dari gambar tulangan (faktor 0 = belum diisi)"),
+  r("CK.2.2.1.1.2", "vol", 0, "rasio besi kg/m³ — ISI dari gambar tulangan (faktor 0 = belum diisi)"),
 ];
 const BENTUK_BETON = ["Dinding beton", "Pelat beton", "Fondasi beton"];
 const BEDA_TINGGI = ", beda tinggi 0–1 m — ganti varian beda tinggi bila lebih tinggi";
@@ -233,7 +233,7 @@ export const RECIPES = {
   Bronjong: [r("A.1.02.4b.1.a.1", "vol", 1, "kawat galvanis heksagonal 80 × 100 mm, beda tinggi 0–1 m — sesuaikan tipe & beda tinggi")],
   "Lantai kerja beton": [r("A.1.03.1a.1", "vol", 1, "beton fc' 10 MPa manual")],
   ...Object.fromEntries(MUTU.flatMap((g) => BENTUK_BETON.map((b) => [b + " fc' " + g + " MPa", resepBeton(g)]))),
-  "Baja tulangan (dimodelkan)": [r("CK.2.2.1.1.3", "wt", 1, "tulangan yang digambar di model (bila dipakai, kosongkan rasio pada beton)")],
+  "Baja tulangan (dimodelkan)": [r("CK.2.2.1.1.2", "wt", 1, "tulangan yang digambar di model (bila dipakai, kosongkan rasio pada beton)")],
   "Cerucuk bambu/kayu": [r("A.2.05.1a.2", "len", 1, "penetrasi cerucuk dolken/bambu/kayu ∅ 8–10 cm (semi mekanis) — sesuaikan cara pemancangan")],
   "Pintu angkat": [r("A.3.10.1.a", "cnt", 1, "contoh pintu angkat No.1 (B 200 mm, H 250 mm) — periksa ukuran")],
   "Pintu sorong kayu": [r("A.3.10.1.b", "cnt", 1, "pintu sorong kayu dengan roda gigi — periksa ukuran")],

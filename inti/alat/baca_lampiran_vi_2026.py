@@ -1,0 +1,369 @@
+"""Reads the page text of Annex VI of circular 47/SE/Dk/2026 (building works),
+kept beside the repository in ../shared/data/ahsp-ck-2026/: the index of
+analyses with each one's status, and each printed table's lines.
+
+A table cell's text runs over several lines and is centred on the line that
+carries the unit and coefficient ("Kayu Kaso 5/7 kelas" / "m3 0,0387" /
+"II"): the lines between two such lines are shared between the row above
+(its tail) and the row below (its head) so that every row's name stands
+about evenly around its unit line, a head beginning as a name begins and a
+tail continuing one.
+"""
+import json
+import pathlib
+import re
+
+SUMBER = pathlib.Path(__file__).resolve().parents[3] / "shared" / "data" / "ahsp-ck-2026"
+BERKAS = "lampiran-vi-2026-halaman.jsonl"
+SELISIH_HALAMAN = 5093  # printed page = PDF page + 5,093
+HALAMAN_DAFTAR = range(45, 158)
+
+KODE = r"\d+(?:\.\d+)+(?:\.?[a-z](?![\w.]))?"
+STATUS = {"Tetap": "Tetap", "Ada Perubahan": "Ada Perubahan", "Perubahan": "Ada Perubahan", "Baru": "Baru"}
+BARIS_DAFTAR = re.compile(r"^(?P<kode>" + KODE + r")?\s*(?P<teks>.*?)\s*(?P<tipe>Normatif|Informatif|Non Normatif|Non-Normatif)"
+                          r"(?:\s+(?P<status>Tetap|Ada Perubahan|Perubahan|Baru))?$")
+SATUAN_DAFTAR = re.compile(r"(?:^|\s)(?P<satuan>m[23²³]?|m[’']|kg|buah|Buah|unit|Unit|titik|batang|tunggul|Ha|ha|set|Set|"
+                           r"lembar|ls|Ls|LS|pohon|m1|ton|Lot|lot|liter|kVA|kW|jam|hari|Tahun|bh|OH|zak|rumpun)$")
+
+# Units a table line ends in, before its coefficient.
+SATUAN_BARIS = ["OH", "OJ", "m3", "m2", "m²", "m³", "m'", "m’", "m", "kg", "Kg", "buah", "Buah", "bh", "Unit", "unit",
+                "hari", "Hari", "jam", "Jam", "liter", "ltr", "lembar", "Lembar", "lbr", "Lot", "lot", "batang",
+                "btg", "pohon", "Gulung", "gulung", "set", "Set", "ls", "Ls", "LS", "titik", "Titik", "zak", "ton",
+                "tube", "ikat", "roll", "rol", "kaleng", "pail", "Bulan", "bulan", "Tahun", "rumpun", "m1", "pcs",
+                "Pcs", "dus", "botol", "psg", "pasang", "Pasang", "sak", "Sak", "kotak", "tabung", "Tabung", "daun", "M3"]
+ANGKA_CETAK = r"(?P<koef>\d+(?:\.\d{3})*(?:,\d+)?|\d+\.\d+)"
+BARIS_TABEL = re.compile(r"^(?P<isi>.*?)(?:^|\s)(?:(?P<kode>L\.\d+[a-z]?)\s+)?(?P<satuan>"
+                         + "|".join(re.escape(s) for s in sorted(SATUAN_BARIS, key=len, reverse=True))
+                         + r")\s+" + ANGKA_CETAK + r"(?:\s+(?P<rujukan>[A-Z]\.\d[\w.()]*|\d+(?:\.\d+)+[a-z]?))?$")
+BAGIAN = re.compile(r"^(?P<huruf>[A-E])\.?\s+(?P<nama>TENAGA KERJA|Tenaga Kerja|BAHAN|Bahan|PERALATAN|Peralatan|"
+                    r"Unit Pekerjaan.*|UNIT PEKERJAAN.*|Analisa Pekerjaan.*|Lain-Lain|LAIN-LAIN|Lain-lain)\s*(?:\*+\))?$")
+JENIS_BAGIAN = {"tenaga": "tenaga_kerja", "bahan": "bahan", "peralatan": "alat", "analisa": "analisa"}
+AKHIR_BAGIAN = re.compile(r"^(?:JUMLAH|Jumlah)\s+(?:HARGA|Harga)", re.I)
+AKHIR_TABEL = re.compile(r"^(?:[D-F]\s+(?:Jumlah Harga Tenaga|Biaya Umum|Harga Satuan Pekerjaan)"
+                         r"|C\s+Jumlah Harga Analisa Pekerjaan)", re.I)
+KEPALA_TABEL = re.compile(r"^(?:Harga\s+(?:Satuan\s+)?Jumlah|Harga Satuan|No\s+Uraian|\(Rp\)|Harga$|Jumlah$|Satuan\s+Harga)")
+KATA_KEPALA = {"no", "no.", "uraian", "kode", "satuan", "koefisien", "harga", "jumlah", "(rp)", "rp", "(rp.)"}
+
+
+def kepala_tabel(b):
+    """A line of the table head, in any of its printed arrangements."""
+    kata = b.lower().split()
+    return bool(kata) and (all(k in KATA_KEPALA for k in kata) or re.fullmatch(r"1 2 3 4 5 6 7", b) is not None)
+
+
+NOMOR_HALAMAN = re.compile(r"^-\d{4}-$")
+JUDUL = re.compile(r"^(?P<kode>" + KODE + r")\s+(?P<judul>\S.*)$")
+RUJUKAN_PERMEN = re.compile(r"\s*\((?:Lihat|lihat|Mengacu|mengacu)\s+(?P<ref>Permen.*)\)\s*$", re.S)
+FOOTNOTE = re.compile(r"\s*\*+\)\s*|\*+(?=\s|$)")
+
+
+def rapikan(t):
+    return re.sub(r"\s+", " ", t).strip()
+
+
+def kunci_kode(kode):
+    """A letter-suffixed code as the index prints most of them: "2.2.1.1.4.a" is "2.2.1.1.4a"."""
+    return re.sub(r"\.(?=[a-z]$)", "", kode)
+
+
+def baca_halaman():
+    with open(SUMBER / BERKAS, encoding="utf-8") as f:
+        return [json.loads(b) for b in f]
+
+
+def baca_daftar(halaman):
+    """The index: code -> (unit as printed, status), in printed order."""
+    daftar = {}
+    baris = [rapikan(b) for h in halaman if h["page"] in HALAMAN_DAFTAR for b in h["lines"]]
+    for i, b in enumerate(baris):
+        m = BARIS_DAFTAR.match(b)
+        if not m:
+            continue
+        kode = m.group("kode")
+        if not kode:
+            # A long code's last digit wraps: "5.1.1.12.10 ..." / "unit Normatif Tetap" / "0 500 x 100 mm ...".
+            awal, akhir = JUDUL.match(baris[i - 1]), re.match(r"^(\d)\s", baris[i + 1])
+            if not awal or not akhir:
+                continue
+            kode = awal.group("kode") + akhir.group(1)
+        status = m.group("status")
+        # "Ada Perubahan" is printed over the lines beside the code's ("... Ada" / code / "... Perubahan").
+        if not status and any(t.endswith("Perubahan") for t in baris[i + 1:i + 3]):
+            status = "Perubahan"
+        if not status:
+            continue
+        s = SATUAN_DAFTAR.search(m.group("teks"))
+        daftar[kunci_kode(kode)] = (s.group("satuan") if s else "", STATUS[status])
+    return daftar
+
+
+def angka_cetak(t):
+    """A printed coefficient: comma decimals, dot thousands ("1.009" is one
+    thousand and nine), a lone dot with other than three digits after it a
+    decimal point."""
+    if "," in t:
+        return float(t.replace(".", "").replace(",", "."))
+    if re.fullmatch(r"[1-9]\d{0,2}(?:\.\d{3})+", t):
+        return float(t.replace(".", ""))
+    return float(t)
+
+
+def awal_nama(t):
+    """Whether a fragment reads as the head of a name."""
+    return t[:1].isupper() and not re.match(r"^[A-Z]{1,3}[\d\-)]|^II\b|^III\b", t)
+
+
+def biaya_baris(kepala, ekor, isi, bernomor=False, tabel_bernomor=False):
+    """The cost of a row whose name has `kepala` lines above its unit line
+    and `ekor` below; `bernomor` when the unit line carries the row's running
+    number, which stands on a row's first line."""
+    h, t = len(kepala), len(ekor)
+    c = 0 if abs(h - t) == 0 else 1 if abs(h - t) == 1 else 3 * (abs(h - t) - 1)
+    if kepala and (bernomor or not awal_nama(kepala[0])):
+        c += 50 if bernomor else 4
+    if tabel_bernomor and any(NOMOR_URUT.match(e) for e in ekor):
+        c += 50  # in a numbered table a numbered line begins the next row
+    if not kepala and not isi:
+        c += 50
+    if not kepala and isi and not awal_nama(isi) and ekor:
+        c += 1
+    for e in ekor:
+        if awal_nama(e):
+            c += 1
+    nama = " ".join(kepala + [isi] + ekor)
+    if nama.count("(") != nama.count(")"):
+        c += 3
+    if re.search(r"(?:[/,&(+-]|\bdan|\b[Kk]ap\.?|:)$", nama):
+        c += 6  # a name never ends on a joining word: its tail is on the next line
+    return c
+
+
+def susun_baris(potongan, jangkar, bernomor=frozenset()):
+    """Names of the rows of one table part: `jangkar` the unit lines (text
+    before the unit), `potongan[i]` the lines before jangkar[i] (and, at the
+    end, after the last). Shares each gap between the row above and the row
+    below at the least total cost."""
+    n = len(jangkar)
+    if n == 0:
+        return []
+    # best[i][h]: least cost of rows < i given row i takes the last h lines of gap i as its head.
+    awal = potongan[0]
+    best = {len(awal): (0, None)}
+    pilihan = []
+    for i in range(n):
+        celah = potongan[i + 1]
+        terakhir = i == n - 1
+        baru = {}
+        for h, (c, _) in best.items():
+            kepala = potongan[i][len(potongan[i]) - h:] if h else []
+            for t in ([len(celah)] if terakhir else range(len(celah) + 1)):
+                ekor = celah[:t]
+                biaya = c + biaya_baris(kepala, ekor, jangkar[i], i in bernomor, bool(bernomor))
+                h2 = len(celah) - t
+                if h2 not in baru or biaya < baru[h2][0]:
+                    baru[h2] = (biaya, (h, t))
+        pilihan.append(baru)
+        best = baru
+    # walk back
+    hasil = [None] * n
+    h2 = min(best, key=lambda k: best[k][0])
+    for i in range(n - 1, -1, -1):
+        h, t = pilihan[i][h2][1]
+        kepala = potongan[i][len(potongan[i]) - h:] if h else []
+        hasil[i] = (kepala, t)
+        # the previous row's h2 is this row's h
+        h2 = h
+    nama = []
+    for i, (kepala, t) in enumerate(hasil):
+        ekor = potongan[i + 1][:t]
+        nama.append(rapikan(" ".join(kepala + [jangkar[i]] + ekor)))
+    sisa = potongan[0][:len(potongan[0]) - hasil[0][0].__len__()]
+    return nama, sisa
+
+
+SATUAN_POLA = "|".join(re.escape(s) for s in sorted(SATUAN_BARIS, key=len, reverse=True))
+# A row whose unit and coefficient the extraction put on lines of their own
+# ("kg" / "Perkuatan (Lem)   0,003"; "3,380" / "Listrik/Elektronik L.02 OH").
+BARIS_SATUAN = re.compile(r"^(?P<isi>.*?)(?:^|\s)(?:(?P<kode>L\.\d+[a-z]?)\s+)?(?P<satuan>" + SATUAN_POLA + r")$")
+# Only a decimal coefficient stands alone so: "PABX Kap: 1 Line 10" is a name.
+BARIS_ANGKA = re.compile(r"^(?P<isi>.*?)(?:^|\s)(?P<koef>\d+,\d+)$")
+
+
+def satukan_terpisah(baris):
+    """Lines with the unit apart from the coefficient joined into one table line."""
+    baris = list(baris)
+    i = 0
+    while i < len(baris):
+        u = None if BARIS_TABEL.match(baris[i]) else BARIS_SATUAN.match(baris[i])
+        if u:
+            for j in (i + 1, i - 1):
+                if 0 <= j < len(baris) and not BARIS_TABEL.match(baris[j]) and not BARIS_SATUAN.match(baris[j]):
+                    n = BARIS_ANGKA.match(baris[j])
+                    if n:
+                        isi = [u.group("isi"), n.group("isi")] if j > i else [n.group("isi"), u.group("isi")]
+                        kode = (u.group("kode") + " ") if u.group("kode") else ""
+                        baris[i] = rapikan(" ".join(isi + [kode + u.group("satuan"), n.group("koef")]))
+                        del baris[j]
+                        i = min(i, j)
+                        break
+        i += 1
+    return baris
+
+
+SUB_HURUF = re.compile(r"^[a-h]\s+(?=\S)")
+NOMOR_URUT = re.compile(r"^\d{1,2}\s+(?!x\s)(?=[A-Za-z])")  # "15 x 500mm" is a size, not a number
+
+
+def baca_bagian(baris):
+    """The lines of one part (labour, materials, equipment) as
+    [(labour code, name, unit, printed coefficient, reference)], or a reason."""
+    potongan, jangkar, isi = [[]], [], []
+    kelompok = None
+    if any(re.match(r"^[A-C]\.\d+\s+[A-Z][a-z]", b) for b in baris):
+        return "tabel bersubbagian (B.1, B.2, ...): baris-barisnya rincian analisa lain"
+    for b in satukan_terpisah(baris):
+        m = BARIS_TABEL.match(b)
+        if m:
+            teks = rapikan(m.group("isi"))
+            jangkar.append(teks)
+            isi.append(m)
+            potongan.append([])
+        else:
+            potongan[-1].append(b)
+    if not jangkar:
+        return [] if not any(potongan) else "baris tabel tanpa satuan dan koefisien"
+    # A numbered line without unit above lettered lines is their group
+    # ("3 Steger" / "a bambu ..."): it names each of them.
+    kelompok_dari = {}
+    for i in range(len(jangkar)):
+        celah = potongan[i]
+        if celah and NOMOR_URUT.match(celah[-1]) and SUB_HURUF.match(jangkar[i]):
+            kelompok_dari[i] = NOMOR_URUT.sub("", celah.pop())
+    # The running number or letter stands on the row's first line, which may be
+    # its unit line or its first head line: it never belongs inside the name.
+    penanda = {}
+    for i in range(len(jangkar)):
+        m = re.match(r"^(\d{1,2}|[a-h])(?:\s+|$)", jangkar[i])
+        if m and not re.match(r"^\d{1,2}\s*(?:[/.,]|x\s)", jangkar[i]):
+            penanda[i] = m.group(1)
+            jangkar[i] = jangkar[i][m.end():]
+    nama, sisa = susun_baris(potongan, jangkar, frozenset(i for i, p in penanda.items() if p.isdigit()))
+    if sisa:
+        return "teks di atas baris pertama tidak termasuk baris mana pun: " + " / ".join(sisa)
+    hasil = []
+    for i, (n, m) in enumerate(zip(nama, isi)):
+        n = NOMOR_URUT.sub("", n)
+        huruf = SUB_HURUF.match(n) or re.fullmatch(r"[a-h]", penanda.get(i, "-"))
+        if i in kelompok_dari or huruf:
+            kelompok = kelompok_dari.get(i, kelompok)
+            n = SUB_HURUF.sub("", n)
+            if kelompok and kelompok.lower().startswith("steger") and not n.lower().startswith("steger"):
+                n = ("Steger " + n) if n.lower().startswith("bambu") else n
+        n = rapikan(FOOTNOTE.sub(" ", n))
+        hasil.append((m.group("kode") or "", n, m.group("satuan"), m.group("koef"), m.group("rujukan") or "", kelompok))
+    return hasil
+
+
+def baca_tabel(baris):
+    """A table's lines by part: {"tenaga_kerja": [...], "bahan": [...],
+    "alat": [...]}, or a reason it cannot be read."""
+    bagian, sekarang, isi = {}, None, []
+    for b in baris:
+        m = BAGIAN.match(b)
+        if m:
+            if sekarang:
+                bagian[sekarang] = isi
+            nama = m.group("nama").lower()
+            if nama.startswith("unit pekerjaan"):
+                return "analisa gabungan: baris tabelnya analisa lain (Unit Pekerjaan), bukan tenaga, bahan dan alat"
+            if nama.startswith("lain"):
+                return "analisa gabungan dengan bagian Lain-Lain (sewa lahan)"
+            sekarang, isi = JENIS_BAGIAN[nama.split()[0]], []
+            continue
+        if AKHIR_BAGIAN.match(b):
+            if sekarang:
+                bagian[sekarang] = isi
+            sekarang, isi = None, []
+            continue
+        if sekarang:
+            isi.append(b)
+        elif b.strip() and not kepala_tabel(b):
+            return "teks di luar bagian tenaga, bahan dan alat: " + b
+    if sekarang:
+        bagian[sekarang] = isi
+    hasil = {}
+    for jenis, bs in bagian.items():
+        r = baca_bagian(bs)
+        if isinstance(r, str):
+            return r
+        if jenis == "analisa" and not all(re.fullmatch(r"\d+(?:\.\d+)+[a-z]?", b[4]) for b in r):
+            return "analisa gabungan: baris Analisa Pekerjaan tanpa kode analisa bangunan gedung"
+        hasil[jenis] = r
+    if not any(hasil.values()):
+        return "tabel tanpa baris tenaga, bahan atau alat"
+    return hasil
+
+
+def induk(kode):
+    return kode.rsplit(".", 1)[0]
+
+
+def baca_analisa(halaman, daftar):
+    """Every printed table whose code the index lists: code -> dict with
+    "judul", "halaman" (printed page of its heading), "bagian" (the lines by
+    part) or "alasan" (why it cannot be read). A code printed twice keeps its
+    first table."""
+    baris = []
+    for h in halaman:
+        if h["page"] <= HALAMAN_DAFTAR[-1]:
+            continue
+        for b in h["lines"]:
+            b = rapikan(b)
+            if b and not NOMOR_HALAMAN.match(b):
+                baris.append((h["page"] + SELISIH_HALAMAN, b))
+    # A heading the index does not list is a table only beside listed ones:
+    # its parent has listed analyses at its depth.
+    induk_daftar = {induk(k) for k in daftar}
+    hasil = {}
+    i = 0
+    while i < len(baris):
+        hal, b = baris[i]
+        m = JUDUL.match(b)
+        kode = kunci_kode(m.group("kode")) if m else None
+        if not m or kode in hasil or kode not in daftar and induk(kode) not in induk_daftar:
+            i += 1
+            continue
+        # The heading runs to the table head; no table head within a few lines: a section heading.
+        j = i + 1
+        while j < len(baris) and j - i < 8 and not KEPALA_TABEL.match(baris[j][1]):
+            j += 1
+        if j >= len(baris) or not KEPALA_TABEL.match(baris[j][1]):
+            i += 1
+            continue
+        judul = rapikan(" ".join([m.group("judul")] + [t for _, t in baris[i + 1:j]]))
+        k = j
+        # A table ends at its totals, or where the next analysis's heading and table head begin.
+        while k < len(baris) and not AKHIR_TABEL.match(baris[k][1]) and not (
+                k > j + 2 and JUDUL.match(baris[k][1]) and any(KEPALA_TABEL.match(t) for _, t in baris[k + 1:k + 5])):
+            k += 1
+        ref = RUJUKAN_PERMEN.search(judul)
+        entri = {"judul": rapikan(FOOTNOTE.sub(" ", judul[:ref.start()] if ref else judul)), "halaman": hal,
+                 "rujukan": rapikan(ref.group("ref")) if ref else ""}
+        tabel = baca_tabel([t for _, t in baris[j:k]])
+        if isinstance(tabel, str):
+            entri["alasan"] = tabel
+        else:
+            entri["bagian"] = tabel
+        hasil[kode] = entri
+        i = k
+    return hasil
+
+
+if __name__ == "__main__":
+    import collections
+    h = baca_halaman()
+    d = baca_daftar(h)
+    print(len(d), collections.Counter(s for _, s in d.values()))
+    a = baca_analisa(h, d)
+    print(len(a), sum("bagian" in e for e in a.values()))
+    print(collections.Counter(e.get("alasan", "")[:60] for e in a.values()).most_common(20))
