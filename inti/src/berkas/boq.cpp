@@ -69,15 +69,7 @@ struct UsulanBaris {
   json pilih = nullptr;
 };
 
-UsulanBaris usulkan_untuk_baris(const Pustaka& pustaka, const std::vector<double>& mutu, std::string_view uraian,
-                                std::string_view satuan) {
-  const std::string kueri = pecah_kata(normalkan_uraian(uraian), mutu);
-  auto usulan = usulkan_ahsp(pustaka, kueri, satuan);
-  if (usulan.empty()) {
-    // A BoQ line often names a thickness or a place the library words differently.
-    std::string ringkas = buang_ukuran_dan_letak(kueri);
-    if (!ringkas.empty() && ringkas != kueri) usulan = usulkan_ahsp(pustaka, ringkas, satuan);
-  }
+UsulanBaris usulan_baris(const std::vector<UsulanAhsp>& usulan, std::string_view satuan) {
   UsulanBaris hasil;
   for (const auto& u : usulan) hasil.daftar.push_back(usulan_json(u));
   // The best proposal of the line's own unit; one of another unit stays in the
@@ -87,6 +79,21 @@ UsulanBaris usulkan_untuk_baris(const Pustaka& pustaka, const std::vector<double
       hasil.pilih = u.kode;
       break;
     }
+  return hasil;
+}
+
+UsulanBaris usulkan_untuk_baris(const Pustaka& pustaka, const std::vector<double>& mutu, std::string_view uraian,
+                                std::string_view satuan) {
+  const std::string kueri = pecah_kata(normalkan_uraian(uraian), mutu);
+  UsulanBaris hasil = usulan_baris(usulkan_ahsp(pustaka, kueri, satuan), satuan);
+  if (!hasil.pilih.is_null()) return hasil;
+  // A BoQ line often names a thickness or a place the library words
+  // differently: without them a weak match of those words can give way to a
+  // sure one of the work itself.
+  std::string ringkas = buang_ukuran_dan_letak(kueri);
+  if (ringkas.empty() || ringkas == kueri) return hasil;
+  UsulanBaris tanpa = usulan_baris(usulkan_ahsp(pustaka, ringkas, satuan), satuan);
+  if (!tanpa.pilih.is_null() || hasil.daftar.empty()) return tanpa;
   return hasil;
 }
 

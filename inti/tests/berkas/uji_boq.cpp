@@ -502,7 +502,7 @@ TEST_F(ImporBoq, UsulanDariPustakaBawaan) {
       {"Bouwplank tebal 30 mm pada lisplank di wiremesh", "1.1.4.2"},
       {"Pekerjaan lain-lain", nullptr},
   };
-  for (const auto& [uraian, kode] : pilihan) EXPECT_EQ(per_uraian[uraian]["pilih"], kode) << uraian;
+  for (const auto& [uraian, kode] : pilihan) EXPECT_EQ(per_uraian[uraian]["pilih"], kode) << uraian << per_uraian[uraian].dump();
   EXPECT_EQ(per_uraian["Pekerjaan lain-lain"]["usulan"], json::array());
 }
 
