@@ -3,6 +3,8 @@
 // code apart ("-lama") in every table that keys by it.
 #include <benchmark/benchmark.h>
 
+#include <memory>
+
 #include "berkas/proyek_op.h"
 #include "proyek_bench.h"
 #include "pustaka/salin_ahsp.h"
@@ -38,8 +40,9 @@ struct BerkasPindah {
 // is no longer the library's. The index the opening adds is dropped from the
 // file, as a file from before it lacks it.
 BerkasPindah& berkas_pindah() {
-  static BerkasPindah b = [] {
-    BerkasPindah h;
+  static std::unique_ptr<BerkasPindah> b = [] {
+    auto p = std::make_unique<BerkasPindah>();
+    BerkasPindah& h = *p;
     buka_proyek_kosong(h.proyek, "ck", "Gedung Kantor Bupati", "Kota Bandung");
     {
       std::lock_guard kunci(h.proyek.keadaan->sesi.kunci);
@@ -71,9 +74,9 @@ BerkasPindah& berkas_pindah() {
     inti::Db f;
     if (auto g = inti::buka_db(h.jalur, SQLITE_OPEN_READWRITE, f)) throw std::runtime_error(g->pesan);
     jalankan(f, "DROP INDEX IF EXISTS ahsp_komp_kode");
-    return h;
+    return p;
   }();
-  return b;
+  return *b;
 }
 
 void BM_berkas_buka_banyak_pindah(benchmark::State& state) {
