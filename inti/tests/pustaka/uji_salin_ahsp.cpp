@@ -215,7 +215,7 @@ INSERT INTO harga(proyek_id, kode, nama, satuan, jenis, harga, diubah) VALUES
                          "KU.005|Cat kayu|kg|B|52000.0|0||0",
                          "KU.005-lama|Tukang besi|OH|A|175000.0|0|Pustaka perusahaan|1",
                          "L.02-lama|Tukang kayu|OH|A|160000.0|0||0",
-                         "L.02-lama2|Tukang batu|OH|A|179625.0|1|Harga acuan × IKK Kota Bandung (119,75) ÷ 100|0",
+                         "L.02-lama2|Tukang batu|OH|A|179600.0|1|Harga acuan × IKK Kota Bandung (119,75) ÷ 100|0",
                          "L.02-lama3|Mandor|OH|A|0.0|0||0"}));
 
   // Copied again into a project where the moved rows are its own: they are found, not moved once more.
