@@ -547,6 +547,11 @@ function gambarStatus() {
   else if (pagu.pagu !== null && pagu.pagu !== undefined)
     bagian.push(`<button type="button" class="sb-btn" data-go="revisi">${esc("pagu " + pct(pagu.persen, 1))}</button>`);
   if (s.revisi?.label) bagian.push(`<button type="button" class="sb-btn" data-go="revisi">${esc(s.revisi.label)}</button>`);
+  if (s.pustaka_terputus)
+    bagian.push(
+      `<button type="button" class="sb-btn warn" data-go="pustaka" title="${esc("Berkas pustaka perusahaan sedang dipakai jendela lain atau tidak bisa dibuka. Analisa tidak bisa disimpan ke pustaka sampai tersambung lagi; buka Pustaka saya untuk mencoba lagi.")}">` +
+        `${ikon("alert", 14)}${esc("pustaka perusahaan tidak tersambung")}</button>`,
+    );
   const lewat = s.jadwal_lewat;
   if (lewat)
     bagian.push(
@@ -697,19 +702,20 @@ async function simpan(sebagai) {
   let usulan = namaDenganEkstensi(app.status.berkas);
   if (!sebagai) {
     const r = await baca("berkas.simpan", {});
-    if (!r?.perlu_jalur) return selesaiSimpan();
+    if (!r?.perlu_jalur) return selesaiSimpan(r);
     if (r.usulan) usulan = r.usulan;
   }
   const jalur = await J.pilihSimpan(app.info.edisi, usulan);
   if (!jalur) return false;
-  await baca("berkas.simpan", { jalur });
-  return selesaiSimpan();
+  return selesaiSimpan(await baca("berkas.simpan", { jalur }));
 }
 
-async function selesaiSimpan() {
+async function selesaiSimpan(jawab) {
   await perbaruiStatus();
   await gambarMulai();
   toast("Tersimpan: " + (app.status?.berkas ?? ""));
+  // What the save found beside the file (a journal of an unfinished write), told once.
+  for (const c of Array.isArray(jawab?.catatan_simpan) ? jawab.catatan_simpan : []) toast(c);
   return true;
 }
 

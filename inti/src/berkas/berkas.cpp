@@ -7,8 +7,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <thread>
 
 #include "berkas/ekspor.h"
 #include "berkas/impor.h"
@@ -76,21 +78,43 @@ Hasil<ProyekTerbuka> buka_versi2(const Edisi& edisi, const std::string& jalur) {
 
 // ---------------------------------------------------------------- the save's copy
 
-// Beside the copy SQLite may leave its rollback journal.
+// Beside a database SQLite may leave its rollback journal or its write-ahead log.
 constexpr std::string_view AKHIRAN_JURNAL = "-journal";
+constexpr std::string_view AKHIRAN_WAL = "-wal";
+// A journal of the target that could not be played back is kept under this ending.
+constexpr std::string_view AKHIRAN_DISISIHKAN = ".sisa";
 // A folder is looked through this far for leftovers, no further.
 constexpr std::size_t MAKS_ENTRI_DIPERIKSA = 10000;
 // Tries at taking the copy's name while a tidying elsewhere removes it.
 constexpr int MAKS_COBA_KUNCI = 8;
+// Between looks at a copy another save holds.
+constexpr std::chrono::milliseconds SELA_TUNGGU{20};
+// How long opening the old target waits for a writer of it.
+constexpr int TUNGGU_BERKAS_LAMA_MS = 2000;
+
+constexpr std::string_view PESAN_SEDANG_DISIMPAN =
+    "Berkas ini sedang disimpan oleh jendela lain, jadi perubahan di jendela ini belum tersimpan. Tunggu sampai "
+    "selesai, lalu simpan lagi.";
 
 bool inode_sama(int fd, const std::string& jalur) {
   struct stat a {}, b {};
   return ::fstat(fd, &a) == 0 && ::lstat(jalur.c_str(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-// The save's copy, new and empty, held under an exclusive lock from its
-// creation to the rename: whoever tidies a folder leaves a locked copy
-// alone, and removes a name only while holding the lock of what it names.
+bool ada_nama(const std::string& jalur) {
+  struct stat st {};
+  return ::lstat(jalur.c_str(), &st) == 0;
+}
+
+// The journal and log of the database at `jalur`.
+void hapus_jurnal(const std::string& jalur) {
+  for (std::string_view akhiran : {AKHIRAN_JURNAL, AKHIRAN_WAL}) ::unlink((jalur + std::string(akhiran)).c_str());
+}
+
+// The save's copy, held under an exclusive lock from the moment this save
+// takes it to the rename: whoever tidies a folder or saves to the same
+// target leaves a locked copy alone, and removes or reuses a name only while
+// holding the lock of what it names.
 struct SalinanTerkunci {
   int fd = -1;
   SalinanTerkunci() = default;
@@ -101,25 +125,61 @@ struct SalinanTerkunci {
   }
 };
 
-std::optional<std::string> kunci_salinan(const std::string& sementara, SalinanTerkunci& salinan) {
-  const std::string jurnal = sementara + std::string(AKHIRAN_JURNAL);
-  for (int coba = 0; coba < MAKS_COBA_KUNCI; ++coba) {
-    // A copy left by a save cut short goes, and its journal with it: played
-    // back into the new copy, that journal would damage it.
-    if (::unlink(sementara.c_str()) != 0 && errno != ENOENT) return teks_galat_sistem(errno);
-    ::unlink(jurnal.c_str());
-    const int fd = ::open(sementara.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
-    if (fd < 0) {
-      if (errno == EEXIST) continue;
-      return teks_galat_sistem(errno);
-    }
-    if (::flock(fd, LOCK_EX) == 0 && inode_sama(fd, sementara)) {
-      salinan.fd = fd;
-      return std::nullopt;
-    }
-    ::close(fd);
+// 0 once the lock of `fd` is ours; EWOULDBLOCK when another still holds it
+// after `batas`; another errno on failure.
+int tunggu_kunci(int fd, std::chrono::milliseconds batas) {
+  const auto akhir = std::chrono::steady_clock::now() + batas;
+  for (;;) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return 0;
+    if (errno != EWOULDBLOCK && errno != EINTR) return errno;
+    if (std::chrono::steady_clock::now() >= akhir) return EWOULDBLOCK;
+    std::this_thread::sleep_for(SELA_TUNGGU);
   }
-  return std::string("berkas sementara sedang dipakai program lain.");
+}
+
+// Takes the copy's name: a new file, or the copy a save cut short left,
+// emptied. A copy another save holds is waited for up to `tunggu`; once that
+// save has renamed it, the name is free again.
+HasilKosong kunci_salinan(const std::string& sementara, SalinanTerkunci& salinan, std::chrono::milliseconds tunggu) {
+  auto galat = [](int e) { return gagal(pesan_gagal_tulis("Gagal menyimpan: ", teks_galat_sistem(e))); };
+  for (int coba = 0; coba < MAKS_COBA_KUNCI; ++coba) {
+    int fd = ::open(sementara.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (fd < 0 && errno == EEXIST) fd = ::open(sementara.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) {
+      const int e = errno;
+      if (e == ENOENT) continue;  // removed between the two opens
+      struct stat st {};
+      // A link or a folder at the name is no save's copy.
+      if (::lstat(sementara.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && ::unlink(sementara.c_str()) == 0) continue;
+      return galat(e);
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+      ::close(fd);
+      if (::unlink(sementara.c_str()) != 0 && errno != ENOENT) return galat(errno);
+      continue;
+    }
+    if (const int e = tunggu_kunci(fd, tunggu); e != 0) {
+      ::close(fd);
+      if (e == EWOULDBLOCK) return gagal(std::string(PESAN_SEDANG_DISIMPAN));
+      return galat(e);
+    }
+    if (!inode_sama(fd, sementara)) {
+      ::close(fd);
+      continue;
+    }
+    // Ours now. What a save cut short wrote goes, its journal first: played
+    // back into the new copy, that journal would damage it.
+    hapus_jurnal(sementara);
+    if (::ftruncate(fd, 0) != 0) {
+      const int e = errno;
+      ::close(fd);
+      return galat(e);
+    }
+    salinan.fd = fd;
+    return berhasil();
+  }
+  return gagal("Gagal menyimpan: berkas sementara sedang dipakai program lain.");
 }
 
 // The copy and journal at `sementara` when no save holds them.
@@ -136,6 +196,49 @@ void hapus_sisa(const std::string& sementara) {
     ::unlink(sementara.c_str());
   }
   ::close(fd);
+}
+
+// A journal or write-ahead log beside the target belongs to a transaction on
+// the old file that never ended (a writer cut short). Left beside the new
+// file, the next program to open it read-write would play it into the new
+// file and damage it. It is played back into the old file while that is still
+// the old file; what cannot be played back is moved aside. The notes say
+// which, for the answer.
+Hasil<std::vector<std::string>> tangani_jurnal_tujuan(const std::string& tujuan) {
+  std::vector<std::string> catatan;
+  std::vector<std::string> ada;
+  for (std::string_view akhiran : {AKHIRAN_JURNAL, AKHIRAN_WAL})
+    if (ada_nama(tujuan + std::string(akhiran))) ada.push_back(tujuan + std::string(akhiran));
+  if (ada.empty()) return catatan;
+  if (berkas_biasa(tujuan)) {
+    Db lama;
+    if (!buka_db(tujuan, SQLITE_OPEN_READWRITE, lama)) {
+      sqlite3_busy_timeout(lama.h(), TUNGGU_BERKAS_LAMA_MS);
+      // The first read plays a hot journal back; closing the connection
+      // moves a log into the file and removes it.
+      Kueri q(lama, "PRAGMA schema_version");
+      q.baris();
+    }
+  }
+  for (const std::string& jurnal : ada) {
+    const std::string nama = nama_berkas(jurnal);
+    struct stat st {};
+    if (::lstat(jurnal.c_str(), &st) != 0) {
+      catatan.push_back("Di samping berkas tujuan ada jurnal transaksi yang terputus (" + nama +
+                        "); perubahan yang belum selesai itu dibatalkan pada berkas lama sebelum berkas diganti.");
+      continue;
+    }
+    // An empty one holds no change of anyone's.
+    if (S_ISREG(st.st_mode) && st.st_size == 0 && ::unlink(jurnal.c_str()) == 0) continue;
+    const std::string sisih = jurnal + std::string(AKHIRAN_DISISIHKAN);
+    if (std::rename(jurnal.c_str(), sisih.c_str()) != 0)
+      return gagal("Gagal menyimpan: jurnal transaksi yang terputus di samping berkas tujuan (" + nama +
+                   ") tidak bisa dipindah: " + teks_galat_sistem(errno));
+    catatan.push_back("Jurnal transaksi yang terputus di samping berkas tujuan (" + nama +
+                      ") tidak bisa dikembalikan ke berkas lama, jadi dipindah ke " + nama_berkas(sisih) +
+                      " agar tidak merusak berkas yang baru disimpan.");
+  }
+  return catatan;
 }
 
 // The copy a leftover of `nama` is, when it is one: "X.<project extension>.menyimpan"
@@ -292,7 +395,8 @@ Hasil<ProyekTerbuka> berkas_buka(const Edisi& edisi, const std::string& jalur) {
   return ProyekTerbuka{AsalVersi3{jalur}, std::move(*id), std::move(kerja), std::move(*cacat)};
 }
 
-HasilKosong berkas_simpan(ProyekTerbuka& proyek, const std::string& tujuan) {
+Hasil<std::vector<std::string>> berkas_simpan(ProyekTerbuka& proyek, const std::string& tujuan,
+                                              std::chrono::milliseconds tunggu) {
   // Looked at before SQLite opens the target: a FIFO would block the engine.
   if (auto alasan = alasan_tujuan_ditolak(tujuan)) return gagal("Gagal menyimpan: " + *alasan);
   // A file holding foreign code is none of ours and is not read before it is replaced.
@@ -301,15 +405,17 @@ HasilKosong berkas_simpan(ProyekTerbuka& proyek, const std::string& tujuan) {
         "Berkas tujuan adalah berkas Poltevra versi 2.x. Simpan dengan nama lain agar berkas lama tetap utuh.");
   const std::string sementara = tujuan + std::string(AKHIRAN_SEMENTARA);
   SalinanTerkunci salinan;
-  if (auto g = kunci_salinan(sementara, salinan)) return gagal(pesan_gagal_tulis("Gagal menyimpan: ", *g));
-  // Every way out before the rename removes the copy: one cut short by a
-  // full disk, a failed step, an exception. Declared after the lock, so it
-  // runs while the lock is still held.
+  if (auto h = kunci_salinan(sementara, salinan, tunggu); !h) return h.galat();
+  // Every way out before the rename removes the copy and the journal its
+  // writers may leave: one cut short by a full disk, a failed step, an
+  // exception. Declared after the lock, so it runs while the lock is still held.
   struct HapusSementara {
     const std::string& jalur;
     bool dipindah = false;
     ~HapusSementara() {
-      if (!dipindah) ::unlink(jalur.c_str());
+      if (dipindah) return;
+      hapus_jurnal(jalur);
+      ::unlink(jalur.c_str());
     }
   } hapus{sementara};
   if (auto g = jalankan_sql(proyek.koneksi, "VACUUM INTO ?1", sementara))
@@ -322,11 +428,13 @@ HasilKosong berkas_simpan(ProyekTerbuka& proyek, const std::string& tujuan) {
   }
   // The rename must not make visible a file whose contents are still in the cache.
   if (auto g = sinkronkan_berkas(sementara)) return gagal(pesan_gagal_tulis("Gagal menyimpan: ", *g));
+  auto catatan = tangani_jurnal_tujuan(tujuan);
+  if (!catatan) return catatan;
   if (std::rename(sementara.c_str(), tujuan.c_str()) != 0)
     return gagal(pesan_gagal_tulis("Gagal menyimpan: ", teks_galat_sistem(errno)));
   hapus.dipindah = true;
   proyek.asal = AsalVersi3{tujuan};
-  return berhasil();
+  return catatan;
 }
 
 Hasil<std::string> proyek_pertama(const Db& koneksi) {

@@ -2,6 +2,7 @@
 // opening a project file into memory and saving the working database.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 
@@ -31,9 +32,16 @@ Hasil<ProyekTerbuka> berkas_buka(const Edisi& edisi, const std::string& jalur);
 // Removes what saves cut short left in `folder` (a project file's temporary
 // copy and its journal); a copy a running save holds is left alone.
 void bersihkan_sisa_simpan(const std::filesystem::path& folder);
+// How long a save waits while another window saves to the same file.
+inline constexpr std::chrono::milliseconds TUNGGU_SIMPAN_LAIN{10000};
 // Writes the working database to `tujuan` through a temporary copy with the
-// "ringkas" summary; on success the project's origin becomes that file.
-HasilKosong berkas_simpan(ProyekTerbuka& proyek, const std::string& tujuan);
+// "ringkas" summary; on success the project's origin becomes that file, and
+// the answer holds notes for the user on what the save found beside the
+// target (a journal of an unfinished transaction and what became of it).
+// A save of the same target by another window is waited for up to `tunggu`,
+// then refused in plain words.
+Hasil<std::vector<std::string>> berkas_simpan(ProyekTerbuka& proyek, const std::string& tujuan,
+                                              std::chrono::milliseconds tunggu = TUNGGU_SIMPAN_LAIN);
 // The id of the oldest project of the database; "Berkas tidak berisi proyek." when there is none.
 Hasil<std::string> proyek_pertama(const Db& koneksi);
 // Refuses a database whose schema holds triggers or views: ours has none, so

@@ -4,7 +4,10 @@
 #define SQLITE_ENABLE_PREUPDATE_HOOK
 #include "dasar/db.h"
 
+#include <algorithm>
+#include <atomic>
 #include <mutex>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -72,6 +75,19 @@ void kembalikan(const std::shared_ptr<TembolokKueri>& t, std::string&& sql, sqli
   ++t->jumlah;
 }
 
+// Between tries at a lock another connection holds.
+constexpr int SELA_TUNGGU_KUNCI_MS = 10;
+std::atomic<uint64_t> tunggu_dimulai{0};
+
+// The connection's wait, its bound carried in the handler's pointer.
+int tunggu_kunci(void* batas_ms, int coba) {
+  if (coba == 0) tunggu_dimulai.fetch_add(1, std::memory_order_relaxed);
+  const auto batas = reinterpret_cast<std::intptr_t>(batas_ms);
+  if (static_cast<std::intptr_t>(coba) * SELA_TUNGGU_KUNCI_MS >= batas) return 0;
+  std::this_thread::sleep_for(std::chrono::milliseconds(SELA_TUNGGU_KUNCI_MS));
+  return 1;
+}
+
 GalatDb galat_dari(sqlite3* h, int rc) {
   if (h) return GalatDb{sqlite3_errmsg(h), rc};
   return GalatDb{sqlite3_errstr(rc), rc};
@@ -131,6 +147,13 @@ std::optional<GalatDb> buka_memori(Db& keluar) {
                                  SQLITE_OPEN_NOMUTEX,
                  keluar);
 }
+
+void atur_tunggu_kunci(const Db& db, std::chrono::milliseconds batas) {
+  const auto ms = static_cast<std::intptr_t>(std::max<std::chrono::milliseconds::rep>(batas.count(), 0));
+  sqlite3_busy_handler(db.h(), tunggu_kunci, reinterpret_cast<void*>(ms));
+}
+
+uint64_t jumlah_tunggu_kunci() { return tunggu_dimulai.load(std::memory_order_relaxed); }
 
 std::optional<GalatDb> salin_db(sqlite3* dari, sqlite3* ke) {
   sqlite3_backup* b = sqlite3_backup_init(ke, "main", dari, "main");

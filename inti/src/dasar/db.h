@@ -4,6 +4,7 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -52,6 +53,16 @@ class Db {
 std::optional<GalatDb> buka_db(const std::string& path, int flag, Db& keluar);
 // A fresh private in-memory database.
 std::optional<GalatDb> buka_memori(Db& keluar);
+// Makes the connection wait up to `batas` for a lock another connection
+// holds (of this process or another) before it answers "database is locked".
+void atur_tunggu_kunci(const Db& db, std::chrono::milliseconds batas);
+// How many waits for a lock connections of this process have begun: a test
+// holding a lock releases it once a wait has begun.
+uint64_t jumlah_tunggu_kunci();
+// Whether a database error is another connection holding the lock.
+inline bool galat_terkunci(const GalatDb& g) {
+  return (g.kode & 0xff) == SQLITE_BUSY || (g.kode & 0xff) == SQLITE_LOCKED;
+}
 // Copies the whole main database of `dari` into `ke` with the online backup.
 std::optional<GalatDb> salin_db(sqlite3* dari, sqlite3* ke);
 

@@ -138,6 +138,12 @@ CREATE TABLE IF NOT EXISTS uji_mutu (
 
 constexpr int LANGKAH_RUMUS = 7;
 
+// Indexes that only speed lookups up and change no row: made on every
+// preparation, so a file from before them gets them on opening, and the
+// version stays the same (an older program opens such a file as before).
+// Component codes are looked up by project and code whenever a code moves.
+constexpr const char* INDEKS = "CREATE INDEX IF NOT EXISTS ahsp_komp_kode ON ahsp_komp(proyek_id, kode);";
+
 // A whole decimal with an optional sign, within 64-bit range.
 std::optional<int64_t> bilangan_bulat(std::string_view t) {
   if (!t.empty() && t[0] == '+') t.remove_prefix(1);
@@ -234,7 +240,7 @@ std::optional<GalatDb> siapkan_skema(const Db& db) {
     if (l.nomor > versi)
       if (auto g = jalankan_langkah(db, l)) return g;
   }
-  return std::nullopt;
+  return exec_batch(db, INDEKS);
 }
 
 }  // namespace inti

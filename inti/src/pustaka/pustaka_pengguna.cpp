@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <chrono>
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -126,17 +128,24 @@ Hasil<int64_t> hitung(const Db& koneksi, const std::string& sql, std::optional<s
 
 // ---- attaching
 
-HasilKosong siapkan_berkas_pustaka(const std::string& jalur) {
+// Another window writing the library is named as such; other errors as the database words them.
+Galat galat_pustaka(const GalatDb& g) {
+  if (galat_terkunci(g)) return gagal(std::string(PESAN_PUSTAKA_SIBUK));
+  return galat_db(g);
+}
+
+HasilKosong siapkan_berkas_pustaka(const std::string& jalur, std::chrono::milliseconds tunggu) {
   Db db;
   if (auto g = buka_db(jalur, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, db))
-    return galat_db(*g);
+    return galat_pustaka(*g);
+  atur_tunggu_kunci(db, tunggu);
   // Before the format row is written: a trigger on `meta` would run there.
   auto asing = ada_kode_asing(db);
-  if (!asing) return asing.galat();
+  if (!asing) return galat_terkunci(db.galat()) ? gagal(std::string(PESAN_PUSTAKA_SIBUK)) : asing.galat();
   if (*asing) return gagal(std::string(PESAN_BERKODE_ASING));
-  if (auto g = db.exec(SKEMA_PUSTAKA)) return galat_db(*g);
+  if (auto g = db.exec(SKEMA_PUSTAKA)) return galat_pustaka(*g);
   if (auto g = jalankan_sql(db, "INSERT OR IGNORE INTO meta(k, v) VALUES ('format', ?1)", FORMAT_PUSTAKA_PENGGUNA))
-    return galat_db(*g);
+    return galat_pustaka(*g);
   auto format = baca_format_pustaka_pengguna(db);
   if (!format) return format.galat();
   if (*format != FORMAT_PUSTAKA_PENGGUNA) return gagal(std::string(PESAN_FORMAT_RUSAK));
@@ -437,15 +446,42 @@ HasilKosong pasang_pustaka_pengguna(Sesi& sesi) {
   if (!terpasang) return terpasang.galat();
   if (*terpasang > 0) return berhasil();
   const std::string jalur = sesi.jalur_pustaka->string();
-  if (auto h = siapkan_berkas_pustaka(jalur); !h) return h;
-  if (auto g = jalankan_sql(kerja, "ATTACH DATABASE ?1 AS pengguna", jalur)) return galat_db(*g);
+  // Another window may be writing the library: both connections wait for it a while.
+  atur_tunggu_kunci(kerja, sesi.tunggu_pustaka);
+  if (auto h = siapkan_berkas_pustaka(jalur, sesi.tunggu_pustaka); !h) return h;
+  if (auto g = jalankan_sql(kerja, "ATTACH DATABASE ?1 AS pengguna", jalur)) return galat_pustaka(*g);
   return berhasil();
+}
+
+bool pustaka_terputus(const Sesi& sesi) {
+  return sesi.proyek && sesi.jalur_pustaka && awalan_pengguna(sesi.proyek->koneksi).empty();
+}
+
+HasilKosong siapkan_tulis_pustaka(Sesi& sesi, std::string_view nama, const json& args) {
+  const bool menulis = nama == "analisa.ke_pustaka" || nama == "pustaka.ubah" || nama == "pustaka.hapus" ||
+                       (nama == "komponen.buat" && ambil_nilai(args, "ke_pustaka") == json(true));
+  if (!menulis || !pustaka_terputus(sesi)) return berhasil();
+  auto h = pasang_pustaka_pengguna(sesi);
+  if (h && !pustaka_terputus(sesi)) return berhasil();
+  const std::string alasan = h ? std::string("berkasnya tidak terpasang") : h.pesan();
+  return gagal("Pustaka perusahaan tidak tersambung (" + alasan +
+               "), jadi tidak ada yang disimpan ke pustaka. Coba lagi sebentar lagi.");
 }
 
 // ---- session commands
 
+namespace {
+// The library screen tries again a library that fell off (another window was
+// writing it when the project was opened); still off, the commands answer as
+// without a library.
+void pasang_lagi(Sesi& sesi) {
+  if (pustaka_terputus(sesi)) pasang_pustaka_pengguna(sesi);
+}
+}  // namespace
+
 HasilOperasi pustaka_info(Sesi& sesi, const json&) {
   if (!sesi.proyek) return gagal(std::string(PESAN_BELUM_ADA_PROYEK));
+  pasang_lagi(sesi);
   const Db& koneksi = sesi.proyek->koneksi;
   const std::string awalan = awalan_pengguna(koneksi);
   auto analisa = hitung(koneksi, "SELECT count(*) FROM " + awalan + "analisa_pt");
@@ -460,6 +496,7 @@ HasilOperasi pustaka_info(Sesi& sesi, const json&) {
 
 HasilOperasi pustaka_ekspor(Sesi& sesi, const json& args) {
   if (!sesi.proyek) return gagal(std::string(PESAN_BELUM_ADA_PROYEK));
+  pasang_lagi(sesi);
   const Db& koneksi = sesi.proyek->koneksi;
   if (awalan_pengguna(koneksi).empty()) return gagal(std::string(PESAN_PUSTAKA_TIDAK_TERSEDIA));
   auto jalur = wajib_teks(args, "jalur", "Berkas");
@@ -483,6 +520,7 @@ HasilOperasi pustaka_ekspor(Sesi& sesi, const json& args) {
 
 HasilOperasi pustaka_impor(Sesi& sesi, const json& args) {
   if (!sesi.proyek) return gagal(std::string(PESAN_BELUM_ADA_PROYEK));
+  pasang_lagi(sesi);
   const Db& koneksi = sesi.proyek->koneksi;
   if (awalan_pengguna(koneksi).empty()) return gagal(std::string(PESAN_PUSTAKA_TIDAK_TERSEDIA));
   auto isi = wajib_teks(args, "isi", "Isi berkas");

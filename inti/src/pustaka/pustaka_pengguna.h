@@ -16,10 +16,20 @@ namespace inti {
 
 inline constexpr std::string_view FORMAT_PUSTAKA_PENGGUNA = "poltevra-rab-3-pustaka";
 inline constexpr std::string_view PESAN_PUSTAKA_TIDAK_TERSEDIA = "Pustaka pengguna tidak tersedia.";
+inline constexpr std::string_view PESAN_PUSTAKA_SIBUK = "berkas pustaka sedang ditulis jendela lain";
 
 // Makes sure the user library is attached to the open project's connection;
 // nothing to do without a project, without a library path or when attached.
+// A library another window is writing is waited for (`Sesi::tunggu_pustaka`).
 HasilKosong pasang_pustaka_pengguna(Sesi& sesi);
+// A project is open and the session has a library path, yet the library is
+// not attached (it could not be: another window held it, or it is damaged);
+// the library tables then are the project's own.
+bool pustaka_terputus(const Sesi& sesi);
+// Before operation `nama` with `args` runs: one that writes the library
+// attaches it again when it fell off, and is refused when it still cannot be,
+// rather than writing the project's own tables, where no other project sees it.
+HasilKosong siapkan_tulis_pustaka(Sesi& sesi, std::string_view nama, const json& args);
 // "pengguna." while the library file is attached, else "" (the project's own
 // copies of the library tables). Also the test whether it is attached.
 std::string awalan_pengguna(const Db& koneksi);

@@ -1,5 +1,6 @@
 #include "pustaka/salin_ahsp.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "berkas/proyek_op.h"
@@ -86,25 +87,55 @@ const SumberDaya* sumber_daya_bernama(const Pustaka& p, std::string_view nama, s
   return hasil;
 }
 
-// The project code of a company-library component. One saved under an earlier
-// library may sit on a code the field's library now gives to another
-// resource: it takes the library's code for its own resource, else the code
-// an opened project gives such a resource ("M02-lama"), so that neither
-// resource is priced with the other's price.
+// The code a resource kept apart came from ("M02" for "M02-lama2"), so that
+// moving it apart again counts on from there; any other code as it is.
+std::string kode_asal_dipisah(const std::string& kode) {
+  const std::string lama = kode_dipisah("", 1);
+  const auto i = kode.rfind(lama);
+  if (i == std::string::npos || i == 0) return kode;
+  const std::string_view nomor = std::string_view(kode).substr(i + lama.size());
+  if (!std::all_of(nomor.begin(), nomor.end(), [](char c) { return c >= '0' && c <= '9'; })) return kode;
+  return kode.substr(0, i);
+}
+
+// The price row a company-library component gets under a code of its own:
+// the library's row of that resource when it keeps one, else the location's
+// price for its own name, never the price of whatever held its code.
+Hasil<BarisHargaBaru> harga_komponen_sendiri(const Db& koneksi, const KepalaProyek& kepala, std::string_view kode,
+                                             const AnalisaPtKomp& k, const SumberAcuan& acuan) {
+  Kueri q(koneksi, "SELECT nama, satuan, jenis, harga FROM " + awalan_pengguna(koneksi) + "komponen_pt WHERE kode = ?1");
+  q.ikat(1, k.kode);
+  if (q.baris() && sumber_daya_sama(q.teks(0), q.teks(1), k.nama, k.satuan))
+    return BarisHargaBaru{k.nama, k.satuan, k.jenis, q.angka(3), false, std::string(SUMBER_PERUSAHAAN), true};
+  if (!q.ok()) return galat_db(q.galat());
+  return harga_sumber_daya(kepala, SumberDaya{std::string(kode), k.nama, k.satuan, k.jenis}, acuan);
+}
+
+// The project code of a company-library component. Its own code serves while
+// neither the field's library nor the project gives that code to another
+// resource (the name and unit are compared for every code, as opening a file
+// compares them). Otherwise it takes the library's code for its own resource,
+// else a code of its own ("M02-lama", "M02-lama2" …), so that neither resource
+// is priced with the other's price and two resources never share one row.
 Hasil<std::string> kode_komponen_perusahaan(const Db& koneksi, const KepalaProyek& kepala, const AnalisaPtKomp& k,
                                             const SumberAcuan& acuan) {
   const Pustaka* p = acuan.pustaka(kepala.sektor);
   const SumberDaya* sd = p ? cari_sumber_daya(*p, k.kode) : nullptr;
-  // The rule an opening keeps a stored resource on the library's code by.
-  if (!sd || !sumber_daya_lain(k.kode, k.nama, k.satuan, *sd)) return k.kode;
-  if (const SumberDaya* sama = sumber_daya_bernama(*p, k.nama, k.satuan)) {
+  // The rule an opening keeps a stored resource on the library's code by; the
+  // project's own row of that code must still be this very resource.
+  if (!sd || !sumber_daya_lain(k.kode, k.nama, k.satuan, *sd)) {
+    auto cocok = baris_harga_cocok(koneksi, kepala.id, k.kode, k.nama, k.satuan);
+    if (!cocok) return cocok.galat();
+    if (*cocok) return k.kode;
+  }
+  if (const SumberDaya* sama = p ? sumber_daya_bernama(*p, k.nama, k.satuan) : nullptr; sama && sama->kode != k.kode) {
     auto cocok = baris_harga_cocok(koneksi, kepala.id, sama->kode, k.nama, k.satuan);
     if (!cocok) return cocok.galat();
     if (*cocok) return sama->kode;
   }
   for (std::size_t n = 1;; ++n) {
-    std::string kode = kode_dipisah(k.kode, n);
-    if (cari_sumber_daya(*p, kode)) continue;
+    std::string kode = kode_dipisah(kode_asal_dipisah(k.kode), n);
+    if (kode == k.kode || (p && cari_sumber_daya(*p, kode))) continue;
     auto punya = ada_harga(koneksi, kepala.id, kode);
     if (!punya) return punya.galat();
     if (*punya) {
@@ -116,10 +147,9 @@ Hasil<std::string> kode_komponen_perusahaan(const Db& koneksi, const KepalaProye
     auto dipakai = kode_dipakai_proyek(koneksi, kepala.id, kode);
     if (!dipakai) return dipakai.galat();
     if (*dipakai) continue;
-    // Priced as the location prices that resource by its own name, never by the code.
-    const SumberDaya sendiri{kode, k.nama, k.satuan, k.jenis};
-    if (auto g = sisipkan_harga(koneksi, kepala.id, kode, harga_sumber_daya(kepala, sendiri, acuan), waktu_sekarang()))
-      return galat_db(*g);
+    auto baris = harga_komponen_sendiri(koneksi, kepala, kode, k, acuan);
+    if (!baris) return baris.galat();
+    if (auto g = sisipkan_harga(koneksi, kepala.id, kode, *baris, waktu_sekarang())) return galat_db(*g);
     return kode;
   }
 }

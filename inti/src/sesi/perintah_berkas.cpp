@@ -89,10 +89,14 @@ HasilOperasi berkas_simpan_perintah(Sesi& sesi, const json& args) {
     tujuan = v3->jalur;
   else
     return minta_jalur(sesi);
-  if (auto h = berkas_simpan(p, tujuan); !h) return h.galat();
+  auto catatan = berkas_simpan(p, tujuan);
+  if (!catatan) return catatan.galat();
   sesi.kotor = false;
   catat_terakhir(sesi, tujuan);
-  return berkas_status(sesi);
+  auto status = berkas_status(sesi);
+  // What the save met beside the target, told once with this answer.
+  if (status && status->is_object() && !catatan->empty()) (*status)["catatan_simpan"] = *catatan;
+  return status;
 }
 
 HasilOperasi berkas_ekspor(Sesi& sesi, const json& args) {

@@ -224,6 +224,7 @@ HasilOperasi jalankan_proyek(Sesi& sesi, std::string_view nama, const json& args
   json a = args.is_object() ? args : json::object();
   a[std::string(kunci_id_proyek(nama))] = sesi.proyek->proyek_id;
 
+  if (auto h = siapkan_tulis_pustaka(sesi, nama, a); !h) return h.galat();
   const Db& koneksi = sesi.proyek->koneksi;
   if (tanpa_riwayat(info, koneksi)) return jalankan_operasi(koneksi, nama, a);
   if (semua_baris_terekam(koneksi)) return tulis_terekam(sesi, nama, a);

@@ -2,6 +2,7 @@
 // the unsaved-changes flag; and the session dispatcher.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -88,6 +89,9 @@ struct Sesi {
   std::vector<EntriRiwayat> ulangan;
   std::optional<std::filesystem::path> folder_data;
   std::optional<std::filesystem::path> jalur_pustaka;
+  // How long attaching or writing the user library waits while another
+  // window writes it.
+  std::chrono::milliseconds tunggu_pustaka{5000};
   Db memori;
   Edisi edisi;
   bool kotor = false;

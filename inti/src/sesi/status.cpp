@@ -4,6 +4,7 @@
 
 #include "berkas/proyek_op.h"
 #include "jadwal/jadwal_op.h"
+#include "pustaka/pustaka_pengguna.h"
 #include "sesi/operasi.h"
 #include "rab/rab.h"
 #include "revisi/pagu.h"
@@ -92,6 +93,7 @@ HasilOperasi berkas_status(const Sesi& sesi) {
               {"peringatan", asal.peringatan},
               {"proyek", std::move(buka->proyek)},
               {"proyek_id", p.proyek_id},
+              {"pustaka_terputus", pustaka_terputus(sesi)},
               {"revisi", std::move(*revisi)},
               {"sub", ambil_nilai(rab, "sub")},
               {"total", ambil_nilai(rab, "total")},

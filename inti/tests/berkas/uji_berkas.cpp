@@ -95,7 +95,7 @@ TEST_F(BerkasUji, SimpanLaluBukaKembali) {
   EXPECT_EQ(st["berkas"], "serbaguna.poltevra");
   EXPECT_EQ(st["jalur"], berkas);
   EXPECT_EQ(st["kotor"], false);
-  EXPECT_EQ(st.size(), 23u);
+  EXPECT_EQ(st.size(), 24u);
   EXPECT_FALSE(fs::exists(berkas + ".menyimpan"));
 
   EXPECT_EQ(id_aplikasi_berkas(berkas), 0x504F4C47);

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <thread>
 
 #include "bantu.h"
 #include "dasar/base64.h"
@@ -167,6 +168,58 @@ TEST_F(PustakaPengguna, BerkasAsingDiJalurPustakaTidakDipasang) {
   Kueri q(f, "SELECT count(*) FROM jejak");
   ASSERT_TRUE(q.baris());
   EXPECT_EQ(q.bulat(0), 0) << "the file's trigger ran";
+}
+
+// Another window writing the library while this one opens a project: held
+// for a moment, it is waited for; held for longer than the wait, the status
+// says so and saving an analysis to the library is refused rather than
+// landing in the project's own tables, until the library is free again.
+TEST_F(PustakaPengguna, PustakaDipegangJendelaLain) {
+  json komponen = {{{"kode", "L.01"}, {"koef", 0.1}}};
+  ASSERT_EQ(panggil("analisa.buat", {{"uraian", "Perancah kolom"}, {"satuan", "m2"}, {"komponen", komponen}})["kode"],
+            "AS.001");
+  const std::string berkas = luar.berkas("gedung.poltevra");
+  panggil("berkas.simpan", {{"jalur", berkas}});
+  auto analisa_di_pustaka = [&] {
+    Db f = uji::db_berkas(jalur_pustaka().string());
+    Kueri q(f, "SELECT group_concat(kode || ' ' || uraian, ', ') FROM analisa_pt");
+    return q.baris() ? q.teks(0) : "<" + q.galat().pesan + ">";
+  };
+
+  Db lain = uji::db_berkas(jalur_pustaka().string());
+  {
+    uji::exec(lain, "BEGIN EXCLUSIVE");
+    const uint64_t awal = jumlah_tunggu_kunci();
+    std::thread lepas([&] {
+      while (jumlah_tunggu_kunci() == awal) std::this_thread::yield();
+      uji::exec(lain, "COMMIT");
+    });
+    panggil("berkas.buka", {{"jalur", berkas}, {"paksa", true}});
+    lepas.join();
+    EXPECT_EQ(awalan_pengguna(kerja()), "pengguna.");
+    EXPECT_EQ(panggil("berkas.status")["pustaka_terputus"], false);
+  }
+
+  sesi().tunggu_pustaka = std::chrono::milliseconds(20);
+  uji::exec(lain, "BEGIN EXCLUSIVE");
+  panggil("berkas.buka", {{"jalur", berkas}, {"paksa", true}});
+  EXPECT_EQ(awalan_pengguna(kerja()), "");
+  EXPECT_EQ(panggil("berkas.status")["pustaka_terputus"], true);
+  EXPECT_EQ(gagal_("analisa.ke_pustaka", {{"kode", "AS.001"}}),
+            "Pustaka perusahaan tidak tersambung (berkas pustaka sedang ditulis jendela lain), jadi tidak ada yang "
+            "disimpan ke pustaka. Coba lagi sebentar lagi.");
+  EXPECT_EQ(gagal_("komponen.buat", {{"nama", "Dempul"}, {"satuan", "kg"}, {"ke_pustaka", true}}).rfind(
+                "Pustaka perusahaan tidak tersambung", 0),
+            0u);
+  EXPECT_EQ(baris("SELECT count(*) FROM analisa_pt UNION ALL SELECT count(*) FROM komponen_pt"),
+            (std::vector<std::string>{"0", "0"}));
+  uji::exec(lain, "COMMIT");
+  EXPECT_EQ(analisa_di_pustaka(), "");
+
+  // Free again: the next write attaches it and lands there.
+  EXPECT_EQ(panggil("analisa.ke_pustaka", {{"kode", "AS.001"}}), (json{{"kode", "AP.001"}}));
+  EXPECT_EQ(panggil("berkas.status")["pustaka_terputus"], false);
+  EXPECT_EQ(analisa_di_pustaka(), "AP.001 Perancah kolom");
 }
 
 TEST_F(PustakaPengguna, TanpaFolderDataTidakAdaPustaka) {

@@ -190,6 +190,42 @@ INSERT INTO harga(proyek_id, kode, nama, satuan, jenis, harga, diubah) VALUES ('
             std::vector<std::string>{"M.99-lama2|Pasir Pasang|m3"});
 }
 
+// Company components on codes the built-in library does not hold, in a
+// project that holds other resources under them: a "-lama" labourer kept
+// apart in another project and a company component whose code this project
+// gives to its paint. Each keeps its own name and price on a code of its own,
+// and two company resources of one code never share a row.
+TEST_F(SalinAhsp, PerusahaanKodeDipakaiProyekUntukSumberDayaLain) {
+  isi_pengguna(true);
+  uji::exec(db, R"sql(
+INSERT INTO pengguna.komponen_pt VALUES ('KU.005', 'Tukang besi', 'OH', 'A', 175000, '0', '0');
+INSERT INTO pengguna.analisa_pt(kode, uraian, satuan, dibuat, diubah) VALUES ('AP.003', 'Pasangan bata', 'm2', '0', '0'),
+  ('AP.004', 'Pembesian', 'kg', '0', '0');
+INSERT INTO pengguna.analisa_pt_komp VALUES ('AP.003', 1, 'L.02-lama', 'Tukang batu', 'OH', 'A', 0.1),
+  ('AP.004', 1, 'L.02-lama', 'Mandor', 'OH', 'A', 0.004), ('AP.004', 2, 'KU.005', 'Tukang besi', 'OH', 'A', 0.007);
+INSERT INTO harga(proyek_id, kode, nama, satuan, jenis, harga, diubah) VALUES
+  ('p1', 'L.02-lama', 'Tukang kayu', 'OH', 'A', 160000, '0'), ('p1', 'KU.005', 'Cat kayu', 'kg', 'B', 52000, '0');
+)sql");
+  ASSERT_TRUE(salin_ahsp_perusahaan(db, k, "AP.003", s).ok());
+  ASSERT_TRUE(salin_ahsp_perusahaan(db, k, "AP.004", s).ok());
+  EXPECT_EQ(baris("SELECT ahsp_kode, urut, kode, koef FROM ahsp_komp ORDER BY ahsp_kode, urut"),
+            (std::vector<std::string>{"AP.003|1|L.02-lama2|0.1", "AP.004|1|L.02-lama3|0.004",
+                                      "AP.004|2|KU.005-lama|0.007"}));
+  EXPECT_EQ(harga(), (std::vector<std::string>{
+                         "KU.005|Cat kayu|kg|B|52000.0|0||0",
+                         "KU.005-lama|Tukang besi|OH|A|175000.0|0|Pustaka perusahaan|1",
+                         "L.02-lama|Tukang kayu|OH|A|160000.0|0||0",
+                         "L.02-lama2|Tukang batu|OH|A|179600.0|1|Harga acuan × IKK Kota Bandung (119,75) ÷ 100|0",
+                         "L.02-lama3|Mandor|OH|A|0.0|0||0"}));
+
+  // Copied again into a project where the moved rows are its own: they are found, not moved once more.
+  uji::exec(db, "DELETE FROM ahsp");
+  ASSERT_TRUE(salin_ahsp_perusahaan(db, k, "AP.004", s).ok());
+  EXPECT_EQ(baris("SELECT kode FROM ahsp_komp ORDER BY urut"),
+            (std::vector<std::string>{"L.02-lama3", "KU.005-lama"}));
+  EXPECT_EQ(baris("SELECT count(*) FROM harga"), std::vector<std::string>{"5"});
+}
+
 TEST_F(SalinAhsp, PerusahaanTanpaPustakaTerpasangMemakaiTabelProyek) {
   isi_pengguna(false);
   ASSERT_TRUE(salin_ahsp_perusahaan(db, k, "AP.001", s).ok());
