@@ -256,10 +256,14 @@ HasilOperasi tulis_ke_proyek(const Db& db, const json&) {
   return json{{"ok", true}};
 }
 
+// Without a company-library file (no data folder) library edits land in the
+// project's own tables, so they are undone like any write. With a file that
+// fell off, the edit attaches it again or is refused instead.
 TEST_F(SesiUji, SuntingPustakaTanpaPustakaTerpasangDicatatSepertiTulis) {
   buka_baru();
   PenanganPengganti p("pustaka.ubah", tulis_ke_proyek);
   uji::exec(sesi().proyek->koneksi, "DETACH DATABASE pengguna");
+  sesi().jalur_pustaka.reset();
   ASSERT_EQ(awalan_pengguna(sesi().proyek->koneksi), "");
   panggil("pustaka.ubah");
   ASSERT_EQ(sesi().urungan.size(), 1u);
