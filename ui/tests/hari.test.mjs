@@ -75,12 +75,12 @@ const HARI = [
     kota: "Kab. Banjar",
     contoh: "sda-saluran",
     smkkLain: ["Pekerjaan Penerapan SMKK"],
-    // The sandbags of the cofferdam have no reference price in the template.
+    // The dewatering pump's hire is surveyed at local rental shops.
     harga: {
-      pola: /^Karung plastik\/bagor$/,
+      pola: /^Pompa air \(D\) 2 KW/,
       sumber: [
-        { nama: "Toko Barokah, Jl. A. Yani km 38, Martapura", harga: "3.500", tanggal: "Maret 2026" },
-        { nama: "UD Sumber Makmur, Pasar Martapura", harga: "4.000", tanggal: "Maret 2026" },
+        { nama: "CV Tirta Borneo Teknik, Jl. A. Yani km 36, Martapura", harga: "26.000", tanggal: "Maret 2026" },
+        { nama: "UD Sumber Makmur, Pasar Martapura", harga: "28.500", tanggal: "Maret 2026" },
       ],
     },
     ahsp: { q: "siaran", kode: "A.1.02.3a.1", volume: "180", bagian: "Pekerjaan Saluran" },

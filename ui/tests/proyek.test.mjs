@@ -142,7 +142,8 @@ test("an empty estimate says so in the recap", async () => {
   await page.click("[data-go=rekap]");
   await page.waitForSelector("#layar[data-layar=rekap] tbody tr");
   assert.equal(await page.textContent("#layar tbody"), "RAB masih kosong.");
-  assert.equal(await page.textContent("#layar tbody + tfoot tr td:last-child"), "100,00%");
+  // No section, no weight to add up.
+  assert.equal(await page.textContent("#layar tbody + tfoot tr td:last-child"), "–");
   await page.context().close();
 });
 

@@ -35,7 +35,7 @@ test("the table shows the engine's estimate: sections, items, totals and the amo
   const total = await page.$$eval(".rab-total tr", (t) => t.map((x) => x.textContent));
   assert.deepEqual(total, [
     "JumlahRp " + rpn(h.sub),
-    "PPN 11,00%Rp " + rpn(h.ppn),
+    "PPN 11%Rp " + rpn(h.ppn),
     "Jumlah totalRp " + rpn(h.total),
     "DibulatkanRp " + rpn(h.dibulatkan),
   ]);

@@ -112,11 +112,11 @@ describe("layar alat & bahan di lokasi", () => {
   });
 });
 
-describe("harga bahan di lokasi pada proyek contoh saluran", () => {
+describe("harga bahan di lokasi pada proyek contoh revetmen", () => {
   it("excavator dan dump truck diambil dari pustaka ke harga dasar, lalu harga bahan dipakai", async () => {
     const hal = await uji.halaman("sda");
     hal.setDefaultTimeout(30_000);
-    await mesin(hal, "berkas.baru", { nama: "Pembangunan Saluran Irigasi D.I. Cihea", contoh: "sda-saluran", lokasi: "Kota Bandung", paksa: true });
+    await mesin(hal, "berkas.baru", { nama: "Pengaman Pantai Revetmen Pangandaran", contoh: "sda-revetmen", lokasi: "Kota Bandung", paksa: true });
     const hargaAlat = async () => (await mesin(hal, "harga.daftar")).harga.filter((h) => h.jenis === "C");
     // The template's works need no loader or truck of their own.
     assert.deepEqual((await hargaAlat()).filter((h) => ["E.15.e", "E.13.a"].includes(h.kode)), []);
@@ -163,6 +163,11 @@ describe("harga bahan di lokasi pada proyek contoh saluran", () => {
 });
 
 describe("layar penampang & dewatering", () => {
+  // An irrigation channel with its dewatering pumps, whatever the tests above left open.
+  before(async () => {
+    await mesin(page, "berkas.baru", { nama: "Pembangunan Saluran Irigasi D.I. Cihea", contoh: "sda-saluran", lokasi: "Kota Bandung", paksa: true });
+  });
+
   it("memasang volume galian per patok dan menyimpan baris back-up pengguna", async () => {
     const rab = await mesin(page, "proyek.hitung");
     const galian = rab.bagian.flatMap((b) => b.item).find((it) => it.kode && /^m(3|³)$/i.test(it.satuan));
