@@ -36,8 +36,9 @@ struct BerkasPindah {
 
 // A file saved under an earlier library: the library's analyses copied in
 // until the project holds BARIS_KOMPONEN component rows, then resources
-// renamed, code by code, until BARIS_BENTROK rows sit on codes whose resource
-// is no longer the library's. The index the opening adds is dropped from the
+// renamed, code by code and the rarest first (thousands of codes, each moved
+// on its own), until BARIS_BENTROK rows sit on codes whose resource is no
+// longer the library's. The index the opening adds is dropped from the
 // file, as a file from before it lacks it.
 BerkasPindah& berkas_pindah() {
   static std::unique_ptr<BerkasPindah> b = [] {
@@ -57,14 +58,17 @@ BerkasPindah& berkas_pindah() {
           throw std::runtime_error(r.pesan());
       h.komponen = satu_angka(t.koneksi, "SELECT count(*) FROM ahsp_komp");
       inti::Kueri q(t.koneksi,
-                    "SELECT kode, count(*) FROM ahsp_komp GROUP BY kode ORDER BY count(*) DESC, kode");
+                    "SELECT kode, count(*) FROM ahsp_komp GROUP BY kode ORDER BY count(*), kode");
       std::vector<std::string> kode;
       while (h.bentrok < BARIS_BENTROK && q.baris()) {
         kode.push_back(q.teks(0));
         h.bentrok += q.bulat(1);
       }
       for (const std::string& k : kode) {
-        inti::Kueri u(t.koneksi, "UPDATE harga SET nama = nama || ' (merek lama)' WHERE kode = ?1");
+        // Another unit: a name that keeps a word of the library's would still
+        // count as the library's resource and move nothing.
+        inti::Kueri u(t.koneksi,
+                      "UPDATE harga SET nama = nama || ' (merek lama)', satuan = 'paket' WHERE kode = ?1");
         u.ikat(1, k);
         if (!u.jalankan()) throw std::runtime_error(u.galat().pesan);
       }
