@@ -465,6 +465,17 @@ export function debounce(fn, jeda = 200) {
   };
 }
 
+// Tickets for repeated requests: `ambil()` hands one out, and it stays valid
+// until the next is handed out, so an earlier answer arriving late (a busy
+// engine, a slow search) never replaces a newer one.
+export function tiketTerbaru() {
+  let nomor = 0;
+  return () => {
+    const n = ++nomor;
+    return () => n === nomor;
+  };
+}
+
 // ---------------------------------------------------------------- in-table editing
 
 // A field is entered as a spreadsheet's cell is: its whole text selected,

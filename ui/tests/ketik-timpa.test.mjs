@@ -274,6 +274,10 @@ test("an analysis priced with a line at Rp 0 is marked in the search list and it
   const sebagian = hasil.filter((h) => h.lengkap === false).map((h) => h.kode);
   assert.ok(sebagian.includes("A.2.03.1c.1"), JSON.stringify(hasil.map((h) => [h.kode, h.lengkap])));
   // Every row says what its answer says, no more.
+  await page.waitForFunction(
+    (kode) => [...document.querySelectorAll("#caHasil .hasil[data-kode]")].map((x) => x.dataset.kode).join() === kode,
+    hasil.map((h) => h.kode).join(),
+  );
   const baris = await page.$$eval("#caHasil .hasil[data-kode]", (el) =>
     el.map((x) => [x.dataset.kode, x.querySelector(".tag.nol")?.textContent ?? null, x.querySelector(".h-harga b")?.classList.contains("belum") ?? false]),
   );

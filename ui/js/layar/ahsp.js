@@ -2,7 +2,7 @@
 // preview one priced for the project's location, and add it to the estimate
 // or put it on the work item selected in the estimate.
 
-import { $, $$, esc, rp, toast, debounce, tagStatus, perEdisi, pesanGalat, ikon, volumeIsian, tandaiSalah } from "../util.js";
+import { $, $$, esc, rp, toast, debounce, tiketTerbaru, tagStatus, perEdisi, pesanGalat, ikon, volumeIsian, tandaiSalah } from "../util.js";
 import { htmlHasil, tandaiHasil, opsiBagian, tagHarga0 } from "./pilih-ahsp.js";
 import { tabelKomponen } from "./komponen.js";
 import * as rab from "./rab.js";
@@ -58,14 +58,17 @@ export async function tampil(area, app, opsi = {}) {
   const kanan = $("#caLihat", area);
   kolom.value = q;
 
+  const tiketCari = tiketTerbaru();
   const cari = async () => {
+    const terbaru = tiketCari();
     let r;
     try {
       r = await app.baca("ahsp.cari", { q, sumber, batas: BATAS });
     } catch {
       return; // the list keeps its last content
     }
-    if (!wadahHasil.isConnected) return;
+    // An earlier search answering late must not replace a newer one's list.
+    if (!wadahHasil.isConnected || !terbaru()) return;
     if (!q.trim() && !sumber) r = { ...r, catatan: CATATAN_AWAL };
     wadahHasil.innerHTML = htmlHasil(r, pilih, app);
     $("#caKaki", area).textContent = "Pustaka " + (r?.versi ?? "") + " · " + (Number(r?.jumlah) || 0) + " AHSP cocok";

@@ -2,7 +2,7 @@
 // and after comparison computed by the engine, and the description that may
 // follow the new analysis.
 
-import { $, esc, rp, rpn, rpSatuan, ang, toast, dialog, debounce } from "../util.js";
+import { $, esc, rp, rpn, rpSatuan, ang, toast, dialog, debounce, tiketTerbaru } from "../util.js";
 import { htmlHasil, tandaiHasil } from "./pilih-ahsp.js";
 
 const JEDA_CARI = 160;
@@ -143,14 +143,16 @@ export async function dialogGantiAhsp(app, item, kodeAwal) {
         perbaruiSel();
       };
 
+      const tiketCari = tiketTerbaru();
       const jalankanCari = async () => {
+        const terbaru = tiketCari();
         let r;
         try {
           r = await app.baca("ahsp.cari", { q: cari.value, batas: BATAS });
         } catch {
           return;
         }
-        if (wadah.isConnected) wadah.innerHTML = htmlHasil(r, pilih, app);
+        if (wadah.isConnected && terbaru()) wadah.innerHTML = htmlHasil(r, pilih, app);
       };
       cari.addEventListener("input", debounce(jalankanCari, JEDA_CARI));
       wadah.addEventListener("click", (e) => {

@@ -2,7 +2,7 @@
 // by the search screen, the replacement dialog and the model screen, and the
 // dialog that adds a work item from an analysis.
 
-import { $, esc, rpSatuan, dialog, debounce, tagStatus, perEdisi, volumeIsian, tandaiSalah } from "../util.js";
+import { $, esc, rpSatuan, dialog, debounce, tiketTerbaru, tagStatus, perEdisi, volumeIsian, tandaiSalah } from "../util.js";
 
 const JEDA_CARI = 180;
 const BATAS_DIALOG = 80;
@@ -152,18 +152,23 @@ export async function dialogTambahAhsp(app, bagian, bagianAwal, terpilih) {
       const cari = $("#taCari", kotak);
       const wadah = $("#taHasil", kotak);
       const info = $("#taInfo", kotak);
+      const tiketCari = tiketTerbaru();
       const jalankanCari = debounce(async () => {
         const q = cari.value;
+        const terbaru = tiketCari();
         if (!q.trim()) {
           hasil = null;
           wadah.innerHTML = htmlHasil(null, pilih, app);
           return;
         }
+        let r;
         try {
-          hasil = await app.baca("ahsp.cari", { q, batas: BATAS_DIALOG });
+          r = await app.baca("ahsp.cari", { q, batas: BATAS_DIALOG });
         } catch {
           return; // the notice was shown; the list keeps its content
         }
+        if (!terbaru()) return;
+        hasil = r;
         if (wadah.isConnected) wadah.innerHTML = htmlHasil(hasil, pilih, app);
       }, JEDA_CARI);
       cari.addEventListener("input", jalankanCari);
