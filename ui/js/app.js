@@ -355,7 +355,9 @@ async function buka(id, opsi = {}, diTempat = false) {
     if ($("#layar") === area)
       area.innerHTML = `<div class="kosong galat">${ikon("alert", 28)}<p>${esc(pesanGalat(e))}</p></div>`;
   }
-  area.scrollTop = gulir;
+  // A new area starts at the top; setting it anyway lays the new screen out
+  // in this task.
+  if (gulir) area.scrollTop = gulir;
 }
 
 // Every screen ships with the program: one that cannot be loaded is a damaged

@@ -427,7 +427,9 @@ export function dialog({ judul = "", isi = "", tombol, lebar = false, siap, kiri
     const isian = kotak.querySelector(".modal-isi input:not([type=hidden]):not([disabled]), .modal-isi select, .modal-isi textarea");
     const sasaran = isian || kotak.querySelector(".modal-kaki .utama");
     if (sasaran) {
-      sasaran.focus();
+      // The dialog is fixed in view: nothing to scroll to, and no layout of
+      // the page behind it just for that.
+      sasaran.focus({ preventScroll: true });
       if (typeof sasaran.select === "function" && sasaran.tagName !== "SELECT") sasaran.select();
     }
   });

@@ -293,6 +293,24 @@ describe('jadwal tender', () => {
     const akhir = await tampil();
     assert.ok(akhir.some(([id]) => id === sesudah.item.at(-1).id));
     for (const [id, mg] of akhir) assert.equal(mg, durasi.get(id), id);
+
+    // A contract no fit can reach: the dialog names the longest critical
+    // tasks, longest first, and how many there are in all.
+    await mesin('jadwal.waktu', { minggu: 1 });
+    await bukaJadwal();
+    await page.click('#jdSesuai');
+    await page.waitForSelector('.modal .modal-judul:text("Tidak muat dalam waktu kontrak")', { timeout: 60_000 });
+    const kritis = (await mesin('jadwal', {})).item.filter((x) => x.durasi_rinci?.kritis).length;
+    const isi = await page.textContent('.modal');
+    const hari = (await page.$$eval('.modal tbody tr', (tr) => tr.map((r) => r.cells[5].textContent)))
+      .map((t) => Number(t.replace(/\./g, '').replace(',', '.')));
+    await page.click('.modal .btn.utama');
+    assert.ok(kritis > 0);
+    assert.equal(hari.length, Math.min(kritis, 20));
+    if (kritis > 20) {
+      assert.ok(isi.includes(`20 pekerjaan kritis terpanjang dari ${kritis.toLocaleString('id-ID')}`), isi);
+      assert.deepEqual(hari, [...hari].sort((a, b) => b - a));
+    } else assert.ok(isi.includes('Pekerjaan kritis:'), isi);
   });
 });
 
@@ -331,8 +349,10 @@ describe('jadwal melewati kontrak', () => {
     await page.waitForSelector('#layar[data-layar=jadwal] .layar-jadwal');
 
     // Fitted, the notice and the status bar's mark are gone.
+    // An earlier fit's toast may still be up: only one shown after this click counts.
+    await page.evaluate(() => document.querySelectorAll('#toasts .toast').forEach((x) => (x.dataset.lama = '1')));
     await page.click('#jdSesuai');
-    await page.waitForFunction(() => [...document.querySelectorAll('#toasts .toast')].some((x) => /^Selesai dalam \d+ minggu/.test(x.textContent)));
+    await page.waitForFunction(() => [...document.querySelectorAll('#toasts .toast:not([data-lama])')].some((x) => /^Selesai dalam \d+ minggu/.test(x.textContent)));
     await status.waitFor({ state: 'detached' });
     assert.equal((await page.textContent('#jdPesan')).includes('lebih panjang dari waktu kontrak'), false);
   });

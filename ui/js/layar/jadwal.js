@@ -221,7 +221,7 @@ const LEBAR_KOLOM_AWAL = 40; // px, until a drawn period column has been measure
 
 // Sizes measured in the page, kept across redraws so that a redraw at a
 // scrolled position draws the right part at once.
-const ukuran = { tinggi: new Map(), tinggiBiasa: TINGGI_BARIS_AWAL, lebarKolom: LEBAR_KOLOM_AWAL, kiriMinggu: null };
+const ukuran = { tinggi: new Map(), tinggiBiasa: TINGGI_BARIS_AWAL, lebarKolom: LEBAR_KOLOM_AWAL, kiriMinggu: null, atasBadan: 0 };
 
 // The table as drawn: its rows in order, which of them and which period
 // columns are in the page, and the rows built for it.
@@ -408,17 +408,23 @@ function ukurGrid(g) {
 // by scrolling.
 function terapkanJendela(g, juga = [], gulir = null) {
   const { wadah, badan } = g;
-  ukurGrid(g);
-  const kotak = wadah.getBoundingClientRect();
+  // Drawn for a view of its own, the table is not laid out yet and has had
+  // only an estimate so far: the sizes last measured and the window's stand
+  // in, as reading any size here would lay out the new screen in this task
+  // instead of in the frame that paints it.
+  if (!gulir) {
+    ukurGrid(g);
+    ukuran.atasBadan = badan.getBoundingClientRect().top - wadah.getBoundingClientRect().top + wadah.scrollTop;
+  }
   const [kiri, atasPandang] = gulir ?? [wadah.scrollLeft, wadah.scrollTop];
+  const [lebarPandang, tinggiPandang] = gulir ? [window.innerWidth, window.innerHeight] : [wadah.clientWidth, wadah.clientHeight];
   const atas = [0];
   for (const x of g.baris) atas.push(atas[atas.length - 1] + (ukuran.tinggi.get(x.kunci) ?? ukuran.tinggiBiasa));
-  const y0 = atasPandang - (badan.getBoundingClientRect().top - kotak.top + wadah.scrollTop);
-  // Drawn for a view of its own, the table has had only an estimate so far.
+  const y0 = atasPandang - ukuran.atasBadan;
   const kini = (x) => (gulir ? null : x);
-  g.jendela = rentangPandangan(atas, y0, y0 + wadah.clientHeight, kini(g.jendela), { cadangan: gulir ? 0 : CADANGAN_BARIS, sisa: SISA_BARIS, biasa: ukuran.tinggiBiasa });
+  g.jendela = rentangPandangan(atas, y0, y0 + tinggiPandang, kini(g.jendela), { cadangan: gulir ? 0 : CADANGAN_BARIS, sisa: SISA_BARIS, biasa: ukuran.tinggiBiasa });
   g.lebar = ukuran.lebarKolom;
-  const kolom = rentangKolom(g, kiri, wadah.clientWidth, kini(g.kolom), gulir ? 0 : CADANGAN_KOLOM);
+  const kolom = rentangKolom(g, kiri, lebarPandang, kini(g.kolom), gulir ? 0 : CADANGAN_KOLOM);
   if (kolom[0] !== g.kolom[0] || kolom[1] !== g.kolom[1] || g.lebarDigambar !== g.lebar) gantiKolom(g, kolom);
 
   const pilih = new Set(juga.filter((i) => i >= 0 && i < g.baris.length));
@@ -487,7 +493,12 @@ function pasangGrid(g, area, gulir) {
     // The rows and columns beyond the view follow in the next frame: the
     // first one shows the screen the sooner.
     terapkanJendela(g, [], gulir);
-    [g.wadah.scrollLeft, g.wadah.scrollTop] = gulir;
+    // Scrolled in the frame, before its rows are measured: scrolling here
+    // would lay the screen out in this task.
+    if (gulir[0] || gulir[1])
+      requestAnimationFrame(() => {
+        if (g.wadah.isConnected) [g.wadah.scrollLeft, g.wadah.scrollTop] = gulir;
+      });
     const berikut = sekaliPerBingkai(() => {
       if (grid === g && g.wadah.isConnected) terapkanJendela(g);
     });
@@ -505,7 +516,7 @@ function pasangGrid(g, area, gulir) {
 // beyond the view) and goes into the page over the next few, this many of
 // its elements at a time, in its own order. The box is busy (aria-busy)
 // until the picture is whole.
-const UNSUR_KURVA_PER_BINGKAI = 400;
+const UNSUR_KURVA_PER_BINGKAI = 200;
 let kurvaKini = 0; // the picture being put in; a newer one ends it
 
 export function gambarKurva(el) {
@@ -535,11 +546,26 @@ export function gambarKurva(el) {
   }));
 }
 
-// Draws the screen; `gulir` ([left, top]) is where the table is scrolled to.
-function gambar(area, app, gulir = [0, 0]) {
+// The table's rows for the document just read. A tender's take a task of
+// their own, apart from putting them in the page: the two together held the
+// screen for longer than a tenth of a second.
+async function siapkanGrid(app) {
+  const t = turunan(dok, app);
+  const g = t.items.length ? buatGrid(dok, t, app) : null;
+  if (g?.berjendela) await tugasBerikut();
+  return g;
+}
+
+const KRITIS_DI_DIALOG = 20;
+const tugasBerikut = () => new Promise((lanjut) => setTimeout(lanjut, 0));
+const setelahBingkai = () => new Promise((lanjut) => requestAnimationFrame(() => setTimeout(lanjut, 0)));
+
+// Draws the screen; `gulir` ([left, top]) is where the table is scrolled to,
+// `siap` the rows made for this document by siapkanGrid.
+function gambar(area, app, gulir = [0, 0], siap = undefined) {
   const d = dok;
-  const t = turunan(d, app);
-  grid = t.items.length ? buatGrid(d, t, app) : null;
+  const t = siap ? siap.t : turunan(d, app);
+  grid = siap !== undefined && (!siap || siap.d === d) ? siap : t.items.length ? buatGrid(d, t, app) : null;
   let h = `<div class="layar-isi layar-jadwal">` + kepala(d, t) + barisAlat(d, t) + pemberitahuan(d, t);
   if (!grid) h += `<p class="hint kosong-rab">RAB masih kosong.</p>`;
   else
@@ -709,8 +735,9 @@ async function segarkan(area, app, idPanel = null) {
   const w = $("#jdWadah", area);
   const gulir = w ? [w.scrollLeft, w.scrollTop] : undefined;
   await muat(app);
+  const siap = await siapkanGrid(app);
   pilihId = idPanel;
-  gambar(area, app, gulir);
+  gambar(area, app, gulir, siap);
   rinci(area, app, idPanel);
 }
 
@@ -799,12 +826,22 @@ async function sesuaikan(area, app) {
     return;
   }
   const tm = r.tidak_muat ?? {};
-  const kritis = daftar(tm.kritis);
+  const semuaKritis = daftar(tm.kritis);
+  // A tender's critical path holds thousands of tasks: the longest say what
+  // keeps the schedule long, and a table of all of them is not read.
+  const kritis = semuaKritis.length > KRITIS_DI_DIALOG
+    ? [...semuaKritis].sort((a, b) => (Number(b.hari) || 0) - (Number(a.hari) || 0)).slice(0, KRITIS_DI_DIALOG)
+    : semuaKritis;
+  // The dialog's focus lays the page out: only after the redrawn screen's
+  // own frame, not in the task that redrew it.
+  await setelahBingkai();
   await dialog({
     judul: "Tidak muat dalam waktu kontrak",
     isi: `<p>${esc(`Setelah ${r.regu_ditambah} regu ditambahkan, jadwal masih `)}<b>${esc(r.minggu + " minggu")}</b>` +
       esc(` (${a1(tm.lebih_hari ?? 0)} hari kerja lebih panjang dari ${W} minggu): ${sebabTidakMuat(tm)}. Aplikasi tidak memaksa.`) + `</p>` +
-      `<p>Pekerjaan kritis:</p>` +
+      `<p>${esc(kritis.length < semuaKritis.length
+        ? `${kritis.length} pekerjaan kritis terpanjang dari ${ang(semuaKritis.length, 0)} (semuanya bertanda merah di tabel jadwal):`
+        : "Pekerjaan kritis:")}</p>` +
       tabelKecil(["No", "Uraian", "Cara", "Regu", "Orang/regu", "Hari"], kritis.map((k) => ({
         sel: [esc(k.no), esc(k.uraian), esc(labelCara(k.cara)), esc(k.cara === "hitung" ? a2(k.regu) : "–"),
           esc(Number(k.orang_per_regu) ? a2(k.orang_per_regu) : "–"), esc(a1(k.hari))],
@@ -974,10 +1011,11 @@ function pasang(area, app) {
 
 export async function tampil(area, app) {
   await muat(app);
+  const siap = await siapkanGrid(app);
   pilihId = null;
   // A count from an earlier visit may belong to another project or state.
   lewatTerakhir = null;
-  gambar(area, app);
+  gambar(area, app, undefined, siap);
   rinci(area, app, null);
   pasang(area, app);
 }
