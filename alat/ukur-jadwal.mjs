@@ -17,7 +17,7 @@
 //   node alat/ukur-jadwal.mjs [--item 2000,10000] [--ulang 3] [--harness JALUR]
 //
 // Needs a built harness (ninja -C build poltevra-layan); the default build is
-// optimised (RelWithDebInfo). --harness names another build, for instance
+// optimised (Release). --harness names another build, for instance
 // the harness of an earlier version of the screens, to compare.
 
 import os from "node:os";

@@ -499,10 +499,13 @@ function pasangGrid(g, area, gulir) {
       requestAnimationFrame(() => {
         if (g.wadah.isConnected) [g.wadah.scrollLeft, g.wadah.scrollTop] = gulir;
       });
-    const berikut = sekaliPerBingkai(() => {
+    const lengkapi = () => {
       if (grid === g && g.wadah.isConnected) terapkanJendela(g);
-    });
-    berikut();
+    };
+    const berikut = sekaliPerBingkai(lengkapi);
+    // Measured once the frame has laid the screen out, in a task of its own:
+    // measuring within the frame laid it out twice in one task.
+    requestAnimationFrame(() => setTimeout(lengkapi, 0));
     g.wadah.addEventListener("scroll", berikut, { passive: true });
     // A window of another size shows other rows and columns.
     const ro = new ResizeObserver(() => (g.wadah.isConnected ? berikut() : ro.disconnect()));
@@ -527,7 +530,10 @@ export function gambarKurva(el) {
   const berlaku = () => giliran === kurvaKini && kotak.isConnected;
   kotak.setAttribute("aria-busy", "true");
   const bingkai = (kerja) => requestAnimationFrame(() => berlaku() && kerja());
-  bingkai(() => bingkai(() => {
+  // Its width is read after the table's second frame has been laid out, not
+  // in a frame where reading it lays out the rows just added.
+  bingkai(() => bingkai(() => setTimeout(() => berlaku() && mulai(), 0)));
+  const mulai = () => {
     const lebar = Math.max(640, kotak.clientWidth - 2);
     const { pembuka, unsur } = svgKurvaS(d, { lebarMin: lebar, huruf: 11.5, warna: warnaTema(kotak), bulanan: bulananLayar(d) });
     // Each part is read from its markup in the frame that puts it in.
@@ -543,7 +549,7 @@ export function gambarKurva(el) {
       else kotak.removeAttribute("aria-busy");
     };
     bingkai(() => lanjut(0));
-  }));
+  };
 }
 
 // The table's rows for the document just read. A tender's take a task of
