@@ -579,8 +579,9 @@ function alasanKetik(e) {
 
 function hapusAlasan() {
   if (!alasan) return;
-  const { el, kotak } = alasan;
+  const { el, kotak, pergi } = alasan;
   alasan = null;
+  pergi.disconnect();
   kotak.remove();
   if (el.getAttribute("aria-describedby") === kotak.id) el.removeAttribute("aria-describedby");
   document.removeEventListener("mousedown", alasanKeluar, true);
@@ -601,7 +602,13 @@ function tampilAlasan(el, pesan) {
   kotak.textContent = pesan;
   document.body.appendChild(kotak);
   el.setAttribute("aria-describedby", kotak.id);
-  alasan = { el, kotak };
+  // A redraw or another screen takes the field away without a scroll or a
+  // click: the reason must not stay floating over what comes instead.
+  const pergi = new MutationObserver(() => {
+    if (!el.isConnected) hapusAlasan();
+  });
+  pergi.observe(document.body, { childList: true, subtree: true });
+  alasan = { el, kotak, pergi };
   letakkanAlasan();
   document.addEventListener("mousedown", alasanKeluar, true);
   document.addEventListener("focusin", alasanKeluar, true);

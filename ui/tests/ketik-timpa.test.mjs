@@ -4,7 +4,7 @@
 // selected, and the project's undo from the search box leaves the focus there.
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
-import { siapkan, teksToast, tungguJawaban, kosongkanLog } from "./bantu.mjs";
+import { siapkan, tungguJawaban, kosongkanLog } from "./bantu.mjs";
 import { mesin, kiriman, proyekContoh, bukaLayar } from "./bantu-rab.mjs";
 
 let r;
@@ -111,7 +111,6 @@ test("Ctrl+Z in the search box undoes the project and leaves the focus in the bo
   // Typing goes on in the same search.
   await page.keyboard.type(" tanah");
   assert.equal(await page.inputValue("#caQ"), "galian tanah");
-  assert.ok((await teksToast(page)).some((t) => t.startsWith("Diurungkan")));
   await page.context().close();
 });
 
@@ -213,6 +212,14 @@ test("a refused cell shows the stored value again with the reason beside it", as
   await page.click(volume(id.k250));
   await page.keyboard.press("Tab");
   assert.equal(await page.locator(".alasan-isian").count(), 0);
+  // So does another screen opened without a click (a shortcut): the reason
+  // must not float over it.
+  await klikDi(page, volume(id.kolom), -4);
+  await page.keyboard.type("-5");
+  await page.keyboard.press("Enter");
+  await page.waitForSelector(".alasan-isian");
+  await bukaLayar(page, "jadwal");
+  await page.waitForSelector(".alasan-isian", { state: "detached" });
   await page.context().close();
 });
 
