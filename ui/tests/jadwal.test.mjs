@@ -330,7 +330,9 @@ describe('jadwal melewati kontrak', () => {
     await status.click();
     await page.waitForSelector('#layar[data-layar=jadwal] .layar-jadwal');
 
-    // Fitted, the notice and the status bar's mark are gone.
+    // Fitted, the notice and the status bar's mark are gone. A toast of the
+    // fit in the test before may still be up: only a new one counts.
+    await page.$eval('#toasts', (t) => t.replaceChildren());
     await page.click('#jdSesuai');
     await page.waitForFunction(() => [...document.querySelectorAll('#toasts .toast')].some((x) => /^Selesai dalam \d+ minggu/.test(x.textContent)));
     await status.waitFor({ state: 'detached' });
