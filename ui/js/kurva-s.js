@@ -132,10 +132,70 @@ export function periode(dok, bulanan = false) {
   };
 }
 
-function potongNama(nama, maks) {
-  const huruf = Array.from(nama);
-  if (huruf.length <= maks) return nama;
-  return huruf.slice(0, Math.max(0, maks - 1)).join("") + "…";
+// The names of a list, for cutting each so that it does not read like
+// another: gives, for a name and a number of characters shown from its
+// start, the first character at which it departs from the names that share
+// more than those characters with it (two culverts of one analysis differ
+// only in their size near the end); null when no name shares that much.
+export function awalBeda(namaNama) {
+  const urut = [...new Set(namaNama.map((n) => String(n ?? "")))].sort();
+  const huruf = urut.map((n) => Array.from(n));
+  // Sorted, the names sharing a beginning are neighbours: sama[i] is what
+  // name i shares with name i + 1, and with a name further on the least
+  // shared by the neighbours between.
+  const sama = [];
+  for (let i = 0; i + 1 < huruf.length; i++) {
+    const [a, b] = [huruf[i], huruf[i + 1]];
+    let k = 0;
+    while (k < a.length && k < b.length && a[k] === b[k]) k++;
+    sama.push(k);
+  }
+  const letak = new Map(urut.map((n, i) => [n, i]));
+  return (nama, terlihat) => {
+    const i = letak.get(nama);
+    if (i === undefined) return null;
+    let awal = Infinity;
+    for (let j = i - 1; j >= 0 && sama[j] > terlihat; j--) awal = Math.min(awal, sama[j]);
+    for (let j = i; j < sama.length && sama[j] > terlihat; j++) awal = Math.min(awal, sama[j]);
+    return awal === Infinity ? null : awal;
+  };
+}
+
+const SPASI = /\s/;
+
+// A name cut to at most `maks` characters. Where a like name of the list
+// (`beda`, from awalBeda) would read the same after an end cut, the middle
+// goes instead: the first words, " … ", and the end from the word where they
+// differ ("Gorong-gorong … Ø 60 cm (4 lokasi…"). Otherwise the end goes, as
+// in "Pekerjaan persiapan lap…".
+export function potongNama(nama, maks, beda = null) {
+  const h = Array.from(nama);
+  if (h.length <= maks) return nama;
+  if (maks < 1) return "";
+  const potongAkhir = (x, n) => x.slice(0, Math.max(0, n - 1)).join("") + "…";
+  // An end cut shows a difference up to here and the character after it.
+  const selisih = beda && maks >= 12 ? beda(nama, maks - 3) : null;
+  if (selisih === null) return potongAkhir(h, maks);
+  // The word the difference falls in; within it where no word starts before.
+  let p = Math.min(selisih, h.length);
+  while (p > 0 && !SPASI.test(h[p - 1])) p--;
+  if (p === 0) p = Math.min(selisih, h.length);
+  const ruang = maks - 3; // head and tail around " … "
+  // The head: the first words within half the room, or the first letters.
+  let k = 0;
+  for (let i = 1; i <= Math.floor(ruang / 2) && i < p; i++) if (SPASI.test(h[i])) k = i;
+  if (k === 0) k = Math.min(Math.max(1, Math.floor(ruang * 0.4)), p);
+  const kepala = h.slice(0, k).join("").trimEnd();
+  const ruangEkor = maks - Array.from(kepala).length - 3;
+  // The tail: from a word start no later than the difference, as much of the
+  // end as fits; from the difference on, cut at its end, when even that does not.
+  let t = p;
+  for (let i = p - 1; i > k; i--) {
+    if (h.length - i > ruangEkor) break;
+    if (SPASI.test(h[i - 1]) && !SPASI.test(h[i])) t = i;
+  }
+  const ekor = h.slice(t);
+  return kepala + " … " + (ekor.length <= ruangEkor ? ekor.join("") : potongAkhir(ekor, ruangEkor));
 }
 
 const r1 = (x) => Math.round(x * 100) / 100;
@@ -272,12 +332,13 @@ export function svgKurvaS(dok, opsi = {}) {
 
   // Section rows with their bars.
   const maksHuruf = Math.floor((Ln - 12) / (fs * LEBAR_HURUF));
+  const beda = awalBeda(B.map((bag) => String(bag?.nama ?? "")));
   const terisi = [];
   B.forEach((bag, b) => {
     const yAtas = Y0 + b * hR;
     const yTengah = yAtas + hR / 2 + fs * 0.35;
     const nama = String(bag?.nama ?? "");
-    o.push(`<text x="6" y="${r1(yTengah)}"><title>${esc(nama)}</title>${esc(potongNama(nama, maksHuruf))}</text>`);
+    o.push(`<text x="6" y="${r1(yTengah)}"><title>${esc(nama)}</title>${esc(potongNama(nama, maksHuruf, beda))}</text>`);
     o.push(`<text x="${X0 - 6}" y="${r1(yTengah)}" text-anchor="end">${esc(f2(angka(bag?.bobot)))}</text>`);
     const s = P.jumlahRentang(bag?.minggu);
     for (let i = 0; i < np; ) {

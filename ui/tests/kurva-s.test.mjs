@@ -1,7 +1,7 @@
 // The time schedule with its S-curve, drawn from schedule documents (no browser needed).
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { periode, svgKurvaS, f2, tglPendek, tglPanjang } from "../js/kurva-s.js";
+import { periode, svgKurvaS, f2, tglPendek, tglPanjang, potongNama, awalBeda } from "../js/kurva-s.js";
 
 const banyak = (re, s) => (s.match(re) || []).length;
 const BATANG = /<rect [^>]*rx="2" fill="#9db8de">/g;
@@ -189,4 +189,45 @@ test("a schedule of 283 weeks: the column labels, by month and by week, stay apa
   // A short schedule keeps its words.
   const { svg } = svgKurvaS(dokumen({ jumlah_minggu: 10, minggu: Array(10).fill(10), kumulatif: [10, 20, 30, 40, 50, 60, 70, 80, 90, 100] }), { bulanan: true });
   assert.ok(svg.includes("</title>Bln 3</text>"));
+});
+
+test("a cut name keeps what tells it from a like name: two culverts of one analysis read apart", () => {
+  const nama = [
+    "Gorong-gorong pipa beton bertulang Ø 60 cm (4 lokasi × 10 m)",
+    "Gorong-gorong pipa beton bertulang Ø 100 cm (2 lokasi × 10 m)",
+    "Gorong-gorong pipa beton bertulang Ø 60 cm",
+    "Gorong-gorong pipa beton bertulang Ø 60 cm pengganti",
+    "Gorong-gorong Pipa Beton Bertulang, diameter dalam 60 cm, Tipe A (landasan beton)",
+    "Gorong-gorong Pipa Beton Bertulang, diameter dalam 60 cm, Tipe B (dibungkus beton)",
+    "Gorong-gorong Pipa Beton Bertulang, diameter dalam 80 cm Tipe A (landasan beton)",
+    "Pekerjaan persiapan lapangan dan pembersihan",
+    "Pekerjaan persiapan lapangan dan pengukuran",
+    "Galian biasa",
+  ];
+  const beda = awalBeda(nama);
+  for (const maks of [26, 31, 34, 40, 48]) {
+    const potong = nama.map((n) => potongNama(n, maks, beda));
+    assert.equal(new Set(potong).size, nama.length, `${maks}: ${potong.join(" | ")}`);
+    potong.forEach((p, i) => {
+      assert.ok(Array.from(p).length <= maks, p);
+      if (Array.from(nama[i]).length <= maks) assert.equal(p, nama[i]);
+    });
+  }
+  // Kept: the start and the part that differs; the middle gives way.
+  assert.equal(potongNama(nama[2], 34, beda), "Gorong-gorong … bertulang Ø 60 cm");
+  assert.equal(potongNama(nama[1], 34, beda), "Gorong-gorong … 100 cm (2 lokasi …");
+  // Names that differ early keep their end cut, as does a name with no like one.
+  assert.equal(potongNama("Pengadaan dan pemasangan rambu lalu lintas", 24, awalBeda(["Pengadaan dan pemasangan rambu lalu lintas", "Marka jalan"])),
+    "Pengadaan dan pemasanga…");
+  assert.equal(potongNama("Pengadaan dan pemasangan rambu lalu lintas", 24), "Pengadaan dan pemasanga…");
+});
+
+test("the S-curve's section labels use the same cut", () => {
+  const bagian = ["Gorong-gorong pipa beton bertulang Ø 60 cm", "Gorong-gorong pipa beton bertulang Ø 100 cm"]
+    .map((nama) => ({ nama, bobot: 50, minggu: { awal: 1, nilai: [50] } }));
+  const { svg } = svgKurvaS(dokumen({ jumlah_minggu: 1, minggu: [100], kumulatif: [100], bagian }), { lebarNama: 200 });
+  const label = [...svg.matchAll(/<text x="6" y="[^"]+"><title>[^<]*<\/title>([^<]*)<\/text>/g)].map((m) => m[1]);
+  assert.equal(label.length, 2);
+  assert.notEqual(label[0], label[1]);
+  assert.ok(label.every((t) => t.endsWith(" cm")), label.join(" | "));
 });

@@ -300,10 +300,37 @@ test("adding sections, items from an analysis and free items", async () => {
   await page.fill("#ibUraian", "  Pengujian mutu beton (kuat tekan) ");
   await page.selectOption("#ibJenis", "subkon");
   await page.fill("#ibSatuan", "titik");
+  // A volume or price that reads as no number, or that the engine refuses,
+  // keeps its text, marked, with the reason just under its field; nothing is added.
+  for (const [sel, teks, alasan, terkirim] of [
+    ["#ibVolume", "12,5 m3", "\u201c12,5 m3\u201d ditolak: Volume harus angka.", 1],
+    ["#ibHarga", "1.2.3", "\u201c1.2.3\u201d ditolak: Harga satuan harus angka.", 1],
+    ["#ibVolume", "-2", "\u201c-2\u201d ditolak: Volume tidak boleh negatif.", 2],
+  ]) {
+    const kembali = await page.inputValue(sel);
+    await page.fill(sel, teks);
+    await page.click(".modal .btn.utama");
+    await page.waitForFunction((t) => document.querySelector(".alasan-isian")?.textContent === t, alasan);
+    const [isian, kotak] = await page.$$eval([sel, ".alasan-isian"].join(","), (el) => el.map((x) => {
+      const r = x.getBoundingClientRect();
+      return { kiri: r.left, atas: r.top, bawah: r.bottom, id: x.id, untuk: x.getAttribute("aria-describedby") };
+    }));
+    assert.equal(isian.untuk, kotak.id);
+    assert.ok(kotak.atas >= isian.bawah && kotak.atas - isian.bawah < 12 && Math.abs(kotak.kiri - isian.kiri) < 8, JSON.stringify([isian, kotak]));
+    assert.ok(await page.isVisible(`.modal ${sel}.bad`));
+    assert.equal(await page.inputValue(sel), teks);
+    assert.equal((await kiriman(page, "item.tambah")).length, terkirim, teks);
+    await page.fill(sel, kembali);
+    await page.waitForSelector(".alasan-isian", { state: "detached" });
+  }
+  // Numbers as an estimator types them.
+  await page.fill("#ibVolume", "1.250,5");
+  await page.fill("#ibHarga", "12.500");
   await page.click(".modal .btn.utama");
   await page.waitForSelector(".modal", { state: "detached" });
   const kirim = await kiriman(page, "item.tambah");
-  assert.deepEqual(kirim[1], { bagian_id: bagian.id, uraian: "Pengujian mutu beton (kuat tekan)", jenis_biaya: "subkon", volume: 1, satuan: "titik", hs_manual: 0 });
+  assert.equal(kirim.length, 3);
+  assert.deepEqual(kirim[2], { bagian_id: bagian.id, uraian: "Pengujian mutu beton (kuat tekan)", jenis_biaya: "subkon", volume: 1250.5, satuan: "titik", hs_manual: 12500 });
   await page.waitForSelector("#rabBadan tr.on >> text=Subkon");
 
   // A second section under a name in use is warned about before it is added,

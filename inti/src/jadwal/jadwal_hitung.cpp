@@ -13,13 +13,14 @@ namespace inti {
 
 namespace {
 constexpr int PERCOBAAN_REGU_MAKS = 400;
+constexpr int64_t HARI_SEMINGGU = 7;
 }  // namespace
 
-int64_t hari_awal_minggu(const KalenderKerja& k, int64_t minggu) {
-  if (minggu <= 0) return 0;
+int64_t hari_kerja_sebelum(const KalenderKerja& k, int64_t hari) {
+  if (hari <= 0) return 0;
   // A contract length from a damaged file must not push the search past the day range.
-  minggu = std::min<int64_t>(minggu, 1'000'000'000'000LL);
-  auto cukup = [&](int64_t n) { return kurang_jenuh(hari_kerja_ke(k, n), k.mulai) / 7 >= minggu; };
+  hari = std::min<int64_t>(hari, 7'000'000'000'000LL);
+  auto cukup = [&](int64_t n) { return kurang_jenuh(hari_kerja_ke(k, n), k.mulai) >= hari; };
   int64_t atas = 1;
   while (!cukup(atas)) atas = tambah_jenuh(atas, atas);
   int64_t bawah = 0;  // cukup(bawah) is false unless the answer is 0
@@ -31,9 +32,44 @@ int64_t hari_awal_minggu(const KalenderKerja& k, int64_t minggu) {
   return atas;
 }
 
+int64_t hari_awal_minggu(const KalenderKerja& k, int64_t minggu) {
+  if (minggu <= 0) return 0;
+  return hari_kerja_sebelum(k, std::min<int64_t>(minggu, 1'000'000'000'000LL) * HARI_SEMINGGU);
+}
+
 double hari_kontrak(const KalenderKerja* k, double minggu, double hk) {
   if (!k) return minggu * hk;
   return static_cast<double>(hari_awal_minggu(*k, bulatkan(minggu)));
+}
+
+Hasil<std::optional<TargetKontrak>> hari_target_kontrak(const Db& db, std::string_view pid, const KalenderKerja* k,
+                                                        double hk) {
+  auto waktu = baca_waktu_minggu(db, pid);
+  if (!waktu) return waktu.galat();
+  if (!*waktu) return std::optional<TargetKontrak>();
+  TargetKontrak t;
+  t.minggu = **waktu;
+  auto jalan = baca_meta_objek(db, "proyek.jalan");
+  if (!jalan) return jalan.galat();
+  const json& hari = ambil_nilai(*jalan, "hari_kalender");
+  // The road record's days count only while the weeks are those days rounded
+  // up: weeks typed since then are the contract.
+  if (hari.is_number()) {
+    const double D = hari.get<double>();
+    if (std::isfinite(D) && D > 0 && std::ceil(D / HARI_SEMINGGU) == static_cast<double>(t.minggu)) {
+      t.hari_kalender = D;
+      t.hari_kerja = k ? static_cast<double>(hari_kerja_sebelum(*k, static_cast<int64_t>(std::ceil(D))))
+                       : D / HARI_SEMINGGU * hk;
+      return std::optional<TargetKontrak>(t);
+    }
+  }
+  t.hari_kerja = hari_kontrak(k, static_cast<double>(t.minggu), hk);
+  return std::optional<TargetKontrak>(t);
+}
+
+json TargetKontrak::isi_json(json j) const {
+  if (hari_kalender) j["hari_kalender_kontrak"] = angka_json(*hari_kalender);
+  return j;
 }
 
 namespace {
@@ -183,7 +219,10 @@ Hasil<HasilSesuai> sesuaikan_regu(const Db& db, const std::string& pid, json& ri
   const KalenderKerja* k = *kal ? &**kal : nullptr;
   auto hk = baca_hari_kerja(db);
   if (!hk) return hk.galat();
-  const double target = hari_kontrak(k, static_cast<double>(**waktu), *hk);
+  auto kontrak = hari_target_kontrak(db, pid, k, *hk);
+  if (!kontrak) return kontrak.galat();
+  if (!*kontrak) return gagal("Isi waktu pelaksanaan (minggu) dulu.");
+  const double target = (*kontrak)->hari_kerja;
   auto terapan = terapkan_jadwal(db, pid, rinci);
   if (!terapan) return terapan.galat();
   std::vector<TugasJadwal>& tugas = terapan->tugas;
@@ -275,26 +314,27 @@ Hasil<HasilSesuai> sesuaikan_regu(const Db& db, const std::string& pid, json& ri
 
   auto tenaga = hitung_tenaga_mingguan(db, pid);
   if (!tenaga) return tenaga.galat();
-  hasil.tidak_muat = json{{"sebab", sebab},
-                          {"batas_orang", *batas ? json(**batas) : json(nullptr)},
-                          {"maks_regu", *maks},
-                          {"percobaan", percobaan},
-                          {"lebih_hari", angka_json(hari_proyek(terapan->tugas) - target)},
-                          {"puncak_orang", tenaga->contains("puncak") ? (*tenaga)["puncak"] : json(nullptr)},
-                          {"kritis", daftar_kritis(terapan->tugas)}};
+  hasil.tidak_muat = (*kontrak)->isi_json(
+      json{{"sebab", sebab},
+           {"batas_orang", *batas ? json(**batas) : json(nullptr)},
+           {"maks_regu", *maks},
+           {"percobaan", percobaan},
+           {"lebih_hari", angka_json(hari_proyek(terapan->tugas) - target)},
+           {"puncak_orang", tenaga->contains("puncak") ? (*tenaga)["puncak"] : json(nullptr)},
+           {"kritis", daftar_kritis(terapan->tugas)}});
   return selesai();
 }
 
 // What a schedule longer than its contract tells the planner: by how much,
 // and what "Sesuaikan" would do about it (raise crews of the critical tasks
 // that can take one more, within the most crews and the site's limit). Null
-// when there are no contract weeks or the schedule fits them.
+// when there are no contract weeks or the schedule fits the contract.
 Hasil<json> lewat_kontrak(const Db& db, std::string_view pid, const std::vector<TugasJadwal>& tugas, double hari,
                           double minggu, double hari_kerja, const KalenderKerja* k) {
-  auto waktu = baca_waktu_minggu(db, pid);
-  if (!waktu) return waktu.galat();
-  if (!*waktu) return json(nullptr);
-  const double target = hari_kontrak(k, static_cast<double>(**waktu), hari_kerja);
+  auto kontrak = hari_target_kontrak(db, pid, k, hari_kerja);
+  if (!kontrak) return kontrak.galat();
+  if (!*kontrak) return json(nullptr);
+  const double target = (*kontrak)->hari_kerja;
   if (hari <= target + EPS_JADWAL) return json(nullptr);
   auto batas = baca_batas_orang(db);
   if (!batas) return batas.galat();
@@ -303,12 +343,12 @@ Hasil<json> lewat_kontrak(const Db& db, std::string_view pid, const std::vector<
   int64_t bisa = 0;
   for (const TugasJadwal& t : tugas)
     if (calon_regu(t.kritis, t.cara == "hitung", t.durasi) && t.regu + 1 <= *maks + EPS_JADWAL) ++bisa;
-  return json{{"minggu", angka_json(minggu)},
-              {"minggu_kontrak", **waktu},
-              {"lebih_hari", angka_json(hari - target)},
-              {"calon_regu", bisa},
-              {"maks_regu", *maks},
-              {"batas_orang", *batas ? json(**batas) : json(nullptr)}};
+  return (*kontrak)->isi_json(json{{"minggu", angka_json(minggu)},
+                                   {"minggu_kontrak", (*kontrak)->minggu},
+                                   {"lebih_hari", angka_json(hari - target)},
+                                   {"calon_regu", bisa},
+                                   {"maks_regu", *maks},
+                                   {"batas_orang", *batas ? json(**batas) : json(nullptr)}});
 }
 
 HasilOperasi jadwal_hitung(const Db& db, const json& args) {

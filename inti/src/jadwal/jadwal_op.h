@@ -66,6 +66,24 @@ HasilKosong segarkan_jadwal(const Db& db, std::string_view proyek_id);
 double hari_kontrak(const KalenderKerja* k, double minggu, double hari_kerja);
 // The first working day that falls in calendar week `minggu` (0-based) or later.
 int64_t hari_awal_minggu(const KalenderKerja& k, int64_t minggu);
+// The first working day on calendar day `hari` (0 = the start date) or
+// later: the number of working days before it.
+int64_t hari_kerja_sebelum(const KalenderKerja& k, int64_t hari);
+
+// The contract a schedule is measured against: its weeks and, where the road
+// record's calendar days are the contract (the weeks are those days rounded
+// up), those days; `hari_kerja` is the working days it allows.
+struct TargetKontrak {
+  int64_t minggu = 0;
+  std::optional<double> hari_kalender;
+  double hari_kerja = 0;
+  // `j` with "hari_kalender_kontrak" added when the days are known.
+  json isi_json(json j) const;
+};
+// None when the project has no contract weeks. Every comparison of a schedule
+// with its contract goes through here, so that a fit and the warnings agree.
+Hasil<std::optional<TargetKontrak>> hari_target_kontrak(const Db& db, std::string_view proyek_id,
+                                                        const KalenderKerja* k, double hari_kerja);
 
 // Upper-case item number → item id, the later of equal numbers winning.
 std::unordered_map<std::string, std::string> indeks_nomor_item(const std::vector<TugasJadwal>& tugas);

@@ -447,8 +447,11 @@ Hasil<std::optional<json>> cari_anjuran_regu(const Db& db, std::string_view pid)
   if (!kal) return kal.galat();
   const KalenderKerja* k = *kal ? &**kal : nullptr;
   const double hk = daftar->hari_kerja;
-  const int64_t W = **waktu;
-  const double D = hari_kontrak(k, static_cast<double>(W), hk);
+  auto kontrak = hari_target_kontrak(db, pid, k, hk);
+  if (!kontrak) return kontrak.galat();
+  if (!*kontrak) return std::optional<json>();
+  const int64_t W = (*kontrak)->minggu;
+  const double D = (*kontrak)->hari_kerja;
   // Advice is for a schedule that does not fit as it stands.
   if (D + EPS_JADWAL >= hari_proyek(asal)) return std::optional<json>();
   // One crew count for every task is advice only up to the planning default:
@@ -488,14 +491,14 @@ Hasil<std::optional<json>> cari_anjuran_regu(const Db& db, std::string_view pid)
     const double minggu = minggu_dari_hari(k, E, hk);
     coba.push_back(json{{"regu", r}, {"hari", angka_json(E)}, {"minggu", angka_json(minggu)}});
     if (D + EPS_JADWAL >= E)
-      return std::optional<json>(json{{"minggu_kontrak", W},
-                                      {"regu", r},
-                                      {"hari", angka_json(E)},
-                                      {"minggu", angka_json(minggu)},
-                                      {"coba", std::move(coba)}});
+      return std::optional<json>((*kontrak)->isi_json(json{{"minggu_kontrak", W},
+                                                          {"regu", r},
+                                                          {"hari", angka_json(E)},
+                                                          {"minggu", angka_json(minggu)},
+                                                          {"coba", std::move(coba)}}));
   }
-  return std::optional<json>(
-      json{{"minggu_kontrak", W}, {"regu", nullptr}, {"maks_dicoba", angka_json(tertinggi)}, {"coba", std::move(coba)}});
+  return std::optional<json>((*kontrak)->isi_json(
+      json{{"minggu_kontrak", W}, {"regu", nullptr}, {"maks_dicoba", angka_json(tertinggi)}, {"coba", std::move(coba)}}));
 }
 
 }  // namespace inti

@@ -48,6 +48,13 @@ const json& daftar_anggota(const json& v, std::string_view kunci);
 // A JSON number as a double; anything else reads as 0.
 double angka_sel(const json& v);
 
+// Under a column of weights, each its own share rounded to hundredths, whose
+// figures do not add up to 100,00: the recap and the schedule sheets say so
+// in these words.
+inline constexpr std::string_view CATATAN_BOBOT =
+    "Bobot tiap baris dibulatkan sendiri ke dua desimal, sehingga jumlahnya bukan 100,00%; tanpa pembulatan "
+    "jumlahnya 100%.";
+
 // The estimate sheets show the engine's figures (an item in whole rupiah, a
 // section the sum of its items, PPN the whole-rupiah share of "Jumlah"); the
 // formulas redo that rounding: `rumus_rupiah_baris` over the product

@@ -21,6 +21,7 @@ constexpr double BATAS_PORSI = 1e-12;      // an item's weekly share at or below
 constexpr uint32_t TINGGI_GRAFIK = 560;
 constexpr uint32_t BARIS_GRAFIK = 7;
 constexpr int KERTAS_A4 = 9;
+constexpr int64_t SERATUS_PERSEN = 100 * 100;  // 100,00 % in hundredths
 
 constexpr std::string_view CATATAN_JADWAL =
     "Bobot = jumlah harga pekerjaan (dari lembar RAB) \u00F7 jumlah RAB sebelum PPN \u00D7 100% (rumus). Angka di "
@@ -129,6 +130,7 @@ class PenulisJadwal {
     baris_rencana(t1);
     baris_jumlah(t1);
     cek(l_->tulis_teks(t1 + 3, 0, CATATAN_JADWAL));
+    if (!bobot_genap()) cek(l_->tulis_teks(t1 + 4, 0, CATATAN_BOBOT));
     const double lebar[] = {7, 44, 16, 9, 7, 7};
     for (uint16_t k = 0; k < 6; ++k) cek(l_->lebar_kolom(k, k, lebar[k]));
     if (w_ > 0) cek(l_->lebar_kolom(KOLOM_MINGGU, kolom(w_ - 1), 7));
@@ -364,6 +366,19 @@ class PenulisJadwal {
     for (double x : bobot_bagian_) bobot += x;
     rumus(r, 2, rumus_jumlah_sel(baris_bagian_, 2), jumlah, g_.total);
     rumus(r, 3, rumus_jumlah_sel(baris_bagian_, 3), bobot, total_persen_);
+  }
+
+  // Whether the weights as the sheet shows them, to hundredths, add up to
+  // 100,00 in the item rows and in the section rows, as the recap asks of its
+  // own; with nothing to weigh there is nothing to add up.
+  bool bobot_genap() const {
+    if (sub_ == 0) return true;
+    const auto seratus = [](double persen) { return static_cast<int64_t>(std::llround(persen * 100)); };
+    int64_t item = 0, bagian = 0;
+    for (const Kelompok& k : kelompok_)
+      for (const json* t : k.item) item += seratus(bobot_tampil(*t));
+    for (double b : bobot_bagian_) bagian += seratus(b);
+    return item == SERATUS_PERSEN && bagian == SERATUS_PERSEN;
   }
 
   xlsx::GrafikKombinasi grafik(uint32_t t1) const {

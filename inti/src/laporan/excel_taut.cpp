@@ -88,10 +88,6 @@ std::size_t desimal_koef(double koef) {
   return d;
 }
 
-constexpr std::string_view CATATAN_BOBOT =
-    "Bobot tiap baris dibulatkan sendiri ke dua desimal, sehingga jumlahnya bukan 100,00%; tanpa pembulatan "
-    "jumlahnya 100%.";
-
 // A requirement line as the printed document has it: the quantity to the
 // fewest decimals (3 to 6) with which it times the price to the exact value,
 // and the value taken from that quantity in whole rupiah, so the line checks

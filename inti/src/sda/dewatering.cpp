@@ -63,33 +63,23 @@ json rentang_basah(const std::vector<TugasJadwal>& tugas) {
   return json{{"mulai", angka_json(*mulai)}, {"pekerjaan", n}, {"selesai", angka_json(*selesai)}};
 }
 
-// The project's contract length in weeks, if set.
-Hasil<std::optional<double>> waktu_minggu(const Db& db, std::string_view pid) {
-  Kueri q(db, "SELECT waktu_minggu FROM proyek WHERE id = ?1");
-  q.ikat(1, pid);
-  if (!q.baris()) {
-    if (!q.ok()) return galat_db(q.galat());
-    return std::optional<double>{};
-  }
-  return q.null(0) ? std::optional<double>{} : std::optional<double>{q.angka(0)};
-}
-
 // The pump span follows the schedule as it stands. A schedule never fitted to
 // the contract (a template's runs for years with one crew per task) would
 // price pumping that never happens, so the answer says so.
 Hasil<json> peringatan_rentang(const Db& db, std::string_view pid, const DaftarTugas& jadwal) {
-  auto waktu = waktu_minggu(db, pid);
-  if (!waktu) return waktu.galat();
   auto kal = muat_kalender(db);
   if (!kal) return kal.galat();
   const KalenderKerja* k = *kal ? &**kal : nullptr;
+  auto kontrak = hari_target_kontrak(db, pid, k, jadwal.hari_kerja);
+  if (!kontrak) return kontrak.galat();
   const double akhir = hari_proyek(jadwal.tugas);
   const std::string minggu_jadwal = format_angka(std::ceil(minggu_dari_hari(k, akhir, jadwal.hari_kerja)));
-  if (!*waktu)
+  if (!*kontrak)
     return json("Waktu pelaksanaan belum diisi, jadi jadwal apa adanya (" + minggu_jadwal +
                 " minggu) yang dipakai. Isi waktu pelaksanaan di Data proyek dan sesuaikan jadwal dulu.");
-  if (akhir > hari_kontrak(k, **waktu, jadwal.hari_kerja) + TOLERANSI_HARI)
-    return json("Jadwal " + minggu_jadwal + " minggu melebihi waktu pelaksanaan " + format_angka(**waktu) +
+  if (akhir > (*kontrak)->hari_kerja + TOLERANSI_HARI)
+    return json("Jadwal " + minggu_jadwal + " minggu melebihi waktu pelaksanaan " +
+                format_angka(static_cast<double>((*kontrak)->minggu)) +
                 " minggu: sesuaikan jadwal dulu (Jadwal & kurva S), lalu hitung ulang.");
   return json(nullptr);
 }

@@ -480,3 +480,117 @@ INSTANTIATE_TEST_SUITE_P(
                     "13:50.0 14:50.0 15:50.0 16:15.0 17:50.0"}));
 
 }  // namespace
+
+namespace {
+
+// The contract's working days: from the road record's calendar days while the
+// weeks are those days rounded up, else from the weeks; a calendar counts the
+// working days whose date lies before the contract's last day is over.
+TEST_F(HitungJadwal, HariTargetKontrak) {
+  struct Kasus {
+    std::optional<int64_t> minggu;
+    std::optional<int64_t> hari_kalender;
+    const char* mulai;  // start date, empty for none
+    std::optional<double> hari_kerja;
+    std::optional<double> hari_kalender_dipakai;
+  };
+  const double D = 180.0 / 7 * 6;
+  // From Monday 6 January 2025, holidays off, six working days a week: 180
+  // days are 25 weeks and Monday to Friday of the 26th.
+  const Kasus kasus[] = {
+      {26, 180, "", D, 180},
+      {26, 180, "2025-01-06", 25 * 6 + 5, 180},
+      {26, std::nullopt, "", 156, std::nullopt},
+      {26, std::nullopt, "2025-01-06", 156, std::nullopt},
+      {26, 182, "2025-01-06", 156, 182},
+      // Weeks typed since: the days are no longer the contract.
+      {30, 180, "", 180, std::nullopt},
+      {30, 180, "2025-01-06", 180, std::nullopt},
+      {std::nullopt, 180, "", std::nullopt, std::nullopt},
+  };
+  ok("jadwal.libur_atur", {{"pakai", false}});
+  for (const Kasus& c : kasus) {
+    ASSERT_FALSE(jalankan_sql(db, "UPDATE proyek SET waktu_minggu = ?1", c.minggu));
+    meta("proyek.jalan", c.hari_kalender ? "{\"hari_kalender\":" + std::to_string(*c.hari_kalender) + "}" : "{}");
+    ok("jadwal.tanggal", {{"tanggal", c.mulai}});
+    auto kal = muat_kalender(db);
+    ASSERT_TRUE(kal.ok());
+    auto t = hari_target_kontrak(db, pid, *kal ? &**kal : nullptr, 6);
+    ASSERT_TRUE(t.ok()) << t.pesan();
+    const std::string nama = std::to_string(c.minggu.value_or(0)) + " minggu, " +
+                             std::to_string(c.hari_kalender.value_or(0)) + " hari, mulai " + c.mulai;
+    ASSERT_EQ(t->has_value(), c.hari_kerja.has_value()) << nama;
+    if (!*t) continue;
+    EXPECT_DOUBLE_EQ((*t)->hari_kerja, *c.hari_kerja) << nama;
+    EXPECT_EQ((*t)->minggu, *c.minggu) << nama;
+    EXPECT_EQ((*t)->hari_kalender, c.hari_kalender_dipakai) << nama;
+  }
+}
+
+// A road contract in calendar days is shorter than its weeks rounded up: a
+// plain schedule past the days but within the weeks is over the contract,
+// and a fit ends it within the days, with or without a start date.
+struct KasusHariKalender {
+  const char* contoh;
+  std::optional<int64_t> hari_kalender;  // typed on the road record; none keeps the template's
+  const char* mulai;
+};
+
+class SesuaikanHariKalender : public ::testing::TestWithParam<KasusHariKalender> {};
+
+TEST_P(SesuaikanHariKalender, JadwalMuatDalamHariKalender) {
+  const KasusHariKalender& c = GetParam();
+  Db db = uji::db_memori();
+  ASSERT_FALSE(siapkan_skema(db));
+  auto b = jalankan_operasi(db, "proyek.buat",
+                            {{"nama", "Jalan"}, {"sektor", "bm"}, {"lokasi", "Kota Bandung"}, {"contoh", c.contoh}});
+  ASSERT_TRUE(b.ok()) << b.pesan();
+  const json pid = (*b)["id"];
+  auto jalan = [&](const char* nama, json args = json::object()) {
+    args["proyek_id"] = pid;
+    auto h = jalankan_operasi(db, nama, args);
+    EXPECT_TRUE(h.ok()) << nama << ": " << h.pesan();
+    return h.ok() ? *h : json();
+  };
+  if (c.hari_kalender) jalan("proyek.jalan_ubah", {{"hari_kalender", *c.hari_kalender}});
+  const json rekaman = jalan("proyek.jalan");
+  const double hari_kontrak = rekaman["hari_kalender"].get<double>();
+  if (*c.mulai) jalan("jadwal.tanggal", {{"tanggal", c.mulai}});
+
+  // The schedule's length in calendar days, as the schedule document gives it.
+  const auto hari_kalender = [&] {
+    const json d = jalan("jadwal");
+    const double total = d["metode"]["total_hari"].get<double>();
+    const double hk = d["hari_kerja"].get<double>();
+    if (!*c.mulai) return std::ceil(total / hk * 7 - 1e-9);
+    const auto selesai = baca_tanggal(d["metode"]["kalender"]["selesai"].get<std::string>());
+    EXPECT_TRUE(selesai.has_value());
+    return static_cast<double>(selesai.value_or(0) - *baca_tanggal(c.mulai) + 1);
+  };
+
+  const json polos = jalan("jadwal.hitung");
+  ASSERT_GT(hari_kalender(), hari_kontrak) << "the plain schedule must run past the contract's days";
+  // Within the weeks, which alone would have let it pass.
+  EXPECT_LE(polos["minggu"].get<double>(), rekaman["waktu_minggu"].get<double>());
+  ASSERT_TRUE(polos["lewat_kontrak"].is_object());
+  EXPECT_EQ(polos["lewat_kontrak"]["hari_kalender_kontrak"], hari_kontrak);
+  EXPECT_EQ(polos["lewat_kontrak"]["minggu_kontrak"], rekaman["waktu_minggu"]);
+  const json anjuran = jalan("jadwal")["anjuran_regu"];
+  ASSERT_TRUE(anjuran.is_object());
+  EXPECT_EQ(anjuran["hari_kalender_kontrak"], hari_kontrak);
+
+  const json sesuai = jalan("jadwal.hitung", {{"sesuaikan", true}});
+  EXPECT_GT(sesuai["regu_ditambah"].get<int64_t>(), 0);
+  EXPECT_EQ(sesuai["tidak_muat"], nullptr);
+  EXPECT_EQ(sesuai["lewat_kontrak"], nullptr);
+  EXPECT_LE(hari_kalender(), hari_kontrak);
+  EXPECT_EQ(jalan("jadwal")["anjuran_regu"], nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Jalan, SesuaikanHariKalender,
+                         ::testing::Values(KasusHariKalender{"bm-rgd", std::nullopt, ""},
+                                           KasusHariKalender{"bm-rgd", std::nullopt, "2025-07-07"},
+                                           KasusHariKalender{"bm-jbl", 165, ""},
+                                           KasusHariKalender{"bm-jbl", 165, "2025-07-07"}));
+
+}  // namespace

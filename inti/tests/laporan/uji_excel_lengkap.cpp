@@ -89,19 +89,22 @@ json data_jadwal(bool bertanggal) {
   return {{"proyek", {{"nama", "Gedung Puskesmas Abepura"}, {"lokasi", "Kota Jayapura"}}}, {"jadwal", j}};
 }
 
-// A small "RAB" sheet the schedule links to: item amounts in C7..C10, the sum in C12.
+// A small "RAB" sheet the schedule links to: item amounts in C7..C10 (those
+// of the data's items), the sum in C12.
 std::string tulis_buku_jadwal(const json& data, const std::string& nama_periksa) {
   xlsx::BukuKerja b;
   const GayaSel g = buat_gaya_sel(b);
   auto rab = b.tambah_lembar("RAB");
   EXPECT_TRUE(rab.ok());
-  const double jumlah[] = {1000000, 2000000, 5000000, 2000000};
   std::unordered_map<std::string, std::string> item;
+  double sub = 0;
   for (uint32_t i = 0; i < 4; ++i) {
-    EXPECT_TRUE((*rab)->tulis_angka(6 + i, 2, jumlah[i]).ok());
+    const double jumlah = data["jadwal"]["item"][i]["jumlah"].get<double>();
+    sub += jumlah;
+    EXPECT_TRUE((*rab)->tulis_angka(6 + i, 2, jumlah).ok());
     item["i" + std::to_string(i + 1)] = "'RAB'!$C$" + std::to_string(7 + i);
   }
-  EXPECT_TRUE((*rab)->tulis_rumus(11, 2, "=SUM(C7:C10)", 10000000.0).ok());
+  EXPECT_TRUE((*rab)->tulis_rumus(11, 2, "=SUM(C7:C10)", sub).ok());
   auto grafik = tulis_lembar_jadwal(b, g, data, "'RAB'!$C$12", item);
   EXPECT_TRUE(grafik.ok()) << (grafik.ok() ? "" : grafik.pesan());
   if (grafik.ok() && *grafik) {
@@ -197,6 +200,37 @@ TEST(LembarJadwal, BertanggalBulanKelompokDanRumus) {
   EXPECT_NE(jenis.find("/xl/charts/chart1.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.drawingml.chart+xml\""),
             std::string::npos);
   EXPECT_NE(uji::bagian_zip(isi, "xl/worksheets/sheet3.xml").find("<drawing r:id=\"rId1\"/>"), std::string::npos);
+}
+
+// Weights shown to hundredths that do not add up to 100,00 in the item or
+// the section rows are said to be so under the schedule, in the recap's
+// words; weights that do add up carry no such note.
+TEST(LembarJadwal, CatatanBobotTidakGenap) {
+  struct Kasus {
+    std::vector<double> jumlah;  // of items 1 to 4
+    bool catatan;
+  };
+  const Kasus kasus[] = {
+      {{1000000, 2000000, 5000000, 2000000}, false},
+      // Three sixths and a half: 16,67 + 16,67 + 16,67 + 50,00 = 100,01.
+      {{1000000, 1000000, 1000000, 3000000}, true},
+  };
+  for (const Kasus& c : kasus) {
+    json d = data_jadwal(true);
+    for (std::size_t i = 0; i < c.jumlah.size(); ++i) d["jadwal"]["item"][i]["jumlah"] = c.jumlah[i];
+    const BukuBaca b = baca_buku(tulis_buku_jadwal(d, c.catatan ? "jadwal_bobot_tidak_genap" : "jadwal_bobot_genap"));
+    // The weights as shown: the cached values of column D to hundredths,
+    // items in rows 10, 11, 13, 15 and sections in rows 9, 12, 14.
+    const auto seratus = [&](std::initializer_list<int> baris) {
+      int64_t s = 0;
+      for (int r : baris) s += std::llround(std::stod(b.c("Jadwal", "D" + std::to_string(r)).v) * 100);
+      return s;
+    };
+    const bool genap = seratus({10, 11, 13, 15}) == 10000 && seratus({9, 12, 14}) == 10000;
+    EXPECT_EQ(genap, !c.catatan) << c.jumlah[0];
+    EXPECT_EQ(b.teks("Jadwal", "A20"), genap ? "" : std::string(CATATAN_BOBOT));
+    EXPECT_EQ(b.teks("Jadwal", "B21"), "Grafik kurva S: lihat lembar Kurva S (datanya dari dua baris rencana di atas).");
+  }
 }
 
 TEST(LembarJadwal, TanpaTanggal) {

@@ -5,7 +5,7 @@
 // an operation and is followed by a fresh read and a full redraw.
 
 import { $, $$, esc, ang, pct, toast, pesanGalat, dialog, konfirmasi, pasangIsian, ringkasPendahulu, isianTanggal, nilaiTanggal, nilaiKirim, pilihIsiSaatFokus, simpanAtauTolak } from "../util.js";
-import { f2, periode, svgKurvaS, tanggalSelesai, tglPanjang, tglPendek } from "../kurva-s.js";
+import { awalBeda, f2, periode, potongNama, svgKurvaS, tanggalSelesai, tglPanjang, tglPendek } from "../kurva-s.js";
 import { barisDariHtml, pasangBaris, rentangPandangan, sekaliPerBingkai } from "../jendela-tabel.js";
 import { panggilBertahap } from "../baca-bertahap.js";
 
@@ -47,15 +47,21 @@ function turunan(d, app) {
   const T = daftar(d?.minggu_tanggal);
   const adaTanggal = T.length > 0;
   const selesai = tanggalSelesai(d) || null;
-  const lewat = Boolean(m) && angka(d?.waktu_minggu) !== null && totalMinggu > d.waktu_minggu;
   const bm = app?.info?.edisi?.id === "bm";
   let hariKalender = null;
   if (bm && m) {
     if (adaTanggal && selesai && d.tanggal_mulai)
       hariKalender = Math.round((Date.parse(selesai) - Date.parse(d.tanggal_mulai)) / 86400000) + 1;
-    else hariKalender = totalMinggu * 7;
+    // Without dates the working days spread over weeks of seven days, not
+    // whole weeks: a schedule fitted to 180 days does not read as 182.
+    else hariKalender = Math.ceil(((Number(m.total_hari) || 0) / hk) * 7 - EPS);
   }
-  return { m, hk, items, totalMinggu, adaTanggal, selesai, lewat, bm, hariKalender };
+  // The road record's calendar days are the contract while the weeks are
+  // those days rounded up, as the engine fits and warns against them.
+  const W = angka(d?.waktu_minggu);
+  const hariKontrak = bm && hariKontrakJalan !== null && W !== null && Math.ceil(hariKontrakJalan / 7) === W ? hariKontrakJalan : null;
+  const lewat = Boolean(m) && W !== null && (hariKontrak !== null ? hariKalender > hariKontrak : totalMinggu > W);
+  return { m, hk, items, totalMinggu, adaTanggal, selesai, lewat, bm, hariKalender, hariKontrak };
 }
 
 // ---------------------------------------------------------------- colours
@@ -104,9 +110,9 @@ function kepala(d, t) {
   const bagian = [esc(`${t.items.length} pekerjaan`)];
   if (t.m) bagian.push(esc(`${a1(t.m.total_hari)} hari kerja ≈ ${t.totalMinggu} minggu`));
   if (t.bm && t.m && t.hariKalender !== null) {
-    const lebih = hariKontrakJalan !== null && t.hariKalender > hariKontrakJalan;
+    const lebih = t.hariKontrak !== null && t.hariKalender > t.hariKontrak;
     const teks = `${t.adaTanggal ? "" : "≈ "}${t.hariKalender} hari kalender` +
-      (hariKontrakJalan !== null ? ` (kontrak ${hariKontrakJalan})` : "");
+      (t.hariKontrak !== null ? ` (kontrak ${t.hariKontrak})` : "");
     bagian.push(lebih ? `<span class="galat-teks">${esc(teks)}</span>` : esc(teks));
   }
   if (t.adaTanggal) bagian.push(esc(`${tglPanjang(d.tanggal_mulai)} s.d. ${tglPanjang(t.selesai)}`));
@@ -117,7 +123,10 @@ function kepala(d, t) {
 function barisAlat(d, t) {
   const judulHitung = "Durasi tiap pekerjaan dari volume × koefisien tenaga AHSP ÷ regu, lalu urutan jaringan (pendahulu)";
   let h = `<div class="baris-tombol jd-alat">`;
-  h += `<label>Waktu kontrak <input id="jdWaktu" class="jd-pendek" type="text" inputmode="numeric" placeholder="(kosong)" value="${esc(d.waktu_minggu ?? "")}"> minggu</label>`;
+  // Beside weeks that are the road record's calendar days rounded up, those days.
+  const hariRuas = t.hariKontrak === null ? ""
+    : ` <span class="hint" id="jdWaktuHari" title="Waktu pelaksanaan ruas jalan (Data proyek) dalam hari kalender; Sesuaikan dan peringatan memakai hari kalender ini.">${esc(`(= ${t.hariKontrak} hari kalender, dibulatkan ke atas)`)}</span>`;
+  h += `<label>Waktu kontrak <input id="jdWaktu" class="jd-pendek" type="text" inputmode="numeric" placeholder="(kosong)" value="${esc(d.waktu_minggu ?? "")}"> minggu${hariRuas}</label>`;
   h += `<label>Tanggal mulai (SPMK) ${isianTanggal("jdTanggal", d.tanggal_mulai ?? "")}` +
     (d.tanggal_mulai ? `<button type="button" class="btn-x" id="jdTanggalX" title="Kosongkan tanggal mulai">×</button>` : "") + `</label>`;
   h += `<label>Hari kerja <select id="jdHk">${pilihan(t.hk, HARI_KERJA, (x) => x + " hari/minggu")}</select></label>`;
@@ -128,8 +137,22 @@ function barisAlat(d, t) {
   h += `<label title="Kapasitas lapangan (luas lahan, los kerja, fasilitas). Sesuaikan tidak akan melewatinya. Kosong = tanpa batas.">Batas orang/hari <input id="jdBatas" class="jd-pendek" type="text" inputmode="numeric" placeholder="tanpa" value="${esc(d.batas_orang ?? "")}"></label>`;
   h += `<label title="Regu terbanyak per pekerjaan yang boleh ditambahkan oleh Sesuaikan. Bawaan 5 adalah anggapan perencanaan, bukan standar; sesuaikan dengan ruang kerja di lapangan.">Maks. regu/pekerjaan <input id="jdMaks" class="jd-pendek" type="text" inputmode="numeric" value="${esc(d.maks_regu ?? MAKS_REGU_BAWAAN)}"></label>`;
   if (t.lewat)
-    h += `<button type="button" class="btn" id="jdSesuai" title="Tambah regu pada pekerjaan kritis sampai selesai dalam waktu kontrak">${esc("Sesuaikan ke " + d.waktu_minggu + " minggu")}</button>`;
+    h += `<button type="button" class="btn" id="jdSesuai" title="Tambah regu pada pekerjaan kritis sampai selesai dalam waktu kontrak">${esc("Sesuaikan ke " + waktuKontrak(d, t))}</button>`;
   return h + `</div>`;
+}
+
+// The contract as the messages name it: the road record's calendar days
+// where they are the contract (with the weeks they round up to when asked),
+// else the weeks.
+function waktuKontrak(d, t, denganMinggu = false) {
+  if (t.hariKontrak === null) return `${d.waktu_minggu} minggu`;
+  return `${t.hariKontrak} hari kalender` + (denganMinggu ? ` (${d.waktu_minggu} minggu)` : "");
+}
+const kontrakAnjuran = (a) => (angka(a.hari_kalender_kontrak) !== null ? `${a.hari_kalender_kontrak} hari kalender` : `${a.minggu_kontrak} minggu`);
+// The schedule's length beside a contract in calendar days is in calendar days too.
+function panjangJadwal(t) {
+  if (t.hariKontrak === null) return `${t.totalMinggu} minggu`;
+  return `${t.adaTanggal ? "" : "≈ "}${t.hariKalender} hari kalender (${t.totalMinggu} minggu)`;
 }
 
 function pemberitahuan(d, t) {
@@ -151,7 +174,7 @@ function pemberitahuan(d, t) {
   const a = d.anjuran_regu;
   if (t.m && a) {
     if (a.regu !== null && a.regu !== undefined)
-      p.push(`<p class="hint jd-anjuran">${esc(`Anjuran: untuk selesai dalam ${a.minggu_kontrak} minggu diperlukan ±`)}<b>${esc(a.regu + " regu")}</b>` +
+      p.push(`<p class="hint jd-anjuran">${esc(`Anjuran: untuk selesai dalam ${kontrakAnjuran(a)} diperlukan ±`)}<b>${esc(a.regu + " regu")}</b>` +
         esc(` per pekerjaan rata-rata (bila semua pekerjaan cara Hitung memakai sedikitnya ${a.regu} regu: ${a1(a.hari)} hari kerja ≈ ${a.minggu} minggu). Bukan otomatis — ubah `) +
         `<i>Regu bawaan</i>${esc(", regu per pekerjaan, atau klik Sesuaikan.")}</p>`);
     else {
@@ -160,18 +183,62 @@ function pemberitahuan(d, t) {
       const sebab = angka(d.maks_regu) > angka(a.maks_dicoba)
         ? `regu lebih banyak hanya perlu pada pekerjaan kritis (klik Sesuaikan, paling banyak ${d.maks_regu} regu per pekerjaan), atau ubah urutan pekerjaan (pendahulu) dan durasi isian.`
         : "urutan pekerjaan (pendahulu) atau durasi isian yang menentukan.";
-      p.push(`<p class="hint jd-anjuran">${esc(`Dengan ${a.maks_dicoba} regu per pekerjaan pun jadwal belum muat ${a.minggu_kontrak} minggu (${akhir?.minggu ?? "–"} minggu): ${sebab}`)}</p>`);
+      p.push(`<p class="hint jd-anjuran">${esc(`Dengan ${a.maks_dicoba} regu per pekerjaan pun jadwal belum muat ${kontrakAnjuran(a)} (${akhir?.minggu ?? "–"} minggu): ${sebab}`)}</p>`);
     }
   }
   if (t.m && t.m.perlu_hitung)
     warn(esc("Volume, AHSP, atau hari kerja berubah sejak jadwal dihitung. Klik ") + `<b>Hitung ulang jadwal</b>`);
   if (d.metode?.galat) warn(esc(d.metode.galat));
   if (t.lewat)
-    warn(esc(`Jadwal hasil hitungan ${t.totalMinggu} minggu, lebih panjang dari waktu kontrak ${d.waktu_minggu} minggu. Tambah regu pada pekerjaan kritis (tanda merah), ubah pendahulu, atau klik `) + `<b>Sesuaikan</b>` +
-      esc(": " + kerjaSesuaikan(d, lewatTerakhir)));
+    warn(esc(`Jadwal hasil hitungan ${panjangJadwal(t)}, lebih panjang dari waktu kontrak ${waktuKontrak(d, t, true)}. Tambah regu pada pekerjaan kritis (tanda merah), ubah pendahulu, atau klik `) + `<b>Sesuaikan</b>` +
+      esc(": " + kerjaSesuaikan(d, lewatTerakhir, t)));
   if (!t.m)
     p.push(`<p class="hint">Klik <b>Hitung durasi &amp; jadwal</b>${esc(": durasi tiap pekerjaan dihitung dari volume × koefisien tenaga AHSP ÷ jumlah regu (bisa diubah per pekerjaan), lalu pekerjaan diurutkan per bagian. Mulai & durasi juga bisa diketik langsung.")}</p>`);
   return `<div id="jdPesan">${p.join("")}</div>`;
+}
+
+// The description as its cell shows it: cut to the cell's width so that
+// rows of like descriptions (culverts of two sizes) still read apart, the
+// whole text being the cell's tooltip.
+function uraianSel(g, uraian) {
+  const teks = String(uraian ?? "");
+  const muat = pengukurUraianSekali();
+  if (!muat || muat(teks)) return teks;
+  // From the share of the characters that fit, down until the cut text fits.
+  let maks = Math.max(1, Math.floor(Array.from(teks).length * muat.bagian(teks)));
+  let hasil = potongNama(teks, maks, g.bedaUraian);
+  while (maks > 1 && !muat(hasil)) hasil = potongNama(teks, --maks, g.bedaUraian);
+  return hasil;
+}
+
+// The cell's width and font are the style sheet's, the same for every
+// table: measured once, before a table is drawn (siapkanGrid), as measuring
+// while a new screen waits to be laid out would lay it all out at once.
+let ukurUraianTersimpan = null;
+function pengukurUraianSekali() {
+  ukurUraianTersimpan ??= pengukurUraian();
+  return ukurUraianTersimpan;
+}
+
+// Whether a text fits the description cell, measured in the cell's font;
+// null where the page cannot measure (the cell then cuts at its end).
+function pengukurUraian() {
+  const uji = document.createElement("table");
+  uji.className = "tabel jd-tabel";
+  uji.style.cssText = "position:absolute;visibility:hidden;left:-10000px;top:0;width:auto";
+  uji.innerHTML = `<tbody><tr class="jd-item"><td class="jd-uraian">x</td></tr></tbody>`;
+  document.body.appendChild(uji);
+  const td = uji.querySelector("td");
+  const gaya = getComputedStyle(td);
+  const lebar = td.clientWidth - (parseFloat(gaya.paddingLeft) || 0) - (parseFloat(gaya.paddingRight) || 0);
+  const huruf = `${gaya.fontStyle} ${gaya.fontWeight} ${gaya.fontSize} ${gaya.fontFamily}`;
+  uji.remove();
+  const ctx = document.createElement("canvas").getContext("2d");
+  if (!ctx || !(lebar > 0)) return null;
+  ctx.font = huruf;
+  const muat = (t) => ctx.measureText(t).width <= lebar;
+  muat.bagian = (t) => lebar / Math.max(1, ctx.measureText(t).width);
+  return muat;
 }
 
 function selPendahulu(it, r) {
@@ -297,7 +364,7 @@ function htmlBaris(g, x, kolom) {
       `<td></td>`.repeat(g.kolomItem.length - 1) + selBagian(g, x, kolom) + `</tr>`;
   const it = x.it;
   return `<tr class="jd-item${x.kritis ? " kritis" : ""}${it.id === pilihId ? " on" : ""}" data-id="${esc(it.id)}" data-kunci="${esc(x.kunci)}">` +
-    `<td class="jd-no">${esc(it.no ?? String(x.no))}</td><td class="jd-uraian" title="${esc(it.uraian)}">${esc(it.uraian)}</td>` +
+    `<td class="jd-no">${esc(it.no ?? String(x.no))}</td><td class="jd-uraian" title="${esc(it.uraian)}">${esc(uraianSel(g, it.uraian))}</td>` +
     selItem(it, g.t) + selMinggu(g, x, kolom) + `</tr>`;
 }
 
@@ -345,6 +412,7 @@ function buatGrid(d, t, app) {
   const g = {
     d, t, app, P, kolomItem, baris,
     indeks: new Map(baris.map((x, i) => [x.kunci, i])),
+    bedaUraian: awalBeda(t.items.map((x) => String(x.uraian ?? ""))),
     berjendela: baris.length * (P.kolom.length + kolomItem.length + 2) >= AMBANG_SEL,
     lebar: ukuran.lebarKolom,
     jendela: null, // [first, end) of the rows in the page when only part is
@@ -557,6 +625,7 @@ export function gambarKurva(el) {
 // screen for longer than a tenth of a second.
 async function siapkanGrid(app) {
   const t = turunan(dok, app);
+  if (t.items.length) pengukurUraianSekali();
   const g = t.items.length ? buatGrid(dok, t, app) : null;
   if (g?.berjendela) await tugasBerikut();
   return g;
@@ -595,10 +664,10 @@ function bagianJadwal(d, t) {
   else h += esc(`${d.jumlah_minggu} minggu · `);
   h += esc("kumulatif akhir " + pct(akhir)) + `</p>`;
   if (t.bm && t.hariKalender !== null) {
-    const lebih = hariKontrakJalan !== null && t.hariKalender > hariKontrakJalan;
+    const lebih = t.hariKontrak !== null && t.hariKalender > t.hariKontrak;
     const teks = `Dalam hari kalender: ${t.adaTanggal ? "" : "± "}${t.hariKalender} hari` +
-      (t.adaTanggal ? " (dari tanggal mulai s.d. selesai)" : " (minggu × 7; isi tanggal mulai untuk hitungan tepat)") +
-      (hariKontrakJalan !== null ? `; waktu pelaksanaan kontrak ${hariKontrakJalan} hari kalender` + (lebih ? " — jadwal melebihi waktu kontrak" : "") : "");
+      (t.adaTanggal ? " (dari tanggal mulai s.d. selesai)" : ` (hari kerja ÷ ${t.hk} × 7; isi tanggal mulai untuk hitungan tepat)`) +
+      (t.hariKontrak !== null ? `; waktu pelaksanaan kontrak ${t.hariKontrak} hari kalender` + (lebih ? " — jadwal melebihi waktu kontrak" : "") : "");
     h += `<p class="${lebih ? "galat-teks" : ""}">${esc(teks)}</p>`;
   }
   if (t.items.length && Math.abs(akhir - 100) > 0.01)
@@ -790,15 +859,21 @@ async function hitung(area, app) {
   }
   lewatTerakhir = r?.lewat_kontrak ?? null;
   if (lewatTerakhir)
-    toast(`Jadwal dihitung: ${a1(r.hari)} hari kerja ≈ ${r.minggu} minggu, melewati waktu kontrak ${lewatTerakhir.minggu_kontrak} minggu (${a1(lewatTerakhir.lebih_hari)} hari kerja lebih).`, "err");
+    toast(`Jadwal dihitung: ${a1(r.hari)} hari kerja ≈ ${r.minggu} minggu, melewati waktu kontrak ${kontrakJawaban(lewatTerakhir)} (${a1(lewatTerakhir.lebih_hari)} hari kerja lebih).`, "err");
   else toast(`Jadwal dihitung: ${a1(r.hari)} hari kerja ≈ ${r.minggu} minggu.`);
   await segarkan(area, app);
+}
+
+// The contract an answer of "jadwal.hitung" was measured against.
+function kontrakJawaban(x) {
+  const hari = angka(x?.hari_kalender_kontrak);
+  return hari !== null ? `${hari} hari kalender (${x.minggu_kontrak} minggu)` : `${x?.minggu_kontrak} minggu`;
 }
 
 // What "Sesuaikan" would do for a schedule past its contract, from the
 // settings and, when the last computation told it, the critical tasks that
 // can still take a crew.
-function kerjaSesuaikan(d, lk) {
+function kerjaSesuaikan(d, lk, t) {
   const maks = angka(lk?.maks_regu) ?? angka(d.maks_regu) ?? MAKS_REGU_BAWAAN;
   const batas = lk ? angka(lk.batas_orang) : angka(d.batas_orang);
   if (lk && angka(lk.calon_regu) === 0)
@@ -806,7 +881,7 @@ function kerjaSesuaikan(d, lk) {
   const calon = lk && angka(lk.calon_regu) !== null ? ` (kini ${lk.calon_regu} pekerjaan kritis bisa diberi regu)` : "";
   return `regu pekerjaan kritis cara Hitung ditambah satu per satu${calon}, paling banyak ${maks} regu per pekerjaan` +
     (batas !== null ? ` dan tanpa melewati ${batas} orang per hari` : "") +
-    `, sampai jadwal muat ${d.waktu_minggu} minggu; bila tidak bisa, sebabnya disebutkan.`;
+    `, sampai jadwal muat ${waktuKontrak(d, t)}; bila tidak bisa, sebabnya disebutkan.`;
 }
 
 function sebabTidakMuat(tm) {
@@ -827,8 +902,12 @@ async function sesuaikan(area, app) {
   }
   lewatTerakhir = r?.lewat_kontrak ?? null;
   await segarkan(area, app);
-  if (Number(r.minggu) <= W) {
-    toast(`Selesai dalam ${r.minggu} minggu; ${r.regu_ditambah} regu ditambahkan pada pekerjaan kritis.`);
+  // The engine measures the fit against the contract, in calendar days where
+  // those are the contract: a schedule within the weeks may still be too long.
+  if (!r.tidak_muat && !r.lewat_kontrak) {
+    const t = turunan(dok, app);
+    const hari = t.hariKontrak !== null && t.hariKalender !== null ? ` (${t.adaTanggal ? "" : "≈ "}${t.hariKalender} hari kalender)` : "";
+    toast(`Selesai dalam ${r.minggu} minggu${hari}; ${r.regu_ditambah} regu ditambahkan pada pekerjaan kritis.`);
     return;
   }
   const tm = r.tidak_muat ?? {};
@@ -844,7 +923,7 @@ async function sesuaikan(area, app) {
   await dialog({
     judul: "Tidak muat dalam waktu kontrak",
     isi: `<p>${esc(`Setelah ${r.regu_ditambah} regu ditambahkan, jadwal masih `)}<b>${esc(r.minggu + " minggu")}</b>` +
-      esc(` (${a1(tm.lebih_hari ?? 0)} hari kerja lebih panjang dari ${W} minggu): ${sebabTidakMuat(tm)}. Aplikasi tidak memaksa.`) + `</p>` +
+      esc(` (${a1(tm.lebih_hari ?? r.lewat_kontrak?.lebih_hari ?? 0)} hari kerja lebih panjang dari ${kontrakJawaban({ minggu_kontrak: W, hari_kalender_kontrak: tm.hari_kalender_kontrak })}): ${sebabTidakMuat(tm)}. Aplikasi tidak memaksa.`) + `</p>` +
       `<p>${esc(kritis.length < semuaKritis.length
         ? `${kritis.length} pekerjaan kritis terpanjang dari ${ang(semuaKritis.length, 0)} (semuanya bertanda merah di tabel jadwal):`
         : "Pekerjaan kritis:")}</p>` +

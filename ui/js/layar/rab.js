@@ -3,7 +3,7 @@
 // commands of the RAB ribbon tab. Every figure is the engine's: after each
 // change the estimate is computed again and the table drawn anew.
 
-import { $, esc, rp, rpn, rpSatuan, ang, pct, isian, toast, dialog, pasangIsian, pesanGalat, perEdisi, ikon, volumeIsian, angkaKirim, simpanAtauTolak } from "../util.js";
+import { $, esc, rp, rpn, rpSatuan, ang, pct, isian, toast, dialog, pasangIsian, pesanGalat, perEdisi, ikon, angkaKirim, angkaId, simpanAtauTolak, tolakIsian, tandaiSalah } from "../util.js";
 import { ringkasKomponen, htmlCatatan } from "./komponen.js";
 import { dialogTambahAhsp, opsiBagian } from "./pilih-ahsp.js";
 import { dialogGantiAhsp } from "./ganti-ahsp.js";
@@ -1184,6 +1184,25 @@ export async function tambahAhsp(app, bagianId) {
   return null;
 }
 
+// A number field of a dialog: the number it shows (0 when empty), or null
+// with the field refused when its text reads as no number.
+function angkaDialog(el, pesan) {
+  const n = angkaId(el.value);
+  if (n === null) return 0;
+  if (!Number.isNaN(n)) return n;
+  tolakDiDialog(el, pesan);
+  return null;
+}
+
+// A refused entry of a dialog keeps its text to be corrected (nothing is
+// stored for it to go back to), marked, with the reason just under it as
+// the estimate table shows one.
+function tolakDiDialog(el, pesan) {
+  el.defaultValue = el.value;
+  tolakIsian(el, pesan);
+  tandaiSalah(el);
+}
+
 export async function tambahBebas(app, bagianId) {
   await pastikanRab(app);
   if (!daftarBagian().length) {
@@ -1213,8 +1232,11 @@ export async function tambahBebas(app, bagianId) {
         return false;
       }
       const isianVolume = $("#ibVolume", kotak);
-      const volume = volumeIsian(isianVolume);
+      const isianHarga = $("#ibHarga", kotak);
+      const volume = angkaDialog(isianVolume, "Volume harus angka.");
       if (volume === null) return false;
+      const harga = angkaDialog(isianHarga, "Harga satuan harus angka.");
+      if (harga === null) return false;
       try {
         const r = await app.ubah("item.tambah", {
           bagian_id: $("#ibBagian", kotak).value,
@@ -1222,10 +1244,14 @@ export async function tambahBebas(app, bagianId) {
           jenis_biaya: $("#ibJenis", kotak).value,
           volume,
           satuan: $("#ibSatuan", kotak).value,
-          hs_manual: angkaKirim($("#ibHarga", kotak).value) || 0,
+          hs_manual: harga,
         });
         id = r?.id ?? null;
-      } catch {
+      } catch (g) {
+        // The engine's refusal names the field it refused.
+        const pesan = pesanGalat(g);
+        const el = pesan.startsWith("Volume") ? isianVolume : pesan.startsWith("Harga satuan") ? isianHarga : null;
+        if (el) tolakDiDialog(el, pesan);
         return false;
       }
       return true;
