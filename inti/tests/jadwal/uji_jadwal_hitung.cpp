@@ -440,7 +440,9 @@ TEST_P(SesuaikanContoh, HasilTetap) {
   ASSERT_TRUE(r.ok()) << r.pesan();
   // After a fit there is no advice at all, so none says that it does not fit.
   const json anjuran = periksa_anjuran();
-  if (std::string(c.sebab).empty()) EXPECT_TRUE(anjuran.is_null()) << anjuran.dump();
+  if (std::string(c.sebab).empty()) {
+    EXPECT_TRUE(anjuran.is_null()) << anjuran.dump();
+  }
 
   std::string regu;
   Kueri q(db, "SELECT i.id FROM item i JOIN bagian g ON g.id = i.bagian_id ORDER BY g.urut, i.urut");
