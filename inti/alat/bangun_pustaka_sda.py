@@ -31,7 +31,8 @@ and from our committed rows.
   prints another size or another thing than the listed name ("Vibro Hammer"
   under the diesel hammer E.37) is the coded resource that name names, or
   "<code>#<key>" named as printed, priced only by what the annex prints for
-  it; so is a line of our rows shown under such a name. A printed name that
+  it; so is a line of our rows shown under such a name, or standing where
+  its table prints one under the line's code. A printed name that
   only looks so (the row above run into it, a name for the same material) is
   listed with its reason, and any other such line stops the build.
 - Every analysis note names the circular: "SE Dirjen Bina Konstruksi
@@ -351,9 +352,25 @@ def nama_tampil_milik_kode(komp, sd, diterima_dipakai):
             if diketahui(r[0], k[2]):
                 diterima_dipakai.add((r[0], k[2]))
             else:
-                pos = sd.tambah(sd.varian_tercetak(r, bagian_tercetak(k[2], r[1]), r[3]))
+                pos = sd.tambah(sd.varian_tercetak(r, nama_bertentangan(k[2], r[1]), r[3]))
                 k = [pos, k[1]] + ([k[2]] if rapat_nama(k[2]) != rapat_nama(sd.daftar[pos][1]) else [])
         hasil.append(k)
+    return hasil
+
+
+def pisah_seperti_tabel(komp, tabel, dipisah, sd):
+    """The lines of one of our rows, a line of the printed code and
+    coefficient of a table line that prints another resource's name under
+    that code (line by line, the row as long as the table) moved to that
+    resource, as the table's reading moves it."""
+    if len(komp) != len(tabel):
+        return komp
+    hasil = [list(k) for k in komp]
+    for i, kode in dipisah.items():
+        k = hasil[i]
+        if sd.daftar[k[0]][0] == kode and abs(k[1] - tabel[i][1]) <= 1e-9 * max(1, abs(k[1])):
+            nama = sd.daftar[tabel[i][0]][1]
+            hasil[i] = [tabel[i][0], k[1]] + [n for n in k[2:] if rapat_nama(n) != rapat_nama(nama)]
     return hasil
 
 
@@ -514,23 +531,26 @@ def kunci_varian(bagian, nama):
 
 
 def nama_bertentangan(cetak, nama):
-    """Why a printed name names another resource than the one listed as
-    `nama`, or None: a size of a unit both print that the listed name does
-    not hold ("61 mm" against "52 mm", "> 0,5-1 ha" against "0,2-0,5 ha"), or,
-    for a whole name, a first word the listed name lacks while the printed
-    name lacks the listed one's ("Vibro Hammer" against "Pancang Crawler Crane
-    Service Diesel Hammer"). A wrapped or cut fragment tells nothing."""
+    """The part of a printed name that names another resource than the one
+    listed as `nama`, or None: a size of a unit both print that the listed
+    name does not hold ("61 mm" against "52 mm", "> 0,5-1 ha" against
+    "0,2-0,5 ha"), or, in a whole name, words that tell it which the listed
+    name lacks while it lacks the listed name's ("Vibro Hammer" against
+    "Pancang Crawler Crane Service Diesel Hammer"). A wrapped or cut fragment
+    tells nothing."""
     bagian = bagian_tercetak(cetak, nama)
     if not bagian:
         return None
     if ukuran_lain(bagian, nama):
-        return "ukuran"
-    if not nama_utuh(bagian):
-        return None
-    cetak, milik = kata_pembeda(bagian), kata_pembeda(nama)
-    if (cetak and milik and any(w not in rapat_nama(sama_arti(nama)) for w in cetak)
-            and any(w not in rapat_nama(sama_arti(bagian)) for w in milik)):
-        return "nama"
+        return bagian
+    milik = kata_pembeda(nama)
+    # The whole printed name too: the part from the listed name's first word
+    # on drops a first word of the printed one ("Crawler Crane" under "Crane Truck").
+    for teks in (bagian, cetak):
+        kata = kata_pembeda(teks)
+        if (nama_utuh(teks) and kata and milik and any(w not in rapat_nama(sama_arti(nama)) for w in kata)
+                and any(w not in rapat_nama(sama_arti(teks)) for w in milik)):
+            return teks
     return None
 
 
@@ -546,9 +566,13 @@ def sama_arti(nama):
     return nama
 
 
+KATA_SAMBUNG = {"atau", "dan", "dengan", "untuk", "yang", "dll"}
+
+
 def kata_pembeda(nama):
-    """The first two words of a name that tell it: letters only, three or more."""
-    return [w for w in re.findall(r"[a-z]+", sama_arti(nama)) if len(w) >= 3][:2]
+    """The first two words of a name that tell it: letters only, three or
+    more, no conjunction."""
+    return [w for w in re.findall(r"[a-z]+", sama_arti(nama)) if len(w) >= 3 and w not in KATA_SAMBUNG][:2]
 
 
 def kata_bersama(a, b):
@@ -610,6 +634,12 @@ NAMA_TERCETAK_DITERIMA = {
         "pasir kali atau pasir gunung (yang sudah diayak) untuk pasangan adalah pasir pasang M.05.b.3 yang kodenya tercetak",
     ("E.30.b", "HP…... 1 Buah"):
         "potongan nama baris di atasnya, bukan nama alat; kode dan harga tercetak (283.866,42) sama dengan motor air E.30.b",
+    ("E.45.q", "Pompa beton (D) 90 KW,"):
+        "nama pustaka E.45.q (\"KW, 130 bar, T=50\") adalah potongan nama pompa beton (D) 90 KW, 130 bar yang sama; "
+        "harga tercetaknya sama (434.645,52)",
+    ("E.45.q", "Pompa beton (D) 90 KW, 130"):
+        "nama pustaka E.45.q (\"KW, 130 bar, T=50\") adalah potongan nama pompa beton (D) 90 KW, 130 bar yang sama; "
+        "harga tercetaknya sama (434.645,52)",
     ("E.48.f", "Ton, mesin 215 HP"):
         "ujung nama alat (\"… 20 Ton, mesin 215 HP\") dengan harga yang sama (595.374,63) seperti baris E.48.f di "
         "A.3.07.3c.1; nama pustaka E.48.f tersalin dari kolom sebelah",
@@ -718,7 +748,7 @@ class Sd:
         61 mm; 6,5" is To.42.d), or the only one of the same first word that
         prints every size it prints ("Molen 0,75 m3" is E.29.e)."""
         calon = [x for x in self.daftar if x is not r and "#" not in x[0] and not x[0].startswith(AWALAN_KODE_KITA)
-                 and satuan(x[2]) == satuan(r[2]) and x[3] == jenis]
+                 and satuan(x[2]) == satuan(r[2]) and x[3] == jenis and not nama_bertentangan(bagian, x[1])]
         rapat = rapat_nama(bagian)
         cetak = ukuran(bagian)
         awal = huruf_awal(bagian)
@@ -781,10 +811,11 @@ class Sd:
                 # code ("Pompa air (D) 20 KW" under the 10 KW pump E.39.j) is
                 # another resource, not priced as the listed one.
                 return self.varian_dari(r, nama, jenis), f
-            if tercetak and r[3] != "A" and not diketahui(r[0], nama) and nama_bertentangan(nama, r[1]):
+            lain = tercetak and r[3] != "A" and not diketahui(r[0], nama) and nama_bertentangan(nama, r[1])
+            if lain:
                 # Another printed name under the code is another resource:
                 # shown and priced as printed, never as the listed one.
-                return self.varian_tercetak(r, bagian_tercetak(nama, r[1]), jenis), f
+                return self.varian_tercetak(r, lain, jenis), f
             return r, f
         # Another unit of the same code is another resource (the annex prices
         # sand per m3 in one table and per kg in another, and prints bentonite
@@ -949,7 +980,7 @@ def bangun():
         elif any(HITUNG_ALAT.search(k[5]) for k in r["c"]):
             alasan = TABEL_HITUNG
         else:
-            terbaca, sisa, perbaikan = [], [], []
+            terbaca, sisa, perbaikan, dipisah = [], [], [], {}
             for k in r["c"]:
                 bacaan, alasan = baca_baris(k)
                 if alasan:
@@ -967,6 +998,10 @@ def bangun():
                 if bacaan["sisa"]:
                     sisa.append(bacaan["sisa"])
                 perbaikan += catat_perbaikan(k, bacaan, rec)
+                tercetak = sd.kecil.get((bacaan["kode"] or "").lower())
+                if (tercetak in sd.posisi and rec[0] != tercetak and nama_di_baris(nama, k[5])
+                        and not diketahui(tercetak, nama) and nama_bertentangan(nama, sd.daftar[sd.posisi[tercetak]][1])):
+                    dipisah[len(terbaca) - 1] = tercetak
                 beda_nama = periksa_nama_tercetak(rec, nama) if nama_di_baris(nama, k[5]) else None
                 if beda_nama:
                     perbaikan.append(beda_nama)
@@ -985,7 +1020,7 @@ def bangun():
                 # A table that prints every line's price can be checked against
                 # its own sum: it replaces an older row of ours, as does a
                 # table that holds every line of ours and more.
-                hasil = (komp, konversi, sisa, perbaikan, all(b["harga"] for _, _, b, _ in terbaca))
+                hasil = (komp, konversi, sisa, perbaikan, all(b["harga"] for _, _, b, _ in terbaca), dipisah)
         if not hasil:
             # A table that cannot enter may still print clean lines: each
             # priced line passed coefficient × price = amount on its own.
@@ -995,6 +1030,7 @@ def bangun():
                                  and not sama_dengan_lama(hasil[0], kita[kode])):
             ours = kita[kode]
             if hasil:
+                ours[5] = pisah_seperti_tabel(ours[5], hasil[0], hasil[5], sd)
                 sama = sama_dengan_lama(hasil[0], ours)
                 dasar = "diperiksa dengan baris lama: " + ("sama" if sama else "berbeda, baris lama dipakai")
             else:
@@ -1004,7 +1040,7 @@ def bangun():
         if not hasil:
             tinjauan.append([kode, hlm, "tidak masuk", "", alasan])
             continue
-        komp, konversi, sisa, perbaikan, _ = hasil
+        komp, konversi, sisa, perbaikan, _, _ = hasil
         awal = ".".join(kode.split(".")[:3])
         if awal not in posisi_divisi:
             tinjauan.append([kode, hlm, "tidak masuk", "", "divisi " + awal + " tidak dikenal"])

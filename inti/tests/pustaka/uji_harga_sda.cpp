@@ -144,6 +144,11 @@ constexpr BarisTercetak BARIS_TERCETAK[] = {
     {"A.3.05.5a", "Vibro Hammer", "E.37#vibro", 280800},
     {"A.3.03.4a", "KW, 0,2-0,5 ha / jam", "E.48.e", 502800},
     {"A.3.03.4b", "KW, > 0,5-1 ha / jam", "E.48.e#0,5-1ha", 205500},
+    // The first word the part after the listed name's word would drop.
+    {"A.3.05.1b.4.a", "Crawler Crane 5 Ton +", "E.11.o#crawler", 375200},
+    // Our row showed the beam under the batten M.50.d's code and price.
+    {"A.1.03.2c.1", "Balok 8 / 12 cm", "M.50.d#balok12cm", 0},
+    {"A.1.03.2c.1", "Kaso 5/7 cm", "M.50.d", 3832000},
 };
 
 TEST(HargaSda, BarisTampilNamaDanHargaTercetaknya) {
