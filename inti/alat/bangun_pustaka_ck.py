@@ -12,8 +12,10 @@ from its page text kept beside the repository in ../shared/data/ahsp-ck-2026/
 - the review file tinjauan-pustaka-ck.csv: every index entry, served or left
   out with the reason, and every line of a "Tetap" analysis whose printed
   coefficient neither 2025 transcription in ../shared/data/ahsp-ck-2025/
-  holds, with both. With --periksa the library is also read against those
-  transcriptions on its own: such a line the review file does not name fails.
+  holds, with the 2025 coefficient of the matching line (same code, else
+  same name; none when no line matches, and the row says so). With
+  --periksa the library is also read against those transcriptions on its
+  own: such a line the review file does not name fails.
 
     python3 inti/alat/bangun_pustaka_ck.py [--keluar DIR | --periksa]
 
@@ -346,6 +348,22 @@ def koef_2025(kode, csv_komp, xlsx):
     return nilai
 
 
+TANPA_BARIS_2025 = "tidak ada baris transkripsi 2025 yang sama kode atau namanya"
+
+
+def baris_2025(b, lama):
+    """The line of the 2025 transcription (CSV) that matches printed line
+    `b`: the one with its resource code, else the one with its name; None
+    when no single line does."""
+    def rapat(t):
+        return re.sub(r"[^a-z0-9]", "", t.lower())
+    sekode = [k for k in lama if b[1] and k["kode_komponen"] == b[1]]
+    if len(sekode) == 1:
+        return sekode[0]
+    senama = [k for k in (sekode or lama) if rapat(k["nama_komponen"]) == rapat(b[2])]
+    return senama[0] if len(senama) == 1 else None
+
+
 def beda_2025(baris, lama_nilai):
     """The printed lines whose coefficient neither 2025 transcription holds."""
     # The CSV reads a thousands dot ("1.009" kg of gravel) as a decimal point.
@@ -493,11 +511,13 @@ def bangun():
             beda = beda_2025(baris, koef_2025(kode, csv_komp, xlsx))
             if beda:
                 catatan += "; koefisien berbeda dari transkripsi 2025, lihat tinjauan-pustaka-ck.csv"
-                lama_teks = " ".join(fmt(v) for v in koef_2025(kode, csv_komp, {}))
                 for i, b in enumerate(baris, 1):
                     if b in beda:
-                        tinjauan.append([kode, hal, status, di_2025, "ya", i, b[2], b[3], b[5], lama_teks,
-                                         "Tetap tetapi koefisien tercetak tidak ada di transkripsi 2025; nilai tercetak 2026 dipakai"])
+                        lama = baris_2025(b, csv_komp.get(kode, []))
+                        tinjauan.append([kode, hal, status, di_2025, "ya", i, b[2], b[3], b[5],
+                                         fmt(float(lama["koefisien"])) if lama else "",
+                                         "Tetap tetapi koefisien tercetak tidak ada di transkripsi 2025; nilai tercetak 2026 dipakai"
+                                         + ("" if lama else "; " + TANPA_BARIS_2025)])
         rows[kode] = [kode, e["judul"], satuan, int(kode.split(".")[0]) - 1, catatan, komp, 0, 0]
 
     # Older rows the annex has no such work for stay, in the last division;

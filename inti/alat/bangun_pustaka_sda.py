@@ -27,13 +27,24 @@ and from our committed rows.
   other way round) likewise, and water per m3 where it is listed per litre.
   Another unit of a listed code is another resource ("<code>#<unit>"); a
   resource printed without a code takes one of ours ("SDA.<kind>.<n>").
+- Another printed name under a listed code is another resource: a line that
+  prints another size or another thing than the listed name ("Vibro Hammer"
+  under the diesel hammer E.37) is the coded resource that name names, or
+  "<code>#<key>" named as printed, priced only by what the annex prints for
+  it; so is a line of our rows shown under such a name, or standing where
+  its table prints one under the line's code. A printed name that
+  only looks so (the row above run into it, a name for the same material) is
+  listed with its reason, and any other such line stops the build.
+- Every analysis note names the circular: "SE Dirjen Bina Konstruksi
+  47/SE/Dk/2026 Lampiran IV, hlm. N".
 - The "CK." rows belong to the building-works generator and pass through
   unchanged, line for line; resources keep their codes and positions, new
   ones are appended, and so are new divisions.
 - The example price of every resource the printed lines show goes into
   harga-a4.json (one price per code and unit, the most frequent; the others
   listed under "beda"), unless the A.4 list already prices it; a resource
-  still without a price is listed under "tidak_diisi" with the reason.
+  still without a price is listed under "tidak_diisi" with the reason (for
+  the dewatering pumps, what was read and found without a price).
 
 With --periksa nothing is written; the exit status says whether the committed
 files are byte for byte what the source gives (77, skipped, when the source
@@ -56,7 +67,12 @@ DATA = ALAT.parent / "data"
 SUMBER = AKAR.parent / "shared" / "data" / "ahsp-sda-2026" / "lampiran-iv.jsonl"
 LEWATI = 77
 
-SURAT = "Lampiran IV SE 47/SE/Dk/2026"
+# How every water analysis names its source, in the building library's form
+# ("SE Dirjen Bina Konstruksi 47/SE/Dk/2026 Lampiran VI, hlm. 61").
+SURAT = "SE Dirjen Bina Konstruksi 47/SE/Dk/2026 Lampiran IV"
+# The shorter forms the older rows were written with.
+SURAT_LAMA = [(re.compile(r"^Lampiran IV hlm\. "), SURAT + ", hlm. "),
+              (re.compile(r"^Lampiran IV SE 47/2026 \(butir lumsum\)"), SURAT + " (butir lumsum)")]
 HALAMAN_CETAK = 280  # printed page = PDF page + 280
 JAM_PER_HARI = 7
 LITER_PER_M3 = 1000
@@ -302,6 +318,79 @@ def catat_perbaikan(k, bacaan, rec):
     return hasil
 
 
+def nama_di_baris(nama, baris):
+    """Whether a name stands on the printed line, its words in order (the
+    row number or the line break may fall between them); the transcription
+    names some lines that print their code alone."""
+    kata = iter(re.findall(r"[a-z0-9]+", baris.lower()))
+    return bool(nama) and all(w in kata for w in re.findall(r"[a-z0-9]+", nama.lower()))
+
+
+def periksa_nama_tercetak(rec, cetak):
+    """The review note of a line whose printed name reads as another resource
+    than the one it is listed and shown as, when a reason is listed; a line
+    without a listed reason stops the build: another printed name is another
+    resource, and the reading must have split it."""
+    if rec[3] == "A" or not nama_bertentangan(cetak, rec[1]):
+        return None
+    alasan = diketahui(rec[0], cetak)
+    if not alasan:
+        sys.exit(rec[0] + " tampil sebagai \"" + rec[1] + "\" pada baris yang mencetak \"" + cetak + "\"")
+    belum = "belum dipisah: " if (rec[0], cetak) in NAMA_TERCETAK_BELUM_DIPISAH else ""
+    return rec[0] + " tampil sebagai \"" + rec[1] + "\", tercetak \"" + cetak + "\": " + belum + alasan
+
+
+def nama_tampil_milik_kode(komp, sd, diterima_dipakai):
+    """The lines of one of our rows, each shown under its own resource: a
+    line shown under a name that names another resource than its code's
+    ("Balok 8/12 cm" on the batten M.50.d) goes to the resource of that name,
+    as a printed line does, and is priced as that one."""
+    hasil = []
+    for k in komp:
+        r = sd.daftar[k[0]]
+        if len(k) > 2 and r[3] != "A" and nama_bertentangan(k[2], r[1]):
+            if diketahui(r[0], k[2]):
+                diterima_dipakai.add((r[0], k[2]))
+            else:
+                pos = sd.tambah(sd.varian_tercetak(r, nama_bertentangan(k[2], r[1]), r[3]))
+                k = [pos, k[1]] + ([k[2]] if rapat_nama(k[2]) != rapat_nama(sd.daftar[pos][1]) else [])
+        hasil.append(k)
+    return hasil
+
+
+def pisah_seperti_tabel(komp, tabel, dipisah, sd):
+    """The lines of one of our rows, a line of the printed code and
+    coefficient of a table line that prints another resource's name under
+    that code (line by line, the row as long as the table) moved to that
+    resource, as the table's reading moves it."""
+    if len(komp) != len(tabel):
+        return komp
+    hasil = [list(k) for k in komp]
+    for i, kode in dipisah.items():
+        k = hasil[i]
+        if sd.daftar[k[0]][0] == kode and abs(k[1] - tabel[i][1]) <= 1e-9 * max(1, abs(k[1])):
+            nama = sd.daftar[tabel[i][0]][1]
+            hasil[i] = [tabel[i][0], k[1]] + [n for n in k[2:] if rapat_nama(n) != rapat_nama(nama)]
+    return hasil
+
+
+def catatan_nama_baris(komp, sd):
+    """The review notes of one of our rows, said from the row as it stands so
+    that a second build says the same: its lines on another resource under a
+    listed code, and its lines shown under a name listed as the same
+    resource's."""
+    catatan = set()
+    for k in komp:
+        kode, nama, sat = sd.daftar[k[0]][:3]
+        if "#" in kode and kode.split("#")[1] != satuan(sat):
+            catatan.add(kode + ": sumber daya lain di bawah kode " + kode.split("#")[0] + ", dinamai \"" + nama
+                        + "\" seperti baris tercetaknya")
+        elif len(k) > 2 and diketahui(kode, k[2]) and nama_bertentangan(k[2], nama):
+            catatan.add(kode + " tampil sebagai \"" + k[2] + "\" (nama sumber daya \"" + nama + "\"): "
+                        + diketahui(kode, k[2]))
+    return sorted(catatan)
+
+
 def periksa_tabel(terbaca):
     """Why the lines of one table cannot stand together, or None: in a table
     that prints price and amount, a line printing one number alone may hold
@@ -367,6 +456,125 @@ def daya_lain(a, b):
     return bool(da and db and da != db)
 
 
+# A size the name prints: a number or a range and its unit ("61 mm",
+# "0,2-0,5 ha", "10 - 15 Ton", "500 A"); the amp and the litre only as the
+# capitals the tables print them with.
+UKURAN = re.compile(r"(?<![\w.,])(\d+(?:[.,]\d+)?)(?:\s*[-–]\s*(\d+(?:[.,]\d+)?))?\s*"
+                    r"((?i:mm|cm|m3|m³|m'|m’|kw|hp|kva|ton|kg|ha|watt)|A|L)(?![A-Za-z0-9])")
+SATUAN_UKURAN = {"m³": "m3", "m’": "m'"}
+
+
+def angka_ukuran(t):
+    """A printed size figure: "1.000" is a thousand, "3.5" and "0,75" are decimals."""
+    if re.fullmatch(r"\d{1,3}(\.\d{3})+", t):
+        return float(t.replace(".", ""))
+    return float(t.replace(",", "."))
+
+
+def ukuran(nama):
+    """{unit: [(low, high)]} of the sizes a name prints."""
+    hasil = collections.defaultdict(list)
+    for a, b, s in UKURAN.findall(nama):
+        lo = angka_ukuran(a)
+        hi = angka_ukuran(b) if b else lo
+        hasil[SATUAN_UKURAN.get(s.lower(), s.lower())].append((min(lo, hi), max(lo, hi)))
+    return hasil
+
+
+def huruf_awal(nama):
+    """The letters of a name's first word: "Excavator-2," -> "excavator"."""
+    return re.sub(r"[^a-z]", "", kata_awal(nama))
+
+
+def rapat_nama(nama):
+    return re.sub(r"[^a-z0-9]", "", nama.lower())
+
+
+def bagian_tercetak(cetak, nama):
+    """The part of a printed name that stands for the resource listed as
+    `nama`: from the first word of that name on, the wrapped text of the row
+    above left out ("HP)+Pengumpan bahan (5 HP) Vibrator beton; 61 mm"); a
+    whole name that does not hold that word whole; else None (a fragment that
+    cannot tell a resource)."""
+    awal = kata_awal(nama)
+    if len(huruf_awal(nama)) >= 2:
+        m = re.search(r"(?<![A-Za-z])" + re.escape(awal), cetak, re.I)
+        if m:
+            # Words before it that the listed name also holds are the name's
+            # own ("Vibro Roller" against "Roller, Vibro").
+            kata = cetak[:m.start()].split()
+            while kata and len(re.sub(r"[^a-z]", "", kata[-1].lower())) >= 3 \
+                    and re.sub(r"[^a-z]", "", kata[-1].lower()) in rapat_nama(nama):
+                kata.pop()
+            return cetak[len(" ".join(kata)):].strip(" ;,") if kata else cetak.strip(" ;,")
+    return cetak if nama_utuh(cetak) else None
+
+
+def ukuran_lain(bagian, nama, satuan_lain=False):
+    """The sizes, as printed, that a printed name prints and the listed name,
+    printing the same unit, does not span ("61 mm" against "52 mm"; "5 Ton"
+    lies within "3 ton; Winch 5 Ton"); with satuan_lain also those of a unit
+    the listed name does not print."""
+    milik = {s: (min(a for a, _ in r), max(b for _, b in r)) for s, r in ukuran(nama).items()}
+    return [m.group(0) for m in UKURAN.finditer(bagian)
+            if any((s in milik or satuan_lain) and not (s in milik and milik[s][0] <= lo and hi <= milik[s][1])
+                   for s, rr in ukuran(m.group(0)).items() for lo, hi in rr)]
+
+
+def kunci_varian(bagian, nama):
+    """The key of another resource printed under a listed one's code: its
+    first word the listed name lacks, then the sizes it prints that the
+    listed name does not ("E.37#vibro", "E.48.e#0,5-1ha", "M.122#rcp2000mm")."""
+    milik = rapat_nama(sama_arti(nama))
+    kata = next((w for w in [huruf_awal(bagian)] + kata_pembeda(bagian) if len(w) >= 3 and w not in milik), "")
+    return kata + "".join(re.sub(r"[\s>]+", "", u).lower() for u in ukuran_lain(bagian, nama, satuan_lain=True))
+
+
+def nama_bertentangan(cetak, nama):
+    """The part of a printed name that names another resource than the one
+    listed as `nama`, or None: a size of a unit both print that the listed
+    name does not hold ("61 mm" against "52 mm", "> 0,5-1 ha" against
+    "0,2-0,5 ha"), or, in a whole name, words that tell it which the listed
+    name lacks while it lacks the listed name's ("Vibro Hammer" against
+    "Pancang Crawler Crane Service Diesel Hammer"). A wrapped or cut fragment
+    tells nothing."""
+    bagian = bagian_tercetak(cetak, nama)
+    if not bagian:
+        return None
+    if ukuran_lain(bagian, nama):
+        return bagian
+    milik = kata_pembeda(nama)
+    # The whole printed name too: the part from the listed name's first word
+    # on drops a first word of the printed one ("Crawler Crane" under "Crane Truck").
+    for teks in (bagian, cetak):
+        kata = kata_pembeda(teks)
+        if (nama_utuh(teks) and kata and milik and any(w not in rapat_nama(sama_arti(nama)) for w in kata)
+                and any(w not in rapat_nama(sama_arti(teks)) for w in milik)):
+            return teks
+    return None
+
+
+# Spellings the tables use for one thing.
+SAMA_ARTI = [(r"\buruk\b", "urug"), (r"\bstandard?\b", "std"), (r"\bconcrete\b", "beton"), (r"\bkrikil\b", "kerikil"),
+             (r"\bflaat\b", "flat"), (r"\bvibratorv\b", "vibratory")]
+
+
+def sama_arti(nama):
+    nama = nama.lower()
+    for pola, ganti in SAMA_ARTI:
+        nama = re.sub(pola, ganti, nama)
+    return nama
+
+
+KATA_SAMBUNG = {"atau", "dan", "dengan", "untuk", "yang", "dll"}
+
+
+def kata_pembeda(nama):
+    """The first two words of a name that tell it: letters only, three or
+    more, no conjunction."""
+    return [w for w in re.findall(r"[a-z]+", sama_arti(nama)) if len(w) >= 3 and w not in KATA_SAMBUNG][:2]
+
+
 def kata_bersama(a, b):
     """Whether two names share a word, also written together ("Dumptruck", "Dump Truck")."""
     rapat_a, rapat_b = re.sub(r"[^a-z]", "", a.lower()), re.sub(r"[^a-z]", "", b.lower())
@@ -389,6 +597,68 @@ def harga_per_nama(sumber):
 def median(xs):
     xs = sorted(xs)
     return xs[len(xs) // 2] if xs else None
+
+
+# Printed names that read as another resource than the listed one but are
+# not: the name of the row above run into the line, two lines' names swapped
+# (code, unit and coefficient agree with the code), a name that says what the
+# same material is used for, another name the tables give the same material.
+# The line keeps its code; the review file names it with the reason.
+NAMA_TERCETAK_DITERIMA = {
+    ("E.15.e", "Genset 5KW; 10 HP"):
+        "\"Genset 5KW; 10 HP\" adalah ujung nama baris di atasnya (E.19.b jack hammer + genset, A.3.01.2a.1); "
+        "baris ini excavator E.15.e dengan harga excavator",
+    ("E.15.e", "Hoist 3 Ton Bucket 0,90 m3; 155"):
+        "\"Hoist 3 Ton\" adalah ujung nama baris di atasnya (To.39.c alat pemuat dan hoist, A.3.07.3c.2); "
+        "baris ini excavator E.15.e bucket 0,90 m3 dengan harga excavator",
+    ("M.23", "Pasir Beton / Pasir Pasang"):
+        "nama tercetak tertukar dengan baris sesudahnya (A.1.07.8.a); kode, satuan kg dan koefisien 8,5333 adalah "
+        "semen M.23",
+    ("M.05.b.3", "Semen Pc"):
+        "nama tercetak tertukar dengan baris sebelumnya (A.1.07.8.a); kode, satuan m3 dan koefisien 0,02 adalah "
+        "pasir pasang M.05.b.3",
+    ("M.60.b", "Tulangan Bagi BjTS 280"):
+        "nama tercetak menyebut kegunaan (tulangan bagi) baja BjTS 280 yang sama, bukan bahan lain",
+    ("To.33.a", "Besar Slepan atau gerinda asah"):
+        "\"Besar\" adalah sisa kolom sebelah; slepan atau gerinda asah yang sama dengan baris To.33.a lainnya",
+    ("M.59.g", "Besi Pengaku"):
+        "nama tercetak menyebut kegunaan (pengaku) besi siku M.59.g yang kodenya tercetak, bukan bahan lain",
+    ("M.04.a.3", "Batu belah"):
+        "tabel pasangan batu menamai batu M.04.a.3 (kodenya tercetak) batu belah; daftar A.4 menamainya batu alam/batu "
+        "kali 12-25 cm",
+    ("M.05.b.3", "Pasir Kasar"):
+        "tabel kistdam menamai pasir pengisi M.05.b.3 (kodenya tercetak) pasir kasar",
+    ("M.05.b.2", "Pasir Kasar"):
+        "tabel kistdam menamai pasir pengisi M.05.b.2 (kodenya tercetak) pasir kasar",
+    ("M.05.b.3", "Pasir Kali atau Pasir Gunung yang sudah"):
+        "pasir kali atau pasir gunung (yang sudah diayak) untuk pasangan adalah pasir pasang M.05.b.3 yang kodenya tercetak",
+    ("E.30.b", "HP…... 1 Buah"):
+        "potongan nama baris di atasnya, bukan nama alat; kode dan harga tercetak (283.866,42) sama dengan motor air E.30.b",
+    ("E.45.q", "Pompa beton (D) 90 KW,"):
+        "nama pustaka E.45.q (\"KW, 130 bar, T=50\") adalah potongan nama pompa beton (D) 90 KW, 130 bar yang sama; "
+        "harga tercetaknya sama (434.645,52)",
+    ("E.45.q", "Pompa beton (D) 90 KW, 130"):
+        "nama pustaka E.45.q (\"KW, 130 bar, T=50\") adalah potongan nama pompa beton (D) 90 KW, 130 bar yang sama; "
+        "harga tercetaknya sama (434.645,52)",
+    ("E.48.f", "Ton, mesin 215 HP"):
+        "ujung nama alat (\"… 20 Ton, mesin 215 HP\") dengan harga yang sama (595.374,63) seperti baris E.48.f di "
+        "A.3.07.3c.1; nama pustaka E.48.f tersalin dari kolom sebelah",
+}
+
+# Lines that print another resource under a listed code and still stay on
+# it, each with the reason; the review file names them.
+NAMA_TERCETAK_BELUM_DIPISAH = {
+    ("E.54.d", "Machine (SRRM), 200 HP,"):
+        "mesin SRRM 200 HP tercetak (A.3.01.1a.8, 790.560,72 per jam) dengan kode stamper double drum 1,5 ton E.54.d; "
+        "dipisahkan, E.54.d kehilangan satu-satunya harga tercetaknya dan butir pelindung kaki contoh revetmen "
+        "(A.1.07.5.c) tak berharga, sebab Lampiran IV tidak mencetak harga stamper itu; perlu harga contoh A.5 butir "
+        "itu di contoh proyek lebih dulu",
+}
+
+
+def diketahui(kode, cetak):
+    """The listed reason of a printed name that stays on its code, or None."""
+    return NAMA_TERCETAK_DITERIMA.get((kode, cetak)) or NAMA_TERCETAK_BELUM_DIPISAH.get((kode, cetak))
 
 
 class Sd:
@@ -472,9 +742,50 @@ class Sd:
         self.baru_varian[rec[0]] = rec
         return rec
 
-    def cari(self, kode, sat, nama, jenis, harga=None):
+    def menyebut(self, bagian, r, jenis):
+        """A coded resource of the same kind and unit that a printed name,
+        cut or not, names: the only one whose name it begins ("Vibrator beton;
+        61 mm; 6,5" is To.42.d), or the only one of the same first word that
+        prints every size it prints ("Molen 0,75 m3" is E.29.e)."""
+        calon = [x for x in self.daftar if x is not r and "#" not in x[0] and not x[0].startswith(AWALAN_KODE_KITA)
+                 and satuan(x[2]) == satuan(r[2]) and x[3] == jenis and not nama_bertentangan(bagian, x[1])]
+        rapat = rapat_nama(bagian)
+        cetak = ukuran(bagian)
+        awal = huruf_awal(bagian)
+        for cocok in (
+                lambda x: rapat_nama(x[1]) == rapat,
+                lambda x: len(rapat) >= 8 and rapat_nama(x[1]).startswith(rapat),
+                lambda x: cetak and huruf_awal(x[1]) and (huruf_awal(x[1]) in rapat or awal in rapat_nama(x[1]))
+                and all(any(a <= lo and hi <= b for a, b in ukuran(x[1]).get(s, [])) for s, rr in cetak.items()
+                        for lo, hi in rr)):
+            hasil = [x for x in calon if cocok(x)]
+            # Two listed under one name: the one of the printed code's family.
+            if len(hasil) > 1:
+                hasil = [x for x in hasil if x[0].rsplit(".", 1)[0] == r[0].rsplit(".", 1)[0]]
+            if len(hasil) == 1:
+                return hasil[0]
+        return None
+
+    def varian_tercetak(self, r, bagian, jenis):
+        """The record of the resource a printed name names under r's code: a
+        coded resource it names, else "<code>#<key>" named as printed (see
+        kunci_varian)."""
+        lain = self.menyebut(bagian, r, jenis)
+        if lain:
+            return lain
+        kunci = kunci_varian(bagian, r[1])
+        ada = self.varian.get((r[0], kunci))
+        if ada:
+            return self.daftar[self.posisi[ada]] if ada in self.posisi else self.baru_varian[ada]
+        rec = [r[0] + "#" + kunci, bagian, r[2], r[3] if len(r) > 3 else jenis]
+        self.varian[(r[0], kunci)] = rec[0]
+        self.baru_varian[rec[0]] = rec
+        return rec
+
+    def cari(self, kode, sat, nama, jenis, harga=None, tercetak=True):
         """(record, factor) of a printed resource: coefficient ÷ factor and
-        price × factor are in the library's unit. A record not yet listed is
+        price × factor are in the library's unit; `tercetak` says whether the
+        name stands on the printed line itself. A record not yet listed is
         added by `tambah` once its analysis enters."""
         sat = satuan_cetak(jenis, sat)
         sat_pustaka = "OH" if satuan(sat) == "oj" else sat
@@ -500,6 +811,11 @@ class Sd:
                 # code ("Pompa air (D) 20 KW" under the 10 KW pump E.39.j) is
                 # another resource, not priced as the listed one.
                 return self.varian_dari(r, nama, jenis), f
+            lain = tercetak and r[3] != "A" and not diketahui(r[0], nama) and nama_bertentangan(nama, r[1])
+            if lain:
+                # Another printed name under the code is another resource:
+                # shown and priced as printed, never as the listed one.
+                return self.varian_tercetak(r, lain, jenis), f
             return r, f
         # Another unit of the same code is another resource (the annex prices
         # sand per m3 in one table and per kg in another, and prints bentonite
@@ -546,8 +862,8 @@ def harga_baris_lepas(r, sd):
         bacaan, alasan = baca_baris(k)
         if alasan or not bacaan["harga"]:
             continue
-        rec, f = sd.cari(bacaan["kode"], k[3], bacaan["nama"] or nama_sd(k[2], bacaan["kode"]), JENIS.get(k[0], "B"),
-                         bacaan["harga"])
+        nama = bacaan["nama"] or nama_sd(k[2], bacaan["kode"])
+        rec, f = sd.cari(bacaan["kode"], k[3], nama, JENIS.get(k[0], "B"), bacaan["harga"], nama_di_baris(nama, k[5]))
         if rec is not None and rec[0] in sd.posisi:
             hasil.append((sd.posisi[rec[0]], bulat(round(bacaan["harga"] * f, 2))))
     return hasil
@@ -603,18 +919,33 @@ def sebut_kembar(semua, lama):
                     semua[kode][4] += "; koefisien tercetak sama dengan " + lain
 
 
+def kutipan_surat(catatan):
+    for pola, ganti in SURAT_LAMA:
+        catatan = pola.sub(ganti, catatan)
+    return catatan
+
+
+def baris_lumsum(teks):
+    """A lump-sum row as committed, its note naming the circular in full."""
+    row, ekor = json.JSONDecoder().raw_decode(teks)
+    row[4] = kutipan_surat(row[4])
+    return baris_json(row) + teks[ekor:]
+
+
 def bangun():
     lama_teks = (DATA / "pustaka-sda.json").read_text(encoding="utf-8")
     lama = json.loads(lama_teks)
     bagian_ahsp = lama_teks.split('\n"ahsp":[\n', 1)[1]
-    baris_ck = [t for t in bagian_ahsp.split("\n") if t.startswith('["CK.') or t.startswith('["LS.')]
+    baris_ck = [t if t.startswith('["CK.') else baris_lumsum(t) for t in bagian_ahsp.split("\n")
+                if t.startswith('["CK.') or t.startswith('["LS.')]
     sumber = baca_sumber()
     divisi = list(lama["divisi"])
     for judul in DIVISI_BARU.values():
         if judul not in divisi:
             divisi.append(judul)
     posisi_divisi = {d.split(" ")[0]: i for i, d in enumerate(divisi)}
-    kita = {r[0]: [r[0], bersihkan_nama(r[1])] + r[2:] for r in lama["ahsp"] if r[0][:2] == "A." and PENANDA_SATU not in r[4]}
+    kita = {r[0]: [r[0], bersihkan_nama(r[1]), r[2], r[3], kutipan_surat(r[4])] + r[5:]
+            for r in lama["ahsp"] if r[0][:2] == "A." and PENANDA_SATU not in r[4]}
     harga_a4_tabel = {k: v["harga"] for k, v in json.loads((DATA / "harga-a4.json").read_text(encoding="utf-8"))["harga"].items()
                       if "asal" not in v}
     sd = Sd(lama["sd"], {r["code"]: bersihkan_nama(r["name"]) for r in sumber if r["code"]}, nama_tercetak(sumber),
@@ -625,6 +956,7 @@ def bangun():
         per_kode[r["code"]].append(r)
 
     tinjauan = []  # kode, halaman, keputusan, dasar, alasan
+    diterima_dipakai = set()
     baru = {}
     harga_baca = collections.defaultdict(list)  # sd position -> [(price per library unit, code, page)]
     harga_tolak = collections.defaultdict(list)  # the same, read from tables left out
@@ -648,13 +980,14 @@ def bangun():
         elif any(HITUNG_ALAT.search(k[5]) for k in r["c"]):
             alasan = TABEL_HITUNG
         else:
-            terbaca, sisa, perbaikan = [], [], []
+            terbaca, sisa, perbaikan, dipisah = [], [], [], {}
             for k in r["c"]:
                 bacaan, alasan = baca_baris(k)
                 if alasan:
                     break
                 nama = bacaan["nama"] or nama_sd(k[2], bacaan["kode"])
-                rec, f = sd.cari(bacaan["kode"], k[3], nama, JENIS.get(k[0], "B"), bacaan["harga"])
+                rec, f = sd.cari(bacaan["kode"], k[3], nama, JENIS.get(k[0], "B"), bacaan["harga"],
+                                 nama_di_baris(nama, k[5]))
                 if rec is None:
                     alasan = f
                     break
@@ -665,6 +998,14 @@ def bangun():
                 if bacaan["sisa"]:
                     sisa.append(bacaan["sisa"])
                 perbaikan += catat_perbaikan(k, bacaan, rec)
+                tercetak = sd.kecil.get((bacaan["kode"] or "").lower())
+                if (tercetak in sd.posisi and rec[0] != tercetak and nama_di_baris(nama, k[5])
+                        and not diketahui(tercetak, nama) and nama_bertentangan(nama, sd.daftar[sd.posisi[tercetak]][1])):
+                    dipisah[len(terbaca) - 1] = tercetak
+                beda_nama = periksa_nama_tercetak(rec, nama) if nama_di_baris(nama, k[5]) else None
+                if beda_nama:
+                    perbaikan.append(beda_nama)
+                    diterima_dipakai.add((rec[0], nama))
             if not alasan:
                 alasan = periksa_tabel(terbaca)
             if not alasan:
@@ -679,7 +1020,7 @@ def bangun():
                 # A table that prints every line's price can be checked against
                 # its own sum: it replaces an older row of ours, as does a
                 # table that holds every line of ours and more.
-                hasil = (komp, konversi, sisa, perbaikan, all(b["harga"] for _, _, b, _ in terbaca))
+                hasil = (komp, konversi, sisa, perbaikan, all(b["harga"] for _, _, b, _ in terbaca), dipisah)
         if not hasil:
             # A table that cannot enter may still print clean lines: each
             # priced line passed coefficient × price = amount on its own.
@@ -689,6 +1030,7 @@ def bangun():
                                  and not sama_dengan_lama(hasil[0], kita[kode])):
             ours = kita[kode]
             if hasil:
+                ours[5] = pisah_seperti_tabel(ours[5], hasil[0], hasil[5], sd)
                 sama = sama_dengan_lama(hasil[0], ours)
                 dasar = "diperiksa dengan baris lama: " + ("sama" if sama else "berbeda, baris lama dipakai")
             else:
@@ -698,7 +1040,7 @@ def bangun():
         if not hasil:
             tinjauan.append([kode, hlm, "tidak masuk", "", alasan])
             continue
-        komp, konversi, sisa, perbaikan, _ = hasil
+        komp, konversi, sisa, perbaikan, _, _ = hasil
         awal = ".".join(kode.split(".")[:3])
         if awal not in posisi_divisi:
             tinjauan.append([kode, hlm, "tidak masuk", "", "divisi " + awal + " tidak dikenal"])
@@ -713,6 +1055,16 @@ def bangun():
     for pos, bacaan in harga_tolak.items():
         if pos not in harga_baca:
             harga_baca[pos] = bacaan
+    baris_tinjauan = {t[0]: t for t in tinjauan}
+    for row in kita.values():
+        row[5] = nama_tampil_milik_kode(row[5], sd, diterima_dipakai)
+        catatan = catatan_nama_baris(row[5], sd)
+        if catatan and row[0] in baris_tinjauan:
+            t = baris_tinjauan[row[0]]
+            t[4] = "; ".join([t[4]] * bool(t[4]) + sorted(set(catatan)))
+    basi = sorted((set(NAMA_TERCETAK_DITERIMA) | set(NAMA_TERCETAK_BELUM_DIPISAH)) - diterima_dipakai)
+    if basi:
+        sys.exit("NAMA_TERCETAK_DITERIMA/BELUM_DIPISAH menyebut baris yang tidak ada lagi: " + "; ".join(" ".join(b) for b in basi))
     semua = dict(kita)
     semua.update(baru)
     sebut_kembar(semua, lama["ahsp"])
@@ -833,7 +1185,50 @@ def harga_bahan_contoh(harga, pustaka):
                            "harga_a4": h, "asal": asal[len(asal.split(" ")[0]) + 1:]}
 
 
-def harga_a4(sd, harga_baca, dipakai, pustaka):
+# The dewatering pumps the annex prints without any price. Their reason says
+# what the page text was searched for; a pump under another pump's code is
+# never priced as that pump.
+POMPA_TANPA_HARGA = ["E.39.i", "E.39.j#pompa", "E.39.1", "E.39.1#pompa"]
+ALASAN_POMPA = ("Lampiran IV tidak mencetak harga sewa {nama}: {tabel} hanya mencetak koefisien tanpa harga dan "
+                "jumlah{kode_lain}; teks halaman Lampiran IV tidak memuat baris {kode} berharga (daftar harga dasar A.4 "
+                "maupun tabel lain) dan tidak ada analisa biaya alat pompa air, dan contoh A.5 menghargai pengoperasian "
+                "pompa hanya pada {contoh}. Harga pompa lain tidak dipakai; isi harga sewa di lokasi proyek")
+
+
+def alasan_pompa(pustaka, sumber):
+    """{code: reason} of the unpriced pumps, from the lines that print them.
+    A line printing one of their codes with a price stops the build: the
+    reason would no longer hold."""
+    p = json.loads(pustaka)
+    contoh = json.loads((DATA / "contoh-sda.json").read_text(encoding="utf-8"))
+    per_kode = {a[0]: a for a in p["ahsp"]}
+    pompa_contoh = sorted({it["k"] for t in contoh.values() for _, items in t["bag"] for it in items
+                           if it["k"] in per_kode and any(p["sd"][k[0]][0].startswith("E.39.") for k in per_kode[it["k"]][5])},
+                          key=kunci_alami)
+    nama = {r[0]: r[1] for r in p["sd"]}
+    hasil = {}
+    for kode in POMPA_TANPA_HARGA:
+        dasar = kode.split("#")[0]
+        tabel = []
+        for r in sumber:
+            for k in r["c"]:
+                kata = k[5].replace("⏎", " ").split()
+                if dasar in kata and any(BENTUK_HARGA.match(t) for t in kata):
+                    sys.exit(f"{kode}: baris berharga tercetak di {r['code']} (\"{k[5]}\"); alasan tanpa harga tidak berlaku lagi")
+                bacaan, _ = baca_baris(k)
+                if not bacaan or bacaan["kode"] != dasar:
+                    continue
+                analisa = per_kode.get(r["code"])
+                if analisa and any(p["sd"][c[0]][0] == kode for c in analisa[5]):
+                    tabel.append(f"tabel {r['code']} (hlm. {r['page'] + HALAMAN_CETAK}, \"{nama_sd(k[2], dasar)}\" "
+                                 f"{dasar} {bacaan['koef_cetak']})")
+        kode_lain = (f", dengan kode {dasar} milik pompa lain ({nama[dasar]})" if "#" in kode else "")
+        hasil[kode] = ALASAN_POMPA.format(nama=nama[kode], tabel=" dan ".join(tabel), kode_lain=kode_lain, kode=dasar,
+                                          contoh=" dan ".join(pompa_contoh))
+    return hasil
+
+
+def harga_a4(sd, harga_baca, dipakai, pustaka, alasan_tetap):
     lama = json.loads((DATA / "harga-a4.json").read_text(encoding="utf-8"))
     harga = {k: v for k, v in lama["harga"].items() if "bacaan" not in v and v.get("asal") != ASAL_ACUAN_CK
              and k not in BARIS_A4_TERBACA and harga_menurut_aturan(k, v, sd.posisi.get(k), harga_baca)}
@@ -854,8 +1249,14 @@ def harga_a4(sd, harga_baca, dipakai, pustaka):
     harga_bahan_contoh(harga, pustaka)
     # Every listed resource is priced or listed with the reason it is not.
     # Reasons written by hand stay; the generated ones are written afresh.
-    tidak = [e for e in lama["tidak_diisi"] if e["kode"] not in harga and e["alasan"] not in (TANPA_HARGA, TIDAK_DIPAKAI)]
+    # The reasons of alasan_tetap are written afresh too, in place.
+    tidak = [dict(e, alasan=alasan_tetap.get(e["kode"], e["alasan"])) for e in lama["tidak_diisi"]
+             if e["kode"] not in harga and (e["alasan"] not in (TANPA_HARGA, TIDAK_DIPAKAI) or e["kode"] in alasan_tetap)]
     tercatat = {e["kode"] for e in tidak}
+    for kode, nama, sat, _ in sd.daftar:
+        if kode in alasan_tetap and kode not in harga and kode not in tercatat:
+            tidak.append({"kode": kode, "nama": nama, "satuan": sat, "alasan": alasan_tetap[kode]})
+            tercatat.add(kode)
     for kode, nama, sat, _ in sd.daftar:
         if kode not in harga and kode not in tercatat:
             tidak.append({"kode": kode, "nama": nama, "satuan": sat,
@@ -985,7 +1386,8 @@ def tinjau_harga(pustaka, harga, per_kode, sd):
         alasan, kode_kita = [], {p["sd"][k[0]][0] for k in komp}
         kode_cetak = set()
         for k, b in baris:
-            rec, f = sd.cari(b["kode"], k[3], b["nama"] or nama_sd(k[2], b["kode"]), JENIS.get(k[0], "B"), b["harga"])
+            nama = b["nama"] or nama_sd(k[2], b["kode"])
+            rec, f = sd.cari(b["kode"], k[3], nama, JENIS.get(k[0], "B"), b["harga"], nama_di_baris(nama, k[5]))
             if rec is None or rec[0] is None:
                 continue
             kode_cetak.add(rec[0])
@@ -1009,7 +1411,7 @@ def tinjau_harga(pustaka, harga, per_kode, sd):
 
 def teks_dokumen():
     pustaka, sd, baru, tinjauan, harga_baca, sumber, n_kita = bangun()
-    a4 = harga_a4(sd, harga_baca, kode_dipakai(pustaka), pustaka)
+    a4 = harga_a4(sd, harga_baca, kode_dipakai(pustaka), pustaka, alasan_pompa(pustaka, sumber))
     per_kode = collections.defaultdict(list)
     for r in sumber:
         per_kode[r["code"]].append(r)

@@ -728,6 +728,68 @@ TEST(DataSda, HargaAcuanMenurutAturan) {
   EXPECT_EQ(d["harga"]["E.15.f"]["harga"].get<double>(), 746326.28);
 }
 
+// The dewatering pumps the annex prints with a coefficient and no price stay
+// unpriced, never at another pump's price, and their reason names the table
+// and page that were read; the 10 KW pump priced from the A.5 example keeps
+// its price.
+struct PompaTanpaHarga {
+  const char* kode;
+  const char* analisa;  // the table printing it
+  int hlm;
+};
+
+constexpr PompaTanpaHarga POMPA_TANPA_HARGA[] = {
+    {"E.39.i", "A.1.04.5", 1000},
+    {"E.39.j#pompa", "A.1.04.7", 1001},
+    {"E.39.1", "A.1.04.8", 1002},
+    {"E.39.1#pompa", "A.1.04.9", 1003},
+};
+
+TEST(DataSda, PompaTanpaHargaTercetakBeralasan) {
+  PERLU_DOKUMEN(a4, berkas_data::HARGA_A4);
+  const Pustaka* p = pustaka_sektor("sda");
+  if (!p || !dokumen_bawaan(berkas_data::ACUAN_CK)) GTEST_SKIP() << "pustaka SDA atau tabel IKK belum ada di dalam bangunan";
+  const json d = urai(a4);
+  std::map<std::string, std::string> alasan;
+  for (const json& e : d["tidak_diisi"]) alasan[e["kode"]] = e["alasan"];
+  const KepalaProyek k{"p", "sda", std::string(LOKASI_DASAR_A4), std::nullopt};
+  for (const PompaTanpaHarga& t : POMPA_TANPA_HARGA) {
+    SCOPED_TRACE(t.kode);
+    const std::string kode = t.kode;
+    EXPECT_FALSE(harga_acuan_lokasi(k, kode, "", "jam").has_value());
+    ASSERT_TRUE(alasan.count(kode));
+    EXPECT_EQ(alasan[kode].rfind("Lampiran IV tidak mencetak harga sewa", 0), 0u) << alasan[kode];
+    EXPECT_NE(alasan[kode].find(std::string(t.analisa) + " (hlm. " + std::to_string(t.hlm)), std::string::npos)
+        << alasan[kode];
+    const AhspPustaka* a = cari_ahsp_pustaka(*p, t.analisa);
+    ASSERT_NE(a, nullptr);
+    ASSERT_EQ(a->komponen.size(), 1u);
+    EXPECT_EQ(p->sd[a->komponen[0].sd].kode, kode);
+  }
+  EXPECT_TRUE(harga_acuan_lokasi(k, "E.39.j", "", "jam").has_value());
+}
+
+// Every water analysis names the circular as the building library does,
+// with the printed page its row carries; a lump sum says it is one.
+TEST(DataSda, CatatanMenyebutSuratDanHalamanLampiranIv) {
+  PERLU_DOKUMEN(teks, berkas_data::PUSTAKA_SDA);
+  const std::regex sumber(R"(^SE Dirjen Bina Konstruksi 47/SE/Dk/2026 Lampiran IV(, hlm\. (\d{3,4})| \(butir lumsum\))(;|$))");
+  const json d = urai(teks);
+  std::size_t dibaca = 0;
+  for (const json& r : d["ahsp"]) {
+    const std::string kode = r[0], catatan = r[4];
+    if (kode.rfind("A.", 0) != 0 && kode.rfind("LS.", 0) != 0) continue;
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(catatan, m, sumber)) << kode << ": " << catatan;
+    EXPECT_EQ(kode.rfind("LS.", 0) == 0, !m[2].matched) << kode << ": " << catatan;
+    if (m[2].matched) {
+      EXPECT_EQ(std::stoi(m[2]), r[6].get<int>()) << kode << ": halaman catatan lain dari halaman barisnya";
+    }
+    ++dibaca;
+  }
+  EXPECT_GT(dibaca, 1000u);
+}
+
 // The component search offers the library's resources that analyses use:
 // not the diver no served analysis names, nor the unpriced U-ditch sizes;
 // but the supervisor an annex IV correction puts into an analysis.

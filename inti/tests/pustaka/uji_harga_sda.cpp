@@ -122,4 +122,52 @@ TEST(HargaSda, NamaBarisMilikKodenya) {
   }
 }
 
+// Lines that print another name under one code show the name they print and
+// the price printed beside it, or none: another printed name is another
+// resource. Prices are those of Kota Bandung, 0 where the annex prints none.
+struct BarisTercetak {
+  const char* analisa;
+  const char* tercetak;  // the name as the table prints it (a cut name: its beginning)
+  const char* kode;      // the resource the line is shown and priced as
+  double harga;
+};
+
+constexpr BarisTercetak BARIS_TERCETAK[] = {
+    // "Vibrator beton; 61 mm; 6,5" under To.42.c (52 mm): the 61 mm vibrator To.42.d.
+    {"A.3.04.4a.1", "Vibrator beton; 61 mm; 6,5", "To.42.d", 27000},
+    {"A.3.04.4b", "Vibrator beton; 61 mm; 6,5", "To.42.d", 27000},
+    {"A.3.04.2a", "Vibrator beton; 52 mm; 3,5", "To.42.c", 27000},
+    // 54.096,42 per hour, 7 hours a day.
+    {"A.3.01.2f.1", "Concrete Pan Mixer", "E.29.c#concrete", 378700},
+    {"A.3.11.1b.1.a", "Molen/Beton mixer 0,35", "E.29.c", 0},
+    {"A.3.05.5a", "Pancang Crawler Crane Service Diesel Hammer", "E.37", 317200},
+    {"A.3.05.5a", "Vibro Hammer", "E.37#vibro", 280800},
+    {"A.3.03.4a", "KW, 0,2-0,5 ha / jam", "E.48.e", 502800},
+    {"A.3.03.4b", "KW, > 0,5-1 ha / jam", "E.48.e#0,5-1ha", 205500},
+    // The first word the part after the listed name's word would drop.
+    {"A.3.05.1b.4.a", "Crawler Crane 5 Ton +", "E.11.o#crawler", 375200},
+    // Our row showed the beam under the batten M.50.d's code and price.
+    {"A.1.03.2c.1", "Balok 8 / 12 cm", "M.50.d#balok12cm", 0},
+    {"A.1.03.2c.1", "Kaso 5/7 cm", "M.50.d", 3832000},
+};
+
+TEST(HargaSda, BarisTampilNamaDanHargaTercetaknya) {
+  const Pustaka* p = pustaka_sektor("sda");
+  if (!p) GTEST_SKIP() << "pustaka SDA belum ada di dalam bangunan";
+  const KepalaProyek kepala{"p", "sda", std::string(LOKASI_DASAR_A4), std::nullopt};
+  for (const BarisTercetak& t : BARIS_TERCETAK) {
+    SCOPED_TRACE(std::string(t.analisa) + " " + t.tercetak);
+    const AhspPustaka* a = cari_ahsp_pustaka(*p, t.analisa);
+    ASSERT_NE(a, nullptr);
+    const KomponenAhsp* baris = nullptr;
+    for (const auto& k : a->komponen)
+      if (k.nama_alt.value_or(p->sd[k.sd].nama).rfind(t.tercetak, 0) == 0) baris = &k;
+    ASSERT_NE(baris, nullptr) << "tidak ada baris yang tampil dengan nama tercetak";
+    const SumberDaya& sd = p->sd[baris->sd];
+    EXPECT_EQ(sd.kode, t.kode);
+    const auto h = harga_acuan_lokasi(kepala, sd.kode, sd.nama, sd.satuan);
+    EXPECT_EQ(h ? h->harga : 0, t.harga);
+  }
+}
+
 }  // namespace

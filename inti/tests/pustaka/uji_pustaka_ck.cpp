@@ -146,13 +146,8 @@ const std::map<std::string, std::string> BEDA_DIKETAHUI = {
     {"CK.1.2.1.2.2", "E.50 Jack Hammer Drill 1,5 kW + Genset 3 kWh tanpa harga acuan; SDA memakai E.19.b"},
     {"CK.1.2.1.2.3", "E.50 Jack Hammer Drill 1,5 kW + Genset 3 kWh tanpa harga acuan; SDA memakai E.19.b"},
     {"CK.1.2.1.2.4", "E.50 Jack Hammer Drill 1,5 kW + Genset 3 kWh tanpa harga acuan; SDA memakai E.19.b"},
-    {"CK.1.3.3.3", "E.59 Stamper D-Drum 550 kg tanpa harga acuan; SDA memakai E.54.c"},
     {"CK.1.6.5", "E.73 Jack hammer dan genset 12 HP tanpa harga acuan; SDA memakai E.19.b"},
     {"CK.1.6.6", "E.73 Jack hammer dan genset 12 HP tanpa harga acuan; SDA memakai E.19.b"},
-    {"CK.2.2.1.5.1", "E.81 Molen 0,35 m3 tanpa harga acuan; SDA memakai E.29.c (dengan feeder)"},
-    {"CK.2.2.1.5.2", "E.81 Molen 0,35 m3 tanpa harga acuan; SDA memakai E.29.c (dengan feeder)"},
-    {"CK.2.2.1.5.3", "E.81 Molen 0,35 m3 tanpa harga acuan; SDA memakai E.29.c (dengan feeder)"},
-    {"CK.2.2.1.5.4", "E.81 Molen 0,35 m3 tanpa harga acuan; SDA memakai E.29.c (dengan feeder)"},
 };
 
 double harga_analisa(const Pustaka& p, const AhspPustaka& a, const KepalaProyek& k) {

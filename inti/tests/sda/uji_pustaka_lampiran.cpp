@@ -208,11 +208,6 @@ const std::pair<const char*, const char*> BEDA_DASAR[] = {
     // The building analyses name a 1,5 kW drill with a 3 kWh genset and a
     // 12 HP set; the water edition prices both with the 2,5 kW + 5 kW set.
     {"E.19.b", "harga Lampiran IV untuk jack hammer 2,5 kW + genset 5 kW, bukan alat yang disebut analisa gedung"},
-    // The only printed day rate is 7 times the hourly rate of another
-    // machine on the same pages; the building reference does not take it over.
-    {"E.54.c", "acuan gedung tanpa harga stamper double drum 550 kg"},
-    // Annex IV prints the mixer with a feeder; the building analyses' mixer has none.
-    {"E.29.c", "harga Lampiran IV untuk molen 0,35 m3 dengan feeder; acuan gedung tanpa harga molen"},
 };
 
 // The listed reason a row holds, or null.
