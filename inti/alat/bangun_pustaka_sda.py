@@ -648,11 +648,6 @@ NAMA_TERCETAK_DITERIMA = {
 # Lines that print another resource under a listed code and still stay on
 # it, each with the reason; the review file names them.
 NAMA_TERCETAK_BELUM_DIPISAH = {
-    ("E.54.d", "Machine (SRRM), 200 HP,"):
-        "mesin SRRM 200 HP tercetak (A.3.01.1a.8, 790.560,72 per jam) dengan kode stamper double drum 1,5 ton E.54.d; "
-        "dipisahkan, E.54.d kehilangan satu-satunya harga tercetaknya dan butir pelindung kaki contoh revetmen "
-        "(A.1.07.5.c) tak berharga, sebab Lampiran IV tidak mencetak harga stamper itu; perlu harga contoh A.5 butir "
-        "itu di contoh proyek lebih dulu",
 }
 
 
