@@ -324,6 +324,12 @@ HasilOperasi dokumen_jadwal(const Db& db, std::string_view pid, BentukJadwal ben
   if (layar) {
     dokumen["anjuran_regu"] = std::move(anjuran);
     dokumen["puncak_orang"] = std::move(puncak);
+    // The contract as the fit and the warnings measure it, so that the screen
+    // names the same days without a rule of its own.
+    auto kontrak = hari_target_kontrak(db, pid, k, *hk);
+    if (!kontrak) return kontrak.galat();
+    dokumen["hari_kalender_kontrak"] =
+        *kontrak && (*kontrak)->hari_kalender ? json(angka_json(*(*kontrak)->hari_kalender)) : json(nullptr);
   }
   return dokumen;
 }

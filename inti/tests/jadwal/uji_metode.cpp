@@ -160,6 +160,9 @@ TEST_F(MetodeJadwal, BentukDokumenTanpaRincianLayar) {
   ASSERT_FALSE(harap["puncak_orang"].is_null());
   harap.erase("anjuran_regu");
   harap.erase("puncak_orang");
+  // No road record: the contract is the weeks.
+  EXPECT_TRUE(harap["hari_kalender_kontrak"].is_null());
+  harap.erase("hari_kalender_kontrak");
   size_t tenaga_dibuang = 0;
   for (json& it : harap["item"]) {
     it.erase("per_minggu");

@@ -25,7 +25,6 @@ const TANDA = "#c0392b";
 
 // The last document and what was derived from it; kept between redraws.
 let dok = null;
-let hariKontrakJalan = null;
 let pilihId = null;
 // The over-contract part of the last computation's answer, for the notice.
 let lewatTerakhir = null;
@@ -56,10 +55,10 @@ function turunan(d, app) {
     // whole weeks: a schedule fitted to 180 days does not read as 182.
     else hariKalender = Math.ceil(((Number(m.total_hari) || 0) / hk) * 7 - EPS);
   }
-  // The road record's calendar days are the contract while the weeks are
-  // those days rounded up, as the engine fits and warns against them.
+  // The road record's calendar days, where the engine fits and warns
+  // against them (the weeks are those days rounded up).
   const W = angka(d?.waktu_minggu);
-  const hariKontrak = bm && hariKontrakJalan !== null && W !== null && Math.ceil(hariKontrakJalan / 7) === W ? hariKontrakJalan : null;
+  const hariKontrak = angka(d?.hari_kalender_kontrak);
   const lewat = Boolean(m) && W !== null && (hariKontrak !== null ? hariKalender > hariKontrak : totalMinggu > W);
   return { m, hk, items, totalMinggu, adaTanggal, selesai, lewat, bm, hariKalender, hariKontrak };
 }
@@ -625,9 +624,10 @@ export function gambarKurva(el) {
 // screen for longer than a tenth of a second.
 async function siapkanGrid(app) {
   const t = turunan(dok, app);
-  if (t.items.length) pengukurUraianSekali();
-  const g = t.items.length ? buatGrid(dok, t, app) : null;
-  if (g?.berjendela) await tugasBerikut();
+  if (!t.items.length) return null;
+  pengukurUraianSekali();
+  const g = buatGrid(dok, t, app);
+  if (g.berjendela) await tugasBerikut();
   return g;
 }
 
@@ -637,10 +637,12 @@ const setelahBingkai = () => new Promise((lanjut) => requestAnimationFrame(() =>
 
 // Draws the screen; `gulir` ([left, top]) is where the table is scrolled to,
 // `siap` the rows made for this document by siapkanGrid.
-function gambar(area, app, gulir = [0, 0], siap = undefined) {
+function gambar(area, app, gulir = [0, 0], siap = null) {
   const d = dok;
-  const t = siap ? siap.t : turunan(d, app);
-  grid = siap !== undefined && (!siap || siap.d === d) ? siap : t.items.length ? buatGrid(d, t, app) : null;
+  // Rows made for a document read before this one are made anew.
+  grid = siap?.d === d ? siap : null;
+  const t = grid ? grid.t : turunan(d, app);
+  if (!grid && t.items.length) grid = buatGrid(d, t, app);
   let h = `<div class="layar-isi layar-jadwal">` + kepala(d, t) + barisAlat(d, t) + pemberitahuan(d, t);
   if (!grid) h += `<p class="hint kosong-rab">RAB masih kosong.</p>`;
   else
@@ -796,20 +798,15 @@ async function bacaJadwal() {
   }
 }
 
-async function muat(app) {
+async function muat() {
   dok = await bacaJadwal();
-  if (app?.info?.edisi?.id === "bm") {
-    const j = await app.baca("proyek.jalan");
-    const hk = Number(j?.hari_kalender);
-    hariKontrakJalan = Number.isFinite(hk) && hk > 0 ? hk : null;
-  } else hariKontrakJalan = null;
 }
 
 // Reads and redraws, keeping the table's scroll position.
 async function segarkan(area, app, idPanel = null) {
   const w = $("#jdWadah", area);
   const gulir = w ? [w.scrollLeft, w.scrollTop] : undefined;
-  await muat(app);
+  await muat();
   const siap = await siapkanGrid(app);
   pilihId = idPanel;
   gambar(area, app, gulir, siap);
@@ -1095,7 +1092,7 @@ function pasang(area, app) {
 }
 
 export async function tampil(area, app) {
-  await muat(app);
+  await muat();
   const siap = await siapkanGrid(app);
   pilihId = null;
   // A count from an earlier visit may belong to another project or state.
