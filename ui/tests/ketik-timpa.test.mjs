@@ -104,12 +104,14 @@ test("Ctrl+Z in the search box undoes the project and leaves the focus in the bo
   await page.type("#caQ", "galian");
   await tungguJawaban(page, "ahsp.cari", (a) => a.q === "galian");
   await kosongkanLog(page);
+  await page.$eval("#caQ", (el) => (el.dataset.sebelum = "1"));
   await page.keyboard.press("Control+Z");
+  // Typed straight after the undo, while the screen takes the new data: no key is lost.
+  await page.keyboard.type(" tanah");
   await page.waitForFunction(() => [...document.querySelectorAll("#toasts .toast")].some((t) => t.textContent.startsWith("Diurungkan")));
   assert.equal((await mesin(page, "berkas.status")).proyek.pemilik, "");
-  await page.waitForFunction(() => document.activeElement?.id === "caQ");
-  // Typing goes on in the same search.
-  await page.keyboard.type(" tanah");
+  await tungguJawaban(page, "ahsp.cari", (a) => a.q === "galian tanah");
+  assert.equal(await page.evaluate(() => document.activeElement?.dataset.sebelum), "1", "the same box keeps the focus");
   assert.equal(await page.inputValue("#caQ"), "galian tanah");
   await page.context().close();
 });

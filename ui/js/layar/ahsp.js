@@ -22,6 +22,8 @@ let q = "";
 let sumber = "";
 let pilih = null;
 let bukaan = null;
+// Redraws the shown screen's list and preview in place (after an undo).
+let segarkanKini = null;
 
 function mulaiProyek(app) {
   if (bukaan === app.bukaan) return;
@@ -96,6 +98,11 @@ export async function tampil(area, app, opsi = {}) {
     }
   });
 
+  segarkanKini = async () => {
+    if (!wadahHasil.isConnected) return;
+    await cari();
+    if (pilih) await lihat(app, kanan).catch(() => {});
+  };
   await cari();
   if (pilih) lihat(app, kanan).catch(() => {});
   // Opened to search, the box takes the keys; redrawn after an undo, the
@@ -105,6 +112,13 @@ export async function tampil(area, app, opsi = {}) {
     kolom.focus();
     kolom.select();
   }
+}
+
+// After an undo the box keeps its text, caret and focus: only what the
+// project's data shows (the list, the preview) is asked for again, so keys
+// typed meanwhile are not lost to a box being rebuilt.
+export async function segarkan() {
+  await segarkanKini?.();
 }
 
 let nomorLihat = 0;
