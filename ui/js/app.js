@@ -555,11 +555,13 @@ function gambarStatus() {
         `${ikon("alert", 14)}${esc("pustaka perusahaan tidak tersambung")}</button>`,
     );
   const lewat = s.jadwal_lewat;
-  if (lewat)
+  if (lewat) {
+    const [ringkas, judul] = teksLewatKontrak(lewat);
     bagian.push(
-      `<button type="button" class="sb-btn bad" data-go="jadwal" title="${esc(`Jadwal berakhir di minggu ke-${lewat.minggu}, melewati waktu kontrak ${lewat.minggu_kontrak} minggu. Di layar Jadwal, Sesuaikan menambah regu pada pekerjaan kritis satu per satu sampai muat (dalam batas regu per pekerjaan dan batas orang per hari), atau menyebut mengapa tidak bisa.`)}">` +
-        `${ikon("alert", 14)}${esc(`jadwal ${lewat.minggu} mg > kontrak ${lewat.minggu_kontrak} mg`)}</button>`,
+      `<button type="button" class="sb-btn bad" data-go="jadwal" title="${esc(judul + " Di layar Jadwal, Sesuaikan menambah regu pada pekerjaan kritis satu per satu sampai muat (dalam batas regu per pekerjaan dan batas orang per hari), atau menyebut mengapa tidak bisa.")}">` +
+        `${ikon("alert", 14)}${esc(ringkas)}</button>`,
     );
+  }
   bagian.push(`<span>${esc((s.jumlah_item ?? 0) + " pekerjaan")}</span>`);
   bagian.push(`<span>Total <b>${esc(rp(s.total))}</b></span>`);
   bagian.push(`<span>${esc(e.nama + " · AHSP " + (s.proyek?.pustaka || app.info.pustaka || ""))}</span>`);
@@ -581,6 +583,23 @@ function gambarJudul() {
   el.innerHTML = (nama ? `<b>${esc(nama)}</b> — ` : "") + `${esc(s.berkas)}${s.kotor ? " •" : ""}`;
   el.title = el.textContent;
   J.judulJendela((s.kotor ? "• " : "") + s.berkas + " — " + e.nama);
+}
+
+// A road contract in calendar days is told in days, as the schedule screen
+// tells it; otherwise in weeks.
+function teksLewatKontrak(lewat) {
+  const hariKontrak = lewat.hari_kalender_kontrak;
+  if (hariKontrak === null || hariKontrak === undefined)
+    return [
+      `jadwal ${lewat.minggu} mg > kontrak ${lewat.minggu_kontrak} mg`,
+      `Jadwal berakhir di minggu ke-${lewat.minggu}, melewati waktu kontrak ${lewat.minggu_kontrak} minggu.`,
+    ];
+  const kira = lewat.perkiraan ? "≈ " : "";
+  return [
+    `jadwal ${kira}${lewat.hari_kalender} hr > kontrak ${hariKontrak} hr`,
+    `Jadwal berakhir ${lewat.perkiraan ? "sekitar" : "pada"} hari kalender ke-${lewat.hari_kalender}, melewati waktu kontrak ${hariKontrak} hari kalender (${lewat.minggu_kontrak} minggu).` +
+      (lewat.perkiraan ? " Tanpa tanggal mulai, hari kalender diperkirakan dari hari kerja." : ""),
+  ];
 }
 
 function segarkan() {

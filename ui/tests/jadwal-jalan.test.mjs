@@ -49,6 +49,10 @@ describe('jadwal jalan', () => {
     assert.match(awal.teks, /^≈ \d+ hari kalender \(kontrak 150\)$/);
     assert.ok(Number(/\d+/.exec(awal.teks)[0]) > 150, awal.teks);
     assert.equal(awal.merah, true);
+    // The status bar flags it in the same days, though the weeks alone would fit.
+    await page.evaluate(() => window.poltevra.perbaruiStatus());
+    const status = page.locator('#status button[data-go=jadwal]');
+    assert.equal(await status.textContent(), `jadwal ≈ ${/\d+/.exec(awal.teks)[0]} hr > kontrak 150 hr`);
     assert.equal(await page.textContent('#jdSesuai'), 'Sesuaikan ke 150 hari kalender');
     assert.equal(await page.textContent('#jdWaktuHari'), '(= 150 hari kalender, dibulatkan ke atas)');
     const pesan = await page.textContent('#jdPesan');
@@ -65,6 +69,7 @@ describe('jadwal jalan', () => {
     assert.match(akhir.teks, /^≈ \d+ hari kalender \(kontrak 150\)$/);
     assert.ok(Number(/\d+/.exec(akhir.teks)[0]) <= 150, akhir.teks);
     assert.equal(akhir.merah, false);
+    await status.waitFor({ state: 'detached' });
     const sesudah = await page.textContent('#layar');
     for (const kata of ['lebih panjang dari waktu kontrak', 'belum muat', 'melebihi waktu kontrak', 'Tidak muat'])
       assert.ok(!sesudah.includes(kata), kata);

@@ -419,6 +419,53 @@ DAFTARKAN_OPERASI("jadwal.tanggal", jadwal_tanggal);
 
 }  // namespace
 
+namespace {
+
+// The schedule's end in working days and its working days per week, as the
+// last computation stored them; none before one.
+struct AkhirTersimpan {
+  double hari = 0;
+  double hari_kerja = 6;
+};
+
+Hasil<std::optional<AkhirTersimpan>> akhir_tersimpan(const Db& db) {
+  Kueri q(db,
+          "SELECT v ->> '$.hk', (SELECT max((value ->> '$.es') + (value ->> '$.d')) FROM json_each(v, '$.hasil')) "
+          "FROM meta WHERE k = 'jadwal.rinci' AND json_valid(v)");
+  if (!q.baris()) {
+    if (!q.ok()) return galat_db(q.galat());
+    return std::optional<AkhirTersimpan>();
+  }
+  if (q.null(0) || q.null(1) || !(q.angka(0) > 0)) return std::optional<AkhirTersimpan>();
+  return std::optional<AkhirTersimpan>(AkhirTersimpan{q.angka(1), q.angka(0)});
+}
+
+// A road contract in calendar days ends inside its last week: the stored end
+// is measured against the working days those days allow, as the fit and the
+// schedule screen measure it, and told in calendar days. Null when the
+// schedule fits or has not been computed.
+Hasil<json> lewat_hari_kalender(const Db& db, std::string_view pid, int64_t akhir_minggu) {
+  auto akhir = akhir_tersimpan(db);
+  if (!akhir) return akhir.galat();
+  if (!*akhir) return json(nullptr);
+  auto kal = muat_kalender(db);
+  if (!kal) return kal.galat();
+  const KalenderKerja* k = *kal ? &**kal : nullptr;
+  auto kontrak = hari_target_kontrak(db, pid, k, (*akhir)->hari_kerja);
+  if (!kontrak) return kontrak.galat();
+  if (!*kontrak || (*akhir)->hari <= (*kontrak)->hari_kerja + EPS_JADWAL) return json(nullptr);
+  const double hari = (*akhir)->hari;
+  const double hari_kalender =
+      k ? static_cast<double>(hari_kerja_ke(*k, std::max<int64_t>(atap_eps(hari) - 1, 0)) - k->mulai + 1)
+        : static_cast<double>(atap_eps(hari / (*akhir)->hari_kerja * HARI_SEMINGGU));
+  return (*kontrak)->isi_json(json{{"minggu", akhir_minggu},
+                                   {"minggu_kontrak", (*kontrak)->minggu},
+                                   {"hari_kalender", hari_kalender},
+                                   {"perkiraan", k == nullptr}});
+}
+
+}  // namespace
+
 Hasil<json> jadwal_lewat_kontrak(const Db& db, std::string_view pid) {
   Kueri q(db,
           "SELECT p.waktu_minggu, (SELECT max(i.mulai + i.durasi - 1) FROM item i WHERE i.proyek_id = p.id "
@@ -430,6 +477,11 @@ Hasil<json> jadwal_lewat_kontrak(const Db& db, std::string_view pid) {
   }
   if (q.null(0) || q.null(1)) return json(nullptr);
   const int64_t kontrak = q.bulat(0), akhir = q.bulat(1);
+  // Whether the road record's days are the contract needs no calendar; only
+  // then is one loaded.
+  auto jalan = hari_target_kontrak(db, pid, nullptr, HARI_KERJA_BAWAAN);
+  if (!jalan) return jalan.galat();
+  if (*jalan && (*jalan)->hari_kalender) return lewat_hari_kalender(db, pid, akhir);
   if (akhir <= kontrak) return json(nullptr);
   return json{{"minggu", akhir}, {"minggu_kontrak", kontrak}};
 }

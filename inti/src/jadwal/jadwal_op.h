@@ -49,8 +49,10 @@ std::vector<double> minggu_berbobot(const std::vector<double>& minggu);
 // The contract weeks of a project: none for NULL; no row is a database error.
 Hasil<std::optional<int64_t>> baca_waktu_minggu(const Db& db, std::string_view proyek_id);
 
-// The stored schedule's last week against the contract weeks, for the status
-// bar: {minggu, minggu_kontrak} when it ends past them, else null.
+// The stored schedule's end against the contract, for the status bar:
+// {minggu, minggu_kontrak} when it ends past the weeks; for a road contract
+// in calendar days also "hari_kalender" (the schedule's, "perkiraan" without
+// a start date) and "hari_kalender_kontrak", when it ends past the days; else null.
 Hasil<json> jadwal_lewat_kontrak(const Db& db, std::string_view proyek_id);
 
 struct JadwalTerapan {

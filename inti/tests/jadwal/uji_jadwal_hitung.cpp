@@ -580,6 +580,13 @@ TEST_P(SesuaikanHariKalender, JadwalMuatDalamHariKalender) {
   const json anjuran = jalan("jadwal")["anjuran_regu"];
   ASSERT_TRUE(anjuran.is_object());
   EXPECT_EQ(anjuran["hari_kalender_kontrak"], hari_kontrak);
+  // The status bar says so too, in the days the screen shows.
+  auto status = jadwal_lewat_kontrak(db, pid.get<std::string>());
+  ASSERT_TRUE(status.ok()) << status.pesan();
+  ASSERT_TRUE(status->is_object()) << "a schedule past the days but within the weeks is flagged";
+  EXPECT_EQ((*status)["hari_kalender"], hari_kalender());
+  EXPECT_EQ((*status)["hari_kalender_kontrak"], hari_kontrak);
+  EXPECT_EQ((*status)["perkiraan"], !*c.mulai);
 
   const json sesuai = jalan("jadwal.hitung", {{"sesuaikan", true}});
   EXPECT_GT(sesuai["regu_ditambah"].get<int64_t>(), 0);
@@ -587,6 +594,7 @@ TEST_P(SesuaikanHariKalender, JadwalMuatDalamHariKalender) {
   EXPECT_EQ(sesuai["lewat_kontrak"], nullptr);
   EXPECT_LE(hari_kalender(), hari_kontrak);
   EXPECT_EQ(jalan("jadwal")["anjuran_regu"], nullptr);
+  EXPECT_EQ(*jadwal_lewat_kontrak(db, pid.get<std::string>()), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Jalan, SesuaikanHariKalender,
