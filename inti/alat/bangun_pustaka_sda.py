@@ -313,7 +313,8 @@ def catat_perbaikan(k, bacaan, rec):
         hasil.append(bacaan["kode"] + " dicetak untuk " + nama_sd(k[2], bacaan["kode"]) + ": dihargai sebagai " + rec[0]
                      + " " + rec[1] + " menurut nama tercetaknya (\"" + baris + "\")")
     if rec[0] and "#" in rec[0]:
-        hasil.append(rec[0] + ": sumber daya lain di bawah kode yang sama, dibedakan nama dan satuan tercetaknya (\""
+        beda = "harga tercetaknya, tanpa nama utuh" if rec[0].endswith("#" + VARIAN_TANPA_NAMA) else "nama dan satuan tercetaknya"
+        hasil.append(rec[0] + ": sumber daya lain di bawah kode yang sama, dibedakan " + beda + " (\""
                      + baris + "\")")
     return hasil
 
@@ -696,19 +697,33 @@ class Sd:
         than listed row `r` under the same code: a whole name without a word
         of r's name, or with another first word at a price more than twice
         off; or, named or not, a price more than ten times off what other
-        tables print for r. A line without a price keeps its code (the annex
-        slips codes: "Pekerja" under L.02)."""
-        acuan = self.harga_acuan(r, sat, f) if harga else None
-        if not acuan:
+        tables print for r; or the code alone or a cut name at a price more
+        than twice off the one printed with r's own name. A line without a
+        price keeps its code (the annex slips codes: "Pekerja" under L.02)."""
+        if not harga:
             return False
-        rasio = max(harga / acuan, acuan / harga)
-        if rasio > 1 / BEDA_SATUAN_HARGA:
-            # Against an A.4 list price it is the printed unit that is wrong
-            # ("Air m3 26,18"): the table stays out, see satuan_sesuai_harga.
-            return r[0] not in self.harga_a4
-        if rasio <= 1 + TOLERANSI_JUMLAH or not (nama_utuh(nama) and nama_utuh(r[1])):
-            return False
-        return not kata_bersama(nama, r[1]) or (kunci_nama(nama) != kunci_nama(r[1]) and rasio > BEDA_VARIAN)
+        acuan = self.harga_acuan(r, sat, f)
+        if acuan:
+            rasio = max(harga / acuan, acuan / harga)
+            if rasio > 1 / BEDA_SATUAN_HARGA:
+                # Against an A.4 list price it is the printed unit that is wrong
+                # ("Air m3 26,18"): the table stays out, see satuan_sesuai_harga.
+                return r[0] not in self.harga_a4
+            if rasio <= 1 + TOLERANSI_JUMLAH:
+                return False
+            if nama_utuh(nama) and nama_utuh(r[1]):
+                return not kata_bersama(nama, r[1]) or (kunci_nama(nama) != kunci_nama(r[1]) and rasio > BEDA_VARIAN)
+        # The code alone or a cut name, at a price far off the one printed
+        # with the listed name, is the resource of that price, not the named
+        # one ("E.48.e" at 502.768,30 under a 205.503,28 weed harvester).
+        sendiri = self.harga_bernama(r, sat)
+        return (not nama_utuh(nama) and bool(sendiri) and rapat_nama(nama) != rapat_nama(r[1])
+                and max(harga / sendiri, sendiri / harga) > BEDA_VARIAN)
+
+    def harga_bernama(self, r, sat):
+        """The middle of the prices printed on lines that print r's listed name itself."""
+        rapat = rapat_nama(r[1])
+        return median([h for n, h in self.harga_cetak.get((r[0], satuan(sat)), []) if rapat_nama(n) == rapat])
 
     def bernama(self, nama, r, jenis):
         """A coded resource of the same kind and unit that the printed name

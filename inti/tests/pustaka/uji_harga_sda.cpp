@@ -142,8 +142,16 @@ constexpr BarisTercetak BARIS_TERCETAK[] = {
     {"A.3.11.1b.1.a", "Molen/Beton mixer 0,35", "E.29.c", 0},
     {"A.3.05.5a", "Pancang Crawler Crane Service Diesel Hammer", "E.37", 317200},
     {"A.3.05.5a", "Vibro Hammer", "E.37#vibro", 280800},
-    {"A.3.03.4a", "KW, 0,2-0,5 ha / jam", "E.48.e", 502800},
+    {"A.3.03.4a", "KW, 0,2-0,5 ha / jam", "E.48.e", 205500},
     {"A.3.03.4b", "KW, > 0,5-1 ha / jam", "E.48.e#0,5-1ha", 205500},
+    // The code alone, or a cut name, at a price far off the one printed with
+    // the listed name: the resource of that price, not the named one.
+    {"A.3.07.4b.2", "E.48.e (nama tidak tercetak", "E.48.e#lain", 502800},
+    {"A.3.07.3c.3", "E.48.e (nama tidak tercetak", "E.48.e#lain", 502800},
+    {"A.3.01.2e.7", "Excavator Longarm", "E.36.c", 567000},
+    {"A.3.01.2e.6.b", "E.36.c (nama tidak tercetak", "E.36.c#lain", 59000},
+    {"A.3.07.6.a", "E.59.c (nama tidak tercetak", "E.59.c#lain", 124000},
+    {"A.3.04.2a", "Ton, kap. 4 m3", "E.59.c", 452600},
     // The first word the part after the listed name's word would drop.
     {"A.3.05.1b.4.a", "Crawler Crane 5 Ton +", "E.11.o#crawler", 375200},
     // Our row showed the beam under the batten M.50.d's code and price.
@@ -160,8 +168,15 @@ TEST(HargaSda, BarisTampilNamaDanHargaTercetaknya) {
     const AhspPustaka* a = cari_ahsp_pustaka(*p, t.analisa);
     ASSERT_NE(a, nullptr);
     const KomponenAhsp* baris = nullptr;
-    for (const auto& k : a->komponen)
-      if (k.nama_alt.value_or(p->sd[k.sd].nama).rfind(t.tercetak, 0) == 0) baris = &k;
+    // The line of that name, else the last whose name begins with it.
+    for (const auto& k : a->komponen) {
+      const std::string nama = k.nama_alt.value_or(p->sd[k.sd].nama);
+      if (nama == t.tercetak) {
+        baris = &k;
+        break;
+      }
+      if (nama.rfind(t.tercetak, 0) == 0) baris = &k;
+    }
     ASSERT_NE(baris, nullptr) << "tidak ada baris yang tampil dengan nama tercetak";
     const SumberDaya& sd = p->sd[baris->sd];
     EXPECT_EQ(sd.kode, t.kode);
