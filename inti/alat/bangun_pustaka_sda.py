@@ -375,6 +375,12 @@ def pisah_seperti_tabel(komp, tabel, dipisah, sd):
     return hasil
 
 
+def catatan_nama_label(komp, sd):
+    """The review notes of a row's lines whose resource is named without its group label."""
+    return sorted({sd.daftar[k[0]][0] + " dinamai \"" + sd.daftar[k[0]][1] + "\": " + NAMA_TANPA_LABEL[sd.daftar[k[0]][0]][1]
+                   for k in komp if sd.daftar[k[0]][0] in NAMA_TANPA_LABEL})
+
+
 def catatan_nama_baris(komp, sd):
     """The review notes of one of our rows, said from the row as it stands so
     that a second build says the same: its lines on another resource under a
@@ -641,9 +647,24 @@ NAMA_TERCETAK_DITERIMA = {
     ("E.45.q", "Pompa beton (D) 90 KW, 130"):
         "nama pustaka E.45.q (\"KW, 130 bar, T=50\") adalah potongan nama pompa beton (D) 90 KW, 130 bar yang sama; "
         "harga tercetaknya sama (434.645,52)",
-    ("E.48.f", "Ton, mesin 215 HP"):
-        "ujung nama alat (\"… 20 Ton, mesin 215 HP\") dengan harga yang sama (595.374,63) seperti baris E.48.f di "
-        "A.3.07.3c.1; nama pustaka E.48.f tersalin dari kolom sebelah",
+}
+
+# Listed names the tables print with their equipment group's label run in
+# ("a) Alat Pemuat", "b) Alat Pengangkut", "c) Alat Penempatan"): named from
+# the resource's own printed lines, the label left out; the review file
+# names them with the lines they come from.
+NAMA_TANPA_LABEL = {
+    "To.39.c": ("Alat Pemuat B_max. 1 ton dan Hoist",
+                "tercetak \"a) Alat Pemuat / B_max. 1 ton dan Hoist\" (A.3.07.3c.1, hlm. 1103; A.3.07.3c.2, hlm. 1104); "
+                "\"a)\" label kelompok alat"),
+    "To.39.i": ("Alat Pemuat B_max. 3 ton + Hoist",
+                "tercetak \"a) Alat Pemuat / B_max. 3 ton + Hoist\" (A.3.07.3c.3, hlm. 1105); \"a)\" label kelompok alat"),
+    "E.22.d": ("Alat Pengangkut Angkutan Material",
+               "tercetak \"b) Alat Pengangkut / Angkutan Material,\" (A.3.07.3c.2, hlm. 1104; A.3.07.3c.3, hlm. 1105); "
+               "\"b)\" label kelompok alat"),
+    "E.48.f": ("Alat Penempatan / pemasangan, 20 Ton, mesin 215 HP",
+               "tercetak \"c) Alat Penempatan/ pemasangan\" (A.3.07.3c.1, hlm. 1103) dan \"20 Ton, mesin 215 HP\" "
+               "(A.3.07.4b.6.b, hlm. 1118; A.3.07.4b.7.d, hlm. 1121) dengan harga yang sama; \"c)\" label kelompok alat"),
 }
 
 # Lines that print another resource under a listed code and still stay on
@@ -667,6 +688,9 @@ class Sd:
 
     def __init__(self, daftar, nama_analisa, nama_lain, harga_cetak=None, harga_a4=None):
         self.daftar = [list(r) for r in daftar]
+        for r in self.daftar:
+            if r[0] in NAMA_TANPA_LABEL:
+                r[1] = NAMA_TANPA_LABEL[r[0]][0]
         self.posisi = {r[0]: i for i, r in enumerate(self.daftar)}
         self.kecil = {r[0].lower(): r[0] for r in self.daftar}
         # A component that is itself an analysis of the annex is named as that analysis.
@@ -1072,6 +1096,11 @@ def bangun():
         if catatan and row[0] in baris_tinjauan:
             t = baris_tinjauan[row[0]]
             t[4] = "; ".join([t[4]] * bool(t[4]) + sorted(set(catatan)))
+    for row in list(kita.values()) + list(baru.values()):
+        catatan = catatan_nama_label(row[5], sd)
+        if catatan and row[0] in baris_tinjauan:
+            t = baris_tinjauan[row[0]]
+            t[4] = "; ".join([t[4]] * bool(t[4]) + catatan)
     basi = sorted((set(NAMA_TERCETAK_DITERIMA) | set(NAMA_TERCETAK_BELUM_DIPISAH)) - diterima_dipakai)
     if basi:
         sys.exit("NAMA_TERCETAK_DITERIMA/BELUM_DIPISAH menyebut baris yang tidak ada lagi: " + "; ".join(" ".join(b) for b in basi))
