@@ -80,6 +80,7 @@ TOLERANSI_JUMLAH = 0.01
 BEDA_SATUAN_HARGA = 0.1  # a printed price this far off the A.4 price is of another unit
 VARIAN_TANPA_NAMA = "lain"  # "To.36.b#lain": a line printing the code alone at another resource's price
 BEDA_VARIAN = 2  # a price this many times off, under another first word, is of another resource
+PANJANG_POTONGAN = 6  # letters and digits a cut printed name needs to stand for the listed one
 RASIO_MANDOR = (0.01, 0.2)  # foreman per labourer as tables commonly print it
 PENANDA_SATU = "koefisien dari satu transkripsi"
 BATAS_RATUSAN = 1000  # reference prices from this on are rounded to the hundred, below to the rupiah
@@ -199,6 +200,11 @@ def nama_bersih(nama):
     kata = nama.split()
     return (len(nama) >= 3 and nama[0].isupper() and "*" not in nama and not nama.endswith(("–", "-", "("))
             and nama.count("(") == nama.count(")") and not any(re.match(r"^[A-Z][a-z]?\.(\d|$)", k) for k in kata))
+
+
+def rapikan_nama(nama):
+    """A listed name without the comma or semicolon its cut line ended in ("Tripod tinggi 7 m,")."""
+    return nama.rstrip(" ,;")
 
 
 def bersihkan_nama(nama):
@@ -375,10 +381,10 @@ def pisah_seperti_tabel(komp, tabel, dipisah, sd):
     return hasil
 
 
-def catatan_nama_label(komp, sd):
-    """The review notes of a row's lines whose resource is named without its group label."""
-    return sorted({sd.daftar[k[0]][0] + " dinamai \"" + sd.daftar[k[0]][1] + "\": " + NAMA_TANPA_LABEL[sd.daftar[k[0]][0]][1]
-                   for k in komp if sd.daftar[k[0]][0] in NAMA_TANPA_LABEL})
+def catatan_nama_diperbaiki(komp, sd):
+    """The review notes of a row's lines whose resource is named from its printed lines, not as first listed."""
+    return sorted({sd.daftar[k[0]][0] + " dinamai \"" + sd.daftar[k[0]][1] + "\": " + NAMA_DIPERBAIKI[sd.daftar[k[0]][0]][1]
+                   for k in komp if sd.daftar[k[0]][0] in NAMA_DIPERBAIKI})
 
 
 def catatan_nama_baris(komp, sd):
@@ -641,19 +647,15 @@ NAMA_TERCETAK_DITERIMA = {
         "pasir kali atau pasir gunung (yang sudah diayak) untuk pasangan adalah pasir pasang M.05.b.3 yang kodenya tercetak",
     ("E.30.b", "HP…... 1 Buah"):
         "potongan nama baris di atasnya, bukan nama alat; kode dan harga tercetak (283.866,42) sama dengan motor air E.30.b",
-    ("E.45.q", "Pompa beton (D) 90 KW,"):
-        "nama pustaka E.45.q (\"KW, 130 bar, T=50\") adalah potongan nama pompa beton (D) 90 KW, 130 bar yang sama; "
-        "harga tercetaknya sama (434.645,52)",
-    ("E.45.q", "Pompa beton (D) 90 KW, 130"):
-        "nama pustaka E.45.q (\"KW, 130 bar, T=50\") adalah potongan nama pompa beton (D) 90 KW, 130 bar yang sama; "
-        "harga tercetaknya sama (434.645,52)",
 }
 
-# Listed names the tables print with their equipment group's label run in
-# ("a) Alat Pemuat", "b) Alat Pengangkut", "c) Alat Penempatan"): named from
-# the resource's own printed lines, the label left out; the review file
-# names them with the lines they come from.
-NAMA_TANPA_LABEL = {
+# Listed names the tables print cut, with the tail of the row above run in
+# ("feeder bahan Cetakan armor …", "Mekanis) Wiremesh M.6") or with the
+# equipment group's label ("a) Alat Pemuat", "b) Alat Pengangkut"): named
+# from the resource's own printed lines (and, where the line is cut, the
+# analysis title it is printed under); the review file names them with the
+# lines and pages they come from.
+NAMA_DIPERBAIKI = {
     "To.39.c": ("Alat Pemuat B_max. 1 ton dan Hoist",
                 "tercetak \"a) Alat Pemuat / B_max. 1 ton dan Hoist\" (A.3.07.3c.1, hlm. 1103; A.3.07.3c.2, hlm. 1104); "
                 "\"a)\" label kelompok alat"),
@@ -665,6 +667,58 @@ NAMA_TANPA_LABEL = {
     "E.48.f": ("Alat Penempatan / pemasangan, 20 Ton, mesin 215 HP",
                "tercetak \"c) Alat Penempatan/ pemasangan\" (A.3.07.3c.1, hlm. 1103) dan \"20 Ton, mesin 215 HP\" "
                "(A.3.07.4b.6.b, hlm. 1118; A.3.07.4b.7.d, hlm. 1121) dengan harga yang sama; \"c)\" label kelompok alat"),
+    "To.06.a": ("Cetakan armor kubus 0,4 m",
+                "tercetak \"feeder bahan / Cetakan armor kubus 0,4 m\" (A.1.07.3.b, hlm. 1014); \"feeder bahan\" ujung nama "
+                "baris di atasnya"),
+    "To.06.c": ("Cetakan armor kubus 0,6 m (masif)",
+                "tercetak \"feeder bahan / Cetakan armor kubus 0,6 m\" (A.1.07.3.c \"Kubus Beton 60 cm Masif\", hlm. 1014); "
+                "\"feeder bahan\" ujung nama baris di atasnya; \"masif\" dari judul analisanya, pembeda dari To.06.d"),
+    "To.06.d": ("Cetakan armor kubus 0,6 m (berongga)",
+                "tercetak \"feeder bahan / Cetakan armor kubus 0,6 m\" (A.1.07.3.d \"Kubus Beton 60 cm Berongga\", hlm. 1015); "
+                "\"feeder bahan\" ujung nama baris di atasnya; \"berongga\" dari judul analisanya, pembeda dari To.06.c"),
+    "To.06.e": ("Cetakan armor 3B: Berkait, Berongga dan Bertangga",
+                "tercetak \"feeder bahan Cetakan armor 3B: Berkait,\" (A.1.07.3.e, hlm. 1015), terpotong; sisanya dari judul "
+                "analisanya \"Armor-3B: Berkait, Berongga dan Bertangga\""),
+    "To.06.f": ("Cetakan armor Blok Beton",
+                "tercetak \"feeder bahan Cetakan armor Blok Beton\" (A.1.07.3.f, hlm. 1016); \"feeder bahan\" ujung nama baris "
+                "di atasnya"),
+    "To.06.h": ("Cetakan armor 0,4 ton Quadripod, tetrapod, dolos",
+                "tercetak \"feeder bahan Cetakan armor 0,4 / Quadripod, tetrapod, dolos,\" (A.1.07.3.g, hlm. 1016); \"feeder bahan\" ujung nama baris di atasnya; \"ton\" dari judul analisanya (\"Blok beton berat 0,4 ton\")"),
+    "To.06.i": ("Cetakan armor 0,5 ton Quadripod, tetrapod, dolos",
+                "tercetak \"feeder bahan Cetakan armor 0,5 / Quadripod, tetrapod, dolos,\" (A.1.07.3.h, hlm. 1017); \"feeder bahan\" ujung nama baris di atasnya; \"ton\" dari judul analisanya (\"Blok beton berat 0,5 ton\")"),
+    "To.06.j": ("Cetakan armor 0,75 ton Quadripod, tetrapod, dolos",
+                "tercetak \"feeder bahan Cetakan armor 0,75 / Quadripod, tetrapod, dolos,\" (A.1.07.3.i, hlm. 1017); \"feeder bahan\" ujung nama baris di atasnya; \"ton\" dari judul analisanya (\"Blok beton berat 0,75 ton\")"),
+    "To.06.k": ("Cetakan armor 1,0 ton Quadripod, tetrapod, dolos",
+                "tercetak \"feeder bahan Cetakan armor 1,0 / Quadripod, tetrapod, dolos,\" (A.1.07.3.j, hlm. 1018); \"feeder bahan\" ujung nama baris di atasnya; \"ton\" dari judul analisanya (\"Blok beton berat 1,0 ton\")"),
+    "To.06.l": ("Cetakan armor 1,5 ton Quadripod, tetrapod, dolos",
+                "tercetak \"feeder bahan Cetakan armor 1,5 / Quadripod, tetrapod, dolos,\" (A.1.07.3.k, hlm. 1018); \"feeder bahan\" ujung nama baris di atasnya; \"ton\" dari judul analisanya (\"Blok beton berat 1,5 ton\")"),
+    "To.06.m": ("Cetakan armor 2,0 ton Quadripod, tetrapod, dolos",
+                "tercetak \"feeder bahan Cetakan armor 2,0 / Quadripod, tetrapod, dolos,\" (A.1.07.3.l, hlm. 1019); \"feeder bahan\" ujung nama baris di atasnya; \"ton\" dari judul analisanya (\"Blok beton berat 2,0 ton\"); A.1.07.3.m (hlm. 1019, blok 2,5 ton) mencetak kode ini dengan \"2,5\" tanpa harga"),
+    "E.59.c": ("Truck Mixer Beton - 10 Ton, kap. 4 m3",
+               "tercetak \"Truck Mixer Beton - 10 Ton, kap.\" (A.3.06.4d, hlm. 984) dan \"10 Ton, kap. 4 m3;\" (A.3.04.2a, "
+               "hlm. 678) dengan harga yang sama (452.551,85)"),
+    "E.45.q": ("Pompa beton (D) 90 KW, 130 bar, T=50",
+               "tercetak \"Pompa beton (D) 90 / KW, 130 bar, T=50\" (A.3.04.3b, hlm. 684); tabel lain mencetak potongannya"),
+    "E.45.j": ("Pompa beton (D) 30 KW",
+               "tercetak \"Pompa beton (D) 30 KW, 40\" (A.3.04.4d, hlm. 696), terpotong sesudah \"40\"; \"m3/jam; 75 KW; "
+               "V=0,8\" di A.3.04.4b (hlm. 694) ujung nama baris di atasnya"),
+    "E.26.b": ("Lift Barang, Tinggi 6-10 lantai (20-40m); Bm 1,0",
+               "tercetak \"Lift Barang, Tinggi 6-10 / lantai (20-40m); Bm 1,0\" (A.3.09.3b.1.b, hlm. 1763)"),
+    "E.26.c": ("Lift Barang, Tinggi 10-24 lantai (40-100m); Bm 2,0",
+               "tercetak \"Lift Barang, Tinggi 10-24 / lantai (40-100m); Bm 2,0\" (A.3.09.3b.2.a, hlm. 1764)"),
+    "P.02.c": ("Pas. Bata, mortar tipe N",
+               "tercetak \"fc’ 25 MPa; W/C = 0,509 Pas. Bata, mortar tipe N\" (A.3.10.1.a–c, hlm. 1794–1796); \"fc’ 25 MPa; "
+               "W/C = 0,509\" ujung nama baris di atasnya"),
+    "M.61.f": ("Wiremesh M.6",
+               "tercetak \"Mekanis) / Wiremesh M.6\" (A.3.04.3a, hlm. 683); \"Mekanis)\" ujung nama baris di atasnya"),
+    "M.114.b": ("Dump Truck 7 Ton",
+                "tercetak \"HP; Dm 6,6m' Dump Truck 7 Ton;\" (A.3.02.2a.1, hlm. 525); \"HP; Dm 6,6m'\" ujung nama baris di "
+                "atasnya"),
+    "M.94.c": ("Soil Nailing; Tie rod",
+               "tercetak \"agregat maks 19 mm*) Soil Nailing; Tie rod ∅\" (A.3.04.3d, hlm. 686), terpotong sesudah \"∅\"; "
+               "\"agregat maks 19 mm*)\" ujung nama baris di atasnya"),
+    "To.22.c": ("Mesin jahit geotekstil",
+                "tercetak \"Mesin jahit geotekstil **)\" (A.1.04.1c, hlm. 997); \"**)\" tanda catatan kaki"),
 }
 
 # Lines that print another resource under a listed code and still stay on
@@ -689,8 +743,7 @@ class Sd:
     def __init__(self, daftar, nama_analisa, nama_lain, harga_cetak=None, harga_a4=None):
         self.daftar = [list(r) for r in daftar]
         for r in self.daftar:
-            if r[0] in NAMA_TANPA_LABEL:
-                r[1] = NAMA_TANPA_LABEL[r[0]][0]
+            r[1] = NAMA_DIPERBAIKI[r[0]][0] if r[0] in NAMA_DIPERBAIKI else rapikan_nama(r[1])
         self.posisi = {r[0]: i for i, r in enumerate(self.daftar)}
         self.kecil = {r[0].lower(): r[0] for r in self.daftar}
         # A component that is itself an analysis of the annex is named as that analysis.
@@ -745,9 +798,12 @@ class Sd:
                 and max(harga / sendiri, sendiri / harga) > BEDA_VARIAN)
 
     def harga_bernama(self, r, sat):
-        """The middle of the prices printed on lines that print r's listed name itself."""
+        """The middle of the prices printed on lines that print r's listed name
+        or a cut part of it (a name put together from its lines: "10 Ton,
+        kap. 4 m3" of "Truck Mixer Beton - 10 Ton, kap. 4 m3")."""
         rapat = rapat_nama(r[1])
-        return median([h for n, h in self.harga_cetak.get((r[0], satuan(sat)), []) if rapat_nama(n) == rapat])
+        return median([h for n, h in self.harga_cetak.get((r[0], satuan(sat)), [])
+                       if rapat_nama(n) == rapat or (len(rapat_nama(n)) >= PANJANG_POTONGAN and rapat_nama(n) in rapat)])
 
     def bernama(self, nama, r, jenis):
         """A coded resource of the same kind and unit that the printed name
@@ -824,7 +880,7 @@ class Sd:
         sat = satuan_cetak(jenis, sat)
         sat_pustaka = "OH" if satuan(sat) == "oj" else sat
         if not kode:
-            kode = self.per_nama.get((nama.lower(), satuan(sat_pustaka)))
+            kode = self.per_nama.get((rapikan_nama(nama).lower(), satuan(sat_pustaka)))
             if not kode:
                 return [None, nama, sat_pustaka, jenis], FAKTOR.get((satuan(sat), satuan(sat_pustaka)), 1)
         # The annex prints a few codes in another case ("E.13.C"): the same resource.
@@ -864,6 +920,7 @@ class Sd:
 
     def tambah(self, rec):
         """Position of the record, listed now if new; a resource without a code takes our next one."""
+        rec = [rec[0], rapikan_nama(rec[1])] + list(rec[2:])
         if rec[0] is None:
             ada = self.per_nama.get((rec[1].lower(), satuan(rec[2])))
             if ada:
@@ -1097,7 +1154,7 @@ def bangun():
             t = baris_tinjauan[row[0]]
             t[4] = "; ".join([t[4]] * bool(t[4]) + sorted(set(catatan)))
     for row in list(kita.values()) + list(baru.values()):
-        catatan = catatan_nama_label(row[5], sd)
+        catatan = catatan_nama_diperbaiki(row[5], sd)
         if catatan and row[0] in baris_tinjauan:
             t = baris_tinjauan[row[0]]
             t[4] = "; ".join([t[4]] * bool(t[4]) + catatan)

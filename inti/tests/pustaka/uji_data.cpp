@@ -213,9 +213,10 @@ TEST_P(DataPustaka, KomponenKembarDisebutDiCatatan) {
 // What a shown line's name must not carry from the printed table: the
 // sheet's subtotal, a section heading, the row's list number, the next row's
 // number run in, empty brackets where a code stood, an equipment group's
-// label ("a) Alat Pemuat", "… 25 Ton c) Alat Penempatan").
+// label ("a) Alat Pemuat", "… 25 Ton c) Alat Penempatan"), a footnote mark
+// ("**)"), the comma a cut line ended in.
 const std::regex PUING_TABEL(
-    R"(Sub Total|^[A-D]\. |\b(TENAGA|MATERIAL|PERALATAN)\b|^\d{1,2}\. |\s\d{1,2}\.\s+[A-Z]|\(\s*\)|(^|\s)[a-e]\)\s)");
+    R"(Sub Total|^[A-D]\. |\b(TENAGA|MATERIAL|PERALATAN)\b|^\d{1,2}\. |\s\d{1,2}\.\s+[A-Z]|\(\s*\)|(^|\s)[a-e]\)\s|\*+\)|[,;]\s*$)");
 
 TEST_P(DataPustaka, NamaBarisTampilTanpaPuingTabel) {
   const Lib lib = GetParam();

@@ -151,7 +151,7 @@ constexpr BarisTercetak BARIS_TERCETAK[] = {
     {"A.3.01.2e.7", "Excavator Longarm", "E.36.c", 567000},
     {"A.3.01.2e.6.b", "E.36.c (nama tidak tercetak", "E.36.c#lain", 59000},
     {"A.3.07.6.a", "E.59.c (nama tidak tercetak", "E.59.c#lain", 124000},
-    {"A.3.04.2a", "Ton, kap. 4 m3", "E.59.c", 452600},
+    {"A.3.04.2a", "Truck Mixer Beton - 10 Ton, kap. 4 m3", "E.59.c", 452600},
     // The first word the part after the listed name's word would drop.
     {"A.3.05.1b.4.a", "Crawler Crane 5 Ton +", "E.11.o#crawler", 375200},
     // Our row showed the beam under the batten M.50.d's code and price.
