@@ -682,18 +682,6 @@ NAMA_DIPERBAIKI = {
     "To.06.f": ("Cetakan armor Blok Beton",
                 "tercetak \"feeder bahan Cetakan armor Blok Beton\" (A.1.07.3.f, hlm. 1016); \"feeder bahan\" ujung nama baris "
                 "di atasnya"),
-    "To.06.h": ("Cetakan armor 0,4 ton Quadripod, tetrapod, dolos",
-                "tercetak \"feeder bahan Cetakan armor 0,4 / Quadripod, tetrapod, dolos,\" (A.1.07.3.g, hlm. 1016); \"feeder bahan\" ujung nama baris di atasnya; \"ton\" dari judul analisanya (\"Blok beton berat 0,4 ton\")"),
-    "To.06.i": ("Cetakan armor 0,5 ton Quadripod, tetrapod, dolos",
-                "tercetak \"feeder bahan Cetakan armor 0,5 / Quadripod, tetrapod, dolos,\" (A.1.07.3.h, hlm. 1017); \"feeder bahan\" ujung nama baris di atasnya; \"ton\" dari judul analisanya (\"Blok beton berat 0,5 ton\")"),
-    "To.06.j": ("Cetakan armor 0,75 ton Quadripod, tetrapod, dolos",
-                "tercetak \"feeder bahan Cetakan armor 0,75 / Quadripod, tetrapod, dolos,\" (A.1.07.3.i, hlm. 1017); \"feeder bahan\" ujung nama baris di atasnya; \"ton\" dari judul analisanya (\"Blok beton berat 0,75 ton\")"),
-    "To.06.k": ("Cetakan armor 1,0 ton Quadripod, tetrapod, dolos",
-                "tercetak \"feeder bahan Cetakan armor 1,0 / Quadripod, tetrapod, dolos,\" (A.1.07.3.j, hlm. 1018); \"feeder bahan\" ujung nama baris di atasnya; \"ton\" dari judul analisanya (\"Blok beton berat 1,0 ton\")"),
-    "To.06.l": ("Cetakan armor 1,5 ton Quadripod, tetrapod, dolos",
-                "tercetak \"feeder bahan Cetakan armor 1,5 / Quadripod, tetrapod, dolos,\" (A.1.07.3.k, hlm. 1018); \"feeder bahan\" ujung nama baris di atasnya; \"ton\" dari judul analisanya (\"Blok beton berat 1,5 ton\")"),
-    "To.06.m": ("Cetakan armor 2,0 ton Quadripod, tetrapod, dolos",
-                "tercetak \"feeder bahan Cetakan armor 2,0 / Quadripod, tetrapod, dolos,\" (A.1.07.3.l, hlm. 1019); \"feeder bahan\" ujung nama baris di atasnya; \"ton\" dari judul analisanya (\"Blok beton berat 2,0 ton\"); A.1.07.3.m (hlm. 1019, blok 2,5 ton) mencetak kode ini dengan \"2,5\" tanpa harga"),
     "E.59.c": ("Truck Mixer Beton - 10 Ton, kap. 4 m3",
                "tercetak \"Truck Mixer Beton - 10 Ton, kap.\" (A.3.06.4d, hlm. 984) dan \"10 Ton, kap. 4 m3;\" (A.3.04.2a, "
                "hlm. 678) dengan harga yang sama (452.551,85)"),
@@ -720,6 +708,18 @@ NAMA_DIPERBAIKI = {
     "To.22.c": ("Mesin jahit geotekstil",
                 "tercetak \"Mesin jahit geotekstil **)\" (A.1.04.1c, hlm. 997); \"**)\" tanda catatan kaki"),
 }
+# The moulds of the armour blocks: (code, block weight in tons, analysis, page).
+CETAKAN_BLOK_ARMOR = [("To.06.h", "0,4", "A.1.07.3.g", 1016), ("To.06.i", "0,5", "A.1.07.3.h", 1017),
+                      ("To.06.j", "0,75", "A.1.07.3.i", 1017), ("To.06.k", "1,0", "A.1.07.3.j", 1018),
+                      ("To.06.l", "1,5", "A.1.07.3.k", 1018), ("To.06.m", "2,0", "A.1.07.3.l", 1019)]
+NAMA_DIPERBAIKI.update({
+    kode: (f"Cetakan armor {berat} ton Quadripod, tetrapod, dolos",
+           f"tercetak \"feeder bahan Cetakan armor {berat} / Quadripod, tetrapod, dolos,\" ({analisa}, hlm. {hlm}); "
+           f"\"feeder bahan\" ujung nama baris di atasnya; \"ton\" dari judul analisanya "
+           f"(\"Blok beton berat {berat} ton\")")
+    for kode, berat, analisa, hlm in CETAKAN_BLOK_ARMOR})
+NAMA_DIPERBAIKI["To.06.m"] = (NAMA_DIPERBAIKI["To.06.m"][0], NAMA_DIPERBAIKI["To.06.m"][1]
+                              + "; A.1.07.3.m (hlm. 1019, blok 2,5 ton) mencetak kode ini dengan \"2,5\" tanpa harga")
 
 # Lines that print another resource under a listed code and still stay on
 # it, each with the reason; the review file names them.
@@ -801,9 +801,12 @@ class Sd:
         """The middle of the prices printed on lines that print r's listed name
         or a cut part of it (a name put together from its lines: "10 Ton,
         kap. 4 m3" of "Truck Mixer Beton - 10 Ton, kap. 4 m3")."""
-        rapat = rapat_nama(r[1])
-        return median([h for n, h in self.harga_cetak.get((r[0], satuan(sat)), [])
-                       if rapat_nama(n) == rapat or (len(rapat_nama(n)) >= PANJANG_POTONGAN and rapat_nama(n) in rapat)])
+        milik = rapat_nama(r[1])
+
+        def bagiannya(n):
+            n = rapat_nama(n)
+            return n == milik or (len(n) >= PANJANG_POTONGAN and n in milik)
+        return median([h for n, h in self.harga_cetak.get((r[0], satuan(sat)), []) if bagiannya(n)])
 
     def bernama(self, nama, r, jenis):
         """A coded resource of the same kind and unit that the printed name
@@ -1149,12 +1152,11 @@ def bangun():
     baris_tinjauan = {t[0]: t for t in tinjauan}
     for row in kita.values():
         row[5] = nama_tampil_milik_kode(row[5], sd, diterima_dipakai)
-        catatan = catatan_nama_baris(row[5], sd)
-        if catatan and row[0] in baris_tinjauan:
-            t = baris_tinjauan[row[0]]
-            t[4] = "; ".join([t[4]] * bool(t[4]) + sorted(set(catatan)))
+    # Lines of our older rows under another resource are said here; those of
+    # new rows were said as their tables were read.
     for row in list(kita.values()) + list(baru.values()):
-        catatan = catatan_nama_diperbaiki(row[5], sd)
+        catatan = sorted(set(catatan_nama_baris(row[5], sd))) if row is kita.get(row[0]) else []
+        catatan += catatan_nama_diperbaiki(row[5], sd)
         if catatan and row[0] in baris_tinjauan:
             t = baris_tinjauan[row[0]]
             t[4] = "; ".join([t[4]] * bool(t[4]) + catatan)

@@ -42,8 +42,11 @@ double hari_kontrak(const KalenderKerja* k, double minggu, double hk) {
   return static_cast<double>(hari_awal_minggu(*k, bulatkan(minggu)));
 }
 
-Hasil<std::optional<TargetKontrak>> hari_target_kontrak(const Db& db, std::string_view pid, const KalenderKerja* k,
-                                                        double hk) {
+namespace {
+
+// The contract as the project states it, `hari_kerja` not yet known; none
+// when the project has no contract weeks.
+Hasil<std::optional<TargetKontrak>> baca_kontrak(const Db& db, std::string_view pid) {
   auto waktu = baca_waktu_minggu(db, pid);
   if (!waktu) return waktu.galat();
   if (!*waktu) return std::optional<TargetKontrak>();
@@ -56,15 +59,25 @@ Hasil<std::optional<TargetKontrak>> hari_target_kontrak(const Db& db, std::strin
   // up: weeks typed since then are the contract.
   if (hari.is_number()) {
     const double D = hari.get<double>();
-    if (std::isfinite(D) && D > 0 && std::ceil(D / HARI_SEMINGGU) == static_cast<double>(t.minggu)) {
-      t.hari_kalender = D;
-      t.hari_kerja = k ? static_cast<double>(hari_kerja_sebelum(*k, static_cast<int64_t>(std::ceil(D))))
-                       : D / HARI_SEMINGGU * hk;
-      return std::optional<TargetKontrak>(t);
-    }
+    if (std::isfinite(D) && D > 0 && std::ceil(D / HARI_SEMINGGU) == static_cast<double>(t.minggu)) t.hari_kalender = D;
   }
-  t.hari_kerja = hari_kontrak(k, static_cast<double>(t.minggu), hk);
   return std::optional<TargetKontrak>(t);
+}
+
+// The working days contract `t` allows.
+double hari_kerja_kontrak(const TargetKontrak& t, const KalenderKerja* k, double hk) {
+  if (!t.hari_kalender) return hari_kontrak(k, static_cast<double>(t.minggu), hk);
+  const double D = *t.hari_kalender;
+  return k ? static_cast<double>(hari_kerja_sebelum(*k, static_cast<int64_t>(std::ceil(D)))) : D / HARI_SEMINGGU * hk;
+}
+
+}  // namespace
+
+Hasil<std::optional<TargetKontrak>> hari_target_kontrak(const Db& db, std::string_view pid, const KalenderKerja* k,
+                                                        double hk) {
+  auto t = baca_kontrak(db, pid);
+  if (t && *t) (*t)->hari_kerja = hari_kerja_kontrak(**t, k, hk);
+  return t;
 }
 
 json TargetKontrak::isi_json(json j) const {
@@ -444,46 +457,37 @@ Hasil<std::optional<AkhirTersimpan>> akhir_tersimpan(const Db& db) {
 // is measured against the working days those days allow, as the fit and the
 // schedule screen measure it, and told in calendar days. Null when the
 // schedule fits or has not been computed.
-Hasil<json> lewat_hari_kalender(const Db& db, std::string_view pid, int64_t akhir_minggu) {
+Hasil<json> lewat_hari_kalender(const Db& db, const TargetKontrak& kontrak, int64_t akhir_minggu) {
   auto akhir = akhir_tersimpan(db);
   if (!akhir) return akhir.galat();
   if (!*akhir) return json(nullptr);
   auto kal = muat_kalender(db);
   if (!kal) return kal.galat();
   const KalenderKerja* k = *kal ? &**kal : nullptr;
-  auto kontrak = hari_target_kontrak(db, pid, k, (*akhir)->hari_kerja);
-  if (!kontrak) return kontrak.galat();
-  if (!*kontrak || (*akhir)->hari <= (*kontrak)->hari_kerja + EPS_JADWAL) return json(nullptr);
   const double hari = (*akhir)->hari;
-  const double hari_kalender =
-      k ? static_cast<double>(hari_kerja_ke(*k, std::max<int64_t>(atap_eps(hari) - 1, 0)) - k->mulai + 1)
-        : static_cast<double>(atap_eps(hari / (*akhir)->hari_kerja * HARI_SEMINGGU));
-  return (*kontrak)->isi_json(json{{"minggu", akhir_minggu},
-                                   {"minggu_kontrak", (*kontrak)->minggu},
-                                   {"hari_kalender", hari_kalender},
-                                   {"perkiraan", k == nullptr}});
+  if (hari <= hari_kerja_kontrak(kontrak, k, (*akhir)->hari_kerja) + EPS_JADWAL) return json(nullptr);
+  const double hari_kalender = k ? static_cast<double>(hari_selesai(*k, hari) - k->mulai + 1)
+                                 : static_cast<double>(atap_eps(hari / (*akhir)->hari_kerja * HARI_SEMINGGU));
+  return kontrak.isi_json(json{{"minggu", akhir_minggu},
+                               {"minggu_kontrak", kontrak.minggu},
+                               {"hari_kalender", hari_kalender},
+                               {"perkiraan", k == nullptr}});
 }
 
 }  // namespace
 
 Hasil<json> jadwal_lewat_kontrak(const Db& db, std::string_view pid) {
-  Kueri q(db,
-          "SELECT p.waktu_minggu, (SELECT max(i.mulai + i.durasi - 1) FROM item i WHERE i.proyek_id = p.id "
-          "AND i.mulai >= 1 AND i.durasi >= 1) FROM proyek p WHERE p.id = ?1");
+  auto kontrak = baca_kontrak(db, pid);
+  if (!kontrak) return kontrak.galat();
+  if (!*kontrak) return json(nullptr);
+  Kueri q(db, "SELECT max(mulai + durasi - 1) FROM item WHERE proyek_id = ?1 AND mulai >= 1 AND durasi >= 1");
   q.ikat(1, pid);
-  if (!q.baris()) {
-    if (!q.ok()) return galat_db(q.galat());
-    return json(nullptr);
-  }
-  if (q.null(0) || q.null(1)) return json(nullptr);
-  const int64_t kontrak = q.bulat(0), akhir = q.bulat(1);
-  // Whether the road record's days are the contract needs no calendar; only
-  // then is one loaded.
-  auto jalan = hari_target_kontrak(db, pid, nullptr, HARI_KERJA_BAWAAN);
-  if (!jalan) return jalan.galat();
-  if (*jalan && (*jalan)->hari_kalender) return lewat_hari_kalender(db, pid, akhir);
-  if (akhir <= kontrak) return json(nullptr);
-  return json{{"minggu", akhir}, {"minggu_kontrak", kontrak}};
+  if (!q.baris()) return galat_db(q.galat());
+  if (q.null(0)) return json(nullptr);
+  const int64_t akhir = q.bulat(0);
+  if ((*kontrak)->hari_kalender) return lewat_hari_kalender(db, **kontrak, akhir);
+  if (akhir <= (*kontrak)->minggu) return json(nullptr);
+  return json{{"minggu", akhir}, {"minggu_kontrak", (*kontrak)->minggu}};
 }
 
 }  // namespace inti

@@ -201,6 +201,10 @@ Hasil<std::optional<KalenderKerja>> muat_kalender(const Db& db) {
   return std::optional<KalenderKerja>(std::move(k));
 }
 
+int64_t hari_selesai(const KalenderKerja& k, double hari) {
+  return hari_kerja_ke(k, std::max<int64_t>(atap_eps(hari) - 1, 0));
+}
+
 int64_t hari_kerja_ke(const KalenderKerja& k, int64_t n) {
   if (n < 0) n = 0;
   auto& daftar = k.daftar_kerja;

@@ -51,6 +51,8 @@ Hasil<std::optional<KalenderKerja>> muat_kalender(const Db& db);
 Hasil<std::optional<std::string>> baca_tanggal_mulai(const Db& db);
 
 int64_t hari_kerja_ke(const KalenderKerja& k, int64_t n);
+// The day a span of `hari` working days from the start ends on.
+int64_t hari_selesai(const KalenderKerja& k, double hari);
 double minggu_dari_hari(const KalenderKerja* k, double hari, double hari_per_minggu);
 // (start week from 1, number of weeks at least 1) of a task.
 std::pair<int64_t, int64_t> rentang_minggu(double mulai, double durasi, double hari_per_minggu,

@@ -105,7 +105,7 @@ json rinci_tugas(const TugasJadwal& t, TeksBawaan& bawaan_teks,
 }
 
 json blok_kalender(const KalenderKerja& k, double total_hari) {
-  const int64_t akhir = hari_kerja_ke(k, std::max<int64_t>(atap_eps(total_hari) - 1, 0));
+  const int64_t akhir = hari_selesai(k, total_hari);
   const int hk = static_cast<int>(bulatkan(k.hari_kerja));
   json libur = json::array();
   for (auto it = k.nama_libur.lower_bound(k.mulai); it != k.nama_libur.end() && it->first <= akhir; ++it)
