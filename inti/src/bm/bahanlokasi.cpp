@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "bm/sewa.h"
+#include "rab/rab.h"
 #include "sesi/operasi.h"
 
 namespace inti::bm {

@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "dasar/data_bawaan.h"
+#include "rab/rab.h"
 #include "sesi/operasi.h"
 #include "dasar/masukan.h"
 

@@ -60,7 +60,4 @@ struct ParameterSewaEfektif {
 // user's values kept in meta "alat.sewa".
 Hasil<ParameterSewaEfektif> muat_parameter_sewa(const Db& db, std::string_view kode);
 
-// Rounds to whole rupiah, halves away from zero.
-inline double bulat_rupiah(double x) { return std::round(x); }
-
 }  // namespace inti::bm

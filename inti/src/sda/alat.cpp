@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "bm/sewa.h"
+#include "rab/rab.h"
 #include "sesi/operasi.h"
 
 namespace inti::sda {
@@ -150,7 +151,7 @@ HasilOperasi sda_sewa_pakai(const Db& db, const json& args) {
   }
   const bool per_hari = satuan_per_hari(q.teks(0));
   const double s = bm::hitung_biaya_sewa_alat(*param).S;
-  const double harga = bm::bulat_rupiah(per_hari ? s * JAM_KERJA_PER_HARI : s);
+  const double harga = bulat_rupiah(per_hari ? s * JAM_KERJA_PER_HARI : s);
   // Extreme parameters can overflow the formula: such a cost is never a price.
   if (!std::isfinite(harga))
     return gagal("Biaya sewa alat tidak dapat dihitung dari parameter ini (hasilnya tak hingga). Periksa parameter.");
