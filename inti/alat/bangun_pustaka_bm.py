@@ -1088,8 +1088,11 @@ def baris_komponen(komp, sd, posisi, hsd, nama_ganda):
         if nama and (not nama_utuh(nama) or puing_tampil(nama) or dipotong_dari(nama, sd[posisi[kode]][1])
                      or kunci_nama(sd[posisi[kode]][1]).startswith(kunci_nama(nama))):
             nama = ""
+        # Nor does a name another resource of the library is shown by
+        # ("Semen (PC)" on M12 where M12#m3 is "Semen PC").
+        milik_lain = {r[0] for r in sd if kunci_nama(r[1]) == kunci_nama(nama)} - {kode} if nama else set()
         if (nama and nama.lower() != sd[posisi[kode]][1].lower() and not hsd.nama_milik_lain(kode, nama)
-                and kunci_nama(nama) not in nama_ganda):
+                and kunci_nama(nama) not in nama_ganda and not milik_lain):
             row.append(nama)
         out.append(row)
     return out

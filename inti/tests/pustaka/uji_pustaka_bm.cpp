@@ -328,4 +328,55 @@ TEST(PustakaBmTercetak, NamaTampilMilikKodenyaSendiri) {
   EXPECT_GT(bernama, 0u);
 }
 
+// The unit shown on a line is the unit its table prints: the emulsion the
+// seal and tack-coat tables print per litre is the list's row per litre, and
+// a unit the list has no row for keeps the price the table prints with it.
+// The price is the resource's own either way, so F does not move.
+TEST(PustakaBmTercetak, SatuanBarisSepertiTercetak) {
+  const PustakaBm* p = pustaka_bm();
+  if (!p) GTEST_SKIP() << "pustaka jalan belum ada di dalam bangunan";
+  struct Kasus {
+    const char* analisa;
+    const char* kode;  // the list code printed on the line
+    const char* satuan;
+  };
+  const Kasus kasus[] = {
+      {"4.1.(1)", "M31a", "liter"},   {"4.4.(1)", "M31a", "liter"},   {"4.4.(3)", "M31a", "liter"},
+      {"4.4.(5)", "M31a", "liter"},   {"6.1.(1)", "M31a", "liter"},   {"6.4.(1)", "M31a", "kg"},
+      {"4.2.(1)", "M10", "liter"},    {"10.1.(9a)", "M10", "kg"},     {"6.2.(4)", "M31d", "kg"},
+      {"3.1.(10a)", "E23", "m3"},     {"2.2.(1)", "E23", "jam"},      {"9.3.(37a)", "M40", "kg"},
+      {"9.3.(37b)", "M40", "m3"},     {"8.12.(4).20", "M81a", "buah"}, {"7.12.(4a)", "M81a", "m'"},
+  };
+  const json& sd = p->d["sd"];
+  for (const Kasus& k : kasus) {
+    SCOPED_TRACE(k.analisa);
+    auto it = p->per_kode.find(k.analisa);
+    ASSERT_NE(it, p->per_kode.end());
+    std::size_t ketemu = 0;
+    for (const json& c : (*it->second)[5]) {
+      const json& r = sd[c[0].get<std::size_t>()];
+      const std::string kode = r[0];
+      if (kode.substr(0, kode.find('#')) != k.kode) continue;
+      ++ketemu;
+      EXPECT_EQ(r[2], k.satuan) << kode;
+      ASSERT_TRUE(p->harga.contains(kode)) << kode << " tanpa harga acuan";
+      EXPECT_DOUBLE_EQ(p->harga.at(kode), p->harga.at(k.kode)) << kode;
+    }
+    EXPECT_EQ(ketemu, 1u) << k.kode;
+  }
+}
+
+// A code both transcriptions print without its opening bracket is stored
+// and looked up as the annex prints it.
+TEST(PustakaBmTercetak, KodeTercetakDitemukan) {
+  const Pustaka* p = pustaka_sektor("bm");
+  if (!p) GTEST_SKIP() << "pustaka jalan belum ada di dalam bangunan";
+  const AhspPustaka* a = cari_ahsp_pustaka(*p, "10.1.(10b)");
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->uraian, "Perbaikan HRS -Base");
+  EXPECT_EQ(a->satuan, "m3");
+  EXPECT_TRUE(a->catatan.starts_with("SE Dirjen Bina Konstruksi 47/SE/Dk/2026 Lampiran V, hlm. 2962")) << a->catatan;
+  EXPECT_EQ(cari_ahsp_pustaka(*p, "10.1.10b)"), nullptr);
+}
+
 }  // namespace
