@@ -94,6 +94,8 @@ KODE_SD = re.compile(r"(EI-?\d{3,4}[a-z]?|[LME]\d{2,3}[a-z]{0,2})(?![0-9a-z])")
 SUBTOTAL = re.compile(r"\s+Sub Total (?:Material|Tenaga|Peralatan)\s+[\d.,]+$")
 # A name that carries the next row's numbers (PDF debris) cannot be trusted.
 SAMPAH = re.compile(r"\d[.,]\d{2,}\s+\d|\d+\.\d{3},\d{2}")
+# An empty cell of the sheet between a word and its figure ("tebal , 20 mm").
+KOMA_SEL_KOSONG = re.compile(r"\s+,(?=\s)")
 # The priced file's descriptions often begin with the previous cell's unit.
 AWALAN_SATUAN = re.compile(r"^(?:jam|kg|m3|m2|m'|ltr|liter|lbr|buah|bh|ls|m)\s+", re.I)
 ANGKA_ID = r"\d{1,3}(?:\.\d{3})*(?:,\d+)?"
@@ -114,6 +116,24 @@ def baca_jsonl(nama):
 
 def rapikan(t):
     return re.sub(r"\s+", " ", t or "").strip()
+
+
+# Both transcriptions lose the opening bracket of one code ("10.1.10b)" is
+# printed 10.1.(10b)); the printed code is the one an estimator types.
+KODE_TANPA_KURUNG = re.compile(r"^(\d+\.\d+\.)(\d+[a-z]*)\)")
+
+
+def kode_analisa(kode):
+    return KODE_TANPA_KURUNG.sub(r"\1(\2)", kode.replace(" ", ""))
+
+
+def judul_analisa(teks):
+    """The printed title without a closing bracket the cell below left at
+    its end ("... dari Gelagar Beton Pratekan)")."""
+    t = rapikan(teks)
+    while t.endswith(")") and t.count(")") > t.count("("):
+        t = t[:-1].rstrip()
+    return t
 
 
 def satuan_analisa(teks):
@@ -165,6 +185,7 @@ class DaftarHarga:
         self.baris = collections.defaultdict(list)
         subtotal = collections.defaultdict(list)
         for b in baris:
+            b = dict(b, name=KOMA_SEL_KOSONG.sub("", b["name"]))
             kode = b["code"] or next((kode_sd(m) for m in KODE_SD.finditer(b["name"])), "")
             if not kode:
                 continue
@@ -240,6 +261,22 @@ class DaftarHarga:
             self.varian[varian] = kode
         return varian
 
+    def varian_satuan(self, kode, satuan, harga_cetak):
+        """The resource of a code in another unit at the code's own price:
+        the list's row in that unit, else the code's name in the unit a
+        table prints with that price. None where neither holds."""
+        for b in self.baris.get(kode, ()):
+            if satuan_sd(b["unit"]) == satuan and harga_sama(b["price"], self.harga[kode]):
+                return self.varian_baris(kode, b)
+        if harga_cetak is None or not harga_sama(harga_cetak, self.harga[kode]):
+            return None
+        varian = f"{kode}#{satuan}"
+        if varian not in self.harga:
+            self.harga[varian], self.nama[varian], self.satuan[varian] = self.harga[kode], self.nama[kode], satuan
+            self.kelas[varian], self.sumber[varian] = self.kelas[kode], None
+            self.varian[varian] = kode
+        return varian
+
     def baris_bernama(self, kode, nama):
         """The list rows of a code whose name the printed name is."""
         kunci = kunci_nama(nama)
@@ -286,8 +323,10 @@ class DaftarHarga:
             # price shown together are one row's.
             bs = [b for b in bs if harga_sama(b["price"], self.harga[kode])
                   and satuan_sd(b["unit"]) in (self.satuan[kode], "")] or bs
-            # A whole name before one the sheet cut ("114 mm" for M275c).
-            bs = [b for b in bs if nama_utuh(rapikan(b["name"]))] or bs
+            # A whole name before one the sheet cut ("114 mm" for M275c), or
+            # one another row of the code carries on ("Tipe 1 diamete" beside
+            # "Tipe 1 diameter M25").
+            bs = [b for b in bs if nama_utuh(rapikan(b["name"])) and not diteruskan(b, bs)] or bs
             skor = [(sum(self.nama_h.get((self.kelas[kode], kunci_nama(b["name"])), {}).get(kode, 0) for _ in [0]), -i)
                     for i, b in enumerate(bs)]
             b = bs[-max(skor)[1]]
@@ -396,12 +435,39 @@ class DaftarHarga:
         return None
 
 
-# The list's cell of M396u holds only "mm2"; the tables of 9.4.(9a)–(9c)
-# print the cable whole after the row above ("Box Besi Uk. 300 x 300 x 300").
-NAMA_DAFTAR_TERPOTONG = {"M396u": "Kabel TR NYFGBY 2 x 4 x 2.5 mm2"}
+# List cells whose first line the sheet lost, named from what the annex
+# prints for them:
+# - M396u holds only "mm2"; the tables of 9.4.(9a)–(9c) print the cable whole
+#   after the row above ("Box Besi Uk. 300 x 300 x 300");
+# - M217b holds "atau SM490 atau setara": the GMAW electrode of 8.6.(3b)
+#   ("Pengelasan GMAW pada Baja Mutu SS490 atau SM490 atau Setara"), named
+#   as its SS400 sibling M217a is;
+# - EI8772a holds "basah/pasang surut 360 mikron": the painting of 8.7.(2a),
+#   whose title ends so; its price is the list's own, not that analysis's F;
+# - M394 prints "H = m" with the height left blank: the pole without it.
+NAMA_DAFTAR_TERPOTONG = {
+    "M396u": "Kabel TR NYFGBY 2 x 4 x 2.5 mm2",
+    "M217b": "Elektroda Las GMAW mutu SS490 atau SM490 atau setara",
+    "EI8772a": "Pengecatan Struktur Baja pada Daerah Basah/Pasang Surut 360 mikron",
+    "M394": "Tiang PJU Base Plate Galv.",
+}
 
 # The shortest cut name that may stand for the longer names it begins.
 PANJANG_AWALAN = 12
+
+
+def diteruskan(b, baris):
+    """Whether another row's name carries on the last word of row b's name:
+    the sheet cut b inside a word ("diamete" of "diameter M25")."""
+    return any(dipotong_dari(b["name"], x["name"]) for x in baris)
+
+
+def dipotong_dari(pendek, panjang):
+    """Whether name pendek is name panjang cut inside a word or a figure."""
+    a, b = rapikan(pendek).lower(), rapikan(panjang).lower()
+    if not a or len(b) <= len(a) or not b.startswith(a):
+        return False
+    return (a[-1].isalpha() and b[len(a)].isalpha()) or (a[-1].isdigit() and b[len(a)].isdigit())
 
 
 def kunci_nama(nama):
@@ -484,6 +550,7 @@ def petakan(k, h, hsd):
                 kode_a = ambil_menurut_nama(kandidat, nama_a, hsd)
             kode_a = kode_a or hsd.cari_nama(kelas, nama_a)
             if kode_a:
+                hsd.nama_tercetak[kode_a][bersihkan_tampil(nama_tercetak(nama_a))] += 1
                 hasil.append((kode_a, koef_a, nama_tercetak(nama_a)))
             else:
                 # A run-together row the list holds without a code ("Cetakan
@@ -544,6 +611,42 @@ def terapkan_varian(komp, h, hsd):
             nama = "" if kunci_nama(nama) == kunci_nama(hsd.nama[asal]) else nama
         hasil.append((asal, koef, nama))
     return hasil
+
+
+def satuan_baris(kode, koef, h, k):
+    """The unit the table prints on a line, where the transcriptions that
+    hold the line agree on it, and whether both hold it; (None, False)
+    otherwise."""
+    kunci = round(koef, 6)
+    dikenal = set(SATUAN_SD)
+    dari_h = {satuan_sd(c[3]) for c in (h["c"] if h else ()) if c[1] == kode and round(c[4], 6) == kunci
+              and rapikan(c[3]).lower() in dikenal}
+    dari_k = {satuan_sd(c[2]) for c in (komponen_k(k) if k else ()) if KELAS_KOMPONEN.get(c[0]) == kelas_sd(kode)
+              and round(float(c[3]), 6) == kunci and rapikan(c[2]).lower() in dikenal}
+    satuan = dari_h | dari_k
+    return (next(iter(satuan)), bool(dari_h and dari_k)) if len(satuan) == 1 else (None, False)
+
+
+def satuan_tercetak_baris(komp, h, k, hsd):
+    """Each line in the unit its table prints: a line printed per litre of a
+    material the list measures per kg is the list's row per litre ("M31a#liter",
+    the emulsion CSS-1h) or, where the list has no such row, the resource at
+    the price the table prints for that unit ("M31d#kg"). A unit the list
+    has no row for counts only where both transcriptions print it: "Semen
+    Ton 1.015 x 1.600" in one of them is the kg of the other tables."""
+    hasil = []
+    for kode, koef, nama in komp:
+        induk = hsd.varian.get(kode, kode)
+        satuan, keduanya = satuan_baris(induk, koef, h, k)
+        if satuan and satuan != hsd.satuan[kode] and harga_sama(hsd.harga[kode], hsd.harga[induk]):
+            harga = harga_tercetak(induk, koef, h) if keduanya else None
+            kode = hsd.varian_satuan(induk, satuan, harga) or kode
+        hasil.append((kode, koef, nama))
+    return hasil
+
+
+def harga_tercetak(kode, koef, h):
+    return next((c[5] for c in (h["c"] if h else ()) if c[1] == kode and round(c[4], 6) == round(koef, 6)), None)
 
 
 def baris_milik(b, kode, hsd):
@@ -670,10 +773,10 @@ def bangun_sekali(satuan_dipakai, nama_dipakai):
     per_h = {}
     for h in H:
         if re.match(r"^\d+\.\d+\.", h["std"]):
-            per_h.setdefault(h["std"], h)
+            per_h.setdefault(kode_analisa(h["std"]), h)
     # The component file breaks some long codes with a blank
     # ("7.12.(3).450.40 0.45" for 7.12.(3).450.400.45).
-    per_k = {k["kode"].replace(" ", ""): k for k in K}
+    per_k = {kode_analisa(k["kode"]): k for k in K}
     hsd.analisa_bersarang(per_h, per_k)
     tinjauan = []
     dicetak, sebagian, baris_hilang = {}, {}, {}
@@ -686,7 +789,7 @@ def bangun_sekali(satuan_dipakai, nama_dipakai):
     for kode in sorted(set(per_h) | set(per_k), key=kunci_alami):
         h, k = per_h.get(kode), per_k.get(kode)
         hal = str(h["page"]) if h else str(k["page"])
-        uraian = rapikan(k["uraian"]) if k else rapikan(h["name"])
+        uraian = judul_analisa(k["uraian"] if k else h["name"])
         satuan = satuan_analisa(k["satuan"]) if k else satuan_analisa(h["unit"])
         if not satuan:
             tinjau(kode, hal, "ditinggalkan", "satuan analisa tidak tercetak jelas", h, k)
@@ -757,6 +860,10 @@ def bangun_sekali(satuan_dipakai, nama_dipakai):
     # As printed means what the estimator gets at the reference prices: an
     # analysis whose table prints a resource at another price than the one
     # reference price of that resource is priced, and listed, as partly so.
+    for kode, v in dicetak.items():
+        dicetak[kode] = v[:3] + (satuan_tercetak_baris(v[3], per_h.get(kode), per_k.get(kode), hsd),) + v[4:]
+    for kode, v in sebagian.items():
+        sebagian[kode] = v[:3] + (satuan_tercetak_baris(v[3], v[5], v[6], hsd),) + v[4:]
     for kode in list(dicetak):
         uraian, satuan, hal, komp, _ = dicetak[kode]
         h = per_h[kode]
@@ -976,10 +1083,16 @@ def baris_komponen(komp, sd, posisi, hsd, nama_ganda):
         row = [posisi[kode], bulat(koef)]
         nama = nama_tampil(nama, kode, hsd)
         nama = potong_baris_berikut(nama, [hsd.nama[k] for k, _, _ in komp if k != kode])
-        if nama and not nama_utuh(nama):
-            nama = ""  # a cell cut at its start ("mm, tebal 10 mm") shows the resource's name
+        # A cell cut at its start ("mm, tebal 10 mm") or its end ("Bakung" of
+        # "Bakung Air Mancur (…)") shows the resource's name.
+        if nama and (not nama_utuh(nama) or puing_tampil(nama) or dipotong_dari(nama, sd[posisi[kode]][1])
+                     or kunci_nama(sd[posisi[kode]][1]).startswith(kunci_nama(nama))):
+            nama = ""
+        # Nor does a name another resource of the library is shown by
+        # ("Semen (PC)" on M12 where M12#m3 is "Semen PC").
+        milik_lain = {r[0] for r in sd if kunci_nama(r[1]) == kunci_nama(nama)} - {kode} if nama else set()
         if (nama and nama.lower() != sd[posisi[kode]][1].lower() and not hsd.nama_milik_lain(kode, nama)
-                and kunci_nama(nama) not in nama_ganda):
+                and kunci_nama(nama) not in nama_ganda and not milik_lain):
             row.append(nama)
         out.append(row)
     return out
@@ -990,7 +1103,7 @@ def baris_komponen(komp, sd, posisi, hsd, nama_ganda):
 # glued to a size ("hanger L60.60.6" read as the code L60), empty brackets.
 AWAL_SUBTOTAL = re.compile(r"^Sub Total (?:Material|Tenaga|Peralatan|Bahan|Alat)\s+[\d.,]+\s*")
 NOMOR_BARIS = re.compile(r"^\d{1,2}\.?\s+(?=[A-Z][a-z]|[A-Z]{2})")
-NOMOR_SISIPAN = re.compile(r"\s\d{1,2}\.\s+(?=[A-Z])")
+NOMOR_SISIPAN = re.compile(r"\s\d{1,2}\.\s+(?=[A-Za-z])")
 EKOR_ANGKA = re.compile(r"\s\.\d+(?:\.\d+)*$")
 KURUNG_KOSONG = re.compile(r"\s*\(\s*\)")
 
@@ -1003,7 +1116,11 @@ def bersihkan_tampil(nama):
     for m in reversed(list(NOMOR_SISIPAN.finditer(nama))):
         kepala = nama[:m.start()]
         if kepala.count("(") > kepala.count(")"):
-            nama = kepala + " " + nama[m.end():]  # a number inside brackets is the row's own
+            # A number inside brackets is the row's own, run into a Latin
+            # name the cell wrapped ("(Spathoglottis 1. plicata)").
+            nama = kepala + " " + nama[m.end():]
+        elif not nama[m.end()].isupper():
+            continue
         else:
             nama = nama[m.end():]  # the cell before ran into this row
             break
@@ -1216,6 +1333,52 @@ PUING_TABEL = re.compile(r"Sub Total|^[A-D]\. |\b(?:TENAGA|MATERIAL|PERALATAN)\b
                          r"|\s\.\d|\(\s*\)")
 
 
+# What a shown name must not be: cut at its end ("diamete", "H =", "tebal ,"),
+# begun inside the cell before ("atau SM490 …", "plicata)", "Ton" of
+# "1 Ton"), a footnote mark or a column heading.
+UJUNG_TERPOTONG = re.compile(r"(?:[=,;:+&/\-–øØ⌀]|\bdiamete|\bsejauh)\s*$")
+AWAL_TERPOTONG = re.compile(r"^(?:[a-z]{2,}[\s;/,]|(?:Ton|ton|kg|Kg|mm|cm|m|m2|m3|m'|M3|M2|jam|Jam|liter|Ltr|ltr|buah|bh|Ls|LS)"
+                            r"(?:\s|$)|\d+\s+(?:\d|(?!x\s)[a-z]))")
+CATATAN_KAKI = re.compile(r"\*\)|\*\*|\(Koefisien\b", re.I)
+
+
+def puing_tampil(nama, kode_lain=()):
+    """Why a name cannot be shown as it stands, or None: table debris, a cut
+    at either end, unbalanced brackets, another resource's code run in."""
+    if PUING_TABEL.search(nama) or UJUNG_TERPOTONG.search(nama) or AWAL_TERPOTONG.search(nama):
+        return "puing tabel atau nama terpotong"
+    if CATATAN_KAKI.search(nama):
+        return "tanda catatan kaki atau kepala kolom"
+    if nama.count("(") != nama.count(")"):
+        return "kurung tidak berpasangan"
+    for m in KODE_SD.finditer(nama):
+        if m.start() and nama[m.start() - 1].isalnum():
+            continue  # part of a grade ("SM400")
+        if kode_sd(m) in kode_lain and not re.search(r"diameter\s*$", nama[:m.start()], re.I):
+            return f"kode {kode_sd(m)} baris lain"
+    return None
+
+
+def periksa_nama_tampil(pustaka):
+    """Every shown resource name, line name and analysis title."""
+    kode = {r[0] for r in pustaka["sd"]}
+    salah = []
+    for r in pustaka["sd"]:
+        alasan = puing_tampil(r[1], kode - {r[0], r[0].split("#")[0]})
+        if alasan:
+            salah.append(f"sumber daya {r[0]}: {alasan}: \"{r[1]}\"")
+    for r in pustaka["ahsp"]:
+        alasan = puing_tampil(r[1])
+        if alasan:
+            salah.append(f"judul {r[0]}: {alasan}: \"{r[1]}\"")
+        for c in r[5]:
+            sendiri = pustaka["sd"][c[0]][0]
+            alasan = puing_tampil(c[2], kode - {sendiri, sendiri.split("#")[0]}) if len(c) > 2 else None
+            if alasan:
+                salah.append(f"{r[0]} {sendiri}: {alasan}: \"{c[2]}\"")
+    return salah
+
+
 def periksa_baris_tampil(pustaka, hsd):
     """Every shown line: its name has no table debris, and where its name
     is a row of the price list, it is a row of its own code with its unit
@@ -1233,6 +1396,8 @@ def periksa_baris_tampil(pustaka, hsd):
                 continue
             if PUING_TABEL.search(nama):
                 salah.append(f"{r[0]} {kode}: puing tabel di nama \"{nama}\"")
+            if kode in hsd.varian and not hsd.sumber[kode]:
+                continue  # a unit no list row has, at the price its table prints
             baris = milik.get(kunci_nama(nama), [])
             sendiri = [b for k, b in baris if k == hsd.varian.get(kode, kode)]
             if sendiri and not any(baris_milik(b, kode, hsd) for b in sendiri):
@@ -1256,6 +1421,9 @@ def main():
     salah = kutipan_tanpa_dasar(pustaka, tinjauan)
     if salah:
         sys.exit("catatan mengutip Lampiran V tanpa dasar di tinjauan: " + ", ".join(salah))
+    salah = periksa_nama_tampil(pustaka)
+    if salah:
+        sys.exit("nama tampil memuat puing tabel:\n" + "\n".join(salah))
     salah = periksa_baris_tampil(pustaka, hsd)
     if salah:
         sys.exit("baris tampil tidak sepadan dengan daftar Upah Bahan:\n" + "\n".join(salah))

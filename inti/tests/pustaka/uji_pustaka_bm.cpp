@@ -47,7 +47,7 @@ const std::vector<AnalisaCetak>& tercetak() {
     {"3.2.(1a)", "m3", 350, 260497.17, {{"L01", 0.0306}, {"L03", 0.0076}, {"M08", 1.1655}, {"E10", 0.0126}, {"E13", 0.0076}, {"E16a", 0.0095}, {"E17", 0.0052}, {"E23", 0.007}, {"E35", 0.267}}},
     {"5.1.(1a)", "m3", 618, 570185.84, {{"L01", 0.0402}, {"L03", 0.0057}, {"M26", 1.2613}, {"E13", 0.0106}, {"E15", 0.0057}, {"E19", 0.0138}, {"E35", 0.0895}}},
     {"5.3.(1a1)", "m3", 661, 2071748.38, {{"L01", 0.4819}, {"L03", 0.0964}, {"M12", 277.8563}, {"M01a", 0.5889}, {"M03", 1.0031}, {"M182", 5.5825}, {"M39a", 33.3095}, {"M94", 0.99}, {"M95", 0.02}, {"M97", 0.4375}, {"M05", 92.6188}, {"E15", 0.0071}, {"E80", 0.0482}, {"E35", 0.396}, {"E42", 0.0191}, {"M98", 0.87}}},
-    {"6.1.(1)", "liter", 750, 22131.35, {{"L01", 0.0071}, {"L03", 0.0018}, {"M31a", 1.7895}, {"E41", 0.00177}, {"E05", 0.00137}}},
+    {"6.1.(1)", "liter", 750, 22131.35, {{"L01", 0.0071}, {"L03", 0.0018}, {"M31a#liter", 1.7895}, {"E41", 0.00177}, {"E05", 0.00137}}},
     {"6.3.(4a1)", "ton", 829, 706623.36, {{"L01", 0.2008}, {"L03", 0.0201}, {"M92", 0.3339}, {"M91", 0.4234}, {"M12", 9.588}, {"E15", 0.0128}, {"E01", 0.0201}, {"E12", 0.0201}, {"E35", 0.138}, {"E02", 0.0124}, {"E17a", 0.0126}, {"E18", 0.0139}}},
     {"6.3.(5a1)", "ton", 849, 700221.03, {{"L01", 0.2008}, {"L03", 0.0201}, {"M92", 0.3871}, {"M91", 0.3753}, {"M12", 9.69}, {"E15", 0.0128}, {"E01", 0.0201}, {"E12", 0.0201}, {"E35", 0.138}, {"E02", 0.0083}, {"E17a", 0.0068}, {"E18", 0.0093}}},
     {"7.1.(5a4)", "m3", 992, 1739320.37, {{"L01", 0.9639}, {"L02", 0.5301}, {"L03", 0.0964}, {"M12", 260.4916}, {"M01a", 0.5868}, {"M03", 0.9946}, {"M19", 0.014}, {"M73a", 0.4451}, {"M182", 5.1765}, {"M05", 86.275}, {"E15", 0.0071}, {"E80", 0.0482}, {"E49", 0.2618}, {"E28", 0.005}, {"E20", 0.2892}, {"E23", 0.0375}}},
@@ -57,7 +57,7 @@ const std::vector<AnalisaCetak>& tercetak() {
     {"9.1.(4a)", "jam", 1740, 476699.97, {{"E08", 1}}},
     {"9.2.(1c)", "m2", 1824, 1003755.73, {{"L01", 0.84}, {"L03", 0.084}, {"M17b", 6.579}, {"M34", 0.459}, {"E05", 0.084}, {"E85", 0.084}, {"E88", 0.084}}},
     {"10.1.(5)", "m3", 2928, 638950.27, {{"L01", 1.0877}, {"L03", 0.1813}, {"M27", 1.2479}, {"E05", 0.3347}, {"E08", 0.4018}, {"E15", 0.007}, {"E19a", 0.1813}, {"E26", 0.3347}}},
-    {"4.1.(1)", "liter", 461, 22572.11, {{"L01", 0.0071}, {"L03", 0.0018}, {"E41", 0.0018}, {"E05", 0.0022}, {"E03", 0.0023}, {"M31a", 1.79}}},
+    {"4.1.(1)", "liter", 461, 22572.11, {{"L01", 0.0071}, {"L03", 0.0018}, {"E41", 0.0018}, {"E05", 0.0022}, {"E03", 0.0023}, {"M31a#liter", 1.79}}},
     {"8.2.(1)", "m3", 1464, 46703535.86, {{"L01", 10.7095}, {"L03", 2.6774}, {"M600", 1.02}, {"M198", 54.45}, {"M129", 3.825}, {"E76", 2.6774}, {"E05", 2.6774}, {"E12", 2.6774}}},
     {"10.1.(1)", "m3", 2914, 71257.58, {{"L01", 0.0504}, {"L03", 0.0039}, {"E08", 0.1208}, {"E10a", 0.0387}}},
     // Another analysis as a material: the tack coat 6.1.(2a) at its price
@@ -326,6 +326,57 @@ TEST(PustakaBmTercetak, NamaTampilMilikKodenyaSendiri) {
           << r[0] << ": " << kode << " tampil sebagai " << k[2] << " milik " << it->second;
     }
   EXPECT_GT(bernama, 0u);
+}
+
+// The unit shown on a line is the unit its table prints: the emulsion the
+// seal and tack-coat tables print per litre is the list's row per litre, and
+// a unit the list has no row for keeps the price the table prints with it.
+// The price is the resource's own either way, so F does not move.
+TEST(PustakaBmTercetak, SatuanBarisSepertiTercetak) {
+  const PustakaBm* p = pustaka_bm();
+  if (!p) GTEST_SKIP() << "pustaka jalan belum ada di dalam bangunan";
+  struct Kasus {
+    const char* analisa;
+    const char* kode;  // the list code printed on the line
+    const char* satuan;
+  };
+  const Kasus kasus[] = {
+      {"4.1.(1)", "M31a", "liter"},   {"4.4.(1)", "M31a", "liter"},   {"4.4.(3)", "M31a", "liter"},
+      {"4.4.(5)", "M31a", "liter"},   {"6.1.(1)", "M31a", "liter"},   {"6.4.(1)", "M31a", "kg"},
+      {"4.2.(1)", "M10", "liter"},    {"10.1.(9a)", "M10", "kg"},     {"6.2.(4)", "M31d", "kg"},
+      {"3.1.(10a)", "E23", "m3"},     {"2.2.(1)", "E23", "jam"},      {"9.3.(37a)", "M40", "kg"},
+      {"9.3.(37b)", "M40", "m3"},     {"8.12.(4).20", "M81a", "buah"}, {"7.12.(4a)", "M81a", "m'"},
+  };
+  const json& sd = p->d["sd"];
+  for (const Kasus& k : kasus) {
+    SCOPED_TRACE(k.analisa);
+    auto it = p->per_kode.find(k.analisa);
+    ASSERT_NE(it, p->per_kode.end());
+    std::size_t ketemu = 0;
+    for (const json& c : (*it->second)[5]) {
+      const json& r = sd[c[0].get<std::size_t>()];
+      const std::string kode = r[0];
+      if (kode.substr(0, kode.find('#')) != k.kode) continue;
+      ++ketemu;
+      EXPECT_EQ(r[2], k.satuan) << kode;
+      ASSERT_TRUE(p->harga.contains(kode)) << kode << " tanpa harga acuan";
+      EXPECT_DOUBLE_EQ(p->harga.at(kode), p->harga.at(k.kode)) << kode;
+    }
+    EXPECT_EQ(ketemu, 1u) << k.kode;
+  }
+}
+
+// A code both transcriptions print without its opening bracket is stored
+// and looked up as the annex prints it.
+TEST(PustakaBmTercetak, KodeTercetakDitemukan) {
+  const Pustaka* p = pustaka_sektor("bm");
+  if (!p) GTEST_SKIP() << "pustaka jalan belum ada di dalam bangunan";
+  const AhspPustaka* a = cari_ahsp_pustaka(*p, "10.1.(10b)");
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->uraian, "Perbaikan HRS -Base");
+  EXPECT_EQ(a->satuan, "m3");
+  EXPECT_TRUE(a->catatan.starts_with("SE Dirjen Bina Konstruksi 47/SE/Dk/2026 Lampiran V, hlm. 2962")) << a->catatan;
+  EXPECT_EQ(cari_ahsp_pustaka(*p, "10.1.10b)"), nullptr);
 }
 
 }  // namespace
