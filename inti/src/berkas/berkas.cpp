@@ -81,6 +81,7 @@ Hasil<ProyekTerbuka> buka_versi2(const Edisi& edisi, const std::string& jalur) {
 // Beside a database SQLite may leave its rollback journal or its write-ahead log.
 constexpr std::string_view AKHIRAN_JURNAL = "-journal";
 constexpr std::string_view AKHIRAN_WAL = "-wal";
+constexpr std::string_view AKHIRAN_INDEKS_WAL = "-shm";
 // A journal of the target that could not be played back is kept under this ending.
 constexpr std::string_view AKHIRAN_DISISIHKAN = ".sisa";
 // A folder is looked through this far for leftovers, no further.
@@ -109,6 +110,39 @@ bool ada_nama(const std::string& jalur) {
 // The journal and log of the database at `jalur`.
 void hapus_jurnal(const std::string& jalur) {
   for (std::string_view akhiran : {AKHIRAN_JURNAL, AKHIRAN_WAL}) ::unlink((jalur + std::string(akhiran)).c_str());
+}
+
+// Brings the database at `jalur` to what its writers last committed, as
+// any program opening it read-write would: the first read plays a hot
+// journal back; closing the connection, when it is the file's last, moves
+// a log into the file and removes the log and its index. Nothing happens
+// while another program is inside a write of it.
+void mainkan_jurnal(const std::string& jalur) {
+  Db db;
+  if (buka_db(jalur, SQLITE_OPEN_READWRITE, db)) return;
+  sqlite3_busy_timeout(db.h(), TUNGGU_BERKAS_LAMA_MS);
+  Kueri q(db, "PRAGMA schema_version");
+  q.baris();
+}
+
+bool berisi(const std::string& jalur) {
+  struct stat st {};
+  return ::stat(jalur.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0;
+}
+
+// A journal or log beside a file about to be opened (a program cut short
+// while writing it, or one that keeps its file in write-ahead mode): what it
+// holds is played back first, since a read-only connection cannot and would
+// take the file for damaged. Opened read-only, a file in write-ahead mode
+// also gets a log and an index beside it, which the same step removes again
+// once reading is done.
+bool ada_jurnal_atau_log(const std::string& jalur) {
+  return berisi(jalur + std::string(AKHIRAN_JURNAL)) || ada_nama(jalur + std::string(AKHIRAN_WAL)) ||
+         ada_nama(jalur + std::string(AKHIRAN_INDEKS_WAL));
+}
+
+void rapikan_jurnal_sumber(const std::string& jalur) {
+  if (ada_jurnal_atau_log(jalur)) mainkan_jurnal(jalur);
 }
 
 // The save's copy, held under an exclusive lock from the moment this save
@@ -182,6 +216,34 @@ HasilKosong kunci_salinan(const std::string& sementara, SalinanTerkunci& salinan
   return gagal("Gagal menyimpan: berkas sementara sedang dipakai program lain.");
 }
 
+// Links followed this far, no further (a loop of links ends here).
+constexpr int MAKS_TAUTAN = 40;
+
+// The file a path names once its links are followed; the path itself when
+// it is no link or a link cannot be read.
+std::string jalur_nyata(const std::string& jalur) {
+  namespace fs = std::filesystem;
+  fs::path p = jalur;
+  for (int i = 0; i < MAKS_TAUTAN; ++i) {
+    std::error_code ec;
+    if (!fs::is_symlink(p, ec)) break;
+    const fs::path isi = fs::read_symlink(p, ec);
+    if (ec) break;
+    p = isi.is_absolute() ? isi : p.parent_path() / isi;
+  }
+  return p.string();
+}
+
+// The new file gets the old one's permissions (a private estimate stays
+// private) and, where the system lets us, its group.
+void samakan_izin(int fd, const std::string& lama) {
+  struct stat st {};
+  if (::stat(lama.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+  ::fchmod(fd, st.st_mode & 0777);
+  // Not a member of that group: the file keeps ours.
+  if (::fchown(fd, static_cast<uid_t>(-1), st.st_gid) != 0) return;
+}
+
 // The copy and journal at `sementara` when no save holds them.
 void hapus_sisa(const std::string& sementara) {
   const std::string jurnal = sementara + std::string(AKHIRAN_JURNAL);
@@ -210,16 +272,7 @@ Hasil<std::vector<std::string>> tangani_jurnal_tujuan(const std::string& tujuan)
   for (std::string_view akhiran : {AKHIRAN_JURNAL, AKHIRAN_WAL})
     if (ada_nama(tujuan + std::string(akhiran))) ada.push_back(tujuan + std::string(akhiran));
   if (ada.empty()) return catatan;
-  if (berkas_biasa(tujuan)) {
-    Db lama;
-    if (!buka_db(tujuan, SQLITE_OPEN_READWRITE, lama)) {
-      sqlite3_busy_timeout(lama.h(), TUNGGU_BERKAS_LAMA_MS);
-      // The first read plays a hot journal back; closing the connection
-      // moves a log into the file and removes it.
-      Kueri q(lama, "PRAGMA schema_version");
-      q.baris();
-    }
-  }
+  if (berkas_biasa(tujuan)) mainkan_jurnal(tujuan);
   for (const std::string& jurnal : ada) {
     const std::string nama = nama_berkas(jurnal);
     struct stat st {};
@@ -371,9 +424,25 @@ void bersihkan_sisa_simpan(const std::filesystem::path& folder) {
 Hasil<ProyekTerbuka> berkas_buka(const Edisi& edisi, const std::string& jalur) {
   bersihkan_sisa_simpan(std::filesystem::path(jalur).parent_path());
   if (!berkas_biasa(jalur)) return gagal(std::string(PESAN_BUKAN_PROYEK_V3));
+  rapikan_jurnal_sumber(jalur);
+  // Whatever the answer, the log and index reading leaves beside a file in
+  // write-ahead mode go again.
+  struct Rapikan {
+    const std::string& jalur;
+    ~Rapikan() { rapikan_jurnal_sumber(jalur); }
+  } rapikan{jalur};
   if (berkas_berkode_asing(jalur)) return gagal(std::string(PESAN_SKEMA_ASING));
   JenisBerkas jenis = kenali_berkas(jalur);
-  if (std::holds_alternative<BukanProyek>(jenis)) return gagal(std::string(PESAN_BUKAN_PROYEK_V3));
+  if (std::holds_alternative<BukanProyek>(jenis)) {
+    const std::string jurnal = jalur + std::string(AKHIRAN_JURNAL);
+    if (berisi(jurnal))
+      return gagal("Berkas ini belum bisa dibuka: di sampingnya ada jurnal transaksi yang belum selesai (" +
+                   nama_berkas(jurnal) +
+                   ") dari program lain yang terhenti saat menulisnya, dan berkasnya tidak bisa ditulis untuk "
+                   "memulihkannya. Tutup program lain yang memakai berkas ini, atau salin berkas ini bersama "
+                   "jurnalnya ke folder yang bisa ditulis, lalu buka dari sana.");
+    return gagal(std::string(PESAN_BUKAN_PROYEK_V3));
+  }
   if (auto* lama = std::get_if<BerkasVersi2>(&jenis)) {
     const Edisi* e = edisi_dari_kunci_lama(lama->format);
     if (e && e->kode != edisi.kode) return gagal(pesan_edisi_lain(*e));
@@ -397,15 +466,19 @@ Hasil<ProyekTerbuka> berkas_buka(const Edisi& edisi, const std::string& jalur) {
 
 Hasil<std::vector<std::string>> berkas_simpan(ProyekTerbuka& proyek, const std::string& tujuan,
                                               std::chrono::milliseconds tunggu) {
+  // A link stays a link: the file it names is the one replaced, and the copy
+  // is made beside that file, where the rename stays on one disk.
+  const std::string nyata = jalur_nyata(tujuan);
   // Looked at before SQLite opens the target: a FIFO would block the engine.
-  if (auto alasan = alasan_tujuan_ditolak(tujuan)) return gagal("Gagal menyimpan: " + *alasan);
+  if (auto alasan = alasan_tujuan_ditolak(nyata)) return gagal("Gagal menyimpan: " + *alasan);
   // A file holding foreign code is none of ours and is not read before it is replaced.
-  if (!berkas_berkode_asing(tujuan) && std::holds_alternative<BerkasVersi2>(kenali_berkas(tujuan)))
+  if (!berkas_berkode_asing(nyata) && std::holds_alternative<BerkasVersi2>(kenali_berkas(nyata)))
     return gagal(
         "Berkas tujuan adalah berkas Poltevra versi 2.x. Simpan dengan nama lain agar berkas lama tetap utuh.");
-  const std::string sementara = tujuan + std::string(AKHIRAN_SEMENTARA);
+  const std::string sementara = nyata + std::string(AKHIRAN_SEMENTARA);
   SalinanTerkunci salinan;
   if (auto h = kunci_salinan(sementara, salinan, tunggu); !h) return h.galat();
+  samakan_izin(salinan.fd, nyata);
   // Every way out before the rename removes the copy and the journal its
   // writers may leave: one cut short by a full disk, a failed step, an
   // exception. Declared after the lock, so it runs while the lock is still held.
@@ -428,9 +501,9 @@ Hasil<std::vector<std::string>> berkas_simpan(ProyekTerbuka& proyek, const std::
   }
   // The rename must not make visible a file whose contents are still in the cache.
   if (auto g = sinkronkan_berkas(sementara)) return gagal(pesan_gagal_tulis("Gagal menyimpan: ", *g));
-  auto catatan = tangani_jurnal_tujuan(tujuan);
+  auto catatan = tangani_jurnal_tujuan(nyata);
   if (!catatan) return catatan;
-  if (std::rename(sementara.c_str(), tujuan.c_str()) != 0)
+  if (std::rename(sementara.c_str(), nyata.c_str()) != 0)
     return gagal(pesan_gagal_tulis("Gagal menyimpan: ", teks_galat_sistem(errno)));
   hapus.dipindah = true;
   proyek.asal = AsalVersi3{tujuan};

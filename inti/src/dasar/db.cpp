@@ -155,14 +155,32 @@ void atur_tunggu_kunci(const Db& db, std::chrono::milliseconds batas) {
 
 uint64_t jumlah_tunggu_kunci() { return tunggu_dimulai.load(std::memory_order_relaxed); }
 
+namespace {
+// How long a copy waits for a lock another connection holds on its source.
+constexpr std::chrono::milliseconds TUNGGU_SALIN_DB{5000};
+}  // namespace
+
 std::optional<GalatDb> salin_db(sqlite3* dari, sqlite3* ke) {
+  // A database its own connection is writing cannot be copied until that
+  // write ends, and on this thread it never would while we wait.
+  if (sqlite3_txn_state(dari, "main") == SQLITE_TXN_WRITE)
+    return GalatDb{"database sedang ditulis, belum bisa disalin", SQLITE_LOCKED};
   sqlite3_backup* b = sqlite3_backup_init(ke, "main", dari, "main");
   if (!b) return galat_dari(ke, sqlite3_errcode(ke));
+  const auto akhir = std::chrono::steady_clock::now() + TUNGGU_SALIN_DB;
   int rc;
-  do {
+  for (;;) {
     rc = sqlite3_backup_step(b, HALAMAN_PER_LANGKAH);
-  } while (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED);
+    if (rc == SQLITE_OK) continue;
+    // Another connection holding the file: tried again until the bound.
+    if ((rc == SQLITE_BUSY || rc == SQLITE_LOCKED) && std::chrono::steady_clock::now() < akhir) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(SELA_TUNGGU_KUNCI_MS));
+      continue;
+    }
+    break;
+  }
   sqlite3_backup_finish(b);
+  if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) return galat_dari(nullptr, rc);
   if (rc != SQLITE_DONE) return galat_dari(ke, rc);
   return std::nullopt;
 }

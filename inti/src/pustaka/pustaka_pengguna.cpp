@@ -128,9 +128,15 @@ Hasil<int64_t> hitung(const Db& koneksi, const std::string& sql, std::optional<s
 
 // ---- attaching
 
-// Another window writing the library is named as such; other errors as the database words them.
+constexpr std::string_view PESAN_BUKAN_DATABASE = "Berkas pustaka pengguna rusak (bukan database SQLite).";
+constexpr std::string_view PESAN_DATABASE_RUSAK = "Berkas pustaka pengguna rusak (isi databasenya rusak).";
+
+// Another window writing the library is named as such, a damaged file as
+// damaged; other errors as the database words them.
 Galat galat_pustaka(const GalatDb& g) {
   if (galat_terkunci(g)) return gagal(std::string(PESAN_PUSTAKA_SIBUK));
+  if ((g.kode & 0xff) == SQLITE_NOTADB) return gagal(std::string(PESAN_BUKAN_DATABASE));
+  if ((g.kode & 0xff) == SQLITE_CORRUPT) return gagal(std::string(PESAN_DATABASE_RUSAK));
   return galat_db(g);
 }
 
@@ -141,7 +147,7 @@ HasilKosong siapkan_berkas_pustaka(const std::string& jalur, std::chrono::millis
   atur_tunggu_kunci(db, tunggu);
   // Before the format row is written: a trigger on `meta` would run there.
   auto asing = ada_kode_asing(db);
-  if (!asing) return galat_terkunci(db.galat()) ? gagal(std::string(PESAN_PUSTAKA_SIBUK)) : asing.galat();
+  if (!asing) return galat_pustaka(db.galat());
   if (*asing) return gagal(std::string(PESAN_BERKODE_ASING));
   if (auto g = db.exec(SKEMA_PUSTAKA)) return galat_pustaka(*g);
   if (auto g = jalankan_sql(db, "INSERT OR IGNORE INTO meta(k, v) VALUES ('format', ?1)", FORMAT_PUSTAKA_PENGGUNA))
@@ -227,10 +233,20 @@ HasilKosong pasang_impor(const Db& koneksi, const std::string& jalur) {
   return berhasil();
 }
 
-HasilOperasi impor_dari_berkas(const Db& koneksi, const std::string& jalur) {
+HasilOperasi impor_dari_berkas(Sesi& sesi, const std::string& jalur) {
+  const Db& koneksi = sesi.proyek->koneksi;
   if (auto h = periksa_berkas_impor(jalur); !h) return h.galat();
   if (auto h = pasang_impor(koneksi, jalur); !h) return h.galat();
-  HasilOperasi hasil = gabung_pustaka(koneksi);
+  HasilOperasi hasil = [&]() -> HasilOperasi {
+    if (auto h = mulai_tulis_pustaka(sesi); !h) return h.galat();
+    HasilOperasi h = gabung_pustaka(koneksi);
+    if (!h) {
+      batal_tulis_pustaka(koneksi);
+      return h;
+    }
+    if (auto s = selesai_tulis_pustaka(koneksi); !s) return s.galat();
+    return h;
+  }();
   lepas_impor(koneksi);
   return hasil;
 }
@@ -457,16 +473,58 @@ bool pustaka_terputus(const Sesi& sesi) {
   return sesi.proyek && sesi.jalur_pustaka && awalan_pengguna(sesi.proyek->koneksi).empty();
 }
 
+bool menulis_pustaka(std::string_view nama, const json& args) {
+  return nama == "analisa.ke_pustaka" || nama == "pustaka.ubah" || nama == "pustaka.hapus" ||
+         (nama == "komponen.buat" && ambil_nilai(args, "ke_pustaka") == json(true));
+}
+
 HasilKosong siapkan_tulis_pustaka(Sesi& sesi, std::string_view nama, const json& args) {
-  const bool menulis = nama == "analisa.ke_pustaka" || nama == "pustaka.ubah" || nama == "pustaka.hapus" ||
-                       (nama == "komponen.buat" && ambil_nilai(args, "ke_pustaka") == json(true));
-  if (!menulis || !pustaka_terputus(sesi)) return berhasil();
+  if (!menulis_pustaka(nama, args) || !pustaka_terputus(sesi)) return berhasil();
   auto h = pasang_pustaka_pengguna(sesi);
   if (h && !pustaka_terputus(sesi)) return berhasil();
+  // Waiting helps a lock, never a damaged or unreadable file: that one is
+  // named with where it lies, for the user to mend or move.
+  if (!h && h.pesan() != PESAN_PUSTAKA_SIBUK)
+    return gagal("Pustaka perusahaan tidak bisa dipakai, jadi tidak ada yang disimpan ke pustaka. " + h.pesan() +
+                 " Letak berkasnya: " + sesi.jalur_pustaka->string() +
+                 ". Perbaiki, pindahkan atau ganti berkas itu, lalu coba lagi.");
   const std::string alasan = h ? std::string("berkasnya tidak terpasang") : h.pesan();
   return gagal("Pustaka perusahaan tidak tersambung (" + alasan +
                "), jadi tidak ada yang disimpan ke pustaka. Coba lagi sebentar lagi.");
 }
+
+namespace {
+void akhiri_transaksi(const Db& koneksi) {
+  if (!sqlite3_get_autocommit(koneksi.h())) sqlite3_exec(koneksi.h(), "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+Galat galat_tulis_pustaka(const GalatDb& g) {
+  if (galat_terkunci(g)) return gagal(std::string(PESAN_TULIS_PUSTAKA_SIBUK));
+  return galat_db(g);
+}
+}  // namespace
+
+HasilKosong mulai_tulis_pustaka(Sesi& sesi) {
+  const Db& koneksi = sesi.proyek->koneksi;
+  atur_tunggu_kunci(koneksi, sesi.tunggu_pustaka);
+  // Asked for before anything is read: SQLite waits for a lock only for a
+  // connection that holds none yet, never for a reader asking to write.
+  if (auto g = jalankan_sql(koneksi, "BEGIN IMMEDIATE")) {
+    akhiri_transaksi(koneksi);
+    return galat_tulis_pustaka(*g);
+  }
+  return berhasil();
+}
+
+HasilKosong selesai_tulis_pustaka(const Db& koneksi) {
+  if (auto g = jalankan_sql(koneksi, "COMMIT")) {
+    akhiri_transaksi(koneksi);
+    return galat_tulis_pustaka(*g);
+  }
+  return berhasil();
+}
+
+void batal_tulis_pustaka(const Db& koneksi) { akhiri_transaksi(koneksi); }
 
 // ---- session commands
 
@@ -502,6 +560,7 @@ HasilOperasi pustaka_ekspor(Sesi& sesi, const json& args) {
   auto jalur = wajib_teks(args, "jalur", "Berkas");
   if (!jalur) return jalur.galat();
   const std::string tujuan = pastikan_ekstensi(*jalur, EKSTENSI_PUSTAKA);
+  if (auto alasan = alasan_tujuan_ditolak(tujuan)) return gagal("Gagal menulis berkas: " + *alasan);
   if (tujuan_pustaka_aktif(koneksi, tujuan)) return gagal(std::string(PESAN_TUJUAN_PUSTAKA_AKTIF));
 
   // Written beside the target and renamed over it: a failed copy leaves the old file whole.
@@ -533,7 +592,7 @@ HasilOperasi pustaka_impor(Sesi& sesi, const json& args) {
   if (ec) return gagal("Gagal menulis berkas sementara: " + ec.message());
   const fs::path sementara = folder / (std::string(AWALAN_BERKAS_IMPOR) + uuid_baru() + ".sqlite");
   if (auto g = tulis_atomik(sementara, *data)) return gagal("Gagal menulis berkas sementara: " + *g);
-  HasilOperasi hasil = impor_dari_berkas(koneksi, sementara.string());
+  HasilOperasi hasil = impor_dari_berkas(sesi, sementara.string());
   ::unlink(sementara.c_str());
   return hasil;
 }

@@ -17,6 +17,9 @@ namespace inti {
 inline constexpr std::string_view FORMAT_PUSTAKA_PENGGUNA = "poltevra-rab-3-pustaka";
 inline constexpr std::string_view PESAN_PUSTAKA_TIDAK_TERSEDIA = "Pustaka pengguna tidak tersedia.";
 inline constexpr std::string_view PESAN_PUSTAKA_SIBUK = "berkas pustaka sedang ditulis jendela lain";
+inline constexpr std::string_view PESAN_TULIS_PUSTAKA_SIBUK =
+    "Pustaka perusahaan sedang dipakai jendela atau program lain, jadi tidak ada yang disimpan ke pustaka. Coba "
+    "lagi sebentar lagi.";
 
 // Makes sure the user library is attached to the open project's connection;
 // nothing to do without a project, without a library path or when attached.
@@ -30,6 +33,17 @@ bool pustaka_terputus(const Sesi& sesi);
 // attaches it again when it fell off, and is refused when it still cannot be,
 // rather than writing the project's own tables, where no other project sees it.
 HasilKosong siapkan_tulis_pustaka(Sesi& sesi, std::string_view nama, const json& args);
+// Whether operation `nama` with `args` writes the library.
+bool menulis_pustaka(std::string_view nama, const json& args);
+// A write to the attached library holds the library's write lock from its
+// start: taken before the write reads anything, so that a window writing the
+// library is waited for (`Sesi::tunggu_pustaka`) rather than refused at once.
+// Still held after the wait, or readers still inside when the write commits:
+// refused with `PESAN_TULIS_PUSTAKA_SIBUK`. Both end with the connection
+// outside any transaction when they fail; `batal_tulis_pustaka` ends it too.
+HasilKosong mulai_tulis_pustaka(Sesi& sesi);
+HasilKosong selesai_tulis_pustaka(const Db& koneksi);
+void batal_tulis_pustaka(const Db& koneksi);
 // "pengguna." while the library file is attached, else "" (the project's own
 // copies of the library tables). Also the test whether it is attached.
 std::string awalan_pengguna(const Db& koneksi);

@@ -133,13 +133,25 @@ HasilOperasi jalankan_tulis(Sesi& sesi, const Db& koneksi, std::string_view nama
 }
 
 // The write inside a savepoint with its changes recorded: kept as a
-// changeset on success, rolled back on failure.
-HasilOperasi tulis_terekam(Sesi& sesi, std::string_view nama, const json& args) {
+// changeset on success, rolled back on failure. A write to the library runs
+// inside the library's write transaction (`ke_pustaka`), committed last.
+HasilOperasi tulis_terekam(Sesi& sesi, std::string_view nama, const json& args, bool ke_pustaka) {
   const Db& koneksi = sesi.proyek->koneksi;
-  if (auto g = jalankan_sql(koneksi, MULAI_TULIS)) return galat_db(*g);
+  if (ke_pustaka)
+    if (auto h = mulai_tulis_pustaka(sesi); !h) return h.galat();
   // The user library attached as `pengguna` is not recorded, but a failed
-  // write is rolled back there too.
-  auto batal = [&] { sqlite3_exec(koneksi.h(), BATAL_TULIS, nullptr, nullptr, nullptr); };
+  // write is rolled back there too. The transaction is this write's own, so
+  // when the savepoint cannot be let go (a file another program reads) the
+  // whole transaction goes: a connection left inside it would keep the
+  // library locked and hold every later write uncommitted.
+  auto batal = [&] {
+    sqlite3_exec(koneksi.h(), BATAL_TULIS, nullptr, nullptr, nullptr);
+    batal_tulis_pustaka(koneksi);
+  };
+  if (auto g = jalankan_sql(koneksi, MULAI_TULIS)) {
+    batal();
+    return galat_db(*g);
+  }
   RekamanPerubahan rekaman;
   if (auto g = rekaman.mulai(koneksi.h())) {
     batal();
@@ -154,25 +166,49 @@ HasilOperasi tulis_terekam(Sesi& sesi, std::string_view nama, const json& args) 
   }
   if (auto g = jalankan_sql(koneksi, SELESAI_TULIS)) {
     batal();
-    return galat_db(*g);
+    return ke_pustaka && galat_terkunci(*g) ? gagal(std::string(PESAN_TULIS_PUSTAKA_SIBUK)) : galat_db(*g);
   }
+  if (ke_pustaka)
+    if (auto h = selesai_tulis_pustaka(koneksi); !h) return h.galat();
   catat_entri(sesi, nama, std::move(entri));
   return hasil;
 }
 
 // The write with a whole copy of the database taken before it: kept on
-// success, put back in place of the working database on failure.
-HasilOperasi tulis_dengan_salinan(Sesi& sesi, std::string_view nama, const json& args) {
+// success, put back in place of the working database on failure. A write to
+// the library (`ke_pustaka`) runs in the library's write transaction, begun
+// after the copy (a database being written cannot be copied); its rollback
+// already brings both back, and the library stays attached.
+HasilOperasi tulis_dengan_salinan(Sesi& sesi, std::string_view nama, const json& args, bool ke_pustaka) {
   Db& koneksi = sesi.proyek->koneksi;
   auto cuplikan = ambil_cuplikan(koneksi);
   if (!cuplikan) return cuplikan.galat();
+  if (ke_pustaka)
+    if (auto h = mulai_tulis_pustaka(sesi); !h) return h.galat();
   auto kembalikan = [&] {
+    batal_tulis_pustaka(koneksi);
+    if (ke_pustaka && sqlite3_get_autocommit(koneksi.h())) return;
     koneksi = std::move(*cuplikan);
     pasang_pustaka_pengguna(sesi);  // a failure here is not the user's concern: the write already failed
   };
   HasilOperasi hasil = jalankan_tulis(sesi, koneksi, nama, args, kembalikan);
   if (!hasil) return hasil;
+  if (ke_pustaka)
+    if (auto h = selesai_tulis_pustaka(koneksi); !h) return h.galat();
   catat_entri(sesi, nama, EntriRiwayat{{}, {}, std::move(*cuplikan)});
+  return hasil;
+}
+
+// An edit of the library outside the history, in the library's write transaction.
+HasilOperasi tulis_pustaka_saja(Sesi& sesi, std::string_view nama, const json& args) {
+  const Db& koneksi = sesi.proyek->koneksi;
+  if (auto h = mulai_tulis_pustaka(sesi); !h) return h.galat();
+  HasilOperasi hasil = jalankan_operasi(koneksi, nama, args);
+  if (!hasil) {
+    batal_tulis_pustaka(koneksi);
+    return hasil;
+  }
+  if (auto h = selesai_tulis_pustaka(koneksi); !h) return h.galat();
   return hasil;
 }
 
@@ -226,9 +262,11 @@ HasilOperasi jalankan_proyek(Sesi& sesi, std::string_view nama, const json& args
 
   if (auto h = siapkan_tulis_pustaka(sesi, nama, a); !h) return h.galat();
   const Db& koneksi = sesi.proyek->koneksi;
-  if (tanpa_riwayat(info, koneksi)) return jalankan_operasi(koneksi, nama, a);
-  if (semua_baris_terekam(koneksi)) return tulis_terekam(sesi, nama, a);
-  return tulis_dengan_salinan(sesi, nama, a);
+  const bool ke_pustaka = menulis_pustaka(nama, a) && !awalan_pengguna(koneksi).empty();
+  if (tanpa_riwayat(info, koneksi))
+    return ke_pustaka ? tulis_pustaka_saja(sesi, nama, a) : jalankan_operasi(koneksi, nama, a);
+  if (semua_baris_terekam(koneksi)) return tulis_terekam(sesi, nama, a, ke_pustaka);
+  return tulis_dengan_salinan(sesi, nama, a, ke_pustaka);
 }
 
 namespace {

@@ -15,6 +15,7 @@
 
 #include "dasar/base64.h"
 #include "bantu.h"
+#include "berkas/jurnal_panas.h"
 #include "berkas/berkas.h"
 #include "berkas/ekspor.h"
 #include "sesi/operasi.h"
@@ -654,6 +655,82 @@ TEST_F(BerkasUji, SimpanKeFolderYangTidakAdaAtauKeFolder) {
   fs::create_directories(map);
   EXPECT_EQ(gagal_("berkas.simpan", {{"jalur", map}}),
             "Gagal menyimpan: tujuan adalah folder, bukan berkas (" + map + ").");
+}
+
+// Saving keeps the file what it was: through a link the file the link
+// names gets the new content and the link stays; the permissions the file
+// had stay, whatever the process's default for new files.
+TEST_F(BerkasUji, SimpanLewatTautanDanIzinBerkasTetap) {
+  baru("Gedung Arsip");
+  fs::create_directories(jalur("arsip"));
+  const std::string asli = jalur("arsip/gedung.poltevra");
+  panggil("berkas.simpan", {{"jalur", asli}});
+  const std::string tautan = jalur("pintasan.poltevra");
+  fs::create_symlink(fs::path("arsip") / "gedung.poltevra", tautan);
+  auto nama_di = [](const std::string& berkas) {
+    Db db = uji::db_berkas(berkas);
+    return uji::baris_teks(db, "SELECT nama FROM proyek");
+  };
+  auto izin = [](const std::string& berkas) {
+    struct stat st {};
+    return ::stat(berkas.c_str(), &st) == 0 ? static_cast<int>(st.st_mode & 0777) : -1;
+  };
+  struct Kasus {
+    int izin;
+    const char* nama;
+    bool lewat_tautan;
+  } kasus[] = {{0600, "Gedung Arsip Revisi 1", true}, {0640, "Gedung Arsip Revisi 2", true},
+               {0600, "Gedung Arsip Revisi 3", false}};
+  for (const auto& c : kasus) {
+    SCOPED_TRACE(c.nama);
+    ASSERT_EQ(::chmod(asli.c_str(), static_cast<mode_t>(c.izin)), 0);
+    panggil("berkas.buka", {{"jalur", c.lewat_tautan ? tautan : asli}, {"paksa", true}});
+    panggil("proyek.ubah", {{"nama", c.nama}});
+    panggil("berkas.simpan");
+    EXPECT_TRUE(fs::is_symlink(tautan));
+    EXPECT_EQ(nama_di(asli), c.nama);
+    EXPECT_EQ(nama_di(tautan), c.nama);
+    EXPECT_EQ(izin(asli), c.izin);
+    EXPECT_FALSE(fs::exists(asli + ".menyimpan"));
+    EXPECT_FALSE(fs::exists(tautan + ".menyimpan"));
+  }
+  // "Save as" onto the link by its name does the same.
+  panggil("berkas.simpan", {{"jalur", tautan}});
+  EXPECT_TRUE(fs::is_symlink(tautan));
+  EXPECT_EQ(izin(asli), 0600);
+}
+
+// A program that stopped in the middle of writing a project file left its
+// journal beside it: opening brings the file back to what that program last
+// committed, and leaves no journal.
+TEST_F(BerkasUji, JurnalTerputusDiSampingBerkasYangDibuka) {
+  const std::string berkas = jalur("gedung.poltevra");
+  tulis_proyek(berkas, "ck", "Gedung Jurnal");
+  uji::tinggalkan_jurnal_panas(berkas,
+                               "BEGIN; UPDATE proyek SET nama = 'ditimpa'; CREATE TABLE isian(x); "
+                               "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200) "
+                               "INSERT INTO isian SELECT randomblob(1000) FROM n;");
+
+  json st = panggil("berkas.buka", {{"jalur", berkas}, {"paksa", true}});
+  ASSERT_TRUE(st.is_object());
+  EXPECT_EQ(uji::baris_teks(sesi().proyek->koneksi, "SELECT nama FROM proyek"), "Gedung Jurnal");
+  EXPECT_EQ(uji::baris_teks(sesi().proyek->koneksi, "SELECT count(*) FROM sqlite_schema WHERE name = 'isian'"), "0");
+  EXPECT_FALSE(fs::exists(berkas + "-journal"));
+}
+
+// A file another tool switched to write-ahead mode opens, with what that
+// tool committed, and leaves neither log nor index beside it.
+TEST_F(BerkasUji, BerkasModeWalDibukaTanpaSisa) {
+  const std::string berkas = jalur("gedung.poltevra");
+  tulis_proyek(berkas, "ck", "Gedung WAL");
+  {
+    Db db = uji::db_berkas(berkas);
+    uji::exec(db, "PRAGMA journal_mode = WAL; UPDATE proyek SET nama = 'Gedung WAL Revisi';");
+  }
+  panggil("berkas.buka", {{"jalur", berkas}, {"paksa", true}});
+  EXPECT_EQ(uji::baris_teks(sesi().proyek->koneksi, "SELECT nama FROM proyek"), "Gedung WAL Revisi");
+  EXPECT_FALSE(fs::exists(berkas + "-wal"));
+  EXPECT_FALSE(fs::exists(berkas + "-shm"));
 }
 
 // ---- hostile content inside files of our own format

@@ -14,6 +14,7 @@
 #include <set>
 
 #include "bantu.h"
+#include "berkas/jurnal_panas.h"
 #include "berkas/berkas.h"
 #include "dasar/edisi.h"
 #include "sesi/sesi.h"
@@ -80,21 +81,8 @@ class SimpanBersama : public ::testing::Test {
   const std::string berkas = folder.berkas("saluran.poltevra");
 };
 
-// A writer of the file killed inside its transaction, with changed pages
-// already in the file: the journal it leaves is hot.
 void tinggalkan_jurnal_panas(const std::string& jalur) {
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    Db db;
-    if (buka_db(jalur, SQLITE_OPEN_READWRITE, db)) ::_exit(2);
-    if (db.exec("PRAGMA cache_size = 2; BEGIN; UPDATE item SET uraian = 'ditimpa ' || uraian, volume = volume + 1;"))
-      ::_exit(3);
-    ::_exit(0);  // no rollback, no close: as a crash leaves it
-  }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  ASSERT_TRUE(fs::file_size(jalur + "-journal") > 0);
+  uji::tinggalkan_jurnal_panas(jalur, "BEGIN; UPDATE item SET uraian = 'ditimpa ' || uraian, volume = volume + 1;");
 }
 
 TEST_F(SimpanBersama, JurnalTerputusDiSampingTujuanTidakBertahan) {

@@ -94,3 +94,17 @@ TEST(KueriUlang, KoneksiBaruTidakMewarisi) {
 }
 
 }  // namespace
+
+// A database its own connection is still writing cannot be copied before the
+// write ends, which never happens while the copy waits on the same thread:
+// the copy fails at once and the copy after the write succeeds.
+TEST(SalinDb, SumberYangSedangDitulisGagalSegera) {
+  Db sumber = db_isi("CREATE TABLE t(x); BEGIN; INSERT INTO t VALUES (1);");
+  Db salinan = db_isi("");
+  auto g = salin_db(sumber.h(), salinan.h());
+  ASSERT_TRUE(g);
+  EXPECT_TRUE(galat_terkunci(*g)) << g->pesan;
+  ASSERT_FALSE(sumber.exec("COMMIT"));
+  ASSERT_FALSE(salin_db(sumber.h(), salinan.h()));
+  EXPECT_EQ(baca(salinan, "SELECT count(*) FROM t"), std::vector<std::string>{"1"});
+}

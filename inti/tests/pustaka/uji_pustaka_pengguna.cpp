@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <fstream>
+#include <set>
 #include <thread>
 
 #include "bantu.h"
+#include "berkas/berkas.h"
 #include "dasar/base64.h"
+#include "dasar/edisi.h"
 #include "pustaka/pustaka_pengguna.h"
 #include "sesi/sesi.h"
 
@@ -222,6 +226,206 @@ TEST_F(PustakaPengguna, PustakaDipegangJendelaLain) {
   EXPECT_EQ(analisa_di_pustaka(), "AP.001 Perancah kolom");
 }
 
+// Writes to the library while another program holds it. Each write of the
+// table is tried in turn; `args` may name the analysis AS.001 of the project.
+struct TulisPustaka {
+  const char* nama;
+  json args;
+};
+
+// A request's answer or its failure message, for calls whose failure the
+// test inspects itself (also from other threads).
+struct Jawaban {
+  bool ok = false;
+  json nilai;
+  std::string pesan;
+};
+Jawaban coba(Keadaan& k, std::string_view nama, const json& args) {
+  auto h = jalankan_terkunci(k, nama, args);
+  if (!h.ok()) return {false, {}, h.pesan()};
+  return {true, urai_json_siap(*h), {}};
+}
+
+class PustakaBersama : public PustakaPengguna {
+ protected:
+  void SetUp() override {
+    PustakaPengguna::SetUp();
+    isi_pustaka();
+    json komponen = {{{"kode", "L.01"}, {"koef", 0.1}}};
+    ASSERT_EQ(panggil("analisa.buat", {{"uraian", "Perancah kolom"}, {"satuan", "m2"}, {"komponen", komponen}})["kode"],
+              "AS.001");
+    // The content of a library file to merge, made before anyone holds the library.
+    panggil("pustaka.ekspor", {{"jalur", luar.berkas("kantor.sqlite")}});
+    isi_impor = base64_kode(baca_berkas(luar.berkas("kantor.sqlite")));
+    // Not in that file: deleted, it stays deleted after the merge.
+    uji::exec(kerja(), "INSERT INTO pengguna.komponen_pt VALUES ('KU.091', 'Kawat bendrat', 'kg', 'B', 24000, '0', '0')");
+  }
+  std::vector<TulisPustaka> semua_tulis() {
+    return {{"analisa.ke_pustaka", {{"kode", "AS.001"}}},
+            {"komponen.buat", {{"nama", "Dempul kayu"}, {"satuan", "kg"}, {"jenis", "B"}, {"ke_pustaka", true}}},
+            {"pustaka.ubah", {{"kode", "KU.002"}, {"harga", 23500}}},
+            {"pustaka.hapus", {{"kode", "KU.091"}}},
+            {"pustaka.impor", {{"isi", isi_impor}}}};
+  }
+  // The library as another program reads it from the file.
+  std::string isi_berkas_pustaka() {
+    Db f = uji::db_berkas(jalur_pustaka().string());
+    return uji::isi_db(f);
+  }
+  std::string isi_impor;
+};
+
+// A reader inside a long read transaction on the library (another program
+// browsing it) while a write to the library needs to commit: the write is
+// refused with the plain message and leaves the working connection outside
+// any transaction, its history whole, the library file untouched and
+// attached; everything else goes on, and once the reader is gone the same
+// write lands.
+TEST_F(PustakaBersama, PembacaPanjangMenolakTulisDenganBersih) {
+  const std::string berkas = luar.berkas("gedung.poltevra");
+  panggil("berkas.simpan", {{"jalur", berkas}});
+  sesi().tunggu_pustaka = std::chrono::milliseconds(20);
+  const std::size_t urungan = sesi().urungan.size();
+  const std::string sebelum = isi_berkas_pustaka();
+
+  Db pembaca = uji::db_berkas(jalur_pustaka().string());
+  uji::exec(pembaca, "BEGIN; SELECT count(*) FROM analisa_pt;");
+  for (int putaran = 0; putaran < 2; ++putaran)
+    for (const TulisPustaka& t : semua_tulis()) {
+      SCOPED_TRACE(t.nama);
+      EXPECT_EQ(gagal_(t.nama, t.args), PESAN_TULIS_PUSTAKA_SIBUK);
+      EXPECT_TRUE(sqlite3_get_autocommit(kerja().h())) << "the write left its transaction open";
+      EXPECT_EQ(sesi().urungan.size(), urungan);
+      EXPECT_EQ(panggil("berkas.status")["pustaka_terputus"], false);
+    }
+  EXPECT_EQ(isi_berkas_pustaka(), sebelum);
+
+  // The project's own writes, the undo history and saving go on meanwhile.
+  json komponen = {{{"kode", "L.01"}, {"koef", 0.25}}};
+  EXPECT_EQ(panggil("analisa.buat", {{"uraian", "Bekisting sloof"}, {"satuan", "m2"}, {"komponen", komponen}})["kode"],
+            "AS.002");
+  panggil("proyek.ubah", {{"nama", "Puskesmas Cibeunying"}});
+  EXPECT_EQ(panggil("urungkan")["label"], "Ubah data proyek");
+  EXPECT_TRUE(panggil("berkas.simpan").is_object());
+  uji::exec(pembaca, "COMMIT");
+  pembaca.tutup();
+  auto dibuka = berkas_buka(*edisi_dari_kode("ck"), berkas);
+  ASSERT_TRUE(dibuka.ok()) << dibuka.pesan();
+  EXPECT_EQ(uji::baris_teks(dibuka->koneksi,
+                            "SELECT group_concat(kode, ',') FROM (SELECT kode FROM ahsp WHERE sumber = 'proyek' "
+                            "ORDER BY kode)"),
+            "AS.001,AS.002");
+
+  // Free again: the same writes land, in the file.
+  EXPECT_EQ(panggil("analisa.ke_pustaka", {{"kode", "AS.001"}}), (json{{"kode", "AP.004"}}));
+  Db f = uji::db_berkas(jalur_pustaka().string());
+  EXPECT_EQ(uji::baris_teks(f, "SELECT uraian FROM analisa_pt WHERE kode = 'AP.004'"), "Perancah kolom");
+}
+
+// Another window inside a write of the library: each write waits for it and
+// lands once it commits, beside what the other window wrote.
+TEST_F(PustakaBersama, TulisPustakaMenungguPenulisLain) {
+  Db lain = uji::db_berkas(jalur_pustaka().string());
+  int nomor = 0;
+  for (const TulisPustaka& t : semua_tulis()) {
+    SCOPED_TRACE(t.nama);
+    const std::string kode_lain = "KU.8" + std::to_string(++nomor);
+    uji::exec(lain, "BEGIN IMMEDIATE");
+    ASSERT_FALSE(jalankan_sql(lain,
+                              "INSERT INTO komponen_pt VALUES (?1, 'Paku biasa 5 cm', 'kg', 'B', 19800, '0', '0')",
+                              kode_lain));
+    const uint64_t awal = jumlah_tunggu_kunci();
+    std::atomic<bool> selesai{false};
+    std::thread lepas([&] {
+      // Released once this window waits; a write that does not wait ends the loop too.
+      while (jumlah_tunggu_kunci() == awal && !selesai) std::this_thread::yield();
+      uji::exec(lain, "COMMIT");
+    });
+    const Jawaban jawab = coba(*k, t.nama, t.args);
+    selesai = true;
+    lepas.join();
+    EXPECT_TRUE(jawab.ok) << jawab.pesan;
+    EXPECT_NE(jumlah_tunggu_kunci(), awal) << "the write did not wait";
+    EXPECT_TRUE(sqlite3_get_autocommit(kerja().h()));
+    EXPECT_EQ(uji::baris_teks(lain, ("SELECT count(*) FROM komponen_pt WHERE kode = '" + kode_lain + "'").c_str()), "1");
+  }
+  // What each write did is in the file.
+  EXPECT_EQ(uji::baris_teks(lain, "SELECT count(*) FROM analisa_pt WHERE uraian = 'Perancah kolom'"), "1");
+  EXPECT_EQ(uji::baris_teks(lain, "SELECT count(*) FROM komponen_pt WHERE nama = 'Dempul kayu'"), "1");
+  EXPECT_EQ(uji::baris_teks(lain, "SELECT harga FROM komponen_pt WHERE kode = 'KU.002'"), "23500.0");
+  EXPECT_EQ(uji::baris_teks(lain, "SELECT count(*) FROM komponen_pt WHERE kode = 'KU.091'"), "0");
+}
+
+// Three windows saving analyses to the one library at the same time: every
+// write lands under a code of its own, none is refused.
+TEST_F(PustakaPengguna, TigaJendelaMenulisPustakaBergantian) {
+  constexpr int JENDELA = 3;
+  constexpr int TULIS = 15;
+  std::vector<std::unique_ptr<Keadaan>> jendela;
+  for (int j = 0; j < JENDELA; ++j) {
+    jendela.push_back(uji::keadaan("ck", folder.path()));
+    uji::panggil(*jendela.back(), "berkas.baru", {{"nama", "Gedung " + std::to_string(j + 1)}});
+    json komponen = {{{"kode", "L.01"}, {"koef", 0.1 * (j + 1)}}};
+    uji::panggil(*jendela.back(), "analisa.buat",
+                 {{"uraian", "Perancah jendela " + std::to_string(j + 1)}, {"satuan", "m2"}, {"komponen", komponen}});
+  }
+  std::vector<std::vector<Jawaban>> jawab(JENDELA);
+  std::vector<std::thread> jalan;
+  for (int j = 0; j < JENDELA; ++j)
+    jalan.emplace_back([&, j] {
+      for (int i = 0; i < TULIS; ++i)
+        jawab[j].push_back(coba(*jendela[j], "analisa.ke_pustaka", {{"kode", "AS.001"}}));
+    });
+  for (auto& t : jalan) t.join();
+  std::set<std::string> kode;
+  for (int j = 0; j < JENDELA; ++j)
+    for (const Jawaban& h : jawab[j]) {
+      EXPECT_TRUE(h.ok) << h.pesan;
+      if (h.ok) kode.insert(h.nilai.value("kode", ""));
+    }
+  EXPECT_EQ(kode.size(), std::size_t{JENDELA * TULIS});
+  Db f = uji::db_berkas(jalur_pustaka().string());
+  EXPECT_EQ(uji::baris_teks(f, "SELECT count(*) FROM analisa_pt"), std::to_string(JENDELA * TULIS));
+  for (int j = 0; j < JENDELA; ++j)
+    EXPECT_EQ(uji::baris_teks(f, ("SELECT count(*) FROM analisa_pt WHERE uraian = 'Perancah jendela " +
+                                  std::to_string(j + 1) + "'")
+                                     .c_str()),
+              std::to_string(TULIS));
+}
+
+// A library file that is damaged is no lock: the refusal says what is wrong
+// and where the file lies, and does not ask to try again in a moment.
+TEST_F(PustakaPengguna, PustakaRusakDitolakDenganSebabnya) {
+  struct Kasus {
+    const char* nama;
+    std::string isi;
+    const char* sebab;
+  } kasus[] = {
+      {"bukan database", "Daftar harga satuan pekerjaan 2026\n" + std::string(4096, 'x'),
+       "Berkas pustaka pengguna rusak (bukan database SQLite)."},
+      {"format lain", "", "Berkas pustaka pengguna rusak (format tidak dikenal)."},
+  };
+  json komponen = {{{"kode", "L.01"}, {"koef", 0.1}}};
+  for (const auto& c : kasus) {
+    SCOPED_TRACE(c.nama);
+    panggil("berkas.tutup", {{"paksa", true}});
+    fs::remove(jalur_pustaka());
+    if (c.isi.empty())
+      uji::exec(uji::db_berkas(jalur_pustaka().string()),
+                "CREATE TABLE meta (k TEXT PRIMARY KEY, v TEXT NOT NULL); INSERT INTO meta VALUES ('format', 'x');");
+    else
+      tulis_berkas(jalur_pustaka(), c.isi);
+    buka_baru();
+    const auto sebelum = baca_berkas(jalur_pustaka());
+    panggil("analisa.buat", {{"uraian", "Perancah kolom"}, {"satuan", "m2"}, {"komponen", komponen}});
+    const std::string pesan = gagal_("analisa.ke_pustaka", {{"kode", "AS.001"}});
+    EXPECT_NE(pesan.find(c.sebab), std::string::npos) << pesan;
+    EXPECT_NE(pesan.find(jalur_pustaka().string()), std::string::npos) << pesan;
+    EXPECT_EQ(pesan.find("sebentar lagi"), std::string::npos) << pesan;
+    EXPECT_EQ(baca_berkas(jalur_pustaka()), sebelum);
+  }
+}
+
 TEST_F(PustakaPengguna, TanpaFolderDataTidakAdaPustaka) {
   auto tanpa = buat_keadaan(*edisi_dari_kode("ck"), std::nullopt, std::nullopt);
   ASSERT_TRUE(tanpa.ok());
@@ -250,6 +454,9 @@ TEST_F(PustakaPengguna, EksporMenulisBerkasPustakaUtuh) {
   EXPECT_EQ(q.bulat(2), 13);
 
   EXPECT_EQ(gagal_("pustaka.ekspor", {{"jalur", "  "}}), "Berkas wajib diisi.");
+  // Said as exporting a workbook says it.
+  EXPECT_EQ(gagal_("pustaka.ekspor", {{"jalur", luar.berkas("tidak/ada/pustaka")}}),
+            "Gagal menulis berkas: folder tujuan tidak ada (" + luar.berkas("tidak/ada") + ").");
 }
 
 TEST_F(PustakaPengguna, EksporKeBerkasPustakaSendiriDitolak) {
