@@ -771,15 +771,29 @@ function daftarPeringatan(baris) {
   return `<ul class="daftar-peringatan">${baris.map((b) => `<li>${esc(b)}</li>`).join("")}</ul>`;
 }
 
+const KODE_DISEBUT = 5;
+// The first few codes of a list, and how many more.
+function ringkasKode(kode) {
+  const awal = kode.slice(0, KODE_DISEBUT).join(", ");
+  return kode.length > KODE_DISEBUT ? awal + " dan " + (kode.length - KODE_DISEBUT) + " lagi" : awal;
+}
+
 // Told once per file: the library new analyses come from, and every stored
 // resource that left a code the library now gives to another resource.
 function beritahuPustakaBerubah(pb) {
   const dipisah = Array.isArray(pb.dipisah) ? pb.dipisah : [];
   const diganti = Array.isArray(pb.diganti) ? pb.diganti : [];
+  const lama = Array.isArray(pb.analisa_lama) ? pb.analisa_lama : [];
+  // A code the project already holds keeps the project's copy when it is
+  // added again, so only the other codes come from the new library.
+  const tetap = lama.length
+    ? " " + lama.length + " analisa proyek ini (" + ringkasKode(lama) + ") berbeda dari pustaka " + pb.baru +
+      ": menambahkannya lagi tetap memakai salinan proyek; versi pustaka diambil lewat Ganti AHSP."
+    : "";
   const awal =
     pb.lama !== pb.baru
-      ? "Pustaka AHSP berganti dari " + pb.lama + " ke " + pb.baru + ". Analisa dan harga yang sudah ada di proyek ini tetap dipakai; " +
-        "analisa yang ditambahkan sesudah ini diambil dari pustaka " + pb.baru + "."
+      ? "Pustaka AHSP berganti dari " + pb.lama + " ke " + pb.baru + ". Analisa dan harga yang sudah ada di proyek ini tetap dipakai." +
+        tetap + " Analisa lain yang ditambahkan sesudah ini diambil dari pustaka " + pb.baru + "."
       : "Analisa dan harga yang sudah ada di proyek ini tetap dipakai.";
   const akhir = "Simpan agar pemberitahuan ini tidak muncul lagi.";
   if (!dipisah.length && !diganti.length) {

@@ -136,7 +136,7 @@ void tambah_kata_sehari(std::vector<KataKunci>& kunci, std::string_view sektor) 
 // library's grades, and size or position phrases dropped when only that
 // lets some library analysis match every keyword.
 KueriCari siapkan_kueri(const Pustaka& p, std::string_view q) {
-  const std::string normal = normalkan_uraian(q);
+  const std::string normal = normalkan_uraian(kueri_kode_tanpa_kurung(q));
   KueriCari k;
   // The library's grades are gathered from every description, so only for a
   // query that has a K word to rewrite.

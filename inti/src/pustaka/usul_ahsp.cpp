@@ -203,8 +203,41 @@ bool semua_kata_cocok(const std::vector<KataKunci>& kunci, std::string_view kode
 
 std::string kode_untuk_cocok(const std::vector<KataKunci>& kunci, std::string_view kode) {
   for (const auto& k : kunci)
-    if (mirip_kode(k.kata)) return huruf_kecil(kode);
+    if (mirip_kode(k.kata)) return huruf_kecil(kode_tanpa_kurung(kode));
   return {};
+}
+
+std::string kode_tanpa_kurung(std::string_view kode) {
+  std::string r;
+  r.reserve(kode.size());
+  for (char c : kode)
+    if (c != '(' && c != ')') r.push_back(c);
+  return r;
+}
+
+namespace {
+bool kata_kode_berkurung(std::string_view kata) {
+  const auto boleh = [](char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '.' || c == '(' ||
+           c == ')';
+  };
+  return kata.find('.') != std::string_view::npos && kata.find('(') != std::string_view::npos &&
+         std::all_of(kata.begin(), kata.end(), boleh);
+}
+}  // namespace
+
+std::string kueri_kode_tanpa_kurung(std::string_view kueri) {
+  std::string r;
+  r.reserve(kueri.size());
+  std::size_t i = 0;
+  while (i < kueri.size()) {
+    const std::size_t akhir = std::min(kueri.find_first_of(" \t\r\n", i), kueri.size());
+    const std::string_view kata = kueri.substr(i, akhir - i);
+    r += kata_kode_berkurung(kata) ? kode_tanpa_kurung(kata) : std::string(kata);
+    if (akhir < kueri.size()) r.push_back(kueri[akhir]);
+    i = akhir + 1;
+  }
+  return r;
 }
 
 uint8_t penalti_cari(const std::vector<KataKunci>& kunci, std::string_view a, std::string_view q) {

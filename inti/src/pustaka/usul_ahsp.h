@@ -51,6 +51,13 @@ bool semua_kata_cocok(const std::vector<KataKunci>& kunci, std::string_view kode
 // match through the code, otherwise empty (no keyword would look at it), so
 // scans skip the casing of every code for ordinary word queries.
 std::string kode_untuk_cocok(const std::vector<KataKunci>& kunci, std::string_view kode);
+// Road codes print their last part in brackets ("10.1.(10b)"), which the
+// normalising of a query turns into blanks; both the typed code and the
+// library's are compared without them ("10.1.10b"). A query's word is taken
+// as such a code only when it holds a point and a bracket and nothing but
+// letters, digits, points and brackets.
+std::string kode_tanpa_kurung(std::string_view kode);
+std::string kueri_kode_tanpa_kurung(std::string_view kueri);
 
 // One entry of the search's partial scan: the analyses that miss at most
 // `boleh_hilang` keywords, with their number of matches and ranking key.

@@ -4,6 +4,7 @@
 
 #include "bantu.h"
 #include "bm/sewa.h"
+#include "rab/rab.h"
 #include "dasar/skema.h"
 #include "pustaka/pustaka.h"
 #include "sesi/operasi.h"
@@ -128,7 +129,7 @@ TEST(DokumenAlatBm, BarisLampiranMenghasilkanSewaContoh) {
     json p = umum;
     for (const auto& [kunci, v] : sewa[k.kode].items()) p[kunci] = v;
     const auto b = hitung_biaya_sewa_alat(p);
-    EXPECT_EQ(bm::bulat_rupiah(b.S), k.S) << k.kode;
+    EXPECT_EQ(bulat_rupiah(b.S), k.S) << k.kode;
     EXPECT_DOUBLE_EQ(bulat(b.D, 5), 0.25876) << k.kode;
   }
 }

@@ -1,5 +1,6 @@
 #include "bantu_bm.h"
 #include "bm/sewa.h"
+#include "rab/rab.h"
 
 using namespace inti;
 
@@ -34,7 +35,7 @@ TEST_F(SewaOp, DaftarHanyaAlatBersatuanJam) {
   EXPECT_EQ(alat[1]["harga"], 450000.0);
   EXPECT_EQ(alat[1]["sumber"], "");
   EXPECT_TRUE(alat[1]["lampiran"]);
-  EXPECT_EQ(bm::bulat_rupiah(alat[1]["hasil"]["S"].get<double>()), 591374);
+  EXPECT_EQ(bulat_rupiah(alat[1]["hasil"]["S"].get<double>()), 591374);
   EXPECT_EQ(alat[1]["param"].size(), 16u);
   EXPECT_FALSE(alat[2]["lampiran"]);
   EXPECT_EQ(alat[2]["param"]["B"], 0);

@@ -296,6 +296,20 @@ constexpr Temuan TEMUAN[] = {
     {"sda", "bendung", "A.1.04.1a"},
 };
 
+// A road code typed as printed, brackets and all, answers that analysis
+// first (the brackets once fell away and "10.1.(10a)" found 2.3.(31b)).
+TEST(DataPustakaTemuan, KodeJalanBerkurungDiketik) {
+  if (!pustaka_sektor("bm")) GTEST_SKIP() << "pustaka jalan belum ada di dalam bangunan";
+  Db db = uji::db_memori();
+  ASSERT_FALSE(siapkan_skema(db));
+  for (const char* q : {"10.1.(10b)", "10.1.(10a)", "5.1.(1a)", "8.12.(4).20", "7.1.(4A2)"}) {
+    auto h = ahsp_cari(db, {{"sektor", "bm"}, {"q", q}, {"sumber", "pupr"}});
+    ASSERT_TRUE(h.ok()) << q;
+    ASSERT_FALSE((*h)["hasil"].empty()) << q;
+    EXPECT_EQ(huruf_kecil((*h)["hasil"][0]["kode"].get<std::string>()), huruf_kecil(q)) << q;
+  }
+}
+
 TEST(DataPustakaTemuan, SebutanUmumDitemukanDiLimaTeratas) {
   Db db = uji::db_memori();
   ASSERT_FALSE(siapkan_skema(db));
