@@ -174,9 +174,13 @@ struct VersiLama {
   std::string_view versi;
   std::string_view sektor;
 };
-// Library versions of earlier releases and the field each belongs to.
-constexpr std::array<VersiLama, 3> VERSI_LAMA{
-    {{"SDA-SE47-2026-r3", "sda"}, {"SE47-2026-r3", "sda"}, {"SE47-2026-r4", "ck"}}};
+// Every library version an earlier release or a 2.x file carried, and the
+// field each belongs to; the current versions are read from the libraries.
+constexpr std::array<VersiLama, 5> VERSI_LAMA{{{"SDA-SE47-2026-r3", "sda"},
+                                               {"SE47-2026-r3", "sda"},
+                                               {"SE47-2026-r4", "ck"},
+                                               {"SE182-2025-r1", "ck"},
+                                               {"BM-2026.2", "bm"}}};
 
 // A JSON integer (not a real, even a whole one), as the old screens wrote counts and flags.
 std::optional<int64_t> bulat_json(const json& v) {

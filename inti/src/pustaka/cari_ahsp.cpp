@@ -14,6 +14,7 @@
 #include "sesi/operasi.h"
 #include "berkas/proyek_op.h"
 #include "pustaka/pustaka_pengguna.h"
+#include "pustaka/salin_ahsp.h"
 #include "rab/rab.h"
 #include "pustaka/usul_ahsp.h"
 
@@ -204,6 +205,25 @@ Hasil<std::unordered_map<std::string, double>> peta_harga(const Db& koneksi, std
     auto b = baris_teks_angka(q);
     if (!b) return b.galat();
     peta[b->first] = b->second;
+  }
+  if (!q.ok()) return galat_db(q.galat());
+  return peta;
+}
+
+struct SalinanProyek {
+  std::string uraian;
+  std::string satuan;
+};
+
+// The project's copies of library analyses, by code: adding such a code
+// inserts the copy, not what the library now holds.
+Hasil<std::unordered_map<std::string, SalinanProyek>> salinan_pustaka(const Db& koneksi, std::string_view proyek_id) {
+  std::unordered_map<std::string, SalinanProyek> peta;
+  Kueri q(koneksi, "SELECT kode, uraian, satuan FROM ahsp WHERE proyek_id = ?1 AND sumber = 'pupr'");
+  q.ikat(1, proyek_id);
+  while (q.baris()) {
+    if (!kolom_teks(q, 0) || !kolom_teks(q, 1) || !kolom_teks(q, 2)) return galat_db(galat_kolom("ahsp"));
+    peta[q.teks(0)] = SalinanProyek{q.teks(1), q.teks(2)};
   }
   if (!q.ok()) return galat_db(q.galat());
   return peta;
@@ -423,6 +443,21 @@ std::string gabung_catatan(std::string_view a, std::string_view b) {
 
 json catatan_json(const std::string& c) { return c.empty() ? json(nullptr) : json(c); }
 
+// What the library now holds under a code whose project copy is another
+// version: its version, description, unit and unit price for the project
+// (the caller's); null while the copy is the library's.
+Hasil<json> versi_pustaka_lain(const Db& koneksi, const KepalaProyek& k, const Pustaka& p, const AhspPustaka& a,
+                               json hs, json lengkap) {
+  auto sama = analisa_sama_pustaka(koneksi, k.id, p, a);
+  if (!sama) return sama.galat();
+  if (*sama) return json(nullptr);
+  return json{{"hs", std::move(hs)},
+              {"lengkap", std::move(lengkap)},
+              {"satuan", a.satuan},
+              {"uraian", a.uraian},
+              {"versi", p.versi}};
+}
+
 }  // namespace
 
 HasilOperasi ahsp_cari(const Db& koneksi, const json& args, const SumberAcuan& acuan) {
@@ -492,7 +527,23 @@ HasilOperasi ahsp_cari(const Db& koneksi, const json& args, const SumberAcuan& a
                    [](const EntriPustaka& a, const EntriPustaka& b) { return a.peringkat < b.peringkat; });
 
   std::optional<HargaSumberDaya> harga_sd;
-  if (kepala) harga_sd.emplace(p, *kepala, harga, acuan);
+  std::unordered_map<std::string, SalinanProyek> salinan;
+  PetaDasarAhsp dasar_proyek;
+  json analisa_lama = json::object();
+  if (kepala) {
+    harga_sd.emplace(p, *kepala, harga, acuan);
+    auto s = salinan_pustaka(koneksi, kepala->id);
+    if (!s) return s.galat();
+    salinan = std::move(*s);
+    if (!salinan.empty()) {
+      auto d = hitung_dasar_ahsp(koneksi, kepala->id);
+      if (!d) return d.galat();
+      dasar_proyek = std::move(*d);
+      auto l = baca_analisa_lama(koneksi);
+      if (!l) return l.galat();
+      analisa_lama = std::move(*l);
+    }
+  }
   for (const auto& e : entri) {
     ++jumlah;
     if (hasil.size() >= batas) continue;
@@ -503,14 +554,28 @@ HasilOperasi ahsp_cari(const Db& koneksi, const json& args, const SumberAcuan& a
       hs = angka_json(harga_satuan_ahsp(d.jumlah, kepala->oh, kepala->rhs));
       lengkap = d.lengkap;
     }
-    hasil.push_back({{"divisi", a.divisi},
-                     {"hs", hs},
-                     {"kode", a.kode},
-                     {"lengkap", lengkap},
-                     {"satuan", a.satuan},
-                     {"status", teks_atau_null(status_lampiran(p.sektor, a.kode))},
-                     {"sumber", SUMBER_PUPR},
-                     {"uraian", a.uraian}});
+    json hit{{"divisi", a.divisi},
+             {"hs", hs},
+             {"kode", a.kode},
+             {"lengkap", lengkap},
+             {"satuan", a.satuan},
+             {"status", teks_atau_null(status_lampiran(p.sektor, a.kode))},
+             {"sumber", SUMBER_PUPR},
+             {"uraian", a.uraian}};
+    if (auto it = salinan.find(a.kode); it != salinan.end()) {
+      auto lain = versi_pustaka_lain(koneksi, *kepala, p, a, std::move(hs), std::move(lengkap));
+      if (!lain) return lain.galat();
+      auto d = dasar_proyek.find(a.kode);
+      hit["uraian"] = it->second.uraian;
+      hit["satuan"] = it->second.satuan;
+      hit["hs"] = d != dasar_proyek.end() ? angka_json(harga_satuan_ahsp(d->second.jumlah, kepala->oh, kepala->rhs))
+                                          : json(nullptr);
+      hit["lengkap"] = d != dasar_proyek.end() ? json(d->second.lengkap) : json(nullptr);
+      hit["di_proyek"] = true;
+      hit["pustaka_lain"] = std::move(*lain);
+      hit["versi_asal"] = teks_atau_null(versi_analisa_lama(analisa_lama, a.kode));
+    }
+    hasil.push_back(std::move(hit));
   }
 
   // Only when nothing at all was found: a limit of 0 empties "hasil" without
@@ -603,6 +668,16 @@ Hasil<std::string> catatan_analisa(const Db& koneksi, const KepalaProyek& k, std
   if (!catatan.empty() || sumber != SUMBER_PUPR) return catatan;
   const Pustaka* p = acuan.pustaka(k.sektor);
   const AhspPustaka* a = p ? cari_ahsp_pustaka(*p, kode) : nullptr;
+  // A copy kept from an earlier library names that library, and whether
+  // today's still holds the code.
+  auto peta = baca_analisa_lama(koneksi);
+  if (!peta) return peta.galat();
+  if (auto lama = versi_analisa_lama(*peta, kode)) {
+    const std::string asal = "Diambil dari pustaka AHSP " + *lama;
+    if (!p) return asal + ".";
+    if (!a) return asal + "; pustaka " + p->versi + " tidak lagi memuat kode ini.";
+    return asal + "; pustaka " + p->versi + " memuat versi lain analisa ini (" + a->uraian + ").";
+  }
   if (!a) return std::string();
   auto sama = baris_seperti_pustaka(koneksi, k.id, *p, *a);
   if (!sama) return sama.galat();
@@ -610,6 +685,19 @@ Hasil<std::string> catatan_analisa(const Db& koneksi, const KepalaProyek& k, std
   return "Diambil dari pustaka AHSP " + p->versi +
          "; baris analisanya sudah berubah sejak itu, jadi tidak lagi sama dengan analisa pustaka maupun sumber "
          "terbitannya.";
+}
+
+// The library's other version of a library analysis the project holds,
+// priced for the project as the search prices it; null when there is none.
+Hasil<json> pustaka_lain_proyek(const Db& koneksi, const KepalaProyek& k, std::string_view kode,
+                                const SumberAcuan& acuan) {
+  const Pustaka* p = acuan.pustaka(k.sektor);
+  const AhspPustaka* a = p ? cari_ahsp_pustaka(*p, kode) : nullptr;
+  if (!a) return json(nullptr);
+  auto harga = peta_harga(koneksi, k.id);
+  if (!harga) return harga.galat();
+  const DasarAhsp d = HargaSumberDaya(*p, k, *harga, acuan).dasar(*a);
+  return versi_pustaka_lain(koneksi, k, *p, *a, angka_json(harga_satuan_ahsp(d.jumlah, k.oh, k.rhs)), d.lengkap);
 }
 
 HasilOperasi rinci_proyek(const Db& koneksi, const KepalaProyek& k, const std::string& kode, const SumberAcuan& acuan) {
@@ -643,6 +731,8 @@ HasilOperasi rinci_proyek(const Db& koneksi, const KepalaProyek& k, const std::s
 
   auto catatan = catatan_analisa(koneksi, k, a.teks(4), sumber, kode, acuan);
   if (!catatan) return catatan.galat();
+  auto lain = sumber == SUMBER_PUPR ? pustaka_lain_proyek(koneksi, k, kode, acuan) : Hasil<json>(json(nullptr));
+  if (!lain) return lain.galat();
   json r{{"asal", teks_atau_null(a.teks_opt(3))},
          {"catatan", std::move(*catatan)},
          {"kode", kode},
@@ -652,6 +742,7 @@ HasilOperasi rinci_proyek(const Db& koneksi, const KepalaProyek& k, const std::s
          {"sumber", sumber},
          {"uraian", a.teks(0)}};
   isi_harga(r, dasar, k);
+  if (!lain->is_null()) r["pustaka_lain"] = std::move(*lain);
   return r;
 }
 
@@ -684,6 +775,18 @@ Hasil<double> harga_pratinjau(Kueri& q, const KepalaProyek& k, const SumberDaya&
 }
 
 }  // namespace
+
+Hasil<bool> analisa_sama_pustaka(const Db& koneksi, std::string_view proyek_id, const Pustaka& p,
+                                 const AhspPustaka& a) {
+  Kueri q(koneksi, "SELECT uraian, satuan FROM ahsp WHERE proyek_id = ?1 AND kode = ?2");
+  q.ikat(1, proyek_id).ikat(2, a.kode);
+  if (!q.baris()) {
+    if (!q.ok()) return galat_db(q.galat());
+    return false;
+  }
+  if (q.teks_lihat(0) != a.uraian || q.teks_lihat(1) != a.satuan) return false;
+  return baris_seperti_pustaka(koneksi, proyek_id, p, a);
+}
 
 HasilOperasi ahsp_rinci(const Db& koneksi, const json& args, const SumberAcuan& acuan) {
   auto pk = baca_proyek_dan_kode(koneksi, args);

@@ -28,6 +28,11 @@ HasilOperasi ahsp_rinci(const Db& koneksi, const json& args, const SumberAcuan& 
 // is in use, else a preview of the library analysis.
 HasilOperasi ahsp_lihat(const Db& koneksi, const json& args, const SumberAcuan& acuan = acuan_bawaan());
 
+// Whether the project's copy of a library analysis is still the library's:
+// the same description, unit and lines.
+Hasil<bool> analisa_sama_pustaka(const Db& koneksi, std::string_view proyek_id, const Pustaka& p,
+                                 const AhspPustaka& a);
+
 // One row (kode, nama, satuan, koef, harga, jenis, …) as a component object.
 HasilOperasi baris_komponen_rinci(const Kueri& q);
 // The library, or "Pustaka AHSP sektor … belum tersedia." without one.

@@ -154,7 +154,52 @@ Hasil<std::string> kode_komponen_perusahaan(const Db& koneksi, const KepalaProye
   }
 }
 
+constexpr std::string_view AWAL_KETERANGAN_LABEL = " (sebagian analisa dari ";
+
+// A fresh copy is today's library's: an entry left by a removed analysis of
+// the same code no longer speaks for it.
+HasilKosong lupakan_analisa_lama(const Db& koneksi, const KepalaProyek& kepala, std::string_view kode,
+                                 std::string_view versi) {
+  auto peta = baca_analisa_lama(koneksi);
+  if (!peta) return peta.galat();
+  auto it = peta->find(kode);
+  if (it == peta->end()) return berhasil();
+  peta->erase(it);
+  if (auto g = simpan_analisa_lama(koneksi, kepala.id, versi, *peta)) return galat_db(*g);
+  return berhasil();
+}
+
 }  // namespace
+
+Hasil<json> baca_analisa_lama(const Db& koneksi) { return baca_meta_objek(koneksi, META_ANALISA_LAMA); }
+
+std::optional<std::string> versi_analisa_lama(const json& peta, std::string_view kode) {
+  auto it = peta.find(kode);
+  if (it == peta.end() || !it->is_string()) return std::nullopt;
+  return it->get<std::string>();
+}
+
+std::string label_pustaka(std::string_view versi, const json& peta) {
+  std::vector<std::string> lama;
+  for (const auto& [kode, v] : peta.items())
+    if (v.is_string() && v.get_ref<const std::string&>() != versi &&
+        std::find(lama.begin(), lama.end(), v.get_ref<const std::string&>()) == lama.end())
+      lama.push_back(v.get<std::string>());
+  std::string label(versi);
+  if (lama.empty()) return label;
+  std::sort(lama.begin(), lama.end());
+  label += AWAL_KETERANGAN_LABEL;
+  for (std::size_t i = 0; i < lama.size(); ++i) label += (i ? ", " : "") + lama[i];
+  return label + ")";
+}
+
+std::string versi_label(std::string_view label) { return std::string(label.substr(0, label.find(AWAL_KETERANGAN_LABEL))); }
+
+std::optional<GalatDb> simpan_analisa_lama(const Db& koneksi, std::string_view proyek_id, std::string_view versi,
+                                           const json& peta) {
+  if (auto g = simpan_meta(koneksi, META_ANALISA_LAMA, peta)) return g;
+  return jalankan_sql(koneksi, "UPDATE proyek SET pustaka = ?1 WHERE id = ?2", label_pustaka(versi, peta), proyek_id);
+}
 
 HasilKosong salin_ahsp_pustaka(const Db& koneksi, const KepalaProyek& kepala, std::string_view kode,
                                const SumberAcuan& acuan) {
@@ -170,6 +215,7 @@ HasilKosong salin_ahsp_pustaka(const Db& koneksi, const KepalaProyek& kepala, st
   if (auto g = jalankan_sql(koneksi, "INSERT INTO ahsp(proyek_id, kode, uraian, satuan, divisi) VALUES (?1, ?2, ?3, ?4, ?5)",
                             kepala.id, a->kode, a->uraian, a->satuan, a->divisi))
     return galat_db(*g);
+  if (auto h = lupakan_analisa_lama(koneksi, kepala, a->kode, p->versi); !h) return h;
 
   const std::string waktu = waktu_sekarang();
   for (std::size_t n = 0; n < a->komponen.size(); ++n) {

@@ -22,6 +22,24 @@ HasilKosong salin_ahsp_pustaka(const Db& koneksi, const KepalaProyek& kepala, st
 HasilKosong salin_ahsp_perusahaan(const Db& koneksi, const KepalaProyek& kepala, std::string_view kode,
                                   const SumberAcuan& acuan = acuan_bawaan());
 
+// Library analyses a project keeps from an earlier version of the library,
+// as {code: version} in meta: opening a file made on an earlier library keeps
+// its analyses (its total stays), and the notes, the search and the label
+// must still say where each came from.
+inline constexpr std::string_view META_ANALISA_LAMA = "pustaka.analisa_lama";
+// The map; an empty object when there is none.
+Hasil<json> baca_analisa_lama(const Db& koneksi);
+// The version of the library a kept analysis was copied from, when earlier.
+std::optional<std::string> versi_analisa_lama(const json& peta, std::string_view kode);
+// The project's library label: today's version, then the earlier versions
+// kept analyses come from ("SE47-2026-r5 (sebagian analisa dari SE182-2025-r1)").
+std::string label_pustaka(std::string_view versi, const json& peta);
+// The library version a label names first.
+std::string versi_label(std::string_view label);
+// Stores the map and the label that goes with it.
+std::optional<GalatDb> simpan_analisa_lama(const Db& koneksi, std::string_view proyek_id, std::string_view versi,
+                                           const json& peta);
+
 // What the caller knows of a component when no library does.
 struct CadanganKomponen {
   std::string nama;

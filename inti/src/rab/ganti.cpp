@@ -9,6 +9,9 @@
 #include "dasar/normal.h"
 #include "sesi/operasi.h"
 #include "dasar/pola.h"
+#include "berkas/proyek_op.h"
+#include "pustaka/cari_ahsp.h"
+#include "pustaka/salin_ahsp.h"
 #include "rab/rab.h"
 
 namespace inti {
@@ -218,6 +221,91 @@ namespace {
 
 constexpr std::string_view OPERASI_PASANG = "item.pasang_ahsp";
 
+Hasil<double> total_proyek(const Db& db, std::string_view proyek_id) {
+  auto rab = hitung_rab(db, proyek_id);
+  if (!rab) return rab.galat();
+  const json& t = ambil_nilai(*rab, "total");
+  return t.is_number() ? t.get<double>() : 0.0;
+}
+
+// When the project holds the code as another version than the library's:
+// the library's version and description, and the earlier library the copy
+// came from; null otherwise. The replace dialog offers to take it.
+HasilOperasi versi_pustaka_lain(const Db& db, const std::string& proyek_id, const std::string& kode) {
+  auto kepala = muat_proyek(db, proyek_id);
+  if (!kepala) return kepala.galat();
+  const Pustaka* p = pustaka_sektor(kepala->sektor);
+  const AhspPustaka* a = p ? cari_ahsp_pustaka(*p, kode) : nullptr;
+  if (!a) return json(nullptr);
+  Kueri q(db, "SELECT 1 FROM ahsp WHERE proyek_id = ?1 AND kode = ?2 AND sumber = 'pupr'");
+  q.ikat(1, proyek_id).ikat(2, kode);
+  if (!q.baris()) {
+    if (!q.ok()) return galat_db(q.galat());
+    return json(nullptr);
+  }
+  auto sama = analisa_sama_pustaka(db, proyek_id, *p, *a);
+  if (!sama) return sama.galat();
+  if (*sama) return json(nullptr);
+  auto peta = baca_analisa_lama(db);
+  if (!peta) return peta.galat();
+  const auto asal = versi_analisa_lama(*peta, kode);
+  return json{{"asal", asal ? json(*asal) : json(nullptr)}, {"uraian", a->uraian}, {"versi", p->versi}};
+}
+
+// Puts today's library version of an analysis in place of the project's
+// copy (one kept from an earlier library, or edited): every item on the code
+// follows it. Gives what moved, or null when the copy is already the
+// library's or the project does not hold the code.
+HasilOperasi ambil_versi_pustaka(const Db& db, const std::string& proyek_id, const std::string& kode) {
+  auto kepala = muat_proyek(db, proyek_id);
+  if (!kepala) return kepala.galat();
+  const Pustaka* p = pustaka_sektor(kepala->sektor);
+  if (!p) return gagal("Pustaka AHSP sektor ini belum tersedia.");
+  if (!cari_ahsp_pustaka(*p, kode)) return gagal("Kode AHSP " + kode + " tidak ada di pustaka " + p->versi + ".");
+  {
+    Kueri q(db, "SELECT sumber FROM ahsp WHERE proyek_id = ?1 AND kode = ?2");
+    q.ikat(1, proyek_id).ikat(2, kode);
+    if (q.baris() && q.teks_lihat(0) != "pupr")
+      return gagal("Analisa " + kode + " di proyek ini bukan analisa pustaka AHSP; versi pustaka tidak bisa diambil.");
+    if (!q.ok()) return galat_db(q.galat());
+  }
+  auto jawab = versi_pustaka_lain(db, proyek_id, kode);
+  if (!jawab || jawab->is_null()) return jawab;
+
+  auto total_lama = total_proyek(db, proyek_id);
+  if (!total_lama) return total_lama.galat();
+  {
+    Kueri q(db, "SELECT count(*) FROM item WHERE proyek_id = ?1 AND ahsp_kode = ?2");
+    q.ikat(1, proyek_id).ikat(2, kode);
+    if (!q.baris()) return galat_db(q.galat());
+    (*jawab)["item"] = q.bulat(0);
+  }
+  if (auto g = jalankan_sql(db, "DELETE FROM ahsp_komp WHERE proyek_id = ?1 AND ahsp_kode = ?2", proyek_id, kode))
+    return galat_db(*g);
+  if (auto g = jalankan_sql(db, "DELETE FROM ahsp WHERE proyek_id = ?1 AND kode = ?2", proyek_id, kode))
+    return galat_db(*g);
+  if (auto h = salin_ahsp_pustaka(db, *kepala, kode); !h) return h.galat();
+  auto total_baru = total_proyek(db, proyek_id);
+  if (!total_baru) return total_baru.galat();
+  (*jawab)["kode"] = kode;
+  (*jawab)["total_lama"] = angka_json(*total_lama);
+  (*jawab)["total_baru"] = angka_json(*total_baru);
+  return jawab;
+}
+
+// "pustaka_baru": true asks for the library's version of the code first.
+bool minta_versi_pustaka(const json& args) { return ambil_bool(args, "pustaka_baru") == std::optional<bool>(true); }
+
+Hasil<std::string> proyek_item(const Db& db, const std::string& id) {
+  Kueri q(db, "SELECT proyek_id FROM item WHERE id = ?1");
+  q.ikat(1, id);
+  if (!q.baris()) {
+    if (!q.ok()) return galat_db(q.galat());
+    return gagal("Pekerjaan tidak ditemukan.");
+  }
+  return q.teks(0);
+}
+
 }  // namespace
 
 HasilOperasi ringkas_item_rab(const Db& db, std::string_view proyek_id, std::string_view item_id) {
@@ -266,12 +354,19 @@ HasilOperasi item_ganti_pratinjau(const Db& db, const json& args) {
   const std::optional<std::string> uraian_ahsp_lama =
       kode_lama ? baca_uraian_ahsp(db, proyek_id, *kode_lama) : std::nullopt;
 
-  json pasang, baru;
+  auto lain = versi_pustaka_lain(db, proyek_id, *kode);
+  if (!lain) return lain;
+  json pasang, baru, versi_diambil;
   std::string uraian_ahsp;
   {
     if (auto g = jalankan_sql(db, "SAVEPOINT tx")) return galat_db(*g);
     // Left unfinished on purpose: whatever happens, the attachment is rolled back.
     PenjagaTx jaga(db);
+    if (minta_versi_pustaka(args)) {
+      auto diambil = ambil_versi_pustaka(db, proyek_id, *kode);
+      if (!diambil) return diambil;
+      versi_diambil = std::move(*diambil);
+    }
     auto p = jalankan_operasi(db, OPERASI_PASANG, json{{"id", *id}, {"kode", *kode}});
     if (!p) return p;
     auto b = ringkas_item_rab(db, proyek_id, *id);
@@ -287,7 +382,7 @@ HasilOperasi item_ganti_pratinjau(const Db& db, const json& args) {
   const std::string uraian_item = u.is_string() ? u.get<std::string>() : std::string();
   UsulanUraian usul = usulkan_uraian_mutu(uraian_item, uraian_ahsp_lama, uraian_ahsp);
   baru["uraian_ahsp"] = uraian_ahsp;
-  return json{{"lama", std::move(*lama)},
+  json jawab{{"lama", std::move(*lama)},
               {"baru", std::move(baru)},
               {"uraian_ahsp_lama", uraian_ahsp_lama ? json(*uraian_ahsp_lama) : json(nullptr)},
               {"uraian_usul", usul.uraian_usul},
@@ -297,14 +392,28 @@ HasilOperasi item_ganti_pratinjau(const Db& db, const json& args) {
               {"satuan_beda", ambil_nilai(pasang, "satuan_beda")},
               {"satuan_item", ambil_nilai(pasang, "satuan_item")},
               {"satuan_ahsp", ambil_nilai(pasang, "satuan_ahsp")}};
+  if (!lain->is_null()) jawab["pustaka_lain"] = std::move(*lain);
+  if (!versi_diambil.is_null()) jawab["versi_diambil"] = std::move(versi_diambil);
+  return jawab;
 }
 
 HasilOperasi item_ganti_ahsp(const Db& db, const json& args) {
   auto id = wajib_teks(args, "id", "Pekerjaan");
   if (!id) return id.galat();
   return dalam_tx(db, [&]() -> HasilOperasi {
+    json diambil = nullptr;
+    if (minta_versi_pustaka(args)) {
+      auto kode = wajib_teks(args, "kode", "Kode AHSP");
+      if (!kode) return kode.galat();
+      auto proyek_id = proyek_item(db, *id);
+      if (!proyek_id) return proyek_id.galat();
+      auto d = ambil_versi_pustaka(db, *proyek_id, *kode);
+      if (!d) return d;
+      diambil = std::move(*d);
+    }
     auto jawab = jalankan_operasi(db, OPERASI_PASANG, args);
     if (!jawab) return jawab;
+    if (jawab->is_object() && !diambil.is_null()) (*jawab)["versi_diambil"] = std::move(diambil);
     if (auto uraian = ambil_teks(args, "uraian")) {
       std::string u = potong_spasi(*uraian);
       if (u.empty()) return gagal("Uraian pekerjaan wajib diisi.");

@@ -12,7 +12,9 @@
 #include "berkas/berkas.h"
 #include "berkas/ekspor.h"
 #include "berkas/proyek_op.h"
+#include "pustaka/cari_ahsp.h"
 #include "pustaka/harga_acuan.h"
+#include "pustaka/salin_ahsp.h"
 #include "pustaka/lokasi_ikk.h"
 #include "sesi/operasi.h"
 #include "sesi/perintah_berkas.h"
@@ -82,6 +84,37 @@ HasilOperasi berkas_baru_perintah(Sesi& sesi, const json& args) {
 
 namespace {
 
+// Records which of the project's library analyses stay as the earlier
+// library `lama` gave them (today's library lacks the code or holds another
+// version), so their notes, the search and the label can name it; entries of
+// analyses no longer in the project go. Writes the label with the map and
+// gives the codes newly recorded.
+Hasil<json> catat_analisa_lama(const Db& koneksi, const std::string& proyek_id, const Pustaka& pustaka,
+                               const std::string& lama) {
+  auto peta = baca_analisa_lama(koneksi);
+  if (!peta) return peta.galat();
+  json baru = json::object();
+  json dicatat = json::array();
+  Kueri q(koneksi, "SELECT kode FROM ahsp WHERE proyek_id = ?1 AND sumber = 'pupr' ORDER BY kode COLLATE KODE");
+  q.ikat(1, proyek_id);
+  while (q.baris()) {
+    const std::string kode = q.teks(0);
+    if (auto v = versi_analisa_lama(*peta, kode)) {
+      baru[kode] = *v;
+      continue;
+    }
+    const AhspPustaka* a = cari_ahsp_pustaka(pustaka, kode);
+    auto sama = a ? analisa_sama_pustaka(koneksi, proyek_id, pustaka, *a) : Hasil<bool>(false);
+    if (!sama) return sama.galat();
+    if (*sama) continue;
+    baru[kode] = lama;
+    dicatat.push_back(kode);
+  }
+  if (!q.ok()) return galat_db(q.galat());
+  if (auto g = simpan_analisa_lama(koneksi, proyek_id, pustaka.versi, baru)) return galat_db(*g);
+  return dicatat;
+}
+
 // A file made with an earlier library keeps its own analyses and prices; it
 // is told once which library new analyses now come from, and which of its
 // resources moved because the library's code now names another resource.
@@ -96,7 +129,7 @@ Hasil<json> catat_pustaka_berubah(Sesi& sesi) {
     return json(nullptr);
   }
   const std::string sektor = q.teks(0);
-  const std::string lama = q.teks(1);
+  const std::string lama = versi_label(q.teks(1));
   const Pustaka* pustaka = pustaka_sektor(sektor);
   if (!pustaka) return json(nullptr);
   const std::string& baru = pustaka->versi;
@@ -107,11 +140,15 @@ Hasil<json> catat_pustaka_berubah(Sesi& sesi) {
     auto selaras = selaraskan_sumber_daya(p.koneksi, p.proyek_id, *pustaka);
     if (!selaras) return selaras.galat();
     if (!berganti && selaras->kosong()) return json(nullptr);
-    if (berganti)
-      if (auto g = jalankan_sql(p.koneksi, "UPDATE proyek SET pustaka = ?1 WHERE id = ?2", baru, p.proyek_id))
-        return galat_db(*g);
+    json dipertahankan = json::array();
+    if (berganti) {
+      auto d = catat_analisa_lama(p.koneksi, p.proyek_id, *pustaka, lama);
+      if (!d) return d.galat();
+      dipertahankan = std::move(*d);
+    }
     sesi.kotor = true;
     json hasil = selaras_json(*selaras);
+    if (berganti) hasil["analisa_lama"] = std::move(dipertahankan);
     hasil["lama"] = berganti ? lama : baru;
     hasil["baru"] = baru;
     return hasil;

@@ -527,6 +527,28 @@ TEST_F(Impor, VersiPustaka) {
   EXPECT_EQ(impor(d)["sektor"], "bm");
 }
 
+// Every tag an earlier release or a 2.x file carried opens in its field, on
+// today's library of that field, and says so.
+TEST_F(Impor, VersiPustakaLamaTiapBidang) {
+  const std::pair<std::string, std::string> kasus[] = {
+      {"BM-2026.2", "bm"},     {"SE182-2025-r1", "ck"},    {"SE47-2026-r4", "ck"},
+      {"SE47-2026-r3", "sda"}, {"SDA-SE47-2026-r3", "sda"},
+  };
+  for (const auto& [dbv, sektor] : kasus) {
+    SCOPED_TRACE(dbv);
+    const std::string kini = versi_pustaka_sektor(sektor).value_or("?");
+    ASSERT_NE(kini, dbv);
+    json d = dokumen_dasar();
+    d["dbv"] = dbv;
+    json j = impor(d);
+    EXPECT_EQ(j["sektor"], sektor);
+    ASSERT_FALSE(j["peringatan"].empty());
+    EXPECT_EQ(j["peringatan"].back(), "Berkas memakai pustaka AHSP " + dbv + "; versi ini memakai " + kini +
+                                          ". Koefisien AHSP PUPR dibaca dari pustaka " + kini +
+                                          " (perbaikan nama/satuan), harga dasar tetap persis dari berkas.");
+  }
+}
+
 TEST_F(Impor, VersiPustakaTakDikenalTidakMenulisApaPun) {
   const std::pair<json, std::string> kasus[] = {
       {nullptr, "Pustaka AHSP \"\" di file ini belum dikenal aplikasi ini."},
@@ -1032,6 +1054,36 @@ TEST_F(BukaLama, EdisiJalanRayaDanKegagalan) {
 }  // namespace
 
 namespace {
+
+// The road files of the 2.x releases name the road library BM-2026.2; such a
+// file opens in the road edition, its items priced on today's library, and
+// the warnings say which library the file was made on.
+TEST_F(BukaLama, BerkasJalanPustakaLamaDibuka) {
+  constexpr const char* GALIAN_SALURAN = "2.1.(1)";
+  uji::FolderSementara lain;
+  auto bm = uji::keadaan("bm", lain.path());
+  const std::string kini = versi_pustaka_sektor("bm").value_or("?");
+  const std::string jalan = folder.berkas("jalan-lama.poltevrabm");
+  FileLama f;
+  f.meta["format"] = "poltevra-bm-project";
+  f.dokumen({{"dbv", "BM-2026.2"},
+             {"set", {{"proyek", "Pemeliharaan Jalan Lembang"}}},
+             {"bag", {{{"id", "b1"}, {"n", "Drainase"}}}},
+             {"rab", {{{"a", GALIAN_SALURAN}, {"b", "b1"}, {"v", 120}}}}},
+            "rab-bm");
+  f.tulis(jalan);
+  json st = uji::panggil(*bm, "berkas.buka", {{"jalur", jalan}});
+  EXPECT_EQ(st["asal"], "versi2");
+  EXPECT_EQ(st["proyek"]["sektor"], "bm");
+  EXPECT_EQ(st["peringatan"].back(), "Berkas memakai pustaka AHSP BM-2026.2; versi ini memakai " + kini +
+                                         ". Koefisien AHSP PUPR dibaca dari pustaka " + kini +
+                                         " (perbaikan nama/satuan), harga dasar tetap persis dari berkas.");
+  Kueri q(bm->sesi.isi.proyek->koneksi, "SELECT i.ahsp_kode, a.sumber FROM item i JOIN ahsp a ON a.kode = i.ahsp_kode");
+  ASSERT_TRUE(q.baris());
+  EXPECT_EQ(q.teks(0), GALIAN_SALURAN);
+  EXPECT_EQ(q.teks(1), "pupr");
+  EXPECT_FALSE(q.baris());
+}
 
 // The labourer an old file names "Buruh" is the library's "Pekerja" when it is
 // imported, and stays so when the saved file is opened again: the opening

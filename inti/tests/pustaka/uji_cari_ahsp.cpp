@@ -256,6 +256,9 @@ TEST_F(CariAhsp, Batas) {
 
 TEST_F(CariAhsp, HargaSatuan) {
   uji::exec(db, "UPDATE proyek SET rhs = 100 WHERE id = 'p1'");
+  // Priced as the library gives it: a code the project holds shows the
+  // project's copy instead, which adding it inserts.
+  uji::exec(db, "DELETE FROM ahsp WHERE proyek_id = 'p1' AND kode = '1.2.1'");
   json r = cari({{"proyek_id", "p1"}, {"q", "galian"}});
   // Own analysis: 1.2 × 150,000 × 1.1 = 198,000.
   EXPECT_EQ(r["hasil"][0]["hs"], 198000.0);

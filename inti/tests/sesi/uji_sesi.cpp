@@ -559,10 +559,15 @@ TEST(SesiPustakaBerubah, DiberitahuSekaliDanHargaTersimpanTetap) {
   const json dibuka = panggil("berkas.buka", {{"jalur", berkas}, {"paksa", true}});
   const auto versi = versi_pustaka_sektor("bm");
   ASSERT_TRUE(versi);
-  EXPECT_EQ(dibuka["pustaka_berubah"],
-            (json{{"lama", "BM-2026.2"}, {"baru", *versi}, {"diganti", json::array()}, {"dipisah", json::array()}}));
+  // The analysis kept as the earlier library gave it is named, and so is
+  // that library in the project's label.
+  EXPECT_EQ(dibuka["pustaka_berubah"], (json{{"lama", "BM-2026.2"},
+                                             {"baru", *versi},
+                                             {"analisa_lama", {"3.1.(1)"}},
+                                             {"diganti", json::array()},
+                                             {"dipisah", json::array()}}));
   EXPECT_DOUBLE_EQ(dibuka["total"].get<double>(), total_lama);
-  EXPECT_EQ(dibuka["proyek"]["pustaka"], *versi);
+  EXPECT_EQ(dibuka["proyek"]["pustaka"], *versi + " (sebagian analisa dari BM-2026.2)");
 
   panggil("berkas.simpan", {{"jalur", berkas}});
   const json lagi = panggil("berkas.buka", {{"jalur", berkas}, {"paksa", true}});

@@ -2,7 +2,7 @@
 // preview one priced for the project's location, and add it to the estimate
 // or put it on the work item selected in the estimate.
 
-import { $, $$, esc, rp, toast, debounce, tiketTerbaru, tagStatus, perEdisi, pesanGalat, ikon, volumeIsian, tandaiSalah } from "../util.js";
+import { $, $$, esc, rp, rpSatuan, toast, debounce, tiketTerbaru, tagStatus, perEdisi, pesanGalat, ikon, volumeIsian, tandaiSalah } from "../util.js";
 import { htmlHasil, tandaiHasil, opsiBagian, tagHarga0 } from "./pilih-ahsp.js";
 import { tabelKomponen } from "./komponen.js";
 import * as rab from "./rab.js";
@@ -144,7 +144,8 @@ async function lihat(app, kanan) {
 
   let gantiHtml = "";
   if (terpilih) {
-    const sama = terpilih.kode === d.kode;
+    // The same code still offers the library's other version of it.
+    const sama = terpilih.kode === d.kode && !d.pustaka_lain;
     gantiHtml =
       `<p class="hint">${esc("Pekerjaan terpilih di RAB: " + terpilih.uraian + (terpilih.kode ? " (" + terpilih.kode + ")" : ""))}</p>` +
       `<button type="button" class="btn" id="caGanti"${sama ? ' disabled title="AHSP ini sudah dipakai pekerjaan itu"' : ""}>${ikon("repeat", 16)}Ganti pekerjaan terpilih di RAB</button>`;
@@ -158,6 +159,7 @@ async function lihat(app, kanan) {
       ? `<span class="tag dipakai">sudah dipakai di proyek</span>`
       : `<span class="tag pratinjau">pratinjau — harga dari harga dasar proyek / acuan × IKK</span>`) +
     `</div>` +
+    htmlVersiLain(d) +
     tabelKomponen(d, false) +
     `<div class="kotak-tambah"><h3>Tambahkan ke RAB</h3>` +
     `<div class="isian-2"><label class="isian"><span>Bagian pekerjaan</span><select id="caBagian">${opsi}</select></label>` +
@@ -176,6 +178,14 @@ async function lihat(app, kanan) {
     }
     if (hasil && kanan.isConnected && pilih === kode) await lihat(app, kanan);
   });
+}
+
+// What adding a held code inserts, and what the library now holds under it.
+function htmlVersiLain(d) {
+  const l = d.pustaka_lain;
+  if (!l) return "";
+  const harga = l.hs == null ? "" : ", " + rpSatuan(l.hs) + " per " + l.satuan;
+  return `<p class="peringatan versi-lain">${esc("Yang ditambahkan adalah analisa proyek ini (di atas). Pustaka " + l.versi + " memuat versi lain: " + l.uraian + harga + ". Untuk memakainya, pilih pekerjaannya di RAB lalu Ganti AHSP dan centang “Ambil versi pustaka”.")}</p>`;
 }
 
 async function tambahkan(app, kanan, kode) {

@@ -57,9 +57,26 @@ function tabelBanding(p) {
   );
 }
 
-function htmlPratinjau(p) {
-  if (p.sama) return `<p class="hint">AHSP ini sudah dipakai pekerjaan ini. Pilih AHSP lain.</p>`;
-  let html = tabelBanding(p);
+// The project holds the code as another version than the library's: say
+// where its copy came from, and offer the library's version on purpose.
+function htmlVersiLain(p, kode, ambil) {
+  const l = p.pustaka_lain;
+  if (!l) return "";
+  const asal = l.asal ? "diambil dari pustaka " + l.asal : "sudah tidak sama dengan pustaka";
+  let html =
+    `<p class="peringatan versi-lain">${esc("Analisa " + kode + " di proyek ini " + asal + "; pustaka " + l.versi + " memuat versi lain: " + l.uraian + ".")}</p>` +
+    `<label class="centang"><input type="checkbox" id="gaVersiPustaka"${ambil ? " checked" : ""}>${esc("Ambil versi pustaka " + l.versi + " — semua pekerjaan yang memakai " + kode + " ikut berubah")}</label>`;
+  const d = p.versi_diambil;
+  if (d)
+    html += `<p class="hint versi-diambil">${esc(d.item + " pekerjaan memakai " + kode + "; total proyek " + rp(d.total_lama) + " → " + rp(d.total_baru) + " " + selisih(d.total_lama, d.total_baru) + ".")}</p>`;
+  return html;
+}
+
+function htmlPratinjau(p, kode, ambil) {
+  const versi = htmlVersiLain(p, kode, ambil);
+  if (p.sama && !ambil)
+    return versi || `<p class="hint">AHSP ini sudah dipakai pekerjaan ini. Pilih AHSP lain.</p>`;
+  let html = versi + tabelBanding(p);
   if (p.satuan_beda)
     html += `<p class="peringatan">${esc("Satuan pekerjaan (" + (p.satuan_item ?? "") + ") berbeda dengan satuan AHSP (" + (p.satuan_ahsp ?? "") + "). Volume tidak dikonversi — periksa volumenya.")}</p>`;
   if (p.baru && p.baru.lengkap === false)
@@ -76,6 +93,7 @@ function htmlPratinjau(p) {
 export async function dialogGantiAhsp(app, item, kodeAwal) {
   const pasang = !item.kode;
   let pilih = kodeAwal || null;
+  let ambil = false; // the library's version of the chosen code is asked for
   let pratinjau = null; // the latest shown preview
   let nomor = 0; // running number of preview requests
   let berjalan = null; // the preview request in flight
@@ -128,7 +146,7 @@ export async function dialogGantiAhsp(app, item, kodeAwal) {
         const n = ++nomor;
         pratinjau = null;
         area.innerHTML = `<p class="hint">Menghitung…</p>`;
-        const janji = app.panggil("item.ganti_pratinjau", { id: item.id, kode });
+        const janji = app.panggil("item.ganti_pratinjau", { id: item.id, kode, ...(ambil ? { pustaka_baru: true } : {}) });
         berjalan = janji.catch(() => {});
         let p;
         try {
@@ -139,7 +157,7 @@ export async function dialogGantiAhsp(app, item, kodeAwal) {
         }
         if (n !== nomor) return; // a newer choice was made meanwhile
         pratinjau = p;
-        area.innerHTML = htmlPratinjau(p);
+        area.innerHTML = htmlPratinjau(p, kode, ambil);
         perbaruiSel();
       };
 
@@ -159,6 +177,7 @@ export async function dialogGantiAhsp(app, item, kodeAwal) {
         const el = e.target instanceof Element ? e.target.closest(".hasil[data-kode]") : null;
         if (!el) return;
         pilih = el.dataset.kode;
+        ambil = false;
         tandaiHasil(wadah, pilih);
         lihat(pilih);
       });
@@ -170,6 +189,11 @@ export async function dialogGantiAhsp(app, item, kodeAwal) {
         }, JEDA_FOKUS);
       });
       area.addEventListener("change", (e) => {
+        if (e.target.id === "gaVersiPustaka") {
+          ambil = e.target.checked;
+          lihat(pilih);
+          return;
+        }
         if (e.target.id !== "gaCentang") return;
         $("#gaUraian", area).disabled = !e.target.checked;
         perbaruiSel();
@@ -187,8 +211,8 @@ export async function dialogGantiAhsp(app, item, kodeAwal) {
         area.innerHTML = `<p class="galat-teks">Pilih AHSP pengganti dulu.</p>`;
         return false;
       }
-      if (!pratinjau || pratinjau.sama) return false;
-      const args = { id: item.id, kode: pilih };
+      if (!pratinjau || (pratinjau.sama && !ambil)) return false;
+      const args = { id: item.id, kode: pilih, ...(ambil ? { pustaka_baru: true } : {}) };
       if ($("#gaCentang", area)?.checked) {
         const uraian = $("#gaUraian", area).value.trim();
         if (!uraian) {
@@ -203,7 +227,13 @@ export async function dialogGantiAhsp(app, item, kodeAwal) {
         return false;
       }
       const ikut = jawaban && Object.prototype.hasOwnProperty.call(jawaban, "uraian") ? " — uraian ikut berganti" : "";
-      toast((pasang ? "AHSP dipasang" : "AHSP diganti") + ": " + pilih + ikut + ". Bisa diurungkan (Ctrl+Z).");
+      const d = jawaban?.versi_diambil;
+      if (d)
+        toast(
+          "Versi pustaka " + d.versi + " diambil untuk " + d.kode + (d.asal ? " (sebelumnya dari " + d.asal + ")" : "") + ": " +
+            d.item + " pekerjaan berubah, total " + rp(d.total_lama) + " → " + rp(d.total_baru) + ikut + ". Bisa diurungkan (Ctrl+Z).",
+        );
+      else toast((pasang ? "AHSP dipasang" : "AHSP diganti") + ": " + pilih + ikut + ". Bisa diurungkan (Ctrl+Z).");
       return true;
     },
   });

@@ -33,6 +33,21 @@ function tagSumber(sumber) {
   return `<span class="tag sendiri">${esc(teks)}</span>`;
 }
 
+// A code the project already holds inserts the project's copy, which the row
+// shows; the mark says so, and whether the library now holds another version.
+function tagProyek(h) {
+  if (!h.di_proyek) return "";
+  const asal = h.versi_asal ? " (dari " + h.versi_asal + ")" : "";
+  let html = ` <span class="tag di-proyek" title="${esc("Yang ditambahkan: analisa proyek ini" + asal)}">${esc("di proyek" + asal)}</span>`;
+  const l = h.pustaka_lain;
+  if (l) {
+    const judul = "Pustaka " + l.versi + ": " + l.uraian + (l.hs == null ? "" : ", " + rpSatuan(l.hs) + " per " + l.satuan) +
+      ". Ambil lewat Ganti AHSP.";
+    html += ` <span class="tag versi-lain" title="${esc(judul)}">${esc("pustaka " + l.versi + " punya versi lain")}</span>`;
+  }
+  return html;
+}
+
 // The list markup of a search answer (or the prompt when there is none);
 // every row carries its code in data-kode.
 // Sibling analyses share a long start ("Pemasangan 1 m2 Plesteran 1SP : 3PP
@@ -90,7 +105,7 @@ export function htmlHasil(r, pilih, app) {
       `<span class="h-kode">${esc(h.kode)}</span>` +
       `<span class="h-teks"><span class="h-uraian" title="${esc(h.uraian)}">${esc(h.uraian)}</span>` +
       (ekor[i] ? `<span class="h-beda" title="${esc(h.uraian)}">${esc("… " + ekor[i])}</span>` : "") +
-      `<span class="h-ket">${esc(h.divisi ?? "")} ${tagStatus(h)} ${tagSumber(h.sumber)}${tagHarga0(h.lengkap)}</span></span>` +
+      `<span class="h-ket">${esc(h.divisi ?? "")} ${tagStatus(h)} ${tagSumber(h.sumber)}${tagHarga0(h.lengkap)}${tagProyek(h)}</span></span>` +
       `<span class="h-harga">${kanan}</span></div>`;
   }
   html += `</div>`;
@@ -179,6 +194,8 @@ export async function dialogTambahAhsp(app, bagian, bagianAwal, terpilih) {
         tandaiHasil(wadah, pilih);
         const h = (hasil?.hasil ?? []).find((x) => x.kode === pilih);
         info.innerHTML = `<b>${esc(pilih)}</b> ${esc((h?.uraian ?? "") + " · satuan " + (h?.satuan ?? ""))}`;
+        if (h?.pustaka_lain)
+          info.innerHTML += `<br><span class="versi-lain">${esc("Yang ditambahkan analisa proyek ini" + (h.versi_asal ? " (dari pustaka " + h.versi_asal + ")" : "") + ". Pustaka " + h.pustaka_lain.versi + " memuat versi lain: " + h.pustaka_lain.uraian + (h.pustaka_lain.hs == null ? "" : ", " + rpSatuan(h.pustaka_lain.hs)) + " — ambil lewat Ganti AHSP pada pekerjaannya.")}</span>`;
         info.classList.remove("galat-teks");
       });
       wadah.addEventListener("dblclick", (e) => {
