@@ -978,6 +978,60 @@ def baca_sumber():
     return [json.loads(t) for t in SUMBER.read_text(encoding="utf-8").splitlines() if t.strip()]
 
 
+NAMA_BAGIAN = {"A": "tenaga kerja", "B": "bahan", "C": "peralatan"}
+# Siblings that must all hold more material lines before an unnumbered
+# shortfall of materials counts as a lost line (one sibling may differ by design).
+SAUDARA_BAHAN = 2
+
+
+def nomor_melompat(r, jenis):
+    """Whether the printed row numbers of one section of a table run past its
+    lines ("2 Pasir pasang" with no line 1): a line fell out of the transcription."""
+    nomor, n = [], 0
+    for k in r["c"]:
+        if JENIS.get(k[0]) != jenis:
+            continue
+        n += 1
+        t = k[5].split("⏎")[-1].split()
+        if t and re.fullmatch(r"\d+\**", t[0]):
+            nomor.append(int(t[0].rstrip("*")))
+    return bool(nomor) and max(nomor) > n
+
+
+def kode_induk(kode):
+    """What sibling tables share: the code without its last letters or digits
+    ("A.3.02.1j" and "A.3.02.1h" -> "A.3.02.1", "A.1.07.4.j" -> "A.1.07.4.")."""
+    return re.sub(r"([a-z]+|\d+)$", "", kode)
+
+
+def baris_hilang(kode, r, komp, kita, sd):
+    """Why a table read from the transcription misses a line, or None: every
+    sibling checked against the printed pages (same parent code and unit)
+    holds more lines of a section than it does, and its printed row numbers
+    skip one there, or the section is the materials and at least two
+    siblings hold more. Such a table would price without its main material."""
+    induk = kode_induk(kode)
+    saudara = sorted((a for k, a in kita.items() if kode_induk(k) == induk and satuan(a[2]) == satuan(r["unit"])),
+                     key=lambda a: kunci_alami(a[0]))
+
+    def per_bagian(rows):
+        return collections.Counter(sd.daftar[k[0]][3] for k in rows)
+    milik = per_bagian(komp)
+    for jenis in "ABC":
+        if not saudara or not all(per_bagian(a[5])[jenis] > milik[jenis] for a in saudara):
+            continue
+        melompat = nomor_melompat(r, jenis)
+        if not (melompat or (jenis == "B" and len(saudara) >= SAUDARA_BAHAN)):
+            continue
+        contoh = ", ".join(a[0] + " (hlm. " + str(a[6]) + ")" for a in saudara[:3]) + (" dll." if len(saudara) > 3 else "")
+        return ("baris " + NAMA_BAGIAN[jenis] + " hilang dari transkripsi: tabel ini " + str(milik[jenis])
+                + " baris " + NAMA_BAGIAN[jenis] + (", nomor barisnya melompat" if melompat else "")
+                + "; tabel saudaranya yang diperiksa dengan cetakan memuat lebih (" + contoh
+                + "); baris yang hilang tidak dapat dipulihkan dari transkripsi, analisa tidak dimuat agar tidak "
+                "dihargai tanpa barisnya")
+    return None
+
+
 def pilih_catatan(r, konversi, sisa):
     cat = SURAT + ", hlm. " + str(r["page"] + HALAMAN_CETAK) + "; " + PENANDA_SATU
     for k in sorted(set(konversi)):
@@ -1115,6 +1169,10 @@ def bangun():
                 # its own sum: it replaces an older row of ours, as does a
                 # table that holds every line of ours and more.
                 hasil = (komp, konversi, sisa, perbaikan, all(b["harga"] for _, _, b, _ in terbaca), dipisah)
+        if hasil and kode not in kita:
+            alasan = baris_hilang(kode, r, hasil[0], kita, sd)
+            if alasan:
+                hasil = None
         if not hasil:
             # A table that cannot enter may still print clean lines: each
             # priced line passed coefficient × price = amount on its own.
@@ -1249,14 +1307,51 @@ def pengecualian_harga(harga, sd, harga_baca):
 
 
 # Rows of table A.4 that the transcription carries only run into another
-# record (A.3.11.2b.4.a), read by hand where the row names the library's
-# resource in its unit.
+# record (A.3.11.2b.4.a): "35 Bor Pile: Auger ∅ 20 cm G.05.a Jam 116.112,08
+# 111.922 -- idem --" (number, name, code, unit, price, for equipment one more
+# figure, the source column). A row prices the listed resource of its code
+# when its name holds every word and size of the listed name, in the listed
+# unit or by the hour-to-day rule.
+BARIS_A4 = re.compile(r"(?:^|⏎\s*)(\d+)\s+(.*?)\s+([A-Z][A-Za-z]{0,2}\.[0-9][0-9A-Za-z.]*)\s+(\S+)\s+"
+                      r"(\d{1,3}(?:\.\d{3})*,\d{2})(?:\s+\S+)?\s+-- idem --\s*$")
+ASAL_BARIS_A4 = "tabel A.4 baris "
+# A row the name rule cannot choose, read by hand: two rows print M.150.g.
 BARIS_A4_TERBACA = {
-    "M.150.b": (50.0, "m", "Tali Rapia/goni/rami", "M.150.b tabel A.4 baris 119 \"Tali Rapia/goni/rami M.150.b m 50,00\""),
     "M.150.g": (1500.0, "m", "Tambang Ijuk",
                 "M.150.g tabel A.4 baris 126 \"Tambang Ijuk M.150.g m 1.500,00\" (baris 124 mencetak kode yang sama "
                 "untuk tambang nylon ø 14 mm 9.800,00; nama pustaka menyebut ijuk lebih dulu)"),
 }
+
+
+def menamai_sama(cetak, nama):
+    """Whether a printed A.4 name names the listed resource: every word and size of the listed name."""
+    return kata_kunci(nama) <= kata_kunci(cetak) and ukuran(nama) == ukuran(cetak)
+
+
+def baris_a4_terbaca(sumber, sd):
+    """{code: price entry} of the A.4 rows that price a listed resource."""
+    hasil = {}
+    for r in sumber:
+        for k in r["c"]:
+            m = BARIS_A4.search(k[5])
+            if not m or m.group(3) not in sd or m.group(3) in BARIS_A4_TERBACA:
+                continue
+            no, nama, kode, sat, teks_harga = m.groups()
+            _, nama_sd_, sat_sd, _ = sd[kode]
+            f = 1 if satuan(sat) == satuan(sat_sd) else FAKTOR.get((satuan(sat), satuan(sat_sd)))
+            if not f or not menamai_sama(nama, nama_sd_):
+                continue
+            h = angka(teks_harga)
+            e = {"harga": bulat(round(h * f, 2)), "kode_a4": kode, "uraian_a4": nama, "satuan_a4": sat, "harga_a4": h,
+                 "asal": ASAL_BARIS_A4 + no + " \"" + " ".join([nama, kode, sat, teks_harga]) + "\""}
+            if f != 1:
+                e["konversi"] = "jam → hari × " + str(JAM_PER_HARI)
+            hasil.setdefault(kode, e)
+    for kode, (h, sat, uraian, asal) in BARIS_A4_TERBACA.items():
+        if kode in sd and satuan(sat) == satuan(sd[kode][2]):
+            hasil[kode] = {"harga": h, "kode_a4": asal.split(" ")[0], "uraian_a4": uraian, "satuan_a4": sat,
+                           "harga_a4": h, "asal": asal[len(asal.split(" ")[0]) + 1:]}
+    return hasil
 
 
 def harga_bahan_contoh(harga, pustaka):
@@ -1277,10 +1372,6 @@ def harga_bahan_contoh(harga, pustaka):
                 if it["k"]:
                     kosong |= {p["sd"][c[0]][0] for c in komponen_terkoreksi(p, per_kode[it["k"]], koreksi)}
     harga_acuan_ck_untuk(sorted(kosong - set(harga), key=kunci_alami), sd, harga)
-    for kode, (h, sat, uraian, asal) in BARIS_A4_TERBACA.items():
-        if kode in sd and kode not in harga and satuan(sat) == satuan(sd[kode][2]):
-            harga[kode] = {"harga": h, "kode_a4": asal.split(" ")[0], "uraian_a4": uraian, "satuan_a4": sat,
-                           "harga_a4": h, "asal": asal[len(asal.split(" ")[0]) + 1:]}
 
 
 # The dewatering pumps the annex prints without any price. Their reason says
@@ -1326,10 +1417,11 @@ def alasan_pompa(pustaka, sumber):
     return hasil
 
 
-def harga_a4(sd, harga_baca, dipakai, pustaka, alasan_tetap):
+def harga_a4(sd, harga_baca, dipakai, pustaka, alasan_tetap, sumber):
     lama = json.loads((DATA / "harga-a4.json").read_text(encoding="utf-8"))
     harga = {k: v for k, v in lama["harga"].items() if "bacaan" not in v and v.get("asal") != ASAL_ACUAN_CK
-             and k not in BARIS_A4_TERBACA and harga_menurut_aturan(k, v, sd.posisi.get(k), harga_baca)}
+             and not v.get("asal", "").startswith(ASAL_BARIS_A4) and k not in BARIS_A4_TERBACA
+             and harga_menurut_aturan(k, v, sd.posisi.get(k), harga_baca)}
     harga_acuan_ck(sd, harga)
     for pos in sorted(harga_baca, key=lambda p: kunci_alami(sd.daftar[p][0])):
         kode, nama, sat, _ = sd.daftar[pos]
@@ -1344,6 +1436,10 @@ def harga_a4(sd, harga_baca, dipakai, pustaka, alasan_tetap):
         if len(hitung) > 1:
             e["beda"] = [[x, next(k for y, k, _ in harga_baca[pos] if y == x)] for x in sorted(hitung) if x != h]
         harga[kode] = e
+    # An A.4 row read from the run-in record prices what nothing else prices;
+    # where an analysis table prints the resource, its own price stays.
+    for kode, e in baris_a4_terbaca(sumber, {r[0]: r for r in sd.daftar}).items():
+        harga.setdefault(kode, e)
     harga_bahan_contoh(harga, pustaka)
     # Every listed resource is priced or listed with the reason it is not.
     # Reasons written by hand stay; the generated ones are written afresh.
@@ -1509,7 +1605,7 @@ def tinjau_harga(pustaka, harga, per_kode, sd):
 
 def teks_dokumen():
     pustaka, sd, baru, tinjauan, harga_baca, sumber, n_kita = bangun()
-    a4 = harga_a4(sd, harga_baca, kode_dipakai(pustaka), pustaka, alasan_pompa(pustaka, sumber))
+    a4 = harga_a4(sd, harga_baca, kode_dipakai(pustaka), pustaka, alasan_pompa(pustaka, sumber), sumber)
     per_kode = collections.defaultdict(list)
     for r in sumber:
         per_kode[r["code"]].append(r)

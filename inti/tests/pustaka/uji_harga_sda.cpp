@@ -185,4 +185,41 @@ TEST(HargaSda, BarisTampilNamaDanHargaTercetaknya) {
   }
 }
 
+// The review row of a code, or null.
+const std::map<std::string, std::string>* baris_tinjauan(const std::vector<std::map<std::string, std::string>>& t,
+                                                         std::string_view kode) {
+  for (const auto& r : t)
+    if (r.at("kode") == kode) return &r;
+  return nullptr;
+}
+
+// A table whose transcription lost a line (the armour block of a manual
+// armour placing, the pile shoe of a pile driving, a labourer) would price far
+// below its siblings with nothing to warn of it; it stays out with its reason,
+// while the siblings checked against the printed pages keep their main material.
+TEST(HargaSda, TabelKehilanganBarisDitinggalkanDenganAlasan) {
+  const Pustaka* p = pustaka_sektor("sda");
+  const auto tinjauan = baca_tinjauan();
+  if (!p || tinjauan.empty()) GTEST_SKIP() << "pustaka SDA atau " << berkas_tinjauan() << " tidak ada";
+  for (const char* kode : {"A.1.07.4.e", "A.1.07.4.j", "A.1.07.4.m", "A.2.05.1a.1", "A.2.05.1d.1", "A.1.03.2c.2",
+                           "A.1.06.1b.4", "A.3.02.1j"}) {
+    SCOPED_TRACE(kode);
+    EXPECT_EQ(cari_ahsp_pustaka(*p, kode), nullptr);
+    const auto* r = baris_tinjauan(tinjauan, kode);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->at("keputusan"), "tidak masuk");
+    EXPECT_NE(r->at("alasan").find("hilang dari transkripsi"), std::string::npos) << r->at("alasan");
+  }
+  // (analysis, armour block it places): the checked siblings.
+  const std::pair<const char*, const char*> blok[] = {
+      {"A.1.07.4.a", "M.121.a"}, {"A.1.07.4.d", "M.121.l"}, {"A.1.07.4.g", "M.121.q"}, {"A.1.07.4.i", "M.121.s"}};
+  for (const auto& [kode, armor] : blok) {
+    const AhspPustaka* a = cari_ahsp_pustaka(*p, kode);
+    ASSERT_NE(a, nullptr) << kode;
+    bool ada = false;
+    for (const auto& k : a->komponen) ada = ada || p->sd[k.sd].kode == armor;
+    EXPECT_TRUE(ada) << kode << " tanpa " << armor;
+  }
+}
+
 }  // namespace
