@@ -1299,7 +1299,7 @@ def pengecualian_harga(harga, sd, harga_baca):
         asal = v.get("asal", "A.4")
         if asal == "A.4" or "bacaan" in v:
             continue
-        alasan = PENGECUALIAN_ATURAN.get(kode)
+        alasan = PENGECUALIAN_ATURAN.get(kode) or v.get("alasan")
         if not alasan:
             alasan = asal if not asal.startswith("analisa ") else ALASAN_TANPA_BACAAN
         hasil.append({"kode": kode, "harga": v["harga"], "alasan": alasan})
@@ -1417,10 +1417,29 @@ def alasan_pompa(pustaka, sumber):
     return hasil
 
 
+# One resource, one price: the manual armour tables list the cubes under their
+# own codes, the mechanical tables print the same cubes (30 cm is 0,3 m') with
+# a price under another code.
+SUMBER_DAYA_SAMA = {
+    "M.121.a": ("M.121.k", "kubus beton 30 cm (A.1.07.4.a) adalah kubus 0,3 m' yang dicetak berharga di A.3.07.1a"),
+    "M.121.c": ("M.121.m", "kubus beton 60 cm masif (A.1.07.4.c) adalah kubus 0,6 m' masif yang dicetak berharga di A.3.07.1c"),
+    "M.121.l": ("M.121.n", "kubus beton 60 cm berongga (A.1.07.4.d) adalah kubus berongga 0,6 m' yang dicetak berharga di "
+                           "A.3.07.1d"),
+}
+
+
+def harga_sumber_daya_sama(harga):
+    """The entries of SUMBER_DAYA_SAMA, each the price of the code it names."""
+    for kode, (sama, alasan) in SUMBER_DAYA_SAMA.items():
+        if kode not in harga and sama in harga:
+            e = {k: v for k, v in harga[sama].items() if k not in ("bacaan", "beda")}
+            harga[kode] = dict(e, sama_dengan=sama, alasan=alasan)
+
+
 def harga_a4(sd, harga_baca, dipakai, pustaka, alasan_tetap, sumber):
     lama = json.loads((DATA / "harga-a4.json").read_text(encoding="utf-8"))
     harga = {k: v for k, v in lama["harga"].items() if "bacaan" not in v and v.get("asal") != ASAL_ACUAN_CK
-             and not v.get("asal", "").startswith(ASAL_BARIS_A4) and k not in BARIS_A4_TERBACA
+             and not v.get("asal", "").startswith(ASAL_BARIS_A4) and k not in BARIS_A4_TERBACA and "sama_dengan" not in v
              and harga_menurut_aturan(k, v, sd.posisi.get(k), harga_baca)}
     harga_acuan_ck(sd, harga)
     for pos in sorted(harga_baca, key=lambda p: kunci_alami(sd.daftar[p][0])):
@@ -1441,6 +1460,7 @@ def harga_a4(sd, harga_baca, dipakai, pustaka, alasan_tetap, sumber):
     for kode, e in baris_a4_terbaca(sumber, {r[0]: r for r in sd.daftar}).items():
         harga.setdefault(kode, e)
     harga_bahan_contoh(harga, pustaka)
+    harga_sumber_daya_sama(harga)
     # Every listed resource is priced or listed with the reason it is not.
     # Reasons written by hand stay; the generated ones are written afresh.
     # The reasons of alasan_tetap are written afresh too, in place.

@@ -222,4 +222,56 @@ TEST(HargaSda, TabelKehilanganBarisDitinggalkanDenganAlasan) {
   }
 }
 
+const SumberDaya* sumber_daya(const Pustaka& p, std::string_view kode) {
+  for (const auto& s : p.sd)
+    if (s.kode == kode) return &s;
+  return nullptr;
+}
+
+// Prices the annex prints in its A.4 list are used, in the library's unit
+// (the auger and the grouting pump are listed per day, printed per hour), and
+// one cube of armour has one price whichever table lists it.
+TEST(HargaSda, HargaA4TercetakDipakai) {
+  const Pustaka* p = pustaka_sektor("sda");
+  if (!p) GTEST_SKIP() << "pustaka SDA belum ada di dalam bangunan";
+  const KepalaProyek kepala{"p", "sda", std::string(LOKASI_DASAR_A4), std::nullopt};
+  struct Kasus {
+    const char* kode;
+    double harga;  // at Kota Bandung, as the program rounds it
+    const char* sumber;
+  };
+  const Kasus kasus[] = {
+      {"G.05.a", 812800, "tabel A.4 baris 35"},  // 116.112,08 per jam × 7
+      {"G.05.b", 970700, "tabel A.4 baris 36"},
+      {"G.19.b", 536100, "tabel A.4 baris 84"},
+      {"M.149", 86000, "tabel A.4 baris 117"},
+      {"M.138.a", 23000, "tabel A.4 baris 92"},
+      {"M.150.c", 1300, "tabel A.4 baris 120"},  // 1.250 to the nearest 100
+      {"M.123", 9100, "tabel A.4 baris 26"},
+      {"M.121.a", 43200, "analisa A.3.07.1a (M.121.k"},
+      {"M.121.l", 207400, "analisa A.3.07.1d (M.121.n"},
+  };
+  for (const Kasus& k : kasus) {
+    SCOPED_TRACE(k.kode);
+    const SumberDaya* sd = sumber_daya(*p, k.kode);
+    ASSERT_NE(sd, nullptr);
+    const auto h = harga_acuan_lokasi(kepala, sd->kode, sd->nama, sd->satuan);
+    ASSERT_TRUE(h.has_value());
+    EXPECT_DOUBLE_EQ(h->harga, k.harga);
+    EXPECT_NE(h->sumber.find(k.sumber), std::string::npos) << h->sumber;
+  }
+  // The bored pile of 30 cm drills with the 30 cm auger, now priced.
+  const AhspPustaka* a = cari_ahsp_pustaka(*p, "A.2.05.2b.1");
+  ASSERT_NE(a, nullptr);
+  bool auger = false;
+  for (const auto& k : a->komponen) {
+    if (p->sd[k.sd].kode != "G.05.b") continue;
+    auger = true;
+    const auto h = harga_acuan_lokasi(kepala, "G.05.b", p->sd[k.sd].nama, p->sd[k.sd].satuan);
+    ASSERT_TRUE(h.has_value());
+    EXPECT_GT(k.koef * h->harga, 0);
+  }
+  EXPECT_TRUE(auger);
+}
+
 }  // namespace
