@@ -1092,7 +1092,7 @@ def bangun():
         if judul not in divisi:
             divisi.append(judul)
     posisi_divisi = {d.split(" ")[0]: i for i, d in enumerate(divisi)}
-    kita = {r[0]: [r[0], bersihkan_nama(r[1]), r[2], r[3], kutipan_surat(r[4])] + r[5:]
+    kita = {r[0]: [r[0], bersihkan_nama(r[1]), r[2], r[3], tanpa_catatan_d(kutipan_surat(r[4]))] + r[5:]
             for r in lama["ahsp"] if r[0][:2] == "A." and PENANDA_SATU not in r[4]}
     harga_a4_tabel = {k: v["harga"] for k, v in json.loads((DATA / "harga-a4.json").read_text(encoding="utf-8"))["harga"].items()
                       if "asal" not in v}
@@ -1623,6 +1623,32 @@ def tinjau_harga(pustaka, harga, per_kode, sd):
     return hasil
 
 
+# What the analysis note tells of a table whose D differs from the printed
+# one, written after the prices are known; read back without it.
+CATATAN_D = "; D tercetak Rp {cetak}, pada harga acuan Kota Bandung Rp {acuan} ({beda}); selisih karena {alasan}"
+POLA_CATATAN_D = re.compile(r"; D tercetak Rp .*$")
+
+
+def tanpa_catatan_d(catatan):
+    return POLA_CATATAN_D.sub("", catatan)
+
+
+def catatan_beda_d(pustaka, harga_tinjau):
+    """The library text with the printed D and the differing lines in the
+    note of every analysis whose D differs from its printed table's."""
+    baris = []
+    for t in pustaka.split("\n"):
+        if t.startswith('["A.'):
+            row, ekor = json.JSONDecoder().raw_decode(t)
+            h = harga_tinjau.get(row[0])
+            if h and h[2] != SEPERTI_TERCETAK:
+                row[4] = tanpa_catatan_d(row[4]) + CATATAN_D.format(cetak=rupiah(h[0]), acuan=rupiah(h[1]), beda=h[2],
+                                                                     alasan=h[3])
+                t = baris_json(row) + t[ekor:]
+        baris.append(t)
+    return "\n".join(baris)
+
+
 def teks_dokumen():
     pustaka, sd, baru, tinjauan, harga_baca, sumber, n_kita = bangun()
     a4 = harga_a4(sd, harga_baca, kode_dipakai(pustaka), pustaka, alasan_pompa(pustaka, sumber), sumber)
@@ -1630,6 +1656,7 @@ def teks_dokumen():
     for r in sumber:
         per_kode[r["code"]].append(r)
     harga_tinjau = tinjau_harga(pustaka, json.loads(a4)["harga"], per_kode, sd)
+    pustaka = catatan_beda_d(pustaka, harga_tinjau)
     csv_teks = io.StringIO()
     w = csv.writer(csv_teks, lineterminator="\n")
     w.writerow(KOLOM_TINJAUAN)
