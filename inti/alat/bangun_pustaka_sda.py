@@ -793,9 +793,19 @@ class Sd:
         # The code alone or a cut name, at a price far off the one printed
         # with the listed name, is the resource of that price, not the named
         # one ("E.48.e" at 502.768,30 under a 205.503,28 weed harvester).
-        sendiri = self.harga_bernama(r, sat)
+        sendiri = self.harga_bernama(r, sat) or self.harga_tersering(r, sat)
         return (not nama_utuh(nama) and bool(sendiri) and rapat_nama(nama) != rapat_nama(r[1])
                 and max(harga / sendiri, sendiri / harga) > BEDA_VARIAN)
+
+    def harga_tersering(self, r, sat):
+        """The price printed most often for r's code and unit, when most of
+        its priced lines print it: the code's own rate where no line prints
+        r's listed name whole."""
+        hitung = collections.Counter(h for _, h in self.harga_cetak.get((r[0], satuan(sat)), []))
+        if not hitung:
+            return None
+        h, n = hitung.most_common(1)[0]
+        return h if 2 * n > sum(hitung.values()) else None
 
     def harga_bernama(self, r, sat):
         """The middle of the prices printed on lines that print r's listed name

@@ -274,4 +274,38 @@ TEST(HargaSda, HargaA4TercetakDipakai) {
   EXPECT_TRUE(auger);
 }
 
+// An analysis whose D differs from its printed table tells the estimator in
+// its own note — the printed D and the lines that differ — not only in the
+// review file.
+TEST(HargaSda, CatatanMenyebutDTercetakDanBarisBeda) {
+  const Pustaka* p = pustaka_sektor("sda");
+  const auto tinjauan = baca_tinjauan();
+  if (!p || tinjauan.empty()) GTEST_SKIP() << "pustaka SDA atau " << berkas_tinjauan() << " tidak ada";
+  std::size_t beda = 0;
+  for (const auto& r : tinjauan) {
+    if (r.at("D_tercetak").empty()) continue;
+    const AhspPustaka* a = cari_ahsp_pustaka(*p, r.at("kode"));
+    ASSERT_NE(a, nullptr) << r.at("kode");
+    const std::string& catatan = a->catatan;
+    const bool disebut = catatan.find("D tercetak Rp ") != std::string::npos;
+    if (r.at("harga_satuan") == SEPERTI_TERCETAK) {
+      EXPECT_FALSE(disebut) << r.at("kode") << ": " << catatan;
+      continue;
+    }
+    ++beda;
+    EXPECT_TRUE(disebut) << r.at("kode");
+    EXPECT_NE(catatan.find("(" + r.at("harga_satuan") + ")"), std::string::npos) << r.at("kode");
+    EXPECT_NE(catatan.find("selisih karena " + r.at("alasan_harga")), std::string::npos) << r.at("kode");
+  }
+  EXPECT_GT(beda, 0u);
+  // One worked case, figures as printed on page 500.
+  const AhspPustaka* a = cari_ahsp_pustaka(*p, "A.3.02.1c.2");
+  ASSERT_NE(a, nullptr);
+  EXPECT_NE(a->catatan.find("D tercetak Rp 140.031,92, pada harga acuan Kota Bandung Rp 461.357,60 (beda +229,5 %)"),
+            std::string::npos)
+      << a->catatan;
+  EXPECT_NE(a->catatan.find("M.08.b.3 harga acuan 256.200,00 (daftar A.4 hlm. 1819), tercetak 55.000,00"),
+            std::string::npos);
+}
+
 }  // namespace
