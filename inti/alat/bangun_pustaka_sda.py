@@ -721,6 +721,32 @@ NAMA_DIPERBAIKI.update({
 NAMA_DIPERBAIKI["To.06.m"] = (NAMA_DIPERBAIKI["To.06.m"][0], NAMA_DIPERBAIKI["To.06.m"][1]
                               + "; A.1.07.3.m (hlm. 1019, blok 2,5 ton) mencetak kode ini dengan \"2,5\" tanpa harga")
 
+# Pile joints printed "Alat penyambung beton ø" with the size cut off: the
+# size is the one of the pile the analysis title names. (code, size, analysis, page)
+PENYAMBUNG_TIANG = [("M.56.p", "10 - 12 cm atau persegi 12 cm", "A.3.05.2b.1.c", 860),
+                    ("M.56.q", "15 cm atau persegi 15 cm", "A.3.05.2b.1.d", 861),
+                    ("M.56.r", "20 cm atau persegi 20 cm", "A.3.05.2b.1.e", 862),
+                    ("M.56.s", "25 cm atau persegi 25 cm", "A.3.05.2b.1.f", 863),
+                    ("M.56.t", "30 cm atau persegi 30 cm", "A.3.05.2b.1.g", 864),
+                    ("M.56.v#m", "50 cm atau persegi 50 cm", "A.3.05.2b.1.i", 866)]
+NAMA_DIPERBAIKI.update({
+    kode: (f"Alat penyambung tiang beton ø {ukuran}",
+           f"tercetak \"Alat penyambung beton ø\" ({analisa}, hlm. {hlm}), terpotong sesudah \"ø\"; ukuran dari judul "
+           f"analisanya (tiang beton ø {ukuran})")
+    for kode, ukuran, analisa, hlm in PENYAMBUNG_TIANG})
+# Spiral-welded steel pipes printed "Pipa Baja Las Spiral (Ext. 3LPE" with the
+# rest cut off, one code per pipe procurement table: the diameter is the one
+# its title names. (code, DN in mm, analysis, page)
+PIPA_SPIRAL = [("M.135", 400, "A.3.08.3.1.b", 1191), ("M.134", 500, "A.3.08.3.1.c", 1193),
+               ("M.133", 600, "A.3.08.3.1.d", 1195), ("M.131", 800, "A.3.08.3.1.e", 1197),
+               ("M.128", 1400, "A.3.08.3.1.h", 1203), ("M.127", 1600, "A.3.08.3.1.i", 1205),
+               ("M.125", 2000, "A.3.08.3.1.k", 1209), ("M.122", 2600, "A.3.08.3.1.m", 1213)]
+NAMA_DIPERBAIKI.update({
+    kode: (f"Pipa Baja Las Spiral DN {dn} mm (Ext. 3LPE)",
+           f"tercetak \"Pipa Baja Las Spiral (Ext. 3LPE\" ({analisa}, hlm. {hlm}), terpotong; DN dari judul analisanya "
+           f"(\"Pengadaan Pipa Baja DN {dn} mm sampai stockpile\")")
+    for kode, dn, analisa, hlm in PIPA_SPIRAL})
+
 # Lines that print another resource under a listed code and still stay on
 # it, each with the reason; the review file names them.
 NAMA_TERCETAK_BELUM_DIPISAH = {
