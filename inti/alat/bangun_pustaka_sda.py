@@ -1262,8 +1262,38 @@ def bangun():
     sebut_kembar(semua, lama["ahsp"])
     peringkat = {a: i for i, a in enumerate(URUTAN_DIVISI)}
     urut = sorted(semua.values(), key=lambda a: (peringkat[".".join(a[0].split(".")[:3])], kunci_alami(a[0])))
+    periksa_nama_terpotong(sd, urut)
     pustaka = susun_ekor(urut, baris_ck, sd, divisi, lama)
     return pustaka, sd, baru, tinjauan, harga_baca, sumber, len(kita)
+
+
+# A shown name cut in the middle: ending in a diameter sign, an open bracket,
+# a dash or a comma, or with a bracket left open ("Alat penyambung beton ø",
+# "Pipa Baja Las Spiral (Ext. 3LPE"); text in quotes is a cited fragment.
+NAMA_TERPOTONG = re.compile(r"[ø∅(\-–,;]\s*$")
+# Cut names the annex gives no way to complete yet, each with why; any other
+# stops the build.
+NAMA_TERPOTONG_DIKETAHUI = {
+    "E.48.d": "tercetak \"arm) + Ponton 1\"; awal nama di baris yang tidak ada di transkripsi",
+    "To.36.b": "tercetak \"Amphibi); Bucket 0,50\"; awal nama di baris yang tidak ada di transkripsi",
+    "E.51.b": "tercetak \"Shotcrete Machine 5-\" di satu-satunya tabelnya (A.3.04.3a)",
+    "To.07.b": "tercetak \"HP + Ponton -1 (20 Ton\"; awal dan akhir nama tidak ada di transkripsi",
+    "M.130": "satu kode tercetak untuk pipa DN 900 (A.3.08.3.1.f) dan DN 1200 (A.3.08.3.1.g); belum dipisah",
+}
+
+
+def nama_terpotong(nama):
+    tanpa_kutipan = re.sub(r"\"[^\"]*\"", "", nama)
+    return bool(NAMA_TERPOTONG.search(nama)) or tanpa_kutipan.count("(") != tanpa_kutipan.count(")")
+
+
+def periksa_nama_terpotong(sd, urut):
+    """Stops the build on a shown name cut in the middle that is not listed."""
+    dipakai = {sd.daftar[k[0]][0] for a in urut for k in a[5]}
+    salah = sorted(r[0] + " \"" + r[1] + "\"" for r in sd.daftar
+                   if r[0] in dipakai and r[0] not in NAMA_TERPOTONG_DIKETAHUI and nama_terpotong(r[1]))
+    if salah:
+        sys.exit("nama tampil terpotong: " + "; ".join(salah))
 
 
 def susun_ekor(urut, baris_ck, sd, divisi, lama):

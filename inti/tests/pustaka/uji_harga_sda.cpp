@@ -4,7 +4,9 @@
 
 #include <cmath>
 #include <fstream>
+#include <algorithm>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -306,6 +308,30 @@ TEST(HargaSda, CatatanMenyebutDTercetakDanBarisBeda) {
       << a->catatan;
   EXPECT_NE(a->catatan.find("M.08.b.3 harga acuan 256.200,00 (daftar A.4 hlm. 1819), tercetak 55.000,00"),
             std::string::npos);
+}
+
+// Names the printing cut ("Alat penyambung beton ø", "Pipa Baja Las Spiral
+// (Ext. 3LPE") are shown whole, and joints or pipes of another size never
+// read alike: an estimator picks a component by its name.
+TEST(HargaSda, NamaTerpotongDilengkapiDanBerbeda) {
+  const Pustaka* p = pustaka_sektor("sda");
+  if (!p) GTEST_SKIP() << "pustaka SDA belum ada di dalam bangunan";
+  const std::vector<std::vector<const char*>> kelompok = {
+      {"M.56.p", "M.56.q", "M.56.r", "M.56.s", "M.56.t", "M.56.v#m"},
+      {"M.122", "M.125", "M.127", "M.128", "M.131", "M.133", "M.134", "M.135"}};
+  for (const auto& kode_kelompok : kelompok) {
+    std::set<std::string> nama;
+    for (const char* kode : kode_kelompok) {
+      const SumberDaya* sd = sumber_daya(*p, kode);
+      ASSERT_NE(sd, nullptr) << kode;
+      const std::string& n = sd->nama;
+      EXPECT_EQ(std::count(n.begin(), n.end(), '('), std::count(n.begin(), n.end(), ')')) << kode << " " << n;
+      EXPECT_FALSE(n.ends_with("ø") || n.ends_with("(") || n.ends_with("-")) << kode << " " << n;
+      EXPECT_TRUE(nama.insert(n).second) << kode << " bernama sama dengan yang lain: " << n;
+    }
+  }
+  EXPECT_EQ(sumber_daya(*p, "M.135")->nama, "Pipa Baja Las Spiral DN 400 mm (Ext. 3LPE)");
+  EXPECT_EQ(sumber_daya(*p, "M.56.r")->nama, "Alat penyambung tiang beton ø 20 cm atau persegi 20 cm");
 }
 
 }  // namespace
