@@ -721,6 +721,32 @@ NAMA_DIPERBAIKI.update({
 NAMA_DIPERBAIKI["To.06.m"] = (NAMA_DIPERBAIKI["To.06.m"][0], NAMA_DIPERBAIKI["To.06.m"][1]
                               + "; A.1.07.3.m (hlm. 1019, blok 2,5 ton) mencetak kode ini dengan \"2,5\" tanpa harga")
 
+# Pile joints printed "Alat penyambung beton ø" with the size cut off: the
+# size is the one of the pile the analysis title names. (code, size, analysis, page)
+PENYAMBUNG_TIANG = [("M.56.p", "10 - 12 cm atau persegi 12 cm", "A.3.05.2b.1.c", 860),
+                    ("M.56.q", "15 cm atau persegi 15 cm", "A.3.05.2b.1.d", 861),
+                    ("M.56.r", "20 cm atau persegi 20 cm", "A.3.05.2b.1.e", 862),
+                    ("M.56.s", "25 cm atau persegi 25 cm", "A.3.05.2b.1.f", 863),
+                    ("M.56.t", "30 cm atau persegi 30 cm", "A.3.05.2b.1.g", 864),
+                    ("M.56.v#m", "50 cm atau persegi 50 cm", "A.3.05.2b.1.i", 866)]
+NAMA_DIPERBAIKI.update({
+    kode: (f"Alat penyambung tiang beton ø {ukuran}",
+           f"tercetak \"Alat penyambung beton ø\" ({analisa}, hlm. {hlm}), terpotong sesudah \"ø\"; ukuran dari judul "
+           f"analisanya (tiang beton ø {ukuran})")
+    for kode, ukuran, analisa, hlm in PENYAMBUNG_TIANG})
+# Spiral-welded steel pipes printed "Pipa Baja Las Spiral (Ext. 3LPE" with the
+# rest cut off, one code per pipe procurement table: the diameter is the one
+# its title names. (code, DN in mm, analysis, page)
+PIPA_SPIRAL = [("M.135", 400, "A.3.08.3.1.b", 1191), ("M.134", 500, "A.3.08.3.1.c", 1193),
+               ("M.133", 600, "A.3.08.3.1.d", 1195), ("M.131", 800, "A.3.08.3.1.e", 1197),
+               ("M.128", 1400, "A.3.08.3.1.h", 1203), ("M.127", 1600, "A.3.08.3.1.i", 1205),
+               ("M.125", 2000, "A.3.08.3.1.k", 1209), ("M.122", 2600, "A.3.08.3.1.m", 1213)]
+NAMA_DIPERBAIKI.update({
+    kode: (f"Pipa Baja Las Spiral DN {dn} mm (Ext. 3LPE)",
+           f"tercetak \"Pipa Baja Las Spiral (Ext. 3LPE\" ({analisa}, hlm. {hlm}), terpotong; DN dari judul analisanya "
+           f"(\"Pengadaan Pipa Baja DN {dn} mm sampai stockpile\")")
+    for kode, dn, analisa, hlm in PIPA_SPIRAL})
+
 # Lines that print another resource under a listed code and still stay on
 # it, each with the reason; the review file names them.
 NAMA_TERCETAK_BELUM_DIPISAH = {
@@ -793,9 +819,19 @@ class Sd:
         # The code alone or a cut name, at a price far off the one printed
         # with the listed name, is the resource of that price, not the named
         # one ("E.48.e" at 502.768,30 under a 205.503,28 weed harvester).
-        sendiri = self.harga_bernama(r, sat)
+        sendiri = self.harga_bernama(r, sat) or self.harga_tersering(r, sat)
         return (not nama_utuh(nama) and bool(sendiri) and rapat_nama(nama) != rapat_nama(r[1])
                 and max(harga / sendiri, sendiri / harga) > BEDA_VARIAN)
+
+    def harga_tersering(self, r, sat):
+        """The price printed most often for r's code and unit, when most of
+        its priced lines print it: the code's own rate where no line prints
+        r's listed name whole."""
+        hitung = collections.Counter(h for _, h in self.harga_cetak.get((r[0], satuan(sat)), []))
+        if not hitung:
+            return None
+        h, n = hitung.most_common(1)[0]
+        return h if 2 * n > sum(hitung.values()) else None
 
     def harga_bernama(self, r, sat):
         """The middle of the prices printed on lines that print r's listed name
@@ -978,6 +1014,60 @@ def baca_sumber():
     return [json.loads(t) for t in SUMBER.read_text(encoding="utf-8").splitlines() if t.strip()]
 
 
+NAMA_BAGIAN = {"A": "tenaga kerja", "B": "bahan", "C": "peralatan"}
+# Siblings that must all hold more material lines before an unnumbered
+# shortfall of materials counts as a lost line (one sibling may differ by design).
+SAUDARA_BAHAN = 2
+
+
+def nomor_melompat(r, jenis):
+    """Whether the printed row numbers of one section of a table run past its
+    lines ("2 Pasir pasang" with no line 1): a line fell out of the transcription."""
+    nomor, n = [], 0
+    for k in r["c"]:
+        if JENIS.get(k[0]) != jenis:
+            continue
+        n += 1
+        t = k[5].split("⏎")[-1].split()
+        if t and re.fullmatch(r"\d+\**", t[0]):
+            nomor.append(int(t[0].rstrip("*")))
+    return bool(nomor) and max(nomor) > n
+
+
+def kode_induk(kode):
+    """What sibling tables share: the code without its last letters or digits
+    ("A.3.02.1j" and "A.3.02.1h" -> "A.3.02.1", "A.1.07.4.j" -> "A.1.07.4.")."""
+    return re.sub(r"([a-z]+|\d+)$", "", kode)
+
+
+def baris_hilang(kode, r, komp, kita, sd):
+    """Why a table read from the transcription misses a line, or None: every
+    sibling checked against the printed pages (same parent code and unit)
+    holds more lines of a section than it does, and its printed row numbers
+    skip one there, or the section is the materials and at least two
+    siblings hold more. Such a table would price without its main material."""
+    induk = kode_induk(kode)
+    saudara = sorted((a for k, a in kita.items() if kode_induk(k) == induk and satuan(a[2]) == satuan(r["unit"])),
+                     key=lambda a: kunci_alami(a[0]))
+
+    def per_bagian(rows):
+        return collections.Counter(sd.daftar[k[0]][3] for k in rows)
+    milik = per_bagian(komp)
+    for jenis in "ABC":
+        if not saudara or not all(per_bagian(a[5])[jenis] > milik[jenis] for a in saudara):
+            continue
+        melompat = nomor_melompat(r, jenis)
+        if not (melompat or (jenis == "B" and len(saudara) >= SAUDARA_BAHAN)):
+            continue
+        contoh = ", ".join(a[0] + " (hlm. " + str(a[6]) + ")" for a in saudara[:3]) + (" dll." if len(saudara) > 3 else "")
+        return ("baris " + NAMA_BAGIAN[jenis] + " hilang dari transkripsi: tabel ini " + str(milik[jenis])
+                + " baris " + NAMA_BAGIAN[jenis] + (", nomor barisnya melompat" if melompat else "")
+                + "; tabel saudaranya yang diperiksa dengan cetakan memuat lebih (" + contoh
+                + "); baris yang hilang tidak dapat dipulihkan dari transkripsi, analisa tidak dimuat agar tidak "
+                "dihargai tanpa barisnya")
+    return None
+
+
 def pilih_catatan(r, konversi, sisa):
     cat = SURAT + ", hlm. " + str(r["page"] + HALAMAN_CETAK) + "; " + PENANDA_SATU
     for k in sorted(set(konversi)):
@@ -1038,7 +1128,7 @@ def bangun():
         if judul not in divisi:
             divisi.append(judul)
     posisi_divisi = {d.split(" ")[0]: i for i, d in enumerate(divisi)}
-    kita = {r[0]: [r[0], bersihkan_nama(r[1]), r[2], r[3], kutipan_surat(r[4])] + r[5:]
+    kita = {r[0]: [r[0], bersihkan_nama(r[1]), r[2], r[3], tanpa_catatan_d(kutipan_surat(r[4]))] + r[5:]
             for r in lama["ahsp"] if r[0][:2] == "A." and PENANDA_SATU not in r[4]}
     harga_a4_tabel = {k: v["harga"] for k, v in json.loads((DATA / "harga-a4.json").read_text(encoding="utf-8"))["harga"].items()
                       if "asal" not in v}
@@ -1115,6 +1205,10 @@ def bangun():
                 # its own sum: it replaces an older row of ours, as does a
                 # table that holds every line of ours and more.
                 hasil = (komp, konversi, sisa, perbaikan, all(b["harga"] for _, _, b, _ in terbaca), dipisah)
+        if hasil and kode not in kita:
+            alasan = baris_hilang(kode, r, hasil[0], kita, sd)
+            if alasan:
+                hasil = None
         if not hasil:
             # A table that cannot enter may still print clean lines: each
             # priced line passed coefficient × price = amount on its own.
@@ -1168,8 +1262,38 @@ def bangun():
     sebut_kembar(semua, lama["ahsp"])
     peringkat = {a: i for i, a in enumerate(URUTAN_DIVISI)}
     urut = sorted(semua.values(), key=lambda a: (peringkat[".".join(a[0].split(".")[:3])], kunci_alami(a[0])))
+    periksa_nama_terpotong(sd, urut)
     pustaka = susun_ekor(urut, baris_ck, sd, divisi, lama)
     return pustaka, sd, baru, tinjauan, harga_baca, sumber, len(kita)
+
+
+# A shown name cut in the middle: ending in a diameter sign, an open bracket,
+# a dash or a comma, or with a bracket left open ("Alat penyambung beton ø",
+# "Pipa Baja Las Spiral (Ext. 3LPE"); text in quotes is a cited fragment.
+NAMA_TERPOTONG = re.compile(r"[ø∅(\-–,;]\s*$")
+# Cut names the annex gives no way to complete yet, each with why; any other
+# stops the build.
+NAMA_TERPOTONG_DIKETAHUI = {
+    "E.48.d": "tercetak \"arm) + Ponton 1\"; awal nama di baris yang tidak ada di transkripsi",
+    "To.36.b": "tercetak \"Amphibi); Bucket 0,50\"; awal nama di baris yang tidak ada di transkripsi",
+    "E.51.b": "tercetak \"Shotcrete Machine 5-\" di satu-satunya tabelnya (A.3.04.3a)",
+    "To.07.b": "tercetak \"HP + Ponton -1 (20 Ton\"; awal dan akhir nama tidak ada di transkripsi",
+    "M.130": "satu kode tercetak untuk pipa DN 900 (A.3.08.3.1.f) dan DN 1200 (A.3.08.3.1.g); belum dipisah",
+}
+
+
+def nama_terpotong(nama):
+    tanpa_kutipan = re.sub(r"\"[^\"]*\"", "", nama)
+    return bool(NAMA_TERPOTONG.search(nama)) or tanpa_kutipan.count("(") != tanpa_kutipan.count(")")
+
+
+def periksa_nama_terpotong(sd, urut):
+    """Stops the build on a shown name cut in the middle that is not listed."""
+    dipakai = {sd.daftar[k[0]][0] for a in urut for k in a[5]}
+    salah = sorted(r[0] + " \"" + r[1] + "\"" for r in sd.daftar
+                   if r[0] in dipakai and r[0] not in NAMA_TERPOTONG_DIKETAHUI and nama_terpotong(r[1]))
+    if salah:
+        sys.exit("nama tampil terpotong: " + "; ".join(salah))
 
 
 def susun_ekor(urut, baris_ck, sd, divisi, lama):
@@ -1241,7 +1365,7 @@ def pengecualian_harga(harga, sd, harga_baca):
         asal = v.get("asal", "A.4")
         if asal == "A.4" or "bacaan" in v:
             continue
-        alasan = PENGECUALIAN_ATURAN.get(kode)
+        alasan = PENGECUALIAN_ATURAN.get(kode) or v.get("alasan")
         if not alasan:
             alasan = asal if not asal.startswith("analisa ") else ALASAN_TANPA_BACAAN
         hasil.append({"kode": kode, "harga": v["harga"], "alasan": alasan})
@@ -1249,14 +1373,51 @@ def pengecualian_harga(harga, sd, harga_baca):
 
 
 # Rows of table A.4 that the transcription carries only run into another
-# record (A.3.11.2b.4.a), read by hand where the row names the library's
-# resource in its unit.
+# record (A.3.11.2b.4.a): "35 Bor Pile: Auger ∅ 20 cm G.05.a Jam 116.112,08
+# 111.922 -- idem --" (number, name, code, unit, price, for equipment one more
+# figure, the source column). A row prices the listed resource of its code
+# when its name holds every word and size of the listed name, in the listed
+# unit or by the hour-to-day rule.
+BARIS_A4 = re.compile(r"(?:^|⏎\s*)(\d+)\s+(.*?)\s+([A-Z][A-Za-z]{0,2}\.[0-9][0-9A-Za-z.]*)\s+(\S+)\s+"
+                      r"(\d{1,3}(?:\.\d{3})*,\d{2})(?:\s+\S+)?\s+-- idem --\s*$")
+ASAL_BARIS_A4 = "tabel A.4 baris "
+# A row the name rule cannot choose, read by hand: two rows print M.150.g.
 BARIS_A4_TERBACA = {
-    "M.150.b": (50.0, "m", "Tali Rapia/goni/rami", "M.150.b tabel A.4 baris 119 \"Tali Rapia/goni/rami M.150.b m 50,00\""),
     "M.150.g": (1500.0, "m", "Tambang Ijuk",
                 "M.150.g tabel A.4 baris 126 \"Tambang Ijuk M.150.g m 1.500,00\" (baris 124 mencetak kode yang sama "
                 "untuk tambang nylon ø 14 mm 9.800,00; nama pustaka menyebut ijuk lebih dulu)"),
 }
+
+
+def menamai_sama(cetak, nama):
+    """Whether a printed A.4 name names the listed resource: every word and size of the listed name."""
+    return kata_kunci(nama) <= kata_kunci(cetak) and ukuran(nama) == ukuran(cetak)
+
+
+def baris_a4_terbaca(sumber, sd):
+    """{code: price entry} of the A.4 rows that price a listed resource."""
+    hasil = {}
+    for r in sumber:
+        for k in r["c"]:
+            m = BARIS_A4.search(k[5])
+            if not m or m.group(3) not in sd or m.group(3) in BARIS_A4_TERBACA:
+                continue
+            no, nama, kode, sat, teks_harga = m.groups()
+            _, nama_sd_, sat_sd, _ = sd[kode]
+            f = 1 if satuan(sat) == satuan(sat_sd) else FAKTOR.get((satuan(sat), satuan(sat_sd)))
+            if not f or not menamai_sama(nama, nama_sd_):
+                continue
+            h = angka(teks_harga)
+            e = {"harga": bulat(round(h * f, 2)), "kode_a4": kode, "uraian_a4": nama, "satuan_a4": sat, "harga_a4": h,
+                 "asal": ASAL_BARIS_A4 + no + " \"" + " ".join([nama, kode, sat, teks_harga]) + "\""}
+            if f != 1:
+                e["konversi"] = "jam → hari × " + str(JAM_PER_HARI)
+            hasil.setdefault(kode, e)
+    for kode, (h, sat, uraian, asal) in BARIS_A4_TERBACA.items():
+        if kode in sd and satuan(sat) == satuan(sd[kode][2]):
+            hasil[kode] = {"harga": h, "kode_a4": asal.split(" ")[0], "uraian_a4": uraian, "satuan_a4": sat,
+                           "harga_a4": h, "asal": asal[len(asal.split(" ")[0]) + 1:]}
+    return hasil
 
 
 def harga_bahan_contoh(harga, pustaka):
@@ -1277,10 +1438,6 @@ def harga_bahan_contoh(harga, pustaka):
                 if it["k"]:
                     kosong |= {p["sd"][c[0]][0] for c in komponen_terkoreksi(p, per_kode[it["k"]], koreksi)}
     harga_acuan_ck_untuk(sorted(kosong - set(harga), key=kunci_alami), sd, harga)
-    for kode, (h, sat, uraian, asal) in BARIS_A4_TERBACA.items():
-        if kode in sd and kode not in harga and satuan(sat) == satuan(sd[kode][2]):
-            harga[kode] = {"harga": h, "kode_a4": asal.split(" ")[0], "uraian_a4": uraian, "satuan_a4": sat,
-                           "harga_a4": h, "asal": asal[len(asal.split(" ")[0]) + 1:]}
 
 
 # The dewatering pumps the annex prints without any price. Their reason says
@@ -1326,10 +1483,30 @@ def alasan_pompa(pustaka, sumber):
     return hasil
 
 
-def harga_a4(sd, harga_baca, dipakai, pustaka, alasan_tetap):
+# One resource, one price: the manual armour tables list the cubes under their
+# own codes, the mechanical tables print the same cubes (30 cm is 0,3 m') with
+# a price under another code.
+SUMBER_DAYA_SAMA = {
+    "M.121.a": ("M.121.k", "kubus beton 30 cm (A.1.07.4.a) adalah kubus 0,3 m' yang dicetak berharga di A.3.07.1a"),
+    "M.121.c": ("M.121.m", "kubus beton 60 cm masif (A.1.07.4.c) adalah kubus 0,6 m' masif yang dicetak berharga di A.3.07.1c"),
+    "M.121.l": ("M.121.n", "kubus beton 60 cm berongga (A.1.07.4.d) adalah kubus berongga 0,6 m' yang dicetak berharga di "
+                           "A.3.07.1d"),
+}
+
+
+def harga_sumber_daya_sama(harga):
+    """The entries of SUMBER_DAYA_SAMA, each the price of the code it names."""
+    for kode, (sama, alasan) in SUMBER_DAYA_SAMA.items():
+        if kode not in harga and sama in harga:
+            e = {k: v for k, v in harga[sama].items() if k not in ("bacaan", "beda")}
+            harga[kode] = dict(e, sama_dengan=sama, alasan=alasan)
+
+
+def harga_a4(sd, harga_baca, dipakai, pustaka, alasan_tetap, sumber):
     lama = json.loads((DATA / "harga-a4.json").read_text(encoding="utf-8"))
     harga = {k: v for k, v in lama["harga"].items() if "bacaan" not in v and v.get("asal") != ASAL_ACUAN_CK
-             and k not in BARIS_A4_TERBACA and harga_menurut_aturan(k, v, sd.posisi.get(k), harga_baca)}
+             and not v.get("asal", "").startswith(ASAL_BARIS_A4) and k not in BARIS_A4_TERBACA and "sama_dengan" not in v
+             and harga_menurut_aturan(k, v, sd.posisi.get(k), harga_baca)}
     harga_acuan_ck(sd, harga)
     for pos in sorted(harga_baca, key=lambda p: kunci_alami(sd.daftar[p][0])):
         kode, nama, sat, _ = sd.daftar[pos]
@@ -1344,7 +1521,12 @@ def harga_a4(sd, harga_baca, dipakai, pustaka, alasan_tetap):
         if len(hitung) > 1:
             e["beda"] = [[x, next(k for y, k, _ in harga_baca[pos] if y == x)] for x in sorted(hitung) if x != h]
         harga[kode] = e
+    # An A.4 row read from the run-in record prices what nothing else prices;
+    # where an analysis table prints the resource, its own price stays.
+    for kode, e in baris_a4_terbaca(sumber, {r[0]: r for r in sd.daftar}).items():
+        harga.setdefault(kode, e)
     harga_bahan_contoh(harga, pustaka)
+    harga_sumber_daya_sama(harga)
     # Every listed resource is priced or listed with the reason it is not.
     # Reasons written by hand stay; the generated ones are written afresh.
     # The reasons of alasan_tetap are written afresh too, in place.
@@ -1507,13 +1689,40 @@ def tinjau_harga(pustaka, harga, per_kode, sd):
     return hasil
 
 
+# What the analysis note tells of a table whose D differs from the printed
+# one, written after the prices are known; read back without it.
+CATATAN_D = "; D tercetak Rp {cetak}, pada harga acuan Kota Bandung Rp {acuan} ({beda}); selisih karena {alasan}"
+POLA_CATATAN_D = re.compile(r"; D tercetak Rp .*$")
+
+
+def tanpa_catatan_d(catatan):
+    return POLA_CATATAN_D.sub("", catatan)
+
+
+def catatan_beda_d(pustaka, harga_tinjau):
+    """The library text with the printed D and the differing lines in the
+    note of every analysis whose D differs from its printed table's."""
+    baris = []
+    for t in pustaka.split("\n"):
+        if t.startswith('["A.'):
+            row, ekor = json.JSONDecoder().raw_decode(t)
+            h = harga_tinjau.get(row[0])
+            if h and h[2] != SEPERTI_TERCETAK:
+                row[4] = tanpa_catatan_d(row[4]) + CATATAN_D.format(cetak=rupiah(h[0]), acuan=rupiah(h[1]), beda=h[2],
+                                                                     alasan=h[3])
+                t = baris_json(row) + t[ekor:]
+        baris.append(t)
+    return "\n".join(baris)
+
+
 def teks_dokumen():
     pustaka, sd, baru, tinjauan, harga_baca, sumber, n_kita = bangun()
-    a4 = harga_a4(sd, harga_baca, kode_dipakai(pustaka), pustaka, alasan_pompa(pustaka, sumber))
+    a4 = harga_a4(sd, harga_baca, kode_dipakai(pustaka), pustaka, alasan_pompa(pustaka, sumber), sumber)
     per_kode = collections.defaultdict(list)
     for r in sumber:
         per_kode[r["code"]].append(r)
     harga_tinjau = tinjau_harga(pustaka, json.loads(a4)["harga"], per_kode, sd)
+    pustaka = catatan_beda_d(pustaka, harga_tinjau)
     csv_teks = io.StringIO()
     w = csv.writer(csv_teks, lineterminator="\n")
     w.writerow(KOLOM_TINJAUAN)

@@ -4,7 +4,9 @@
 
 #include <cmath>
 #include <fstream>
+#include <algorithm>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -183,6 +185,153 @@ TEST(HargaSda, BarisTampilNamaDanHargaTercetaknya) {
     const auto h = harga_acuan_lokasi(kepala, sd.kode, sd.nama, sd.satuan);
     EXPECT_EQ(h ? h->harga : 0, t.harga);
   }
+}
+
+// The review row of a code, or null.
+const std::map<std::string, std::string>* baris_tinjauan(const std::vector<std::map<std::string, std::string>>& t,
+                                                         std::string_view kode) {
+  for (const auto& r : t)
+    if (r.at("kode") == kode) return &r;
+  return nullptr;
+}
+
+// A table whose transcription lost a line (the armour block of a manual
+// armour placing, the pile shoe of a pile driving, a labourer) would price far
+// below its siblings with nothing to warn of it; it stays out with its reason,
+// while the siblings checked against the printed pages keep their main material.
+TEST(HargaSda, TabelKehilanganBarisDitinggalkanDenganAlasan) {
+  const Pustaka* p = pustaka_sektor("sda");
+  const auto tinjauan = baca_tinjauan();
+  if (!p || tinjauan.empty()) GTEST_SKIP() << "pustaka SDA atau " << berkas_tinjauan() << " tidak ada";
+  for (const char* kode : {"A.1.07.4.e", "A.1.07.4.j", "A.1.07.4.m", "A.2.05.1a.1", "A.2.05.1d.1", "A.1.03.2c.2",
+                           "A.1.06.1b.4", "A.3.02.1j"}) {
+    SCOPED_TRACE(kode);
+    EXPECT_EQ(cari_ahsp_pustaka(*p, kode), nullptr);
+    const auto* r = baris_tinjauan(tinjauan, kode);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->at("keputusan"), "tidak masuk");
+    EXPECT_NE(r->at("alasan").find("hilang dari transkripsi"), std::string::npos) << r->at("alasan");
+  }
+  // (analysis, armour block it places): the checked siblings.
+  const std::pair<const char*, const char*> blok[] = {
+      {"A.1.07.4.a", "M.121.a"}, {"A.1.07.4.d", "M.121.l"}, {"A.1.07.4.g", "M.121.q"}, {"A.1.07.4.i", "M.121.s"}};
+  for (const auto& [kode, armor] : blok) {
+    const AhspPustaka* a = cari_ahsp_pustaka(*p, kode);
+    ASSERT_NE(a, nullptr) << kode;
+    bool ada = false;
+    for (const auto& k : a->komponen) ada = ada || p->sd[k.sd].kode == armor;
+    EXPECT_TRUE(ada) << kode << " tanpa " << armor;
+  }
+}
+
+const SumberDaya* sumber_daya(const Pustaka& p, std::string_view kode) {
+  for (const auto& s : p.sd)
+    if (s.kode == kode) return &s;
+  return nullptr;
+}
+
+// Prices the annex prints in its A.4 list are used, in the library's unit
+// (the auger and the grouting pump are listed per day, printed per hour), and
+// one cube of armour has one price whichever table lists it.
+TEST(HargaSda, HargaA4TercetakDipakai) {
+  const Pustaka* p = pustaka_sektor("sda");
+  if (!p) GTEST_SKIP() << "pustaka SDA belum ada di dalam bangunan";
+  const KepalaProyek kepala{"p", "sda", std::string(LOKASI_DASAR_A4), std::nullopt};
+  struct Kasus {
+    const char* kode;
+    double harga;  // at Kota Bandung, as the program rounds it
+    const char* sumber;
+  };
+  const Kasus kasus[] = {
+      {"G.05.a", 812800, "tabel A.4 baris 35"},  // 116.112,08 per jam × 7
+      {"G.05.b", 970700, "tabel A.4 baris 36"},
+      {"G.19.b", 536100, "tabel A.4 baris 84"},
+      {"M.149", 86000, "tabel A.4 baris 117"},
+      {"M.138.a", 23000, "tabel A.4 baris 92"},
+      {"M.150.c", 1300, "tabel A.4 baris 120"},  // 1.250 to the nearest 100
+      {"M.123", 9100, "tabel A.4 baris 26"},
+      {"M.121.a", 43200, "analisa A.3.07.1a (M.121.k"},
+      {"M.121.l", 207400, "analisa A.3.07.1d (M.121.n"},
+  };
+  for (const Kasus& k : kasus) {
+    SCOPED_TRACE(k.kode);
+    const SumberDaya* sd = sumber_daya(*p, k.kode);
+    ASSERT_NE(sd, nullptr);
+    const auto h = harga_acuan_lokasi(kepala, sd->kode, sd->nama, sd->satuan);
+    ASSERT_TRUE(h.has_value());
+    EXPECT_DOUBLE_EQ(h->harga, k.harga);
+    EXPECT_NE(h->sumber.find(k.sumber), std::string::npos) << h->sumber;
+  }
+  // The bored pile of 30 cm drills with the 30 cm auger, now priced.
+  const AhspPustaka* a = cari_ahsp_pustaka(*p, "A.2.05.2b.1");
+  ASSERT_NE(a, nullptr);
+  bool auger = false;
+  for (const auto& k : a->komponen) {
+    if (p->sd[k.sd].kode != "G.05.b") continue;
+    auger = true;
+    const auto h = harga_acuan_lokasi(kepala, "G.05.b", p->sd[k.sd].nama, p->sd[k.sd].satuan);
+    ASSERT_TRUE(h.has_value());
+    EXPECT_GT(k.koef * h->harga, 0);
+  }
+  EXPECT_TRUE(auger);
+}
+
+// An analysis whose D differs from its printed table tells the estimator in
+// its own note — the printed D and the lines that differ — not only in the
+// review file.
+TEST(HargaSda, CatatanMenyebutDTercetakDanBarisBeda) {
+  const Pustaka* p = pustaka_sektor("sda");
+  const auto tinjauan = baca_tinjauan();
+  if (!p || tinjauan.empty()) GTEST_SKIP() << "pustaka SDA atau " << berkas_tinjauan() << " tidak ada";
+  std::size_t beda = 0;
+  for (const auto& r : tinjauan) {
+    if (r.at("D_tercetak").empty()) continue;
+    const AhspPustaka* a = cari_ahsp_pustaka(*p, r.at("kode"));
+    ASSERT_NE(a, nullptr) << r.at("kode");
+    const std::string& catatan = a->catatan;
+    const bool disebut = catatan.find("D tercetak Rp ") != std::string::npos;
+    if (r.at("harga_satuan") == SEPERTI_TERCETAK) {
+      EXPECT_FALSE(disebut) << r.at("kode") << ": " << catatan;
+      continue;
+    }
+    ++beda;
+    EXPECT_TRUE(disebut) << r.at("kode");
+    EXPECT_NE(catatan.find("(" + r.at("harga_satuan") + ")"), std::string::npos) << r.at("kode");
+    EXPECT_NE(catatan.find("selisih karena " + r.at("alasan_harga")), std::string::npos) << r.at("kode");
+  }
+  EXPECT_GT(beda, 0u);
+  // One worked case, figures as printed on page 500.
+  const AhspPustaka* a = cari_ahsp_pustaka(*p, "A.3.02.1c.2");
+  ASSERT_NE(a, nullptr);
+  EXPECT_NE(a->catatan.find("D tercetak Rp 140.031,92, pada harga acuan Kota Bandung Rp 461.357,60 (beda +229,5 %)"),
+            std::string::npos)
+      << a->catatan;
+  EXPECT_NE(a->catatan.find("M.08.b.3 harga acuan 256.200,00 (daftar A.4 hlm. 1819), tercetak 55.000,00"),
+            std::string::npos);
+}
+
+// Names the printing cut ("Alat penyambung beton ø", "Pipa Baja Las Spiral
+// (Ext. 3LPE") are shown whole, and joints or pipes of another size never
+// read alike: an estimator picks a component by its name.
+TEST(HargaSda, NamaTerpotongDilengkapiDanBerbeda) {
+  const Pustaka* p = pustaka_sektor("sda");
+  if (!p) GTEST_SKIP() << "pustaka SDA belum ada di dalam bangunan";
+  const std::vector<std::vector<const char*>> kelompok = {
+      {"M.56.p", "M.56.q", "M.56.r", "M.56.s", "M.56.t", "M.56.v#m"},
+      {"M.122", "M.125", "M.127", "M.128", "M.131", "M.133", "M.134", "M.135"}};
+  for (const auto& kode_kelompok : kelompok) {
+    std::set<std::string> nama;
+    for (const char* kode : kode_kelompok) {
+      const SumberDaya* sd = sumber_daya(*p, kode);
+      ASSERT_NE(sd, nullptr) << kode;
+      const std::string& n = sd->nama;
+      EXPECT_EQ(std::count(n.begin(), n.end(), '('), std::count(n.begin(), n.end(), ')')) << kode << " " << n;
+      EXPECT_FALSE(n.ends_with("ø") || n.ends_with("(") || n.ends_with("-")) << kode << " " << n;
+      EXPECT_TRUE(nama.insert(n).second) << kode << " bernama sama dengan yang lain: " << n;
+    }
+  }
+  EXPECT_EQ(sumber_daya(*p, "M.135")->nama, "Pipa Baja Las Spiral DN 400 mm (Ext. 3LPE)");
+  EXPECT_EQ(sumber_daya(*p, "M.56.r")->nama, "Alat penyambung tiang beton ø 20 cm atau persegi 20 cm");
 }
 
 }  // namespace
