@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <map>
 
 #include "jadwal/rinci.h"
 #include "pustaka/harga_acuan.h"
@@ -95,33 +96,81 @@ HasilKosong simpan_regu_contoh(const Db& koneksi, const std::vector<std::pair<st
   return simpan_jadwal_rinci(koneksi, rinci);
 }
 
+// IKK of the project's place and of Kota Bandung, when both are known.
+std::optional<std::pair<double, double>> ikk_contoh(const KepalaProyek& kepala) {
+  auto ikk = ikk_efektif(kepala);
+  auto ikk_dasar = cari_ikk(LOKASI_DASAR_A4);
+  if (!ikk || !ikk_dasar || !(*ikk_dasar > 0)) return std::nullopt;
+  return std::pair{*ikk, *ikk_dasar};
+}
+
 // A template's fixed prices are the Annex IV example's, at Kota Bandung: at
 // the project's place they move with the IKK as every reference price does
 // (IKK of the place ÷ IKK of Kota Bandung, to the cent). Without an IKK
 // for the place, or without Kota Bandung in the table, they stay as written.
 double harga_contoh_di_lokasi(const KepalaProyek& kepala, double harga) {
-  auto ikk = ikk_efektif(kepala);
-  auto ikk_dasar = cari_ikk(LOKASI_DASAR_A4);
-  if (!ikk || !ikk_dasar || !(*ikk_dasar > 0)) return harga;
+  auto ikk = ikk_contoh(kepala);
+  if (!ikk) return harga;
   // Cents kept: at the template's own place its example prices stay as the annex prints them.
-  return bulat_sen(*ikk / *ikk_dasar * harga);
+  return bulat_sen(ikk->first / ikk->second * harga);
+}
+
+// A free item priced at its example says so in its description, the one
+// text of a free item the estimator reads on screen and on paper: what its
+// price is at this place and why the item has no analysis of its own.
+std::string uraian_harga_contoh(const KepalaProyek& kepala, const ItemContoh& i) {
+  const std::string dasar = "harga contoh A.5 " + std::string(LOKASI_DASAR_A4);
+  auto ikk = ikk_contoh(kepala);
+  std::string aturan = ikk ? dasar + " × IKK lokasi ÷ " + angka_koma(ikk->second)
+                           : dasar + ", belum disesuaikan karena lokasi proyek tanpa IKK";
+  if (i.cat && !i.cat->empty()) aturan += "; " + *i.cat;
+  const std::string uraian = i.uraian.value_or("");
+  return uraian.empty() ? aturan : uraian + " (" + aturan + ")";
+}
+
+// The template's notes on its analysis items (how the example's code was
+// matched, why the price differs from the example's) go into the note of the
+// project analysis, after the library's own, where the analysis view and
+// the printed analysis show it. One analysis may serve several items.
+HasilKosong simpan_catatan_contoh(const Db& koneksi, const KepalaProyek& kepala,
+                                  const std::vector<std::pair<std::string, std::string>>& catatan) {
+  const Pustaka* p = pustaka_sektor(kepala.sektor);
+  std::map<std::string, std::string> per_kode;
+  for (const auto& [kode, cat] : catatan) {
+    std::string& t = per_kode[kode];
+    if (t.find(cat) != std::string::npos) continue;
+    t += (t.empty() ? "" : "; ") + cat;
+  }
+  for (const auto& [kode, cat] : per_kode) {
+    const AhspPustaka* a = p ? cari_ahsp_pustaka(*p, kode) : nullptr;
+    std::string teks = a && !a->catatan.empty() ? a->catatan + ". " : std::string();
+    teks += "Contoh A.5: " + cat;
+    if (auto g = jalankan_sql(koneksi, "UPDATE ahsp SET catatan = ?3 WHERE proyek_id = ?1 AND kode = ?2 AND catatan = ''",
+                              kepala.id, kode, teks))
+      return galat_db(*g);
+  }
+  return berhasil();
 }
 
 HasilKosong tambah_isi_contoh(const Db& koneksi, const KepalaProyek& kepala, const ContohProyek& c) {
   std::vector<std::pair<std::string, double>> regu;
+  std::vector<std::pair<std::string, std::string>> catatan;
   for (const BagianContoh& b : c.bag) {
     auto bagian_id = tambah_bagian(koneksi, kepala.id, b.nama);
     if (!bagian_id) return bagian_id.galat();
     for (const ItemContoh& i : b.item) {
-      auto h = i.kode.empty() ? tambah_item_bebas(koneksi, kepala.id, *bagian_id, i.uraian.value_or(""),
-                                                  i.satuan.value_or(""), i.volume,
-                                                  harga_contoh_di_lokasi(kepala, i.harga.value_or(0)),
-                                                  i.jenis.value_or("lain"))
-                              : tambah_item_ahsp(koneksi, kepala, *bagian_id, i.kode, i.volume, i.uraian);
+      const bool bebas = i.kode.empty();
+      auto h = bebas ? tambah_item_bebas(koneksi, kepala.id, *bagian_id,
+                                         i.a5 ? uraian_harga_contoh(kepala, i) : i.uraian.value_or(""),
+                                         i.satuan.value_or(""), i.volume,
+                                         harga_contoh_di_lokasi(kepala, i.harga.value_or(0)), i.jenis.value_or("lain"))
+                     : tambah_item_ahsp(koneksi, kepala, *bagian_id, i.kode, i.volume, i.uraian);
       if (!h) return h.galat();
       if (i.regu) regu.emplace_back(*h, *i.regu);
+      if (!bebas && i.cat && !i.cat->empty()) catatan.emplace_back(i.kode, *i.cat);
     }
   }
+  if (auto h = simpan_catatan_contoh(koneksi, kepala, catatan); !h) return h;
   return simpan_regu_contoh(koneksi, regu);
 }
 

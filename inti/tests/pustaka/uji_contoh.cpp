@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <set>
 
@@ -111,12 +113,39 @@ TEST_F(ProyekDariContoh, KodeDiLuarPustakaSektorMembatalkanSemuanya) {
 }
 
 // What a water-works template item says of its own price in the Annex IV
-// example: an item priced outside this band of the example must say why.
-constexpr double BATAS_BEDA_A5 = 0.10;
+// example: an item priced outside this band of the example must say why,
+// with both figures.
+constexpr double BATAS_BEDA_A5 = 0.01;
 constexpr std::string_view CATATAN_BEDA_A5 = "Beda harga dengan contoh A.5:";
 
+// A price as the notes write it: "12.807,85", "79.350" (no ",00").
+std::string teks_rupiah(double x) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.2f", x);
+  std::string t(buf);
+  const std::size_t titik = t.find('.');
+  std::string bulat = t.substr(0, titik), sen = t.substr(titik + 1), hasil;
+  for (std::size_t i = 0; i < bulat.size(); ++i) {
+    if (i > 0 && (bulat.size() - i) % 3 == 0) hasil += '.';
+    hasil += bulat[i];
+  }
+  return sen == "00" ? hasil : hasil + "," + sen;
+}
+
+// The figure a template's description states after "jumlahnya Rp ", as a number.
+double jumlah_di_keterangan(const std::string& ket) {
+  constexpr std::string_view AWAL = "jumlahnya Rp ";
+  const std::size_t i = ket.find(AWAL);
+  if (i == std::string::npos) return -1;
+  std::string angka;
+  for (std::size_t j = i + AWAL.size(); j < ket.size() && (std::isdigit(static_cast<unsigned char>(ket[j])) || ket[j] == '.'); ++j)
+    if (ket[j] != '.') angka += ket[j];
+  return angka.empty() ? -1 : std::stod(angka);
+}
+
 // A project made from the template at Kota Bandung, where the A.4 prices
-// apply unchanged: each analysis item's unit price against the example's.
+// apply unchanged: each analysis item's unit price against the example's,
+// and the template's total against the one its description states.
 TEST(ContohSda, HargaSatuanDiKotaBandungDekatContohA5AtauBerCatatan) {
   for (const ContohProyek& c : muat_contoh_proyek()) {
     if (c.sektor != "sda") continue;
@@ -127,6 +156,8 @@ TEST(ContohSda, HargaSatuanDiKotaBandungDekatContohA5AtauBerCatatan) {
     ASSERT_TRUE(b.ok()) << c.kunci << ": " << b.pesan();
     auto rab = jalankan_operasi(db, "proyek.hitung", {{"id", (*b)["id"]}});
     ASSERT_TRUE(rab.ok()) << rab.pesan();
+    EXPECT_EQ(jumlah_di_keterangan(c.ket), (*rab)["sub"].get<double>()) << c.kunci << ": " << c.ket;
+    EXPECT_NE(c.ket.find("contoh A.5 Rp " + teks_rupiah(*c.total_a5)), std::string::npos) << c.kunci;
     ASSERT_EQ((*rab)["bagian"].size(), c.bag.size()) << c.kunci;
     for (std::size_t i = 0; i < c.bag.size(); ++i) {
       const json& item = (*rab)["bagian"][i]["item"];
@@ -135,16 +166,64 @@ TEST(ContohSda, HargaSatuanDiKotaBandungDekatContohA5AtauBerCatatan) {
         const ItemContoh& t = c.bag[i].item[j];
         ASSERT_TRUE(t.a5) << c.kunci << " " << t.uraian.value_or("");
         const double hs = item[j].value("hs", 0.0), contoh = t.a5->second;
+        const std::string apa = c.kunci + " " + (t.kode.empty() ? "(bebas)" : t.kode) + " " + t.uraian.value_or("");
         // Every item carries a price at the A.4 place: no component is left at Rp 0 alone.
-        EXPECT_GT(hs, 0) << c.kunci << " " << (t.kode.empty() ? "(bebas)" : t.kode) << " " << t.uraian.value_or("");
+        EXPECT_GT(hs, 0) << apa;
         const bool dekat = std::fabs(hs - contoh) <= BATAS_BEDA_A5 * contoh;
-        const bool bercatatan = t.cat && t.cat->find(CATATAN_BEDA_A5) != std::string::npos;
+        const std::string cat = t.cat.value_or("");
         // A note of a difference that no longer exists would mislead as much as a missing one.
-        EXPECT_NE(dekat, bercatatan) << c.kunci << " " << (t.kode.empty() ? "(bebas)" : t.kode) << " "
-                                     << t.uraian.value_or("") << ": " << hs << " terhadap contoh " << contoh;
+        EXPECT_NE(dekat, cat.find(CATATAN_BEDA_A5) != std::string::npos)
+            << apa << ": " << hs << " terhadap contoh " << contoh;
+        if (dekat) continue;
+        EXPECT_NE(cat.find(teks_rupiah(hs) + " di Kota Bandung, contoh " + teks_rupiah(contoh)), std::string::npos)
+            << apa << ": catatan tanpa kedua angka " << teks_rupiah(hs) << " dan " << teks_rupiah(contoh) << ": " << cat;
       }
     }
   }
+}
+
+// Outside Kota Bandung a template's notes reach the project where the
+// estimator reads them: a fixed example price says how it was scaled to the
+// place and why the item has it, an analysis item's note joins the note of
+// its analysis after the library's own.
+TEST(ContohSda, CatatanContohSampaiKeProyekDiLokasiLain) {
+  const std::string lokasi = "Kota Jayapura";
+  ASSERT_TRUE(cari_ikk(lokasi));
+  const double rasio = *cari_ikk(lokasi) / *cari_ikk(LOKASI_DASAR_A4);
+  auto c = cari_contoh_proyek("sda-bendung");
+  ASSERT_TRUE(c.ok());
+  Db db = uji::db_memori();
+  ASSERT_FALSE(siapkan_skema(db));
+  auto b = jalankan_operasi(db, "proyek.buat", {{"nama", "Bendung"}, {"sektor", "sda"}, {"lokasi", lokasi}, {"contoh", "sda-bendung"}});
+  ASSERT_TRUE(b.ok()) << b.pesan();
+  Kueri bebas(db,
+              "SELECT i.uraian, i.hs_manual FROM item i JOIN bagian b ON b.id = i.bagian_id WHERE i.ahsp_kode IS NULL "
+              "ORDER BY b.urut, i.urut");
+  int dicek = 0, analisa = 0;
+  for (const BagianContoh& bag : (*c)->bag)
+    for (const ItemContoh& i : bag.item) {
+      if (!i.kode.empty()) {
+        if (!i.cat) continue;
+        auto r = jalankan_operasi(db, "ahsp.rinci", {{"proyek_id", (*b)["id"]}, {"kode", i.kode}});
+        ASSERT_TRUE(r.ok()) << i.kode << ": " << r.pesan();
+        const std::string catatan = (*r)["catatan"].get<std::string>();
+        const AhspPustaka* a = cari_ahsp_pustaka(*pustaka_sektor("sda"), i.kode);
+        ASSERT_NE(a, nullptr) << i.kode;
+        EXPECT_EQ(catatan.rfind(a->catatan, 0), 0u) << i.kode << ": " << catatan;
+        EXPECT_NE(catatan.find(*i.cat), std::string::npos) << i.kode << ": " << catatan;
+        ++analisa;
+        continue;
+      }
+      ASSERT_TRUE(bebas.baris()) << i.uraian.value_or("");
+      const std::string uraian = bebas.teks(0);
+      EXPECT_EQ(uraian, *i.uraian + " (harga contoh A.5 Kota Bandung × IKK lokasi ÷ 119,75; " + *i.cat + ")");
+      EXPECT_EQ(uraian.find("Lampiran IV A.5, Kota Bandung"), std::string::npos) << uraian;
+      EXPECT_EQ(bebas.angka(1), bulat_sen(*i.harga * rasio)) << uraian;
+      ++dicek;
+    }
+  EXPECT_FALSE(bebas.baris());
+  EXPECT_GT(dicek, 0);
+  EXPECT_GT(analisa, 0);
 }
 
 // A project made from a template in Kota Bandung on a fresh database.
