@@ -10,6 +10,7 @@ import { readFile } from "node:fs/promises";
 import { mulaiHarness } from "./harness.mjs";
 
 const B = await import("../js/cetak/bagian.js");
+const K = await import("../js/kurva-s.js");
 const S = await import("../js/cetak/sampul.js");
 const { kop, Gambar } = await import("../js/cetak/bantu.js");
 
@@ -175,12 +176,17 @@ for (const edisi of ["ck", "bm"]) {
       }
     }
     periksaPita();
-    assert.deepEqual(periode(perPeriode, 2), jumlahKolom);
-    let kum = 0;
-    assert.deepEqual(periode(kumulatif, 2), jumlahKolom.map((x) => (kum += x)));
+    // The plan's lines are the schedule's own, the figures the S-curve page
+    // prints: the cumulative line ends at 100,00 whatever the rounded item
+    // weights add up to, and a period's line is its items' cells within a
+    // hundredth per item.
+    const P = K.periode(d.jadwal, perPeriode.sel[1].includes("bulan"));
+    assert.deepEqual(periode(perPeriode, 2), P.jumlah(d.jadwal.minggu).map((x) => Math.round(x * 100)));
+    assert.deepEqual(periode(kumulatif, 2), P.kumulatif.map((x) => Math.round(x * 100)));
+    assert.equal(periode(kumulatif, 2).at(-1), 10000);
+    periode(perPeriode, 2).forEach((x, k) => assert.ok(Math.abs(x - jumlahKolom[k]) <= item.length, `periode ${k + 1}`));
     const total = seratus(jumlah.sel[3]);
     assert.equal(total, item.reduce((a, b) => a + seratus(b.sel[3]), 0));
-    assert.equal(kum, total);
     item.forEach((b, i) => assert.equal(seratus(b.sel[3]), Math.round(d.jadwal.item[i].bobot * 100), b.sel[1]));
     // A weight column that does not print to 100,00% is said to be so.
     const teksHalaman = teksSel(html);
