@@ -300,3 +300,21 @@ test("the place is printed with its province on the cover, the page headers and 
     assert.ok(S.pengesahan(d).html.includes(TEMPAT));
   }
 });
+
+test("a cover without a preparer or an owner prints no stand-in name", () => {
+  const KOSONG = ["Nama konsultan", "Nama instansi", "penyusun</div>"];
+  for (const edisi of ["ck", "bm"]) {
+    const d = data[edisi];
+    for (const sampul of ["klasik", "panel", "instansi", "modern", "cetakbiru", "kontur", "tipografis"]) {
+      const kosong = { ...d, perusahaan: {}, proyek: { ...d.proyek, pemilik: "" }, atur: { ...d.atur, sampul } };
+      const html = S.sampul(kosong, new Gambar()).html + S.pengesahan(kosong).html;
+      for (const k of KOSONG) assert.ok(!html.includes(k), `${edisi} ${sampul}: ${k}`);
+      assert.ok(!S.sampul(kosong, new Gambar()).html.includes("DISUSUN OLEH"), `${edisi} ${sampul}`);
+      // Entered, both are printed as entered.
+      const isi = { ...d, perusahaan: { nama: "CV Cipta Karya Mandiri" }, proyek: { ...d.proyek, pemilik: "Dinas PUPR Kabupaten Belu" }, atur: { ...d.atur, sampul } };
+      const teksIsi = teksSel(S.sampul(isi, new Gambar()).html);
+      assert.ok(teksIsi.includes("CV Cipta Karya Mandiri"), `${edisi} ${sampul}`);
+      if (sampul === "instansi") assert.ok(teksIsi.includes("Dinas PUPR Kabupaten Belu"), edisi);
+    }
+  }
+});
