@@ -318,3 +318,18 @@ test("a cover without a preparer or an owner prints no stand-in name", () => {
     }
   }
 });
+
+test("the printed schedule tells its own length beside the contract's time in the contract's unit", async () => {
+  // The road contract in calendar days, the building contract in weeks; with a start date.
+  for (const [edisi, h] of [["ck", ck], ["bm", bm]]) {
+    await h.perintah("jadwal.tanggal", { tanggal: "2026-07-06" });
+    const d = await h.perintah("cetak.data", {});
+    await h.perintah("jadwal.tanggal", { tanggal: "" });
+    const j = d.jadwal;
+    const akhir = Math.max(...j.item.map((x) => x.mulai + x.durasi - 1));
+    const kontrak = edisi === "bm" ? `${d.jalan.hari_kalender} hari kalender` : `${j.waktu_minggu} minggu`;
+    assert.ok(edisi === "bm" ? d.jalan.hari_kalender > 0 : j.waktu_minggu > 0, edisi);
+    const t = teksSel(B.jadwal(d).find((b) => b.id === "jadwal").html);
+    assert.ok(t.startsWith(`Mulai pelaksanaan 6 Juli 2026, selesai ${K.tglPanjang(K.tanggalSelesai(j))} (jadwal ${akhir} minggu); waktu pelaksanaan kontrak ${kontrak}.`), `${edisi}: ${t.slice(0, 200)}`);
+  }
+});

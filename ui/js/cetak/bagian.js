@@ -503,6 +503,17 @@ function bobotPeriode(it, P, n) {
 // The schedule's amount and weight columns are widened to their contents; the period columns keep their share.
 const KOLOM_ANGKA_JADWAL = [2, 3];
 
+// The schedule's own start, end and length beside the contract's time, each
+// in its own unit: the table may be wider than the work (the contract's weeks).
+function kalimatWaktu(d, j, T, items) {
+  const akhir = Math.max(0, ...items.map((x) => angka(x.mulai) + angka(x.durasi) - 1));
+  const hariKontrak = angka(j.hari_kalender_kontrak) || angka(d.jalan?.hari_kalender);
+  const mingguKontrak = angka(j.waktu_minggu);
+  const kontrak = hariKontrak > 0 ? `${hariKontrak} hari kalender` : mingguKontrak > 0 ? `${mingguKontrak} minggu` : "";
+  return `Mulai pelaksanaan ${tglPanjang(T[0][0])}, selesai ${tglPanjang(tanggalSelesai(j))} (jadwal ${akhir} minggu)` +
+    (kontrak ? `; waktu pelaksanaan kontrak ${kontrak}.` : ".");
+}
+
 export function jadwal(d) {
   const j = d.jadwal ?? {};
   const n = Math.trunc(angka(j.jumlah_minggu));
@@ -559,7 +570,7 @@ export function jadwal(d) {
     kepala = `<tr>${kepala1.join("")}${grup.join("")}</tr><tr>${P.kolom.map((k, i) => `<th style="width:${lebar}mm">${i + 1}</th>`).join("")}</tr>`;
   }
   const T = daftar(j.minggu_tanggal);
-  const awal = T.length ? `<p class="kecil">${esc(`Mulai pelaksanaan ${tglPanjang(T[0][0])}, selesai ${tglPanjang(tanggalSelesai(j))} (${n} minggu).`)}</p>` : "";
+  const awal = T.length ? `<p class="kecil">${esc(kalimatWaktu(d, j, T, items))}</p>` : "";
   let cat = "Bobot = jumlah harga pekerjaan ÷ jumlah sebelum PPN × 100%, dibagi rata sepanjang durasinya.";
   if (bulanan) cat += " Satu bulan = 4 minggu.";
   if (angka(j.belum_dijadwal) > 0) cat += ` ${angka(j.belum_dijadwal)} pekerjaan belum dijadwalkan, sehingga kumulatif belum mencapai 100%.`;

@@ -856,15 +856,25 @@ async function hitung(area, app) {
   }
   lewatTerakhir = r?.lewat_kontrak ?? null;
   if (lewatTerakhir)
-    toast(`Jadwal dihitung: ${a1(r.hari)} hari kerja ≈ ${r.minggu} minggu, melewati waktu kontrak ${kontrakJawaban(lewatTerakhir)} (${a1(lewatTerakhir.lebih_hari)} hari kerja lebih).`, "err");
+    toast(`Jadwal dihitung: ${a1(r.hari)} hari kerja ≈ ${r.minggu} minggu, melewati waktu kontrak ${kontrakJawaban(lewatTerakhir)} (${lebihJawaban(lewatTerakhir, lewatTerakhir.lebih_hari)}).`, "err");
   else toast(`Jadwal dihitung: ${a1(r.hari)} hari kerja ≈ ${r.minggu} minggu.`);
   await segarkan(area, app);
 }
 
 // The contract an answer of "jadwal.hitung" was measured against.
+// A contract is told in the unit it was set in: a road contract in calendar
+// days, its excess in calendar days too when the answer holds the schedule's
+// own; otherwise weeks, and the excess in working days.
 function kontrakJawaban(x) {
   const hari = angka(x?.hari_kalender_kontrak);
-  return hari !== null ? `${hari} hari kalender (${x.minggu_kontrak} minggu)` : `${x?.minggu_kontrak} minggu`;
+  return hari !== null ? `${hari} hari kalender` : `${x?.minggu_kontrak} minggu`;
+}
+
+function lebihJawaban(x, lebihHariKerja) {
+  const kontrak = angka(x?.hari_kalender_kontrak);
+  const jadwal = angka(x?.hari_kalender);
+  if (kontrak !== null && jadwal !== null) return `${ang(jadwal - kontrak, 0)} hari kalender lebih`;
+  return `${a1(lebihHariKerja)} hari kerja lebih`;
 }
 
 // What "Sesuaikan" would do for a schedule past its contract, from the
@@ -1046,8 +1056,29 @@ const PILIH_KEPALA = Object.keys(KEPALA).map((id) => "#" + id).join(", ");
 // Settings that change durations recompute a computed schedule at once.
 const UBAH_DURASI = new Set(["jdTumpang"]);
 
+const HARI_SEMINGGU = 7;
+
+// Weeks that disagree with the road section's calendar days make the engine
+// drop those days from Data proyek: the estimator is asked first.
+async function bolehGantiHariRuas(app, n) {
+  const hari = turunan(dok, app).hariKontrak;
+  if (hari === null || (typeof n === "number" && Math.round(n) === Math.ceil(hari / HARI_SEMINGGU))) return true;
+  if (n !== null && typeof n !== "number") return true;
+  return konfirmasi(
+    "Ganti waktu kontrak",
+    `Waktu pelaksanaan ruas di Data proyek ${hari} hari kalender (= ${Math.ceil(hari / HARI_SEMINGGU)} minggu). ` +
+      (n === null ? "Mengosongkan waktu kontrak" : `Waktu kontrak ${Math.round(n)} minggu`) +
+      " juga mengosongkan isian hari kalender itu; Sesuaikan dan peringatan lalu memakai minggu.",
+    "Ganti",
+  );
+}
+
 async function simpanKepala(area, app, el, nilai) {
   const n = nilai.trim() === "" ? null : nilaiKirim(el, nilai);
+  if (el.id === "jdWaktu" && !(await bolehGantiHariRuas(app, n))) {
+    el.value = el.defaultValue;
+    return;
+  }
   const [nama, args] = KEPALA[el.id](n, nilai.trim());
   const kirim = async () => {
     await app.panggil(nama, args);
