@@ -294,6 +294,13 @@ test("a typed unit price keeps its cents on the estimate screen", async () => {
   assert.deepEqual(await kiriman(page, "item.ubah"), [{ id: id.mob, hs_manual: 21250.75 }]);
   await page.waitForFunction((s) => document.querySelector(s)?.textContent === "31.876.125", jumlah);
   assert.equal(await page.inputValue(harga), "21.250,75");
+  // A lump sum with cents shows whole at 1366 × 768, as every water template's does.
+  await page.setViewportSize({ width: 1366, height: 768 });
+  await mesin(page, "item.ubah", { id: id.mob, hs_manual: 948_750_000.75 });
+  await bukaLayar(page, "rab");
+  await page.waitForFunction((s) => document.querySelector(s)?.value === "948.750.000,75", harga);
+  const [perlu, ada] = await page.$eval(harga, (el) => [el.scrollWidth, el.clientWidth]);
+  assert.ok(perlu <= ada, `${perlu} > ${ada}`);
   await page.context().close();
 });
 
