@@ -321,14 +321,37 @@ function kunciDialog(e) {
 if (typeof window !== "undefined") window.addEventListener("keydown", kunciDialog, true);
 
 // A field that comes filled (volume "1", unit "ls") is typed over, not into:
-// focusing it selects its text, also by a click, whose caret would otherwise
-// land before the value ("1,5" typed becoming 1,51). A drag that selects part
-// of the text keeps that part.
+// entering it (a click, Enter, Tab) selects its text, and so does the first
+// click into a field that already has the cursor with its text selected, the
+// way Enter leaves the next cell (the caret the click would place made 1180
+// typed into 1.200 become 12.001.180). Only a deliberate placing keeps the
+// caret: a second click, an arrow key, a drag that selects part of the text.
 const JENIS_KETIK = new Set(["text", "search", "tel", "url", "email", "number"]);
 
 function isianKetik(el) {
   return el instanceof HTMLInputElement && JENIS_KETIK.has(el.type) && !el.readOnly && !el.disabled;
 }
+
+// The field entered with its whole text selected and not yet typed in or
+// placed into; `klik` once its one click has been spent on keeping the text selected.
+let masuk = null; // {el, klik}
+
+// Its text selected again as on entry (a refused entry comes back so).
+function masukiLagi(el) {
+  el.select();
+  masuk = { el, klik: false };
+}
+
+// A field set up by two containers (the page's number fields, a table's
+// cells) is handled once per event.
+const sudahDitangani = new WeakSet();
+function sekaliSaja(e) {
+  if (sudahDitangani.has(e)) return true;
+  sudahDitangani.add(e);
+  return false;
+}
+
+const TOMBOL_LETAK = new Set(["ArrowLeft", "ArrowRight", "ArrowUp", "ArrowDown", "Home", "End"]);
 
 // A table's cells are typed over the same way (`sel` names them), as a
 // spreadsheet's are; a container is set up once however often it is asked.
@@ -341,26 +364,45 @@ export function pilihIsiSaatFokus(wadah, sel = null) {
   sudah.add(kunci);
   sudahPilihIsi.set(wadah, sudah);
   const cocok = (el) => isianKetik(el) && (sel === null || el.matches(sel));
-  let ditekan = null; // where the mouse went down: a focus it causes ends with its release
-  let baru = null; // the field that click focused
-  wadah.addEventListener("mousedown", (e) => {
-    ditekan = e.target;
-    baru = null;
-  });
   wadah.addEventListener("focusin", (e) => {
     const el = e.target;
-    if (!cocok(el) || el.value === "") return;
-    el.select();
-    if (el === ditekan) baru = el;
-  });
-  wadah.addEventListener("mouseup", (e) => {
-    const el = baru;
-    ditekan = baru = null;
-    if (!el || e.target !== el || document.activeElement !== el) return;
-    if (el.selectionStart === el.selectionEnd) {
-      e.preventDefault();
-      el.select();
+    if (!cocok(el) || sekaliSaja(e)) return;
+    if (el.value === "") {
+      if (masuk?.el === el) masuk = null;
+      return;
     }
+    masukiLagi(el);
+  });
+  // A press into the field that already has the cursor, its text still
+  // selected as on entry, leaves the selection as it is.
+  wadah.addEventListener("mousedown", (e) => {
+    const el = masuk?.el;
+    if (!el || e.target !== el || e.button !== 0 || masuk.klik || !cocok(el) || sekaliSaja(e)) return;
+    if (document.activeElement === el && el.selectionStart === 0 && el.selectionEnd === el.value.length) {
+      e.preventDefault();
+      masuk.klik = "tekan"; // its click is spent on this press
+    }
+  });
+  // Its release would still put the caret where the press was.
+  wadah.addEventListener("mouseup", (e) => {
+    if (masuk?.el === e.target && masuk.klik === "tekan") e.preventDefault();
+  });
+  // The click that gave the focus has placed its caret by now: a caret there
+  // means a plain click, and the text is selected again.
+  wadah.addEventListener("click", (e) => {
+    const el = masuk?.el;
+    if (!el || e.target !== el || !cocok(el) || sekaliSaja(e)) return;
+    const polos = document.activeElement === el && el.selectionStart === el.selectionEnd && !masuk.klik;
+    if (masuk.klik === "tekan" || polos) {
+      el.select();
+      masuk.klik = true;
+    } else masuk = null;
+  });
+  wadah.addEventListener("keydown", (e) => {
+    if (masuk?.el === e.target && TOMBOL_LETAK.has(e.key)) masuk = null;
+  });
+  wadah.addEventListener("input", (e) => {
+    if (masuk?.el === e.target) masuk = null;
   });
 }
 
@@ -629,7 +671,7 @@ export function tolakIsian(el, pesan, { fokus = true } = {}) {
   el.classList.remove("bad");
   tampilAlasan(el, (ditolak ? "\u201c" + ditolak + "\u201d ditolak: " : "Isian kosong ditolak: ") + pesan);
   if (fokus) fokusKembali(el);
-  if (document.activeElement === el) el.select();
+  if (document.activeElement === el) masukiLagi(el);
 }
 
 // Redraws part of a screen while the user may still be typing in it: a field
@@ -653,8 +695,12 @@ export function gambarJagaKetikan(wadah, gambar, kunci) {
       isianAsing(el);
     }
     if (k === kAktif) {
+      const utuh = masuk?.el === aktif && masuk.klik;
       el.focus();
       if (pilih?.[0] != null) el.setSelectionRange(pilih[0], pilih[1]);
+      // Only a field still entered fresh stays so; a caret placed stays placed.
+      if (masuk?.el === el && (pilih?.[0] !== 0 || pilih[1] !== el.value.length)) masuk = null;
+      else if (masuk?.el === el) masuk.klik = utuh;
     }
   }
 }
@@ -701,6 +747,8 @@ const POLA_TERGRUP = /^\s*-?(\d{1,3}|[1-9]\d{0,2}(\.\d{3})+)(,\d*)?\s*$/;
 // Every number field refuses sums, letters and units, except one that reads
 // only the number its text starts with (data-angka-depan); only some group
 // their thousands (years, week numbers, pump counts are read as typed).
+const ISIAN_BILANGAN = 'input[inputmode="decimal"], input[inputmode="numeric"]';
+
 function isianBilangan(el) {
   if (!(el instanceof HTMLInputElement) || el.type === "date" || el.hasAttribute("data-angka-depan")) return false;
   const mode = el.inputMode || el.getAttribute("inputmode");
@@ -934,6 +982,8 @@ export function pasangIsianAngka() {
   document.addEventListener("paste", saatTempel, true);
   document.addEventListener("change", saatLepas, true);
   document.addEventListener("focusout", saatLepas, true);
+  // Every number field on every screen is entered as the estimate's cells are.
+  pilihIsiSaatFokus(document.body, ISIAN_BILANGAN);
   sapu(document.body);
   new MutationObserver((catatan) => {
     for (const c of catatan) c.addedNodes.forEach(sapu);

@@ -204,9 +204,10 @@ export async function imporBoq(page, ctx) {
 
 // ---------------------------------------------------------------- 4. the schedule fitted to the contract
 
+// Typed, then left with Tab, as the estimator does.
 async function isiLalu(page, sel, nilai) {
   await page.fill(sel, nilai);
-  await page.dispatchEvent(sel, "change");
+  await page.press(sel, "Tab");
 }
 
 export async function jadwalKontrak(page, ctx) {

@@ -10,6 +10,7 @@ import { readFile } from "node:fs/promises";
 import { mulaiHarness } from "./harness.mjs";
 
 const B = await import("../js/cetak/bagian.js");
+const K = await import("../js/kurva-s.js");
 const S = await import("../js/cetak/sampul.js");
 const { kop, Gambar } = await import("../js/cetak/bantu.js");
 
@@ -175,12 +176,17 @@ for (const edisi of ["ck", "bm"]) {
       }
     }
     periksaPita();
-    assert.deepEqual(periode(perPeriode, 2), jumlahKolom);
-    let kum = 0;
-    assert.deepEqual(periode(kumulatif, 2), jumlahKolom.map((x) => (kum += x)));
+    // The plan's lines are the schedule's own, the figures the S-curve page
+    // prints: the cumulative line ends at 100,00 whatever the rounded item
+    // weights add up to, and a period's line is its items' cells within a
+    // hundredth per item.
+    const P = K.periode(d.jadwal, perPeriode.sel[1].includes("bulan"));
+    assert.deepEqual(periode(perPeriode, 2), P.jumlah(d.jadwal.minggu).map((x) => Math.round(x * 100)));
+    assert.deepEqual(periode(kumulatif, 2), P.kumulatif.map((x) => Math.round(x * 100)));
+    assert.equal(periode(kumulatif, 2).at(-1), 10000);
+    periode(perPeriode, 2).forEach((x, k) => assert.ok(Math.abs(x - jumlahKolom[k]) <= item.length, `periode ${k + 1}`));
     const total = seratus(jumlah.sel[3]);
     assert.equal(total, item.reduce((a, b) => a + seratus(b.sel[3]), 0));
-    assert.equal(kum, total);
     item.forEach((b, i) => assert.equal(seratus(b.sel[3]), Math.round(d.jadwal.item[i].bobot * 100), b.sel[1]));
     // A weight column that does not print to 100,00% is said to be so.
     const teksHalaman = teksSel(html);
@@ -292,5 +298,38 @@ test("the place is printed with its province on the cover, the page headers and 
       assert.ok(html.includes(TEMPAT), `${edisi} ${sampul}`);
     }
     assert.ok(S.pengesahan(d).html.includes(TEMPAT));
+  }
+});
+
+test("a cover without a preparer or an owner prints no stand-in name", () => {
+  const KOSONG = ["Nama konsultan", "Nama instansi", "penyusun</div>"];
+  for (const edisi of ["ck", "bm"]) {
+    const d = data[edisi];
+    for (const sampul of ["klasik", "panel", "instansi", "modern", "cetakbiru", "kontur", "tipografis"]) {
+      const kosong = { ...d, perusahaan: {}, proyek: { ...d.proyek, pemilik: "" }, atur: { ...d.atur, sampul } };
+      const html = S.sampul(kosong, new Gambar()).html + S.pengesahan(kosong).html;
+      for (const k of KOSONG) assert.ok(!html.includes(k), `${edisi} ${sampul}: ${k}`);
+      assert.ok(!S.sampul(kosong, new Gambar()).html.includes("DISUSUN OLEH"), `${edisi} ${sampul}`);
+      // Entered, both are printed as entered.
+      const isi = { ...d, perusahaan: { nama: "CV Cipta Karya Mandiri" }, proyek: { ...d.proyek, pemilik: "Dinas PUPR Kabupaten Belu" }, atur: { ...d.atur, sampul } };
+      const teksIsi = teksSel(S.sampul(isi, new Gambar()).html);
+      assert.ok(teksIsi.includes("CV Cipta Karya Mandiri"), `${edisi} ${sampul}`);
+      if (sampul === "instansi") assert.ok(teksIsi.includes("Dinas PUPR Kabupaten Belu"), edisi);
+    }
+  }
+});
+
+test("the printed schedule tells its own length beside the contract's time in the contract's unit", async () => {
+  // The road contract in calendar days, the building contract in weeks; with a start date.
+  for (const [edisi, h] of [["ck", ck], ["bm", bm]]) {
+    await h.perintah("jadwal.tanggal", { tanggal: "2026-07-06" });
+    const d = await h.perintah("cetak.data", {});
+    await h.perintah("jadwal.tanggal", { tanggal: "" });
+    const j = d.jadwal;
+    const akhir = Math.max(...j.item.map((x) => x.mulai + x.durasi - 1));
+    const kontrak = edisi === "bm" ? `${d.jalan.hari_kalender} hari kalender` : `${j.waktu_minggu} minggu`;
+    assert.ok(edisi === "bm" ? d.jalan.hari_kalender > 0 : j.waktu_minggu > 0, edisi);
+    const t = teksSel(B.jadwal(d).find((b) => b.id === "jadwal").html);
+    assert.ok(t.startsWith(`Mulai pelaksanaan 6 Juli 2026, selesai ${K.tglPanjang(K.tanggalSelesai(j))} (jadwal ${akhir} minggu); waktu pelaksanaan kontrak ${kontrak}.`), `${edisi}: ${t.slice(0, 200)}`);
   }
 });

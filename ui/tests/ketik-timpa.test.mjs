@@ -124,6 +124,7 @@ const volumeTersimpan = async (page, id) =>
 
 // A click at `x` px from the field's left edge, as a mouse lands in a filled cell.
 async function klikDi(page, sel, x) {
+  await page.waitForSelector(sel);
   const kotak = await page.locator(sel).boundingBox();
   await page.mouse.click(kotak.x + (x < 0 ? kotak.width + x : x), kotak.y + kotak.height / 2);
 }
@@ -178,6 +179,58 @@ test("an estimate cell is typed over wherever it is clicked, after Enter, and fr
     [1250.5, 18, 42.75],
   );
   assert.equal(await page.inputValue(volume(id.bersih)), "1.250,5");
+  await page.context().close();
+});
+
+test("a cell that already has the cursor is typed over on the first click; a second click places the caret", async () => {
+  const page = await r.halaman("ck");
+  const id = await proyekContoh(page);
+  id.keet = (await mesin(page, "item.tambah", {
+    bagian_id: id.persiapan, uraian: "Sewa direksi keet", satuan: "bulan", volume: 6, hs_manual: 1_750_000, jenis_biaya: "lumsum",
+  })).id;
+  await bukaLayar(page, "rab");
+  const sel = (baris, kolom) => `#rabBadan tr[data-id="${baris}"] input[data-kolom=${kolom}]`;
+  const item = async (baris) => (await mesin(page, "proyek.hitung")).bagian.flatMap((b) => b.item).find((i) => i.id === baris);
+  // Each click lands at the end of the right-aligned digits, where its caret would append.
+  for (const [kolom, dari, ke, baca] of [
+    ["volume", id.k250, id.kolom, (i) => i.volume],
+    ["hs_manual", id.mob, id.keet, (i) => i.hs],
+  ]) {
+    await kosongkanLog(page);
+    await klikDi(page, sel(dari, kolom), -4);
+    await page.keyboard.type("650");
+    await page.keyboard.press("Enter");
+    await tungguJawaban(page, "item.ubah", (a) => a.id === dari);
+    // Enter left the next filled cell with the cursor; a click into it still replaces.
+    await page.waitForFunction((s) => document.activeElement?.matches(s), sel(ke, kolom));
+    await klikDi(page, sel(ke, kolom), -4);
+    await page.keyboard.type("1180");
+    await page.keyboard.press("Enter");
+    await tungguJawaban(page, "item.ubah", (a) => a.id === ke);
+    // After a refusal the cell keeps the cursor; clicking it again and typing replaces.
+    await klikDi(page, sel(ke, kolom), -4);
+    await page.keyboard.type("12 m3");
+    await page.keyboard.press("Enter");
+    await page.waitForSelector(".alasan-isian");
+    assert.equal(await page.inputValue(sel(ke, kolom)), "1.180");
+    await klikDi(page, sel(ke, kolom), -4);
+    await page.keyboard.type("15");
+    await page.keyboard.press("Enter");
+    await tungguJawaban(page, "item.ubah", (a) => a.id === ke && a[kolom] === 15);
+    // A second click is deliberate: the caret stays where it landed, after the digits.
+    await klikDi(page, sel(ke, kolom), -4);
+    await klikDi(page, sel(ke, kolom), -4);
+    await page.keyboard.type("0");
+    await page.keyboard.press("Enter");
+    await tungguJawaban(page, "item.ubah", (a) => a.id === ke && a[kolom] === 150);
+    assert.deepEqual(await kiriman(page, "item.ubah"), [
+      { id: dari, [kolom]: 650 },
+      { id: ke, [kolom]: 1180 },
+      { id: ke, [kolom]: 15 },
+      { id: ke, [kolom]: 150 },
+    ]);
+    assert.deepEqual([baca(await item(dari)), baca(await item(ke))], [650, 150]);
+  }
   await page.context().close();
 });
 
@@ -241,6 +294,13 @@ test("a typed unit price keeps its cents on the estimate screen", async () => {
   assert.deepEqual(await kiriman(page, "item.ubah"), [{ id: id.mob, hs_manual: 21250.75 }]);
   await page.waitForFunction((s) => document.querySelector(s)?.textContent === "31.876.125", jumlah);
   assert.equal(await page.inputValue(harga), "21.250,75");
+  // A lump sum with cents shows whole at 1366 × 768, as every water template's does.
+  await page.setViewportSize({ width: 1366, height: 768 });
+  await mesin(page, "item.ubah", { id: id.mob, hs_manual: 948_750_000.75 });
+  await bukaLayar(page, "rab");
+  await page.waitForFunction((s) => document.querySelector(s)?.value === "948.750.000,75", harga);
+  const [perlu, ada] = await page.$eval(harga, (el) => [el.scrollWidth, el.clientWidth]);
+  assert.ok(perlu <= ada, `${perlu} > ${ada}`);
   await page.context().close();
 });
 
@@ -268,6 +328,47 @@ test("the contract weeks are typed over; a refused number shows the stored weeks
   assert.equal(await alasanDi(page, "#jdWaktu"), "\u201c1.626\u201d ditolak: Waktu pelaksanaan 1–520 minggu.");
   assert.equal(await page.inputValue("#jdWaktu"), "16");
   assert.equal((await mesin(page, "jadwal")).waktu_minggu, 16);
+  await page.context().close();
+});
+
+test("the schedule's header numbers are typed over, and a refused one comes back with the reason beside it", async () => {
+  const page = await r.halaman("ck");
+  await proyekContoh(page);
+  await mesin(page, "jadwal.waktu", { minggu: 26 });
+  await mesin(page, "tenaga.atur", { batas_orang: 40 });
+  await bukaLayar(page, "jadwal");
+  await page.waitForSelector("#jdMaks");
+  const ASING = "bukan satu angka — titik memisahkan ribuan (1.250), koma menandai desimal (1.250,5 atau 0,025); rumus, huruf, dan satuan tidak dihitung.";
+  for (const [sel, kunci, awal, baru, tolak, pesan] of [
+    ["#jdWaktu", "waktu_minggu", "26", 16, "1626", "Waktu pelaksanaan 1–520 minggu."],
+    ["#jdBatas", "batas_orang", "40", 25, "20000", "Batas orang per hari 1–10.000 (kosongkan bila tanpa batas)."],
+    ["#jdMaks", "maks_regu", "5", 8, "58", "Regu terbanyak per pekerjaan 1–50."],
+  ]) {
+    const tersimpan = async () => (await mesin(page, "jadwal"))[kunci];
+    assert.equal(await page.inputValue(sel), awal);
+    await klikDi(page, sel, -4);
+    await page.keyboard.type(String(baru));
+    await page.keyboard.press("Enter");
+    await page.waitForFunction(([s, v]) => document.querySelector(s)?.defaultValue === v, [sel, String(baru)]);
+    assert.equal(await tersimpan(), baru);
+    // Beyond what the engine takes, then words: each time the stored number
+    // comes back with the reason under the field, and keeps the cursor, so a
+    // click into it and what is typed next replaces it.
+    for (const [teks, alasan, tampil] of [[tolak, pesan, Number(tolak).toLocaleString("id-ID")], ["dua belas", ASING, "dua belas"]]) {
+      await klikDi(page, sel, -4);
+      await page.keyboard.type(teks);
+      await page.keyboard.press("Enter");
+      assert.equal(await alasanDi(page, sel), `\u201c${tampil}\u201d ditolak: ${alasan}`);
+      assert.equal(await page.inputValue(sel), String(baru));
+      assert.ok(await fokusPada(page, sel));
+      assert.equal(await tersimpan(), baru);
+    }
+    await klikDi(page, sel, -4);
+    await page.keyboard.type("12");
+    await page.keyboard.press("Tab");
+    await page.waitForFunction((s) => document.querySelector(s)?.defaultValue === "12", sel);
+    assert.equal(await tersimpan(), 12);
+  }
   await page.context().close();
 });
 

@@ -53,11 +53,13 @@ test("each project field sends its one key; a refused value marks the field", as
   assert.deepEqual(await kiriman(page, "proyek.ubah"), [{ nama: "Gedung Kantor Desa Cibeureum Tahap II" }, { tahun: 2026 }, { oh: 12.5 }]);
   await page.waitForFunction(() => document.querySelector("#nproj .np-nama")?.textContent === "Gedung Kantor Desa Cibeureum Tahap II");
 
+  // A refused value gives way to the stored one, the reason under the field.
   await isi(page, "ppn", "150");
-  await page.waitForSelector('input[data-k="ppn"].bad');
-  assert.ok((await teksToast(page)).includes("Persentase harus antara 0 dan 100."));
+  await page.waitForSelector(".alasan-isian");
+  assert.equal(await page.textContent(".alasan-isian"), "\u201c150\u201d ditolak: Persentase harus antara 0 dan 100.");
+  assert.equal(await page.inputValue('input[data-k="ppn"]'), "11");
   await isi(page, "ppn", "12");
-  await page.waitForSelector('input[data-k="ppn"]:not(.bad)');
+  await page.waitForFunction(() => document.querySelector('input[data-k="ppn"]')?.defaultValue === "12");
 
   await page.selectOption('select[data-k="jenis"]', "swasta");
   await page.selectOption('select[data-k="rhs"]', "100");
@@ -72,6 +74,27 @@ test("each project field sends its one key; a refused value marks the field", as
   }
   assert.deepEqual([p.nama, p.tahun, p.oh, p.ppn, p.jenis, p.rhs], ["Gedung Kantor Desa Cibeureum Tahap II", 2026, 12.5, 12, "swasta", 100]);
   assert.match(await page.textContent("#pbody"), /Proyek baru \(belum disimpan\)/);
+  await page.context().close();
+});
+
+test("typing on across a saved road field keeps every character", async () => {
+  const page = await r.halaman("bm");
+  await proyekBaru(page);
+  const hari = 'input[data-k="hari_kalender"]';
+  await page.waitForSelector(hari);
+  await page.click(hari);
+  // Typed at full speed: the company name begins while the days are saved.
+  await page.keyboard.type("95");
+  await page.keyboard.press("Tab");
+  await page.keyboard.type("PT Satu Karya Konstruksi");
+  await page.keyboard.press("Tab");
+  await tungguKiriman(page, "perusahaan.ubah", 1);
+  assert.deepEqual(await kiriman(page, "proyek.jalan_ubah"), [{ hari_kalender: 95 }]);
+  assert.deepEqual(await kiriman(page, "perusahaan.ubah"), [{ nama: "PT Satu Karya Konstruksi" }]);
+  assert.equal(await page.inputValue('input[data-op="perusahaan.ubah"][data-k="nama"]'), "PT Satu Karya Konstruksi");
+  // The weeks told under the days follow them.
+  await page.waitForFunction((s) => document.querySelector(s)?.closest("label").querySelector("small").textContent.includes("14 minggu"), hari);
+  assert.equal((await mesin(page, "proyek.jalan")).hari_kalender, 95);
   await page.context().close();
 });
 

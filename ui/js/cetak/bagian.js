@@ -503,6 +503,17 @@ function bobotPeriode(it, P, n) {
 // The schedule's amount and weight columns are widened to their contents; the period columns keep their share.
 const KOLOM_ANGKA_JADWAL = [2, 3];
 
+// The schedule's own start, end and length beside the contract's time, each
+// in its own unit: the table may be wider than the work (the contract's weeks).
+function kalimatWaktu(d, j, T, items) {
+  const akhir = Math.max(0, ...items.map((x) => angka(x.mulai) + angka(x.durasi) - 1));
+  const hariKontrak = angka(j.hari_kalender_kontrak) || angka(d.jalan?.hari_kalender);
+  const mingguKontrak = angka(j.waktu_minggu);
+  const kontrak = hariKontrak > 0 ? `${hariKontrak} hari kalender` : mingguKontrak > 0 ? `${mingguKontrak} minggu` : "";
+  return `Mulai pelaksanaan ${tglPanjang(T[0][0])}, selesai ${tglPanjang(tanggalSelesai(j))} (jadwal ${akhir} minggu)` +
+    (kontrak ? `; waktu pelaksanaan kontrak ${kontrak}.` : ".");
+}
+
 export function jadwal(d) {
   const j = d.jadwal ?? {};
   const n = Math.trunc(angka(j.jumlah_minggu));
@@ -515,9 +526,7 @@ export function jadwal(d) {
   const lebar = Math.min(9.5, (L - 20 - 9 - 22 - 11 - 60) / P.kolom.length);
   const huruf = Math.min(6.5, lebar * 0.86).toFixed(1);
   // An item's and a section's weight are their own shares rounded, as on the
-  // recap; an item's periods add up to its printed weight and a period's
-  // items to the period's line, so the cumulative line ends where the
-  // printed item weights do.
+  // recap, and an item's periods add up to its printed weight.
   const bobot = items.map((x) => bobotSeratus(x.bobot));
   const subJadwal = angka(j.sub) || jumlahBaris(items);
   const bobotPita = [];
@@ -544,10 +553,10 @@ export function jadwal(d) {
     const sel = isiPeriode[i].map((x, k) => (x > 1e-9 ? { n: selBobot[i][k] ? angTetap(selBobot[i][k] / 100, 2) : "", k: "isi" } : ""));
     r.push(baris([{ t: noItem(it.no) }, { t: it.uraian }, { n: rpC(it.jumlah) }, { n: persen(bobot[i]) }, ...sel]));
   });
-  const perPeriode = jumlahKolom(items.map((_, i) => i));
-  let kum = 0;
-  r.push(baris([{ t: "" }, { t: bulanan ? "Rencana bobot per bulan (%)" : "Rencana bobot per minggu (%)", span: 3 }, ...perPeriode.map((x) => ({ n: persen(x) }))], "subtotal"));
-  r.push(baris([{ t: "" }, { t: "Rencana bobot kumulatif (%)", span: 3 }, ...perPeriode.map((x) => ({ n: angTetap((kum += x) / 100, 2) }))], "subtotal"));
+  // The plan's own lines are the schedule's, as the S-curve, the screen and
+  // the workbook show them: summing the rounded item weights drifted to 100,03.
+  r.push(baris([{ t: "" }, { t: bulanan ? "Rencana bobot per bulan (%)" : "Rencana bobot per minggu (%)", span: 3 }, ...P.jumlah(j.minggu).map((x) => ({ n: f2(x) }))], "subtotal"));
+  r.push(baris([{ t: "" }, { t: "Rencana bobot kumulatif (%)", span: 3 }, ...P.kumulatif.map((x) => ({ n: angTetap(x, 2) }))], "subtotal"));
   r.push(baris([{ t: "" }, { t: "Jumlah" }, { n: rpC(jumlahBaris(items)) }, { n: persen(bobot.reduce((a, x) => a + x, 0)) }, { t: "", span: P.kolom.length }], "total"));
   const kepala1 = [`<th rowspan="${bulanan ? 1 : 2}" style="width:9mm">No</th><th rowspan="${bulanan ? 1 : 2}">Uraian pekerjaan</th>`,
     `<th rowspan="${bulanan ? 1 : 2}" class="angka" style="width:22mm">Jumlah harga (Rp)</th><th rowspan="${bulanan ? 1 : 2}" class="angka" style="width:11mm">Bobot (%)</th>`];
@@ -561,7 +570,7 @@ export function jadwal(d) {
     kepala = `<tr>${kepala1.join("")}${grup.join("")}</tr><tr>${P.kolom.map((k, i) => `<th style="width:${lebar}mm">${i + 1}</th>`).join("")}</tr>`;
   }
   const T = daftar(j.minggu_tanggal);
-  const awal = T.length ? `<p class="kecil">${esc(`Mulai pelaksanaan ${tglPanjang(T[0][0])}, selesai ${tglPanjang(tanggalSelesai(j))} (${n} minggu).`)}</p>` : "";
+  const awal = T.length ? `<p class="kecil">${esc(kalimatWaktu(d, j, T, items))}</p>` : "";
   let cat = "Bobot = jumlah harga pekerjaan ÷ jumlah sebelum PPN × 100%, dibagi rata sepanjang durasinya.";
   if (bulanan) cat += " Satu bulan = 4 minggu.";
   if (angka(j.belum_dijadwal) > 0) cat += ` ${angka(j.belum_dijadwal)} pekerjaan belum dijadwalkan, sehingga kumulatif belum mencapai 100%.`;

@@ -36,13 +36,19 @@ function tabelInfo(d) {
   return `<table class="sp-info">${b.map(([k, v]) => `<tr><td>${esc(k)}</td><td>${esc(v)}</td></tr>`).join("")}</table>`;
 }
 
+// Who prepared the document, or nothing when no one is entered: the paper
+// never prints a stand-in name.
+function disusunOleh(d) {
+  const nama = teks(d.perusahaan?.nama);
+  return nama ? `<div class="sp-kecil">DISUSUN OLEH</div><div class="sp-pt">${esc(nama)}</div>` : "";
+}
+
 function penyusun(d, g) {
-  const nama = teks(d.perusahaan?.nama) || "Nama konsultan / penyusun";
   const logo = g.slot(d.logo, "sp-logo");
   const tahun = teks(d.proyek?.tahun);
   return (
     `<div class="sp-penyusun">${logo ? `<div class="sp-ubin">${logo}</div>` : ""}` +
-    `<div><div class="sp-kecil">DISUSUN OLEH</div><div class="sp-pt">${esc(nama)}</div></div>` +
+    `<div>${disusunOleh(d)}</div>` +
     (tahun ? `<div class="sp-tahun">${esc(tahun)}</div>` : "") +
     `</div>`
   );
@@ -61,12 +67,12 @@ export function sampul(d, g) {
     const alamat = [teks(d.perusahaan?.alamat), teks(d.perusahaan?.kota)].filter(Boolean).join(", ");
     isi =
       `<div class="sp-kop">${logoI}<div>${teks(d.atur?.kop_instansi) ? `<div>${esc(teks(d.atur.kop_instansi))}</div>` : ""}` +
-      `<div class="sp-instansi">${esc(teks(p.pemilik) || "Nama instansi pemberi tugas")}</div><div>${esc(tempat(p))}</div></div></div>` +
+      (teks(p.pemilik) ? `<div class="sp-instansi">${esc(teks(p.pemilik))}</div>` : "") + `<div>${esc(tempat(p))}</div></div></div>` +
       `<div class="sp-tengah">${kepala}<div class="sp-label">PEKERJAAN</div><div class="sp-nama">${nama}</div>` +
       (teks(p.tahun) ? `<div class="sp-label">TAHUN ANGGARAN ${esc(teks(p.tahun))}</div>` : "") +
       (foto ? `<div class="sp-bingkai">${foto}</div>` : "") +
-      `</div><div class="sp-bawah">${g.slot(d.logo, "sp-logo")}<div class="sp-kecil">DISUSUN OLEH</div>` +
-      `<div class="sp-pt">${esc(teks(d.perusahaan?.nama) || "Nama konsultan / penyusun")}</div><div>${esc(alamat)}</div></div>`;
+      `</div><div class="sp-bawah">${g.slot(d.logo, "sp-logo")}` +
+      `${disusunOleh(d)}<div>${esc(alamat)}</div></div>`;
   } else if (gaya === "panel") {
     isi =
       `<div class="sp-panel">${kepala}${penyusun(d, g)}</div>` +

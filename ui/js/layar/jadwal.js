@@ -4,7 +4,7 @@
 // Everything shown comes from one read of "jadwal"; every change goes through
 // an operation and is followed by a fresh read and a full redraw.
 
-import { $, $$, esc, ang, pct, toast, pesanGalat, dialog, konfirmasi, pasangIsian, ringkasPendahulu, isianTanggal, nilaiTanggal, nilaiKirim, pilihIsiSaatFokus, simpanAtauTolak } from "../util.js";
+import { $, $$, esc, ang, pct, toast, pesanGalat, dialog, konfirmasi, pasangIsian, ringkasPendahulu, isianTanggal, nilaiTanggal, nilaiKirim, simpanAtauTolak } from "../util.js";
 import { awalBeda, f2, periode, potongNama, svgKurvaS, tanggalSelesai, tglPanjang, tglPendek } from "../kurva-s.js";
 import { barisDariHtml, pasangBaris, rentangPandangan, sekaliPerBingkai } from "../jendela-tabel.js";
 import { panggilBertahap } from "../baca-bertahap.js";
@@ -856,15 +856,25 @@ async function hitung(area, app) {
   }
   lewatTerakhir = r?.lewat_kontrak ?? null;
   if (lewatTerakhir)
-    toast(`Jadwal dihitung: ${a1(r.hari)} hari kerja ≈ ${r.minggu} minggu, melewati waktu kontrak ${kontrakJawaban(lewatTerakhir)} (${a1(lewatTerakhir.lebih_hari)} hari kerja lebih).`, "err");
+    toast(`Jadwal dihitung: ${a1(r.hari)} hari kerja ≈ ${r.minggu} minggu, melewati waktu kontrak ${kontrakJawaban(lewatTerakhir)} (${lebihJawaban(lewatTerakhir, lewatTerakhir.lebih_hari)}).`, "err");
   else toast(`Jadwal dihitung: ${a1(r.hari)} hari kerja ≈ ${r.minggu} minggu.`);
   await segarkan(area, app);
 }
 
 // The contract an answer of "jadwal.hitung" was measured against.
+// A contract is told in the unit it was set in: a road contract in calendar
+// days, its excess in calendar days too when the answer holds the schedule's
+// own; otherwise weeks, and the excess in working days.
 function kontrakJawaban(x) {
   const hari = angka(x?.hari_kalender_kontrak);
-  return hari !== null ? `${hari} hari kalender (${x.minggu_kontrak} minggu)` : `${x?.minggu_kontrak} minggu`;
+  return hari !== null ? `${hari} hari kalender` : `${x?.minggu_kontrak} minggu`;
+}
+
+function lebihJawaban(x, lebihHariKerja) {
+  const kontrak = angka(x?.hari_kalender_kontrak);
+  const jadwal = angka(x?.hari_kalender);
+  if (kontrak !== null && jadwal !== null) return `${ang(jadwal - kontrak, 0)} hari kalender lebih`;
+  return `${a1(lebihHariKerja)} hari kerja lebih`;
 }
 
 // What "Sesuaikan" would do for a schedule past its contract, from the
@@ -1032,21 +1042,60 @@ export async function dialogLibur(area, app) {
   if (berubah) await segarkan(area, app);
 }
 
+// The header's number fields save as the table's cells do: a refused entry
+// gives way to the stored value with the engine's reason beside the field.
+// Each gives the request for what was typed (null: emptied).
+const KEPALA = {
+  jdWaktu: (n) => ["jadwal.waktu", { minggu: n }],
+  jdBatas: (n) => ["tenaga.atur", { batas_orang: n }],
+  // Never emptied: an empty text goes as typed and is refused with the range.
+  jdMaks: (n, teks) => ["tenaga.atur", { maks_regu: n ?? teks }],
+  jdTumpang: (n) => ["tenaga.atur", { tumpang_bm: n }],
+};
+const PILIH_KEPALA = Object.keys(KEPALA).map((id) => "#" + id).join(", ");
+// Settings that change durations recompute a computed schedule at once.
+const UBAH_DURASI = new Set(["jdTumpang"]);
+
+const HARI_SEMINGGU = 7;
+
+// Weeks that disagree with the road section's calendar days make the engine
+// drop those days from Data proyek: the estimator is asked first.
+async function bolehGantiHariRuas(app, n) {
+  const hari = turunan(dok, app).hariKontrak;
+  if (hari === null || (typeof n === "number" && Math.round(n) === Math.ceil(hari / HARI_SEMINGGU))) return true;
+  if (n !== null && typeof n !== "number") return true;
+  return konfirmasi(
+    "Ganti waktu kontrak",
+    `Waktu pelaksanaan ruas di Data proyek ${hari} hari kalender (= ${Math.ceil(hari / HARI_SEMINGGU)} minggu). ` +
+      (n === null ? "Mengosongkan waktu kontrak" : `Waktu kontrak ${Math.round(n)} minggu`) +
+      " juga mengosongkan isian hari kalender itu; Sesuaikan dan peringatan lalu memakai minggu.",
+    "Ganti",
+  );
+}
+
+async function simpanKepala(area, app, el, nilai) {
+  const n = nilai.trim() === "" ? null : nilaiKirim(el, nilai);
+  if (el.id === "jdWaktu" && !(await bolehGantiHariRuas(app, n))) {
+    el.value = el.defaultValue;
+    return;
+  }
+  const [nama, args] = KEPALA[el.id](n, nilai.trim());
+  const kirim = async () => {
+    await app.panggil(nama, args);
+    if (UBAH_DURASI.has(el.id)) {
+      lewatTerakhir = null;
+      if (turunan(dok, app).m) lewatTerakhir = (await app.panggil("jadwal.hitung", {}))?.lewat_kontrak ?? null;
+    }
+    (await app.mintaStatus())();
+  };
+  if (await simpanAtauTolak(el, kirim)) await segarkan(area, app);
+}
+
 function pasang(area, app) {
   area.addEventListener("change", async (e) => {
     const el = e.target;
     if (!(el instanceof HTMLElement)) return;
-    const teksAtauNull = (v) => (String(v).trim() === "" ? null : String(v).trim());
     switch (el.id) {
-      case "jdWaktu": {
-        // A refused value gives way to the stored one, the reason beside the field.
-        const minggu = el.value.trim() === "" ? null : nilaiKirim(el, el.value);
-        const kirim = async () => {
-          await app.panggil("jadwal.waktu", { minggu });
-          (await app.mintaStatus())();
-        };
-        return (await simpanAtauTolak(el, kirim)) && segarkan(area, app);
-      }
       case "jdTanggal": {
         const tanggal = nilaiTanggal(el);
         if (tanggal === null) return;
@@ -1056,12 +1105,6 @@ function pasang(area, app) {
         return aturPengaturan(area, app, { hari_kerja: el.value });
       case "jdRegu":
         return aturPengaturan(area, app, { regu_bawaan: el.value });
-      case "jdTumpang":
-        return aturPengaturan(area, app, { tumpang_bm: teksAtauNull(el.value) });
-      case "jdBatas":
-        return ubahLalu(area, app, "tenaga.atur", { batas_orang: teksAtauNull(el.value) });
-      case "jdMaks":
-        return ubahLalu(area, app, "tenaga.atur", { maks_regu: el.value });
       case "jdPakaiLibur":
         return ubahLalu(area, app, "jadwal.libur_atur", { pakai: el.checked });
     }
@@ -1071,7 +1114,7 @@ function pasang(area, app) {
     }
   });
   pasangIsian(area, "input[data-f]", (el, nilai, enter) => simpanSel(area, app, el, nilai, enter));
-  pilihIsiSaatFokus(area, "#jdWaktu");
+  pasangIsian(area, PILIH_KEPALA, (el, nilai) => simpanKepala(area, app, el, nilai));
   area.addEventListener("click", async (e) => {
     const el = e.target instanceof Element ? e.target : null;
     if (!el) return;

@@ -3,7 +3,7 @@
 // edition, the road section), and the preparer's company profile. Every
 // field saves itself when it is left; the engine parses what was typed.
 
-import { $, esc, rp, ang, isian, toast, dialog, pasangIsian, nilaiKirim, ikon, angTetap } from "../util.js";
+import { $, esc, rp, ang, isian, toast, dialog, pasangIsian, nilaiKirim, ikon, angTetap, simpanAtauTolak } from "../util.js";
 import { daftarLokasi, provinsiDari, opsiProvinsi, opsiKota, bantuIkk, ikkDariTabel } from "./proyek-baru.js";
 
 const JENIS = [
@@ -50,6 +50,25 @@ function pilihan(op, k, opsi, nilai, label) {
     opsi.map(([v, t]) => `<option value="${esc(v)}"${v === nilai ? " selected" : ""}>${esc(t)}</option>`).join("") +
     `</select></label>`
   );
+}
+
+// The weeks the schedule takes from the road section's calendar days.
+function bantuMingguRuas(j) {
+  const w = j?.waktu_minggu;
+  return w === null || w === undefined ? "Menentukan jumlah minggu jadwal." : "Jadwal memakai = " + w + " minggu.";
+}
+
+// Saved calendar days change the weeks told under the field; only that text
+// is written again.
+async function tulisMingguRuas(app, el) {
+  let j;
+  try {
+    j = await app.latar("proyek.jalan");
+  } catch {
+    return;
+  }
+  const bantu = el.closest("label")?.querySelector("small");
+  if (bantu) bantu.textContent = bantuMingguRuas(j);
 }
 
 function panel(ik, judul, isi) {
@@ -143,7 +162,6 @@ export async function tampil(area, app) {
     else {
       const j = jal.value ?? {};
       const pilihanPenanganan = Array.isArray(j.penanganan_pilihan) ? j.penanganan_pilihan : [];
-      const minggu = j.waktu_minggu === null || j.waktu_minggu === undefined ? "" : " = " + j.waktu_minggu + " minggu";
       waktu = panel(
         "truck",
         "Data ruas jalan",
@@ -156,7 +174,7 @@ export async function tampil(area, app) {
             label: "Waktu pelaksanaan (hari kalender)",
             mode: "numeric",
             f: "durasi",
-            bantu: esc(minggu ? "Jadwal memakai" + minggu + "." : "Menentukan jumlah minggu jadwal."),
+            bantu: esc(bantuMingguRuas(j)),
           }) +
           `<datalist id="daftarPenanganan">${pilihanPenanganan.map((x) => `<option value="${esc(x)}">`).join("")}</datalist>`,
       );
@@ -219,12 +237,21 @@ export async function tampil(area, app) {
     return true;
   };
 
+  // A refused entry gives way to the stored value with the engine's reason
+  // beside the field. Nothing here redraws the screen: the estimator may
+  // already be typing in the next field.
   pasangIsian(area, "input[data-op]", async (el, nilai) => {
     const { op, k } = el.dataset;
     const args = op === "jadwal.waktu" ? { minggu: nilai.trim() === "" ? null : nilaiKirim(el, nilai) } : { [k]: nilaiKirim(el, nilai) };
-    if (!(await kirim(el, args))) return;
+    const simpan = async () => {
+      await app.panggil(op, args);
+      (await app.mintaStatus())();
+    };
+    if (!(await simpanAtauTolak(el, simpan))) return;
     el.defaultValue = el.value;
-    if (op === "proyek.jalan_ubah" && k === "hari_kalender") await app.muatUlang();
+    tandai(el, true);
+    isiProps(app);
+    if (op === "proyek.jalan_ubah" && k === "hari_kalender") await tulisMingguRuas(app, el);
     if (op === "proyek.ubah" && k === "ikk" && nilai.trim() !== "") await tawarHitungUlang(app);
   });
 
