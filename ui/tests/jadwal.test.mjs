@@ -373,6 +373,20 @@ describe('jadwal tender digulir', () => {
     const pertama = (await mesin('jadwal', {})).item[0].id;
     assert.ok(await page.$(`#jdWadah tr[data-id="${pertama}"]`));
   });
+
+  it('the project data screen shows the contract weeks without reading the whole schedule', async () => {
+    await mesin('jadwal.waktu', { minggu: 37 });
+    await kosongkanLog(page);
+    await bukaLayar(page, 'proyek');
+    const isian = 'input[data-op="jadwal.waktu"][data-k=minggu]';
+    await page.waitForSelector(isian);
+    assert.equal(await page.inputValue(isian), '37');
+    assert.deepEqual(await kiriman(page, 'jadwal'), []);
+    await mesin('jadwal.waktu', { minggu: null });
+    await bukaLayar(page, 'proyek');
+    await page.waitForSelector(isian);
+    assert.equal(await page.inputValue(isian), '');
+  });
 });
 
 describe('jadwal melewati kontrak', () => {
