@@ -36,3 +36,29 @@ export async function buatTender(panggil, jumlahItem, mingguKontrak) {
   await panggil("jadwal.waktu", { minggu: mingguKontrak });
   await panggil("jadwal.hitung", {});
 }
+
+// Waits until `syarat` holds in the page and lets go of what it answered:
+// the handle of an element kept by an undisposed wait holds that element
+// (and a whole preview with it) alive after the screen has let it go.
+export async function tungguDi(page, syarat, arg, opsi) {
+  const h = await page.waitForFunction(syarat, arg, opsi);
+  await h.dispose();
+}
+
+// Opens screen `layar` from ribbon tab `tab` as a user does (the window of
+// the measurements is too narrow to show the navigator) and answers the
+// time (the page's clock) of the click on its button, for timing what
+// follows from it.
+export async function bukaDariPitaWaktu(page, tab, layar) {
+  await page.click(`#rtabs [data-tab="${tab}"]`);
+  return klikWaktu(page, `#ribbon [data-cmd="go:${layar}"]`);
+}
+
+async function klikWaktu(page, pilih) {
+  await page.evaluate(() => {
+    window.__klikUkur = null;
+    window.addEventListener("click", (e) => (window.__klikUkur = e.timeStamp), { capture: true, once: true });
+  });
+  await page.click(pilih);
+  return page.evaluate(() => window.__klikUkur);
+}

@@ -2,9 +2,13 @@
 // Measures the schedule screen of a tender (sections of 100 items from the
 // building template, schedule computed, a contract of 40 weeks that it
 // overruns) in Debian's Chromium at 1366×768 against the loopback harness,
-// as a user gets it:
-//  - opening the screen: until the first frame with schedule rows drawn, and
-//    until every call has answered and two frames passed with nothing more;
+// as a user gets it, timed from the user's click:
+//  - opening the screen from the ribbon: until the first frame with
+//    schedule rows drawn, and until the S-curve is whole, every call has
+//    answered and two frames passed with nothing more;
+//  - scrolling the table with the mouse wheel (a notch every 50 ms, down and
+//    back up): frames drawn per second, the longest task and how long a
+//    wheel event waited for the page's handler;
 //  - "Sesuaikan": from the click until its result (the notice, or the dialog
 //    saying why the schedule cannot fit) is on screen and the screen is quiet;
 //  - for both, the longest task of the screen's thread (what an input waits
@@ -24,7 +28,7 @@ import os from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { mulaiHarness } from "../ui/tests/harness.mjs";
-import { buatTender, nilaiArgumen, median } from "./bantu-ukur.mjs";
+import { buatTender, nilaiArgumen, median, bukaDariPitaWaktu } from "./bantu-ukur.mjs";
 import { bukaChromium } from "../ui/tests/bantu.mjs";
 
 const AKAR = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "..");
@@ -60,20 +64,44 @@ function pasangPengamat() {
   new PerformanceObserver((l) => u.tugas.push(...l.getEntries().map((e) => [e.startTime, e.duration])))
     .observe({ type: "longtask", buffered: false });
   window.addEventListener("click", (e) => (u.klik = e.timeStamp), true);
+  // How long each wheel event waited for the page (a handler runs only once
+  // the task before it is done).
+  window.addEventListener("wheel", (e) => u.roda?.push(performance.now() - e.timeStamp), { passive: true, capture: true });
   const syarat = {
+    tampak: () => Boolean(document.querySelector("#jdWadah tr[data-id]")),
     buka: () => Boolean(document.querySelector("#jdWadah tr[data-id]") && document.querySelector("#jdKurva:not([aria-busy]) svg")),
     // Notices shown before the click are marked as old.
     sesuai: () =>
       [...document.querySelectorAll(".modal .modal-judul")].some((x) => x.textContent === "Tidak muat dalam waktu kontrak") ||
       [...document.querySelectorAll("#toasts .toast:not([data-lama])")].some((x) => /^Selesai dalam/.test(x.textContent)),
   };
-  window.__tunggu = (t0, nama) => new Promise((selesai) => {
+  // `pertama` the condition of the first frame counted as a result, when it
+  // comes before the whole one.
+  // Counts the frames drawn until `__henti()`: [frames, ms, wheel waits].
+  window.__mulaiBingkai = () => {
+    const b = (u.bingkai = { n: 0, t0: performance.now(), jalan: true });
+    u.roda = [];
+    const hitung = () => {
+      if (!b.jalan) return;
+      b.n++;
+      requestAnimationFrame(hitung);
+    };
+    requestAnimationFrame(hitung);
+    return b.t0;
+  };
+  window.__hentiBingkai = () => {
+    u.bingkai.jalan = false;
+    const roda = u.roda;
+    u.roda = null;
+    return [u.bingkai.n, performance.now() - u.bingkai.t0, roda];
+  };
+  window.__tunggu = (t0, nama, pertama = nama) => new Promise((selesai) => {
     let tampak = null;
     let tenang = 0;
     const bingkai = () => requestAnimationFrame(() => setTimeout(periksa, 0));
     const periksa = () => {
       const ok = syarat[nama]();
-      if (ok && tampak === null) tampak = performance.now() - t0;
+      if (tampak === null && syarat[pertama]()) tampak = performance.now() - t0;
       tenang = ok && u.jalan === 0 ? tenang + 1 : 0;
       if (tenang >= 2) selesai([tampak, performance.now() - t0]);
       else bingkai();
@@ -100,15 +128,30 @@ async function cpuLayar(cdp) {
 
 async function bukaJadwal(page, cdp) {
   const cpu0 = await cpuLayar(cdp);
-  const t0 = await page.evaluate(() => {
-    const t0 = performance.now();
-    window.poltevra.buka("jadwal");
-    return t0;
-  });
-  const [tampak, tenang] = await page.evaluate((t0) => window.__tunggu(t0, "buka"), t0);
+  const t0 = await bukaDariPitaWaktu(page, "p5", "jadwal");
+  const [tampak, tenang] = await page.evaluate((t0) => window.__tunggu(t0, "buka", "tampak"), t0);
   const cpu = (await cpuLayar(cdp)) - cpu0;
   const [tugas, sel] = await tugasDanSel(page, t0);
   return { tampak, tenang, tugas, sel, cpu };
+}
+
+const LANGKAH_RODA = 120; // px, one notch
+const JEDA_RODA_MS = 50;
+const RODA_PER_ARAH = 40;
+
+// The wheel turned over the table, a notch every 50 ms, down and back up.
+async function gulir(page) {
+  const kotak = await page.locator("#jdWadah").boundingBox();
+  await page.mouse.move(kotak.x + kotak.width * 0.6, kotak.y + kotak.height * 0.6);
+  const t0 = await page.evaluate(() => window.__mulaiBingkai());
+  for (const arah of [1, -1])
+    for (let i = 0; i < RODA_PER_ARAH; i++) {
+      await page.mouse.wheel(0, arah * LANGKAH_RODA);
+      await page.waitForTimeout(JEDA_RODA_MS);
+    }
+  const [bingkai, lama, roda] = await page.evaluate(() => window.__hentiBingkai());
+  const [tugas] = await tugasDanSel(page, t0);
+  return { fps: (bingkai * 1000) / lama, tugas, roda: median(roda), rodaMaks: Math.max(0, ...roda) };
 }
 
 // "Sesuaikan" clicked as a user clicks it; its result is the notice of a
@@ -142,15 +185,19 @@ async function ukur(n, ulang, harness, browser) {
     await page.evaluate(() => window.poltevra.perbaruiStatus());
     const cdp = await page.context().newCDPSession(page);
     await cdp.send("Performance.enable");
-    const hasil = { buka: [], sesuai: [] };
+    const hasil = { buka: [], gulir: [], sesuai: [] };
     for (let i = 0; i < ulang; i++) {
       await page.evaluate(() => window.poltevra.buka("proyek"));
       const b = await bukaJadwal(page, cdp);
+      const g = await gulir(page);
       const s = await sesuaikan(page, cdp);
       hasil.buka.push(b);
+      hasil.gulir.push(g);
       hasil.sesuai.push(s);
       console.log(`${n} ulangan ${i + 1}: buka: gambar pertama ${Math.round(b.tampak)} ms, tenang ${Math.round(b.tenang)} ms, ` +
-        `tugas terpanjang ${Math.round(b.tugas)} ms, CPU ${Math.round(b.cpu)} ms, ${b.sel} sel; Sesuaikan: hasil ${Math.round(s.tampak)} ms, ` +
+        `tugas terpanjang ${Math.round(b.tugas)} ms, CPU ${Math.round(b.cpu)} ms, ${b.sel} sel; gulir: ${g.fps.toFixed(1)} bingkai/s, ` +
+        `tugas terpanjang ${Math.round(g.tugas)} ms, roda menunggu ${Math.round(g.roda)} ms (terlama ${Math.round(g.rodaMaks)}); ` +
+        `Sesuaikan: hasil ${Math.round(s.tampak)} ms, ` +
         `tenang ${Math.round(s.tenang)} ms, tugas terpanjang ${Math.round(s.tugas)} ms, CPU ${Math.round(s.cpu)} ms, ${s.sel} sel [beban ${os.loadavg()[0].toFixed(1)}]`);
       await h.perintah("urungkan", {});
     }
@@ -166,12 +213,14 @@ const browser = await bukaChromium();
 try {
   const ringkas = [];
   for (const n of ukuran) ringkas.push([n, await ukur(n, ulang, harness, browser)]);
-  console.log(`\nMedian ${ulang} ulangan (ms; tugas = tugas terpanjang utas layar, 0 = tidak ada yang ≥ 50 ms):`);
+  console.log(`\nMedian ${ulang} ulangan, beban ${os.loadavg().map((x) => x.toFixed(1)).join(" ")} (ms; tugas = tugas terpanjang utas layar, 0 = tidak ada yang ≥ 50 ms):`);
   for (const [n, r] of ringkas) {
     const m = (xs, k) => Math.round(median(xs.map((x) => x[k])));
     const maks = (xs, k) => Math.round(Math.max(...xs.map((x) => x[k])));
     console.log(`${String(n).padStart(6)} pekerjaan: buka ${m(r.buka, "tampak")} ms sampai gambar pertama, ${m(r.buka, "tenang")} ms sampai tenang, ` +
       `tugas ${m(r.buka, "tugas")} (terburuk ${maks(r.buka, "tugas")}), CPU ${m(r.buka, "cpu")}, ${m(r.buka, "sel")} sel; ` +
+      `gulir ${median(r.gulir.map((x) => x.fps)).toFixed(1)} bingkai/s, tugas ${m(r.gulir, "tugas")} (terburuk ${maks(r.gulir, "tugas")}), ` +
+      `roda menunggu ${m(r.gulir, "roda")} (terlama ${maks(r.gulir, "rodaMaks")}); ` +
       `Sesuaikan ${m(r.sesuai, "tampak")} ms sampai hasil, tugas ${m(r.sesuai, "tugas")} (terburuk ${maks(r.sesuai, "tugas")}), ` +
       `CPU ${m(r.sesuai, "cpu")}, ${m(r.sesuai, "sel")} sel`);
   }

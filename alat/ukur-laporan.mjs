@@ -2,8 +2,11 @@
 // Measures the reports screen of a 2,000-item building project (20 sections
 // of 100 items, schedule computed; --item N for another size) in Debian's Chromium against the loopback
 // harness, as a user gets it:
-//  - opening the screen: until the settings answer (the first frame drawn
-//    after the screen was opened) and until the whole preview is in;
+//  - opening the screen from the ribbon, timed from the click: until
+//    the first frame with the preview's box drawn and until the whole
+//    preview is in, with the longest task of the screen's thread meanwhile;
+//  - leaving it for the estimate: from the click until the estimate's rows
+//    are drawn, with the longest task meanwhile;
 //  - printing to PDF (A4) against Chromium printing a plain page with the
 //    same rows, cells, text and number of pages without the document's
 //    styling, both in the same run, which one goes first alternating; the
@@ -35,7 +38,7 @@ import os from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { mulaiHarness } from "../ui/tests/harness.mjs";
-import { buatTender, nilaiArgumen, median } from "./bantu-ukur.mjs";
+import { buatTender, nilaiArgumen, median, tungguDi, bukaDariPitaWaktu } from "./bantu-ukur.mjs";
 import { bukaChromium, mesin } from "../ui/tests/bantu.mjs";
 
 const AKAR = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "..");
@@ -75,7 +78,7 @@ async function halaman(browser, program, jumlahItem) {
     await window.poltevra.perbaruiStatus();
     await window.poltevra.buka("rab");
   });
-  await page.waitForFunction(() => document.querySelector("#rabBadan tr[data-id]") !== null);
+  await tungguDi(page, () => document.querySelector("#rabBadan tr[data-id]") !== null);
   return page;
 }
 
@@ -84,27 +87,38 @@ function bebanCpu(n) {
   return Array.from({ length: n }, () => spawn(process.execPath, ["-e", "for(;;){}"], { stdio: "ignore" }));
 }
 
-// Opens the reports screen from the estimate; gives [ms until the first frame
-// after it opened, ms until the preview is whole]. A preview without a
+// Opens the reports screen from the estimate and goes back, both from the
+// ribbon as a user does; gives [ms until the first frame with the preview's
+// box, ms until the preview is whole, longest task meanwhile, ms until the
+// estimate is drawn again, longest task meanwhile]. A preview without a
 // progress state (an older screen) is whole when the screen has opened.
-function bukaLaporan(page) {
-  return page.evaluate(async () => {
-    const t0 = performance.now();
-    await window.poltevra.buka("laporan");
-    await new Promise((ok) => requestAnimationFrame(() => setTimeout(ok, 0)));
-    const siap = performance.now() - t0;
-    await new Promise((ok) => {
+async function bukaLaporan(page) {
+  await page.evaluate(() => {
+    window.__tugasUkur = [];
+    window.__pengamatUkur?.disconnect();
+    window.__pengamatUkur = new PerformanceObserver((l) => window.__tugasUkur.push(...l.getEntries().map((e) => [e.startTime, e.duration])));
+    window.__pengamatUkur.observe({ type: "longtask", buffered: false });
+    // [ms from t0 of the first frame where `syarat` holds, longest task since t0]
+    window.__sampai = (t0, syarat) => new Promise((ok) => {
       const periksa = () => {
-        const p = document.querySelector(".pratinjau");
-        if (p && p.getAttribute("aria-busy") !== "true" && p.querySelector("section.sec")) ok();
-        else setTimeout(periksa, 10);
+        if (syarat()) {
+          const lama = performance.now() - t0;
+          // Long tasks are reported a frame or so after they end.
+          setTimeout(() => ok([lama, Math.max(0, ...window.__tugasUkur.filter(([a]) => a >= t0 - 1).map(([, d]) => d))]), 200);
+        } else requestAnimationFrame(() => setTimeout(periksa, 0));
       };
       periksa();
     });
-    const utuh = performance.now() - t0;
-    await window.poltevra.buka("rab");
-    return [siap, utuh];
   });
+  const t0 = await bukaDariPitaWaktu(page, "lap", "laporan");
+  const [siap] = await page.evaluate((t0) => window.__sampai(t0, () => Boolean(document.querySelector(".pratinjau"))), t0);
+  const [utuh, tugas] = await page.evaluate((t0) => window.__sampai(t0, () => {
+    const p = document.querySelector(".pratinjau");
+    return Boolean(p && p.getAttribute("aria-busy") !== "true" && p.querySelector("section.sec"));
+  }), t0);
+  const t1 = await bukaDariPitaWaktu(page, "p3", "rab");
+  const [pergi, tugasPergi] = await page.evaluate((t1) => window.__sampai(t1, () => Boolean(document.querySelector("#rabBadan tr[data-id]"))), t1);
+  return [siap, utuh, tugas, pergi, tugasPergi];
 }
 
 // The longest wait of an input while the preview composes: keys are pressed
@@ -160,7 +174,7 @@ async function jumlahHalaman(berkas) {
 // to PDF; then the same rows and cells as plain tables on plain pages.
 async function cetakDanPolos(page, folder, n, dokDulu) {
   await page.evaluate(() => window.poltevra.buka("laporan"));
-  await page.waitForFunction(() => document.querySelector(".pratinjau")?.getAttribute("aria-busy") !== "true" &&
+  await tungguDi(page, () => document.querySelector(".pratinjau")?.getAttribute("aria-busy") !== "true" &&
     document.querySelector(".pratinjau section.sec"));
   await page.evaluate(() => {
     window.__dicetak = 0;
@@ -169,7 +183,7 @@ async function cetakDanPolos(page, folder, n, dokDulu) {
   const belum = (await mesin(page, "berkas.status")).belum_berharga;
   await page.click('[data-aksi="cetak"]');
   if (belum > 0) await page.click('.modal button:text-is("Tetap cetak")');
-  await page.waitForFunction(() => window.__dicetak === 1);
+  await tungguDi(page, () => window.__dicetak === 1);
   // Read before printing: Chromium's own "afterprint" gives the sections
   // back to the preview. Every section a page break, every table its rows and cells as text.
   // The plain page keeps what decides the pages: each section's paper
@@ -325,7 +339,7 @@ async function puncakMemori(selesai) {
 // documents one at a time; each is printed to PDF and measured.
 async function cetakPerDokumen(page, folder) {
   await page.evaluate(() => window.poltevra.buka("laporan"));
-  await page.waitForFunction(() => document.querySelector(".pratinjau")?.getAttribute("aria-busy") === "false" &&
+  await tungguDi(page, () => document.querySelector(".pratinjau")?.getAttribute("aria-busy") === "false" &&
     document.querySelector(".pratinjau section.sec"), null, { timeout: 1_800_000 });
   await page.evaluate(() => {
     window.__dicetak = 0;
@@ -350,7 +364,7 @@ async function cetakPerDokumen(page, folder) {
     await page.check(`.modal input[name="dokCetak"][value="${id}"]`);
     const n = await page.evaluate(() => window.__dicetak);
     await page.click('.modal button:text-is("Cetak yang dipilih")');
-    await page.waitForFunction((n) => window.__dicetak === n + 1, n, { timeout: 1_800_000 });
+    await tungguDi(page, (n) => window.__dicetak === n + 1, n, { timeout: 1_800_000 });
     const berkas = path.join(folder, `dok-${id.replace("#", "-")}.pdf`);
     const t = performance.now();
     const [terbesar, jumlah] = await puncakMemori(page.pdf({ path: berkas, preferCSSPageSize: true, printBackground: true }));
@@ -372,7 +386,7 @@ const pages = [];
 try {
   for (const h of harness) pages.push(await halaman(browser, h, jumlahItem));
   if (cetakBesar) for (const page of pages) await cetakPerDokumen(page, folder);
-  const hasil = harness.map(() => ({ siap: [], utuh: [], pdf: [], polos: [], rasio: [] }));
+  const hasil = harness.map(() => ({ siap: [], utuh: [], tugas: [], pergi: [], tugasPergi: [], pdf: [], polos: [], rasio: [] }));
   if (tungguSaja && !cetakBesar) {
     const beban = bebanCpu(bebanProses);
     try {
@@ -395,19 +409,22 @@ try {
   }
   for (let i = 0; i < (tungguSaja || cetakBesar ? 0 : ulang); i++) {
     for (let j = 0; j < pages.length; j++) {
-      const [siap, utuh] = await bukaLaporan(pages[j]);
+      const [siap, utuh, tugas, pergi, tugasPergi] = await bukaLaporan(pages[j]);
       const [pdf, polos, halDok, halPolos] = await cetakDanPolos(pages[j], folder, `${j}-${i}`, i % 2 === 0);
       // Each print paired with the plain one right after it: the ratio of a
       // pair holds while the machine's speed drifts between pairs.
       const rasio = pdf / polos;
-      Object.entries({ siap, utuh, pdf, polos, rasio }).forEach(([k, v]) => hasil[j][k].push(v));
+      Object.entries({ siap, utuh, tugas, pergi, tugasPergi, pdf, polos, rasio }).forEach(([k, v]) => hasil[j][k].push(v));
       console.log(`${path.relative(AKAR, harness[j])} ulangan ${i + 1}: layar siap ${Math.round(siap)} ms, pratinjau utuh ${Math.round(utuh)} ms, ` +
+        `tugas terpanjang ${Math.round(tugas)} ms; kembali ke RAB ${Math.round(pergi)} ms, tugas terpanjang ${Math.round(tugasPergi)} ms; ` +
         `PDF ${Math.round(pdf)} ms (${halDok} hlm), halaman polos ${Math.round(polos)} ms (${halPolos} hlm), ${rasio.toFixed(2)}× [beban ${os.loadavg()[0].toFixed(1)}]`);
     }
   }
   for (let j = 0; j < (tungguSaja || cetakBesar ? 0 : pages.length); j++) {
     const m = Object.fromEntries(Object.entries(hasil[j]).map(([k, v]) => [k, median(v)]));
-    console.log(`${path.relative(AKAR, harness[j])} median: layar siap ${Math.round(m.siap)} ms, pratinjau utuh ${Math.round(m.utuh)} ms, ` +
+    console.log(`${path.relative(AKAR, harness[j])} median [beban ${os.loadavg().map((x) => x.toFixed(1)).join(" ")}]: layar siap ${Math.round(m.siap)} ms, pratinjau utuh ${Math.round(m.utuh)} ms, ` +
+      `tugas terpanjang ${Math.round(m.tugas)} ms (terburuk ${Math.round(Math.max(...hasil[j].tugas))}); kembali ke RAB ${Math.round(m.pergi)} ms, ` +
+      `tugas terpanjang ${Math.round(m.tugasPergi)} ms (terburuk ${Math.round(Math.max(...hasil[j].tugasPergi))}); ` +
       `PDF ${Math.round(m.pdf)} ms / polos ${Math.round(m.polos)} ms = ${(m.pdf / m.polos).toFixed(2)}×, median rasio berpasangan ${m.rasio.toFixed(2)}×`);
   }
 } finally {

@@ -314,6 +314,81 @@ describe('jadwal tender', () => {
   });
 });
 
+// The wheel turned over the table `n` notches of `dy` (and `dx`) px, each
+// waiting for the frame that draws what came into view.
+async function putarRoda(n, dy, dx = 0) {
+  const b = await page.locator('#jdWadah').boundingBox();
+  await page.mouse.move(b.x + b.width * 0.6, b.y + b.height * 0.6);
+  for (let i = 0; i < n; i++) {
+    await page.mouse.wheel(dx, dy);
+    await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+  }
+}
+
+// What the visible part of the table shows: whether rows cover it from the
+// headings to its bottom edge without a gap, and per row in view how far
+// its period cells stand from the headings' period cells of the same week.
+const pandanganTabel = () => page.$eval('#jdWadah', (w) => {
+  const b = w.getBoundingClientRect();
+  // The headings' cells stick to the top; their row groups do not.
+  const atas = w.querySelector('thead th.jd-mg').getBoundingClientRect().bottom;
+  const bawah = Math.min(b.bottom, w.querySelector('tfoot td').getBoundingClientRect().top) - 2;
+  const baris = [...w.querySelectorAll('tbody tr[data-kunci]')].map((tr) => tr.getBoundingClientRect())
+    .filter((r) => r.bottom > atas && r.top < bawah).sort((p, q) => p.top - q.top);
+  let sampai = atas;
+  for (const r of baris) if (r.top <= sampai + 1) sampai = Math.max(sampai, r.bottom);
+  const kolom = [...w.querySelectorAll('thead th.jd-mg')].map((th) => th.getBoundingClientRect());
+  const geser = [...w.querySelectorAll('tbody tr[data-id]')].filter((tr) => {
+    const r = tr.getBoundingClientRect();
+    return r.bottom > atas && r.top < bawah;
+  }).map((tr) => {
+    const sel = [...tr.querySelectorAll('td.jd-w')].map((td) => td.getBoundingClientRect());
+    return sel.length === kolom.length ? Math.max(...sel.map((r, i) => Math.abs(r.left - kolom[i].left) + Math.abs(r.width - kolom[i].width))) : Infinity;
+  });
+  return { tertutup: sampai >= bawah, baris: baris.length, geser };
+});
+
+describe('jadwal tender digulir', () => {
+  it('turning the wheel down, across and back up keeps the view filled with rows whose weeks stand under their headings', async () => {
+    await buatRabBesar(mesin, 400);
+    await mesin('jadwal.hitung', {});
+    await bukaJadwal();
+    await page.waitForSelector('#jdWadah tbody tr[data-id]');
+    const cek = async (langkah) => {
+      const v = await pandanganTabel();
+      assert.ok(v.tertutup && v.baris > 5, `${langkah}: ${JSON.stringify(v)}`);
+      assert.ok(v.geser.length > 5 && v.geser.every((x) => x <= 1), `${langkah}: ${JSON.stringify(v.geser)}`);
+    };
+    await cek('awal');
+    await putarRoda(25, 120);
+    await cek('turun');
+    await putarRoda(12, 0, 120);
+    await cek('ke kanan');
+    const diHalaman = await page.$$eval('#jdWadah tbody tr[data-kunci]', (t) => t.length);
+    assert.ok(diHalaman < 100, String(diHalaman));
+    await putarRoda(25, -120);
+    await cek('naik');
+    assert.equal(await page.$eval('#jdWadah', (w) => w.scrollTop), 0);
+    // The first item is drawn again where it was.
+    const pertama = (await mesin('jadwal', {})).item[0].id;
+    assert.ok(await page.$(`#jdWadah tr[data-id="${pertama}"]`));
+  });
+
+  it('the project data screen shows the contract weeks without reading the whole schedule', async () => {
+    await mesin('jadwal.waktu', { minggu: 37 });
+    await kosongkanLog(page);
+    await bukaLayar(page, 'proyek');
+    const isian = 'input[data-op="jadwal.waktu"][data-k=minggu]';
+    await page.waitForSelector(isian);
+    assert.equal(await page.inputValue(isian), '37');
+    assert.deepEqual(await kiriman(page, 'jadwal'), []);
+    await mesin('jadwal.waktu', { minggu: null });
+    await bukaLayar(page, 'proyek');
+    await page.waitForSelector(isian);
+    assert.equal(await page.inputValue(isian), '');
+  });
+});
+
 describe('jadwal melewati kontrak', () => {
   it('a computed schedule longer than its contract says so in the toast, the notice and the status bar, with what Sesuaikan does', async () => {
     const [contoh] = (await mesin('sesi.info')).contoh;

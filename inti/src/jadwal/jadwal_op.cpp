@@ -345,6 +345,17 @@ HasilOperasi jadwal(const Db& db, const json& args) {
 }
 DAFTARKAN_OPERASI("jadwal", jadwal);
 
+// The contract time alone, for a screen that shows it: a tender's whole
+// schedule document is megabytes to compose and to read.
+HasilOperasi jadwal_kontrak(const Db& db, const json& args) {
+  auto pid = wajib_teks(args, "proyek_id", "Proyek");
+  if (!pid) return pid.galat();
+  auto waktu = baca_waktu_minggu(db, *pid);
+  if (!waktu) return waktu.galat();
+  return json{{"waktu_minggu", *waktu ? json(**waktu) : json(nullptr)}};
+}
+DAFTARKAN_OPERASI("jadwal.kontrak", jadwal_kontrak);
+
 // A section block of the layout: its share and the ids of its items.
 struct Blok {
   double jumlah = 0;

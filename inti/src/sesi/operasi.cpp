@@ -71,6 +71,7 @@ constexpr InfoOperasi TABEL[] = {
     {"jadwal", baca, {}},
     {"jadwal.durasi", tulis, "Ubah durasi pekerjaan"},
     {"jadwal.hitung", tulis, "Hitung durasi & jadwal"},
+    {"jadwal.kontrak", baca, {}},
     {"jadwal.libur", baca, {}},
     {"jadwal.libur_atur", tulis, "Ubah hari libur"},
     {"jadwal.otomatis", tulis, "Susun jadwal otomatis"},

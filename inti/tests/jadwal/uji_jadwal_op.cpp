@@ -68,6 +68,15 @@ TEST_F(DokumenJadwal, ItemBelumTerjadwalDanWaktuKontrak) {
   EXPECT_EQ(d["bagian"][1]["bobot"], 90.0);
 }
 
+// The contract time a screen asks for alone is the one the document holds.
+TEST_F(DokumenJadwal, WaktuKontrakTanpaDokumen) {
+  EXPECT_EQ(ok("jadwal.kontrak"), json({{"waktu_minggu", nullptr}}));
+  ASSERT_FALSE(jalankan_sql(db, "UPDATE proyek SET waktu_minggu = 10"));
+  minggu_item(i1, 9, 4);
+  EXPECT_EQ(ok("jadwal.kontrak"), json({{"waktu_minggu", ok("jadwal")["waktu_minggu"]}}));
+  EXPECT_EQ(ok("jadwal.kontrak")["waktu_minggu"], 10);
+}
+
 // A long schedule is served whole: every item, every week, the S-curve to
 // 100 %; the weekly labour and the SMKK plan count the same weeks.
 TEST_F(DokumenJadwal, JadwalLimaRibuMingguUtuh) {

@@ -13,6 +13,9 @@ import { panggilTeks } from "../jembatan.js";
 // the document list); the rest only the composer reads.
 const RINGAN = ["atur", "dokumen_semua", "rks", "tkdn", "banding", "foto", "logo", "logo_instansi", "judul", "proyek"];
 
+// Characters of a section's markup per message to the screen.
+const PANJANG_PESAN = 256 * 1024;
+
 let akar = null;
 // The composition under way; a newer one or a cancel ends it at its next section.
 let putaranAktif = 0;
@@ -43,7 +46,12 @@ async function susun(d, putaran) {
   let dikirim = 0; // pictures are numbered across the document: only the new ones go
   for (const b of bagianDokumen(d, gambar)) {
     const html = htmlBagian(b);
-    self.postMessage({ jenis: "bagian", putaran, html, langkah: b.langkah, dokumen: b.dokumen, gambar: gambar.daftar.slice(dikirim) });
+    // A tender's section is megabytes: sent whole, the screen's thread would
+    // unpack it in one task on arrival.
+    let awal = 0;
+    for (; html.length - awal > PANJANG_PESAN; awal += PANJANG_PESAN)
+      self.postMessage({ jenis: "potongan", putaran, html: html.slice(awal, awal + PANJANG_PESAN) });
+    self.postMessage({ jenis: "bagian", putaran, html: html.slice(awal), langkah: b.langkah, dokumen: b.dokumen, gambar: gambar.daftar.slice(dikirim) });
     dikirim = gambar.daftar.length;
     // A cancel or a newer composition is read between sections.
     await beriGiliran();

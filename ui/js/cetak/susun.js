@@ -222,6 +222,8 @@ export function bagianDariPekerja(p, timpa, tugas) {
       let selesai = false;
       try {
         p.w.postMessage({ jenis: "susun", putaran, timpa });
+        // A long section's markup comes in several messages before its own.
+        const awal = [];
         for (;;) {
           if (tugas.dibatalkan) return;
           const m = await p.berikut();
@@ -233,6 +235,11 @@ export function bagianDariPekerja(p, timpa, tugas) {
             selesai = true;
             return;
           }
+          if (m.jenis === "potongan") {
+            awal.push(m.html);
+            continue;
+          }
+          if (awal.length) m.html = awal.splice(0).join("") + m.html;
           yield m;
         }
       } finally {

@@ -287,7 +287,7 @@ const LEBAR_KOLOM_AWAL = 40; // px, until a drawn period column has been measure
 
 // Sizes measured in the page, kept across redraws so that a redraw at a
 // scrolled position draws the right part at once.
-const ukuran = { tinggi: new Map(), tinggiBiasa: TINGGI_BARIS_AWAL, lebarKolom: LEBAR_KOLOM_AWAL, kiriMinggu: null, atasBadan: 0 };
+const ukuran = { tinggi: new Map(), tinggiBiasa: TINGGI_BARIS_AWAL, lebarKolom: LEBAR_KOLOM_AWAL, kiriMinggu: null, atasBadan: 0, lebarTetap: new Map() };
 
 // The table as drawn: its rows in order, which of them and which period
 // columns are in the page, and the rows built for it.
@@ -417,6 +417,8 @@ function buatGrid(d, t, app) {
     jendela: null, // [first, end) of the rows in the page when only part is
     kolom: null, // [first, end) of the period columns in the page
     dibuat: new Map(), // key → the row built for it while it is in the page
+    diukur: new WeakSet(), // the rows in the page whose height has been read
+    atas: null, // the rows' tops, by the heights measured so far
     pengisi: [],
     wadah: null,
     badan: null,
@@ -432,9 +434,10 @@ function tabel(g, gulir) {
   let badan = "";
   if (!g.berjendela) badan = g.baris.map((x) => htmlBaris(g, x, g.kolom)).join("");
   else g.kolom = rentangKolom(g, gulir[0], window.innerWidth, null, 0);
-  const kelas = (g.berjendela ? " berjendela" : "") + (g.P.bulanan ? " bulanan" : "") + (g.t.adaTanggal ? " bertanggal" : "");
-  return `<div class="jd-wadah gulir-x" id="jdWadah"><table class="tabel jd-tabel${kelas}">` +
-    `<thead>${htmlKepala(g, g.kolom, g.app)}</thead><tbody>${badan}</tbody><tfoot>${htmlKaki(g, g.kolom)}</tfoot></table></div>`;
+  const tetap = kolomTetap(g, g.kolom);
+  const kelas = (g.berjendela ? " berjendela" : "") + (g.P.bulanan ? " bulanan" : "") + (g.t.adaTanggal ? " bertanggal" : "") + (tetap ? " tetap" : "");
+  return `<div class="jd-wadah gulir-x" id="jdWadah"><table class="tabel jd-tabel${kelas}"${tetap ? ` style="width:${tetap.lebar}px"` : ""}>` +
+    (tetap?.html ?? "") + `<thead>${htmlKepala(g, g.kolom, g.app)}</thead><tbody>${badan}</tbody><tfoot>${htmlKaki(g, g.kolom)}</tfoot></table></div>`;
 }
 
 // The period columns to have in the page for a view from x to x + lebar
@@ -447,16 +450,25 @@ function rentangKolom(g, x, lebar, kini, cadangan = CADANGAN_KOLOM) {
   return rentangPandangan(kiri, x0, x0 + lebar, kini, { cadangan, sisa: SISA_KOLOM, biasa: g.lebar });
 }
 
-// The sizes of what is in the page: each row's height, and the width and the
-// left edge (px from the table's left edge) of the period columns.
+// The sizes of what is in the page: each row's height, the width and the
+// left edge (px from the table's left edge) of the period columns, and the
+// widths of the columns before them. Rows already measured are not read
+// again: a row keeps its height while it is in the page. Answers whether a
+// row's height differs from the one assumed for it.
 function ukurGrid(g) {
+  let berubah = false;
   for (const tr of g.badan.children) {
     const kunci = tr.dataset.kunci;
-    if (!kunci) continue;
+    if (!kunci || g.diukur.has(tr)) continue;
     const tinggi = tr.getBoundingClientRect().height;
     if (!(tinggi > 0)) continue;
+    g.diukur.add(tr);
+    if (tinggi !== (ukuran.tinggi.get(kunci) ?? ukuran.tinggiBiasa)) berubah = true;
     ukuran.tinggi.set(kunci, tinggi);
-    if (tr.classList.contains("jd-item")) ukuran.tinggiBiasa = tinggi;
+    if (tr.classList.contains("jd-item") && tinggi !== ukuran.tinggiBiasa) {
+      ukuran.tinggiBiasa = tinggi;
+      berubah = true;
+    }
   }
   const th = g.wadah.querySelector("th.jd-mg");
   if (th) {
@@ -464,7 +476,45 @@ function ukurGrid(g) {
     const r = th.getBoundingClientRect();
     ukuran.lebarKolom = parseFloat(getComputedStyle(tabel).getPropertyValue("--jd-kolom")) || r.width;
     ukuran.kiriMinggu = r.left - tabel.getBoundingClientRect().left - g.kolom[0] * ukuran.lebarKolom;
+    if (!ukuran.lebarTetap.has(kunciTetap(g))) {
+      const tetap = Array.from(tabel.tHead.rows[0].cells).slice(0, 2 + g.kolomItem.length);
+      ukuran.lebarTetap.set(kunciTetap(g), tetap.map((c) => c.getBoundingClientRect().width));
+    }
   }
+  return berubah;
+}
+
+// The columns before the periods differ between the two kinds of schedule.
+const kunciTetap = (g) => g.kolomItem.join("|");
+
+// Once the columns' widths are known, a tender's table is laid out by them
+// alone (fixed layout): rows coming into the page as it scrolls then never
+// make the browser measure every cell again to size the columns.
+function kolomTetap(g, [c0, c1]) {
+  const tetap = g.berjendela ? ukuran.lebarTetap.get(kunciTetap(g)) : null;
+  if (!tetap) return null;
+  const lebar = [...tetap];
+  if (c0 > 0) lebar.push(c0 * g.lebar);
+  for (let i = c0; i < c1; i++) lebar.push(g.lebar);
+  if (c1 < g.P.kolom.length) lebar.push((g.P.kolom.length - c1) * g.lebar);
+  return { html: `<colgroup>${lebar.map((w) => `<col style="width:${w}px">`).join("")}</colgroup>`, lebar: lebar.reduce((a, b) => a + b, 0) };
+}
+
+// Sets the table's fixed layout for the period columns `kolom`.
+function pasangKolomTetap(g, tabel, kolom) {
+  const k = kolomTetap(g, kolom);
+  if (!k) return;
+  tabel.querySelector("colgroup")?.remove();
+  tabel.insertAdjacentHTML("afterbegin", k.html);
+  tabel.style.width = k.lebar + "px";
+  tabel.classList.add("tetap");
+}
+
+// The tops of the rows (px from the body's top), and the bottom of the last.
+function puncakBaris(g) {
+  const atas = new Float64Array(g.baris.length + 1);
+  g.baris.forEach((x, i) => (atas[i + 1] = atas[i] + (ukuran.tinggi.get(x.kunci) ?? ukuran.tinggiBiasa)));
+  return atas;
 }
 
 // Puts the rows and columns around the view in the page; `juga` are row
@@ -480,13 +530,13 @@ function terapkanJendela(g, juga = [], gulir = null) {
   // in, as reading any size here would lay out the new screen in this task
   // instead of in the frame that paints it.
   if (!gulir) {
-    ukurGrid(g);
+    if (ukurGrid(g)) g.atas = null;
     ukuran.atasBadan = badan.getBoundingClientRect().top - wadah.getBoundingClientRect().top + wadah.scrollTop;
+    if (!g.tabel.classList.contains("tetap")) pasangKolomTetap(g, g.tabel, g.kolom);
   }
   const [kiri, atasPandang] = gulir ?? [wadah.scrollLeft, wadah.scrollTop];
   const [lebarPandang, tinggiPandang] = gulir ? [window.innerWidth, window.innerHeight] : [wadah.clientWidth, wadah.clientHeight];
-  const atas = [0];
-  for (const x of g.baris) atas.push(atas[atas.length - 1] + (ukuran.tinggi.get(x.kunci) ?? ukuran.tinggiBiasa));
+  const atas = (g.atas ??= puncakBaris(g));
   const y0 = atasPandang - ukuran.atasBadan;
   const kini = (x) => (gulir ? null : x);
   g.jendela = rentangPandangan(atas, y0, y0 + tinggiPandang, kini(g.jendela), { cadangan: gulir ? 0 : CADANGAN_BARIS, sisa: SISA_BARIS, biasa: ukuran.tinggiBiasa });
@@ -534,7 +584,8 @@ function terapkanJendela(g, juga = [], gulir = null) {
 function gantiKolom(g, kolom) {
   g.kolom = kolom;
   g.lebarDigambar = g.lebar;
-  const tabel = g.badan.closest("table");
+  const tabel = g.tabel;
+  pasangKolomTetap(g, tabel, kolom);
   tabel.tHead.innerHTML = htmlKepala(g, kolom, g.app);
   tabel.tFoot.innerHTML = htmlKaki(g, kolom);
   const tetap = 2 + g.kolomItem.length;
@@ -556,6 +607,7 @@ function pasangGrid(g, area, gulir) {
   g.wadah = $("#jdWadah", area);
   if (!g.wadah) return;
   g.badan = g.wadah.querySelector("tbody");
+  g.tabel = g.badan.closest("table");
   if (g.berjendela) {
     // The rows and columns beyond the view follow in the next frame: the
     // first one shows the screen the sooner.

@@ -122,7 +122,7 @@ export async function tampil(area, app) {
   const [lok, per, jad, jal] = await Promise.allSettled([
     daftarLokasi(app),
     app.latar("perusahaan.baca"),
-    bm ? null : app.latar("jadwal"),
+    bm ? null : app.latar("jadwal.kontrak"),
     bm ? app.latar("proyek.jalan") : null,
   ]);
   if (lok.status === "rejected") throw lok.reason;
