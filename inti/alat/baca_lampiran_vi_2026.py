@@ -30,13 +30,19 @@ SATUAN_BARIS = ["OH", "OJ", "m3", "m2", "m²", "m³", "m'", "m’", "m", "kg", "
                 "hari", "Hari", "jam", "Jam", "liter", "ltr", "lembar", "Lembar", "lbr", "Lot", "lot", "batang",
                 "btg", "pohon", "Gulung", "gulung", "set", "Set", "ls", "Ls", "LS", "titik", "Titik", "zak", "ton",
                 "tube", "ikat", "roll", "rol", "kaleng", "pail", "Bulan", "bulan", "Tahun", "rumpun", "m1", "pcs",
-                "Pcs", "dus", "botol", "psg", "pasang", "Pasang", "sak", "Sak", "kotak", "tabung", "Tabung", "daun", "M3"]
+                "Pcs", "dus", "botol", "psg", "pasang", "Pasang", "sak", "Sak", "kotak", "tabung", "Tabung", "daun", "M3",
+                "Polybag", "unit/hari"]
+# "Polybag" is a unit on its own, not in a plant's name ("Pohon Turi di Polybag 20 Liter").
+SATUAN_POLA = "|".join(re.escape(s) if s != "Polybag" else r"(?<!di\s)Polybag"
+                       for s in sorted(SATUAN_BARIS, key=len, reverse=True))
 ANGKA_CETAK = r"(?P<koef>\d+(?:\.\d{3})*(?:,\d+)?|\d+\.\d+)"
 BARIS_TABEL = re.compile(r"^(?P<isi>.*?)(?:^|\s)(?:(?P<kode>L\.\d+[a-z]?)\s+)?(?P<satuan>"
-                         + "|".join(re.escape(s) for s in sorted(SATUAN_BARIS, key=len, reverse=True))
-                         + r")\s+" + ANGKA_CETAK + r"(?:\s+(?P<rujukan>[A-Z]\.\d[\w.()]*|\d+(?:\.\d+)+[a-z]?))?$")
+                         + SATUAN_POLA + r")\s+" + ANGKA_CETAK + r"(?:\s+(?P<rujukan>[A-Z]\.\d[\w.()]*|\d+(?:\.\d+)+[a-z]?))?$")
 BAGIAN = re.compile(r"^(?P<huruf>[A-E])\.?\s+(?P<nama>TENAGA KERJA|Tenaga Kerja|BAHAN|Bahan|PERALATAN|Peralatan|"
                     r"Unit Pekerjaan.*|UNIT PEKERJAAN.*|Analisa Pekerjaan.*|Lain-Lain|LAIN-LAIN|Lain-lain)\s*(?:\*+\))?$")
+# A part's first line printed on its heading's line ("C PERALATAN Hari 0,2275" / "Sewa Alat Las Listrik").
+BAGIAN_BERISI = re.compile(r"^[A-C]\.?\s+(?P<nama>TENAGA KERJA|BAHAN|PERALATAN)\s+(?P<baris>(?:" + SATUAN_POLA
+                           + r")\s+" + ANGKA_CETAK + ")$")
 JENIS_BAGIAN = {"tenaga": "tenaga_kerja", "bahan": "bahan", "peralatan": "alat", "analisa": "analisa"}
 AKHIR_BAGIAN = re.compile(r"^(?:JUMLAH|Jumlah)\s+(?:HARGA|Harga)", re.I)
 AKHIR_TABEL = re.compile(r"^(?:[D-F]\s+(?:Jumlah Harga Tenaga|Biaya Umum|Harga Satuan Pekerjaan)"
@@ -52,7 +58,8 @@ def kepala_tabel(b):
 
 
 NOMOR_HALAMAN = re.compile(r"^-\d{4}-$")
-JUDUL = re.compile(r"^(?P<kode>" + KODE + r")\s+(?P<judul>\S.*)$")
+# A few headings run the title into the code ("3.13.6Pemasangan 1 buah ...").
+JUDUL = re.compile(r"^(?P<kode>" + KODE + r")(?:\s+|(?=[A-Z][a-z]))(?P<judul>\S.*)$")
 RUJUKAN_PERMEN = re.compile(r"\s*\((?:Lihat|lihat|Mengacu|mengacu)\s+(?P<ref>Permen.*)\)\s*$", re.S)
 FOOTNOTE = re.compile(r"\s*\*+\)\s*|\*+(?=\s|$)")
 
@@ -123,6 +130,8 @@ def biaya_baris(kepala, ekor, isi, bernomor=False, tabel_bernomor=False):
         c += 50 if bernomor else 4
     if tabel_bernomor and any(NOMOR_URUT.match(e) for e in ekor):
         c += 50  # in a numbered table a numbered line begins the next row
+    if any(isinstance(e, BarisBernomor) for e in ekor) or any(isinstance(k, BarisBernomor) for k in kepala[1:]):
+        c += 50  # a line with the row's running number is that row's first
     if not kepala and not isi:
         c += 50
     if not kepala and isi and not awal_nama(isi) and ekor:
@@ -181,7 +190,6 @@ def susun_baris(potongan, jangkar, bernomor=frozenset()):
     return nama, sisa
 
 
-SATUAN_POLA = "|".join(re.escape(s) for s in sorted(SATUAN_BARIS, key=len, reverse=True))
 # A row whose unit and coefficient the extraction put on lines of their own
 # ("kg" / "Perkuatan (Lem)   0,003"; "3,380" / "Listrik/Elektronik L.02 OH").
 BARIS_SATUAN = re.compile(r"^(?P<isi>.*?)(?:^|\s)(?:(?P<kode>L\.\d+[a-z]?)\s+)?(?P<satuan>" + SATUAN_POLA + r")$")
@@ -210,8 +218,57 @@ def satukan_terpisah(baris):
     return baris
 
 
+SUBBAGIAN = re.compile(r"^[A-C]\.\d+\s+[A-Z][a-z]")
+NOMOR_TITIK = re.compile(r"^(\d{1,2})\.\s+(?=[A-Z])")
+
+
+def lepas_subbagian(baris):
+    """A part printed in sub-parts ("B.1 Pengadaan Baut dan" / "Ring" / "1 Baut
+    dan Mur f12," ...): the sub-part headings, up to the first numbered line
+    under each, are labels, not lines; the lines under them are the part's
+    own, their numbers written "1." as well as "1"."""
+    if not any(SUBBAGIAN.match(b) for b in baris):
+        return baris
+    hasil, label = [], False
+    for b in baris:
+        if SUBBAGIAN.match(b):
+            label = True
+            continue
+        b = NOMOR_TITIK.sub(r"\1 ", b)
+        if label and not NOMOR_URUT.match(b):
+            continue
+        label = False
+        hasil.append(b)
+    return hasil
+
+
 SUB_HURUF = re.compile(r"^[a-h]\s+(?=\S)")
 NOMOR_URUT = re.compile(r"^\d{1,2}\s+(?!x\s)(?=[A-Za-z])")  # "15 x 500mm" is a size, not a number
+
+
+class BarisBernomor(str):
+    """A name line that begins with its row's running number."""
+
+
+def tandai_nomor_urut(potongan, jangkar, penanda, bersubbagian):
+    """Marks the name lines (between unit lines) that carry the next running
+    number of the part ("1 Baut dan Mur f12," / "buah 104" / "L=4\", ASTM
+    A307" / "2 Baut ..."): only the number that comes next counts, so that a
+    size ("20 Liter", "1 pair") is not taken for one; each sub-part numbers
+    its lines from 1 again."""
+    berikut, tanda = 1, []
+    for i in range(len(potongan)):
+        for j, b in enumerate(potongan[i]):
+            if NOMOR_URUT.match(b) and (b.split()[0] == str(berikut) or bersubbagian and b.split()[0] == "1"):
+                tanda.append((i, j))
+                berikut = int(b.split()[0]) + 1
+        if i < len(jangkar) and penanda.get(i, "").isdigit():
+            tanda.append(None)
+            berikut = int(penanda[i]) + 1
+    # One number alone is no numbering: an unnumbered table's "1 SP : 4 PP" is a mix.
+    if len(tanda) > 1:
+        for i, j in filter(None, tanda):
+            potongan[i][j] = BarisBernomor(potongan[i][j])
 
 
 def baca_bagian(baris):
@@ -219,9 +276,8 @@ def baca_bagian(baris):
     [(labour code, name, unit, printed coefficient, reference)], or a reason."""
     potongan, jangkar, isi = [[]], [], []
     kelompok = None
-    if any(re.match(r"^[A-C]\.\d+\s+[A-Z][a-z]", b) for b in baris):
-        return "tabel bersubbagian (B.1, B.2, ...): baris-barisnya rincian analisa lain"
-    for b in satukan_terpisah(baris):
+    tanpa_sub = lepas_subbagian(baris)
+    for b in satukan_terpisah(tanpa_sub):
         m = BARIS_TABEL.match(b)
         if m:
             teks = rapikan(m.group("isi"))
@@ -247,6 +303,7 @@ def baca_bagian(baris):
         if m and not re.match(r"^\d{1,2}\s*(?:[/.,]|x\s)", jangkar[i]):
             penanda[i] = m.group(1)
             jangkar[i] = jangkar[i][m.end():]
+    tandai_nomor_urut(potongan, jangkar, penanda, tanpa_sub is not baris)
     nama, sisa = susun_baris(potongan, jangkar, frozenset(i for i, p in penanda.items() if p.isdigit()))
     if sisa:
         return "teks di atas baris pertama tidak termasuk baris mana pun: " + " / ".join(sisa)
@@ -269,7 +326,7 @@ def baca_tabel(baris):
     "alat": [...]}, or a reason it cannot be read."""
     bagian, sekarang, isi = {}, None, []
     for b in baris:
-        m = BAGIAN.match(b)
+        m = BAGIAN.match(b) or BAGIAN_BERISI.match(b)
         if m:
             if sekarang:
                 bagian[sekarang] = isi
@@ -278,7 +335,7 @@ def baca_tabel(baris):
                 return "analisa gabungan: baris tabelnya analisa lain (Unit Pekerjaan), bukan tenaga, bahan dan alat"
             if nama.startswith("lain"):
                 return "analisa gabungan dengan bagian Lain-Lain (sewa lahan)"
-            sekarang, isi = JENIS_BAGIAN[nama.split()[0]], []
+            sekarang, isi = JENIS_BAGIAN[nama.split()[0]], [m.group("baris")] if "baris" in m.groupdict() else []
             continue
         if AKHIR_BAGIAN.match(b):
             if sekarang:

@@ -233,6 +233,7 @@ def kunci_uraian(t):
 # --- resources ---------------------------------------------------------------
 
 def kunci(nama, satuan):
+    satuan = satuan_cetak(satuan)
     return (rapikan(nama).lower(), SATUAN_SD.get(satuan, satuan).lower())
 
 
@@ -323,7 +324,8 @@ KUTIPAN_2026 = "SE Dirjen Bina Konstruksi 47/SE/Dk/2026 Lampiran VI, hlm. "
 JAM_PER_HARI = 7  # labour printed per hour (OJ) is listed per day (OH) of 7 hours
 CATATAN_OJ = "tenaga tercetak per jam (OJ) dijadikan OH: koefisien ÷ 7"
 SATUAN_CETAK = {"m'": "m", "m’": "m", "m²": "m2", "m³": "m3", "M3": "m3", "Ha": "ha", "Kg": "kg", "Hari": "hari", "Jam": "jam",
-                "Buah": "buah", "unit": "buah", "Unit": "buah", "Lembar": "lembar", "Titik": "titik", "ltr": "liter"}
+                "Buah": "buah", "unit": "buah", "Unit": "buah", "Lembar": "lembar", "Titik": "titik", "ltr": "liter",
+                "Polybag": "polybag", "unit/hari": "hari"}
 JENIS_KODE = {"tenaga_kerja": "L.", "bahan": "M.", "alat": "E."}
 
 
