@@ -25,18 +25,20 @@ BARIS_DAFTAR = re.compile(r"^(?P<kode>" + KODE + r")?\s*(?P<teks>.*?)\s*(?P<tipe
 SATUAN_DAFTAR = re.compile(r"(?:^|\s)(?P<satuan>m[23²³]?|m[’']|kg|buah|Buah|unit|Unit|titik|batang|tunggul|Ha|ha|set|Set|"
                            r"lembar|ls|Ls|LS|pohon|m1|ton|Lot|lot|liter|kVA|kW|jam|hari|Tahun|bh|OH|zak|rumpun)$")
 
+# A labour code as printed: "L.02", "L.12c", "L.14.b".
+KODE_TENAGA = r"L\.\d+(?:\.?[a-z])?"
 # Units a table line ends in, before its coefficient.
 SATUAN_BARIS = ["OH", "OJ", "m3", "m2", "m²", "m³", "m'", "m’", "m", "kg", "Kg", "buah", "Buah", "bh", "Unit", "unit",
                 "hari", "Hari", "jam", "Jam", "liter", "ltr", "lembar", "Lembar", "lbr", "Lot", "lot", "batang",
                 "btg", "pohon", "Gulung", "gulung", "set", "Set", "ls", "Ls", "LS", "titik", "Titik", "zak", "ton",
                 "tube", "ikat", "roll", "rol", "kaleng", "pail", "Bulan", "bulan", "Tahun", "rumpun", "m1", "pcs",
                 "Pcs", "dus", "botol", "psg", "pasang", "Pasang", "sak", "Sak", "kotak", "tabung", "Tabung", "daun", "M3",
-                "Polybag", "unit/hari"]
+                "M", "Polybag", "unit/hari"]
 # "Polybag" is a unit on its own, not in a plant's name ("Pohon Turi di Polybag 20 Liter").
 SATUAN_POLA = "|".join(re.escape(s) if s != "Polybag" else r"(?<!di\s)Polybag"
                        for s in sorted(SATUAN_BARIS, key=len, reverse=True))
 ANGKA_CETAK = r"(?P<koef>\d+(?:\.\d{3})*(?:,\d+)?|\d+\.\d+)"
-BARIS_TABEL = re.compile(r"^(?P<isi>.*?)(?:^|\s)(?:(?P<kode>L\.\d+[a-z]?)\s+)?(?P<satuan>"
+BARIS_TABEL = re.compile(r"^(?P<isi>.*?)(?:^|\s)(?:(?P<kode>" + KODE_TENAGA + r")\s+)?(?P<satuan>"
                          + SATUAN_POLA + r")\s+" + ANGKA_CETAK + r"(?:\s+(?P<rujukan>[A-Z]\.\d[\w.()]*|\d+(?:\.\d+)+[a-z]?))?$")
 BAGIAN = re.compile(r"^(?P<huruf>[A-E])\.?\s+(?P<nama>TENAGA KERJA|Tenaga Kerja|BAHAN|Bahan|PERALATAN|Peralatan|"
                     r"Unit Pekerjaan.*|UNIT PEKERJAAN.*|Analisa Pekerjaan.*|Lain-Lain|LAIN-LAIN|Lain-lain)\s*(?:\*+\))?$")
@@ -120,6 +122,9 @@ def awal_nama(t):
     return t[:1].isupper() and not re.match(r"^[A-Z]{1,3}[\d\-)]|^II\b|^III\b", t)
 
 
+AWAL_TENAGA = re.compile(r"^(?:Pekerja|Tukang|Kepala Tukang|Mandor|Tenaga|Operator)\b")
+
+
 def biaya_baris(kepala, ekor, isi, bernomor=False, tabel_bernomor=False):
     """The cost of a row whose name has `kepala` lines above its unit line
     and `ekor` below; `bernomor` when the unit line carries the row's running
@@ -127,7 +132,9 @@ def biaya_baris(kepala, ekor, isi, bernomor=False, tabel_bernomor=False):
     h, t = len(kepala), len(ekor)
     c = 0 if abs(h - t) == 0 else 1 if abs(h - t) == 1 else 3 * (abs(h - t) - 1)
     if kepala and (bernomor or not awal_nama(kepala[0])):
-        c += 50 if bernomor else 4
+        c += 50 if bernomor else 7 if kepala[0][:1].islower() else 4
+    if kepala and AWAL_TENAGA.match(isi):
+        c += 3  # a labour title begins its name ("Tenaga Ahli Muda", "Kepala Tukang")
     if tabel_bernomor and any(NOMOR_URUT.match(e) for e in ekor):
         c += 50  # in a numbered table a numbered line begins the next row
     if any(isinstance(e, BarisBernomor) for e in ekor) or any(isinstance(k, BarisBernomor) for k in kepala[1:]):
@@ -192,7 +199,7 @@ def susun_baris(potongan, jangkar, bernomor=frozenset()):
 
 # A row whose unit and coefficient the extraction put on lines of their own
 # ("kg" / "Perkuatan (Lem)   0,003"; "3,380" / "Listrik/Elektronik L.02 OH").
-BARIS_SATUAN = re.compile(r"^(?P<isi>.*?)(?:^|\s)(?:(?P<kode>L\.\d+[a-z]?)\s+)?(?P<satuan>" + SATUAN_POLA + r")$")
+BARIS_SATUAN = re.compile(r"^(?P<isi>.*?)(?:^|\s)(?:(?P<kode>" + KODE_TENAGA + r")\s+)?(?P<satuan>" + SATUAN_POLA + r")$")
 # Only a decimal coefficient stands alone so: "PABX Kap: 1 Line 10" is a name.
 BARIS_ANGKA = re.compile(r"^(?P<isi>.*?)(?:^|\s)(?P<koef>\d+,\d+)$")
 
@@ -218,6 +225,8 @@ def satukan_terpisah(baris):
     return baris
 
 
+# An equipment code the centred name ran over ("Pompa beton φ 1,5"; 5 E.45.a KW; ...").
+KODE_ALAT = re.compile(r"(?:^|\s)E\.\d+(?:\.[a-z])?(?=\s|$)")
 SUBBAGIAN = re.compile(r"^[A-C]\.\d+\s+[A-Z][a-z]")
 NOMOR_TITIK = re.compile(r"^(\d{1,2})\.\s+(?=[A-Z])")
 
@@ -316,7 +325,7 @@ def baca_bagian(baris):
             n = SUB_HURUF.sub("", n)
             if kelompok and kelompok.lower().startswith("steger") and not n.lower().startswith("steger"):
                 n = ("Steger " + n) if n.lower().startswith("bambu") else n
-        n = rapikan(FOOTNOTE.sub(" ", n))
+        n = rapikan(KODE_ALAT.sub(" ", FOOTNOTE.sub(" ", n)))
         hasil.append((m.group("kode") or "", n, m.group("satuan"), m.group("koef"), m.group("rujukan") or "", kelompok))
     return hasil
 

@@ -220,7 +220,11 @@ TANAMAN_UTUH = re.compile(r"^(?P<nama>\S.*?)\s+di\s+Polybag\s+\d+(?:[.,]\d+)?\s+
 # A line the xlsx lists as a material that is the work of another analysis
 # (the plaster of a concrete pipe's joint): its components, times the line's
 # coefficient.
-ANALISA_SEBAGAI_BAHAN = {"pemasangan plesteran 1 sp : 4 pp tebal 15 mm": "3.7.4"}
+# The RISHA panels a shipment lists are the products of the analyses that
+# make them ("Produksi 1 buah Panel P1").
+ANALISA_SEBAGAI_BAHAN = {"pemasangan plesteran 1 sp : 4 pp tebal 15 mm": "3.7.4",
+                         "panel p1": "10.1.7", "panel p2": "10.1.8", "panel p3": "10.1.9"}
+KODE_ANALISA = re.compile(r"\d+(?:\.\d+)+[a-z]?")
 
 
 SATUAN_URAIAN = re.compile(r"\b1\s+(m3|m2|m[’']|kg|buah|unit|titik|ton|m)(?=\s)", re.I)
@@ -431,7 +435,12 @@ def bangun():
         baris = []
         for jenis in ("analisa", "tenaga_kerja", "bahan", "alat"):
             for kode_l, nama, sat, koef, rujukan, _ in e["bagian"].get(jenis, []):
-                baris.append([jenis, rujukan if jenis == "analisa" else kode_l, nama_xlsx(nama), sat,
+                # A material line citing an analysis's code is that analysis's work.
+                j = "analisa" if jenis == "analisa" or KODE_ANALISA.fullmatch(rujukan) else jenis
+                if j != jenis and rujukan in tabel:
+                    # Its printed cell runs over the running numbers of its neighbours: the work's own title names it.
+                    nama = tabel[rujukan]["judul"]
+                baris.append([j, rujukan if j == "analisa" else kode_l, nama_xlsx(nama), sat,
                               lampiran.angka_cetak(koef), koef])
         cetak[kode] = (e, satuan_idx, status, baris, di_2025)
 
@@ -504,7 +513,7 @@ def bangun():
         catatan = KUTIPAN_2026 + str(hal) + "; status " + status
         if e["rujukan"]:
             catatan += "; merujuk " + e["rujukan"]
-        if "analisa" in e["bagian"]:
+        if any(b[0] == "analisa" or ANALISA_SEBAGAI_BAHAN.get(kunci_uraian(b[2])) in cetak for b in baris):
             catatan += "; analisa gabungan, komponen analisa rujukannya dirinci dengan koefisien tercetak"
         if oj:
             catatan += "; " + CATATAN_OJ
