@@ -542,6 +542,10 @@ def bangun():
     tandai_kembar(rows)
     tandai_mandor(rows, daftar)
     daftar.buang_tak_dipakai(rows)
+    rapikan_nama_sd(daftar, rows)
+    puing = puing_nama(daftar, rows)
+    if puing:
+        sys.exit("nama berisi teks baris tetangga:\n" + "\n".join(puing))
     return daftar, rows, tinjauan
 
 
@@ -580,6 +584,49 @@ def tandai_mandor(rows, daftar):
         if pekerja > 0 and mandor > 0 and not (0.01 * (1 - 1e-4) <= mandor / pekerja <= 0.2 * (1 + 1e-4)):
             if "mandor" not in r[4].lower():
                 r[4] += "; mandor/pekerja sebagaimana tercetak"
+
+
+# What a shown or resource name must never carry from a neighbouring row or
+# column: a labour or equipment code ("L.14.b", "E.45.p"), another line's unit
+# and coefficient ("Isolasi M 0,5 Lasdop"), an analysis's running number and
+# "1 kg ..." ("2 1 kg Penulangan"), or the next row's number and name
+# ("Galvanis 3 Cat Penutup", "mm 2 Palet Kayu").
+PUING_NAMA = re.compile(r"(?:^|\s)(?:L\.\d+(?:\.?[a-z])?|E\.\d+(?:\.[a-z])?)(?=\s|$)"
+                        r"|\s(?:OH|OJ|M|m|kg|buah|hari|jam|m2|m3)\s+\d+,\d+(?:\s|$)"
+                        r"|(?:^|\s)\d{1,2}\s+1\s+(?:kg|m3|m2|m'|buah|unit)\s"
+                        r"|[a-z,)](?<!\sx)\s\d{1,2}\s+(?!(?:Watt|Ton|Liter|Kelas|Inch|Phase|Line|Core|Pair)\b)[A-Z][a-z]+\s+[A-Z][a-z]")
+
+
+def nama_tampil(daftar, k):
+    return k[2] if len(k) > 2 else daftar.sd[k[0]][1]
+
+
+def rapikan_nama_sd(daftar, rows):
+    """A material or tool whose kept name carries a neighbour's text, or lacks
+    the tail every analysis prints ("Kaso 5 x 7 Kayu Kelas" for "... Kelas 3"),
+    takes the name its analyses print, when they all print one."""
+    dipakai = {}
+    for r in rows.values():
+        for k in r[5]:
+            dipakai.setdefault(k[0], set()).add(nama_tampil(daftar, k))
+    for i, nama_cetak in dipakai.items():
+        sd = daftar.sd[i]
+        if sd[0][:2] not in ("M.", "E.") or len(nama_cetak) != 1:
+            continue
+        baru = next(iter(nama_cetak))
+        if baru != sd[1] and not PUING_NAMA.search(baru) and (PUING_NAMA.search(sd[1]) or baru.startswith(sd[1] + " ")):
+            sd[1] = baru
+    for r in rows.values():
+        for k in r[5]:
+            if len(k) > 2 and k[2].lower() == daftar.sd[k[0]][1].lower():
+                del k[2:]
+
+
+def puing_nama(daftar, rows):
+    """Every name an estimator is shown that carries a neighbour's text."""
+    salah = [f"{r[0]} {daftar.sd[k[0]][0]}: \"{nama_tampil(daftar, k)}\"" for r in rows.values() for k in r[5]
+             if PUING_NAMA.search(nama_tampil(daftar, k))]
+    return salah + [f"{s[0]}: \"{s[1]}\"" for s in daftar.sd if PUING_NAMA.search(s[1])]
 
 
 # --- the "CK." analyses of the water-resources library ----------------------
