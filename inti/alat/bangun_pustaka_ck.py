@@ -114,6 +114,10 @@ TENAGA_BARU = [
     ["L.14", "Tukang", "OJ"],
     ["L.15", "Kepala tukang", "OJ"],
     ["L.16", "Mandor", "OJ"],
+    # L.17 was the skilled hand now read as the operator it is printed as.
+    ["L.18", "Tukang Tanam", "OH"],
+    ["L.19", "Kepala Tukang Tanam", "OH"],
+    ["L.20", "Tukang Pemelihara Taman", "OH"],
 ]
 
 
@@ -123,6 +127,14 @@ AWALAN_TENAGA = [("pekerja", "L.01"), ("kepalatukang", "L.03"), ("tukang", "L.02
                  ("pembantujuruukur", "L.06"), ("juruukur", "L.05")]
 # Other labour by a word anywhere in the name.
 KATA_TENAGA = [("operator", "L.07"), ("ahlimuda", "L.11"), ("ahlipratama", "L.12"), ("kepalatukang", "L.03")]
+
+
+# Labour whose wage the annex sets by a rule under its tables ("Harga satuan
+# upah Tukang Tanam setara dengan 125% Tukang", hlm. 5664; "... Tukang
+# Pemelihara Taman setara dengan 115% Pekerja", hlm. 5871): a resource of its
+# own, so that the reference row of that rule prices it.
+TENAGA_ATURAN = {"tukangtanam": "Tukang Tanam", "kepalatukangtanam": "Kepala Tukang Tanam",
+                 "tukangpemeliharataman": "Tukang Pemelihara Taman"}
 
 
 def kode_tenaga_dari_nama(nama):
@@ -447,6 +459,9 @@ def bangun():
     rows = {}
 
     def kode_sd(jenis, kode_l, nama, sat, baris_lama, i, koef):
+        if jenis == "tenaga_kerja" and nama.lower().replace(" ", "") in TENAGA_ATURAN:
+            nama = TENAGA_ATURAN[nama.lower().replace(" ", "")]
+            return daftar.per_kunci.get(kunci(nama, "OH")) or daftar.baru("L.", nama, "OH")
         if jenis == "tenaga_kerja":
             kode_l = kode_l if (kode_l, "OH") in TENAGA or kode_l in ("L.11", "L.12") else None
             if not kode_l or kode_l == "L.03" and "ahli" in nama.lower():
