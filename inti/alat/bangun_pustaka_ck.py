@@ -134,7 +134,9 @@ KATA_TENAGA = [("operator", "L.07"), ("ahlimuda", "L.11"), ("ahlipratama", "L.12
 # Pemelihara Taman setara dengan 115% Pekerja", hlm. 5871): a resource of its
 # own, so that the reference row of that rule prices it.
 TENAGA_ATURAN = {"tukangtanam": "Tukang Tanam", "kepalatukangtanam": "Kepala Tukang Tanam",
-                 "tukangpemeliharataman": "Tukang Pemelihara Taman"}
+                 "tukangpemeliharataman": "Tukang Pemelihara Taman",
+                 # 4.2.4.7 and 4.2.4.8 print "Tanam" above the rule that names "Taman"
+                 "tukangpemeliharatanam": "Tukang Pemelihara Taman"}
 
 
 def kode_tenaga_dari_nama(nama):
