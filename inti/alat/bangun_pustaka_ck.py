@@ -813,7 +813,11 @@ def berharga_acuan(acuan, nama, satuan):
     return any(kunci_satuan_acuan(r[1]) == s and pola.search(n) for r, pola in acuan)
 
 
-def teks_acuan(daftar):
+LAMPIRAN_2025 = "Lampiran VI SE 182/SE/Dk/2025"
+LAMPIRAN_2026 = "Lampiran VI SE 47/SE/Dk/2026"
+
+
+def teks_acuan(daftar, rows):
     """acuan-ck.json with its "tidak_diisi" list following the library: an
     entry for every resource no reference row prices, its reason kept, a
     plant's saying that its bag is not its price. Only that list is
@@ -823,11 +827,16 @@ def teks_acuan(daftar):
     acuan = [(r, re.compile(r[3].replace("\\/", "/"))) for r in d["acuan"]]
     alasan_lama = {e["kode"]: e["alasan"] for e in d["tidak_diisi"]}
     urut_lama = {e["kode"]: i for i, e in enumerate(d["tidak_diisi"])}
+    # A resource an analysis of the 2026 annex lists comes from that annex;
+    # one only the older rows kept list still comes from the 2025 one.
+    dari_2026 = {daftar.sd[k[0]][0] for r in rows.values() if r[4].startswith(KUTIPAN_2026) for k in r[5]}
     tidak = []
     for kode, nama, satuan, *_ in daftar.sd:
         if berharga_acuan(acuan, nama, satuan):
             continue
         alasan = ALASAN_TANAMAN if TANAMAN_UTUH.match(nama) else alasan_keluarga(nama) or alasan_lama.get(kode, ALASAN_UMUM)
+        if kode in dari_2026:
+            alasan = alasan.replace(LAMPIRAN_2025, LAMPIRAN_2026)
         tidak.append({"kode": kode, "nama": nama, "satuan": satuan, "alasan": alasan})
     tidak.sort(key=lambda e: (urut_lama.get(e["kode"], len(urut_lama)), kunci_alami(e["kode"])))
     awal = teks.index(AWAL_TIDAK_DIISI) + len(AWAL_TIDAK_DIISI)
@@ -853,7 +862,7 @@ def teks_dokumen(daftar, rows, tinjauan):
         w.writerow(t)
     sda, _ = baris_ck_sda((DATA / "pustaka-sda.json").read_text(encoding="utf-8"), daftar, rows)
     return {"pustaka-ck.json": pustaka, "tinjauan-pustaka-ck.csv": csv_teks.getvalue(), "pustaka-sda.json": sda,
-            "acuan-ck.json": teks_acuan(daftar)}
+            "acuan-ck.json": teks_acuan(daftar, rows)}
 
 
 def tetap_tak_tercatat(rows, teks_tinjauan):
