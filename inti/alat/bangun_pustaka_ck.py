@@ -422,6 +422,30 @@ def transkripsi_2025():
     return csv_komp, xlsx
 
 
+# One analysis keeps one code: where the index and the table headings number
+# an unchanged analysis differently, it keeps the code it had in 2025, which
+# old files, BoQs and the templates use. The formwork tables print
+# 2.2.1.3.2–.10 for the index's (and 2025's) 2.2.1.3.3–.11; the waterstop
+# tables print 2025's 2.2.1.2.2–.4 for the index's .1–.3; the index misprints
+# 8.1.2.1 and 8.3.2.3 as 8.1.8.1 and 8.3.8.3.
+KODE_TABEL = {f"2.2.1.3.{k}": f"2.2.1.3.{k + 1}" for k in range(2, 11)}
+KODE_DAFTAR = {"2.2.1.2.1": "2.2.1.2.2", "2.2.1.2.2": "2.2.1.2.3", "2.2.1.2.3": "2.2.1.2.4",
+               "8.1.8.1": "8.1.2.1", "8.3.8.3": "8.3.2.3"}
+
+
+def satukan_kode(indeks, tabel):
+    """The index and the tables under the library's codes, and for each
+    moved code the note naming the printed one."""
+    kode_lain = {}
+    for cetak, kode in KODE_TABEL.items():
+        kode_lain[kode] = f"dicetak sebagai {cetak} di tabel"
+    for cetak, kode in KODE_DAFTAR.items():
+        kode_lain[kode] = f"tercantum sebagai {cetak} di daftar isi"
+    indeks = {KODE_DAFTAR.get(k, k): v for k, v in indeks.items()}
+    tabel = {KODE_TABEL.get(k, k): v for k, v in tabel.items()}
+    return indeks, tabel, kode_lain
+
+
 def bangun():
     """The library from the 2026 annex: every index entry whose table reads,
     each line as printed; the review rows of every entry left out and of
@@ -431,6 +455,7 @@ def bangun():
     halaman = lampiran.baca_halaman()
     indeks = lampiran.baca_daftar(halaman)
     tabel = lampiran.baca_analisa(halaman, indeks)
+    indeks, tabel, kode_lain = satukan_kode(indeks, tabel)
     csv_komp, xlsx = transkripsi_2025()
     kode_2025 = {b["id"] for b in baca_csv("ahsp_items.csv")} | set(xlsx)
 
@@ -528,6 +553,8 @@ def bangun():
             continue
         satuan = satuan_analisa(e["judul"], satuan_idx, lama_per_kode.get(kode), kode, hal, status, di_2025, tinjauan)
         catatan = KUTIPAN_2026 + str(hal) + "; status " + status
+        if kode in kode_lain:
+            catatan += "; " + kode_lain[kode]
         if e["rujukan"]:
             catatan += "; merujuk " + e["rujukan"]
         if any(b[0] == "analisa" or ANALISA_SEBAGAI_BAHAN.get(kunci_uraian(b[2])) in cetak for b in baris):
