@@ -34,9 +34,13 @@ SATUAN_BARIS = ["OH", "OJ", "m3", "m2", "m²", "m³", "m'", "m’", "m", "kg", "
                 "tube", "ikat", "roll", "rol", "kaleng", "pail", "Bulan", "bulan", "Tahun", "rumpun", "m1", "pcs",
                 "Pcs", "dus", "botol", "psg", "pasang", "Pasang", "sak", "Sak", "kotak", "tabung", "Tabung", "daun", "M3",
                 "M", "Polybag", "unit/hari"]
-# "Polybag" is a unit on its own, not in a plant's name ("Pohon Turi di Polybag 20 Liter").
-SATUAN_POLA = "|".join(re.escape(s) if s != "Polybag" else r"(?<!di\s)Polybag"
+# "Polybag" is a unit before a decimal coefficient ("... di Polybag 1,00"), not
+# the bag of a plant's name ("Pohon Turi di" / "Polybag 20" / "Liter").
+SATUAN_POLA = "|".join(re.escape(s) if s != "Polybag" else r"Polybag(?=\s+\d+,\d)"
                        for s in sorted(SATUAN_BARIS, key=len, reverse=True))
+# A unit alone at a line's end: never the bag of a plant's name ("... di Polybag").
+SATUAN_POLA_AKHIR = "|".join(re.escape(s) if s != "Polybag" else r"(?<!di\s)Polybag"
+                             for s in sorted(SATUAN_BARIS, key=len, reverse=True))
 ANGKA_CETAK = r"(?P<koef>\d+(?:\.\d{3})*(?:,\d+)?|\d+\.\d+)"
 BARIS_TABEL = re.compile(r"^(?P<isi>.*?)(?:^|\s)(?:(?P<kode>" + KODE_TENAGA + r")\s+)?(?P<satuan>"
                          + SATUAN_POLA + r")\s+" + ANGKA_CETAK + r"(?:\s+(?P<rujukan>[A-Z]\.\d[\w.()]*|\d+(?:\.\d+)+[a-z]?))?$")
@@ -199,7 +203,7 @@ def susun_baris(potongan, jangkar, bernomor=frozenset()):
 
 # A row whose unit and coefficient the extraction put on lines of their own
 # ("kg" / "Perkuatan (Lem)   0,003"; "3,380" / "Listrik/Elektronik L.02 OH").
-BARIS_SATUAN = re.compile(r"^(?P<isi>.*?)(?:^|\s)(?:(?P<kode>" + KODE_TENAGA + r")\s+)?(?P<satuan>" + SATUAN_POLA + r")$")
+BARIS_SATUAN = re.compile(r"^(?P<isi>.*?)(?:^|\s)(?:(?P<kode>" + KODE_TENAGA + r")\s+)?(?P<satuan>" + SATUAN_POLA_AKHIR + r")$")
 # Only a decimal coefficient stands alone so: "PABX Kap: 1 Line 10" is a name.
 BARIS_ANGKA = re.compile(r"^(?P<isi>.*?)(?:^|\s)(?P<koef>\d+,\d+)$")
 
