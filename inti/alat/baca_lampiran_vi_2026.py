@@ -400,14 +400,19 @@ def baca_analisa(halaman, daftar):
         hal, b = baris[i]
         m = JUDUL.match(b)
         kode = kunci_kode(m.group("kode")) if m else None
-        if not m or kode in hasil or kode not in daftar and induk(kode) not in induk_daftar:
+        if not m or kode in hasil and "tanpa_tabel" not in hasil[kode] or kode not in daftar and induk(kode) not in induk_daftar:
             i += 1
             continue
-        # The heading runs to the table head; no table head within a few lines: a section heading.
+        # The heading runs to the table head; no table head within a few lines: a section heading, or
+        # an index entry printed as a calculation (a plant truck's productivity) rather than a table.
         j = i + 1
         while j < len(baris) and j - i < 8 and not KEPALA_TABEL.match(baris[j][1]):
             j += 1
         if j >= len(baris) or not KEPALA_TABEL.match(baris[j][1]):
+            if kode in daftar and kode not in hasil:
+                hasil[kode] = {"judul": rapikan(m.group("judul")), "halaman": hal, "rujukan": "", "tanpa_tabel": True,
+                               "alasan": "dicetak sebagai perhitungan (" + rapikan(m.group("judul")) +
+                                         "), bukan tabel tenaga, bahan dan alat"}
             i += 1
             continue
         judul = rapikan(" ".join([m.group("judul")] + [t for _, t in baris[i + 1:j]]))
