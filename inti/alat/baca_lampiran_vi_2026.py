@@ -129,6 +129,16 @@ def awal_nama(t):
 AWAL_TENAGA = re.compile(r"^(?:Pekerja|Tukang|Kepala Tukang|Mandor|Tenaga|Operator)\b")
 
 
+def kurung_terbalik(t):
+    """A bracket closed before it opens: the tail of the row above ("Pengaku) Baja Ringan ... (L")."""
+    dalam = 0
+    for c in t:
+        dalam += (c == "(") - (c == ")")
+        if dalam < 0:
+            return True
+    return False
+
+
 def biaya_baris(kepala, ekor, isi, bernomor=False, tabel_bernomor=False):
     """The cost of a row whose name has `kepala` lines above its unit line
     and `ekor` below; `bernomor` when the unit line carries the row's running
@@ -151,7 +161,7 @@ def biaya_baris(kepala, ekor, isi, bernomor=False, tabel_bernomor=False):
         if awal_nama(e):
             c += 1
     nama = " ".join(kepala + [isi] + ekor)
-    if nama.count("(") != nama.count(")"):
+    if nama.count("(") != nama.count(")") or kurung_terbalik(nama):
         c += 3
     if re.search(r"(?:[/,&(+-]|\bdan|\b[Kk]ap\.?|:)$", nama):
         c += 6  # a name never ends on a joining word: its tail is on the next line

@@ -634,11 +634,13 @@ def tandai_mandor(rows, daftar):
 # column: a labour or equipment code ("L.14.b", "E.45.p"), another line's unit
 # and coefficient ("Isolasi M 0,5 Lasdop"), an analysis's running number and
 # "1 kg ..." ("2 1 kg Penulangan"), or the next row's number and name
-# ("Galvanis 3 Cat Penutup", "mm 2 Palet Kayu").
+# ("Galvanis 3 Cat Penutup", "mm 2 Palet Kayu"), or the closing tail of the row
+# above ("Pengaku) Baja Ringan ...").
 PUING_NAMA = re.compile(r"(?:^|\s)(?:L\.\d+(?:\.?[a-z])?|E\.\d+(?:\.[a-z])?)(?=\s|$)"
                         r"|\s(?:OH|OJ|M|m|kg|buah|hari|jam|m2|m3)\s+\d+,\d+(?:\s|$)"
                         r"|(?:^|\s)\d{1,2}\s+1\s+(?:kg|m3|m2|m'|buah|unit)\s"
-                        r"|[a-z,)](?<!\sx)\s\d{1,2}\s+(?!(?:Watt|Ton|Liter|Kelas|Inch|Phase|Line|Core|Pair)\b)[A-Z][a-z]+\s+[A-Z][a-z]")
+                        r"|[a-z,)](?<!\sx)\s\d{1,2}\s+(?!(?:Watt|Ton|Liter|Kelas|Inch|Phase|Line|Core|Pair)\b)[A-Z][a-z]+\s+[A-Z][a-z]"
+                        r"|^[^()]*\)")
 
 
 def nama_tampil(daftar, k):
