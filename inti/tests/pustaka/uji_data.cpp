@@ -1190,6 +1190,15 @@ const AnalisaTercetak LAMPIRAN_VI[] = {
       {"Fischer S6 + sekrup", "buah", 12}, {"Elbow", "buah", 4}, {"Isolasi", "m", 0.5}, {"Lasdop", "buah", 4}}},
     {"5.3.1.41", "titik",
      {{"Pekerja", "OH", 0.769}, {"Tenaga Terampil Operator", "OH", 0.231}, {"Tenaga Ahli Muda", "OH", 0.115}}},
+    // Names over three lines each, a bracket closed on the line below.
+    {"2.1.1.1", "m2",
+     {{"Pekerja", "OH", 0.1014}, {"Tukang besi/besi beton", "OH", 0.0169}, {"Kepala Tukang", "OH", 0.0017},
+      {"Mandor", "OH", 0.0006}, {"Baja Ringan C75, t=1 mm (Batang Utama)", "batang", 0.6137},
+      {"Baja Ringan C75, t=0,75 mm (Batang Pengaku)", "batang", 0.5016},
+      {"Baja Ringan C.75, t=1,00 mm (L Bracket)", "batang", 0.0113}, {"Dynabolt dia. 12 x 120 mm", "buah", 0.6429},
+      {"Self Drilling Screw dia-6 x 20 mm (Main Truss Screw)", "buah", 15.75},
+      {"Reng/ Roof Bottom RT-35 t=0,45 mm", "batang", 0.3357},
+      {"Self Drilling Screw dia-4 x 16 mm (Roof Bottom Screw)", "buah", 3}, {"Mesin bor listrik", "jam", 0.3726}}},
     // Labour printed per hour enters per day of seven hours.
     {"1.1.2.5", "m2",
      {{"Pekerja", "OJ", 2.0296}, {"Mandor", "OJ", 0.1309}, {"Agg Pokok", "m3", 1.0594}, {"Agg Pengunci", "m3", 0.3311},
