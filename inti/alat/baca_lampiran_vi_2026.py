@@ -25,18 +25,30 @@ BARIS_DAFTAR = re.compile(r"^(?P<kode>" + KODE + r")?\s*(?P<teks>.*?)\s*(?P<tipe
 SATUAN_DAFTAR = re.compile(r"(?:^|\s)(?P<satuan>m[23²³]?|m[’']|kg|buah|Buah|unit|Unit|titik|batang|tunggul|Ha|ha|set|Set|"
                            r"lembar|ls|Ls|LS|pohon|m1|ton|Lot|lot|liter|kVA|kW|jam|hari|Tahun|bh|OH|zak|rumpun)$")
 
+# A labour code as printed: "L.02", "L.12c", "L.14.b".
+KODE_TENAGA = r"L\.\d+(?:\.?[a-z])?"
 # Units a table line ends in, before its coefficient.
 SATUAN_BARIS = ["OH", "OJ", "m3", "m2", "m²", "m³", "m'", "m’", "m", "kg", "Kg", "buah", "Buah", "bh", "Unit", "unit",
                 "hari", "Hari", "jam", "Jam", "liter", "ltr", "lembar", "Lembar", "lbr", "Lot", "lot", "batang",
                 "btg", "pohon", "Gulung", "gulung", "set", "Set", "ls", "Ls", "LS", "titik", "Titik", "zak", "ton",
                 "tube", "ikat", "roll", "rol", "kaleng", "pail", "Bulan", "bulan", "Tahun", "rumpun", "m1", "pcs",
-                "Pcs", "dus", "botol", "psg", "pasang", "Pasang", "sak", "Sak", "kotak", "tabung", "Tabung", "daun", "M3"]
+                "Pcs", "dus", "botol", "psg", "pasang", "Pasang", "sak", "Sak", "kotak", "tabung", "Tabung", "daun", "M3",
+                "M", "Polybag", "unit/hari"]
+# "Polybag" is a unit before a decimal coefficient ("... di Polybag 1,00"), not
+# the bag of a plant's name ("Pohon Turi di" / "Polybag 20" / "Liter").
+SATUAN_POLA = "|".join(re.escape(s) if s != "Polybag" else r"Polybag(?=\s+\d+,\d)"
+                       for s in sorted(SATUAN_BARIS, key=len, reverse=True))
+# A unit alone at a line's end: never the bag of a plant's name ("... di Polybag").
+SATUAN_POLA_AKHIR = "|".join(re.escape(s) if s != "Polybag" else r"(?<!di\s)Polybag"
+                             for s in sorted(SATUAN_BARIS, key=len, reverse=True))
 ANGKA_CETAK = r"(?P<koef>\d+(?:\.\d{3})*(?:,\d+)?|\d+\.\d+)"
-BARIS_TABEL = re.compile(r"^(?P<isi>.*?)(?:^|\s)(?:(?P<kode>L\.\d+[a-z]?)\s+)?(?P<satuan>"
-                         + "|".join(re.escape(s) for s in sorted(SATUAN_BARIS, key=len, reverse=True))
-                         + r")\s+" + ANGKA_CETAK + r"(?:\s+(?P<rujukan>[A-Z]\.\d[\w.()]*|\d+(?:\.\d+)+[a-z]?))?$")
+BARIS_TABEL = re.compile(r"^(?P<isi>.*?)(?:^|\s)(?:(?P<kode>" + KODE_TENAGA + r")\s+)?(?P<satuan>"
+                         + SATUAN_POLA + r")\s+" + ANGKA_CETAK + r"(?:\s+(?P<rujukan>[A-Z]\.\d[\w.()]*|\d+(?:\.\d+)+[a-z]?))?$")
 BAGIAN = re.compile(r"^(?P<huruf>[A-E])\.?\s+(?P<nama>TENAGA KERJA|Tenaga Kerja|BAHAN|Bahan|PERALATAN|Peralatan|"
                     r"Unit Pekerjaan.*|UNIT PEKERJAAN.*|Analisa Pekerjaan.*|Lain-Lain|LAIN-LAIN|Lain-lain)\s*(?:\*+\))?$")
+# A part's first line printed on its heading's line ("C PERALATAN Hari 0,2275" / "Sewa Alat Las Listrik").
+BAGIAN_BERISI = re.compile(r"^[A-C]\.?\s+(?P<nama>TENAGA KERJA|BAHAN|PERALATAN)\s+(?P<baris>(?:" + SATUAN_POLA
+                           + r")\s+" + ANGKA_CETAK + ")$")
 JENIS_BAGIAN = {"tenaga": "tenaga_kerja", "bahan": "bahan", "peralatan": "alat", "analisa": "analisa"}
 AKHIR_BAGIAN = re.compile(r"^(?:JUMLAH|Jumlah)\s+(?:HARGA|Harga)", re.I)
 AKHIR_TABEL = re.compile(r"^(?:[D-F]\s+(?:Jumlah Harga Tenaga|Biaya Umum|Harga Satuan Pekerjaan)"
@@ -52,7 +64,8 @@ def kepala_tabel(b):
 
 
 NOMOR_HALAMAN = re.compile(r"^-\d{4}-$")
-JUDUL = re.compile(r"^(?P<kode>" + KODE + r")\s+(?P<judul>\S.*)$")
+# A few headings run the title into the code ("3.13.6Pemasangan 1 buah ...").
+JUDUL = re.compile(r"^(?P<kode>" + KODE + r")(?:\s+|(?=[A-Z][a-z]))(?P<judul>\S.*)$")
 RUJUKAN_PERMEN = re.compile(r"\s*\((?:Lihat|lihat|Mengacu|mengacu)\s+(?P<ref>Permen.*)\)\s*$", re.S)
 FOOTNOTE = re.compile(r"\s*\*+\)\s*|\*+(?=\s|$)")
 
@@ -113,6 +126,19 @@ def awal_nama(t):
     return t[:1].isupper() and not re.match(r"^[A-Z]{1,3}[\d\-)]|^II\b|^III\b", t)
 
 
+AWAL_TENAGA = re.compile(r"^(?:Pekerja|Tukang|Kepala Tukang|Mandor|Tenaga|Operator)\b")
+
+
+def kurung_terbalik(t):
+    """A bracket closed before it opens: the tail of the row above ("Pengaku) Baja Ringan ... (L")."""
+    dalam = 0
+    for c in t:
+        dalam += (c == "(") - (c == ")")
+        if dalam < 0:
+            return True
+    return False
+
+
 def biaya_baris(kepala, ekor, isi, bernomor=False, tabel_bernomor=False):
     """The cost of a row whose name has `kepala` lines above its unit line
     and `ekor` below; `bernomor` when the unit line carries the row's running
@@ -120,9 +146,13 @@ def biaya_baris(kepala, ekor, isi, bernomor=False, tabel_bernomor=False):
     h, t = len(kepala), len(ekor)
     c = 0 if abs(h - t) == 0 else 1 if abs(h - t) == 1 else 3 * (abs(h - t) - 1)
     if kepala and (bernomor or not awal_nama(kepala[0])):
-        c += 50 if bernomor else 4
+        c += 50 if bernomor else 7 if kepala[0][:1].islower() else 4
+    if kepala and AWAL_TENAGA.match(isi):
+        c += 3  # a labour title begins its name ("Tenaga Ahli Muda", "Kepala Tukang")
     if tabel_bernomor and any(NOMOR_URUT.match(e) for e in ekor):
         c += 50  # in a numbered table a numbered line begins the next row
+    if any(isinstance(e, BarisBernomor) for e in ekor) or any(isinstance(k, BarisBernomor) for k in kepala[1:]):
+        c += 50  # a line with the row's running number is that row's first
     if not kepala and not isi:
         c += 50
     if not kepala and isi and not awal_nama(isi) and ekor:
@@ -131,7 +161,7 @@ def biaya_baris(kepala, ekor, isi, bernomor=False, tabel_bernomor=False):
         if awal_nama(e):
             c += 1
     nama = " ".join(kepala + [isi] + ekor)
-    if nama.count("(") != nama.count(")"):
+    if nama.count("(") != nama.count(")") or kurung_terbalik(nama):
         c += 3
     if re.search(r"(?:[/,&(+-]|\bdan|\b[Kk]ap\.?|:)$", nama):
         c += 6  # a name never ends on a joining word: its tail is on the next line
@@ -181,10 +211,9 @@ def susun_baris(potongan, jangkar, bernomor=frozenset()):
     return nama, sisa
 
 
-SATUAN_POLA = "|".join(re.escape(s) for s in sorted(SATUAN_BARIS, key=len, reverse=True))
 # A row whose unit and coefficient the extraction put on lines of their own
 # ("kg" / "Perkuatan (Lem)   0,003"; "3,380" / "Listrik/Elektronik L.02 OH").
-BARIS_SATUAN = re.compile(r"^(?P<isi>.*?)(?:^|\s)(?:(?P<kode>L\.\d+[a-z]?)\s+)?(?P<satuan>" + SATUAN_POLA + r")$")
+BARIS_SATUAN = re.compile(r"^(?P<isi>.*?)(?:^|\s)(?:(?P<kode>" + KODE_TENAGA + r")\s+)?(?P<satuan>" + SATUAN_POLA_AKHIR + r")$")
 # Only a decimal coefficient stands alone so: "PABX Kap: 1 Line 10" is a name.
 BARIS_ANGKA = re.compile(r"^(?P<isi>.*?)(?:^|\s)(?P<koef>\d+,\d+)$")
 
@@ -210,8 +239,59 @@ def satukan_terpisah(baris):
     return baris
 
 
+# An equipment code the centred name ran over ("Pompa beton φ 1,5"; 5 E.45.a KW; ...").
+KODE_ALAT = re.compile(r"(?:^|\s)E\.\d+(?:\.[a-z])?(?=\s|$)")
+SUBBAGIAN = re.compile(r"^[A-C]\.\d+\s+[A-Z][a-z]")
+NOMOR_TITIK = re.compile(r"^(\d{1,2})\.\s+(?=[A-Z])")
+
+
+def lepas_subbagian(baris):
+    """A part printed in sub-parts ("B.1 Pengadaan Baut dan" / "Ring" / "1 Baut
+    dan Mur f12," ...): the sub-part headings, up to the first numbered line
+    under each, are labels, not lines; the lines under them are the part's
+    own, their numbers written "1." as well as "1"."""
+    if not any(SUBBAGIAN.match(b) for b in baris):
+        return baris
+    hasil, label = [], False
+    for b in baris:
+        if SUBBAGIAN.match(b):
+            label = True
+            continue
+        b = NOMOR_TITIK.sub(r"\1 ", b)
+        if label and not NOMOR_URUT.match(b):
+            continue
+        label = False
+        hasil.append(b)
+    return hasil
+
+
 SUB_HURUF = re.compile(r"^[a-h]\s+(?=\S)")
 NOMOR_URUT = re.compile(r"^\d{1,2}\s+(?!x\s)(?=[A-Za-z])")  # "15 x 500mm" is a size, not a number
+
+
+class BarisBernomor(str):
+    """A name line that begins with its row's running number."""
+
+
+def tandai_nomor_urut(potongan, jangkar, penanda, bersubbagian):
+    """Marks the name lines (between unit lines) that carry the next running
+    number of the part ("1 Baut dan Mur f12," / "buah 104" / "L=4\", ASTM
+    A307" / "2 Baut ..."): only the number that comes next counts, so that a
+    size ("20 Liter", "1 pair") is not taken for one; each sub-part numbers
+    its lines from 1 again."""
+    berikut, tanda = 1, []
+    for i in range(len(potongan)):
+        for j, b in enumerate(potongan[i]):
+            if NOMOR_URUT.match(b) and (b.split()[0] == str(berikut) or bersubbagian and b.split()[0] == "1"):
+                tanda.append((i, j))
+                berikut = int(b.split()[0]) + 1
+        if i < len(jangkar) and penanda.get(i, "").isdigit():
+            tanda.append(None)
+            berikut = int(penanda[i]) + 1
+    # One number alone is no numbering: an unnumbered table's "1 SP : 4 PP" is a mix.
+    if len(tanda) > 1:
+        for i, j in filter(None, tanda):
+            potongan[i][j] = BarisBernomor(potongan[i][j])
 
 
 def baca_bagian(baris):
@@ -219,9 +299,8 @@ def baca_bagian(baris):
     [(labour code, name, unit, printed coefficient, reference)], or a reason."""
     potongan, jangkar, isi = [[]], [], []
     kelompok = None
-    if any(re.match(r"^[A-C]\.\d+\s+[A-Z][a-z]", b) for b in baris):
-        return "tabel bersubbagian (B.1, B.2, ...): baris-barisnya rincian analisa lain"
-    for b in satukan_terpisah(baris):
+    tanpa_sub = lepas_subbagian(baris)
+    for b in satukan_terpisah(tanpa_sub):
         m = BARIS_TABEL.match(b)
         if m:
             teks = rapikan(m.group("isi"))
@@ -247,6 +326,7 @@ def baca_bagian(baris):
         if m and not re.match(r"^\d{1,2}\s*(?:[/.,]|x\s)", jangkar[i]):
             penanda[i] = m.group(1)
             jangkar[i] = jangkar[i][m.end():]
+    tandai_nomor_urut(potongan, jangkar, penanda, tanpa_sub is not baris)
     nama, sisa = susun_baris(potongan, jangkar, frozenset(i for i, p in penanda.items() if p.isdigit()))
     if sisa:
         return "teks di atas baris pertama tidak termasuk baris mana pun: " + " / ".join(sisa)
@@ -259,7 +339,7 @@ def baca_bagian(baris):
             n = SUB_HURUF.sub("", n)
             if kelompok and kelompok.lower().startswith("steger") and not n.lower().startswith("steger"):
                 n = ("Steger " + n) if n.lower().startswith("bambu") else n
-        n = rapikan(FOOTNOTE.sub(" ", n))
+        n = rapikan(KODE_ALAT.sub(" ", FOOTNOTE.sub(" ", n)))
         hasil.append((m.group("kode") or "", n, m.group("satuan"), m.group("koef"), m.group("rujukan") or "", kelompok))
     return hasil
 
@@ -269,7 +349,7 @@ def baca_tabel(baris):
     "alat": [...]}, or a reason it cannot be read."""
     bagian, sekarang, isi = {}, None, []
     for b in baris:
-        m = BAGIAN.match(b)
+        m = BAGIAN.match(b) or BAGIAN_BERISI.match(b)
         if m:
             if sekarang:
                 bagian[sekarang] = isi
@@ -278,7 +358,7 @@ def baca_tabel(baris):
                 return "analisa gabungan: baris tabelnya analisa lain (Unit Pekerjaan), bukan tenaga, bahan dan alat"
             if nama.startswith("lain"):
                 return "analisa gabungan dengan bagian Lain-Lain (sewa lahan)"
-            sekarang, isi = JENIS_BAGIAN[nama.split()[0]], []
+            sekarang, isi = JENIS_BAGIAN[nama.split()[0]], [m.group("baris")] if "baris" in m.groupdict() else []
             continue
         if AKHIR_BAGIAN.match(b):
             if sekarang:
@@ -330,14 +410,19 @@ def baca_analisa(halaman, daftar):
         hal, b = baris[i]
         m = JUDUL.match(b)
         kode = kunci_kode(m.group("kode")) if m else None
-        if not m or kode in hasil or kode not in daftar and induk(kode) not in induk_daftar:
+        if not m or kode in hasil and "tanpa_tabel" not in hasil[kode] or kode not in daftar and induk(kode) not in induk_daftar:
             i += 1
             continue
-        # The heading runs to the table head; no table head within a few lines: a section heading.
+        # The heading runs to the table head; no table head within a few lines: a section heading, or
+        # an index entry printed as a calculation (a plant truck's productivity) rather than a table.
         j = i + 1
         while j < len(baris) and j - i < 8 and not KEPALA_TABEL.match(baris[j][1]):
             j += 1
         if j >= len(baris) or not KEPALA_TABEL.match(baris[j][1]):
+            if kode in daftar and kode not in hasil:
+                hasil[kode] = {"judul": rapikan(m.group("judul")), "halaman": hal, "rujukan": "", "tanpa_tabel": True,
+                               "alasan": "dicetak sebagai perhitungan (" + rapikan(m.group("judul")) +
+                                         "), bukan tabel tenaga, bahan dan alat"}
             i += 1
             continue
         judul = rapikan(" ".join([m.group("judul")] + [t for _, t in baris[i + 1:j]]))

@@ -114,6 +114,10 @@ TENAGA_BARU = [
     ["L.14", "Tukang", "OJ"],
     ["L.15", "Kepala tukang", "OJ"],
     ["L.16", "Mandor", "OJ"],
+    # L.17 was the skilled hand now read as the operator it is printed as.
+    ["L.18", "Tukang Tanam", "OH"],
+    ["L.19", "Kepala Tukang Tanam", "OH"],
+    ["L.20", "Tukang Pemelihara Taman", "OH"],
 ]
 
 
@@ -123,6 +127,16 @@ AWALAN_TENAGA = [("pekerja", "L.01"), ("kepalatukang", "L.03"), ("tukang", "L.02
                  ("pembantujuruukur", "L.06"), ("juruukur", "L.05")]
 # Other labour by a word anywhere in the name.
 KATA_TENAGA = [("operator", "L.07"), ("ahlimuda", "L.11"), ("ahlipratama", "L.12"), ("kepalatukang", "L.03")]
+
+
+# Labour whose wage the annex sets by a rule under its tables ("Harga satuan
+# upah Tukang Tanam setara dengan 125% Tukang", hlm. 5664; "... Tukang
+# Pemelihara Taman setara dengan 115% Pekerja", hlm. 5871): a resource of its
+# own, so that the reference row of that rule prices it.
+TENAGA_ATURAN = {"tukangtanam": "Tukang Tanam", "kepalatukangtanam": "Kepala Tukang Tanam",
+                 "tukangpemeliharataman": "Tukang Pemelihara Taman",
+                 # 4.2.4.7 and 4.2.4.8 print "Tanam" above the rule that names "Taman"
+                 "tukangpemeliharatanam": "Tukang Pemelihara Taman"}
 
 
 def kode_tenaga_dari_nama(nama):
@@ -220,7 +234,11 @@ TANAMAN_UTUH = re.compile(r"^(?P<nama>\S.*?)\s+di\s+Polybag\s+\d+(?:[.,]\d+)?\s+
 # A line the xlsx lists as a material that is the work of another analysis
 # (the plaster of a concrete pipe's joint): its components, times the line's
 # coefficient.
-ANALISA_SEBAGAI_BAHAN = {"pemasangan plesteran 1 sp : 4 pp tebal 15 mm": "3.7.4"}
+# The RISHA panels a shipment lists are the products of the analyses that
+# make them ("Produksi 1 buah Panel P1").
+ANALISA_SEBAGAI_BAHAN = {"pemasangan plesteran 1 sp : 4 pp tebal 15 mm": "3.7.4",
+                         "panel p1": "10.1.7", "panel p2": "10.1.8", "panel p3": "10.1.9"}
+KODE_ANALISA = re.compile(r"\d+(?:\.\d+)+[a-z]?")
 
 
 SATUAN_URAIAN = re.compile(r"\b1\s+(m3|m2|m[’']|kg|buah|unit|titik|ton|m)(?=\s)", re.I)
@@ -233,6 +251,7 @@ def kunci_uraian(t):
 # --- resources ---------------------------------------------------------------
 
 def kunci(nama, satuan):
+    satuan = satuan_cetak(satuan)
     return (rapikan(nama).lower(), SATUAN_SD.get(satuan, satuan).lower())
 
 
@@ -323,7 +342,8 @@ KUTIPAN_2026 = "SE Dirjen Bina Konstruksi 47/SE/Dk/2026 Lampiran VI, hlm. "
 JAM_PER_HARI = 7  # labour printed per hour (OJ) is listed per day (OH) of 7 hours
 CATATAN_OJ = "tenaga tercetak per jam (OJ) dijadikan OH: koefisien ÷ 7"
 SATUAN_CETAK = {"m'": "m", "m’": "m", "m²": "m2", "m³": "m3", "M3": "m3", "Ha": "ha", "Kg": "kg", "Hari": "hari", "Jam": "jam",
-                "Buah": "buah", "unit": "buah", "Unit": "buah", "Lembar": "lembar", "Titik": "titik", "ltr": "liter"}
+                "Buah": "buah", "unit": "buah", "Unit": "buah", "Lembar": "lembar", "Titik": "titik", "ltr": "liter",
+                "Polybag": "polybag", "unit/hari": "hari"}
 JENIS_KODE = {"tenaga_kerja": "L.", "bahan": "M.", "alat": "E."}
 
 
@@ -402,6 +422,30 @@ def transkripsi_2025():
     return csv_komp, xlsx
 
 
+# One analysis keeps one code: where the index and the table headings number
+# an unchanged analysis differently, it keeps the code it had in 2025, which
+# old files, BoQs and the templates use. The formwork tables print
+# 2.2.1.3.2–.10 for the index's (and 2025's) 2.2.1.3.3–.11; the waterstop
+# tables print 2025's 2.2.1.2.2–.4 for the index's .1–.3; the index misprints
+# 8.1.2.1 and 8.3.2.3 as 8.1.8.1 and 8.3.8.3.
+KODE_TABEL = {f"2.2.1.3.{k}": f"2.2.1.3.{k + 1}" for k in range(2, 11)}
+KODE_DAFTAR = {"2.2.1.2.1": "2.2.1.2.2", "2.2.1.2.2": "2.2.1.2.3", "2.2.1.2.3": "2.2.1.2.4",
+               "8.1.8.1": "8.1.2.1", "8.3.8.3": "8.3.2.3"}
+
+
+def satukan_kode(indeks, tabel):
+    """The index and the tables under the library's codes, and for each
+    moved code the note naming the printed one."""
+    kode_lain = {}
+    for cetak, kode in KODE_TABEL.items():
+        kode_lain[kode] = f"dicetak sebagai {cetak} di tabel"
+    for cetak, kode in KODE_DAFTAR.items():
+        kode_lain[kode] = f"tercantum sebagai {cetak} di daftar isi"
+    indeks = {KODE_DAFTAR.get(k, k): v for k, v in indeks.items()}
+    tabel = {KODE_TABEL.get(k, k): v for k, v in tabel.items()}
+    return indeks, tabel, kode_lain
+
+
 def bangun():
     """The library from the 2026 annex: every index entry whose table reads,
     each line as printed; the review rows of every entry left out and of
@@ -411,6 +455,7 @@ def bangun():
     halaman = lampiran.baca_halaman()
     indeks = lampiran.baca_daftar(halaman)
     tabel = lampiran.baca_analisa(halaman, indeks)
+    indeks, tabel, kode_lain = satukan_kode(indeks, tabel)
     csv_komp, xlsx = transkripsi_2025()
     kode_2025 = {b["id"] for b in baca_csv("ahsp_items.csv")} | set(xlsx)
 
@@ -429,13 +474,21 @@ def bangun():
         baris = []
         for jenis in ("analisa", "tenaga_kerja", "bahan", "alat"):
             for kode_l, nama, sat, koef, rujukan, _ in e["bagian"].get(jenis, []):
-                baris.append([jenis, rujukan if jenis == "analisa" else kode_l, nama_xlsx(nama), sat,
+                # A material line citing an analysis's code is that analysis's work.
+                j = "analisa" if jenis == "analisa" or KODE_ANALISA.fullmatch(rujukan) else jenis
+                if j != jenis and rujukan in tabel:
+                    # Its printed cell runs over the running numbers of its neighbours: the work's own title names it.
+                    nama = tabel[rujukan]["judul"]
+                baris.append([j, rujukan if j == "analisa" else kode_l, nama_xlsx(nama), sat,
                               lampiran.angka_cetak(koef), koef])
         cetak[kode] = (e, satuan_idx, status, baris, di_2025)
 
     rows = {}
 
     def kode_sd(jenis, kode_l, nama, sat, baris_lama, i, koef):
+        if jenis == "tenaga_kerja" and nama.lower().replace(" ", "") in TENAGA_ATURAN:
+            nama = TENAGA_ATURAN[nama.lower().replace(" ", "")]
+            return daftar.per_kunci.get(kunci(nama, "OH")) or daftar.baru("L.", nama, "OH")
         if jenis == "tenaga_kerja":
             kode_l = kode_l if (kode_l, "OH") in TENAGA or kode_l in ("L.11", "L.12") else None
             if not kode_l or kode_l == "L.03" and "ahli" in nama.lower():
@@ -500,9 +553,11 @@ def bangun():
             continue
         satuan = satuan_analisa(e["judul"], satuan_idx, lama_per_kode.get(kode), kode, hal, status, di_2025, tinjauan)
         catatan = KUTIPAN_2026 + str(hal) + "; status " + status
+        if kode in kode_lain:
+            catatan += "; " + kode_lain[kode]
         if e["rujukan"]:
             catatan += "; merujuk " + e["rujukan"]
-        if "analisa" in e["bagian"]:
+        if any(b[0] == "analisa" or ANALISA_SEBAGAI_BAHAN.get(kunci_uraian(b[2])) in cetak for b in baris):
             catatan += "; analisa gabungan, komponen analisa rujukannya dirinci dengan koefisien tercetak"
         if oj:
             catatan += "; " + CATATAN_OJ
@@ -531,6 +586,10 @@ def bangun():
     tandai_kembar(rows)
     tandai_mandor(rows, daftar)
     daftar.buang_tak_dipakai(rows)
+    rapikan_nama_sd(daftar, rows)
+    puing = puing_nama(daftar, rows)
+    if puing:
+        sys.exit("nama berisi teks baris tetangga:\n" + "\n".join(puing))
     return daftar, rows, tinjauan
 
 
@@ -569,6 +628,51 @@ def tandai_mandor(rows, daftar):
         if pekerja > 0 and mandor > 0 and not (0.01 * (1 - 1e-4) <= mandor / pekerja <= 0.2 * (1 + 1e-4)):
             if "mandor" not in r[4].lower():
                 r[4] += "; mandor/pekerja sebagaimana tercetak"
+
+
+# What a shown or resource name must never carry from a neighbouring row or
+# column: a labour or equipment code ("L.14.b", "E.45.p"), another line's unit
+# and coefficient ("Isolasi M 0,5 Lasdop"), an analysis's running number and
+# "1 kg ..." ("2 1 kg Penulangan"), or the next row's number and name
+# ("Galvanis 3 Cat Penutup", "mm 2 Palet Kayu"), or the closing tail of the row
+# above ("Pengaku) Baja Ringan ...").
+PUING_NAMA = re.compile(r"(?:^|\s)(?:L\.\d+(?:\.?[a-z])?|E\.\d+(?:\.[a-z])?)(?=\s|$)"
+                        r"|\s(?:OH|OJ|M|m|kg|buah|hari|jam|m2|m3)\s+\d+,\d+(?:\s|$)"
+                        r"|(?:^|\s)\d{1,2}\s+1\s+(?:kg|m3|m2|m'|buah|unit)\s"
+                        r"|[a-z,)](?<!\sx)\s\d{1,2}\s+(?!(?:Watt|Ton|Liter|Kelas|Inch|Phase|Line|Core|Pair)\b)[A-Z][a-z]+\s+[A-Z][a-z]"
+                        r"|^[^()]*\)")
+
+
+def nama_tampil(daftar, k):
+    return k[2] if len(k) > 2 else daftar.sd[k[0]][1]
+
+
+def rapikan_nama_sd(daftar, rows):
+    """A material or tool whose kept name carries a neighbour's text, or lacks
+    the tail every analysis prints ("Kaso 5 x 7 Kayu Kelas" for "... Kelas 3"),
+    takes the name its analyses print, when they all print one."""
+    dipakai = {}
+    for r in rows.values():
+        for k in r[5]:
+            dipakai.setdefault(k[0], set()).add(nama_tampil(daftar, k))
+    for i, nama_cetak in dipakai.items():
+        sd = daftar.sd[i]
+        if sd[0][:2] not in ("M.", "E.") or len(nama_cetak) != 1:
+            continue
+        baru = next(iter(nama_cetak))
+        if baru != sd[1] and not PUING_NAMA.search(baru) and (PUING_NAMA.search(sd[1]) or baru.startswith(sd[1] + " ")):
+            sd[1] = baru
+    for r in rows.values():
+        for k in r[5]:
+            if len(k) > 2 and k[2].lower() == daftar.sd[k[0]][1].lower():
+                del k[2:]
+
+
+def puing_nama(daftar, rows):
+    """Every name an estimator is shown that carries a neighbour's text."""
+    salah = [f"{r[0]} {daftar.sd[k[0]][0]}: \"{nama_tampil(daftar, k)}\"" for r in rows.values() for k in r[5]
+             if PUING_NAMA.search(nama_tampil(daftar, k))]
+    return salah + [f"{s[0]}: \"{s[1]}\"" for s in daftar.sd if PUING_NAMA.search(s[1])]
 
 
 # --- the "CK." analyses of the water-resources library ----------------------
@@ -738,7 +842,11 @@ def berharga_acuan(acuan, nama, satuan):
     return any(kunci_satuan_acuan(r[1]) == s and pola.search(n) for r, pola in acuan)
 
 
-def teks_acuan(daftar):
+LAMPIRAN_2025 = "Lampiran VI SE 182/SE/Dk/2025"
+LAMPIRAN_2026 = "Lampiran VI SE 47/SE/Dk/2026"
+
+
+def teks_acuan(daftar, rows):
     """acuan-ck.json with its "tidak_diisi" list following the library: an
     entry for every resource no reference row prices, its reason kept, a
     plant's saying that its bag is not its price. Only that list is
@@ -748,11 +856,16 @@ def teks_acuan(daftar):
     acuan = [(r, re.compile(r[3].replace("\\/", "/"))) for r in d["acuan"]]
     alasan_lama = {e["kode"]: e["alasan"] for e in d["tidak_diisi"]}
     urut_lama = {e["kode"]: i for i, e in enumerate(d["tidak_diisi"])}
+    # A resource an analysis of the 2026 annex lists comes from that annex;
+    # one only the older rows kept list still comes from the 2025 one.
+    dari_2026 = {daftar.sd[k[0]][0] for r in rows.values() if r[4].startswith(KUTIPAN_2026) for k in r[5]}
     tidak = []
     for kode, nama, satuan, *_ in daftar.sd:
         if berharga_acuan(acuan, nama, satuan):
             continue
         alasan = ALASAN_TANAMAN if TANAMAN_UTUH.match(nama) else alasan_keluarga(nama) or alasan_lama.get(kode, ALASAN_UMUM)
+        if kode in dari_2026:
+            alasan = alasan.replace(LAMPIRAN_2025, LAMPIRAN_2026)
         tidak.append({"kode": kode, "nama": nama, "satuan": satuan, "alasan": alasan})
     tidak.sort(key=lambda e: (urut_lama.get(e["kode"], len(urut_lama)), kunci_alami(e["kode"])))
     awal = teks.index(AWAL_TIDAK_DIISI) + len(AWAL_TIDAK_DIISI)
@@ -778,7 +891,7 @@ def teks_dokumen(daftar, rows, tinjauan):
         w.writerow(t)
     sda, _ = baris_ck_sda((DATA / "pustaka-sda.json").read_text(encoding="utf-8"), daftar, rows)
     return {"pustaka-ck.json": pustaka, "tinjauan-pustaka-ck.csv": csv_teks.getvalue(), "pustaka-sda.json": sda,
-            "acuan-ck.json": teks_acuan(daftar)}
+            "acuan-ck.json": teks_acuan(daftar, rows)}
 
 
 def tetap_tak_tercatat(rows, teks_tinjauan):

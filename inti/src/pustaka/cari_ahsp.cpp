@@ -384,12 +384,29 @@ Peringkat nilai_peringkat(const KueriCari& k, std::string_view t) {
   return r;
 }
 
+// The code the annex's table prints where the library keeps the analysis's
+// older one, as its note names it ("dicetak sebagai 2.2.1.3.2 di tabel").
+std::string_view kode_tercetak(std::string_view catatan) {
+  static constexpr std::string_view TANDA = "dicetak sebagai ";
+  const std::size_t i = catatan.find(TANDA);
+  if (i == std::string_view::npos) return {};
+  const std::string_view sisa = catatan.substr(i + TANDA.size());
+  return sisa.substr(0, sisa.find(' '));
+}
+
+// Every keyword found, the analysis's code matching under either its own or its printed one.
+bool cocok_kode_mana_pun(const std::vector<KataKunci>& kunci, const AhspPustaka& a, std::string_view teks) {
+  if (semua_kata_cocok(kunci, kode_untuk_cocok(kunci, a.kode), teks)) return true;
+  const std::string_view cetak = kode_tercetak(a.catatan);
+  return !cetak.empty() && semua_kata_cocok(kunci, kode_untuk_cocok(kunci, cetak), teks);
+}
+
 // Library analyses matching every keyword (all of them without keywords).
 std::vector<EntriPustaka> entri_penuh(const Pustaka& p, const KueriCari& k) {
   std::vector<EntriPustaka> entri;
   for (std::size_t i = 0; i < p.ahsp.size(); ++i) {
     const std::string& t = p.teks_cari[i];
-    if (!k.kunci.empty() && !semua_kata_cocok(k.kunci, kode_untuk_cocok(k.kunci, p.ahsp[i].kode), t)) continue;
+    if (!k.kunci.empty() && !cocok_kode_mana_pun(k.kunci, p.ahsp[i], t)) continue;
     // Without keywords the library's own order stands, removals last.
     Peringkat r;
     if (k.kunci.empty())

@@ -12,7 +12,7 @@ using namespace inti;
 namespace {
 
 constexpr const char* kBeton = "2.2.1.4.6";      // beton f'c 21 MPa, m3
-constexpr const char* kBekisting = "2.2.1.3.2";  // bekisting kolom, m2
+constexpr const char* kBekisting = "2.2.1.3.4";  // bekisting kolom, m2
 constexpr const char* kKunci = "IfcColumn|K1 40/40::r1";
 
 json baris(const char* kunci, const char* kode, json rincian, json lain = json::object()) {

@@ -274,7 +274,11 @@ constexpr Temuan TEMUAN[] = {
     {"ck", "urugan pasir", "1.3.1.2"},
     {"ck", "plester 1:4", "3.7.4"},
     {"ck", "acian", "3.7.8"},
-    {"ck", "bekisting kolom", "2.2.1.3.3"},
+    {"ck", "bekisting kolom", "2.2.1.3.4"},
+    // The sloof formwork by the code its table prints and by the one it keeps.
+    {"ck", "2.2.1.3.2", "2.2.1.3.3"},
+    {"ck", "2.2.1.3.3", "2.2.1.3.3"},
+    {"ck", "pemolesan lantai", "3.9.9.11"},
     {"ck", "rangka atap baja ringan", "2.1.1.1"},
     {"ck", "keramik 40x40", "3.9.8.14"},
     {"ck", "cat tembok", "3.8.10.1"},
@@ -1112,8 +1116,9 @@ const AnalisaTercetak LAMPIRAN_VI[] = {
     {"2.2.2.1.6", "m3",
      {{"Pekerja", "OH", 1.5}, {"Tukang batu/tembok", "OH", 0.5}, {"Mandor", "OH", 0.15}, {"Batu belah", "m3", 1.2},
       {"Semen Portland", "kg", 163}, {"Pasir Pasang", "m3", 0.52}}},
-    // The tables number the formwork one lower than the index: the column's is 2.2.1.3.3.
-    {"2.2.1.3.3", "m2",
+    // The tables number the formwork one lower than the index and 2025: the column's, printed
+    // 2.2.1.3.3, keeps 2.2.1.3.4.
+    {"2.2.1.3.4", "m2",
      {{"Pekerja", "OH", 0.66}, {"Tukang Kayu", "OH", 0.33}, {"Kepala Tukang", "OH", 0.033}, {"Mandor", "OH", 0.011},
       {"Paku 5 – 12 cm", "kg", 0.4}, {"Minyak bekisting", "liter", 0.2}, {"Balok kayu kelas II", "m3", 0.00465},
       {"Plywood tebal 12 mm", "lembar", 0.12705}, {"Dolken kayu 8-10 cm panjang 4 m", "batang", 0.65}}},
@@ -1163,9 +1168,51 @@ const AnalisaTercetak LAMPIRAN_VI[] = {
       {"Crane truck 3 Ton, Winch 5 Ton", "jam", 0.0976}}},
     {"9.1.1.2", "m",
      {{"Pekerja", "OH", 0.094}, {"Tukang pipa", "OH", 0.047}, {"Mandor", "OH", 0.009}, {"Pipa PVC, DN. 3\" (80 mm)", "m", 1}}},
-    {"2.2.1.3.2", "m2",
+    // The sloof's, printed 2.2.1.3.2, keeps 2.2.1.3.3; the bridge formwork, printed 2.2.1.3.8, keeps 2.2.1.3.9.
+    {"2.2.1.3.3", "m2",
      {{"Pekerja", "OH", 0.52}, {"Tukang Kayu", "OH", 0.26}, {"Kepala Tukang", "OH", 0.026}, {"Mandor", "OH", 0.009},
       {"Papan Kayu kelas III", "m3", 0.018}, {"Paku 5 – 10 cm", "kg", 0.3}, {"Minyak bekisting", "liter", 0.1}}},
+    {"2.2.1.3.9", "m2",
+     {{"Pekerja", "OH", 0.15}, {"Tukang Kayu", "OH", 0.05}, {"Kepala Tukang", "OH", 0.005}, {"Mandor", "OH", 0.002},
+      {"Papan Kayu kelas III", "m3", 0.0106}, {"Paku 5 – 12 cm", "kg", 0.6},
+      {"Dolken kayu 8-10 cm panjang 4 m", "batang", 0.1625}}},
+    // Tables once missed: a heading without a blank after its code, a tool per "unit/hari", a plant per
+    // "Polybag", materials under sub-parts B.1–B.3.
+    {"3.13.6", "buah",
+     {{"Pekerja", "OH", 1}, {"Tukang", "OH", 0.5}, {"Kepala Tukang", "OH", 0.05}, {"Mandor", "OH", 0.0167},
+      {"Tangga Servis tinggi 4 m", "buah", 1}, {"Dynabolt m12", "buah", 16}}},
+    {"3.9.9.11", "m2",
+     {{"Pekerja", "OH", 0.2222}, {"Tukang", "OH", 0.1111}, {"Kepala Tukang", "OH", 0.0111}, {"Mandor", "OH", 0.0037},
+      {"Bubuk Poles", "kg", 0.0667}, {"Wax", "kg", 0.0667}, {"Mesin Poles", "hari", 0.1}}},
+    {"4.1.1.19", "buah",
+     {{"Pekerja", "OJ", 0.0054}, {"Mandor", "OJ", 0.0005},
+      {"Palem Rumpun (Palem Waregu) di Polybag 11 Liter", "polybag", 1}, {"Pick up L300", "jam", 0.0163}}},
+    {"10.3.1", "set",
+     {{"Tukang Ereksi", "OH", 8}, {"Tukang batu/tembok", "OH", 2}, {"Kepala Tukang", "OH", 0.2}, {"Mandor", "OH", 0.04},
+      {"Baut dan Mur f12, L=4\", ASTM A307", "buah", 104}, {"Baut dan Mur f12, L=6\", ASTM A307", "buah", 133},
+      {"Baut dan Mur f12, L=7\", ASTM A307", "buah", 156}, {"Ring Pelat", "buah", 786},
+      {"Pelat Strip t=2,6 mm, L=12 cm", "buah", 80}, {"Pelat Strip t=2,6 mm, L=14 cm", "buah", 24},
+      {"Pelat Strip t=2,6 mm, L=17 cm", "buah", 174}, {"Pelat Strip t=2,6 mm, L=34 cm", "buah", 12},
+      {"Angkur Baja Full Drat ASTM 307 Ø 10 mm panjang 35 cm", "buah", 30},
+      {"Angkur Baja Full Drat ASTM 307 Ø 10 mm panjang 65 cm", "buah", 15}}},
+    // Lines once run together: the insulation tape and the wire nuts; the skilled operator and the
+    // junior expert (L.12c), each its own labour.
+    {"5.1.5.14", "titik",
+     {{"Pekerja", "OH", 0.205}, {"Tukang Listrik / Elektronik", "OH", 0.342}, {"Kepala Tukang", "OH", 0.034},
+      {"Mandor", "OH", 0.011}, {"Kabel NYM 3 x 2,5 mm2 (LSOH)", "m", 14.3}, {"Conduit HI 20 mm", "m", 14.3},
+      {"T Dus", "buah", 1}, {"Socket Conduit 20 mm", "buah", 8}, {"Klem 20 mm", "buah", 8},
+      {"Fischer S6 + sekrup", "buah", 12}, {"Elbow", "buah", 4}, {"Isolasi", "m", 0.5}, {"Lasdop", "buah", 4}}},
+    {"5.3.1.41", "titik",
+     {{"Pekerja", "OH", 0.769}, {"Tenaga Terampil Operator", "OH", 0.231}, {"Tenaga Ahli Muda", "OH", 0.115}}},
+    // Names over three lines each, a bracket closed on the line below.
+    {"2.1.1.1", "m2",
+     {{"Pekerja", "OH", 0.1014}, {"Tukang besi/besi beton", "OH", 0.0169}, {"Kepala Tukang", "OH", 0.0017},
+      {"Mandor", "OH", 0.0006}, {"Baja Ringan C75, t=1 mm (Batang Utama)", "batang", 0.6137},
+      {"Baja Ringan C75, t=0,75 mm (Batang Pengaku)", "batang", 0.5016},
+      {"Baja Ringan C.75, t=1,00 mm (L Bracket)", "batang", 0.0113}, {"Dynabolt dia. 12 x 120 mm", "buah", 0.6429},
+      {"Self Drilling Screw dia-6 x 20 mm (Main Truss Screw)", "buah", 15.75},
+      {"Reng/ Roof Bottom RT-35 t=0,45 mm", "batang", 0.3357},
+      {"Self Drilling Screw dia-4 x 16 mm (Roof Bottom Screw)", "buah", 3}, {"Mesin bor listrik", "jam", 0.3726}}},
     // Labour printed per hour enters per day of seven hours.
     {"1.1.2.5", "m2",
      {{"Pekerja", "OJ", 2.0296}, {"Mandor", "OJ", 0.1309}, {"Agg Pokok", "m3", 1.0594}, {"Agg Pengunci", "m3", 0.3311},
@@ -1306,12 +1353,16 @@ TEST(DataPustakaCk, PatokMemuatPenDanMarmer) {
 TEST(DataPustakaCk, NamaKomponenTanpaKodeAtauAngkaTetangga) {
   const Pustaka* p = pustaka_sektor("ck");
   if (!p) GTEST_SKIP() << "pustaka CK belum ada di dalam bangunan";
-  const std::regex tetangga(R"(\b(OH|OJ)\b|\b\d+,\d+\s+\d|\b0,\d{3,}\b|(^|\s)L\.\d{2}[a-z]?(\s|$))");
+  // ... nor a labour or equipment code run into it ("Tenaga Terampil L.14.b Operator", "T = 50 E.45.p m'"),
+  // nor the next line's unit and coefficient ("Isolasi M 0,5 Lasdop").
+  const std::regex tetangga(
+      R"(\b(OH|OJ)\b|\b\d+,\d+\s+\d|\b0,\d{3,}\b|(^|\s)(L\.\d{2}\.?[a-z]?|E\.\d+\.[a-z])(\s|$)|\s(M|m|kg|buah)\s+\d+,\d+(\s|$))");
   for (const AhspPustaka& a : p->ahsp)
     for (const KomponenAhsp& k : a.komponen) {
       const std::string nama = k.nama_alt.value_or(p->sd[k.sd].nama);
       EXPECT_FALSE(std::regex_search(nama, tetangga)) << a.kode << ": " << nama;
     }
+  for (const SumberDaya& s : p->sd) EXPECT_FALSE(std::regex_search(s.nama, tetangga)) << s.kode << ": " << s.nama;
 }
 
 // The row every reader of the library relies on: the temporary timber fence

@@ -12,6 +12,7 @@
 #include <regex>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "bantu.h"
 #include "berkas/proyek_op.h"
@@ -191,6 +192,74 @@ TEST(PustakaCk, BarisCkSamaHargaDiKeduaEdisi) {
   EXPECT_GT(dibanding, 50u);
   for (const auto& [kode, alasan] : BEDA_DIKETAHUI)
     EXPECT_TRUE(tetap_beda.count(kode)) << kode << " kini sama harga, hapus dari daftar: " << alasan;
+}
+
+// A RISHA panel is the work of the analyses its table cites by code, each
+// line of theirs times the printed coefficient, never a made-up material.
+TEST(PustakaCk, PanelRishaDirinciDariAnalisaRujukan) {
+  const Pustaka* p = pustaka_sektor("ck");
+  if (!p) GTEST_SKIP() << "pustaka CK belum ada di dalam bangunan";
+  const AhspPustaka* panel = cari_ahsp_pustaka(*p, "10.1.8");
+  ASSERT_NE(panel, nullptr);
+  const std::pair<const char*, double> rujukan[] = {{"2.2.1.1.1", 5.5027}, {"2.2.1.1.5", 0.1344}, {"10.1.2", 0.0025},
+                                                    {"10.1.5", 1},         {"2.2.1.5.6", 0.0145}, {"2.4.3.3", 0.0145}};
+  std::vector<std::pair<std::size_t, double>> harap;
+  for (const auto& [kode, koef] : rujukan) {
+    const AhspPustaka* r = cari_ahsp_pustaka(*p, kode);
+    ASSERT_NE(r, nullptr) << kode;
+    for (const KomponenAhsp& k : r->komponen) harap.emplace_back(k.sd, k.koef * koef);
+  }
+  ASSERT_EQ(panel->komponen.size(), harap.size());
+  for (std::size_t i = 0; i < harap.size(); ++i) {
+    EXPECT_EQ(panel->komponen[i].sd, harap[i].first) << "komponen " << i + 1;
+    EXPECT_NEAR(panel->komponen[i].koef, harap[i].second, 1e-9 * harap[i].second) << "komponen " << i + 1;
+  }
+}
+
+// The annex sets the planting and garden wages by rule: Tukang Tanam and
+// Kepala Tukang Tanam at 125 % of Tukang and Kepala Tukang, Tukang Pemelihara
+// Taman at 115 % of Pekerja. A planting analysis is priced from the rule at
+// the annex's base city and at a regency far from it (within the rounding of
+// a reference price to Rp 100).
+TEST(PustakaCk, UpahAturanTamanDiDuaLokasi) {
+  const Pustaka* p = pustaka_sektor("ck");
+  if (!p) GTEST_SKIP() << "pustaka CK belum ada di dalam bangunan";
+  constexpr double PEMBULATAN = 100;
+  const struct {
+    const char* analisa;
+    const char* tenaga;
+    const char* dasar;
+    double kali;
+    double di_bandung;
+  } kasus[] = {{"4.1.2.1.14", "Tukang Tanam", "L.02", 1.25, 237500},
+               {"4.1.2.1.14", "Kepala Tukang Tanam", "L.03", 1.25, 250000},
+               {"4.2.2.1", "Tukang Pemelihara Taman", "L.01", 1.15, 172500}};
+  const std::pair<const char*, double> lokasi[] = {{"Kota Bandung", 119.75}, {"Kab. Aceh Barat", 93.95}};
+  const auto harga = [&](const KepalaProyek& k, const SumberDaya& sd) {
+    auto h = harga_acuan_lokasi(k, sd.kode, sd.nama, sd.satuan);
+    return h ? h->harga : 0.0;
+  };
+  const auto sd_kode = [&](std::string_view kode) {
+    return std::find_if(p->sd.begin(), p->sd.end(), [&](const SumberDaya& s) { return s.kode == kode; });
+  };
+  for (const auto& c : kasus) {
+    const AhspPustaka* a = cari_ahsp_pustaka(*p, c.analisa);
+    ASSERT_NE(a, nullptr) << c.analisa;
+    auto k = std::find_if(a->komponen.begin(), a->komponen.end(),
+                          [&](const KomponenAhsp& x) { return p->sd[x.sd].nama == c.tenaga; });
+    ASSERT_NE(k, a->komponen.end()) << c.analisa << " tanpa " << c.tenaga;
+    auto dasar = sd_kode(c.dasar);
+    ASSERT_NE(dasar, p->sd.end()) << c.dasar;
+    for (const auto& [tempat, ikk] : lokasi) {
+      const KepalaProyek kepala{"p", "ck", tempat, ikk};
+      const double upah = harga(kepala, p->sd[k->sd]), upah_dasar = harga(kepala, *dasar);
+      ASSERT_GT(upah_dasar, 0) << tempat;
+      EXPECT_NEAR(upah, c.kali * upah_dasar, PEMBULATAN) << c.tenaga << " di " << tempat;
+      if (std::string_view(tempat) == "Kota Bandung") {
+        EXPECT_DOUBLE_EQ(upah, c.di_bandung) << c.tenaga;
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -605,8 +605,8 @@ TEST(SesiPustakaBerubah, BerkasCk2025TetapTotalnyaDanDitawariAnalisa2026) {
   EXPECT_DOUBLE_EQ(dibuka["total"].get<double>(), total_2025);
   EXPECT_EQ(uji::baris_teks(db, "SELECT uraian FROM ahsp WHERE kode = '2.2.1.4.5'"), uraian_2025);
 
-  // The sloof formwork the 2026 tables number 2.2.1.3.2 and the BjTS slab bars of 2.2.1.1.1a.
-  const json sloof = panggil("ahsp.lihat", {{"kode", "2.2.1.3.2"}});
+  // The sloof formwork under its 2025 code (the 2026 tables print 2.2.1.3.2) and the BjTS slab bars of 2.2.1.1.1a.
+  const json sloof = panggil("ahsp.lihat", {{"kode", "2.2.1.3.3"}});
   EXPECT_NE(sloof["uraian"].get<std::string>().find("Sloof"), std::string::npos) << sloof.dump();
   const std::string item = uji::baris_teks(db, "SELECT id FROM item WHERE ahsp_kode = '2.2.1.4.5' LIMIT 1");
   const json ganti = panggil("item.ganti_pratinjau", {{"id", item}, {"kode", "2.2.1.1.1a"}});

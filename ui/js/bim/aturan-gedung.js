@@ -404,19 +404,19 @@ const RABAT = r("2.2.1.4.2", "vol", 1, "cor lantai / rabat beton f'c 10 MPa tanp
 const KRAN = r("3.18.6.2.1", "cnt", 1, 'kran ½"');
 
 export const RECIPES = {
-  Kolom: [r("2.2.1.4.5", "vol"), rasio("2.2.1.1.4", 150), r("2.2.1.3.3", "fw_net", 1, "2(b+h) × tinggi kolom")],
+  Kolom: [r("2.2.1.4.5", "vol"), rasio("2.2.1.1.4", 150), r("2.2.1.3.4", "fw_net", 1, "2(b+h) × tinggi kolom")],
   "Kolom praktis": [r("2.2.1.10.1", "len")],
-  Balok: [r("2.2.1.4.5", "vol"), rasio("2.2.1.1.4", 135), r("2.2.1.3.4", "fw_net", 1, "(b + 2 × (h − tebal pelat)) × panjang")],
-  Sloof: [r("2.2.1.4.5", "vol"), rasio("2.2.1.1.4", 130), r("2.2.1.3.2", "fw_net", 1, "2 × h × panjang (tanpa bekisting bawah)")],
-  "Ring balok": [r("2.2.1.4.5", "vol"), rasio("2.2.1.1.3", 115), r("2.2.1.3.4", "fw_net", 1, "(b + 2h) × panjang")],
+  Balok: [r("2.2.1.4.5", "vol"), rasio("2.2.1.1.4", 135), r("2.2.1.3.5", "fw_net", 1, "(b + 2 × (h − tebal pelat)) × panjang")],
+  Sloof: [r("2.2.1.4.5", "vol"), rasio("2.2.1.1.4", 130), r("2.2.1.3.3", "fw_net", 1, "2 × h × panjang (tanpa bekisting bawah)")],
+  "Ring balok": [r("2.2.1.4.5", "vol"), rasio("2.2.1.1.3", 115), r("2.2.1.3.5", "fw_net", 1, "(b + 2h) × panjang")],
   "Balok latei": [r("2.2.1.10.2", "len")],
   "Pelat lantai": [
-    r("2.2.1.6.4", "vol"), rasio("2.2.1.1.1", 150), r("2.2.1.3.5", "bot"),
+    r("2.2.1.6.4", "vol"), rasio("2.2.1.1.1", 150), r("2.2.1.3.6", "bot"),
     r("3.9.8.14", "top", 1, "keramik 40×40 di atas pelat — hapus bila tidak dikeramik", "lantai"),
   ],
-  "Pelat atap (dak beton)": [r("2.2.1.6.4", "vol"), rasio("2.2.1.1.1", 150), r("2.2.1.3.5", "bot")],
+  "Pelat atap (dak beton)": [r("2.2.1.6.4", "vol"), rasio("2.2.1.1.1", 150), r("2.2.1.3.6", "bot")],
   "Pelat dasar": [r("2.2.1.6.4", "vol"), rasio("2.2.1.1.1", 100)],
-  "Bordes tangga": [r("2.2.1.4.5", "vol"), rasio("2.2.1.1.1", 100), r("2.2.1.3.7", "bot")],
+  "Bordes tangga": [r("2.2.1.4.5", "vol"), rasio("2.2.1.1.1", 100), r("2.2.1.3.8", "bot")],
   "Pondasi telapak": [r("2.2.1.4.5", "vol"), rasio("2.2.1.1.4", 80), r("2.2.1.3.1", "fw_side"), LANTAI_KERJA],
   "Pile cap": [r("2.2.1.4.5", "vol"), rasio("2.2.1.1.4", 100), r("2.2.1.3.1", "fw_side"), LANTAI_KERJA],
   "Pondasi menerus": [r("2.2.1.4.5", "vol"), rasio("2.2.1.1.4", 80), r("2.2.1.3.1", "fw_side")],
@@ -424,9 +424,9 @@ export const RECIPES = {
   "Tiang pancang / bored pile": [
     r("2.2.2.3.6", "len", 1, "bored pile φ30 tanah sedang — pilih diameter & jenis tanah"), r("2.2.1.4.5", "vol"), rasio("2.2.1.1.4", 100),
   ],
-  Ramp: [r("2.2.1.4.5", "vol"), rasio("2.2.1.1.1", 100), r("2.2.1.3.7", "bot")],
+  Ramp: [r("2.2.1.4.5", "vol"), rasio("2.2.1.1.1", 100), r("2.2.1.3.8", "bot")],
   Tangga: [
-    r("2.2.1.4.5", "vol"), rasio("2.2.1.1.1", 100), r("2.2.1.3.7", "bot"),
+    r("2.2.1.4.5", "vol"), rasio("2.2.1.1.1", 100), r("2.2.1.3.8", "bot"),
     r("3.9.8.14", "top", 1.6, "keramik anak tangga: injakan + tegakan ≈ 1,6 × luas injakan", "lantai"),
   ],
   Dinding: [
@@ -485,7 +485,7 @@ export const RECIPES = {
   "Lantai dasar km/wc": [RABAT, r("3.9.8.9", "top", 1, "keramik 20×20 unpolished (anti slip)")],
   "Lantai dasar teras": [RABAT, r("3.9.8.12", "top", 1, "keramik 30×30 unpolished")],
   "Meja beton": [
-    r("2.2.1.4.3", "vol", 1, "beton f'c 15 MPa"), rasio("2.2.1.1.1", 100), r("2.2.1.3.5", "bot"),
+    r("2.2.1.4.3", "vol", 1, "beton f'c 15 MPa"), rasio("2.2.1.1.1", 100), r("2.2.1.3.6", "bot"),
     r("3.9.8.4", "top", 1, "keramik 30×30 — sesuaikan", "lantai"),
   ],
   "Keramik dinding": [r("3.10.1.4", "area", 1, "keramik dinding 20×20 (satu sisi)")],
