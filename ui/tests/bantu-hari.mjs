@@ -204,10 +204,13 @@ export async function imporBoq(page, ctx) {
 
 // ---------------------------------------------------------------- 4. the schedule fitted to the contract
 
-// Typed, then left with Tab, as the estimator does.
-async function isiLalu(page, sel, nilai) {
+// Typed, then left with Tab, as the estimator does. A field left as it was
+// sends nothing: the answer is waited for only when the text changed.
+async function isiLalu(page, sel, nilai, nama, cocok) {
+  const berubah = (await page.inputValue(sel)) !== nilai;
   await page.fill(sel, nilai);
   await page.press(sel, "Tab");
+  if (berubah) await tungguJawaban(page, nama, cocok);
 }
 
 export async function jadwalKontrak(page, ctx) {
@@ -231,8 +234,7 @@ export async function jadwalKontrak(page, ctx) {
   if (contohMuat) {
     // The template's own crews already fit the contract: nothing is offered to adjust.
     assert.ok(dihitung <= W, `jadwal pertama ${dihitung} minggu melebihi ${W} minggu`);
-    await isiLalu(page, "#jdWaktu", String(W));
-    await tungguJawaban(page, "jadwal.waktu", (a) => String(a.minggu) === String(W));
+    await isiLalu(page, "#jdWaktu", String(W), "jadwal.waktu", (a) => String(a.minggu) === String(W));
     assert.equal(await page.locator("#jdSesuai").count(), 0);
     assert.equal((await mesin(page, "jadwal", {})).waktu_minggu, W);
     ctx.mingguJadwal = dihitung;
@@ -240,8 +242,7 @@ export async function jadwalKontrak(page, ctx) {
   }
   assert.ok(dihitung > W, `jadwal ${dihitung} minggu sudah muat ${W} minggu`);
 
-  await isiLalu(page, "#jdWaktu", String(W));
-  await tungguJawaban(page, "jadwal.waktu", (a) => String(a.minggu) === String(W));
+  await isiLalu(page, "#jdWaktu", String(W), "jadwal.waktu", (a) => String(a.minggu) === String(W));
   await page.waitForSelector(`#jdSesuai:text("Sesuaikan ke ${W} minggu")`);
   await page.click("#jdSesuai");
   const jadi = await tungguToast(page, /^Selesai dalam \d+ minggu; \d+ regu ditambahkan pada pekerjaan kritis\.$/, 120_000);

@@ -117,13 +117,13 @@ double harga_contoh_di_lokasi(const KepalaProyek& kepala, double harga) {
 
 // A free item priced at its example says so in its description, the one
 // text of a free item the estimator reads on screen and on paper: what its
-// price is at this place and why the item has no analysis of its own.
+// price is at this place. The reason it has no analysis of its own stays in
+// the template: descriptions go into the bill of quantities and every list.
 std::string uraian_harga_contoh(const KepalaProyek& kepala, const ItemContoh& i) {
   const std::string dasar = "harga contoh A.5 " + std::string(LOKASI_DASAR_A4);
   auto ikk = ikk_contoh(kepala);
   std::string aturan = ikk ? dasar + " × IKK lokasi ÷ " + angka_koma(ikk->second)
                            : dasar + ", belum disesuaikan karena lokasi proyek tanpa IKK";
-  if (i.cat && !i.cat->empty()) aturan += "; " + *i.cat;
   const std::string uraian = i.uraian.value_or("");
   return uraian.empty() ? aturan : uraian + " (" + aturan + ")";
 }

@@ -9,17 +9,17 @@ using namespace inti;
 
 namespace {
 
-constexpr const char* VERSI_2025 = "SE182-2025-r1";
+constexpr const char* VERSI_ASAL = "SE47-2026-r5";
 constexpr const char* BEKISTING = "2.2.1.3.4";
 constexpr const char* ANGKUT = "1.4.1.3";
-constexpr const char* RAILING = "3.13.4";
+constexpr const char* SLOOF = "2.2.1.3.2";
 
-// A building project saved on the 2025 library (SE 182/SE/Dk/2025 Lampiran VI):
-// there 2.2.1.3.4 is the column formwork (hlm. 5111, balok kayu 0,00465 m3),
-// 1.4.1.3 carries the foreman at 0,018 OH (hlm. 5063), and 3.13.4 is the steel
-// railing (hlm. 5356, its labour lines) that the 2026 annex no longer lists.
-// The 2026 annex gives 2.2.1.3.4 to the beam formwork and 1.4.1.3 another
-// foreman coefficient.
+// A building project saved on the library the previous release served
+// (SE47-2026-r5), which took the formwork codes as the tables print them:
+// there 2.2.1.3.4 is the beam formwork (balok kayu 0,00558 m3) and 2.2.1.3.2
+// the sloof formwork, a code today's library no longer holds (the sloof is
+// 2.2.1.3.3 as in the index and 2025); 1.4.1.3 carries the foreman at
+// 0,018 OH. Today 2.2.1.3.4 is the column formwork.
 class AnalisaPustakaLama : public ::testing::Test {
  protected:
   uji::FolderSementara folder;
@@ -42,53 +42,53 @@ class AnalisaPustakaLama : public ::testing::Test {
   }
 
   void SetUp() override {
-    ASSERT_TRUE(panggil("berkas.baru", {{"nama", "Gedung 2025"}, {"lokasi", "Kota Bandung"}, {"paksa", true}}).is_object());
+    ASSERT_TRUE(panggil("berkas.baru", {{"nama", "Gedung Kantor"}, {"lokasi", "Kota Bandung"}, {"paksa", true}}).is_object());
     const std::string bagian = panggil("bagian.tambah", {{"nama", "Pekerjaan Struktur"}})["id"];
     for (const char* kode : {BEKISTING, ANGKUT})
       ASSERT_TRUE(panggil("item.tambah", {{"bagian_id", bagian}, {"kode", kode}, {"volume", 10}}).is_object());
     const Db& d = db();
     const std::string pid = k->sesi.isi.proyek->proyek_id;
-    ASSERT_FALSE(jalankan_sql(d, "UPDATE proyek SET pustaka = ?1", VERSI_2025));
-    ASSERT_FALSE(jalankan_sql(d, "UPDATE ahsp SET uraian = 'Pemasangan 1 m2 Bekisting untuk Kolom (3 Kali Pakai)' WHERE kode = ?1",
+    ASSERT_FALSE(jalankan_sql(d, "UPDATE proyek SET pustaka = ?1", VERSI_ASAL));
+    ASSERT_FALSE(jalankan_sql(d, "UPDATE ahsp SET uraian = 'Pemasangan 1 m2 Bekisting untuk Balok (3 Kali Pakai)' WHERE kode = ?1",
                               BEKISTING));
-    ASSERT_FALSE(jalankan_sql(d, "UPDATE ahsp_komp SET koef = 0.00465 WHERE ahsp_kode = ?1 AND kode = 'M.286'", BEKISTING));
+    ASSERT_FALSE(jalankan_sql(d, "UPDATE ahsp_komp SET koef = 0.00558 WHERE ahsp_kode = ?1 AND kode = 'M.286'", BEKISTING));
     ASSERT_FALSE(jalankan_sql(d, "UPDATE ahsp_komp SET koef = 0.018 WHERE ahsp_kode = ?1 AND kode = 'L.04'", ANGKUT));
     ASSERT_FALSE(jalankan_sql(d,
                               "INSERT INTO ahsp(proyek_id, kode, uraian, satuan, divisi) VALUES (?1, ?2, "
-                              "'Pembuatan dan Pemasangan 1 m’ Railing Besi Pengaman Tinggi 1.2 m', 'm', '')",
-                              pid, RAILING));
-    ASSERT_FALSE(jalankan_sql(d, "INSERT INTO ahsp_komp(proyek_id, ahsp_kode, urut, kode, koef) VALUES (?1, ?2, 0, 'L.01', 0.4551)",
-                              pid, RAILING));
-    const std::string berkas = folder.berkas("gedung-2025.poltevra");
+                              "'Pemasangan 1 m2 Bekisting untuk Sloof (3 Kali Pakai)', 'm2', '')",
+                              pid, SLOOF));
+    ASSERT_FALSE(jalankan_sql(d, "INSERT INTO ahsp_komp(proyek_id, ahsp_kode, urut, kode, koef) VALUES (?1, ?2, 0, 'L.01', 0.52)",
+                              pid, SLOOF));
+    const std::string berkas = folder.berkas("gedung-lama.poltevra");
     panggil("berkas.simpan", {{"jalur", berkas}});
-    total_2025 = total();
+    total_asal = total();
     dibuka = panggil("berkas.buka", {{"jalur", berkas}, {"paksa", true}});
   }
 
-  double total_2025 = 0;
+  double total_asal = 0;
   json dibuka;
 };
 
 TEST_F(AnalisaPustakaLama, DibukaTotalTetapDanLabelMenyebutPustakaAsal) {
-  EXPECT_DOUBLE_EQ(dibuka["total"].get<double>(), total_2025);
-  EXPECT_EQ(dibuka["pustaka_berubah"]["lama"], VERSI_2025);
+  EXPECT_DOUBLE_EQ(dibuka["total"].get<double>(), total_asal);
+  EXPECT_EQ(dibuka["pustaka_berubah"]["lama"], VERSI_ASAL);
   // Only the copies that are not today's library's are named.
-  EXPECT_EQ(dibuka["pustaka_berubah"]["analisa_lama"], json::array({ANGKUT, BEKISTING, RAILING}));
-  EXPECT_EQ(dibuka["proyek"]["pustaka"], versi_kini + " (sebagian analisa dari " + VERSI_2025 + ")");
+  EXPECT_EQ(dibuka["pustaka_berubah"]["analisa_lama"], json::array({ANGKUT, SLOOF, BEKISTING}));
+  EXPECT_EQ(dibuka["proyek"]["pustaka"], versi_kini + " (sebagian analisa dari " + VERSI_ASAL + ")");
 
   // Saved and opened again: nothing more to tell, the label stays.
-  const std::string berkas = folder.berkas("gedung-2025-lagi.poltevra");
+  const std::string berkas = folder.berkas("gedung-lama-lagi.poltevra");
   panggil("berkas.simpan", {{"jalur", berkas}});
   const json lagi = panggil("berkas.buka", {{"jalur", berkas}, {"paksa", true}});
   EXPECT_FALSE(lagi.contains("pustaka_berubah")) << lagi["pustaka_berubah"];
-  EXPECT_EQ(lagi["proyek"]["pustaka"], versi_kini + " (sebagian analisa dari " + VERSI_2025 + ")");
+  EXPECT_EQ(lagi["proyek"]["pustaka"], versi_kini + " (sebagian analisa dari " + VERSI_ASAL + ")");
 }
 
 TEST_F(AnalisaPustakaLama, CatatanMenyebutPustakaAsal) {
   const std::pair<const char*, std::string> kasus[] = {
-      {BEKISTING, std::string("Diambil dari pustaka AHSP ") + VERSI_2025 + "; pustaka " + versi_kini +
-                      " memuat versi lain analisa ini (Pemasangan 1 m2 Bekisting untuk Balok (3 Kali Pakai))."},
-      {RAILING, std::string("Diambil dari pustaka AHSP ") + VERSI_2025 + "; pustaka " + versi_kini +
+      {BEKISTING, std::string("Diambil dari pustaka AHSP ") + VERSI_ASAL + "; pustaka " + versi_kini +
+                      " memuat versi lain analisa ini (Pemasangan 1 m2 Bekisting untuk Kolom (3 Kali Pakai))."},
+      {SLOOF, std::string("Diambil dari pustaka AHSP ") + VERSI_ASAL + "; pustaka " + versi_kini +
                     " tidak lagi memuat kode ini."},
   };
   for (const auto& [kode, catatan] : kasus) EXPECT_EQ(panggil("ahsp.rinci", {{"kode", kode}})["catatan"], catatan) << kode;
@@ -97,21 +97,21 @@ TEST_F(AnalisaPustakaLama, CatatanMenyebutPustakaAsal) {
 // The search shows what adding the code inserts, and what the library now
 // holds under it; adding inserts exactly what was shown.
 TEST_F(AnalisaPustakaLama, PencarianMenunjukkanSalinanProyekYangDisisipkan) {
-  const json cari = panggil("ahsp.cari", {{"q", "bekisting balok"}, {"sumber", "pupr"}});
+  const json cari = panggil("ahsp.cari", {{"q", "bekisting kolom"}, {"sumber", "pupr"}});
   const json* hit = nullptr;
   for (const json& h : cari["hasil"])
     if (h["kode"] == BEKISTING) hit = &h;
   ASSERT_NE(hit, nullptr) << cari.dump();
   const json rinci = panggil("ahsp.rinci", {{"kode", BEKISTING}});
-  EXPECT_EQ((*hit)["uraian"], "Pemasangan 1 m2 Bekisting untuk Kolom (3 Kali Pakai)");
+  EXPECT_EQ((*hit)["uraian"], "Pemasangan 1 m2 Bekisting untuk Balok (3 Kali Pakai)");
   EXPECT_EQ((*hit)["hs"], rinci["hs"]);
   EXPECT_EQ((*hit)["di_proyek"], true);
-  EXPECT_EQ((*hit)["versi_asal"], VERSI_2025);
+  EXPECT_EQ((*hit)["versi_asal"], VERSI_ASAL);
   const json& lain = (*hit)["pustaka_lain"];
   EXPECT_EQ(lain["versi"], versi_kini);
-  EXPECT_EQ(lain["uraian"], "Pemasangan 1 m2 Bekisting untuk Balok (3 Kali Pakai)");
-  // More timber in the 2026 lines: the library's version costs more.
-  EXPECT_GT(lain["hs"].get<double>(), rinci["hs"].get<double>());
+  EXPECT_EQ(lain["uraian"], "Pemasangan 1 m2 Bekisting untuk Kolom (3 Kali Pakai)");
+  // Less timber in the column's lines: the library's version costs less.
+  EXPECT_LT(lain["hs"].get<double>(), rinci["hs"].get<double>());
   EXPECT_EQ(rinci["pustaka_lain"], lain);
 
   const std::string bagian = teks("SELECT id FROM bagian LIMIT 1");
@@ -134,7 +134,7 @@ TEST_F(AnalisaPustakaLama, AmbilVersiPustakaSemuaItemSatuUrungan) {
   const json lain = panggil("ahsp.rinci", {{"kode", BEKISTING}})["pustaka_lain"];
 
   const json pratinjau = panggil("item.ganti_pratinjau", {{"id", pertama}, {"kode", BEKISTING}});
-  EXPECT_EQ(pratinjau["pustaka_lain"]["asal"], VERSI_2025);
+  EXPECT_EQ(pratinjau["pustaka_lain"]["asal"], VERSI_ASAL);
   EXPECT_EQ(pratinjau["pustaka_lain"]["versi"], versi_kini);
   EXPECT_DOUBLE_EQ(pratinjau["baru"]["hs"].get<double>(), hs_sebelum);
   const json pratinjau_baru = panggil("item.ganti_pratinjau", {{"id", pertama}, {"kode", BEKISTING}, {"pustaka_baru", true}});
@@ -144,7 +144,7 @@ TEST_F(AnalisaPustakaLama, AmbilVersiPustakaSemuaItemSatuUrungan) {
 
   const json jawab = panggil("item.ganti_ahsp", {{"id", pertama}, {"kode", BEKISTING}, {"pustaka_baru", true}});
   const json& d = jawab["versi_diambil"];
-  EXPECT_EQ(d["asal"], VERSI_2025);
+  EXPECT_EQ(d["asal"], VERSI_ASAL);
   EXPECT_EQ(d["versi"], versi_kini);
   EXPECT_EQ(d["item"], 2);
   EXPECT_DOUBLE_EQ(d["total_lama"].get<double>(), total_sebelum);
@@ -159,7 +159,7 @@ TEST_F(AnalisaPustakaLama, AmbilVersiPustakaSemuaItemSatuUrungan) {
   EXPECT_DOUBLE_EQ(total(), total_sebelum);
   EXPECT_DOUBLE_EQ(hs_item(kedua), hs_sebelum);
   EXPECT_EQ(panggil("ahsp.rinci", {{"kode", BEKISTING}})["pustaka_lain"], lain);
-  EXPECT_EQ(panggil("berkas.status")["proyek"]["pustaka"], versi_kini + " (sebagian analisa dari " + VERSI_2025 + ")");
+  EXPECT_EQ(panggil("berkas.status")["proyek"]["pustaka"], versi_kini + " (sebagian analisa dari " + VERSI_ASAL + ")");
 }
 
 // A copy today's library no longer holds cannot be swapped for it, and the
@@ -170,10 +170,10 @@ TEST_F(AnalisaPustakaLama, AnalisaYangTidakAdaLagiTetapDariPustakaAsal) {
     panggil("item.ganti_ahsp", {{"id", id}, {"kode", kode}, {"pustaka_baru", true}});
   }
   EXPECT_EQ(uji::panggil_gagal(*k, "item.ganti_ahsp",
-                               {{"id", teks("SELECT id FROM item LIMIT 1")}, {"kode", RAILING}, {"pustaka_baru", true}}),
-            std::string("Kode AHSP ") + RAILING + " tidak ada di pustaka " + versi_kini + ".");
-  EXPECT_EQ(panggil("berkas.status")["proyek"]["pustaka"], versi_kini + " (sebagian analisa dari " + VERSI_2025 + ")");
-  EXPECT_EQ(teks("SELECT v FROM meta WHERE k = 'pustaka.analisa_lama'"), std::string("{\"") + RAILING + "\":\"" + VERSI_2025 + "\"}");
+                               {{"id", teks("SELECT id FROM item LIMIT 1")}, {"kode", SLOOF}, {"pustaka_baru", true}}),
+            std::string("Kode AHSP ") + SLOOF + " tidak ada di pustaka " + versi_kini + ".");
+  EXPECT_EQ(panggil("berkas.status")["proyek"]["pustaka"], versi_kini + " (sebagian analisa dari " + VERSI_ASAL + ")");
+  EXPECT_EQ(teks("SELECT v FROM meta WHERE k = 'pustaka.analisa_lama'"), std::string("{\"") + SLOOF + "\":\"" + VERSI_ASAL + "\"}");
 }
 
 }  // namespace

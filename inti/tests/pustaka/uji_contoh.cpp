@@ -107,7 +107,7 @@ TEST_F(ProyekDariContoh, KodeDiLuarPustakaSektorMembatalkanSemuanya) {
   auto h = jalankan_operasi(db, "proyek.buat", {{"nama", "Salah sektor"}, {"sektor", "ck"}, {"contoh", "bm-jbl"}});
   ASSERT_FALSE(h.ok());
   EXPECT_EQ(h.pesan().rfind("Kode AHSP ", 0), 0u) << h.pesan();
-  EXPECT_NE(h.pesan().find(" tidak ada di pustaka SE47-2026-r5."), std::string::npos) << h.pesan();
+  EXPECT_NE(h.pesan().find(" tidak ada di pustaka SE47-2026-r6."), std::string::npos) << h.pesan();
   for (const char* t : {"proyek", "bagian", "item", "ahsp", "harga", "meta WHERE k LIKE 'proyek.%'"})
     EXPECT_EQ(angka(("SELECT count(*) FROM " + std::string(t)).c_str()), 0) << t;
 }
@@ -216,7 +216,7 @@ TEST(ContohSda, CatatanContohSampaiKeProyekDiLokasiLain) {
       }
       ASSERT_TRUE(bebas.baris()) << i.uraian.value_or("");
       const std::string uraian = bebas.teks(0);
-      EXPECT_EQ(uraian, *i.uraian + " (harga contoh A.5 Kota Bandung × IKK lokasi ÷ 119,75; " + *i.cat + ")");
+      EXPECT_EQ(uraian, *i.uraian + " (harga contoh A.5 Kota Bandung × IKK lokasi ÷ 119,75)");
       EXPECT_EQ(uraian.find("Lampiran IV A.5, Kota Bandung"), std::string::npos) << uraian;
       EXPECT_EQ(bebas.angka(1), bulat_sen(*i.harga * rasio)) << uraian;
       ++dicek;
