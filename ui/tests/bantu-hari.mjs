@@ -205,12 +205,22 @@ export async function imporBoq(page, ctx) {
 // ---------------------------------------------------------------- 4. the schedule fitted to the contract
 
 // Typed, then left with Tab, as the estimator does. A field left as it was
-// sends nothing: the answer is waited for only when the text changed.
+// sends nothing: the answer is waited for only when the text changed. Weeks
+// that disagree with a road section's calendar days are asked about first;
+// the estimator goes ahead.
 async function isiLalu(page, sel, nilai, nama, cocok) {
   const berubah = (await page.inputValue(sel)) !== nilai;
   await page.fill(sel, nilai);
   await page.press(sel, "Tab");
-  if (berubah) await tungguJawaban(page, nama, cocok);
+  if (!berubah) return;
+  const dijawab = () => page.log.some((x) => x.nama === nama && x.dijawab && cocok(x.args));
+  const akhir = Date.now() + 10_000;
+  while (!dijawab() && !(await page.$(".modal .btn.utama"))) {
+    if (Date.now() > akhir) throw new Error(`"${nama}" tidak dijawab dan tidak ada yang ditanyakan`);
+    await new Promise((r) => setTimeout(r, 20));
+  }
+  if (!dijawab()) await tutupDialogUtama(page);
+  await tungguJawaban(page, nama, cocok);
 }
 
 export async function jadwalKontrak(page, ctx) {
