@@ -147,9 +147,11 @@ describe('jadwal', () => {
 
   it('adds a holiday in the dialog and the screen follows on closing', async () => {
     await bukaJadwal();
+    // The date is followed by a redraw: the button is clicked once it is the new one.
+    await page.$$eval('#jdDaftarLibur', (bs) => bs.forEach((b) => (b.dataset.sebelum = '1')));
     await page.fill('#jdTanggal', '04/01/2027');
     await page.dispatchEvent('#jdTanggal', 'change');
-    await page.waitForSelector('#jdDaftarLibur');
+    await page.waitForSelector('#jdDaftarLibur:not([data-sebelum])');
     await page.click('#jdDaftarLibur');
     await page.waitForSelector('.modal #jlTgl');
     await page.fill('#jlTgl', '06/01/2027');

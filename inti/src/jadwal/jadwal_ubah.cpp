@@ -8,6 +8,7 @@
 
 #include "jadwal/jadwal_op.h"
 #include "jadwal/pengaturan.h"
+#include "rab/rab.h"
 #include "sesi/operasi.h"
 
 namespace inti {
@@ -80,22 +81,12 @@ Hasil<std::vector<PendahuluTugas>> urai_pendahulu(std::string_view teks,
 
 namespace {
 
-Hasil<std::string> proyek_item(const Db& db, const std::string& id) {
-  Kueri q(db, "SELECT proyek_id FROM item WHERE id = ?1");
-  q.ikat(1, id);
-  if (!q.baris()) {
-    if (!q.ok()) return galat_db(q.galat());
-    return gagal("Pekerjaan tidak ditemukan.");
-  }
-  return q.teks(0);
-}
-
 bool ada_kunci(const json& args, const char* k) { return args.is_object() && args.contains(k); }
 
 HasilOperasi jadwal_durasi(const Db& db, const json& args) {
   auto id = wajib_teks(args, "id", "Pekerjaan");
   if (!id) return id.galat();
-  auto pid = proyek_item(db, *id);
+  auto pid = proyek_dari_item(db, *id);
   if (!pid) return pid.galat();
   auto daftar = hitung_durasi(db, *pid);
   if (!daftar) return daftar.galat();
@@ -201,7 +192,7 @@ HasilOperasi jadwal_ubah(const Db& db, const json& args) {
     if (durasi) teruskan["minggu"] = angka_json(*durasi);
     return jadwal_durasi(db, teruskan);
   }
-  auto pid = proyek_item(db, *id);
+  auto pid = proyek_dari_item(db, *id);
   if (!pid) return pid.galat();
   std::optional<int64_t> m, d;
   if (mulai) m = bulatkan(*mulai);

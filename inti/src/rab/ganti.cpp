@@ -296,16 +296,6 @@ HasilOperasi ambil_versi_pustaka(const Db& db, const std::string& proyek_id, con
 // "pustaka_baru": true asks for the library's version of the code first.
 bool minta_versi_pustaka(const json& args) { return ambil_bool(args, "pustaka_baru") == std::optional<bool>(true); }
 
-Hasil<std::string> proyek_item(const Db& db, const std::string& id) {
-  Kueri q(db, "SELECT proyek_id FROM item WHERE id = ?1");
-  q.ikat(1, id);
-  if (!q.baris()) {
-    if (!q.ok()) return galat_db(q.galat());
-    return gagal("Pekerjaan tidak ditemukan.");
-  }
-  return q.teks(0);
-}
-
 }  // namespace
 
 HasilOperasi ringkas_item_rab(const Db& db, std::string_view proyek_id, std::string_view item_id) {
@@ -405,7 +395,7 @@ HasilOperasi item_ganti_ahsp(const Db& db, const json& args) {
     if (minta_versi_pustaka(args)) {
       auto kode = wajib_teks(args, "kode", "Kode AHSP");
       if (!kode) return kode.galat();
-      auto proyek_id = proyek_item(db, *id);
+      auto proyek_id = proyek_dari_item(db, *id);
       if (!proyek_id) return proyek_id.galat();
       auto d = ambil_versi_pustaka(db, *proyek_id, *kode);
       if (!d) return d;

@@ -299,6 +299,16 @@ static_assert(DESIMAL_KOEF == 6, "SKALA_KOEF is 10^DESIMAL_KOEF");
 
 double bulat_sen(double x) { return std::round(std::round(x * SKALA_TETAP) / (SKALA_TETAP / SEN)) / SEN; }
 
+Hasil<std::string> proyek_dari_item(const Db& db, std::string_view item_id) {
+  Kueri q(db, "SELECT proyek_id FROM item WHERE id = ?1");
+  q.ikat(1, item_id);
+  if (!q.baris()) {
+    if (!q.ok()) return galat_db(q.galat());
+    return gagal("Pekerjaan tidak ditemukan.");
+  }
+  return q.teks(0);
+}
+
 double bulat_rupiah(double x) { return std::round(std::round(x * SKALA_TETAP) / SKALA_TETAP); }
 
 double koef_tampil(double koef) { return std::round(koef * SKALA_KOEF) / SKALA_KOEF; }

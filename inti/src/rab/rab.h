@@ -65,6 +65,8 @@ double bulat_sen(double x);
 inline constexpr int DESIMAL_KOEF = 6;
 double koef_tampil(double koef);
 double jumlah_komponen(double koef, double harga);
+// The project of a work item; "Pekerjaan tidak ditemukan." when there is none.
+Hasil<std::string> proyek_dari_item(const Db& db, std::string_view item_id);
 // Whole rupiah, a half upward: the one rounding of an estimate line and of
 // the VAT.
 double bulat_rupiah(double x);
