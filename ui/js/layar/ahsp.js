@@ -151,6 +151,7 @@ async function lihat(app, kanan) {
       `<button type="button" class="btn" id="caGanti"${sama ? ' disabled title="AHSP ini sudah dipakai pekerjaan itu"' : ""}>${ikon("repeat", 16)}Ganti pekerjaan terpilih di RAB</button>`;
   }
 
+  const ketikan = ketikanVolume(kanan, d.kode);
   kanan.innerHTML =
     `<h2 class="judul-lihat pilih-teks">${esc(d.uraian)}</h2>` +
     `<div class="baris-tag"><span class="tag kode">${esc(d.kode)}</span> <span class="hint">${esc(d.divisi ?? "")}</span> ${tagStatus(d)} ` +
@@ -168,6 +169,8 @@ async function lihat(app, kanan) {
     gantiHtml +
     `</div>`;
 
+  kanan.dataset.kode = d.kode;
+  pulihkanKetikan($("#caVolume", kanan), ketikan);
   $("#caTambah", kanan).addEventListener("click", () => tambahkan(app, kanan, d.kode).catch(() => {}));
   $("#caGanti", kanan)?.addEventListener("click", async () => {
     let hasil = null;
@@ -178,6 +181,24 @@ async function lihat(app, kanan) {
     }
     if (hasil && kanan.isConnected && pilih === kode) await lihat(app, kanan);
   });
+}
+
+// A volume being typed while the preview of the same analysis is redrawn
+// (after an add, an undo) stays in the field, with its caret and focus.
+function ketikanVolume(kanan, kode) {
+  const el = $("#caVolume", kanan);
+  if (!el || kanan.dataset.kode !== kode) return null;
+  const fokus = document.activeElement === el;
+  if (!el.value && !fokus) return null;
+  return { nilai: el.value, fokus, awal: el.selectionStart, akhir: el.selectionEnd };
+}
+
+function pulihkanKetikan(el, k) {
+  if (!k) return;
+  el.value = k.nilai;
+  if (!k.fokus) return;
+  el.focus();
+  el.setSelectionRange(k.awal, k.akhir);
 }
 
 // What adding a held code inserts, and what the library now holds under it.
@@ -191,6 +212,7 @@ function htmlVersiLain(d) {
 async function tambahkan(app, kanan, kode) {
   let bagianId = $("#caBagian", kanan).value;
   const isian = $("#caVolume", kanan);
+  const teks = isian.value;
   const volume = volumeIsian(isian);
   if (volume === null) return;
   if (!bagianId) bagianId = (await app.ubah("bagian.tambah", { nama: "Pekerjaan" }))?.id;
@@ -201,8 +223,11 @@ async function tambahkan(app, kanan, kode) {
     throw e;
   }
   toast("Ditambahkan ke RAB. Total sekarang " + rp(app.status?.total) + ".");
+  // The added volume is done with; what is typed from here on is the next one.
+  if (isian.value === teks) isian.value = "";
+  const diTombol = document.activeElement === $("#caTambah", kanan);
   if (kanan.isConnected && pilih === kode) {
     await lihat(app, kanan);
-    $("#caTambah", kanan)?.focus();
+    if (diTombol) $("#caTambah", kanan)?.focus();
   }
 }
