@@ -17,7 +17,7 @@ namespace inti {
 namespace {
 
 constexpr std::string_view PESAN_BAGIAN_TIDAK_ADA = "Bagian tidak ditemukan.";
-constexpr std::string_view PESAN_ITEM_TIDAK_ADA = "Item tidak ditemukan.";
+constexpr std::string_view PESAN_ITEM_TIDAK_ADA = "Pekerjaan tidak ditemukan.";
 constexpr std::string_view PESAN_VOLUME_BACKUP =
     "Volume pekerjaan ini dihitung dari back-up volume. Ubah lewat tombol Back-up volume, atau hapus back-up-nya "
     "dulu.";
@@ -38,17 +38,6 @@ Hasil<std::optional<std::string>> satuan_analisa(const Db& koneksi, std::string_
     return std::optional<std::string>();
   }
   return std::optional<std::string>(q.teks(0));
-}
-
-// The project of an item; none when there is no such item.
-Hasil<std::optional<std::string>> proyek_item(const Db& koneksi, std::string_view item_id) {
-  Kueri q(koneksi, "SELECT proyek_id FROM item WHERE id = ?1");
-  q.ikat(1, item_id);
-  if (!q.baris()) {
-    if (!q.ok()) return galat_db(q.galat());
-    return std::optional<std::string>();
-  }
-  return q.teks_opt(0);
 }
 
 HasilOperasi jawab_tandai(const Db& koneksi, std::string_view proyek_id, json jawab) {
@@ -180,10 +169,9 @@ std::optional<GalatDb> ubah_item(const Db& koneksi, const char* sql, const std::
 HasilOperasi item_ubah(const Db& koneksi, const json& args) {
   auto id = wajib_teks(args, "id", "Item");
   if (!id) return id.galat();
-  auto proyek = proyek_item(koneksi, *id);
+  auto proyek = proyek_dari_item(koneksi, *id);
   if (!proyek) return proyek.galat();
-  if (!*proyek) return gagal(std::string(PESAN_ITEM_TIDAK_ADA));
-  const std::string& proyek_id = **proyek;
+  const std::string& proyek_id = *proyek;
 
   if (ada_kunci(args, "volume")) {
     auto volume = ambil_angka(args, "volume");
@@ -260,10 +248,9 @@ HasilOperasi item_pasang_ahsp(const Db& koneksi, const json& args) {
   if (!id) return id.galat();
   auto kode = wajib_teks(args, "kode", "Kode AHSP");
   if (!kode) return kode.galat();
-  auto proyek = proyek_item(koneksi, *id);
+  auto proyek = proyek_dari_item(koneksi, *id);
   if (!proyek) return proyek.galat();
-  if (!*proyek) return gagal("Pekerjaan tidak ditemukan.");
-  auto kepala = muat_proyek(koneksi, **proyek);
+  auto kepala = muat_proyek(koneksi, *proyek);
   if (!kepala) return kepala.galat();
 
   {

@@ -50,7 +50,7 @@ TEST_F(NilaiMasuk, AngkaMustahilDitolakTanpaJejak) {
       {"harga.ubah", {{"kode", "L.01"}, {"harga", 1e308}}, "Harga" + uang_besar},
       {"proyek.ubah", {{"rhs", 1e308}}, "Pembulatan harga satuan" + uang_besar},
       {"proyek.ubah", {{"rhs", -1000}}, "Pembulatan harga satuan tidak boleh negatif."},
-      {"item.hapus", {{"id", "tidak-ada"}}, "Item tidak ditemukan."},
+      {"item.hapus", {{"id", "tidak-ada"}}, "Pekerjaan tidak ditemukan."},
       {"bagian.hapus", {{"id", "tidak-ada"}}, "Bagian tidak ditemukan."},
   };
   const auto langkah_urung = sesi().urungan.size();

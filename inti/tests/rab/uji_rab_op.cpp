@@ -101,7 +101,7 @@ TEST_F(OperasiRab, BagianTambahUbahHapus) {
   EXPECT_EQ(hitung("SELECT count(*) FROM volume_rinci"), 0);
   // An unknown id is refused, so that the history gets no step that changed nothing.
   EXPECT_EQ(pesan("bagian.hapus", {{"id", "tidak-ada"}}), "Bagian tidak ditemukan.");
-  EXPECT_EQ(pesan("item.hapus", {{"id", "tidak-ada"}}), "Item tidak ditemukan.");
+  EXPECT_EQ(pesan("item.hapus", {{"id", "tidak-ada"}}), "Pekerjaan tidak ditemukan.");
   EXPECT_EQ(jalankan_operasi(db, "bagian.tambah", {{"proyek_id", "lain"}, {"nama", "X"}}).pesan(),
             "Proyek tidak ditemukan.");
 }
@@ -259,7 +259,7 @@ TEST_F(OperasiRab, UbahItemPerBagian) {
       EXPECT_EQ(*h, json({{"ok", true}}));
     }
   }
-  EXPECT_EQ(pesan("item.ubah", {{"id", "tidak-ada"}}), "Item tidak ditemukan.");
+  EXPECT_EQ(pesan("item.ubah", {{"id", "tidak-ada"}}), "Pekerjaan tidak ditemukan.");
   EXPECT_EQ(pesan("item.ubah", json::object()), "Item wajib diisi.");
 }
 
