@@ -70,6 +70,16 @@ RUJUKAN_PERMEN = re.compile(r"\s*\((?:Lihat|lihat|Mengacu|mengacu)\s+(?P<ref>Per
 FOOTNOTE = re.compile(r"\s*\*+\)\s*|\*+(?=\s|$)")
 
 
+def tanpa_catatan_kaki(t):
+    """Text without its footnote marks. A mark printed inside a bracket
+    closes it ("(dengan Sprinkler*) untuk", hlm. 5861-5865): the bracket
+    stays, only the mark goes."""
+    def ganti(m):
+        terbuka = t[:m.start()].count("(") - t[:m.start()].count(")")
+        return ") " if ")" in m.group() and terbuka > 0 else " "
+    return FOOTNOTE.sub(ganti, t)
+
+
 def rapikan(t):
     return re.sub(r"\s+", " ", t).strip()
 
@@ -339,7 +349,7 @@ def baca_bagian(baris):
             n = SUB_HURUF.sub("", n)
             if kelompok and kelompok.lower().startswith("steger") and not n.lower().startswith("steger"):
                 n = ("Steger " + n) if n.lower().startswith("bambu") else n
-        n = rapikan(KODE_ALAT.sub(" ", FOOTNOTE.sub(" ", n)))
+        n = rapikan(KODE_ALAT.sub(" ", tanpa_catatan_kaki(n)))
         hasil.append((m.group("kode") or "", n, m.group("satuan"), m.group("koef"), m.group("rujukan") or "", kelompok))
     return hasil
 
@@ -432,7 +442,7 @@ def baca_analisa(halaman, daftar):
                 k > j + 2 and JUDUL.match(baris[k][1]) and any(KEPALA_TABEL.match(t) for _, t in baris[k + 1:k + 5])):
             k += 1
         ref = RUJUKAN_PERMEN.search(judul)
-        entri = {"judul": rapikan(FOOTNOTE.sub(" ", judul[:ref.start()] if ref else judul)), "halaman": hal,
+        entri = {"judul": rapikan(tanpa_catatan_kaki(judul[:ref.start()] if ref else judul)), "halaman": hal,
                  "rujukan": rapikan(ref.group("ref")) if ref else ""}
         tabel = baca_tabel([t for _, t in baris[j:k]])
         if isinstance(tabel, str):

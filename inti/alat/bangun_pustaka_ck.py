@@ -98,6 +98,12 @@ ALIAS = {
     ("lem kayu", "kg"): "M.25",
     ("pvc waterstop lebar 150 mm", "m"): "M.183",
     ("pvc waterstop lebar 200 mm", "m"): "M.184",
+    # One machine printed two ways: "Mobile crane ≤ 3 ton" (hlm. 6433, 6629-6639)
+    # and "Mobile Crane < 3 ton" (hlm. 6440-6468); "Sewa Tripot/Tackel&handle
+    # crane 2 T" (hlm. 6628-6629) and "Sewa Tripot/ Tackel & handle crane 2 T"
+    # (hlm. 6450). The line keeps its printed name.
+    ("mobile crane < 3 ton", "hari"): "E.167",
+    ("sewa tripot/ tackel & handle crane 2 t", "hari"): "E.165",
 }
 
 # Labour of the annex by its code: (resource code, resource name). Work paid
@@ -191,9 +197,6 @@ def rapikan(t):
     return re.sub(r"\s+", " ", t).strip()
 
 
-FOOTNOTE = re.compile(r"\s*\*+\)\s*")
-
-
 # --- names and whole rows from the xlsx --------------------------------------
 
 # Media and stake lines the xlsx prints one per line, named as the CSV's split
@@ -210,7 +213,7 @@ def nama_xlsx(t):
         t = t.encode("cp1252").decode("utf-8")
     except (UnicodeEncodeError, UnicodeDecodeError):
         pass
-    t = rapikan(FOOTNOTE.sub(" ", t)).replace("*", "")
+    t = rapikan(lampiran.tanpa_catatan_kaki(t)).replace("*", "")
     m = MEDIA_XLSX.match(t)
     if m:
         return f"{m.group(1).capitalize()} (media tanam {m.group(2)}%)"
