@@ -304,6 +304,31 @@ def tandai_nomor_urut(potongan, jangkar, penanda, bersubbagian):
             potongan[i][j] = BarisBernomor(potongan[i][j])
 
 
+NOMOR_SAJA = re.compile(r"^\d{1,2}$")
+
+
+def lepas_sel_kelompok(potongan, penanda):
+    """A numbered cell that spans several unnumbered lines prints its number
+    alone amid its text, above them ("Tutup Beton" / "6" / "Bertulang" over
+    "Beton", "Tulangan", "Bekisting", hlm. 6235 and 6473). Its lines are
+    taken out of the gap and its text returned for each row under it, up to
+    the next numbered one: {row: text}."""
+    kelompok = {}
+    for i, celah in enumerate(potongan[:-1]):
+        j = next((j for j, b in enumerate(celah) if NOMOR_SAJA.match(b) and 0 < j < len(celah) - 1), None)
+        if j is None or i in penanda:
+            continue
+        bawah = celah[j + 1:]
+        awal = max(0, j - len(bawah))
+        teks = rapikan(" ".join(celah[awal:j] + bawah))
+        del celah[awal:]
+        r = i
+        while r < len(potongan) - 1 and (r == i or r not in penanda and not any(NOMOR_URUT.match(b) for b in potongan[r])):
+            kelompok[r] = teks
+            r += 1
+    return kelompok
+
+
 def baca_bagian(baris):
     """The lines of one part (labour, materials, equipment) as
     [(labour code, name, unit, printed coefficient, reference)], or a reason."""
@@ -336,6 +361,7 @@ def baca_bagian(baris):
         if m and not re.match(r"^\d{1,2}\s*(?:[/.,]|x\s)", jangkar[i]):
             penanda[i] = m.group(1)
             jangkar[i] = jangkar[i][m.end():]
+    sel_kelompok = lepas_sel_kelompok(potongan, penanda)
     tandai_nomor_urut(potongan, jangkar, penanda, tanpa_sub is not baris)
     nama, sisa = susun_baris(potongan, jangkar, frozenset(i for i, p in penanda.items() if p.isdigit()))
     if sisa:
@@ -349,6 +375,8 @@ def baca_bagian(baris):
             n = SUB_HURUF.sub("", n)
             if kelompok and kelompok.lower().startswith("steger") and not n.lower().startswith("steger"):
                 n = ("Steger " + n) if n.lower().startswith("bambu") else n
+        if i in sel_kelompok:
+            n = f"{n} ({sel_kelompok[i]})"
         n = rapikan(KODE_ALAT.sub(" ", tanpa_catatan_kaki(n)))
         hasil.append((m.group("kode") or "", n, m.group("satuan"), m.group("koef"), m.group("rujukan") or "", kelompok))
     return hasil

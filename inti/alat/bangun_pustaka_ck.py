@@ -650,10 +650,21 @@ def nama_tampil(daftar, k):
     return k[2] if len(k) > 2 else daftar.sd[k[0]][1]
 
 
+def kata_tertukar(lama, baru):
+    """Whether a kept name is the printed one's words out of their order, a
+    cell's text read across the line below ("Bertulang Beton" for "Beton
+    (Tutup Beton Bertulang)")."""
+    kata_lama, kata_baru = re.findall(r"[a-z]{3,}", lama.lower()), re.findall(r"[a-z]{3,}", baru.lower())
+    sisa = iter(kata_baru)
+    berurutan = all(k in sisa for k in kata_lama)
+    return bool(kata_lama) and set(kata_lama) < set(kata_baru) and not berurutan
+
+
 def rapikan_nama_sd(daftar, rows):
-    """A material or tool whose kept name carries a neighbour's text, or lacks
-    the tail every analysis prints ("Kaso 5 x 7 Kayu Kelas" for "... Kelas 3"),
-    takes the name its analyses print, when they all print one."""
+    """A material or tool whose kept name carries a neighbour's text, lacks
+    the tail every analysis prints ("Kaso 5 x 7 Kayu Kelas" for "... Kelas 3")
+    or holds its words out of order, takes the name its analyses print, when
+    they all print one."""
     dipakai = {}
     for r in rows.values():
         for k in r[5]:
@@ -663,7 +674,8 @@ def rapikan_nama_sd(daftar, rows):
         if sd[0][:2] not in ("M.", "E.") or len(nama_cetak) != 1:
             continue
         baru = next(iter(nama_cetak))
-        if baru != sd[1] and not PUING_NAMA.search(baru) and (PUING_NAMA.search(sd[1]) or baru.startswith(sd[1] + " ")):
+        if baru != sd[1] and not PUING_NAMA.search(baru) and (PUING_NAMA.search(sd[1]) or baru.startswith(sd[1] + " ")
+                                                               or kata_tertukar(sd[1], baru)):
             sd[1] = baru
     for r in rows.values():
         for k in r[5]:
