@@ -329,6 +329,40 @@ def lepas_sel_kelompok(potongan, penanda):
     return kelompok
 
 
+LOMPATAN_NOMOR = 2  # running numbers a printed table skips at most
+
+
+def lepas_penanda(potongan, jangkar, bersubbagian):
+    """The running number or letter of each unit line that carries one, taken
+    off it. It stands on the row's first line, which may be its unit line or
+    its first head line, and never belongs inside the name; only the number
+    that comes next counts, so that a size beginning the unit line ("Lampu
+    TLED Panel" / "31 Watt dan Unit 1,1", hlm. 6074; "DMX LED Controller," /
+    "1 Universe dan buah 1,1", hlm. 6063) stays in the name."""
+    penanda, berikut = {}, 1
+    for i in range(len(jangkar)):
+        for b in potongan[i]:
+            n = re.match(r"^\d{1,2}", b)
+            if n and (NOMOR_URUT.match(b) or NOMOR_SAJA.match(b)) and \
+                    (int(n.group()) == berikut or bersubbagian and n.group() == "1"):
+                berikut = int(n.group()) + 1
+        m = re.match(r"^(\d{1,2}|[a-h])(?:\s+|$)", jangkar[i])
+        if not m or re.match(r"^\d{1,2}\s*(?:[/.,]|x\s)", jangkar[i]):
+            continue
+        if m.group(1).isdigit():
+            # A numbered part may skip a number ("2 Tukang ..." / "4 Mandor", hlm. 5593).
+            lompat = berikut > 1 and berikut < int(m.group(1)) <= berikut + LOMPATAN_NOMOR
+            if int(m.group(1)) != berikut and not lompat and not (bersubbagian and m.group(1) == "1"):
+                continue
+            # A name broken after a comma goes on with its number ("DMX LED Controller," / "1 Universe dan").
+            if potongan[i] and potongan[i][-1].endswith(",") and jangkar[i][m.end():]:
+                continue
+            berikut = int(m.group(1)) + 1
+        penanda[i] = m.group(1)
+        jangkar[i] = jangkar[i][m.end():]
+    return penanda
+
+
 def baca_bagian(baris):
     """The lines of one part (labour, materials, equipment) as
     [(labour code, name, unit, printed coefficient, reference)], or a reason."""
@@ -353,14 +387,7 @@ def baca_bagian(baris):
         celah = potongan[i]
         if celah and NOMOR_URUT.match(celah[-1]) and SUB_HURUF.match(jangkar[i]):
             kelompok_dari[i] = NOMOR_URUT.sub("", celah.pop())
-    # The running number or letter stands on the row's first line, which may be
-    # its unit line or its first head line: it never belongs inside the name.
-    penanda = {}
-    for i in range(len(jangkar)):
-        m = re.match(r"^(\d{1,2}|[a-h])(?:\s+|$)", jangkar[i])
-        if m and not re.match(r"^\d{1,2}\s*(?:[/.,]|x\s)", jangkar[i]):
-            penanda[i] = m.group(1)
-            jangkar[i] = jangkar[i][m.end():]
+    penanda = lepas_penanda(potongan, jangkar, tanpa_sub is not baris)
     sel_kelompok = lepas_sel_kelompok(potongan, penanda)
     tandai_nomor_urut(potongan, jangkar, penanda, tanpa_sub is not baris)
     nama, sisa = susun_baris(potongan, jangkar, frozenset(i for i, p in penanda.items() if p.isdigit()))
@@ -368,7 +395,8 @@ def baca_bagian(baris):
         return "teks di atas baris pertama tidak termasuk baris mana pun: " + " / ".join(sisa)
     hasil = []
     for i, (n, m) in enumerate(zip(nama, isi)):
-        n = NOMOR_URUT.sub("", n)
+        if not (jangkar[i] and n.startswith(jangkar[i])):
+            n = NOMOR_URUT.sub("", n)  # a head line's running number; the unit line's own is off already
         huruf = SUB_HURUF.match(n) or re.fullmatch(r"[a-h]", penanda.get(i, "-"))
         if i in kelompok_dari or huruf:
             kelompok = kelompok_dari.get(i, kelompok)

@@ -650,20 +650,34 @@ def nama_tampil(daftar, k):
     return k[2] if len(k) > 2 else daftar.sd[k[0]][1]
 
 
-def kata_tertukar(lama, baru):
-    """Whether a kept name is the printed one's words out of their order, a
-    cell's text read across the line below ("Bertulang Beton" for "Beton
-    (Tutup Beton Bertulang)")."""
+def berurutan(bagian, utuh):
+    """Whether the words of `bagian` stand in `utuh` in the same order."""
+    sisa = iter(utuh)
+    return all(k in sisa for k in bagian)
+
+
+def salah_baca(lama, baru):
+    """Whether a kept name is the printed one misread across lines: its words
+    out of their order ("Bertulang Beton" for "Beton (Tutup Beton
+    Bertulang)"), or with a neighbour's stray number among them ("Papan 2 /20
+    Kayu 3 Kelas 3" for "... Kayu Kelas 3", hlm. 6653) or without one of its
+    own ("Pompa Centrifugal lpm" for "... 60 lpm", hlm. 6220)."""
     kata_lama, kata_baru = re.findall(r"[a-z]{3,}", lama.lower()), re.findall(r"[a-z]{3,}", baru.lower())
-    sisa = iter(kata_baru)
-    berurutan = all(k in sisa for k in kata_lama)
-    return bool(kata_lama) and set(kata_lama) < set(kata_baru) and not berurutan
+    if kata_lama and set(kata_lama) < set(kata_baru) and not berurutan(kata_lama, kata_baru):
+        return True
+    token_lama, token_baru = re.findall(r"[a-z]+|\d+", lama.lower()), re.findall(r"[a-z]+|\d+", baru.lower())
+    return angka_sisipan(token_lama, token_baru) or angka_sisipan(token_baru, token_lama)
+
+
+def angka_sisipan(panjang, pendek):
+    """Whether `panjang` is `pendek` with one number set inside it."""
+    return any(t.isdigit() and panjang[:i] + panjang[i + 1:] == pendek for i, t in enumerate(panjang[1:-1], 1))
 
 
 def rapikan_nama_sd(daftar, rows):
     """A material or tool whose kept name carries a neighbour's text, lacks
     the tail every analysis prints ("Kaso 5 x 7 Kayu Kelas" for "... Kelas 3")
-    or holds its words out of order, takes the name its analyses print, when
+    or is otherwise misread, takes the name its analyses print, when
     they all print one."""
     dipakai = {}
     for r in rows.values():
@@ -675,7 +689,7 @@ def rapikan_nama_sd(daftar, rows):
             continue
         baru = next(iter(nama_cetak))
         if baru != sd[1] and not PUING_NAMA.search(baru) and (PUING_NAMA.search(sd[1]) or baru.startswith(sd[1] + " ")
-                                                               or kata_tertukar(sd[1], baru)):
+                                                               or salah_baca(sd[1], baru)):
             sd[1] = baru
     for r in rows.values():
         for k in r[5]:

@@ -267,6 +267,38 @@ TEST(PustakaCk, SelBernomorMenamaiBarisDiBawahnya) {
   }
 }
 
+// A number that begins a unit line is the row's running number only when it
+// is the next one (a printed table may skip one: "2 Tukang" / "4 Mandor");
+// otherwise it is the name's own size or count, and a resource named from an
+// earlier misreading takes the printed name. Lampiran VI SE 47/SE/Dk/2026,
+// hlm. 5593, 6063, 6074, 6095, 6096, 6220, 6414, 6653.
+TEST(PustakaCk, AngkaAwalBarisSatuanMilikNamaKecualiNomorUrut) {
+  const Pustaka* p = pustaka_sektor("ck");
+  if (!p) GTEST_SKIP() << "pustaka CK belum ada di dalam bangunan";
+  const struct {
+    const char* analisa;
+    std::size_t baris;  // from 1
+    const char* nama;
+  } tercetak[] = {
+      {"3.13.3", 3, "Mandor"},
+      {"5.3.1.43", 5, "DMX LED Controller, 1 Universe dan aksesoris"},
+      {"5.3.1.68", 5, "Lampu TLED Panel 31 Watt dan aksesoris"},
+      {"5.4.2.1", 5, "Patch Panel UTP Cat 6 4 port dan aksesoris"},
+      {"5.4.2.4", 6, "8 TB Hardisk"},
+      {"6.1.2.17", 5, "Pompa Centrifugal 60 lpm + Material Bantu dan Aksesoris"},
+      {"6.5.23.1", 5, "Header Pipa BS SCH 40 DN 8” (200 mm) + Material Bantu"},
+      {"10.2.1", 6, "Papan 2 /20 Kayu Kelas 3"},
+  };
+  for (const auto& c : tercetak) {
+    const AhspPustaka* a = cari_ahsp_pustaka(*p, c.analisa);
+    ASSERT_NE(a, nullptr) << c.analisa;
+    ASSERT_GE(a->komponen.size(), c.baris) << c.analisa;
+    const KomponenAhsp& k = a->komponen[c.baris - 1];
+    EXPECT_EQ(nama_komponen(*p, k), c.nama) << c.analisa;
+    if (p->sd[k.sd].kode.starts_with("M.")) EXPECT_EQ(p->sd[k.sd].nama, c.nama) << c.analisa;
+  }
+}
+
 // The annex sets the planting and garden wages by rule: Tukang Tanam and
 // Kepala Tukang Tanam at 125 % of Tukang and Kepala Tukang, Tukang Pemelihara
 // Taman at 115 % of Pekerja. A planting analysis is priced from the rule at
