@@ -511,7 +511,7 @@ def bangun():
             a = daftar.sd[lama_k[0]]
             tanaman = TANAMAN_UTUH.match(nama) and nama.lower() != a[1].lower()
             if a[0].startswith(awalan) and sama(float(lama_k[1]), koef) and not tanaman and not a[1][:1].islower() \
-                    and kunci("", a[2])[1] == kk[1] and nama_mirip(nama, a[1]):
+                    and kunci("", a[2])[1] == kk[1] and nama_mirip(nama, a[1]) and ukuran_termuat(nama, a[1]):
                 daftar.per_kunci.setdefault(kk, a[0])
                 return a[0]
         kode = daftar.baru(awalan, nama, satuan_cetak(sat))
@@ -736,6 +736,14 @@ def nama_mirip(a, b):
     """Two names of the same material share a word: "Semen Portland (PC)" and
     "PC/Portland Cement" do, "Baja Tulangan Polos" and "Besi beton ulir" do not."""
     return bool(kata_nama(a) & kata_nama(b))
+
+
+def ukuran_termuat(cetak, lama):
+    """Whether every size or count the printed name gives is in the kept
+    name: a line printed "FRC 1 x 10 mm²" (hlm. 5929) is not the 150 mm²
+    cable its row once listed, nor "Pipa Galvanis DN. 30” (800 mm)" (hlm.
+    6559) a 3” pipe."""
+    return set(re.findall(r"\d+(?:,\d+)?", cetak)) <= set(re.findall(r"\d+(?:,\d+)?", lama))
 
 
 def satuan_sama(a, b):

@@ -267,12 +267,15 @@ TEST(PustakaCk, SelBernomorMenamaiBarisDiBawahnya) {
   }
 }
 
-// A number that begins a unit line is the row's running number only when it
-// is the next one (a printed table may skip one: "2 Tukang" / "4 Mandor");
-// otherwise it is the name's own size or count, and a resource named from an
-// earlier misreading takes the printed name. Lampiran VI SE 47/SE/Dk/2026,
-// hlm. 5593, 6063, 6074, 6095, 6096, 6220, 6414, 6653.
-TEST(PustakaCk, AngkaAwalBarisSatuanMilikNamaKecualiNomorUrut) {
+// Every size and count a line prints stays in its name and in its
+// resource's: a number that begins a unit line is the row's running number
+// only when it is the next one (a printed table may skip one: "2 Tukang" /
+// "4 Mandor"), a resource named from an earlier misreading takes the printed
+// name, and a line of another size than the resource its row once listed
+// (FRC 10 mm², not 150 mm²) is a resource of its own. Lampiran VI SE
+// 47/SE/Dk/2026, hlm. 5392, 5593, 5927, 5929, 6063, 6074, 6095, 6096, 6220,
+// 6414, 6559, 6653.
+TEST(PustakaCk, UkuranTercetakTetapDiNamaDanSumberDaya) {
   const Pustaka* p = pustaka_sektor("ck");
   if (!p) GTEST_SKIP() << "pustaka CK belum ada di dalam bangunan";
   const struct {
@@ -288,6 +291,10 @@ TEST(PustakaCk, AngkaAwalBarisSatuanMilikNamaKecualiNomorUrut) {
       {"6.1.2.17", 5, "Pompa Centrifugal 60 lpm + Material Bantu dan Aksesoris"},
       {"6.5.23.1", 5, "Header Pipa BS SCH 40 DN 8” (200 mm) + Material Bantu"},
       {"10.2.1", 6, "Papan 2 /20 Kayu Kelas 3"},
+      {"2.2.2.4.1", 5, "Sepatu pancang beton Δ 28 cm"},
+      {"5.1.1.6.5", 5, "FRC 1 x 150 mm² dan aksesoris"},
+      {"5.1.1.6.8", 5, "FRC 1 x 10 mm² dan aksesoris"},
+      {"9.2.1.24", 4, "Pipa Galvanis DN. 30” (800 mm)"},
   };
   for (const auto& c : tercetak) {
     const AhspPustaka* a = cari_ahsp_pustaka(*p, c.analisa);
