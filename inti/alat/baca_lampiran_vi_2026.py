@@ -70,6 +70,16 @@ RUJUKAN_PERMEN = re.compile(r"\s*\((?:Lihat|lihat|Mengacu|mengacu)\s+(?P<ref>Per
 FOOTNOTE = re.compile(r"\s*\*+\)\s*|\*+(?=\s|$)")
 
 
+def tanpa_catatan_kaki(t):
+    """Text without its footnote marks. A mark printed inside a bracket
+    closes it ("(dengan Sprinkler*) untuk", hlm. 5861-5865): the bracket
+    stays, only the mark goes."""
+    def ganti(m):
+        terbuka = t[:m.start()].count("(") - t[:m.start()].count(")")
+        return ") " if ")" in m.group() and terbuka > 0 else " "
+    return FOOTNOTE.sub(ganti, t)
+
+
 def rapikan(t):
     return re.sub(r"\s+", " ", t).strip()
 
@@ -294,6 +304,65 @@ def tandai_nomor_urut(potongan, jangkar, penanda, bersubbagian):
             potongan[i][j] = BarisBernomor(potongan[i][j])
 
 
+NOMOR_SAJA = re.compile(r"^\d{1,2}$")
+
+
+def lepas_sel_kelompok(potongan, penanda):
+    """A numbered cell that spans several unnumbered lines prints its number
+    alone amid its text, above them ("Tutup Beton" / "6" / "Bertulang" over
+    "Beton", "Tulangan", "Bekisting", hlm. 6235 and 6473). Its lines are
+    taken out of the gap and its text returned for each row under it, up to
+    the next numbered one: {row: text}."""
+    kelompok = {}
+    for i, celah in enumerate(potongan[:-1]):
+        j = next((j for j, b in enumerate(celah) if NOMOR_SAJA.match(b) and 0 < j < len(celah) - 1), None)
+        if j is None or i in penanda:
+            continue
+        bawah = celah[j + 1:]
+        awal = max(0, j - len(bawah))
+        teks = rapikan(" ".join(celah[awal:j] + bawah))
+        del celah[awal:]
+        r = i
+        while r < len(potongan) - 1 and (r == i or r not in penanda and not any(NOMOR_URUT.match(b) for b in potongan[r])):
+            kelompok[r] = teks
+            r += 1
+    return kelompok
+
+
+LOMPATAN_NOMOR = 2  # running numbers a printed table skips at most
+
+
+def lepas_penanda(potongan, jangkar, bersubbagian):
+    """The running number or letter of each unit line that carries one, taken
+    off it. It stands on the row's first line, which may be its unit line or
+    its first head line, and never belongs inside the name; only the number
+    that comes next counts, so that a size beginning the unit line ("Lampu
+    TLED Panel" / "31 Watt dan Unit 1,1", hlm. 6074; "DMX LED Controller," /
+    "1 Universe dan buah 1,1", hlm. 6063) stays in the name."""
+    penanda, berikut = {}, 1
+    for i in range(len(jangkar)):
+        for b in potongan[i]:
+            n = re.match(r"^\d{1,2}", b)
+            if n and (NOMOR_URUT.match(b) or NOMOR_SAJA.match(b)) and \
+                    (int(n.group()) == berikut or bersubbagian and n.group() == "1"):
+                berikut = int(n.group()) + 1
+        m = re.match(r"^(\d{1,2}|[a-h])(?:\s+|$)", jangkar[i])
+        if not m or re.match(r"^\d{1,2}\s*(?:[/.,]|x\s)", jangkar[i]):
+            continue
+        if m.group(1).isdigit():
+            # A numbered part may skip a number ("2 Tukang ..." / "4 Mandor", hlm. 5593).
+            lompat = berikut > 1 and berikut < int(m.group(1)) <= berikut + LOMPATAN_NOMOR
+            if int(m.group(1)) != berikut and not lompat and not (bersubbagian and m.group(1) == "1"):
+                continue
+            # A name broken after a comma goes on with its number ("DMX LED Controller," / "1 Universe dan").
+            if potongan[i] and potongan[i][-1].endswith(",") and jangkar[i][m.end():]:
+                continue
+            berikut = int(m.group(1)) + 1
+        penanda[i] = m.group(1)
+        jangkar[i] = jangkar[i][m.end():]
+    return penanda
+
+
 def baca_bagian(baris):
     """The lines of one part (labour, materials, equipment) as
     [(labour code, name, unit, printed coefficient, reference)], or a reason."""
@@ -318,28 +387,25 @@ def baca_bagian(baris):
         celah = potongan[i]
         if celah and NOMOR_URUT.match(celah[-1]) and SUB_HURUF.match(jangkar[i]):
             kelompok_dari[i] = NOMOR_URUT.sub("", celah.pop())
-    # The running number or letter stands on the row's first line, which may be
-    # its unit line or its first head line: it never belongs inside the name.
-    penanda = {}
-    for i in range(len(jangkar)):
-        m = re.match(r"^(\d{1,2}|[a-h])(?:\s+|$)", jangkar[i])
-        if m and not re.match(r"^\d{1,2}\s*(?:[/.,]|x\s)", jangkar[i]):
-            penanda[i] = m.group(1)
-            jangkar[i] = jangkar[i][m.end():]
+    penanda = lepas_penanda(potongan, jangkar, tanpa_sub is not baris)
+    sel_kelompok = lepas_sel_kelompok(potongan, penanda)
     tandai_nomor_urut(potongan, jangkar, penanda, tanpa_sub is not baris)
     nama, sisa = susun_baris(potongan, jangkar, frozenset(i for i, p in penanda.items() if p.isdigit()))
     if sisa:
         return "teks di atas baris pertama tidak termasuk baris mana pun: " + " / ".join(sisa)
     hasil = []
     for i, (n, m) in enumerate(zip(nama, isi)):
-        n = NOMOR_URUT.sub("", n)
+        if not (jangkar[i] and n.startswith(jangkar[i])):
+            n = NOMOR_URUT.sub("", n)  # a head line's running number; the unit line's own is off already
         huruf = SUB_HURUF.match(n) or re.fullmatch(r"[a-h]", penanda.get(i, "-"))
         if i in kelompok_dari or huruf:
             kelompok = kelompok_dari.get(i, kelompok)
             n = SUB_HURUF.sub("", n)
             if kelompok and kelompok.lower().startswith("steger") and not n.lower().startswith("steger"):
                 n = ("Steger " + n) if n.lower().startswith("bambu") else n
-        n = rapikan(KODE_ALAT.sub(" ", FOOTNOTE.sub(" ", n)))
+        if i in sel_kelompok:
+            n = f"{n} ({sel_kelompok[i]})"
+        n = rapikan(KODE_ALAT.sub(" ", tanpa_catatan_kaki(n)))
         hasil.append((m.group("kode") or "", n, m.group("satuan"), m.group("koef"), m.group("rujukan") or "", kelompok))
     return hasil
 
@@ -432,7 +498,7 @@ def baca_analisa(halaman, daftar):
                 k > j + 2 and JUDUL.match(baris[k][1]) and any(KEPALA_TABEL.match(t) for _, t in baris[k + 1:k + 5])):
             k += 1
         ref = RUJUKAN_PERMEN.search(judul)
-        entri = {"judul": rapikan(FOOTNOTE.sub(" ", judul[:ref.start()] if ref else judul)), "halaman": hal,
+        entri = {"judul": rapikan(tanpa_catatan_kaki(judul[:ref.start()] if ref else judul)), "halaman": hal,
                  "rujukan": rapikan(ref.group("ref")) if ref else ""}
         tabel = baca_tabel([t for _, t in baris[j:k]])
         if isinstance(tabel, str):

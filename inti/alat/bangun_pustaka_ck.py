@@ -98,6 +98,12 @@ ALIAS = {
     ("lem kayu", "kg"): "M.25",
     ("pvc waterstop lebar 150 mm", "m"): "M.183",
     ("pvc waterstop lebar 200 mm", "m"): "M.184",
+    # One machine printed two ways: "Mobile crane ≤ 3 ton" (hlm. 6433, 6629-6639)
+    # and "Mobile Crane < 3 ton" (hlm. 6440-6468); "Sewa Tripot/Tackel&handle
+    # crane 2 T" (hlm. 6628-6629) and "Sewa Tripot/ Tackel & handle crane 2 T"
+    # (hlm. 6450). The line keeps its printed name.
+    ("mobile crane < 3 ton", "hari"): "E.167",
+    ("sewa tripot/ tackel & handle crane 2 t", "hari"): "E.165",
 }
 
 # Labour of the annex by its code: (resource code, resource name). Work paid
@@ -191,9 +197,6 @@ def rapikan(t):
     return re.sub(r"\s+", " ", t).strip()
 
 
-FOOTNOTE = re.compile(r"\s*\*+\)\s*")
-
-
 # --- names and whole rows from the xlsx --------------------------------------
 
 # Media and stake lines the xlsx prints one per line, named as the CSV's split
@@ -210,7 +213,7 @@ def nama_xlsx(t):
         t = t.encode("cp1252").decode("utf-8")
     except (UnicodeEncodeError, UnicodeDecodeError):
         pass
-    t = rapikan(FOOTNOTE.sub(" ", t)).replace("*", "")
+    t = rapikan(lampiran.tanpa_catatan_kaki(t)).replace("*", "")
     m = MEDIA_XLSX.match(t)
     if m:
         return f"{m.group(1).capitalize()} (media tanam {m.group(2)}%)"
@@ -508,7 +511,7 @@ def bangun():
             a = daftar.sd[lama_k[0]]
             tanaman = TANAMAN_UTUH.match(nama) and nama.lower() != a[1].lower()
             if a[0].startswith(awalan) and sama(float(lama_k[1]), koef) and not tanaman and not a[1][:1].islower() \
-                    and kunci("", a[2])[1] == kk[1] and nama_mirip(nama, a[1]):
+                    and kunci("", a[2])[1] == kk[1] and nama_mirip(nama, a[1]) and ukuran_termuat(nama, a[1]):
                 daftar.per_kunci.setdefault(kk, a[0])
                 return a[0]
         kode = daftar.baru(awalan, nama, satuan_cetak(sat))
@@ -647,10 +650,35 @@ def nama_tampil(daftar, k):
     return k[2] if len(k) > 2 else daftar.sd[k[0]][1]
 
 
+def berurutan(bagian, utuh):
+    """Whether the words of `bagian` stand in `utuh` in the same order."""
+    sisa = iter(utuh)
+    return all(k in sisa for k in bagian)
+
+
+def salah_baca(lama, baru):
+    """Whether a kept name is the printed one misread across lines: its words
+    out of their order ("Bertulang Beton" for "Beton (Tutup Beton
+    Bertulang)"), or with a neighbour's stray number among them ("Papan 2 /20
+    Kayu 3 Kelas 3" for "... Kayu Kelas 3", hlm. 6653) or without one of its
+    own ("Pompa Centrifugal lpm" for "... 60 lpm", hlm. 6220)."""
+    kata_lama, kata_baru = re.findall(r"[a-z]{3,}", lama.lower()), re.findall(r"[a-z]{3,}", baru.lower())
+    if kata_lama and set(kata_lama) < set(kata_baru) and not berurutan(kata_lama, kata_baru):
+        return True
+    token_lama, token_baru = re.findall(r"[a-z]+|\d+", lama.lower()), re.findall(r"[a-z]+|\d+", baru.lower())
+    return angka_sisipan(token_lama, token_baru) or angka_sisipan(token_baru, token_lama)
+
+
+def angka_sisipan(panjang, pendek):
+    """Whether `panjang` is `pendek` with one number set inside it."""
+    return any(t.isdigit() and panjang[:i] + panjang[i + 1:] == pendek for i, t in enumerate(panjang[1:-1], 1))
+
+
 def rapikan_nama_sd(daftar, rows):
-    """A material or tool whose kept name carries a neighbour's text, or lacks
-    the tail every analysis prints ("Kaso 5 x 7 Kayu Kelas" for "... Kelas 3"),
-    takes the name its analyses print, when they all print one."""
+    """A material or tool whose kept name carries a neighbour's text, lacks
+    the tail every analysis prints ("Kaso 5 x 7 Kayu Kelas" for "... Kelas 3")
+    or is otherwise misread, takes the name its analyses print, when
+    they all print one."""
     dipakai = {}
     for r in rows.values():
         for k in r[5]:
@@ -660,7 +688,8 @@ def rapikan_nama_sd(daftar, rows):
         if sd[0][:2] not in ("M.", "E.") or len(nama_cetak) != 1:
             continue
         baru = next(iter(nama_cetak))
-        if baru != sd[1] and not PUING_NAMA.search(baru) and (PUING_NAMA.search(sd[1]) or baru.startswith(sd[1] + " ")):
+        if baru != sd[1] and not PUING_NAMA.search(baru) and (PUING_NAMA.search(sd[1]) or baru.startswith(sd[1] + " ")
+                                                               or salah_baca(sd[1], baru)):
             sd[1] = baru
     for r in rows.values():
         for k in r[5]:
@@ -707,6 +736,14 @@ def nama_mirip(a, b):
     """Two names of the same material share a word: "Semen Portland (PC)" and
     "PC/Portland Cement" do, "Baja Tulangan Polos" and "Besi beton ulir" do not."""
     return bool(kata_nama(a) & kata_nama(b))
+
+
+def ukuran_termuat(cetak, lama):
+    """Whether every size or count the printed name gives is in the kept
+    name: a line printed "FRC 1 x 10 mm²" (hlm. 5929) is not the 150 mm²
+    cable its row once listed, nor "Pipa Galvanis DN. 30” (800 mm)" (hlm.
+    6559) a 3” pipe."""
+    return set(re.findall(r"\d+(?:,\d+)?", cetak)) <= set(re.findall(r"\d+(?:,\d+)?", lama))
 
 
 def satuan_sama(a, b):

@@ -99,11 +99,18 @@ std::vector<std::string> puing(const std::string& teks, bool judul, const std::s
   return jenis;
 }
 
-// Names compared as an estimator reads them: case, blanks and punctuation aside.
+// Names compared as an estimator reads them: case, blanks and punctuation
+// aside, but a decimal comma kept: "NYA 1 x 2,5 mm²" and "NYA 1 x 25 mm²"
+// (Lampiran VI SE 47/SE/Dk/2026 hlm. 5899 and 5904) are two cables.
 std::string kunci_nama(const std::string& nama) {
   std::string k;
-  for (unsigned char c : nama)
-    if (std::isalnum(c)) k += static_cast<char>(std::tolower(c));
+  for (std::size_t i = 0; i < nama.size(); ++i) {
+    const auto c = static_cast<unsigned char>(nama[i]);
+    const bool koma_desimal = c == ',' && i > 0 && i + 1 < nama.size() &&
+                              std::isdigit(static_cast<unsigned char>(nama[i - 1])) &&
+                              std::isdigit(static_cast<unsigned char>(nama[i + 1]));
+    if (std::isalnum(c) || koma_desimal) k += static_cast<char>(std::tolower(c));
+  }
   return k;
 }
 
@@ -169,6 +176,13 @@ TEST(NamaTampil, PolaMengenaliSetiapJenisPuing) {
   for (const Kasus& k : bersih) EXPECT_EQ(puing(k.teks, k.judul, k.sendiri, kode_jalan), std::vector<std::string>{}) << k.teks;
 }
 
+TEST(NamaTampil, KunciNamaMengabaikanTandaBacaTetapiBukanKomaDesimal) {
+  EXPECT_EQ(kunci_nama("Sewa Tripot/ Tackel & handle crane 2 T"), kunci_nama("Sewa Tripot/Tackel&handle crane 2 T"));
+  EXPECT_EQ(kunci_nama("Mobile Crane < 3 ton"), kunci_nama("Mobile crane 3 ton"));
+  EXPECT_NE(kunci_nama("NYA 1 x 2,5 mm²"), kunci_nama("NYA 1 x 25 mm²"));
+  EXPECT_EQ(kunci_nama("Kayu, Kelas II"), kunci_nama("Kayu Kelas II"));
+}
+
 // Every shown text of a library: each fault with its kind and where it is.
 std::vector<std::string> puing_pustaka(const Pustaka& p) {
   std::set<std::string> kode;
@@ -214,8 +228,7 @@ void periksa_sektor(const char* sektor) {
 
 TEST(NamaTampil, PustakaBmTanpaPuing) { periksa_sektor("bm"); }
 
-// diaktifkan setelah data CK/SDA dibersihkan
-TEST(NamaTampil, DISABLED_PustakaCkTanpaPuing) { periksa_sektor("ck"); }
+TEST(NamaTampil, PustakaCkTanpaPuing) { periksa_sektor("ck"); }
 
 // diaktifkan setelah data CK/SDA dibersihkan
 TEST(NamaTampil, DISABLED_PustakaSdaTanpaPuing) { periksa_sektor("sda"); }

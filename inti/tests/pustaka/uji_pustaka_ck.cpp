@@ -216,6 +216,96 @@ TEST(PustakaCk, PanelRishaDirinciDariAnalisaRujukan) {
   }
 }
 
+// A numbered cell printed over several unnumbered lines names each of them
+// ("6 Tutup Beton Bertulang" over "Beton", "Tulangan", "Bekisting"), and
+// the line above keeps its own name. As printed in Lampiran VI SE
+// 47/SE/Dk/2026 hlm. 6235 and 6473: name, unit, coefficient in order.
+TEST(PustakaCk, SelBernomorMenamaiBarisDiBawahnya) {
+  const Pustaka* p = pustaka_sektor("ck");
+  if (!p) GTEST_SKIP() << "pustaka CK belum ada di dalam bangunan";
+  struct Baris {
+    const char* nama;
+    const char* satuan;
+    double koef;
+  };
+  const std::vector<Baris> tenaga_6241 = {
+      {"Pekerja", "OH", 0.121}, {"Tukang", "OH", 0.203}, {"Kepala Tukang", "OH", 0.02}, {"Mandor", "OH", 0.006}};
+  const std::vector<Baris> tenaga_6611 = {
+      {"Pekerja", "OH", 0.086}, {"Tukang", "OH", 0.143}, {"Kepala Tukang", "OH", 0.014}, {"Mandor", "OH", 0.004}};
+  const std::pair<const char*, std::vector<Baris>> tercetak[] = {
+      {"6.2.4.1",
+       {{"Galian Tanah Biasa", "m3", 1.327},
+        {"Urukan Tanah", "m3", 0.13},
+        {"Buis Beton d=80cm, panjang 1 m", "buah", 1},
+        {"Ijuk", "kg", 4.5},
+        {"Batu pecah / kerikil", "m3", 0.502},
+        {"Beton (Tutup Beton Bertulang)", "m3", 0.05},
+        {"Tulangan (Tutup Beton Bertulang)", "kg", 5.024},
+        {"Bekisting (Tutup Beton Bertulang)", "m2", 0.502},
+        {"Pipa PVC 4\" (Pipa Perforated)", "m", 1.2}}},
+      {"6.6.1.1",
+       {{"Galian Tanah Biasa", "m3", 1.006},
+        {"Buis Beton d=80cm", "buah", 1},
+        {"Batu pecah / kerikil", "m3", 0.05},
+        {"Beton (Tutup Beton Bertulang)", "m3", 0.05},
+        {"Tulangan (Tutup Beton Bertulang)", "kg", 5.024},
+        {"Bekisting", "m2", 0.502},
+        {"Pipa PVC 4\"", "m", 0.2}}},
+  };
+  for (const auto& [kode, bahan] : tercetak) {
+    const AhspPustaka* a = cari_ahsp_pustaka(*p, kode);
+    ASSERT_NE(a, nullptr) << kode;
+    std::vector<Baris> semua = std::string_view(kode) == "6.2.4.1" ? tenaga_6241 : tenaga_6611;
+    semua.insert(semua.end(), bahan.begin(), bahan.end());
+    ASSERT_EQ(a->komponen.size(), semua.size()) << kode;
+    for (std::size_t i = 0; i < semua.size(); ++i) {
+      const KomponenAhsp& k = a->komponen[i];
+      EXPECT_EQ(huruf_kecil(nama_komponen(*p, k)), huruf_kecil(semua[i].nama)) << kode << " baris " << i + 1;
+      EXPECT_EQ(p->sd[k.sd].satuan, semua[i].satuan) << kode << " baris " << i + 1;
+      EXPECT_DOUBLE_EQ(k.koef, semua[i].koef) << kode << " baris " << i + 1;
+    }
+  }
+}
+
+// Every size and count a line prints stays in its name and in its
+// resource's: a number that begins a unit line is the row's running number
+// only when it is the next one (a printed table may skip one: "2 Tukang" /
+// "4 Mandor"), a resource named from an earlier misreading takes the printed
+// name, and a line of another size than the resource its row once listed
+// (FRC 10 mm², not 150 mm²) is a resource of its own. Lampiran VI SE
+// 47/SE/Dk/2026, hlm. 5392, 5593, 5927, 5929, 6063, 6074, 6095, 6096, 6220,
+// 6414, 6559, 6653.
+TEST(PustakaCk, UkuranTercetakTetapDiNamaDanSumberDaya) {
+  const Pustaka* p = pustaka_sektor("ck");
+  if (!p) GTEST_SKIP() << "pustaka CK belum ada di dalam bangunan";
+  const struct {
+    const char* analisa;
+    std::size_t baris;  // from 1
+    const char* nama;
+  } tercetak[] = {
+      {"3.13.3", 3, "Mandor"},
+      {"5.3.1.43", 5, "DMX LED Controller, 1 Universe dan aksesoris"},
+      {"5.3.1.68", 5, "Lampu TLED Panel 31 Watt dan aksesoris"},
+      {"5.4.2.1", 5, "Patch Panel UTP Cat 6 4 port dan aksesoris"},
+      {"5.4.2.4", 6, "8 TB Hardisk"},
+      {"6.1.2.17", 5, "Pompa Centrifugal 60 lpm + Material Bantu dan Aksesoris"},
+      {"6.5.23.1", 5, "Header Pipa BS SCH 40 DN 8” (200 mm) + Material Bantu"},
+      {"10.2.1", 6, "Papan 2 /20 Kayu Kelas 3"},
+      {"2.2.2.4.1", 5, "Sepatu pancang beton Δ 28 cm"},
+      {"5.1.1.6.5", 5, "FRC 1 x 150 mm² dan aksesoris"},
+      {"5.1.1.6.8", 5, "FRC 1 x 10 mm² dan aksesoris"},
+      {"9.2.1.24", 4, "Pipa Galvanis DN. 30” (800 mm)"},
+  };
+  for (const auto& c : tercetak) {
+    const AhspPustaka* a = cari_ahsp_pustaka(*p, c.analisa);
+    ASSERT_NE(a, nullptr) << c.analisa;
+    ASSERT_GE(a->komponen.size(), c.baris) << c.analisa;
+    const KomponenAhsp& k = a->komponen[c.baris - 1];
+    EXPECT_EQ(nama_komponen(*p, k), c.nama) << c.analisa;
+    if (p->sd[k.sd].kode.starts_with("M.")) EXPECT_EQ(p->sd[k.sd].nama, c.nama) << c.analisa;
+  }
+}
+
 // The annex sets the planting and garden wages by rule: Tukang Tanam and
 // Kepala Tukang Tanam at 125 % of Tukang and Kepala Tukang, Tukang Pemelihara
 // Taman at 115 % of Pekerja. A planting analysis is priced from the rule at
