@@ -340,7 +340,7 @@ def kunci_alami(kode):
 
 # --- the 2026 annex ------------------------------------------------------------
 
-VERSI_2026 = "SE47-2026-r6"
+VERSI_2026 = "SE47-2026-r7"
 KUTIPAN_2026 = "SE Dirjen Bina Konstruksi 47/SE/Dk/2026 Lampiran VI, hlm. "
 JAM_PER_HARI = 7  # labour printed per hour (OJ) is listed per day (OH) of 7 hours
 CATATAN_OJ = "tenaga tercetak per jam (OJ) dijadikan OH: koefisien ÷ 7"

@@ -176,11 +176,12 @@ struct VersiLama {
 };
 // Every library version an earlier release or a 2.x file carried, and the
 // field each belongs to; the current versions are read from the libraries.
-constexpr std::array<VersiLama, 8> VERSI_LAMA{{{"SDA-SE47-2026-r3", "sda"},
+constexpr std::array<VersiLama, 9> VERSI_LAMA{{{"SDA-SE47-2026-r3", "sda"},
                                                {"SDA-SE47-2026-r4", "sda"},
                                                {"SE47-2026-r3", "sda"},
                                                {"SE47-2026-r4", "ck"},
                                                {"SE47-2026-r5", "ck"},
+                                               {"SE47-2026-r6", "ck"},
                                                {"SE182-2025-r1", "ck"},
                                                {"BM-2026.2", "bm"},
                                                {"BM-2026.3", "bm"}}};

@@ -210,7 +210,7 @@ TEST_F(Ganti, Kegagalan) {
       {{"item.ganti_pratinjau", {{"kode", "2.2.1.4.6"}}}, "Pekerjaan wajib diisi."},
       {{"item.ganti_pratinjau", {{"id", "i1"}}}, "Kode AHSP wajib diisi."},
       {{"item.ganti_pratinjau", {{"id", "x"}, {"kode", "2.2.1.4.6"}}}, "Pekerjaan tidak ditemukan."},
-      {{"item.ganti_pratinjau", {{"id", "i1"}, {"kode", "9.9"}}}, "Kode AHSP 9.9 tidak ada di pustaka SE47-2026-r6."},
+      {{"item.ganti_pratinjau", {{"id", "i1"}, {"kode", "9.9"}}}, "Kode AHSP 9.9 tidak ada di pustaka SE47-2026-r7."},
       {{"item.ganti_ahsp", {{"id", "i1"}, {"kode", "2.2.1.4.6"}, {"uraian", " \t "}}}, "Uraian pekerjaan wajib diisi."},
       {{"item.ganti_ahsp", {{"id", "i1"}}}, "Kode AHSP wajib diisi."},
   };

@@ -215,7 +215,7 @@ TEST_F(OperasiRab, TambahItemBeranalisa) {
             0);
 
   EXPECT_EQ(pesan("item.tambah", {{"bagian_id", b1}, {"kode", "9.9.9.9"}}),
-            "Kode AHSP 9.9.9.9 tidak ada di pustaka SE47-2026-r6.");
+            "Kode AHSP 9.9.9.9 tidak ada di pustaka SE47-2026-r7.");
   // A section of another project of the same file is refused.
   auto lain = jalankan_operasi(db, "proyek.buat", {{"nama", "Proyek lain"}});
   ASSERT_TRUE(lain.ok());
@@ -327,7 +327,7 @@ TEST_F(OperasiRab, PasangAhspGagal) {
       {{{"id", i}, {"kode", "  "}}, "Kode AHSP wajib diisi."},
       {{{"id", "tidak-ada"}, {"kode", "AS.001"}}, "Pekerjaan tidak ditemukan."},
       {{{"id", i}, {"kode", "AP.404"}}, "Analisa AP.404 tidak ada di pustaka perusahaan."},
-      {{{"id", i}, {"kode", "ZZ.1"}}, "Kode AHSP ZZ.1 tidak ada di pustaka SE47-2026-r6."},
+      {{{"id", i}, {"kode", "ZZ.1"}}, "Kode AHSP ZZ.1 tidak ada di pustaka SE47-2026-r7."},
   };
   for (const auto& [args, p] : kasus) EXPECT_EQ(pesan("item.pasang_ahsp", args), p) << args.dump();
   EXPECT_EQ(item(i), "Urugan|m3|0.0|NULL|0.0|lain");
