@@ -463,7 +463,8 @@ export function belanja(d) {
           { t: `${qty(x.kebutuhan, 3)} ${teks(x.satuan)}${susut}` },
           { n: qty(x.jumlah_beli, 2), k: "tebal" },
           { html: `${esc(teks(x.satuan_beli))}${teks(x.ket) ? `<div class="kecil">${esc(x.ket)}</div>` : ""}` },
-          { n: rpC(x.harga_beli) },
+          // The price the cost was multiplied with, cents and all.
+          { n: hargaCetak(angka(x.harga_beli)) },
           { n: rpC(x.biaya) },
         ]),
       );

@@ -4,7 +4,7 @@
 // "belanja"; the screen only sends the settings and the row choices and
 // reads the whole list again after each accepted change.
 
-import { $$, esc, ang, rpn, angTetap, toast, pasangIsian, nilaiKirim } from "../util.js";
+import { $$, esc, ang, rpn, rpSatuan, angTetap, toast, pasangIsian, nilaiKirim } from "../util.js";
 
 const RIT = [
   ["1", "Pick-up ±1 m³"],
@@ -28,7 +28,7 @@ const PERLU = {
 };
 
 const SENDIRI = "_c";
-const KOSONG = "Belum ada bahan. Tambahkan pekerjaan berAHSP dan isi volumenya.";
+const KOSONG = "Belum ada bahan. Tambahkan pekerjaan ber-AHSP dan isi volumenya.";
 const TIDAK_COCOK = "Rekonsiliasi belanja tidak cocok — mohon laporkan.";
 
 // Number text as the engine reads it: decimal comma, no thousands point.
@@ -109,7 +109,7 @@ function htmlBaris(b) {
     (b.khusus
       ? ` <span class="tag sendiri">pilihan khusus</span> <button type="button" class="btn kecil" data-aksi="reset">ikuti pengaturan</button>`
       : "");
-  const beli = b.tidak_dibeli ? ["–", "–", "tidak dibeli"] : [ang(b.jumlah_beli), rpn(b.harga_beli), rpn(b.biaya)];
+  const beli = b.tidak_dibeli ? ["–", "–", "tidak dibeli"] : [ang(b.jumlah_beli), rpSatuan(b.harga_beli, b.jumlah_beli, b.biaya), rpn(b.biaya)];
   // The chosen option's note is already in the list; only a note of the row itself is shown here.
   const ket = b.ket && !(b.opsi ?? []).some((o) => o.ket === b.ket) && b.pilihan !== SENDIRI ? b.ket : "";
   return (

@@ -40,7 +40,7 @@ function tabel(komponen) {
     badan += `<tr class="grup"><td colspan="6">${esc(nama)}</td></tr>` + baris.map(barisKomponen).join("") +
       `<tr class="subjumlah"><td colspan="5">${esc("Jumlah " + nama.toLowerCase())}</td><td class="angka">${esc(rpn(jumlah))}</td></tr>`;
   }
-  if (!badan) badan = `<tr><td colspan="6" class="hint">Belum ada kebutuhan. Tambahkan pekerjaan berAHSP dan isi volumenya.</td></tr>`;
+  if (!badan) badan = `<tr><td colspan="6" class="hint">Belum ada kebutuhan. Tambahkan pekerjaan ber-AHSP dan isi volumenya.</td></tr>`;
   return `<table class="tabel tabel-komp kb-tabel"><thead><tr><th>Kode</th><th>Uraian</th><th>Satuan</th><th class="angka">Jumlah kebutuhan</th>` +
     `<th class="angka">Harga satuan (Rp)</th><th class="angka">Nilai (Rp)</th></tr></thead><tbody>${badan}</tbody></table>`;
 }
