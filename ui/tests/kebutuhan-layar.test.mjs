@@ -46,9 +46,9 @@ describe('layar kebutuhan = halaman kebutuhan tercetak', () => {
       await page.click('.kb-alat [data-jenis="*"]');
       await page.waitForSelector('.kb-alat [data-jenis="*"][aria-pressed=true]');
       const layar = await page.$$eval('.kb-tabel tbody tr', (tr) => tr.map((r) => [...r.cells].map((c) => c.firstChild?.textContent.trim() ?? '')));
-      // Lines: code, quantity, price, value as printed (the screen's unit cell aside).
-      const barisCetak = baris.filter((b) => b.sel.length === 6 && b.kelas === '').map((b) => [b.sel[0], b.sel[3], b.sel[4], b.sel[5]]);
-      const barisLayar = layar.filter((r) => r.length === 6).map((r) => [r[0], r[3], r[4], r[5]]);
+      // Lines: code, unit, quantity, price, value as printed.
+      const barisCetak = baris.filter((b) => b.sel.length === 6 && b.kelas === '').map((b) => [b.sel[0], b.sel[2], b.sel[3], b.sel[4], b.sel[5]]);
+      const barisLayar = layar.filter((r) => r.length === 6).map((r) => [r[0], r[2], r[3], r[4], r[5]]);
       assert.ok(barisCetak.length > 5);
       assert.deepEqual(barisLayar, barisCetak);
       // Each kind's total, then the closing lines.

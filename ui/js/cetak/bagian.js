@@ -2,7 +2,7 @@
 // key. A builder answers null when its data is missing, so the section is
 // skipped and takes no number. Figures come from the engine and are only
 // formatted; the only sums made here are the group sums of the printed rows.
-import { angTetap, dalamBagian, koefTampil, ringkasPendahulu, rpSatuan, rpSen } from "../util.js";
+import { angTetap, dalamBagian, koefTampil, ringkasPendahulu, rpSatuan, rpSen, satuanTampil } from "../util.js";
 import { periode, svgKurvaS, f2, tglPanjang, tglPendek, tanggalSelesai } from "../kurva-s.js";
 import { htmlNaskah } from "../layar/rks.js";
 import { labelCatatan } from "../layar/komponen.js";
@@ -392,7 +392,7 @@ export function kebutuhan(d) {
     for (const x of isi) {
       const c = barisKebutuhan(x);
       jml += c.nilai;
-      r.push(baris([{ t: x.kode }, { t: x.nama }, { t: x.satuan }, { n: angTetap(c.jumlah, c.desimal) }, { n: hargaCetak(c.harga) }, { n: rpC(c.nilai) }]));
+      r.push(baris([{ t: x.kode }, { t: x.nama }, { t: satuanTampil(x.satuan) }, { n: angTetap(c.jumlah, c.desimal) }, { n: hargaCetak(c.harga) }, { n: rpC(c.nilai) }]));
     }
     r.push(baris([{ t: "" }, { t: "Jumlah " + kecil(nama), span: 4 }, { n: rpC(jml) }], "subtotal"));
   }
@@ -467,7 +467,7 @@ export function belanja(d) {
       r.push(
         baris([
           { t: teks(x.nama_kustom) || x.nama },
-          { t: `${qty(x.kebutuhan, 3)} ${teks(x.satuan)}${susut}` },
+          { t: `${qty(x.kebutuhan, 3)} ${satuanTampil(teks(x.satuan))}${susut}` },
           { n: qty(x.jumlah_beli, 2), k: "tebal" },
           { html: `${esc(teks(x.satuan_beli))}${teks(x.ket) ? `<div class="kecil">${esc(x.ket)}</div>` : ""}` },
           // The price the cost was multiplied with, cents and all.

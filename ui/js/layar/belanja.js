@@ -4,7 +4,7 @@
 // "belanja"; the screen only sends the settings and the row choices and
 // reads the whole list again after each accepted change.
 
-import { $$, esc, ang, rpn, rpSatuan, angTetap, toast, pasangIsian, nilaiKirim } from "../util.js";
+import { $$, esc, ang, rpn, rpSatuan, satuanTampil, angTetap, toast, pasangIsian, nilaiKirim } from "../util.js";
 
 const RIT = [
   ["1", "Pick-up ±1 m³"],
@@ -71,8 +71,8 @@ function htmlGabungan(b) {
   if (!Array.isArray(b.gabungan) || !b.gabungan.length) return "";
   const isi = b.gabungan
     .map((g) => {
-      const ubah = g.satuan !== b.satuan ? ` → ${ang(g.jumlah_baris)} ${b.satuan}` : "";
-      return `<li><span class="tag kode">${esc(g.kode)}</span> ${esc(g.nama)}: ${esc(ang(g.jumlah) + " " + g.satuan + ubah)}</li>`;
+      const ubah = g.satuan !== b.satuan ? ` → ${ang(g.jumlah_baris)} ${satuanTampil(b.satuan)}` : "";
+      return `<li><span class="tag kode">${esc(g.kode)}</span> ${esc(g.nama)}: ${esc(ang(g.jumlah) + " " + satuanTampil(g.satuan) + ubah)}</li>`;
     })
     .join("");
   return `<ul class="gabungan-belanja">${isi}</ul>`;
@@ -115,7 +115,7 @@ function htmlBaris(b) {
   return (
     `<tr data-kunci="${esc(b.kunci)}">` +
     `<td class="nama-belanja">${esc(b.nama)}${ket ? `<div class="hint">${esc(ket)}</div>` : ""}${htmlGabungan(b)}</td>` +
-    `<td class="angka">${esc(ang(b.kebutuhan))} ${esc(b.satuan)}</td>` +
+    `<td class="angka">${esc(ang(b.kebutuhan))} ${esc(satuanTampil(b.satuan))}</td>` +
     `<td><input type="text" inputmode="decimal" class="isian-susut" data-f="susut" value="${esc(b.susut ? teksNilai(b.susut) : "")}" placeholder="0" aria-label="Susut tambahan (%)"></td>` +
     `<td class="satuan-beli">${htmlSatuanBeli(b)}</td>` +
     `<td class="angka">${esc(beli[0])}</td><td>${satuan}</td>` +
