@@ -469,7 +469,7 @@ export function belanja(d) {
           { t: teks(x.nama_kustom) || x.nama },
           { t: `${qty(x.kebutuhan, 3)} ${satuanTampil(teks(x.satuan))}${susut}` },
           { n: qty(x.jumlah_beli, 2), k: "tebal" },
-          { html: `${esc(teks(x.satuan_beli))}${teks(x.ket) ? `<div class="kecil">${esc(x.ket)}</div>` : ""}` },
+          { html: `${esc(satuanTampil(teks(x.satuan_beli)))}${teks(x.ket) ? `<div class="kecil">${esc(x.ket)}</div>` : ""}` },
           // The price the cost was multiplied with, cents and all.
           { n: hargaCetak(angka(x.harga_beli)) },
           { n: rpC(x.biaya) },

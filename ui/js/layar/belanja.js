@@ -104,7 +104,7 @@ function htmlSatuanBeli(b) {
 
 function htmlBaris(b) {
   const satuan =
-    esc(b.satuan_beli) +
+    esc(satuanTampil(b.satuan_beli)) +
     (b.rit !== null && b.rit !== undefined ? ` <span class="hint">≈ ${esc(ang(b.rit))} rit</span>` : "") +
     (b.khusus
       ? ` <span class="tag sendiri">pilihan khusus</span> <button type="button" class="btn kecil" data-aksi="reset">ikuti pengaturan</button>`
