@@ -40,6 +40,12 @@ export function rpn(n) {
   return fmt(0, 0).format(bulat);
 }
 
+// A unit as the lists show it: square and cubic lengths with their
+// superscripts ("m3" and "m³" are one unit and read alike in one list).
+export function satuanTampil(s) {
+  return String(s ?? "").replace(/^(mm|cm|m|km)([23])$/, (_, a, p) => a + (p === "2" ? "\u00b2" : "\u00b3"));
+}
+
 export function rp(n) {
   return "Rp " + rpn(n);
 }
@@ -761,11 +767,17 @@ export function isianAngka(el) {
   return !el.hasAttribute("data-tanpa-ribuan");
 }
 
+// A price field shows rupiah as every page does: with cents, both digits
+// ("1.750.000,50", not "1.750.000,5"); more decimals as stored.
+const ISIAN_RUPIAH = 'input[data-kolom="hs_manual"], input.isian-harga, input[data-f="harga"]';
+const denganSen = (t) => String(t).replace(/,\d$/, (m) => m + "0");
+const teksRupiah = (el, t) => (el.matches(ISIAN_RUPIAH) ? denganSen(t) : t);
+
 // The text a field shows for the number it holds, so that what is shown is
 // what is read and sent: grouped fields as teksAngka, the others without
 // thousands points.
 function teksIsian(el, n) {
-  return isianAngka(el) ? teksAngka(n, 12) : teksBulat(n, 12).replace(".", ",");
+  return teksRupiah(el, isianAngka(el) ? teksAngka(n, 12) : teksBulat(n, 12).replace(".", ","));
 }
 
 function rapikan(el) {
@@ -780,6 +792,7 @@ function rapikan(el) {
   } else {
     baru = formatKetik(v);
   }
+  baru = teksRupiah(el, baru);
   if (baru === v) return;
   const bawaan = el.value === el.defaultValue;
   el.value = baru;

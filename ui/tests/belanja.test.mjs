@@ -8,6 +8,8 @@ import assert from 'node:assert/strict';
 import { siapkan, mesin as mesinUji, kosongkanLog, kiriman, teksToast } from './bantu.mjs';
 import { bukaLayar } from './bantu-rab.mjs';
 
+const B = await import('../js/cetak/bagian.js');
+
 let uji;
 let page;
 
@@ -43,7 +45,7 @@ describe('layar daftar belanja material', () => {
   it('proyek tanpa bahan menampilkan ajakan, penyesuaian menolak', async () => {
     await mesin('berkas.baru', { nama: 'Puskesmas Pembantu Desa Sukamaju', lokasi: 'Kota Bandung', paksa: true });
     await bukaBelanja();
-    assert.equal(await page.textContent('#blDaftar .kosong'), 'Belum ada bahan. Tambahkan pekerjaan berAHSP dan isi volumenya.');
+    assert.equal(await page.textContent('#blDaftar .kosong'), 'Belum ada bahan. Tambahkan pekerjaan ber-AHSP dan isi volumenya.');
     assert.match(await page.textContent('#blCocok'), /^✓ Cocok/);
     await bukaLayar(page, 'penyesuaian');
     assert.equal(await page.textContent('#pnKosong'), 'RAB belum punya pekerjaan berAHSP dengan harga.');
@@ -140,6 +142,29 @@ describe('layar daftar belanja material', () => {
     assert.match(await page.textContent(`${baris('Besi beton polos')} select[data-f=pilihan] option:checked`), /Ø16 = 18,94 kg/);
     assert.match(await page.textContent('#blCocok'), /^✓ Cocok/);
     assert.deepEqual(page.galat, []);
+  });
+
+  it('harga satuan beli tampil dan tercetak dengan sennya: jumlah beli × harga = biaya', async () => {
+    // Ø16 bars of 18,94 kg at a price per kg: a purchase-unit price with cents.
+    const data = await mesin('belanja');
+    const dibeli = data.golongan.flatMap((g) => g.baris).filter((b) => !b.tidak_dibeli && !b.dari_lokasi);
+    assert.ok(dibeli.some((b) => Math.round(b.harga_beli) !== b.harga_beli), 'ada harga beli bersen');
+    const rupiah = (t) => Number(String(t).trim().replace(/\./g, '').replace(',', '.'));
+    const layar = await page.$$eval('#blDaftar tr[data-kunci]', (tr) =>
+      tr.map((r) => ({ kunci: r.dataset.kunci, sel: [...r.cells].map((c) => c.textContent.trim()) })));
+    const cetak = [...B.belanja(await mesin('cetak.data')).html.matchAll(/<tr[^>]*>(.*?)<\/tr>/gs)]
+      .map(([, isi]) => [...isi.matchAll(/<td[^>]*>(.*?)<\/td>/gs)].map((m) => m[1].replace(/<div.*$/s, '').replace(/<[^>]+>/g, '').replace(/&lt;/g, '<').replace(/&gt;/g, '>').replace(/&amp;/g, '&').trim()))
+      .filter((c) => c.length === 6);
+    for (const b of dibeli) {
+      const hargaTampil = b.harga_beli.toLocaleString('id-ID', { minimumFractionDigits: Number.isInteger(b.harga_beli) ? 0 : 2, maximumFractionDigits: 2 });
+      const l = layar.find((r) => r.kunci === b.kunci).sel;
+      assert.deepEqual([rupiah(l[4]), rupiah(l[6]), rupiah(l[7])], [b.jumlah_beli, b.harga_beli, Math.round(b.biaya)], b.nama);
+      assert.equal(l[6], hargaTampil, b.nama);
+      assert.equal(Math.round(rupiah(l[4]) * rupiah(l[6])), rupiah(l[7]), b.nama);
+      const c = cetak.find((x) => x[0] === (b.nama_kustom || b.nama));
+      assert.ok(c, b.nama);
+      assert.deepEqual([rupiah(c[2]), c[4], rupiah(c[5])], [b.jumlah_beli, hargaTampil, Math.round(b.biaya)], b.nama);
+    }
   });
 });
 

@@ -11,6 +11,7 @@ import { mulaiHarness } from "./harness.mjs";
 
 const B = await import("../js/cetak/bagian.js");
 const K = await import("../js/kurva-s.js");
+const { satuanTampil } = await import("../js/util.js");
 const S = await import("../js/cetak/sampul.js");
 const { kop, Gambar } = await import("../js/cetak/bantu.js");
 
@@ -214,7 +215,9 @@ for (const edisi of ["ck", "bm", "sda"]) {
       else if (b.kelas === "" && b.sel.length === 6) {
         const [kode, nama, satuan, jumlah, harga, nilai] = b.sel;
         const k = komponen.get(kode);
-        assert.deepEqual([nama, satuan], [k.nama, k.satuan], kode);
+        // Square and cubic units spelt one way in the list ("m³", never "m3").
+        assert.deepEqual([nama, satuan], [k.nama, satuanTampil(k.satuan)], kode);
+        assert.doesNotMatch(satuan, /^(mm|cm|m|km)[23]$/, kode);
         // As printed: the quantity × the price gives the value to the rupiah.
         assert.equal(Math.round(angka(jumlah) * angka(harga)), angka(nilai), `${kode}: ${jumlah} × ${harga} ≠ ${nilai}`);
         assert.ok(Math.abs(angka(jumlah) - k.jumlah) <= 0.0005 + 1e-9, `${kode}: ${jumlah} ≠ ${k.jumlah}`);

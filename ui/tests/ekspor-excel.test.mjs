@@ -18,6 +18,9 @@ import { bukaLayar } from './bantu-rab.mjs';
 import { barisDokumen, cetakLaporan, kataBerletak } from './bantu-cetak.mjs';
 import { KUNCI_LO, soffice } from './bantu-lo.mjs';
 
+const B = await import('../js/cetak/bagian.js');
+const K = await import('../js/kurva-s.js');
+
 const jalankan = promisify(execFile);
 const ALAT_BUKU = path.join(path.dirname(fileURLToPath(import.meta.url)), '..', '..', 'inti', 'tests', 'alat');
 
@@ -98,10 +101,62 @@ def sel(lembar, b, k):
     return nilai[lembar].get((b, k), ("", ""))[1]
 rab = [[sel("RAB", b, 0), sel("RAB", b, 1), float(v)] for (b, k), (j, v) in sorted(nilai["RAB"].items()) if k == 6 and j == "angka"]
 rekap = {sel("Rekap", b, 1): float(v) for (b, k), (j, v) in nilai["Rekap"].items() if k == 2 and j == "angka"}
+bobot_rekap = {sel("Rekap", b, 1): float(v) for (b, k), (j, v) in nilai["Rekap"].items() if k == 3 and j == "angka"}
+# The schedule sheet by rows: first two texts, the weight, the week columns (G on).
+baris_jadwal = {}
+for (b, k), (j, v) in nilai.get("Jadwal", {}).items():
+    baris_jadwal.setdefault(b, {})[k] = float(v) if j == "angka" else v
+jadwal = []
+for b in sorted(baris_jadwal):
+    r = baris_jadwal[b]
+    minggu = [k for k in r if k >= 6 and isinstance(r[k], float)]
+    teks = lambda k: r[k] if isinstance(r.get(k), str) else ""
+    jadwal.append([teks(0), teks(1), r[3] if isinstance(r.get(3), float) else None,
+                   [r.get(k) if isinstance(r.get(k), float) else 0 for k in range(6, max(minggu) + 1)] if minggu else []])
 pertama = [v for (j, v) in list(nilai.values())[0].values() if j == "teks"]
-print(json.dumps({"salah": salah, "rab": rab, "rekap": rekap, "pertama": pertama}))
+print(json.dumps({"salah": salah, "rab": rab, "rekap": rekap, "bobot_rekap": bobot_rekap, "jadwal": jadwal, "pertama": pertama}))
 `;
 
+
+// The rows of a printed table: class and cell texts.
+const teksSel = (html) => html.replace(/<[^>]+>/g, '').replace(/&lt;/g, '<').replace(/&gt;/g, '>').replace(/&#39;/g, "'").replace(/&quot;/g, '"').replace(/&amp;/g, '&').trim();
+function barisTabel(html) {
+  return [...html.matchAll(/<tr(?: class="([^"]*)")?>(.*?)<\/tr>/gs)]
+    .map(([, kelas = '', isi]) => ({ kelas, sel: [...isi.matchAll(/<td[^>]*>(.*?)<\/td>/gs)].map((m) => teksSel(m[1])) }))
+    .filter((b) => b.sel.length);
+}
+// A printed or recalculated percentage in whole hundredths ("12,35" → 1235).
+const seratusCetak = (t) => Math.round((Number(String(t).replace('%', '').replace(/\./g, '').replace(',', '.')) || 0) * 100);
+const seratus = (x) => Math.round((x ?? 0) * 100);
+
+// The workbook's weights are the printed ones: the summary's section weights
+// and their total, the schedule's item, section and total weights, and its
+// plan lines per printed period and cumulative.
+function periksaBobotBuku(d, buku) {
+  const rekap = barisTabel(B.rekap(d).html).filter((b) => b.sel[3] && b.sel[1] in buku.bobot_rekap);
+  assert.ok(rekap.some((b) => b.sel[1] === 'Jumlah'));
+  for (const b of rekap) assert.equal(seratus(buku.bobot_rekap[b.sel[1]]), seratusCetak(b.sel[3]), `Rekap ${b.sel[1]}`);
+  const cetak = B.jadwal(d).find((b) => b.id === 'jadwal');
+  const baris = barisTabel(cetak.html);
+  if (!baris.length) return assert.deepEqual(buku.jadwal.filter(([, , w]) => w !== null), []);
+  const sheet = buku.jadwal.filter(([, , w, m]) => w !== null || m.length);
+  // By description: the sheet numbers an item "I.1" where the table prints "1".
+  const bobotBuku = (pilih) => sheet.filter(pilih).map(([, b, w]) => [b, seratus(w)]);
+  const bobotCetak = (kelas) => baris.filter((b) => b.kelas === kelas).map((b) => [b.sel[1], seratusCetak(b.sel[3])]);
+  assert.deepEqual(bobotBuku(([a, b, w]) => a && w !== null), bobotCetak(''), 'bobot pekerjaan');
+  assert.deepEqual(bobotBuku(([a, b, w]) => !a && b !== 'Jumlah' && w !== null), bobotCetak('pita-jadwal'), 'bobot bagian');
+  const jumlah = baris.find((b) => b.kelas === 'total');
+  assert.equal(seratus(sheet.find(([, b]) => b === 'Jumlah')[2]), seratusCetak(jumlah.sel[3]), 'jumlah bobot');
+  const rencana = (label) => sheet.find(([a]) => a === label)[3];
+  const cetakRencana = (awal) => baris.find((b) => b.sel[1]?.startsWith(awal)).sel.slice(2).map(seratusCetak);
+  const perPeriode = cetakRencana('Rencana bobot per ');
+  const P = K.periode(d.jadwal, perPeriode.length < rencana('Rencana bobot per minggu (%)').length);
+  const minggu = rencana('Rencana bobot per minggu (%)');
+  assert.deepEqual(P.kolom.map((k) => seratus(minggu.slice(k.dari, k.sampai + 1).reduce((a, x) => a + x, 0))), perPeriode, 'rencana per periode');
+  const kumulatif = rencana('Rencana bobot kumulatif (%)');
+  assert.deepEqual(P.kolom.map((k) => seratus(kumulatif[k.sampai])), cetakRencana('Rencana bobot kumulatif'), 'rencana kumulatif');
+  assert.equal(seratus(kumulatif.at(-1)), d.jadwal.belum_dijadwal > 0 ? seratus(d.jadwal.kumulatif.at(-1)) : 10000);
+}
 
 async function eksporBuku(page, jalur) {
   await bukaLayar(page, 'laporan');
@@ -123,6 +178,8 @@ describe('satu angka di layar, kertas, dan Excel', () => {
       const page = await uji.halaman(p.edisi);
       page.setDefaultTimeout(60_000);
       await mesin(page, 'berkas.baru', { nama: p.nama, lokasi: p.lokasi, contoh: p.contoh, paksa: true });
+      // Scheduled, so that the schedule sheet carries a plan to compare.
+      await mesin(page, 'jadwal.hitung', { ulang: true });
       const rab = await mesin(page, 'proyek.hitung');
 
       // The screen: each section the sum of its lines, the closing table from the sections.
@@ -169,8 +226,9 @@ describe('satu angka di layar, kertas, dan Excel', () => {
       const bagianBuku = buku.rab.filter(([a]) => layar.bagian.some((b) => b.no === a));
       assert.deepEqual(bagianBuku.map(([a, , g]) => [a, g]), layar.bagian.map((b) => [b.no, rupiah(b.jumlah)]));
       const baris = (label) => buku.rab.find(([, b]) => b === label)?.[2];
-      assert.deepEqual([baris('Jumlah'), baris('PPN'), baris('Total')], [jumlah, ppn, jumlah + ppn]);
+      assert.deepEqual([baris('Jumlah'), baris('PPN'), baris('Jumlah total')], [jumlah, ppn, jumlah + ppn]);
       assert.equal(buku.rekap.Dibulatkan, rupiah(layar.penutup.Dibulatkan));
+      periksaBobotBuku(d, buku);
       await page.context().close();
     });
   }

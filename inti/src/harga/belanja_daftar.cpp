@@ -6,6 +6,7 @@
 
 #include "harga/belanja.h"
 #include "jadwal/kebutuhan.h"
+#include "rab/rab.h"
 #include "sesi/operasi.h"
 
 namespace inti {
@@ -164,7 +165,10 @@ json baris_belanja(const BarisGabung& b, KonteksBaris& k) {
 
   const double kebutuhan = b.jumlah;
   const double kebutuhan_susut = (p.sf / 100 + 1) * kebutuhan;
-  const double harga_beli = b.harga * pilih.isi;
+  // The price of one purchase unit is settled to the cent, and the cost is
+  // that price times the units bought: the printed price × quantity then
+  // checks by hand against the printed cost.
+  const double harga_beli = bulat_sen(b.harga * pilih.isi);
   const bool tidak_dibeli = pilih.kode == PILIHAN_TIDAK_DIBELI;
   double jumlah_beli = 0, biaya = 0;
   if (tidak_dibeli) {

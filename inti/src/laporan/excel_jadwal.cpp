@@ -24,8 +24,9 @@ constexpr int KERTAS_A4 = 9;
 constexpr int64_t SERATUS_PERSEN = 100 * 100;  // 100,00 % in hundredths
 
 constexpr std::string_view CATATAN_JADWAL =
-    "Bobot = jumlah harga pekerjaan (dari lembar RAB) \u00F7 jumlah RAB sebelum PPN \u00D7 100% (rumus). Angka di "
-    "kolom minggu = bobot \u00D7 porsi minggu itu; porsi per minggu adalah hasil penjadwalan aplikasi (durasi, "
+    "Bobot = jumlah harga pekerjaan (dari lembar RAB) \u00F7 jumlah RAB sebelum PPN \u00D7 100%, dibulatkan ke dua "
+    "desimal seperti di lembar Rekap (rumus). Angka di kolom minggu = bobot tanpa pembulatan \u00D7 porsi minggu "
+    "itu, sehingga rencana kumulatif berakhir di 100%; porsi per minggu adalah hasil penjadwalan aplikasi (durasi, "
     "urutan, hari kerja) dan tidak dihitung ulang di Excel: ubah jadwal di aplikasi.";
 
 bool lanjutan_utf8(unsigned char c) { return (c & 0xC0) == 0x80; }
@@ -104,7 +105,7 @@ class PenulisJadwal {
     auto dibuat = buku_.tambah_lembar("Jadwal");
     if (!dibuat) return dibuat.galat();
     l_ = *dibuat;
-    if (auto h = tulis_kepala_lembar(*l_, g_.judul, "JADWAL PELAKSANAAN (TIME SCHEDULE) DAN KURVA S RENCANA", data_);
+    if (auto h = tulis_kepala_lembar(*l_, g_.judul, "JADWAL PELAKSANAAN DAN KURVA S RENCANA", data_);
         !h)
       return h.galat();
     const int64_t w = cacah(anggota(jadwal_, "jumlah_minggu"));
@@ -146,10 +147,17 @@ class PenulisJadwal {
     if (!h && !galat_) galat_ = h.galat();
   }
   // An item row shows its amount in whole rupiah as the RAB sheet does, its
-  // weight that amount's share of their sum, and each week its weight times
-  // the week's share as scheduled.
+  // weight that amount's share of their sum rounded to hundredths as the
+  // recap and the printed schedule show it, and each week the unrounded share
+  // times the week's part as scheduled: the weeks add up to the one plan
+  // whose cumulative ends at 100, not to the rounded weights.
   static double jumlah_tampil(const json& t) { return bulat_rupiah(angka_sel(anggota(t, "jumlah"))); }
+  static double seperseratus(double persen) { return std::round(persen * 100) / 100; }
   double bobot_tampil(const json& t) const { return sub_ == 0 ? 0.0 : jumlah_tampil(t) / sub_ * 100; }
+  double bobot_cetak(double jumlah) const { return sub_ == 0 ? 0.0 : seperseratus(jumlah / sub_ * 100); }
+  std::string rumus_bobot(uint32_t r) const {
+    return "=IF(" + std::string(j_) + "=0,0,ROUND(C" + nb(r) + "/" + std::string(j_) + "*100,2))";
+  }
   double minggu_tampil(const json& t, double g) const {
     const double bobot = angka_sel(anggota(t, "bobot"));
     if (g <= BATAS_PORSI) return 0.0;
@@ -254,13 +262,17 @@ class PenulisJadwal {
       const json& sb = *k.bagian;
       cek(l_->tulis_teks(s, 0, "", g_.bagian));
       cek(l_->tulis_teks(s, 1, teks_nilai(anggota(*k.item.front(), "bagian")), g_.bagian));
-      double jumlah = 0, bobot = 0;
+      double jumlah = 0;
       for (const json* t : k.item) {
         jumlah += jumlah_tampil(*t);
-        bobot += bobot_tampil(*t);
+        bobot_item_ += bobot_cetak(jumlah_tampil(*t));
       }
+      rentang_item_ += (rentang_item_.empty() ? "" : ",") + ("D" + nb(s + 1) + ":D" + nb(e));
+      // A section's weight is its own share rounded, as on the recap, not
+      // the sum of its items' rounded weights.
+      const double bobot = bobot_cetak(jumlah);
       rumus(s, 2, "=SUM(C" + nb(s + 1) + ":C" + nb(e) + ")", jumlah, g_.total);
-      rumus(s, 3, "=SUM(D" + nb(s + 1) + ":D" + nb(e) + ")", bobot, total_persen_);
+      rumus(s, 3, rumus_bobot(s), bobot, total_persen_);
       jumlah_bagian_.push_back(jumlah);
       bobot_bagian_.push_back(bobot);
       cek(l_->tulis_teks(s, 4, "", g_.bagian));
@@ -310,8 +322,8 @@ class PenulisJadwal {
     else
       cek(l_->tulis_angka(r, 2, jumlah, g_.angka));
     const double bobot = angka_sel(anggota(t, "bobot"));
-    rumus(r, 3, "=IF(" + std::string(j_) + "=0,0,C" + nb(r) + "/" + std::string(j_) + "*100)", bobot_tampil(t),
-          g_.persen);
+    rumus(r, 3, rumus_bobot(r), bobot_cetak(jumlah), g_.persen);
+    const std::string bobot_penuh = "IF(" + std::string(j_) + "=0,0,$C" + nb(r) + "/" + std::string(j_) + "*100)";
     // Only the item's own weeks are written; the grid's borders come from one rule.
     const json& bm = anggota(t, "bobot_minggu");
     const auto [a, z] = minggu_rentang(bm, w_);
@@ -319,7 +331,7 @@ class PenulisJadwal {
       const double g = elemen_rentang(bm, w);
       if (g <= BATAS_PORSI) continue;
       if (bobot > 0)
-        rumus(r, kolom(w), "=$D" + nb(r) + "*" + angka_rumus(g / bobot), minggu_tampil(t, g), batang_minggu_);
+        rumus(r, kolom(w), "=" + bobot_penuh + "*" + angka_rumus(g / bobot), minggu_tampil(t, g), batang_minggu_);
       else
         cek(l_->tulis_angka(r, kolom(w), g, batang_minggu_));
     }
@@ -361,11 +373,13 @@ class PenulisJadwal {
   void baris_jumlah(uint32_t t1) {
     const uint32_t r = t1 + 2;
     cek(l_->tulis_teks(r, 1, "Jumlah", g_.bagian));
-    double jumlah = 0, bobot = 0;
+    double jumlah = 0;
     for (double x : jumlah_bagian_) jumlah += x;
-    for (double x : bobot_bagian_) bobot += x;
     rumus(r, 2, rumus_jumlah_sel(baris_bagian_, 2), jumlah, g_.total);
-    rumus(r, 3, rumus_jumlah_sel(baris_bagian_, 3), bobot, total_persen_);
+    // The printed schedule adds its items' rounded weights; a note says when
+    // that is not 100.
+    rumus(r, 3, rentang_item_.empty() ? "=0" : "=ROUND(SUM(" + rentang_item_ + "),2)", seperseratus(bobot_item_),
+          total_persen_);
   }
 
   // Whether the weights as the sheet shows them, to hundredths, add up to
@@ -421,6 +435,8 @@ class PenulisJadwal {
   std::vector<double> jumlah_bagian_, bobot_bagian_;
   std::vector<std::vector<double>> minggu_bagian_;  // per section, the week values its row shows
   double sub_ = 0;                                   // the sum of the amounts the item rows show
+  double bobot_item_ = 0;                            // the sum of the item rows' rounded weights
+  std::string rentang_item_;                         // the item rows' weight cells, range by range
   std::optional<Galat> galat_;
 };
 

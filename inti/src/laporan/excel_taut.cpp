@@ -292,7 +292,7 @@ class PenulisTaut {
         "pengaturan di atas.",
         "\u2022 Kebutuhan: kebutuhan = koefisien \u00D7 volume di RAB (kolom G Analisa), nilai = kebutuhan \u00D7 "
         "harga dasar.",
-        "\u2022 Pekerjaan dengan harga satuan diketik sendiri (item bebas/lump sum) dan biaya SMKK tidak memakai "
+        "\u2022 Pekerjaan dengan harga satuan diketik sendiri (item bebas/lumsum) dan biaya SMKK tidak memakai "
         "analisa; nilainya angka atau rujukan lembar SMKK.",
         "\u2022 Angka yang tetap hasil perhitungan aplikasi (tidak berumus): koefisien AHSP, sebaran jadwal per "
         "minggu (hasil penjadwalan), tenaga per minggu, satuan beli daftar belanja.",
@@ -516,6 +516,8 @@ class PenulisTaut {
 
     uint32_t b = t + 2;
     std::vector<std::string> huruf, sel_jumlah;
+    std::string tanpa;  // the unpriced components, numbered as the printed analysis numbers them
+    int n_tanpa = 0;
     for (const Kelompok& k : KELOMPOK) {
       std::vector<const json*> isi;
       for (const json& c : komponen)
@@ -528,7 +530,15 @@ class PenulisTaut {
         const std::string kc = teks_nilai(anggota(*c, "kode"));
         const double koef = angka_sel(anggota(*c, "koef")), harga = angka_sel(anggota(*c, "harga"));
         teks(l, b, A, anggota(*c, "kode"), g_.teks);
-        teks(l, b, B, anggota(*c, "nama"), g_.teks);
+        if (tanpa_harga(*c)) {
+          const std::string no = "(" + std::to_string(++n_tanpa) + ")";
+          const std::string alasan = teks_nilai(anggota(*c, "alasan_tanpa_harga"));
+          tanpa += " " + no + " " + teks_nilai(anggota(*c, "nama")) + ": " +
+                   (alasan.empty() ? std::string("harga dasar masih Rp 0.") : alasan);
+          cek(l.tulis_teks(b, B, no + " " + teks_nilai(anggota(*c, "nama")), g_.teks));
+        } else {
+          teks(l, b, B, anggota(*c, "nama"), g_.teks);
+        }
         teks(l, b, C, anggota(*c, "satuan"), g_.teks);
         // The stored coefficient, shown and multiplied as the engine does: to DESIMAL_KOEF decimals.
         cek(l.tulis_angka(b, D, koef, t_.koef[desimal_koef(koef)]));
@@ -582,7 +592,18 @@ class PenulisTaut {
     rumus(l, d + 3, F, "=" + gabung_tambah(vk == volume_kode_.end() ? std::vector<std::string>{} : vk->second.rujukan),
           volume, g_.koefisien);
     cek(l.tulis_kosong(d + 3, G, g_.teks));
+    if (!tanpa.empty()) cek(l.tulis_teks(d + 4, A, "Komponen belum berharga, dihitung Rp 0:" + tanpa));
     return d;
+  }
+
+  // A component the printed analysis numbers as unpriced: marked so by the
+  // engine, or at a price of Rp 0.
+  static bool tanpa_harga(const json& c) {
+    return anggota(c, "tanpa_harga") == json(true) || !(angka_sel(anggota(c, "harga")) > 0);
+  }
+  static bool analisa_belum_lengkap(const json& a) {
+    const json& k = daftar_anggota(a, "komponen");
+    return std::any_of(k.begin(), k.end(), [](const json& c) { return !(angka_sel(anggota(c, "harga")) > 0); });
   }
 
   void harga_satuan() {
@@ -590,11 +611,14 @@ class PenulisTaut {
     if (!l) return;
     kepala(*l, {"Kode", "Uraian", "Satuan", "Harga satuan (Rp)", "Sumber"});
     uint32_t b = BARIS_DATA;
+    bool belum = false;
     for (const json& a : daftar_anggota(data_, "analisa")) {
       const std::string kode = teks_nilai(anggota(a, "kode"));
       const double hs = angka_sel(anggota(a, "hs"));
+      const bool kurang = analisa_belum_lengkap(a);
+      belum |= kurang;
       teks(*l, b, A, anggota(a, "kode"), g_.teks);
-      teks(*l, b, B, anggota(a, "uraian"), g_.teks);
+      cek(l->tulis_teks(b, B, teks_nilai(anggota(a, "uraian")) + (kurang ? " **)" : ""), g_.teks));
       teks(*l, b, C, anggota(a, "satuan"), g_.teks);
       rumus(*l, b, D, "=" + analisa_[kode].rujukan, hs, g_.angka);
       const json& sumber = anggota(a, "sumber");
@@ -606,6 +630,7 @@ class PenulisTaut {
       harga_satuan_[kode] = {rujukan_sel(nama::HARGA_SATUAN, b, D), hs};
       ++b;
     }
+    if (belum) cek(l->tulis_teks(b + 1, A, "**) belum lengkap: ada komponen berharga Rp 0 di harga dasar."));
     lebar(*l, {14, 70, 8, 20, 18});
   }
 
@@ -639,11 +664,16 @@ class PenulisTaut {
     rumus(*l, s + 1, F, "=PPN_persen", angka_sel(anggota(rab, "ppn_persen")), t_.persen_tanda_tebal);
     rumus(*l, s + 1, G, rumus_rupiah_baris(a1(s, G) + "*" + a1(s + 1, F) + "/100"), angka_sel(anggota(rab, "ppn")),
           g_.total);
-    cek(l->gabung(s + 2, B, s + 2, F, "Total", g_.bagian));
+    cek(l->gabung(s + 2, B, s + 2, F, "Jumlah total", g_.bagian));
     rumus(*l, s + 2, G, "=" + a1(s, G) + "+" + a1(s + 1, G), angka_sel(anggota(rab, "total")), g_.total);
     cek(l->tulis_teks(s + 4, B,
                       "Volume dari lembar Back-up volume, harga satuan dari lembar Harga satuan (rumus). Pekerjaan "
                       "berharga satuan diketik sendiri ditulis angka."));
+    if (const double n = angka_sel(anggota(rab, "belum_berharga")); n > 0)
+      cek(l->tulis_teks(s + 5, B,
+                        "*) Harga satuan belum lengkap: " + angka_id(n) +
+                            " pekerjaan memakai komponen yang harga dasarnya masih Rp 0 atau kosong, sehingga "
+                            "jumlahnya terlalu rendah. Lengkapi harga dasar sebelum dokumen dipakai."));
     hasil_.rujukan_jumlah_rab = rujukan_sel(nama::RAB, s, G);
     lebar(*l, {8, 55, 12, 8, 12, 18, 20});
   }
@@ -653,7 +683,9 @@ class PenulisTaut {
     const json& kode = anggota(i, "kode");
     const double volume = angka_sel(anggota(i, "volume")), hs = angka_sel(anggota(i, "hs"));
     teks(l, n, A, anggota(i, "no"), g_.teks);
-    teks(l, n, B, anggota(i, "uraian"), g_.teks);
+    // Marked as the printed estimate marks a price with unpriced components.
+    cek(l.tulis_teks(n, B, teks_nilai(anggota(i, "uraian")) + (anggota(i, "lengkap") == json(false) ? " *)" : ""),
+                     g_.teks));
     cek(l.tulis_teks(n, C, kode.is_null() ? std::string(label_biaya(anggota(i, "jenis_biaya"))) : teks_nilai(kode),
                      g_.teks));
     teks(l, n, D, anggota(i, "satuan"), g_.teks);
@@ -708,7 +740,7 @@ class PenulisTaut {
     const double ppn_persen = angka_sel(anggota(rab, "ppn_persen"));
     cek(label_ppn_rumus(*l, j + 1, "PPN " + angka_id(ppn_persen) + "%", g_.bagian));
     rumus(*l, j + 1, C, rumus_rupiah_baris(a1(j, C) + "*PPN_persen/100"), angka_sel(anggota(rab, "ppn")), g_.total);
-    cek(l->tulis_teks(j + 2, B, "Total", g_.bagian));
+    cek(l->tulis_teks(j + 2, B, "Jumlah total", g_.bagian));
     rumus(*l, j + 2, C, "=" + a1(j, C) + "+" + a1(j + 1, C), angka_sel(anggota(rab, "total")), g_.total);
     cek(l->tulis_teks(j + 3, B, "Dibulatkan", g_.bagian));
     rumus(*l, j + 3, C, "=ROUND(" + a1(j + 2, C) + "/Bulat_total,0)*Bulat_total",
@@ -779,9 +811,9 @@ class PenulisTaut {
     baris_total(d + 4, "Jumlah RAB (sebelum PPN)", "=" + hasil_.rujukan_jumlah_rab, sub_rab);
     baris_total(d + 5, "Selisih terhadap RAB", "=" + a1(d + 3, G) + "-" + a1(d + 4, G), dasar + oh + bebas - sub_rab);
     cek(l->tulis_teks(d + 7, A,
-                      "Kebutuhan = jumlah (koefisien \u00D7 volume) semua pekerjaan berAHSP (kolom G lembar Analisa), "
+                      "Kebutuhan = jumlah (koefisien \u00D7 volume) semua pekerjaan ber-AHSP (kolom G lembar Analisa), "
                       "dibulatkan seperti tercetak; nilai = kebutuhan \u00D7 harga dasar, dibulatkan ke rupiah. Item "
-                      "bebas/lump sum tidak dirinci. Selisih terhadap RAB: RAB membulatkan harga satuan dan jumlah "
+                      "bebas/lumsum tidak dirinci. Selisih terhadap RAB: RAB membulatkan harga satuan dan jumlah "
                       "harga tiap pekerjaan, sedangkan di sini kebutuhan seluruh pekerjaan dijumlahkan lebih dahulu "
                       "lalu dikalikan harga dasar."));
     lebar(*l, {8, 10, 46, 14, 8, 18, 20});

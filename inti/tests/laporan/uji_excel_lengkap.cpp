@@ -145,12 +145,14 @@ TEST(LembarJadwal, BertanggalBulanKelompokDanRumus) {
   // Groups I (rows 9-11), II (12-13), I again (14-15).
   EXPECT_EQ(b.teks("Jadwal", "B9"), "I");
   EXPECT_EQ(b.rumus("Jadwal", "C9"), "SUM(C10:C11)");
-  EXPECT_EQ(b.rumus("Jadwal", "D9"), "SUM(D10:D11)");
+  // Weights are their own shares rounded to hundredths, as on the recap and
+  // the printed schedule; the weeks spread the unrounded share.
+  EXPECT_EQ(b.rumus("Jadwal", "D9"), "IF('RAB'!$C$12=0,0,ROUND(C9/'RAB'!$C$12*100,2))");
   EXPECT_EQ(b.rumus("Jadwal", "G9"), "SUM(G10:G11)");
   EXPECT_EQ(b.c("Jadwal", "I9").f, "");  // the section has no work in week 3
   EXPECT_EQ(b.rumus("Jadwal", "C10"), "'RAB'!$C$7");
-  EXPECT_EQ(b.rumus("Jadwal", "D10"), "IF('RAB'!$C$12=0,0,C10/'RAB'!$C$12*100)");
-  EXPECT_EQ(b.rumus("Jadwal", "G10"), "$D10*1");
+  EXPECT_EQ(b.rumus("Jadwal", "D10"), "IF('RAB'!$C$12=0,0,ROUND(C10/'RAB'!$C$12*100,2))");
+  EXPECT_EQ(b.rumus("Jadwal", "G10"), "IF('RAB'!$C$12=0,0,$C10/'RAB'!$C$12*100)*1");
   EXPECT_EQ(b.c("Jadwal", "H10").f, "");
   // Empty week cells of item rows are not written; one rule draws the grid
   // over the section and item rows.
@@ -160,9 +162,9 @@ TEST(LembarJadwal, BertanggalBulanKelompokDanRumus) {
   EXPECT_NE(uji::bagian_zip(isi, "xl/styles.xml").find("<dxfs count=\"1\"><dxf><border><left style=\"thin\">"),
             std::string::npos);
   EXPECT_EQ(b.teks("Jadwal", "B12"), "II");
-  EXPECT_EQ(b.rumus("Jadwal", "I13"), "$D13*0.5");
+  EXPECT_EQ(b.rumus("Jadwal", "I13"), "IF('RAB'!$C$12=0,0,$C13/'RAB'!$C$12*100)*0.5");
   EXPECT_EQ(b.teks("Jadwal", "B14"), "I");
-  EXPECT_EQ(b.rumus("Jadwal", "J15"), "$D15*0.35");
+  EXPECT_EQ(b.rumus("Jadwal", "J15"), "IF('RAB'!$C$12=0,0,$C15/'RAB'!$C$12*100)*0.35");
   EXPECT_EQ(b.c("Jadwal", "J15").v, "7");
   // Plan rows: per week the section rows, cumulative as a running sum.
   EXPECT_EQ(b.teks("Jadwal", "A16"), "Rencana bobot per minggu (%)");
@@ -171,6 +173,8 @@ TEST(LembarJadwal, BertanggalBulanKelompokDanRumus) {
   EXPECT_EQ(b.rumus("Jadwal", "K17"), "J17+K16");
   EXPECT_EQ(b.c("Jadwal", "K17").v, "100");
   EXPECT_EQ(b.rumus("Jadwal", "C18"), "C9+C12+C14");
+  EXPECT_EQ(b.rumus("Jadwal", "D18"), "ROUND(SUM(D10:D11,D13:D13,D15:D15),2)");
+  EXPECT_EQ(b.teks("Jadwal", "A1"), "JADWAL PELAKSANAAN DAN KURVA S RENCANA");
   EXPECT_EQ(b.teks("Jadwal", "B21"),
             "Grafik kurva S: lihat lembar Kurva S (datanya dari dua baris rencana di atas).");
   EXPECT_EQ(uji::rentang_salah(b), std::vector<std::string>{});
@@ -229,6 +233,10 @@ TEST(LembarJadwal, CatatanBobotTidakGenap) {
     const bool genap = seratus({10, 11, 13, 15}) == 10000 && seratus({9, 12, 14}) == 10000;
     EXPECT_EQ(genap, !c.catatan) << c.jumlah[0];
     EXPECT_EQ(b.teks("Jadwal", "A20"), genap ? "" : std::string(CATATAN_BOBOT));
+    // The total is the rounded item weights' sum, as printed; the plan's
+    // cumulative still ends at 100.
+    EXPECT_EQ(std::llround(std::stod(b.c("Jadwal", "D18").v) * 100), seratus({10, 11, 13, 15}));
+    EXPECT_NEAR(std::stod(b.c("Jadwal", "K17").v), 100, 1e-9);
     EXPECT_EQ(b.teks("Jadwal", "B21"), "Grafik kurva S: lihat lembar Kurva S (datanya dari dua baris rencana di atas).");
   }
 }

@@ -196,6 +196,51 @@ json data_banyak_analisa() {
             {"upah", keb1 * 100 + keb2 * 200}, {"bahan", 0}, {"alat", 0}}}};
 }
 
+// An analysis with a component still at Rp 0 is marked on every sheet as
+// the printed document marks it: the component numbered with its reason under
+// the analysis, the unit price list's "**)", the estimate's "*)" with its note.
+// A fully priced analysis carries no mark.
+TEST(BukuTautBelumLengkap, TandaSepertiCetakan) {
+  json d = data_banyak_analisa();
+  d["analisa"] = json::array({d["analisa"][0], d["analisa"][1]});
+  json& kurang = d["analisa"][1];
+  kurang["komponen"][1]["harga"] = 0;
+  kurang["komponen"][1]["tanpa_harga"] = true;
+  kurang["komponen"][1]["alasan_tanpa_harga"] = "harga proyek Rp 0.";
+  json& item = d["rab"]["bagian"][0]["item"];
+  item = json::array({item[0], item[1]});
+  item[0]["lengkap"] = true;
+  item[1]["lengkap"] = false;
+  d["rab"]["belum_berharga"] = 1;
+  const BukuBaca b = baca_buku(tulis(d, "taut_belum_lengkap"));
+  const auto semua = [&](const std::string& lembar) {
+    std::vector<std::string> t;
+    for (const auto& [ref, c] : b.sel.at(lembar)) t.push_back(b.teks(lembar, ref));
+    return t;
+  };
+  const auto ada = [](const std::vector<std::string>& t, const std::string& x) {
+    return std::count(t.begin(), t.end(), x);
+  };
+  const auto analisa = semua("Analisa");
+  EXPECT_EQ(ada(analisa, "(1) Tukang batu"), 1);
+  EXPECT_EQ(ada(analisa, "Tukang batu"), 1);  // the priced analysis's line
+  EXPECT_EQ(ada(analisa, "Komponen belum berharga, dihitung Rp 0: (1) Tukang batu: harga proyek Rp 0."), 1);
+  const auto hsp = semua("Harga satuan");
+  EXPECT_EQ(ada(hsp, "Pasangan batu kali 1"), 1);
+  EXPECT_EQ(ada(hsp, "Pasangan batu kali 2 **)"), 1);
+  EXPECT_EQ(ada(hsp, "**) belum lengkap: ada komponen berharga Rp 0 di harga dasar."), 1);
+  const auto rab = semua("RAB");
+  EXPECT_EQ(ada(rab, "Pasangan batu"), 1);
+  EXPECT_EQ(ada(rab, "Pasangan batu *)"), 1);
+  EXPECT_EQ(ada(rab, "*) Harga satuan belum lengkap: 1 pekerjaan memakai komponen yang harga dasarnya masih Rp 0 atau "
+                     "kosong, sehingga jumlahnya terlalu rendah. Lengkapi harga dasar sebelum dokumen dipakai."),
+            1);
+  // Priced throughout: no mark, no note.
+  const BukuBaca lengkap = baca_buku(tulis(data_banyak_analisa(), "taut_lengkap"));
+  for (const auto& [lembar, sel] : lengkap.sel)
+    for (const auto& [ref, c] : sel) EXPECT_EQ(lengkap.teks(lembar, ref).find("*)"), std::string::npos) << lembar << ref;
+}
+
 TEST(BukuTautKebutuhan, LewatDuaRatusLimaPuluhSelMenjadiSumif) {
   const BukuBaca b = baca_buku(tulis(data_banyak_analisa(), "taut_sumif"));
   // Either sum is rounded to the decimals the requirement shows.
@@ -306,7 +351,7 @@ TEST_P(BukuTautContoh, HitungUlangDanUbahHargaDasar) {
   const json r = rab();
   const std::size_t n = r["bagian"].size();
   const std::string total = "Rekap!C" + std::to_string(9 + n), bulat = "Rekap!C" + std::to_string(10 + n);
-  ASSERT_EQ(b.teks("Rekap", "B" + std::to_string(9 + n)), "Total");
+  ASSERT_EQ(b.teks("Rekap", "B" + std::to_string(9 + n)), "Jumlah total");
 
   // Every total checks by hand against the lines shown above it: a line is
   // the engine's amount in whole rupiah, a section the sum of its lines,

@@ -2,7 +2,7 @@
 // key. A builder answers null when its data is missing, so the section is
 // skipped and takes no number. Figures come from the engine and are only
 // formatted; the only sums made here are the group sums of the printed rows.
-import { angTetap, dalamBagian, koefTampil, ringkasPendahulu, rpSatuan, rpSen } from "../util.js";
+import { angTetap, dalamBagian, koefTampil, ringkasPendahulu, rpSatuan, rpSen, satuanTampil } from "../util.js";
 import { periode, svgKurvaS, f2, tglPanjang, tglPendek, tanggalSelesai } from "../kurva-s.js";
 import { htmlNaskah } from "../layar/rks.js";
 import { labelCatatan } from "../layar/komponen.js";
@@ -334,7 +334,7 @@ export function sumber(d, g) {
 const DESIMAL_KEBUTUHAN_MIN = 3;
 const DESIMAL_KEBUTUHAN_MAKS = 6;
 const bulatKe = (x, d) => Math.round(x * 10 ** d) / 10 ** d;
-function barisKebutuhan(x) {
+export function barisKebutuhan(x) {
   const harga = bulatKe(angka(x.harga), 2);
   const sasaran = Math.round(angka(x.jumlah) * harga);
   let desimal = DESIMAL_KEBUTUHAN_MIN;
@@ -342,7 +342,7 @@ function barisKebutuhan(x) {
   const jumlah = bulatKe(angka(x.jumlah), desimal);
   return { jumlah, desimal, harga, nilai: Math.round(jumlah * harga) || 0 };
 }
-const hargaCetak = (h) => (Number.isInteger(h) ? rpC(h) : rpSen(h));
+export const hargaCetak = (h) => (Number.isInteger(h) ? rpC(h) : rpSen(h));
 
 // The most the estimate's rounding can part it from the requirements: each
 // analysis line, its overhead and its unit price to the cent (times the
@@ -358,7 +358,8 @@ function batasPembulatanRab(d) {
 
 // How the page's total stands to the estimate's "Jumlah": equal, or the
 // difference named, and put down to rounding only where it is that small.
-function kaitanRab(d, jumlah) {
+// The requirements screen says it in the same words.
+export function kaitanRab(d, jumlah) {
   const rab = angka(d.rab?.sub);
   const selisih = jumlah - rab;
   if (selisih === 0) return { selisih, teks: "Jumlah ini sama dengan Jumlah RAB (sebelum PPN)." };
@@ -369,11 +370,20 @@ function kaitanRab(d, jumlah) {
   return { selisih, teks: t };
 }
 
+// The requirements' totals as the page prints them: each line's value as
+// printed, the overhead and the lump sums to the rupiah. The requirements
+// screen shows the same figures.
+export function jumlahKebutuhan(k) {
+  const dasar = daftar(k?.komponen).reduce((a, x) => a + barisKebutuhan(x).nilai, 0);
+  const oh = Math.round((dasar * angka(k?.oh_persen)) / 100) || 0;
+  const bebas = Math.round(angka(k?.nilai_bebas)) || 0;
+  return { dasar, oh, bebas, jumlah: dasar + oh + bebas };
+}
+
 export function kebutuhan(d) {
   const k = d.kebutuhan;
   if (!k || typeof k !== "object") return null;
   const r = [];
-  let dasar = 0;
   for (const [huruf, nama] of KELOMPOK) {
     const isi = daftar(k.komponen).filter((x) => jenisKomponen(x) === huruf);
     if (!isi.length) continue;
@@ -382,14 +392,11 @@ export function kebutuhan(d) {
     for (const x of isi) {
       const c = barisKebutuhan(x);
       jml += c.nilai;
-      r.push(baris([{ t: x.kode }, { t: x.nama }, { t: x.satuan }, { n: angTetap(c.jumlah, c.desimal) }, { n: hargaCetak(c.harga) }, { n: rpC(c.nilai) }]));
+      r.push(baris([{ t: x.kode }, { t: x.nama }, { t: satuanTampil(x.satuan) }, { n: angTetap(c.jumlah, c.desimal) }, { n: hargaCetak(c.harga) }, { n: rpC(c.nilai) }]));
     }
     r.push(baris([{ t: "" }, { t: "Jumlah " + kecil(nama), span: 4 }, { n: rpC(jml) }], "subtotal"));
-    dasar += jml;
   }
-  const oh = Math.round((dasar * angka(k.oh_persen)) / 100) || 0;
-  const bebas = Math.round(angka(k.nilai_bebas)) || 0;
-  const jumlah = dasar + oh + bebas;
+  const { dasar, oh, bebas, jumlah } = jumlahKebutuhan(k);
   const rab = kaitanRab(d, jumlah);
   r.push(baris([{ t: "" }, { t: "Jumlah upah, bahan, dan alat", span: 4 }, { n: rpC(dasar) }], "subtotal"));
   r.push(baris([{ t: "" }, { t: `Biaya umum dan keuntungan ${qty(k.oh_persen, 2)}%`, span: 4 }, { n: rpC(oh) }]));
@@ -460,10 +467,11 @@ export function belanja(d) {
       r.push(
         baris([
           { t: teks(x.nama_kustom) || x.nama },
-          { t: `${qty(x.kebutuhan, 3)} ${teks(x.satuan)}${susut}` },
+          { t: `${qty(x.kebutuhan, 3)} ${satuanTampil(teks(x.satuan))}${susut}` },
           { n: qty(x.jumlah_beli, 2), k: "tebal" },
-          { html: `${esc(teks(x.satuan_beli))}${teks(x.ket) ? `<div class="kecil">${esc(x.ket)}</div>` : ""}` },
-          { n: rpC(x.harga_beli) },
+          { html: `${esc(satuanTampil(teks(x.satuan_beli)))}${teks(x.ket) ? `<div class="kecil">${esc(x.ket)}</div>` : ""}` },
+          // The price the cost was multiplied with, cents and all.
+          { n: hargaCetak(angka(x.harga_beli)) },
           { n: rpC(x.biaya) },
         ]),
       );

@@ -4,7 +4,7 @@
 // "belanja"; the screen only sends the settings and the row choices and
 // reads the whole list again after each accepted change.
 
-import { $$, esc, ang, rpn, angTetap, toast, pasangIsian, nilaiKirim } from "../util.js";
+import { $$, esc, ang, rpn, rpSatuan, satuanTampil, angTetap, toast, pasangIsian, nilaiKirim } from "../util.js";
 
 const RIT = [
   ["1", "Pick-up ±1 m³"],
@@ -28,7 +28,7 @@ const PERLU = {
 };
 
 const SENDIRI = "_c";
-const KOSONG = "Belum ada bahan. Tambahkan pekerjaan berAHSP dan isi volumenya.";
+const KOSONG = "Belum ada bahan. Tambahkan pekerjaan ber-AHSP dan isi volumenya.";
 const TIDAK_COCOK = "Rekonsiliasi belanja tidak cocok — mohon laporkan.";
 
 // Number text as the engine reads it: decimal comma, no thousands point.
@@ -71,8 +71,8 @@ function htmlGabungan(b) {
   if (!Array.isArray(b.gabungan) || !b.gabungan.length) return "";
   const isi = b.gabungan
     .map((g) => {
-      const ubah = g.satuan !== b.satuan ? ` → ${ang(g.jumlah_baris)} ${b.satuan}` : "";
-      return `<li><span class="tag kode">${esc(g.kode)}</span> ${esc(g.nama)}: ${esc(ang(g.jumlah) + " " + g.satuan + ubah)}</li>`;
+      const ubah = g.satuan !== b.satuan ? ` → ${ang(g.jumlah_baris)} ${satuanTampil(b.satuan)}` : "";
+      return `<li><span class="tag kode">${esc(g.kode)}</span> ${esc(g.nama)}: ${esc(ang(g.jumlah) + " " + satuanTampil(g.satuan) + ubah)}</li>`;
     })
     .join("");
   return `<ul class="gabungan-belanja">${isi}</ul>`;
@@ -104,18 +104,18 @@ function htmlSatuanBeli(b) {
 
 function htmlBaris(b) {
   const satuan =
-    esc(b.satuan_beli) +
+    esc(satuanTampil(b.satuan_beli)) +
     (b.rit !== null && b.rit !== undefined ? ` <span class="hint">≈ ${esc(ang(b.rit))} rit</span>` : "") +
     (b.khusus
       ? ` <span class="tag sendiri">pilihan khusus</span> <button type="button" class="btn kecil" data-aksi="reset">ikuti pengaturan</button>`
       : "");
-  const beli = b.tidak_dibeli ? ["–", "–", "tidak dibeli"] : [ang(b.jumlah_beli), rpn(b.harga_beli), rpn(b.biaya)];
+  const beli = b.tidak_dibeli ? ["–", "–", "tidak dibeli"] : [ang(b.jumlah_beli), rpSatuan(b.harga_beli, b.jumlah_beli, b.biaya), rpn(b.biaya)];
   // The chosen option's note is already in the list; only a note of the row itself is shown here.
   const ket = b.ket && !(b.opsi ?? []).some((o) => o.ket === b.ket) && b.pilihan !== SENDIRI ? b.ket : "";
   return (
     `<tr data-kunci="${esc(b.kunci)}">` +
     `<td class="nama-belanja">${esc(b.nama)}${ket ? `<div class="hint">${esc(ket)}</div>` : ""}${htmlGabungan(b)}</td>` +
-    `<td class="angka">${esc(ang(b.kebutuhan))} ${esc(b.satuan)}</td>` +
+    `<td class="angka">${esc(ang(b.kebutuhan))} ${esc(satuanTampil(b.satuan))}</td>` +
     `<td><input type="text" inputmode="decimal" class="isian-susut" data-f="susut" value="${esc(b.susut ? teksNilai(b.susut) : "")}" placeholder="0" aria-label="Susut tambahan (%)"></td>` +
     `<td class="satuan-beli">${htmlSatuanBeli(b)}</td>` +
     `<td class="angka">${esc(beli[0])}</td><td>${satuan}</td>` +

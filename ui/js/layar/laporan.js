@@ -335,7 +335,7 @@ function htmlPengaturan({ data, revisi }) {
     `<button type="button" class="btn" data-aksi="excel">${ikon("sheet")} Ekspor Excel</button>` +
     `<button type="button" class="btn" data-aksi="boq">${ikon("sheet")} BoQ Excel</button></div>` +
     `<section class="panel"><h2>Ukuran kertas</h2>${saklar("kertas", [["a4", "A4"], ["f4", "F4"]], a.kertas === "f4" ? "f4" : "a4")}` +
-    `<p class="hint">${esc(k.hint)}. Di dialog cetak, buka “More settings” dan hilangkan centang “Headers and footers” agar tanggal dan judul jendela tidak ikut tercetak.</p></section>` +
+    `<p class="hint">${esc(k.hint)}. Di dialog cetak, buka “Setelan lainnya” dan hilangkan centang “Header dan footer” agar tanggal dan judul jendela tidak ikut tercetak.</p></section>` +
     `<section class="panel"><h2>Jenis dokumen</h2>${pilihan("jenis", JENIS, a.jenis)}</section>` +
     `<section class="panel"><h2>Dokumen yang dicetak</h2><div class="lap-dokumen">${daftarDok}</div>` +
     `<div class="lap-preset"><button type="button" class="btn kecil" data-preset="anggaran">Dokumen anggaran</button>` +
