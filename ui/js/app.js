@@ -563,7 +563,7 @@ function gambarStatus() {
     );
   }
   bagian.push(`<span>${esc((s.jumlah_item ?? 0) + " pekerjaan")}</span>`);
-  bagian.push(`<span>Total <b>${esc(rp(s.total))}</b></span>`);
+  bagian.push(`<span>Jumlah total <b>${esc(rp(s.total))}</b></span>`);
   bagian.push(`<span>${esc(e.nama + " · AHSP " + (s.proyek?.pustaka || app.info.pustaka || ""))}</span>`);
   isiBila(el, bagian.join(""));
 }
@@ -823,10 +823,10 @@ async function setelahBuka(status, layarAwal) {
   if (s?.asal === "versi2") {
     const versi = s.versi_app || "2.x";
     let teks;
-    if (s.total_tercatat === null || s.total_tercatat === undefined) teks = esc("Total " + rp(s.total) + ".");
+    if (s.total_tercatat === null || s.total_tercatat === undefined) teks = esc("Jumlah total " + rp(s.total) + ".");
     else if (Math.abs(Number(s.total) - Number(s.total_tercatat)) < SELISIH_SAMA)
-      teks = esc("Total " + rp(s.total) + ", ") + `<b>${esc("sama dengan yang tercatat di Poltevra " + versi)}</b>.`;
-    else teks = esc("Total " + rp(s.total) + "; Poltevra " + versi + " mencatat " + rp(s.total_tercatat) + ".");
+      teks = esc("Jumlah total " + rp(s.total) + ", ") + `<b>${esc("sama dengan yang tercatat di Poltevra " + versi)}</b>.`;
+    else teks = esc("Jumlah total " + rp(s.total) + "; Poltevra " + versi + " mencatat " + rp(s.total_tercatat) + ".");
     const peringatan = Array.isArray(s.peringatan) ? s.peringatan : [];
     if (peringatan.length) {
       dialog({
@@ -844,7 +844,7 @@ async function setelahBuka(status, layarAwal) {
   // Only the opening's own answer carries it; the refreshed status does not.
   if (status?.pustaka_berubah) beritahuPustakaBerubah(status.pustaka_berubah);
   // A revision made under the earlier rounding: told once, by the opening's answer.
-  if (typeof status?.aturan_hitung === "string") dialog({ judul: "Total dihitung dengan aturan sekarang", isi: `<p>${esc(status.aturan_hitung)}</p>` });
+  if (typeof status?.aturan_hitung === "string") dialog({ judul: "Jumlah total dihitung dengan aturan sekarang", isi: `<p>${esc(status.aturan_hitung)}</p>` });
   // Rows holding amounts no estimate can hold: the project opens, and they are named to be mended.
   const cacat = Array.isArray(s?.nilai_cacat) ? s.nilai_cacat : [];
   if (cacat.length)

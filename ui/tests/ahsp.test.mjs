@@ -103,7 +103,7 @@ test("the preview shows the components; adding it to a project without sections 
   assert.deepEqual(bagian, [{ nama: "Pekerjaan" }]);
   const h = await mesin(page, "proyek.hitung");
   assert.deepEqual(await kiriman(page, "item.tambah"), [{ bagian_id: h.bagian[0].id, kode: "3.7.3", volume: 310 }]);
-  assert.ok((await teksToast(page)).includes("Ditambahkan ke RAB. Total sekarang " + rp(h.total) + "."));
+  assert.ok((await teksToast(page)).includes("Ditambahkan ke RAB. Jumlah total sekarang " + rp(h.total) + "."));
   assert.equal(await page.textContent("#caLihat .tag.dipakai"), "sudah dipakai di proyek");
   assert.deepEqual(await page.$$eval("#caBagian option", (o) => o.map((x) => x.textContent)), ["I. Pekerjaan"]);
 

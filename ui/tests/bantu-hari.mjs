@@ -139,13 +139,13 @@ export async function tambahDariAhsp(page, ctx) {
   await page.click("#caTambah");
   // The analysis may already be in the estimate (its "dipakai" mark shows at
   // once): the toast says the addition is done.
-  await tungguToast(page, /^Ditambahkan ke RAB\. Total sekarang /);
+  await tungguToast(page, /^Ditambahkan ke RAB\. Jumlah total sekarang /);
   await page.waitForSelector("#caLihat .tag.dipakai");
   const sesudah = await isiRab(page);
   const baru = sesudah.item.filter((i) => !sebelum.per.has(i.id));
   assert.equal(baru.length, 1);
   assert.deepEqual([baru[0].kode, baru[0].bagian, baru[0].volume], [kode, bagian.nama, Number(volume.replace(",", "."))]);
-  await tungguToast(page, "Ditambahkan ke RAB. Total sekarang " + rp(sesudah.r.total) + ".");
+  await tungguToast(page, "Ditambahkan ke RAB. Jumlah total sekarang " + rp(sesudah.r.total) + ".");
   ctx.itemAhsp = baru[0];
 }
 

@@ -48,7 +48,7 @@ describe('layar daftar belanja material', () => {
     assert.equal(await page.textContent('#blDaftar .kosong'), 'Belum ada bahan. Tambahkan pekerjaan ber-AHSP dan isi volumenya.');
     assert.match(await page.textContent('#blCocok'), /^✓ Cocok/);
     await bukaLayar(page, 'penyesuaian');
-    assert.equal(await page.textContent('#pnKosong'), 'RAB belum punya pekerjaan berAHSP dengan harga.');
+    assert.equal(await page.textContent('#pnKosong'), 'RAB belum punya pekerjaan ber-AHSP dengan harga.');
   });
 
   it('pengaturan tampil sesuai bahan; rit diganti, nilai ditolak ditandai', async () => {

@@ -45,7 +45,7 @@ test("a new project from the start screen opens with its status bar and navigato
   const status = await page.textContent("#status");
   assert.match(status, /Belum disimpan/);
   assert.match(status, /0 pekerjaan/);
-  assert.match(status, /Total Rp 0/);
+  assert.match(status, /Jumlah total Rp 0/);
   assert.ok(status.endsWith(`Poltevra Cipta Karya · AHSP ${info.pustaka}`), status);
   assert.ok(await page.isHidden("#start"));
   assert.equal(await page.getAttribute(".ne.on", "data-go"), "proyek");
@@ -331,12 +331,12 @@ test("a 2.x file reports its recorded total and its conversion warnings", async 
   };
   const pertama = await buka({ versi: "2.4.1", dokumen });
   const total = rpn(pertama.total);
-  await page.waitForSelector(`#toasts .toast >> text=Total Rp ${total}. Simpan untuk membuat berkas versi 3.`);
+  await page.waitForSelector(`#toasts .toast >> text=Jumlah total Rp ${total}. Simpan untuk membuat berkas versi 3.`);
   assert.match(await page.textContent("#status"), /Dari Poltevra 2\.4\.1 — simpan sebagai berkas versi 3/);
 
   const kasus = [
-    [{ versi: "2.4.1", dokumen, tercatat: pertama.total + 0.004 }, `Total Rp ${total}, sama dengan yang tercatat di Poltevra 2.4.1. Simpan untuk membuat berkas versi 3.`, "2.4.1"],
-    [{ dokumen, tercatat: 69000000 }, `Total Rp ${total}; Poltevra 2.x mencatat Rp 69.000.000. Simpan untuk membuat berkas versi 3.`, "2.x"],
+    [{ versi: "2.4.1", dokumen, tercatat: pertama.total + 0.004 }, `Jumlah total Rp ${total}, sama dengan yang tercatat di Poltevra 2.4.1. Simpan untuk membuat berkas versi 3.`, "2.4.1"],
+    [{ dokumen, tercatat: 69000000 }, `Jumlah total Rp ${total}; Poltevra 2.x mencatat Rp 69.000.000. Simpan untuk membuat berkas versi 3.`, "2.x"],
   ];
   for (const [catatan, harap, versi] of kasus) {
     await buka(catatan);

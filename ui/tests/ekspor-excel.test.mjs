@@ -61,7 +61,7 @@ async function bacaLayar(page) {
     })),
   );
   const penutup = Object.fromEntries(await page.$$eval('.rab-total tr', (tr) => tr.map((t) => [t.cells[0].textContent, t.cells[1].textContent])));
-  const status = /Total Rp ([\d.]+)/.exec(await page.textContent('#status'))?.[1];
+  const status = /Jumlah total Rp ([\d.]+)/.exec(await page.textContent('#status'))?.[1];
   return { bagian, penutup, status };
 }
 

@@ -96,7 +96,7 @@ HasilOperasi penyesuaian_koefisien(const Db& db, const json& args) {
   if (!keb) return keb;
   const double oh = nilai_angka(ambil_nilai(*keb, "oh_persen")).value_or(0);
   const auto dasar = nilai_angka(ambil_nilai(*keb, "dasar"));
-  if (!dasar || !(*dasar > 0)) return gagal("RAB belum punya pekerjaan berAHSP dengan harga.");
+  if (!dasar || !(*dasar > 0)) return gagal("RAB belum punya pekerjaan ber-AHSP dengan harga.");
 
   std::vector<Kelompok> kelompok;
   const json& komponen = ambil_nilai(*keb, "komponen");

@@ -282,7 +282,7 @@ TEST(KelompokPenyesuaian, AturanKodeJenisDanKataKunci) {
 }
 
 TEST_F(Belanja, KoefisienPenyesuaianDanSyaratWaktu) {
-  EXPECT_EQ(pesan("penyesuaian.koefisien"), "RAB belum punya pekerjaan berAHSP dengan harga.");
+  EXPECT_EQ(pesan("penyesuaian.koefisien"), "RAB belum punya pekerjaan ber-AHSP dengan harga.");
   // Equipment first in the analysis; labour still leads the rows.
   pasang({{{"E.01", "Concrete mixer", "jam", "C", 4}, 100000},
           {{"L.01", "Pekerja", "OH", "A", 10}, 120000},

@@ -222,7 +222,7 @@ async function tambahkan(app, kanan, kode) {
     tandaiSalah(isian);
     throw e;
   }
-  toast("Ditambahkan ke RAB. Total sekarang " + rp(app.status?.total) + ".");
+  toast("Ditambahkan ke RAB. Jumlah total sekarang " + rp(app.status?.total) + ".");
   // The added volume is done with; what is typed from here on is the next one.
   if (isian.value === teks) isian.value = "";
   const diTombol = document.activeElement === $("#caTambah", kanan);

@@ -52,7 +52,7 @@ function tabelBanding(p) {
       `<b>${esc(rpn(b.jumlah))}</b> ${esc(selisih(l.jumlah, b.jumlah))}`,
       Math.round(Number(l.jumlah)) !== Math.round(Number(b.jumlah)),
     ) +
-    baris("Total RAB", esc(rp(l.total)), esc(rp(b.total))) +
+    baris("Jumlah total RAB", esc(rp(l.total)), esc(rp(b.total))) +
     `</tbody></table>`
   );
 }

@@ -4,7 +4,7 @@
 
 import { esc, rp, rpn, angTetap, pct } from "../util.js";
 
-const TANPA_AHSP = "RAB belum punya pekerjaan berAHSP dengan harga.";
+const TANPA_AHSP = "RAB belum punya pekerjaan ber-AHSP dengan harga.";
 const CONTOH_MAKS = 6;
 
 const empat = (n) => angTetap(n, 4);

@@ -80,7 +80,7 @@ export function isiProps(app) {
   if (!s) return app.props("");
   const p = s.proyek ?? {};
   const baris = [
-    ["Total", rp(s.total) + (p.ppn !== undefined && p.ppn !== null ? " (termasuk PPN " + ang(p.ppn, 2) + "%)" : "")],
+    ["Jumlah total", rp(s.total) + (p.ppn !== undefined && p.ppn !== null ? " (termasuk PPN " + ang(p.ppn, 2) + "%)" : "")],
     ["Lokasi", p.lokasi || "belum dipilih"],
     ["IKK", s.ikk_efektif === null || s.ikk_efektif === undefined ? "–" : angTetap(s.ikk_efektif, 2)],
     ["Biaya umum & keuntungan", p.oh === undefined || p.oh === null ? "–" : ang(p.oh, 2) + "%"],

@@ -106,7 +106,7 @@ function nomorItem(no) {
 
 function bobot(jumlah) {
   const sub = Number(terakhir?.sub) || 0;
-  return sub === 0 ? "0%" : pct(((Number(jumlah) || 0) / sub) * 100);
+  return sub === 0 ? pct(0) : pct(((Number(jumlah) || 0) / sub) * 100);
 }
 
 // The selected work item of the last estimate; nothing for a section or an

@@ -52,7 +52,7 @@ export function svgTenaga(total, puncakMinggu, batas) {
 }
 
 function kosong(t) {
-  const pesan = daftar(t.tenaga).length ? "Jadwal belum disusun." : "Belum ada pekerjaan berAHSP dengan tenaga kerja.";
+  const pesan = daftar(t.tenaga).length ? "Jadwal belum disusun." : "Belum ada pekerjaan ber-AHSP dengan tenaga kerja.";
   return `<p class="hint tn-kosong">${esc(pesan + " Susun jadwal di layar ")}<button type="button" class="tautan" data-buka="jadwal">Jadwal &amp; kurva S</button>${esc(" lebih dulu.")}</p>`;
 }
 
