@@ -59,6 +59,7 @@ import pathlib
 import re
 import sys
 
+from bangun_pustaka_bm import CATATAN_KAKI, PUING_TABEL, UJUNG_TERPOTONG
 from dokumen_data import periksa_atau_tulis
 
 ALAT = pathlib.Path(__file__).resolve().parent
@@ -207,10 +208,18 @@ def rapikan_nama(nama):
     return nama.rstrip(" ,;")
 
 
+# What a printed title carries beside the work it names: the footnote marks
+# ("… berbatu *)", "… 4 mm**, secara Manual") and the table's column head
+# ("(Koefisien Tenaga kerja, Bahan dan alat untuk 1 m3 …)").
+TANDA_CATATAN_KAKI = re.compile(r"\s*\*+\)?")
+KEPALA_KOLOM = re.compile(r"\s*\(Koefisien\b[^)]*\)\s*$", re.I)
+
+
 def bersihkan_nama(nama):
     for pola in EKOR_NAMA:
         nama = re.sub(pola, "", nama)
-    return re.sub(r"\s+", " ", nama).strip()
+    nama = KEPALA_KOLOM.sub("", TANDA_CATATAN_KAKI.sub("", nama))
+    return re.sub(r"\s+", " ", nama).strip(" ;")
 
 
 def kode_cetak(t):
@@ -442,9 +451,14 @@ def kata_kunci(nama):
     return set(re.findall(r"[a-z]{4,}", nama.lower()))
 
 
+# A unit standing first is the end of the row above run in ("Ton" of "Winch 5
+# Ton" before "Alat pancang …"), never a resource's first word.
+SATUAN_DI_AWAL = re.compile(r"^(ton|kg|mm|cm|m|m2|m3|jam|liter|ltr|buah|bh)\s+", re.I)
+
+
 def kunci_nama(nama):
     """The first word of a name, letters and digits only: "Las listrik" -> "las"."""
-    return re.sub(r"[^a-z0-9]", "", kata_awal(nama))
+    return re.sub(r"[^a-z0-9]", "", kata_awal(SATUAN_DI_AWAL.sub("", nama)))
 
 
 def nama_utuh(nama):
@@ -632,8 +646,6 @@ NAMA_TERCETAK_DITERIMA = {
         "pasir pasang M.05.b.3",
     ("M.60.b", "Tulangan Bagi BjTS 280"):
         "nama tercetak menyebut kegunaan (tulangan bagi) baja BjTS 280 yang sama, bukan bahan lain",
-    ("To.33.a", "Besar Slepan atau gerinda asah"):
-        "\"Besar\" adalah sisa kolom sebelah; slepan atau gerinda asah yang sama dengan baris To.33.a lainnya",
     ("M.59.g", "Besi Pengaku"):
         "nama tercetak menyebut kegunaan (pengaku) besi siku M.59.g yang kodenya tercetak, bukan bahan lain",
     ("M.04.a.3", "Batu belah"):
@@ -645,6 +657,9 @@ NAMA_TERCETAK_DITERIMA = {
         "tabel kistdam menamai pasir pengisi M.05.b.2 (kodenya tercetak) pasir kasar",
     ("M.05.b.3", "Pasir Kali atau Pasir Gunung yang sudah"):
         "pasir kali atau pasir gunung (yang sudah diayak) untuk pasangan adalah pasir pasang M.05.b.3 yang kodenya tercetak",
+    ("E.11.ac", "Material, Daya 10 Ton 40m, Arm 86m, Bm 35"):
+        "\"Material, Daya 10 Ton\" adalah ujung nama baris di atasnya (E.22.a, A.3.07.5d); kode, harga dan sisa nama "
+        "\"40m, Arm 86m, Bm 35\" adalah E.11.ac",
     ("E.30.b", "HP…... 1 Buah"):
         "potongan nama baris di atasnya, bukan nama alat; kode dan harga tercetak (283.866,42) sama dengan motor air E.30.b",
 }
@@ -747,6 +762,136 @@ NAMA_DIPERBAIKI.update({
            f"(\"Pengadaan Pipa Baja DN {dn} mm sampai stockpile\")")
     for kode, dn, analisa, hlm in PIPA_SPIRAL})
 
+# Names the tables print with the tail of the row above run in, the next
+# line's start cut off, or their footnote mark and row number beside them:
+# named from their own printed lines and the line after, or from the title
+# of the one table that prints them. (code, name, reason)
+NAMA_DARI_CETAKAN = [
+    ("E.01.c", "Alat pancang Mini Pile Driver (Vibratory) Hammer",
+     "tercetak \"Ton Alat pancang Mini Pile / Driver (Vibratory) Hammer\" (A.3.05.1a.1.d, hlm. 768; A.3.05.1a.1.e, hlm. 769); "
+     "\"Ton\" ujung nama baris di atasnya (E.11.o \"Crane Truck 3 ton; Winch 5 Ton\")"),
+    ("E.06.b", "Bored pile machine (hidraulik) Auger ø 80 cm",
+     "tercetak \"Bored pile machine (hidraulik) Auger ø\" (A.3.06.2a, hlm. 979), terpotong sesudah \"ø\"; ukuran dari judul "
+     "analisanya (\"Pondasi Tiang Bor ∅ 80 cm\")"),
+    ("E.11.o#crawler", "Crawler Crane 5 Ton + Leader 7",
+     "tercetak \"Crawler Crane 5 Ton +\" dengan \"Leader 7\" di awal baris berikutnya (A.3.05.1b.4.a, hlm. 811), seperti "
+     "\"Leader 14\" crawler crane 10 ton E.11.b"),
+    ("E.29.d", "Molen / Beton Mixer 0,5 m3 + feeder bahan",
+     "tercetak \"Molen/Beton Mixer 0,5 m3+\" dengan \"feeder bahan\" di awal baris berikutnya (A.1.07.3.b–i, hlm. 1014–1017)"),
+    ("E.29.e", "Molen / Beton Mixer 0,75 m3 + feeder bahan",
+     "tercetak \"Molen/Beton Mixer 0,75 m3+\" dengan \"feeder bahan\" di awal baris berikutnya (A.1.07.3.j–m, hlm. 1018–1019)"),
+    ("E.21.b", "Jet Cleaner ∅ 2\"; 5 KW; 120 bar; 500 L / jam",
+     "tercetak \"Jet Cleaner ∅ 2\"; 5 KW; 120\" dengan \"bar; 500 L/jam\" di awal baris berikutnya (A.3.09.4c.2, hlm. 1788)"),
+    ("E.21.c", "Jet Cleaner ∅ 3\"; 15 KW; 140 bar; 650 L / jam",
+     "tercetak \"Jet Cleaner ∅ 3\"; 15 KW; 140\" dengan \"bar; 650 L/jam\" di awal baris berikutnya (A.3.09.4b.2, hlm. 1786; "
+     "A.3.09.4c.1, hlm. 1787)"),
+    ("E.21.d", "Jet Cleaner ∅ 4\"; 25 KW; 160 bar; 850 L / jam",
+     "tercetak \"Jet Cleaner ∅ 4\"; 25 KW; 160\" dengan \"bar; 850 L/jam\" di awal baris berikutnya (A.3.09.4b.1, hlm. 1785)"),
+    ("E.40.a", "Pompa lumpur diesel 2,5 KW",
+     "tercetak \"bar; 500 L/jam Pompa lumpur diesel 2,5 KW; ** 2\" (A.3.09.4c.2, hlm. 1788); \"bar; 500 L/jam\" ujung nama "
+     "jet cleaner E.21.b di atasnya, \"**\" tanda catatan kaki, \"2\" nomor baris"),
+    ("E.41.b", "Pompa lumpur submersible 5,0",
+     "tercetak \"bar; 650 L/jam Pompa lumpur submersible 5,0 ** 2\" (A.3.09.4b.2, hlm. 1786); \"bar; 650 L/jam\" ujung nama "
+     "jet cleaner E.21.c di atasnya, \"**\" tanda catatan kaki, \"2\" nomor baris"),
+    ("E.41.c", "Pompa lumpur submersible 7,5",
+     "tercetak \"bar; 850 L/jam Pompa lumpur submersible 7,5 ** 2\" (A.3.09.4b.1, hlm. 1785); \"bar; 850 L/jam\" ujung nama "
+     "jet cleaner E.21.d di atasnya, \"**\" tanda catatan kaki, \"2\" nomor baris"),
+    ("E.41.d", "Pompa lumpur submersible 10",
+     "tercetak \"Jet Cleaner ∅ 4\"; 50 KW; 200 bar; 1.000 L/jam E.21.e Pompa lumpur submersible 10 ** 2\" (A.3.09.4a.2, "
+     "hlm. 1784); jet cleaner E.21.e baris di atasnya, \"**\" tanda catatan kaki, \"2\" nomor baris"),
+    ("E.55", "Excavator Longarm + Ponton Tongkang",
+     "tercetak \"Excavator Longarm + E.36.c Ponton / Tongkang\" (A.3.01.2e.7, hlm. 482); \"E.36.c\" kode excavator longarm "
+     "baris di atasnya"),
+    ("G.03.b", "Bor Horizontal (mekanis)",
+     "tercetak \"bar, T=50 m'/H=100 / Bor Horizontal (mekanis)\" (A.3.04.3e, hlm. 687); \"bar, T=50 m'/H=100\" ujung nama "
+     "pompa beton E.45.q di atasnya; tabel A.4 baris 24 mencetak \"Bor Horizontal (mekanis) G.03.b\""),
+    ("G.13.a", "Drill_Rig-WaterW. Tractor; 20 HP",
+     "tercetak \"Drill_Rig-WaterW.\" (A.3.08.1a.2, hlm. 1143); tabel A.4 baris 59 mencetak \"Drill_Rig-WaterW. Tractor; 20 / "
+     "HP\" untuk G.13.a, pembeda dari G.13.b dan G.13.d"),
+    ("G.13.b", "Drill_Rig-WaterW. Tractor; 50 HP",
+     "tercetak \"Drill_Rig-WaterW.\" (A.3.08.1b.4, hlm. 1151); tabel A.4 baris 60 mencetak \"Drill_Rig-WaterW. Tractor; 50 / "
+     "HP\" untuk G.13.b, pembeda dari G.13.a dan G.13.d"),
+    ("G.13.d", "Drill_Rig-WaterW. Tractor; 100 HP",
+     "tercetak \"Drill_Rig-WaterW.\" (A.3.08.1c.3, hlm. 1159); tabel A.4 baris 62 mencetak \"Drill_Rig-WaterW. Tractor; 100 / "
+     "HP\" untuk G.13.d, pembeda dari G.13.a dan G.13.b"),
+    ("M.03.c.2", "Batu kali (Boulder kecil) untuk penafisan batu 1 kg - 400 kg per buah",
+     "tercetak \"batu kali (Boulder kecil)\" (A.3.07.2.a.1, hlm. 1065; A.3.07.2.a.2, hlm. 1066) dengan harga 159.996,40; rentang "
+     "berat dari judul analisanya (1 kg - 100 kg dan 100 kg - 400 kg), pembeda dari M.03.b.2"),
+    ("M.03.b.2", "Batu kali (Boulder kecil) untuk penafisan batu 400 kg - 800 kg per buah",
+     "tercetak \"batu kali (Boulder kecil)\" (A.3.07.2.a.3, hlm. 1067) dengan harga 149.996,40; rentang berat dari judul "
+     "analisanya, pembeda dari M.03.c.2"),
+    ("M.05.b.1", "Pasir Pasang M.05.b.1",
+     "tercetak \"Pasir Pasang M.05.b.1\" (A.1.02.5a.1–2, hlm. 599) tanpa harga; kode tercetak sebagai pembeda dari pasir pasang "
+     "M.05.b.3 yang berharga"),
+    ("M.46.d", "Kaso 5 / 7 cm M.46.d",
+     "tercetak \"Kaso 5/7 cm * M.46.d\" (A.1.03.2c.2, hlm. 624; A.1.03.2c.4, hlm. 626) tanpa harga; kode tercetak sebagai pembeda "
+     "dari kaso M.50.d yang berharga"),
+    ("M.130", "Pipa Baja Las Spiral DN 900 mm atau DN 1200 mm (Ext. 3LPE)",
+     "tercetak \"Pipa Baja Las Spiral (Ext. 3LPE\" (A.3.08.3.1.f, hlm. 1199; A.3.08.3.1.g, hlm. 1201), terpotong; satu kode "
+     "tercetak untuk kedua pipa, DN dari judul analisanya (\"Pengadaan Pipa Baja DN 900 mm\" dan \"DN 1200 mm sampai stockpile\")"),
+    ("B.02.a.1", "B.02.a.1 (nama tercetak terpotong \"MPa\", Lampiran IV hlm. 1687)",
+     "tercetak \"MPa / B.02.a.1\" (A.3.09.2b.1.a, hlm. 1687), awal namanya tidak ada di transkripsi; pembeda dari "
+     "B.02.a.1#lain"),
+    ("B.02.a.1#lain", "B.02.a.1 (nama tidak tercetak di Lampiran IV hlm. 1688)",
+     "tercetak kode saja (\"cm; Berat 0,431 Ton / B.02.a.1\", A.3.09.2b.1.b, hlm. 1688) dengan harga lain dari B.02.a.1"),
+    ("To.21", "Mesin Las To.21",
+     "tercetak \"Mesin Las To.21\" (A.3.05.5b, hlm. 976) tanpa harga; kode tercetak sebagai pembeda dari mesin las To.21.a "
+     "yang berharga"),
+    ("To.33.a", "Slepan atau gerinda asah logam",
+     "tercetak \"Clamp / Catok / Steel G.09.c/ Clamp 40 cm G.09.g Slepan atau gerinda\" dan \"asah logam Slepan atau "
+     "gerinda\" (A.2.05.1g.1, hlm. 748; A.2.05.1g.2–3, hlm. 749) serta \"Besar Slepan atau gerinda asah\" (A.2.08.6b, "
+     "hlm. 1629); \"Clamp / Catok / Steel G.09.c/ Clamp 40 cm G.09.g\" nama dan kode baris di atasnya"),
+    ("E.11.x", "E.11.x (nama tidak tercetak pada tabel angkut pakai TC)",
+     "tabel A.3.09.3a.1.c (hlm. 1742) dan A.3.09.3a.2.a.5–7 (hlm. 1745) mencetak kode ini saja, berharga 770.760,50; nama "
+     "excavator E.15.e yang tercetak untuk kode ini di A.3.11.2b.4.a (hlm. 1811, harga 435.500,64) bukan alat angkut pakai TC"),
+]
+# Names whose start the transcription does not hold (the line above it is
+# missing) or cut in the middle: the code, with what is printed quoted.
+NAMA_TANPA_AWAL = [("E.10.a", "mesin 180 HP", "A.3.03.4a", 562), ("E.10.c", "mesin 180 HP", "A.3.03.4b", 563),
+                   ("E.11.z", "100m, Arm 52m, Bm 5", "A.3.07.3b", 1100), ("E.11.aa", "40m, Arm 60m, Bm 10", "A.3.07.5c", 1124),
+                   ("E.11.ab", "40m, Arm 78m, Bm 25", "A.3.07.5a", 1123), ("E.11.ac", "40m, Arm 86m, Bm 35", "A.3.07.5b", 1123),
+                   ("E.48.d", "arm) + Ponton 1", "A.3.03.3a", 557), ("To.36.b", "Amphibi); Bucket 0,50", "A.3.03.6a", 574),
+                   ("To.07.b", "HP + Ponton -1 (20 Ton", "A.3.07.6.a", 1136), ("E.11.q", "Ton;Bak 8m3;120 HP", "A.3.09.2b.5.a", 1695)]
+NAMA_TERPOTONG_TENGAH = [("E.51.b", "Shotcrete Machine", "Shotcrete Machine 5-", "A.3.04.3a", 683),
+                         ("E.15.d#dump", "Dump truck", "Dump truck, Angkut sejauh", "A.3.09.1f", 1639),
+                         ("E.55.c", "Tongkang E.55.c", "Tongkang kav.", "A.3.05.5a", 974),
+                         ("E.55.e", "Tongkang E.55.e", "Tongkang kav.", "A.3.05.5a", 974),
+                         ("M.04.a.2", "Batu ukuran > 6 cm", "batu ukuran > 6 cm - 25", "A.3.07.2.a.1", 1065),
+                         ("M.136", "Pipa Baja Las Spiral", "Pipa Baja Las Spiral (Ext. 3LPE", "A.3.08.2r", 1180)]
+NAMA_TERPOTONG_CETAK = "{awal} (nama tercetak terpotong \"{cetak}\", Lampiran IV hlm. {hlm})"
+NAMA_DARI_CETAKAN += [
+    (kode, NAMA_TERPOTONG_CETAK.format(awal=kode, cetak=cetak, hlm=hlm),
+     f"tercetak \"{cetak}\" ({analisa}, hlm. {hlm}); awal namanya tidak ada di transkripsi")
+    for kode, cetak, analisa, hlm in NAMA_TANPA_AWAL]
+NAMA_DARI_CETAKAN += [
+    (kode, NAMA_TERPOTONG_CETAK.format(awal=awal, cetak=cetak, hlm=hlm),
+     f"tercetak \"{cetak}\" ({analisa}, hlm. {hlm}), terpotong; ujung namanya tidak ada di transkripsi")
+    for kode, awal, cetak, analisa, hlm in NAMA_TERPOTONG_TENGAH]
+# The river stones of the rock-armour courses, one code per weight range:
+# (code, the ranges of the titles that print it, first analysis, page).
+BATU_KALI_BERAT = [("M.27.e", "30 kg - 50 kg", "A.3.07.2b.5", 1077), ("M.27.f", "50 kg - 200 kg", "A.3.07.2b.6–7", "1077–1078"),
+                   ("M.27.h", "200 kg - 300 kg", "A.3.07.2b.8", 1078), ("M.27.i", "200 kg - 500 kg", "A.3.07.2b.9", 1079),
+                   ("M.27.j", "300 kg - 400 kg", "A.3.07.2b.10", 1079), ("M.27.k", "400 kg - 500 kg", "A.3.07.2b.11", 1080),
+                   ("M.27.l", "500 kg - 650 kg", "A.3.07.2b.12", 1080), ("M.27.m", "650 kg - 800 kg", "A.3.07.2b.13", 1081),
+                   ("M.27.n", "800 kg - 1000 kg", "A.3.07.2b.14", 1081)]
+NAMA_DARI_CETAKAN += [
+    (kode, f"Batu kali / bulat / oval {berat}",
+     f"tercetak \"Batu kali / bulat / oval\" untuk setiap rentang berat; rentang dari judul analisanya ({analisa}, hlm. {hlm}: "
+     f"\"Pasangan batu {berat}\"" + (", 50 kg - 100 kg dan 100 kg - 200 kg" if kode == "M.27.f" else "") + ")")
+    for kode, berat, analisa, hlm in BATU_KALI_BERAT]
+# Resources printed without a code under a name a coded one bears, at another
+# price: the shown name says the line carries no code.
+NAMA_TANPA_KODE = "{} (tanpa kode di Lampiran IV)"
+TANPA_KODE_KEMBAR = {"SDA.A.001": ("Pekerja", "A.3.08.1e.1", 1169), "SDA.A.002": ("Mandor", "A.3.08.1e.1", 1169),
+                     "SDA.B.006": ("Pasir Urug", "A.3.02.1k", 522), "SDA.C.008": ("Tugboat", "A.3.01.2e.9", 486),
+                     "SDA.C.021": ("Diesel Hammer 2 ton", "A.3.05.1b.4.j", 820),
+                     "SDA.C.024": ("Excavator Long Arm", "A.3.05.3a.1.f", 914)}
+NAMA_DARI_CETAKAN += [
+    (kode, NAMA_TANPA_KODE.format(nama), f"tercetak \"{nama}\" tanpa kode ({analisa}, hlm. {hlm}); pembeda dari sumber daya "
+                                         f"berkode yang bernama sama dan berharga lain")
+    for kode, (nama, analisa, hlm) in TANPA_KODE_KEMBAR.items()]
+NAMA_DIPERBAIKI.update({kode: (nama, alasan) for kode, nama, alasan in NAMA_DARI_CETAKAN})
+
 # Lines that print another resource under a listed code and still stay on
 # it, each with the reason; the review file names them.
 NAMA_TERCETAK_BELUM_DIPISAH = {
@@ -768,6 +913,9 @@ class Sd:
 
     def __init__(self, daftar, nama_analisa, nama_lain, harga_cetak=None, harga_a4=None):
         self.daftar = [list(r) for r in daftar]
+        # A resource without a code is found again by the name it is printed with.
+        self.per_nama = {((TANPA_KODE_KEMBAR[r[0]][0] if r[0] in TANPA_KODE_KEMBAR else rapikan_nama(r[1])).lower(),
+                          satuan(r[2])): r[0] for r in self.daftar if r[0].startswith(AWALAN_KODE_KITA)}
         for r in self.daftar:
             r[1] = NAMA_DIPERBAIKI[r[0]][0] if r[0] in NAMA_DIPERBAIKI else rapikan_nama(r[1])
         self.posisi = {r[0]: i for i, r in enumerate(self.daftar)}
@@ -776,7 +924,6 @@ class Sd:
         self.nama_analisa = nama_analisa
         # A code printed without its name takes the name it has on most other lines.
         self.nama_lain = nama_lain
-        self.per_nama = {(r[1].lower(), satuan(r[2])): r[0] for r in self.daftar if r[0].startswith(AWALAN_KODE_KITA)}
         self.harga_cetak = harga_cetak or {}
         self.harga_a4 = harga_a4 or {}
         # (code, first word of the printed name, "" for a line without one) -> code of the other resource
@@ -1262,38 +1409,60 @@ def bangun():
     sebut_kembar(semua, lama["ahsp"])
     peringkat = {a: i for i, a in enumerate(URUTAN_DIVISI)}
     urut = sorted(semua.values(), key=lambda a: (peringkat[".".join(a[0].split(".")[:3])], kunci_alami(a[0])))
-    periksa_nama_terpotong(sd, urut)
     pustaka = susun_ekor(urut, baris_ck, sd, divisi, lama)
     return pustaka, sd, baru, tinjauan, harga_baca, sumber, len(kita)
 
 
-# A shown name cut in the middle: ending in a diameter sign, an open bracket,
-# a dash or a comma, or with a bracket left open ("Alat penyambung beton ø",
-# "Pipa Baja Las Spiral (Ext. 3LPE"); text in quotes is a cited fragment.
-NAMA_TERPOTONG = re.compile(r"[ø∅(\-–,;]\s*$")
-# Cut names the annex gives no way to complete yet, each with why; any other
-# stops the build.
-NAMA_TERPOTONG_DIKETAHUI = {
-    "E.48.d": "tercetak \"arm) + Ponton 1\"; awal nama di baris yang tidak ada di transkripsi",
-    "To.36.b": "tercetak \"Amphibi); Bucket 0,50\"; awal nama di baris yang tidak ada di transkripsi",
-    "E.51.b": "tercetak \"Shotcrete Machine 5-\" di satu-satunya tabelnya (A.3.04.3a)",
-    "To.07.b": "tercetak \"HP + Ponton -1 (20 Ton\"; awal dan akhir nama tidak ada di transkripsi",
-    "M.130": "satu kode tercetak untuk pipa DN 900 (A.3.08.3.1.f) dan DN 1200 (A.3.08.3.1.g); belum dipisah",
-}
+# What a shown name must not carry, as the road generator refuses it (table
+# debris, a cut end, a footnote mark or column head), and, for a resource or
+# a line, a start cut off: a lower-case fragment, a unit or a number of the
+# row above ("Ton Alat pancang …", "40m, Arm 78m …"); "1 m3 Beton …" is a
+# name of an analysis used as a component, not a cut.
+AWAL_TERPOTONG_SDA = re.compile(r"^(?:[a-z]{2,}[\s;/,]|(?:Ton|ton|kg|Kg|mm|cm|m|m2|m3|m'|M3|M2|jam|Jam|liter|Ltr|ltr|buah|bh|Ls"
+                                r"|LS|OH)(?:\s|$)|\d+\s+(?:\d|(?!(?:x|m3|m2|m'|m’|m|kg|buah|unit|set)\s)[a-z])"
+                                r"|\d{1,2}\s+[A-Z][a-z]|\d+(?:[.,]\d+)?\s?m\s?,)")
+KODE_BERTITIK = re.compile(r"(?:^|(?<=[\s(]))([A-Z][a-z]?\.\d{2,4}(?:\.[a-z]{1,2})?)(?=[\s),;]|$)")
+KUTIPAN = re.compile(r"\"[^\"]*\"")
 
 
-def nama_terpotong(nama):
-    tanpa_kutipan = re.sub(r"\"[^\"]*\"", "", nama)
-    return bool(NAMA_TERPOTONG.search(nama)) or tanpa_kutipan.count("(") != tanpa_kutipan.count(")")
+def puing_tampil(teks, judul, sendiri=""):
+    """Why a shown text cannot stand, or None. A quoted printed fragment
+    ("nama tercetak terpotong \"arm) + Ponton 1\"") is cited, not shown as a name."""
+    tanpa_kutipan = KUTIPAN.sub("", teks)
+    if PUING_TABEL.search(teks) or UJUNG_TERPOTONG.search(teks) or (not judul and AWAL_TERPOTONG_SDA.search(teks)):
+        return "puing tabel atau nama terpotong"
+    if CATATAN_KAKI.search(tanpa_kutipan):
+        return "tanda catatan kaki atau kepala kolom"
+    if tanpa_kutipan.count("(") != tanpa_kutipan.count(")"):
+        return "kurung tidak berpasangan"
+    lain = [k for k in KODE_BERTITIK.findall(tanpa_kutipan) if k not in (sendiri, sendiri.split("#")[0])]
+    return f"kode {lain[0]} baris lain" if lain else None
 
 
-def periksa_nama_terpotong(sd, urut):
-    """Stops the build on a shown name cut in the middle that is not listed."""
-    dipakai = {sd.daftar[k[0]][0] for a in urut for k in a[5]}
-    salah = sorted(r[0] + " \"" + r[1] + "\"" for r in sd.daftar
-                   if r[0] in dipakai and r[0] not in NAMA_TERPOTONG_DIKETAHUI and nama_terpotong(r[1]))
+def periksa_nama_tampil(pustaka, harga):
+    """Every shown resource name, line name and analysis title; and no two
+    resources an estimator picks by the same name and unit at different
+    prices (nine spiral pipes cut to one name)."""
+    p = json.loads(pustaka)
+    salah = [f"sumber daya {r[0]}: {alasan}: \"{r[1]}\"" for r in p["sd"] for alasan in [puing_tampil(r[1], False, r[0])]
+             if alasan]
+    for a in p["ahsp"]:
+        alasan = puing_tampil(a[1], True)
+        if alasan:
+            salah.append(f"judul {a[0]}: {alasan}: \"{a[1]}\"")
+        for c in a[5]:
+            sendiri = p["sd"][c[0]][0]
+            alasan = puing_tampil(c[2], False, sendiri) if len(c) > 2 else None
+            if alasan:
+                salah.append(f"{a[0]} {sendiri}: {alasan}: \"{c[2]}\"")
+    kembar = collections.defaultdict(list)
+    for kode, nama, sat, _ in p["sd"]:
+        kembar[(rapat_nama(nama), satuan(sat))].append(kode)
+    for kode_sama in kembar.values():
+        if len({harga.get(k, {}).get("harga") for k in kode_sama}) > 1:
+            salah.append("nama kembar berharga lain: " + ", ".join(kode_sama))
     if salah:
-        sys.exit("nama tampil terpotong: " + "; ".join(salah))
+        sys.exit("nama tampil memuat puing tabel:\n" + "\n".join(salah))
 
 
 def susun_ekor(urut, baris_ck, sd, divisi, lama):
@@ -1723,6 +1892,7 @@ def teks_dokumen():
         per_kode[r["code"]].append(r)
     harga_tinjau = tinjau_harga(pustaka, json.loads(a4)["harga"], per_kode, sd)
     pustaka = catatan_beda_d(pustaka, harga_tinjau)
+    periksa_nama_tampil(pustaka, json.loads(a4)["harga"])
     csv_teks = io.StringIO()
     w = csv.writer(csv_teks, lineterminator="\n")
     w.writerow(KOLOM_TINJAUAN)

@@ -217,7 +217,6 @@ TEST(NamaTampil, PustakaBmTanpaPuing) { periksa_sektor("bm"); }
 // diaktifkan setelah data CK/SDA dibersihkan
 TEST(NamaTampil, DISABLED_PustakaCkTanpaPuing) { periksa_sektor("ck"); }
 
-// diaktifkan setelah data CK/SDA dibersihkan
-TEST(NamaTampil, DISABLED_PustakaSdaTanpaPuing) { periksa_sektor("sda"); }
+TEST(NamaTampil, PustakaSdaTanpaPuing) { periksa_sektor("sda"); }
 
 }  // namespace
