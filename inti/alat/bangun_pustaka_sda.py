@@ -1319,6 +1319,8 @@ def bangun():
                 nama = bacaan["nama"] or nama_sd(k[2], bacaan["kode"])
                 rec, f = sd.cari(bacaan["kode"], k[3], nama, JENIS.get(k[0], "B"), bacaan["harga"],
                                  nama_di_baris(nama, k[5]))
+                if (kode, bacaan["kode"]) in KODE_UNTUK_SUMBER_DAYA_LAIN:
+                    rec, f = sd.daftar[sd.posisi[KODE_UNTUK_SUMBER_DAYA_LAIN[(kode, bacaan["kode"])][0]]], 1
                 if rec is None:
                     alasan = f
                     break
@@ -1382,7 +1384,9 @@ def bangun():
             continue
         sat_analisa, catatan_satuan = SATUAN_ANALISA_DIBACA.get(kode, (r["unit"], ""))
         baru[kode] = [kode, bersihkan_nama(r["name"]), sat_analisa, posisi_divisi[awal],
-                      pilih_catatan(r, konversi, sisa) + catatan_mandor(komp, sd) + catatan_satuan, komp, hlm,
+                      pilih_catatan(r, konversi, sisa) + catatan_mandor(komp, sd) + catatan_satuan
+                      + "".join("; " + alasan for (a, _), (_, alasan) in KODE_UNTUK_SUMBER_DAYA_LAIN.items() if a == kode),
+                      komp, hlm,
                       len(komp), 0]
         tinjauan.append([kode, hlm, "masuk", "satu transkripsi", "; ".join(sorted(set(sisa)) + perbaikan)])
 
@@ -1650,6 +1654,17 @@ def alasan_pompa(pustaka, sumber):
         hasil[kode] = ALASAN_POMPA.format(nama=nama[kode], tabel=" dan ".join(tabel), kode_lain=kode_lain, kode=dasar,
                                           contoh=" dan ".join(pompa_contoh))
     return hasil
+
+
+# A table line printing the code of one resource for another, told by its
+# printed name and price: (analysis, printed code) -> (resource, note).
+KODE_UNTUK_SUMBER_DAYA_LAIN = {
+    ("A.3.07.1b", "M.121.k"): (
+        "M.121.b",
+        "baris \"Armor Kubus Beton 0,4 m'\" tercetak berkode M.121.k (kubus 0,3 m', 43.200,00 di A.3.07.1a hlm. 1040) dengan "
+        "harga 102.400,00 per buah: kubus 0,4 m' seperti judul analisanya, dihargai sebagai M.121.b kubus beton 40 cm "
+        "(A.1.07.4.b hlm. 1021 mencetak koefisien yang sama, 14,589 buah per m3)"),
+}
 
 
 # One resource, one price: the manual armour tables list the cubes under their

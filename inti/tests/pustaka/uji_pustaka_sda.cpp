@@ -1,13 +1,16 @@
-// The reasons the water templates give for pricing an item at its A.5
-// example: every resource a reason calls unpriced has no reference price.
-// A resource priced later (G.19.b from its A.4 row) must not keep being
-// called unpriced in front of the estimator.
+// The water library where its tables print one thing under another's code,
+// and the reasons its templates give for pricing an item at its A.5 example:
+// every resource a reason calls unpriced has no reference price (a resource
+// priced later, G.19.b from its A.4 row, must not keep being called unpriced
+// in front of the estimator).
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <regex>
 #include <string>
 #include <vector>
 
+#include "pustaka/harga_acuan.h"
 #include "pustaka/pustaka.h"
 
 using namespace inti;
@@ -31,7 +34,7 @@ std::vector<std::string> kode_disebut_tanpa_harga(const std::string& cat) {
   return kode;
 }
 
-TEST(AlasanContohSda, KodeDibacaDariAlasan) {
+TEST(PustakaSda, KodeDibacaDariAlasanContoh) {
   EXPECT_EQ(kode_disebut_tanpa_harga("analisa A.2.02.5d.1 memuat M.79.c Bahan construction joint dan E.16.a Generator (D): "
                                      "Genset 2 KW yang tidak berharga contoh di Lampiran IV (A.4 maupun tabel analisa); "
                                      "G.19.b Grouting pump berharga A.4"),
@@ -41,7 +44,7 @@ TEST(AlasanContohSda, KodeDibacaDariAlasan) {
   EXPECT_TRUE(kode_disebut_tanpa_harga("Beda harga dengan contoh A.5: 164.073,61").empty());
 }
 
-TEST(AlasanContohSda, SumberDayaTanpaHargaMemangTidakBerharga) {
+TEST(PustakaSda, SumberDayaAlasanContohTanpaHargaMemangTidakBerharga) {
   const HargaA4& harga = muat_harga_a4_sda();
   if (harga.empty()) GTEST_SKIP() << "daftar harga A.4 belum ada di dalam bangunan";
   int disebut = 0;
@@ -56,6 +59,37 @@ TEST(AlasanContohSda, SumberDayaTanpaHargaMemangTidakBerharga) {
         }
   }
   EXPECT_GT(disebut, 0) << "tidak ada alasan contoh SDA yang terbaca";
+}
+
+// A.3.07.1b prints its 0,4 m' cube under the code of the 0,3 m' cube
+// (M.121.k, 43.200) at 102.400: the line is the 40 cm cube M.121.b at the
+// printed price, so the manual 40 cm armour A.1.07.4.b is priced alike and
+// the note says which code the page prints.
+TEST(PustakaSda, KubusArmor40CmDariBarisTercetaknya) {
+  const Pustaka* p = pustaka_sektor("sda");
+  if (!p) GTEST_SKIP() << "pustaka SDA belum ada di dalam bangunan";
+  const KepalaProyek kepala{"p", "sda", std::string(LOKASI_DASAR_A4), std::nullopt};
+  auto harga_kubus = [&](const char* analisa) -> std::optional<std::pair<std::string, double>> {
+    const AhspPustaka* a = cari_ahsp_pustaka(*p, analisa);
+    if (!a) return std::nullopt;
+    for (const KomponenAhsp& k : a->komponen) {
+      const SumberDaya& sd = p->sd[k.sd];
+      if (sd.kode.rfind("M.121.", 0) != 0) continue;
+      const auto h = harga_acuan_lokasi(kepala, sd.kode, sd.nama, sd.satuan);
+      return std::pair{sd.kode, h ? h->harga : 0.0};
+    }
+    return std::nullopt;
+  };
+  const auto mekanis = harga_kubus("A.3.07.1b");
+  ASSERT_TRUE(mekanis.has_value());
+  EXPECT_EQ(mekanis->first, "M.121.b");
+  EXPECT_DOUBLE_EQ(mekanis->second, 102400);
+  const auto manual = harga_kubus("A.1.07.4.b");
+  ASSERT_TRUE(manual.has_value());
+  EXPECT_EQ(*manual, *mekanis);
+  const std::string catatan = cari_ahsp_pustaka(*p, "A.3.07.1b")->catatan;
+  for (const char* teks : {"hlm. 1041", "berkode M.121.k", "102.400,00", "M.121.b"})
+    EXPECT_NE(catatan.find(teks), std::string::npos) << teks << " tidak ada di catatan: " << catatan;
 }
 
 }  // namespace
