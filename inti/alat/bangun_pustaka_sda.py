@@ -1562,6 +1562,41 @@ BARIS_A4_TERBACA = {
 }
 
 
+# Why a resource the analysis tables price keeps their price where the A.4
+# row read from the run-in record prints another: the tables' D is printed
+# with it, and the row is read only where it ran into another record.
+ALASAN_HARGA_TABEL = ("dipakai harga yang dicetak tabel analisanya ({n} baris, D tercetaknya dihitung dengan harga itu); "
+                      "baris A.4 hanya terbaca dari rekaman A.3.11.2b.4.a yang bercampur dengan tabel lain")
+ALASAN_NAMA_A4_LAIN = "; nama baris A.4 itu (\"{nama}\") bukan nama sumber daya ini di tabel analisanya"
+
+
+def tandai_baris_a4_lain(harga, sumber, sd):
+    """Entries priced as the analysis tables print them (the rule: the A.4
+    list's own price, else the most often printed) for which a row of table
+    A.4 read from the run-in record prints another price or unit: the entry
+    keeps the row and its price beside its own ("baris_a4", "harga_baris_a4")
+    and says, with both figures, which is used and why ("alasan_baris_a4")."""
+    daftar = {r[0]: r for r in sd.daftar}
+    for r in sumber:
+        for k in r["c"]:
+            m = BARIS_A4.search(k[5])
+            if not m or m.group(3) not in harga or "bacaan" not in harga[m.group(3)] or "baris_a4" in harga[m.group(3)]:
+                continue
+            no, nama, kode, sat, teks_harga = m.groups()
+            e = harga[kode]
+            f = 1 if satuan(sat) == satuan(daftar[kode][2]) else FAKTOR.get((satuan(sat), satuan(daftar[kode][2])))
+            h = bulat(round(angka(teks_harga) * f, 2)) if f else None
+            e["baris_a4"] = ASAL_BARIS_A4 + no + " \"" + " ".join([nama, kode, sat, teks_harga]) + "\""
+            e["harga_baris_a4"] = h
+            if h is not None and abs(h - e["harga"]) <= TOLERANSI_JUMLAH * e["harga"]:
+                continue
+            e["alasan_baris_a4"] = (f"{kode} {rupiah(e['harga'])} per {daftar[kode][2]} (tabel analisa); {e['baris_a4']}"
+                                    + (f" = {rupiah(h)} per {daftar[kode][2]}" if h is not None and f != 1 else "")
+                                    + (f", satuan lain ({sat})" if h is None else "") + "; "
+                                    + ALASAN_HARGA_TABEL.format(n=e["bacaan"])
+                                    + ("" if kata_bersama(nama, daftar[kode][1]) else ALASAN_NAMA_A4_LAIN.format(nama=nama)))
+
+
 def menamai_sama(cetak, nama):
     """Whether a printed A.4 name names the listed resource: every word and size of the listed name."""
     return kata_kunci(nama) <= kata_kunci(cetak) and ukuran(nama) == ukuran(cetak)
@@ -1736,6 +1771,7 @@ def harga_a4(sd, harga_baca, dipakai, pustaka, alasan_tetap, sumber):
         lama["aturan"] += " " + KET_BACAAN
     lama["uji_balik"] = uji
     lama["harga"] = harga
+    tandai_baris_a4_lain(harga, sumber, sd)
     lama["pengecualian_aturan"] = pengecualian_harga(harga, sd, harga_baca)
     return json.dumps(lama, ensure_ascii=False, indent=1) + "\n"
 
@@ -1879,24 +1915,53 @@ CATATAN_D = "; D tercetak Rp {cetak}, pada harga acuan Kota Bandung Rp {acuan} (
 POLA_CATATAN_D = re.compile(r"; D tercetak Rp .*$")
 
 
+CATATAN_A4_LAIN = "; {kode} dihargai {harga} seperti tercetak di tabel analisa; {baris_a4}"
+POLA_CATATAN_A4_LAIN = re.compile(r"; \S+ dihargai [\d.,]+ seperti tercetak di tabel analisa; tabel A\.4 baris \d+ \"[^\"]*\"")
+
+
 def tanpa_catatan_d(catatan):
-    return POLA_CATATAN_D.sub("", catatan)
+    return POLA_CATATAN_A4_LAIN.sub("", POLA_CATATAN_D.sub("", catatan))
 
 
-def catatan_beda_d(pustaka, harga_tinjau):
-    """The library text with the printed D and the differing lines in the
-    note of every analysis whose D differs from its printed table's."""
+def catatan_beda_d(pustaka, harga_tinjau, a4_lain):
+    """The library text with, in the note of every analysis, the A.4 row
+    that prints another price for a line priced as the tables print it, and
+    the printed D and the differing lines where its D differs from its
+    printed table's."""
+    p = json.loads(pustaka)
+    a4_lain = {k: CATATAN_A4_LAIN.format(kode=k, harga=rupiah(e["harga"]), baris_a4=e["baris_a4"])
+               for k, e in a4_lain.items()}
     baris = []
     for t in pustaka.split("\n"):
         if t.startswith('["A.'):
             row, ekor = json.JSONDecoder().raw_decode(t)
+            if len(row) < 6:  # an analysis listed as a resource of another
+                baris.append(t)
+                continue
             h = harga_tinjau.get(row[0])
+            catatan = tanpa_catatan_d(row[4]) + "".join(sorted({a4_lain[p["sd"][c[0]][0]] for c in row[5]
+                                                                 if p["sd"][c[0]][0] in a4_lain}))
             if h and h[2] != SEPERTI_TERCETAK:
-                row[4] = tanpa_catatan_d(row[4]) + CATATAN_D.format(cetak=rupiah(h[0]), acuan=rupiah(h[1]), beda=h[2],
-                                                                     alasan=h[3])
+                catatan += CATATAN_D.format(cetak=rupiah(h[0]), acuan=rupiah(h[1]), beda=h[2], alasan=h[3])
+            if catatan != row[4]:
+                row[4] = catatan
                 t = baris_json(row) + t[ekor:]
         baris.append(t)
     return "\n".join(baris)
+
+
+def catatan_tinjauan_a4_lain(tinjauan, pustaka, baris_a4):
+    """The review rows of the analyses with a line an A.4 row also prices say
+    which price is used and why, or that both agree."""
+    p = json.loads(pustaka)
+    alasan = {k: e.get("alasan_baris_a4") or f"{k}: {e['baris_a4']} mencetak harga yang sama dengan tabel analisa"
+              for k, e in baris_a4.items()}
+    per_kode = {a[0]: a for a in p["ahsp"]}
+    for t in tinjauan:
+        a = per_kode.get(t[0])
+        if a and t[2] != "tidak masuk":
+            tambah = sorted({alasan[p["sd"][c[0]][0]] for c in a[5] if p["sd"][c[0]][0] in alasan})
+            t[4] = "; ".join([t[4]] * bool(t[4]) + tambah)
 
 
 def teks_dokumen():
@@ -1906,7 +1971,9 @@ def teks_dokumen():
     for r in sumber:
         per_kode[r["code"]].append(r)
     harga_tinjau = tinjau_harga(pustaka, json.loads(a4)["harga"], per_kode, sd)
-    pustaka = catatan_beda_d(pustaka, harga_tinjau)
+    baris_a4 = {k: e for k, e in json.loads(a4)["harga"].items() if "baris_a4" in e}
+    pustaka = catatan_beda_d(pustaka, harga_tinjau, {k: e for k, e in baris_a4.items() if "alasan_baris_a4" in e})
+    catatan_tinjauan_a4_lain(tinjauan, pustaka, baris_a4)
     periksa_nama_tampil(pustaka, json.loads(a4)["harga"])
     csv_teks = io.StringIO()
     w = csv.writer(csv_teks, lineterminator="\n")

@@ -92,4 +92,40 @@ TEST(PustakaSda, KubusArmor40CmDariBarisTercetaknya) {
     EXPECT_NE(catatan.find(teks), std::string::npos) << teks << " tidak ada di catatan: " << catatan;
 }
 
+// Where the analysis tables price a resource (their D printed with it) and
+// the A.4 row read from the run-in record prints another figure, the table's
+// price stays and the note the estimator reads states both figures.
+TEST(PustakaSda, CatatanMenyebutHargaTabelDanBarisA4) {
+  const Pustaka* p = pustaka_sektor("sda");
+  if (!p) GTEST_SKIP() << "pustaka SDA belum ada di dalam bangunan";
+  const KepalaProyek kepala{"p", "sda", std::string(LOKASI_DASAR_A4), std::nullopt};
+  struct Kasus {
+    const char* analisa;
+    const char* kode;
+    double harga;  // the table's, as the program rounds it at Kota Bandung
+    const char* tabel;
+    const char* a4;
+  };
+  const Kasus kasus[] = {
+      {"A.3.08.1a.1", "G.13.a", 173100, "173.147,26", "tabel A.4 baris 59"},
+      {"A.3.08.1c.1", "G.13.d", 173100, "173.147,26", "405.980,96"},
+      {"A.3.07.2.a.3", "G.02.q", 191400, "191.430,84", "286.326,79"},
+      {"A.3.07.4b.3", "M.132.f", 25000, "24.960,00", "12.480,00"},
+      {"A.3.08.2p", "LKA.50.b", 81700, "81.725,91", "27.323,95"},
+  };
+  for (const Kasus& k : kasus) {
+    SCOPED_TRACE(std::string(k.analisa) + " " + k.kode);
+    const AhspPustaka* a = cari_ahsp_pustaka(*p, k.analisa);
+    ASSERT_NE(a, nullptr);
+    for (const char* teks : {k.kode, k.tabel, k.a4}) EXPECT_NE(a->catatan.find(teks), std::string::npos) << a->catatan;
+    const SumberDaya* sd = nullptr;
+    for (const KomponenAhsp& c : a->komponen)
+      if (p->sd[c.sd].kode == k.kode) sd = &p->sd[c.sd];
+    ASSERT_NE(sd, nullptr);
+    const auto h = harga_acuan_lokasi(kepala, sd->kode, sd->nama, sd->satuan);
+    ASSERT_TRUE(h.has_value());
+    EXPECT_DOUBLE_EQ(h->harga, k.harga);
+  }
+}
+
 }  // namespace
