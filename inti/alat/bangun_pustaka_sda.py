@@ -1699,6 +1699,11 @@ KODE_UNTUK_SUMBER_DAYA_LAIN = {
         "baris \"Armor Kubus Beton 0,4 m'\" tercetak berkode M.121.k (kubus 0,3 m', 43.200,00 di A.3.07.1a hlm. 1040) dengan "
         "harga 102.400,00 per buah: kubus 0,4 m' seperti judul analisanya, dihargai sebagai M.121.b kubus beton 40 cm "
         "(A.1.07.4.b hlm. 1021 mencetak koefisien yang sama, 14,589 buah per m3)"),
+    ("A.3.09.4c.1", "E.41.d"): (
+        "E.41.b",
+        "baris \"bar; 650 L/jam Pompa lumpur submersible 5,0\" tercetak berkode E.41.d (pompa 10) dengan harga 61.656,63: "
+        "pompa 5,0 yang A.3.09.4b.2 (hlm. 1786) cetak berkode E.41.b dengan nama, baris di atas dan harga yang sama, "
+        "dihargai sebagai E.41.b"),
 }
 
 

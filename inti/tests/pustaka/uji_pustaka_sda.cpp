@@ -61,35 +61,49 @@ TEST(PustakaSda, SumberDayaAlasanContohTanpaHargaMemangTidakBerharga) {
   EXPECT_GT(disebut, 0) << "tidak ada alasan contoh SDA yang terbaca";
 }
 
-// A.3.07.1b prints its 0,4 m' cube under the code of the 0,3 m' cube
-// (M.121.k, 43.200) at 102.400: the line is the 40 cm cube M.121.b at the
-// printed price, so the manual 40 cm armour A.1.07.4.b is priced alike and
-// the note says which code the page prints.
-TEST(PustakaSda, KubusArmor40CmDariBarisTercetaknya) {
+// A table line printing one resource's code for another, told by its printed
+// name and price: A.3.07.1b prints its 0,4 m' cube under the code of the
+// 0,3 m' cube (M.121.k, 43.200) at 102.400, so the line is the 40 cm cube
+// M.121.b and the manual 40 cm armour A.1.07.4.b is priced alike; A.3.09.4c.1
+// prints the 5,0 mud pump E.41.b under the code of the 10 one. The note says
+// which code the page prints.
+TEST(PustakaSda, BarisBerkodeLainDihargaiSumberDayaTercetaknya) {
   const Pustaka* p = pustaka_sektor("sda");
   if (!p) GTEST_SKIP() << "pustaka SDA belum ada di dalam bangunan";
   const KepalaProyek kepala{"p", "sda", std::string(LOKASI_DASAR_A4), std::nullopt};
-  auto harga_kubus = [&](const char* analisa) -> std::optional<std::pair<std::string, double>> {
+  auto baris = [&](const char* analisa, const char* awal_kode) -> std::optional<std::pair<std::string, double>> {
     const AhspPustaka* a = cari_ahsp_pustaka(*p, analisa);
     if (!a) return std::nullopt;
     for (const KomponenAhsp& k : a->komponen) {
       const SumberDaya& sd = p->sd[k.sd];
-      if (sd.kode.rfind("M.121.", 0) != 0) continue;
+      if (sd.kode.rfind(awal_kode, 0) != 0) continue;
       const auto h = harga_acuan_lokasi(kepala, sd.kode, sd.nama, sd.satuan);
       return std::pair{sd.kode, h ? h->harga : 0.0};
     }
     return std::nullopt;
   };
-  const auto mekanis = harga_kubus("A.3.07.1b");
-  ASSERT_TRUE(mekanis.has_value());
-  EXPECT_EQ(mekanis->first, "M.121.b");
-  EXPECT_DOUBLE_EQ(mekanis->second, 102400);
-  const auto manual = harga_kubus("A.1.07.4.b");
-  ASSERT_TRUE(manual.has_value());
-  EXPECT_EQ(*manual, *mekanis);
-  const std::string catatan = cari_ahsp_pustaka(*p, "A.3.07.1b")->catatan;
-  for (const char* teks : {"hlm. 1041", "berkode M.121.k", "102.400,00", "M.121.b"})
-    EXPECT_NE(catatan.find(teks), std::string::npos) << teks << " tidak ada di catatan: " << catatan;
+  struct Kasus {
+    const char* analisa;
+    const char* awal_kode;
+    const char* kode;
+    double harga;  // at Kota Bandung, as the program rounds it
+    const char* sama_dengan;  // another analysis whose line is the same resource
+    std::vector<const char*> catatan;
+  };
+  const Kasus kasus[] = {
+      {"A.3.07.1b", "M.121.", "M.121.b", 102400, "A.1.07.4.b", {"hlm. 1041", "berkode M.121.k", "102.400,00", "M.121.b"}},
+      {"A.3.09.4c.1", "E.41.", "E.41.b", 61700, "A.3.09.4b.2", {"hlm. 1787", "berkode E.41.d", "61.656,63", "E.41.b"}},
+  };
+  for (const Kasus& k : kasus) {
+    SCOPED_TRACE(k.analisa);
+    const auto dipakai = baris(k.analisa, k.awal_kode);
+    ASSERT_TRUE(dipakai.has_value());
+    EXPECT_EQ(dipakai->first, k.kode);
+    EXPECT_DOUBLE_EQ(dipakai->second, k.harga);
+    EXPECT_EQ(baris(k.sama_dengan, k.awal_kode), dipakai);
+    const std::string catatan = cari_ahsp_pustaka(*p, k.analisa)->catatan;
+    for (const char* teks : k.catatan) EXPECT_NE(catatan.find(teks), std::string::npos) << teks << ": " << catatan;
+  }
 }
 
 // Where the analysis tables price a resource (their D printed with it) and
