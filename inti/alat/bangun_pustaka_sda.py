@@ -46,6 +46,16 @@ and from our committed rows.
   still without a price is listed under "tidak_diisi" with the reason (for
   the dewatering pumps, what was read and found without a price).
 
+- A shown name carries no table debris: a name cut at either end, with the
+  row above run in or a footnote mark, is named from its printed lines and
+  the title of its table, or shown as its code with the printed fragment
+  quoted; two resources of one name and unit at different prices are told
+  apart as the print tells them apart. Any other such name stops the build.
+- Where a row of A.4 read from the run-in record prints another price for a
+  resource the analysis tables price, the tables' price stays (their D is
+  printed with it); its entry, the notes of the analyses that use it and the
+  review file state both figures.
+
 With --periksa nothing is written; the exit status says whether the committed
 files are byte for byte what the source gives (77, skipped, when the source
 folder is absent).
