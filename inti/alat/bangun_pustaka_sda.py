@@ -46,6 +46,16 @@ and from our committed rows.
   still without a price is listed under "tidak_diisi" with the reason (for
   the dewatering pumps, what was read and found without a price).
 
+- A shown name carries no table debris: a name cut at either end, with the
+  row above run in or a footnote mark, is named from its printed lines and
+  the title of its table, or shown as its code with the printed fragment
+  quoted; two resources of one name and unit at different prices are told
+  apart as the print tells them apart. Any other such name stops the build.
+- Where a row of A.4 read from the run-in record prints another price for a
+  resource the analysis tables price, the tables' price stays (their D is
+  printed with it); its entry, the notes of the analyses that use it and the
+  review file state both figures.
+
 With --periksa nothing is written; the exit status says whether the committed
 files are byte for byte what the source gives (77, skipped, when the source
 folder is absent).
@@ -59,6 +69,7 @@ import pathlib
 import re
 import sys
 
+from bangun_pustaka_bm import CATATAN_KAKI, PUING_TABEL, UJUNG_TERPOTONG
 from dokumen_data import periksa_atau_tulis
 
 ALAT = pathlib.Path(__file__).resolve().parent
@@ -207,10 +218,18 @@ def rapikan_nama(nama):
     return nama.rstrip(" ,;")
 
 
+# What a printed title carries beside the work it names: the footnote marks
+# ("… berbatu *)", "… 4 mm**, secara Manual") and the table's column head
+# ("(Koefisien Tenaga kerja, Bahan dan alat untuk 1 m3 …)").
+TANDA_CATATAN_KAKI = re.compile(r"\s*\*+\)?")
+KEPALA_KOLOM = re.compile(r"\s*\(Koefisien\b[^)]*\)\s*$", re.I)
+
+
 def bersihkan_nama(nama):
     for pola in EKOR_NAMA:
         nama = re.sub(pola, "", nama)
-    return re.sub(r"\s+", " ", nama).strip()
+    nama = KEPALA_KOLOM.sub("", TANDA_CATATAN_KAKI.sub("", nama))
+    return re.sub(r"\s+", " ", nama).strip(" ;")
 
 
 def kode_cetak(t):
@@ -442,9 +461,14 @@ def kata_kunci(nama):
     return set(re.findall(r"[a-z]{4,}", nama.lower()))
 
 
+# A unit standing first is the end of the row above run in ("Ton" of "Winch 5
+# Ton" before "Alat pancang …"), never a resource's first word.
+SATUAN_DI_AWAL = re.compile(r"^(ton|kg|mm|cm|m|m2|m3|jam|liter|ltr|buah|bh)\s+", re.I)
+
+
 def kunci_nama(nama):
     """The first word of a name, letters and digits only: "Las listrik" -> "las"."""
-    return re.sub(r"[^a-z0-9]", "", kata_awal(nama))
+    return re.sub(r"[^a-z0-9]", "", kata_awal(SATUAN_DI_AWAL.sub("", nama)))
 
 
 def nama_utuh(nama):
@@ -632,8 +656,6 @@ NAMA_TERCETAK_DITERIMA = {
         "pasir pasang M.05.b.3",
     ("M.60.b", "Tulangan Bagi BjTS 280"):
         "nama tercetak menyebut kegunaan (tulangan bagi) baja BjTS 280 yang sama, bukan bahan lain",
-    ("To.33.a", "Besar Slepan atau gerinda asah"):
-        "\"Besar\" adalah sisa kolom sebelah; slepan atau gerinda asah yang sama dengan baris To.33.a lainnya",
     ("M.59.g", "Besi Pengaku"):
         "nama tercetak menyebut kegunaan (pengaku) besi siku M.59.g yang kodenya tercetak, bukan bahan lain",
     ("M.04.a.3", "Batu belah"):
@@ -645,6 +667,9 @@ NAMA_TERCETAK_DITERIMA = {
         "tabel kistdam menamai pasir pengisi M.05.b.2 (kodenya tercetak) pasir kasar",
     ("M.05.b.3", "Pasir Kali atau Pasir Gunung yang sudah"):
         "pasir kali atau pasir gunung (yang sudah diayak) untuk pasangan adalah pasir pasang M.05.b.3 yang kodenya tercetak",
+    ("E.11.ac", "Material, Daya 10 Ton 40m, Arm 86m, Bm 35"):
+        "\"Material, Daya 10 Ton\" adalah ujung nama baris di atasnya (E.22.a, A.3.07.5d); kode, harga dan sisa nama "
+        "\"40m, Arm 86m, Bm 35\" adalah E.11.ac",
     ("E.30.b", "HP…... 1 Buah"):
         "potongan nama baris di atasnya, bukan nama alat; kode dan harga tercetak (283.866,42) sama dengan motor air E.30.b",
 }
@@ -747,6 +772,136 @@ NAMA_DIPERBAIKI.update({
            f"(\"Pengadaan Pipa Baja DN {dn} mm sampai stockpile\")")
     for kode, dn, analisa, hlm in PIPA_SPIRAL})
 
+# Names the tables print with the tail of the row above run in, the next
+# line's start cut off, or their footnote mark and row number beside them:
+# named from their own printed lines and the line after, or from the title
+# of the one table that prints them. (code, name, reason)
+NAMA_DARI_CETAKAN = [
+    ("E.01.c", "Alat pancang Mini Pile Driver (Vibratory) Hammer",
+     "tercetak \"Ton Alat pancang Mini Pile / Driver (Vibratory) Hammer\" (A.3.05.1a.1.d, hlm. 768; A.3.05.1a.1.e, hlm. 769); "
+     "\"Ton\" ujung nama baris di atasnya (E.11.o \"Crane Truck 3 ton; Winch 5 Ton\")"),
+    ("E.06.b", "Bored pile machine (hidraulik) Auger ø 80 cm",
+     "tercetak \"Bored pile machine (hidraulik) Auger ø\" (A.3.06.2a, hlm. 979), terpotong sesudah \"ø\"; ukuran dari judul "
+     "analisanya (\"Pondasi Tiang Bor ∅ 80 cm\")"),
+    ("E.11.o#crawler", "Crawler Crane 5 Ton + Leader 7",
+     "tercetak \"Crawler Crane 5 Ton +\" dengan \"Leader 7\" di awal baris berikutnya (A.3.05.1b.4.a, hlm. 811), seperti "
+     "\"Leader 14\" crawler crane 10 ton E.11.b"),
+    ("E.29.d", "Molen / Beton Mixer 0,5 m3 + feeder bahan",
+     "tercetak \"Molen/Beton Mixer 0,5 m3+\" dengan \"feeder bahan\" di awal baris berikutnya (A.1.07.3.b–i, hlm. 1014–1017)"),
+    ("E.29.e", "Molen / Beton Mixer 0,75 m3 + feeder bahan",
+     "tercetak \"Molen/Beton Mixer 0,75 m3+\" dengan \"feeder bahan\" di awal baris berikutnya (A.1.07.3.j–m, hlm. 1018–1019)"),
+    ("E.21.b", "Jet Cleaner ∅ 2\"; 5 KW; 120 bar; 500 L / jam",
+     "tercetak \"Jet Cleaner ∅ 2\"; 5 KW; 120\" dengan \"bar; 500 L/jam\" di awal baris berikutnya (A.3.09.4c.2, hlm. 1788)"),
+    ("E.21.c", "Jet Cleaner ∅ 3\"; 15 KW; 140 bar; 650 L / jam",
+     "tercetak \"Jet Cleaner ∅ 3\"; 15 KW; 140\" dengan \"bar; 650 L/jam\" di awal baris berikutnya (A.3.09.4b.2, hlm. 1786; "
+     "A.3.09.4c.1, hlm. 1787)"),
+    ("E.21.d", "Jet Cleaner ∅ 4\"; 25 KW; 160 bar; 850 L / jam",
+     "tercetak \"Jet Cleaner ∅ 4\"; 25 KW; 160\" dengan \"bar; 850 L/jam\" di awal baris berikutnya (A.3.09.4b.1, hlm. 1785)"),
+    ("E.40.a", "Pompa lumpur diesel 2,5 KW",
+     "tercetak \"bar; 500 L/jam Pompa lumpur diesel 2,5 KW; ** 2\" (A.3.09.4c.2, hlm. 1788); \"bar; 500 L/jam\" ujung nama "
+     "jet cleaner E.21.b di atasnya, \"**\" tanda catatan kaki, \"2\" nomor baris"),
+    ("E.41.b", "Pompa lumpur submersible 5,0",
+     "tercetak \"bar; 650 L/jam Pompa lumpur submersible 5,0 ** 2\" (A.3.09.4b.2, hlm. 1786); \"bar; 650 L/jam\" ujung nama "
+     "jet cleaner E.21.c di atasnya, \"**\" tanda catatan kaki, \"2\" nomor baris"),
+    ("E.41.c", "Pompa lumpur submersible 7,5",
+     "tercetak \"bar; 850 L/jam Pompa lumpur submersible 7,5 ** 2\" (A.3.09.4b.1, hlm. 1785); \"bar; 850 L/jam\" ujung nama "
+     "jet cleaner E.21.d di atasnya, \"**\" tanda catatan kaki, \"2\" nomor baris"),
+    ("E.41.d", "Pompa lumpur submersible 10",
+     "tercetak \"Jet Cleaner ∅ 4\"; 50 KW; 200 bar; 1.000 L/jam E.21.e Pompa lumpur submersible 10 ** 2\" (A.3.09.4a.2, "
+     "hlm. 1784); jet cleaner E.21.e baris di atasnya, \"**\" tanda catatan kaki, \"2\" nomor baris"),
+    ("E.55", "Excavator Longarm + Ponton Tongkang",
+     "tercetak \"Excavator Longarm + E.36.c Ponton / Tongkang\" (A.3.01.2e.7, hlm. 482); \"E.36.c\" kode excavator longarm "
+     "baris di atasnya"),
+    ("G.03.b", "Bor Horizontal (mekanis)",
+     "tercetak \"bar, T=50 m'/H=100 / Bor Horizontal (mekanis)\" (A.3.04.3e, hlm. 687); \"bar, T=50 m'/H=100\" ujung nama "
+     "pompa beton E.45.q di atasnya; tabel A.4 baris 24 mencetak \"Bor Horizontal (mekanis) G.03.b\""),
+    ("G.13.a", "Drill_Rig-WaterW. Tractor; 20 HP",
+     "tercetak \"Drill_Rig-WaterW.\" (A.3.08.1a.2, hlm. 1143); tabel A.4 baris 59 mencetak \"Drill_Rig-WaterW. Tractor; 20 / "
+     "HP\" untuk G.13.a, pembeda dari G.13.b dan G.13.d"),
+    ("G.13.b", "Drill_Rig-WaterW. Tractor; 50 HP",
+     "tercetak \"Drill_Rig-WaterW.\" (A.3.08.1b.4, hlm. 1151); tabel A.4 baris 60 mencetak \"Drill_Rig-WaterW. Tractor; 50 / "
+     "HP\" untuk G.13.b, pembeda dari G.13.a dan G.13.d"),
+    ("G.13.d", "Drill_Rig-WaterW. Tractor; 100 HP",
+     "tercetak \"Drill_Rig-WaterW.\" (A.3.08.1c.3, hlm. 1159); tabel A.4 baris 62 mencetak \"Drill_Rig-WaterW. Tractor; 100 / "
+     "HP\" untuk G.13.d, pembeda dari G.13.a dan G.13.b"),
+    ("M.03.c.2", "Batu kali (Boulder kecil) untuk penafisan batu 1 kg - 400 kg per buah",
+     "tercetak \"batu kali (Boulder kecil)\" (A.3.07.2.a.1, hlm. 1065; A.3.07.2.a.2, hlm. 1066) dengan harga 159.996,40; rentang "
+     "berat dari judul analisanya (1 kg - 100 kg dan 100 kg - 400 kg), pembeda dari M.03.b.2"),
+    ("M.03.b.2", "Batu kali (Boulder kecil) untuk penafisan batu 400 kg - 800 kg per buah",
+     "tercetak \"batu kali (Boulder kecil)\" (A.3.07.2.a.3, hlm. 1067) dengan harga 149.996,40; rentang berat dari judul "
+     "analisanya, pembeda dari M.03.c.2"),
+    ("M.05.b.1", "Pasir Pasang M.05.b.1",
+     "tercetak \"Pasir Pasang M.05.b.1\" (A.1.02.5a.1–2, hlm. 599) tanpa harga; kode tercetak sebagai pembeda dari pasir pasang "
+     "M.05.b.3 yang berharga"),
+    ("M.46.d", "Kaso 5 / 7 cm M.46.d",
+     "tercetak \"Kaso 5/7 cm * M.46.d\" (A.1.03.2c.2, hlm. 624; A.1.03.2c.4, hlm. 626) tanpa harga; kode tercetak sebagai pembeda "
+     "dari kaso M.50.d yang berharga"),
+    ("M.130", "Pipa Baja Las Spiral DN 900 mm atau DN 1200 mm (Ext. 3LPE)",
+     "tercetak \"Pipa Baja Las Spiral (Ext. 3LPE\" (A.3.08.3.1.f, hlm. 1199; A.3.08.3.1.g, hlm. 1201), terpotong; satu kode "
+     "tercetak untuk kedua pipa, DN dari judul analisanya (\"Pengadaan Pipa Baja DN 900 mm\" dan \"DN 1200 mm sampai stockpile\")"),
+    ("B.02.a.1", "B.02.a.1 (nama tercetak terpotong \"MPa\", Lampiran IV hlm. 1687)",
+     "tercetak \"MPa / B.02.a.1\" (A.3.09.2b.1.a, hlm. 1687), awal namanya tidak ada di transkripsi; pembeda dari "
+     "B.02.a.1#lain"),
+    ("B.02.a.1#lain", "B.02.a.1 (nama tidak tercetak di Lampiran IV hlm. 1688)",
+     "tercetak kode saja (\"cm; Berat 0,431 Ton / B.02.a.1\", A.3.09.2b.1.b, hlm. 1688) dengan harga lain dari B.02.a.1"),
+    ("To.21", "Mesin Las To.21",
+     "tercetak \"Mesin Las To.21\" (A.3.05.5b, hlm. 976) tanpa harga; kode tercetak sebagai pembeda dari mesin las To.21.a "
+     "yang berharga"),
+    ("To.33.a", "Slepan atau gerinda asah logam",
+     "tercetak \"Clamp / Catok / Steel G.09.c/ Clamp 40 cm G.09.g Slepan atau gerinda\" dan \"asah logam Slepan atau "
+     "gerinda\" (A.2.05.1g.1, hlm. 748; A.2.05.1g.2–3, hlm. 749) serta \"Besar Slepan atau gerinda asah\" (A.2.08.6b, "
+     "hlm. 1629); \"Clamp / Catok / Steel G.09.c/ Clamp 40 cm G.09.g\" nama dan kode baris di atasnya"),
+    ("E.11.x", "E.11.x (nama tidak tercetak pada tabel angkut pakai TC)",
+     "tabel A.3.09.3a.1.c (hlm. 1742) dan A.3.09.3a.2.a.5–7 (hlm. 1745) mencetak kode ini saja, berharga 770.760,50; nama "
+     "excavator E.15.e yang tercetak untuk kode ini di A.3.11.2b.4.a (hlm. 1811, harga 435.500,64) bukan alat angkut pakai TC"),
+]
+# Names whose start the transcription does not hold (the line above it is
+# missing) or cut in the middle: the code, with what is printed quoted.
+NAMA_TANPA_AWAL = [("E.10.a", "mesin 180 HP", "A.3.03.4a", 562), ("E.10.c", "mesin 180 HP", "A.3.03.4b", 563),
+                   ("E.11.z", "100m, Arm 52m, Bm 5", "A.3.07.3b", 1100), ("E.11.aa", "40m, Arm 60m, Bm 10", "A.3.07.5c", 1124),
+                   ("E.11.ab", "40m, Arm 78m, Bm 25", "A.3.07.5a", 1123), ("E.11.ac", "40m, Arm 86m, Bm 35", "A.3.07.5b", 1123),
+                   ("E.48.d", "arm) + Ponton 1", "A.3.03.3a", 557), ("To.36.b", "Amphibi); Bucket 0,50", "A.3.03.6a", 574),
+                   ("To.07.b", "HP + Ponton -1 (20 Ton", "A.3.07.6.a", 1136), ("E.11.q", "Ton;Bak 8m3;120 HP", "A.3.09.2b.5.a", 1695)]
+NAMA_TERPOTONG_TENGAH = [("E.51.b", "Shotcrete Machine", "Shotcrete Machine 5-", "A.3.04.3a", 683),
+                         ("E.15.d#dump", "Dump truck", "Dump truck, Angkut sejauh", "A.3.09.1f", 1639),
+                         ("E.55.c", "Tongkang E.55.c", "Tongkang kav.", "A.3.05.5a", 974),
+                         ("E.55.e", "Tongkang E.55.e", "Tongkang kav.", "A.3.05.5a", 974),
+                         ("M.04.a.2", "Batu ukuran > 6 cm", "batu ukuran > 6 cm - 25", "A.3.07.2.a.1", 1065),
+                         ("M.136", "Pipa Baja Las Spiral", "Pipa Baja Las Spiral (Ext. 3LPE", "A.3.08.2r", 1180)]
+NAMA_TERPOTONG_CETAK = "{awal} (nama tercetak terpotong \"{cetak}\", Lampiran IV hlm. {hlm})"
+NAMA_DARI_CETAKAN += [
+    (kode, NAMA_TERPOTONG_CETAK.format(awal=kode, cetak=cetak, hlm=hlm),
+     f"tercetak \"{cetak}\" ({analisa}, hlm. {hlm}); awal namanya tidak ada di transkripsi")
+    for kode, cetak, analisa, hlm in NAMA_TANPA_AWAL]
+NAMA_DARI_CETAKAN += [
+    (kode, NAMA_TERPOTONG_CETAK.format(awal=awal, cetak=cetak, hlm=hlm),
+     f"tercetak \"{cetak}\" ({analisa}, hlm. {hlm}), terpotong; ujung namanya tidak ada di transkripsi")
+    for kode, awal, cetak, analisa, hlm in NAMA_TERPOTONG_TENGAH]
+# The river stones of the rock-armour courses, one code per weight range:
+# (code, the ranges of the titles that print it, first analysis, page).
+BATU_KALI_BERAT = [("M.27.e", "30 kg - 50 kg", "A.3.07.2b.5", 1077), ("M.27.f", "50 kg - 200 kg", "A.3.07.2b.6–7", "1077–1078"),
+                   ("M.27.h", "200 kg - 300 kg", "A.3.07.2b.8", 1078), ("M.27.i", "200 kg - 500 kg", "A.3.07.2b.9", 1079),
+                   ("M.27.j", "300 kg - 400 kg", "A.3.07.2b.10", 1079), ("M.27.k", "400 kg - 500 kg", "A.3.07.2b.11", 1080),
+                   ("M.27.l", "500 kg - 650 kg", "A.3.07.2b.12", 1080), ("M.27.m", "650 kg - 800 kg", "A.3.07.2b.13", 1081),
+                   ("M.27.n", "800 kg - 1000 kg", "A.3.07.2b.14", 1081)]
+NAMA_DARI_CETAKAN += [
+    (kode, f"Batu kali / bulat / oval {berat}",
+     f"tercetak \"Batu kali / bulat / oval\" untuk setiap rentang berat; rentang dari judul analisanya ({analisa}, hlm. {hlm}: "
+     f"\"Pasangan batu {berat}\"" + (", 50 kg - 100 kg dan 100 kg - 200 kg" if kode == "M.27.f" else "") + ")")
+    for kode, berat, analisa, hlm in BATU_KALI_BERAT]
+# Resources printed without a code under a name a coded one bears, at another
+# price: the shown name says the line carries no code.
+NAMA_TANPA_KODE = "{} (tanpa kode di Lampiran IV)"
+TANPA_KODE_KEMBAR = {"SDA.A.001": ("Pekerja", "A.3.08.1e.1", 1169), "SDA.A.002": ("Mandor", "A.3.08.1e.1", 1169),
+                     "SDA.B.006": ("Pasir Urug", "A.3.02.1k", 522), "SDA.C.008": ("Tugboat", "A.3.01.2e.9", 486),
+                     "SDA.C.021": ("Diesel Hammer 2 ton", "A.3.05.1b.4.j", 820),
+                     "SDA.C.024": ("Excavator Long Arm", "A.3.05.3a.1.f", 914)}
+NAMA_DARI_CETAKAN += [
+    (kode, NAMA_TANPA_KODE.format(nama), f"tercetak \"{nama}\" tanpa kode ({analisa}, hlm. {hlm}); pembeda dari sumber daya "
+                                         f"berkode yang bernama sama dan berharga lain")
+    for kode, (nama, analisa, hlm) in TANPA_KODE_KEMBAR.items()]
+NAMA_DIPERBAIKI.update({kode: (nama, alasan) for kode, nama, alasan in NAMA_DARI_CETAKAN})
+
 # Lines that print another resource under a listed code and still stay on
 # it, each with the reason; the review file names them.
 NAMA_TERCETAK_BELUM_DIPISAH = {
@@ -768,6 +923,9 @@ class Sd:
 
     def __init__(self, daftar, nama_analisa, nama_lain, harga_cetak=None, harga_a4=None):
         self.daftar = [list(r) for r in daftar]
+        # A resource without a code is found again by the name it is printed with.
+        self.per_nama = {((TANPA_KODE_KEMBAR[r[0]][0] if r[0] in TANPA_KODE_KEMBAR else rapikan_nama(r[1])).lower(),
+                          satuan(r[2])): r[0] for r in self.daftar if r[0].startswith(AWALAN_KODE_KITA)}
         for r in self.daftar:
             r[1] = NAMA_DIPERBAIKI[r[0]][0] if r[0] in NAMA_DIPERBAIKI else rapikan_nama(r[1])
         self.posisi = {r[0]: i for i, r in enumerate(self.daftar)}
@@ -776,7 +934,6 @@ class Sd:
         self.nama_analisa = nama_analisa
         # A code printed without its name takes the name it has on most other lines.
         self.nama_lain = nama_lain
-        self.per_nama = {(r[1].lower(), satuan(r[2])): r[0] for r in self.daftar if r[0].startswith(AWALAN_KODE_KITA)}
         self.harga_cetak = harga_cetak or {}
         self.harga_a4 = harga_a4 or {}
         # (code, first word of the printed name, "" for a line without one) -> code of the other resource
@@ -1172,6 +1329,8 @@ def bangun():
                 nama = bacaan["nama"] or nama_sd(k[2], bacaan["kode"])
                 rec, f = sd.cari(bacaan["kode"], k[3], nama, JENIS.get(k[0], "B"), bacaan["harga"],
                                  nama_di_baris(nama, k[5]))
+                if (kode, bacaan["kode"]) in KODE_UNTUK_SUMBER_DAYA_LAIN:
+                    rec, f = sd.daftar[sd.posisi[KODE_UNTUK_SUMBER_DAYA_LAIN[(kode, bacaan["kode"])][0]]], 1
                 if rec is None:
                     alasan = f
                     break
@@ -1235,7 +1394,9 @@ def bangun():
             continue
         sat_analisa, catatan_satuan = SATUAN_ANALISA_DIBACA.get(kode, (r["unit"], ""))
         baru[kode] = [kode, bersihkan_nama(r["name"]), sat_analisa, posisi_divisi[awal],
-                      pilih_catatan(r, konversi, sisa) + catatan_mandor(komp, sd) + catatan_satuan, komp, hlm,
+                      pilih_catatan(r, konversi, sisa) + catatan_mandor(komp, sd) + catatan_satuan
+                      + "".join("; " + alasan for (a, _), (_, alasan) in KODE_UNTUK_SUMBER_DAYA_LAIN.items() if a == kode),
+                      komp, hlm,
                       len(komp), 0]
         tinjauan.append([kode, hlm, "masuk", "satu transkripsi", "; ".join(sorted(set(sisa)) + perbaikan)])
 
@@ -1262,38 +1423,60 @@ def bangun():
     sebut_kembar(semua, lama["ahsp"])
     peringkat = {a: i for i, a in enumerate(URUTAN_DIVISI)}
     urut = sorted(semua.values(), key=lambda a: (peringkat[".".join(a[0].split(".")[:3])], kunci_alami(a[0])))
-    periksa_nama_terpotong(sd, urut)
     pustaka = susun_ekor(urut, baris_ck, sd, divisi, lama)
     return pustaka, sd, baru, tinjauan, harga_baca, sumber, len(kita)
 
 
-# A shown name cut in the middle: ending in a diameter sign, an open bracket,
-# a dash or a comma, or with a bracket left open ("Alat penyambung beton ø",
-# "Pipa Baja Las Spiral (Ext. 3LPE"); text in quotes is a cited fragment.
-NAMA_TERPOTONG = re.compile(r"[ø∅(\-–,;]\s*$")
-# Cut names the annex gives no way to complete yet, each with why; any other
-# stops the build.
-NAMA_TERPOTONG_DIKETAHUI = {
-    "E.48.d": "tercetak \"arm) + Ponton 1\"; awal nama di baris yang tidak ada di transkripsi",
-    "To.36.b": "tercetak \"Amphibi); Bucket 0,50\"; awal nama di baris yang tidak ada di transkripsi",
-    "E.51.b": "tercetak \"Shotcrete Machine 5-\" di satu-satunya tabelnya (A.3.04.3a)",
-    "To.07.b": "tercetak \"HP + Ponton -1 (20 Ton\"; awal dan akhir nama tidak ada di transkripsi",
-    "M.130": "satu kode tercetak untuk pipa DN 900 (A.3.08.3.1.f) dan DN 1200 (A.3.08.3.1.g); belum dipisah",
-}
+# What a shown name must not carry, as the road generator refuses it (table
+# debris, a cut end, a footnote mark or column head), and, for a resource or
+# a line, a start cut off: a lower-case fragment, a unit or a number of the
+# row above ("Ton Alat pancang …", "40m, Arm 78m …"); "1 m3 Beton …" is a
+# name of an analysis used as a component, not a cut.
+AWAL_TERPOTONG_SDA = re.compile(r"^(?:[a-z]{2,}[\s;/,]|(?:Ton|ton|kg|Kg|mm|cm|m|m2|m3|m'|M3|M2|jam|Jam|liter|Ltr|ltr|buah|bh|Ls"
+                                r"|LS|OH)(?:\s|$)|\d+\s+(?:\d|(?!(?:x|m3|m2|m'|m’|m|kg|buah|unit|set)\s)[a-z])"
+                                r"|\d{1,2}\s+[A-Z][a-z]|\d+(?:[.,]\d+)?\s?m\s?,)")
+KODE_BERTITIK = re.compile(r"(?:^|(?<=[\s(]))([A-Z][a-z]?\.\d{2,4}(?:\.[a-z]{1,2})?)(?=[\s),;]|$)")
+KUTIPAN = re.compile(r"\"[^\"]*\"")
 
 
-def nama_terpotong(nama):
-    tanpa_kutipan = re.sub(r"\"[^\"]*\"", "", nama)
-    return bool(NAMA_TERPOTONG.search(nama)) or tanpa_kutipan.count("(") != tanpa_kutipan.count(")")
+def puing_tampil(teks, judul, sendiri=""):
+    """Why a shown text cannot stand, or None. A quoted printed fragment
+    ("nama tercetak terpotong \"arm) + Ponton 1\"") is cited, not shown as a name."""
+    tanpa_kutipan = KUTIPAN.sub("", teks)
+    if PUING_TABEL.search(teks) or UJUNG_TERPOTONG.search(teks) or (not judul and AWAL_TERPOTONG_SDA.search(teks)):
+        return "puing tabel atau nama terpotong"
+    if CATATAN_KAKI.search(tanpa_kutipan):
+        return "tanda catatan kaki atau kepala kolom"
+    if tanpa_kutipan.count("(") != tanpa_kutipan.count(")"):
+        return "kurung tidak berpasangan"
+    lain = [k for k in KODE_BERTITIK.findall(tanpa_kutipan) if k not in (sendiri, sendiri.split("#")[0])]
+    return f"kode {lain[0]} baris lain" if lain else None
 
 
-def periksa_nama_terpotong(sd, urut):
-    """Stops the build on a shown name cut in the middle that is not listed."""
-    dipakai = {sd.daftar[k[0]][0] for a in urut for k in a[5]}
-    salah = sorted(r[0] + " \"" + r[1] + "\"" for r in sd.daftar
-                   if r[0] in dipakai and r[0] not in NAMA_TERPOTONG_DIKETAHUI and nama_terpotong(r[1]))
+def periksa_nama_tampil(pustaka, harga):
+    """Every shown resource name, line name and analysis title; and no two
+    resources an estimator picks by the same name and unit at different
+    prices (nine spiral pipes cut to one name)."""
+    p = json.loads(pustaka)
+    salah = [f"sumber daya {r[0]}: {alasan}: \"{r[1]}\"" for r in p["sd"] for alasan in [puing_tampil(r[1], False, r[0])]
+             if alasan]
+    for a in p["ahsp"]:
+        alasan = puing_tampil(a[1], True)
+        if alasan:
+            salah.append(f"judul {a[0]}: {alasan}: \"{a[1]}\"")
+        for c in a[5]:
+            sendiri = p["sd"][c[0]][0]
+            alasan = puing_tampil(c[2], False, sendiri) if len(c) > 2 else None
+            if alasan:
+                salah.append(f"{a[0]} {sendiri}: {alasan}: \"{c[2]}\"")
+    kembar = collections.defaultdict(list)
+    for kode, nama, sat, _ in p["sd"]:
+        kembar[(rapat_nama(nama), satuan(sat))].append(kode)
+    for kode_sama in kembar.values():
+        if len({harga.get(k, {}).get("harga") for k in kode_sama}) > 1:
+            salah.append("nama kembar berharga lain: " + ", ".join(kode_sama))
     if salah:
-        sys.exit("nama tampil terpotong: " + "; ".join(salah))
+        sys.exit("nama tampil memuat puing tabel:\n" + "\n".join(salah))
 
 
 def susun_ekor(urut, baris_ck, sd, divisi, lama):
@@ -1387,6 +1570,41 @@ BARIS_A4_TERBACA = {
                 "M.150.g tabel A.4 baris 126 \"Tambang Ijuk M.150.g m 1.500,00\" (baris 124 mencetak kode yang sama "
                 "untuk tambang nylon ø 14 mm 9.800,00; nama pustaka menyebut ijuk lebih dulu)"),
 }
+
+
+# Why a resource the analysis tables price keeps their price where the A.4
+# row read from the run-in record prints another: the tables' D is printed
+# with it, and the row is read only where it ran into another record.
+ALASAN_HARGA_TABEL = ("dipakai harga yang dicetak tabel analisanya ({n} baris, D tercetaknya dihitung dengan harga itu); "
+                      "baris A.4 hanya terbaca dari rekaman A.3.11.2b.4.a yang bercampur dengan tabel lain")
+ALASAN_NAMA_A4_LAIN = "; nama baris A.4 itu (\"{nama}\") bukan nama sumber daya ini di tabel analisanya"
+
+
+def tandai_baris_a4_lain(harga, sumber, sd):
+    """Entries priced as the analysis tables print them (the rule: the A.4
+    list's own price, else the most often printed) for which a row of table
+    A.4 read from the run-in record prints another price or unit: the entry
+    keeps the row and its price beside its own ("baris_a4", "harga_baris_a4")
+    and says, with both figures, which is used and why ("alasan_baris_a4")."""
+    daftar = {r[0]: r for r in sd.daftar}
+    for r in sumber:
+        for k in r["c"]:
+            m = BARIS_A4.search(k[5])
+            if not m or m.group(3) not in harga or "bacaan" not in harga[m.group(3)] or "baris_a4" in harga[m.group(3)]:
+                continue
+            no, nama, kode, sat, teks_harga = m.groups()
+            e = harga[kode]
+            f = 1 if satuan(sat) == satuan(daftar[kode][2]) else FAKTOR.get((satuan(sat), satuan(daftar[kode][2])))
+            h = bulat(round(angka(teks_harga) * f, 2)) if f else None
+            e["baris_a4"] = ASAL_BARIS_A4 + no + " \"" + " ".join([nama, kode, sat, teks_harga]) + "\""
+            e["harga_baris_a4"] = h
+            if h is not None and abs(h - e["harga"]) <= TOLERANSI_JUMLAH * e["harga"]:
+                continue
+            e["alasan_baris_a4"] = (f"{kode} {rupiah(e['harga'])} per {daftar[kode][2]} (tabel analisa); {e['baris_a4']}"
+                                    + (f" = {rupiah(h)} per {daftar[kode][2]}" if h is not None and f != 1 else "")
+                                    + (f", satuan lain ({sat})" if h is None else "") + "; "
+                                    + ALASAN_HARGA_TABEL.format(n=e["bacaan"])
+                                    + ("" if kata_bersama(nama, daftar[kode][1]) else ALASAN_NAMA_A4_LAIN.format(nama=nama)))
 
 
 def menamai_sama(cetak, nama):
@@ -1483,6 +1701,22 @@ def alasan_pompa(pustaka, sumber):
     return hasil
 
 
+# A table line printing the code of one resource for another, told by its
+# printed name and price: (analysis, printed code) -> (resource, note).
+KODE_UNTUK_SUMBER_DAYA_LAIN = {
+    ("A.3.07.1b", "M.121.k"): (
+        "M.121.b",
+        "baris \"Armor Kubus Beton 0,4 m'\" tercetak berkode M.121.k (kubus 0,3 m', 43.200,00 di A.3.07.1a hlm. 1040) dengan "
+        "harga 102.400,00 per buah: kubus 0,4 m' seperti judul analisanya, dihargai sebagai M.121.b kubus beton 40 cm "
+        "(A.1.07.4.b hlm. 1021 mencetak koefisien yang sama, 14,589 buah per m3)"),
+    ("A.3.09.4c.1", "E.41.d"): (
+        "E.41.b",
+        "baris \"bar; 650 L/jam Pompa lumpur submersible 5,0\" tercetak berkode E.41.d (pompa 10) dengan harga 61.656,63: "
+        "pompa 5,0 yang A.3.09.4b.2 (hlm. 1786) cetak berkode E.41.b dengan nama, baris di atas dan harga yang sama, "
+        "dihargai sebagai E.41.b"),
+}
+
+
 # One resource, one price: the manual armour tables list the cubes under their
 # own codes, the mechanical tables print the same cubes (30 cm is 0,3 m') with
 # a price under another code.
@@ -1552,6 +1786,7 @@ def harga_a4(sd, harga_baca, dipakai, pustaka, alasan_tetap, sumber):
         lama["aturan"] += " " + KET_BACAAN
     lama["uji_balik"] = uji
     lama["harga"] = harga
+    tandai_baris_a4_lain(harga, sumber, sd)
     lama["pengecualian_aturan"] = pengecualian_harga(harga, sd, harga_baca)
     return json.dumps(lama, ensure_ascii=False, indent=1) + "\n"
 
@@ -1695,24 +1930,53 @@ CATATAN_D = "; D tercetak Rp {cetak}, pada harga acuan Kota Bandung Rp {acuan} (
 POLA_CATATAN_D = re.compile(r"; D tercetak Rp .*$")
 
 
+CATATAN_A4_LAIN = "; {kode} dihargai {harga} seperti tercetak di tabel analisa; {baris_a4}"
+POLA_CATATAN_A4_LAIN = re.compile(r"; \S+ dihargai [\d.,]+ seperti tercetak di tabel analisa; tabel A\.4 baris \d+ \"[^\"]*\"")
+
+
 def tanpa_catatan_d(catatan):
-    return POLA_CATATAN_D.sub("", catatan)
+    return POLA_CATATAN_A4_LAIN.sub("", POLA_CATATAN_D.sub("", catatan))
 
 
-def catatan_beda_d(pustaka, harga_tinjau):
-    """The library text with the printed D and the differing lines in the
-    note of every analysis whose D differs from its printed table's."""
+def catatan_beda_d(pustaka, harga_tinjau, a4_lain):
+    """The library text with, in the note of every analysis, the A.4 row
+    that prints another price for a line priced as the tables print it, and
+    the printed D and the differing lines where its D differs from its
+    printed table's."""
+    p = json.loads(pustaka)
+    a4_lain = {k: CATATAN_A4_LAIN.format(kode=k, harga=rupiah(e["harga"]), baris_a4=e["baris_a4"])
+               for k, e in a4_lain.items()}
     baris = []
     for t in pustaka.split("\n"):
         if t.startswith('["A.'):
             row, ekor = json.JSONDecoder().raw_decode(t)
+            if len(row) < 6:  # an analysis listed as a resource of another
+                baris.append(t)
+                continue
             h = harga_tinjau.get(row[0])
+            catatan = tanpa_catatan_d(row[4]) + "".join(sorted({a4_lain[p["sd"][c[0]][0]] for c in row[5]
+                                                                 if p["sd"][c[0]][0] in a4_lain}))
             if h and h[2] != SEPERTI_TERCETAK:
-                row[4] = tanpa_catatan_d(row[4]) + CATATAN_D.format(cetak=rupiah(h[0]), acuan=rupiah(h[1]), beda=h[2],
-                                                                     alasan=h[3])
+                catatan += CATATAN_D.format(cetak=rupiah(h[0]), acuan=rupiah(h[1]), beda=h[2], alasan=h[3])
+            if catatan != row[4]:
+                row[4] = catatan
                 t = baris_json(row) + t[ekor:]
         baris.append(t)
     return "\n".join(baris)
+
+
+def catatan_tinjauan_a4_lain(tinjauan, pustaka, baris_a4):
+    """The review rows of the analyses with a line an A.4 row also prices say
+    which price is used and why, or that both agree."""
+    p = json.loads(pustaka)
+    alasan = {k: e.get("alasan_baris_a4") or f"{k}: {e['baris_a4']} mencetak harga yang sama dengan tabel analisa"
+              for k, e in baris_a4.items()}
+    per_kode = {a[0]: a for a in p["ahsp"]}
+    for t in tinjauan:
+        a = per_kode.get(t[0])
+        if a and t[2] != "tidak masuk":
+            tambah = sorted({alasan[p["sd"][c[0]][0]] for c in a[5] if p["sd"][c[0]][0] in alasan})
+            t[4] = "; ".join([t[4]] * bool(t[4]) + tambah)
 
 
 def teks_dokumen():
@@ -1722,7 +1986,10 @@ def teks_dokumen():
     for r in sumber:
         per_kode[r["code"]].append(r)
     harga_tinjau = tinjau_harga(pustaka, json.loads(a4)["harga"], per_kode, sd)
-    pustaka = catatan_beda_d(pustaka, harga_tinjau)
+    baris_a4 = {k: e for k, e in json.loads(a4)["harga"].items() if "baris_a4" in e}
+    pustaka = catatan_beda_d(pustaka, harga_tinjau, {k: e for k, e in baris_a4.items() if "alasan_baris_a4" in e})
+    catatan_tinjauan_a4_lain(tinjauan, pustaka, baris_a4)
+    periksa_nama_tampil(pustaka, json.loads(a4)["harga"])
     csv_teks = io.StringIO()
     w = csv.writer(csv_teks, lineterminator="\n")
     w.writerow(KOLOM_TINJAUAN)

@@ -230,7 +230,6 @@ TEST(NamaTampil, PustakaBmTanpaPuing) { periksa_sektor("bm"); }
 
 TEST(NamaTampil, PustakaCkTanpaPuing) { periksa_sektor("ck"); }
 
-// diaktifkan setelah data CK/SDA dibersihkan
-TEST(NamaTampil, DISABLED_PustakaSdaTanpaPuing) { periksa_sektor("sda"); }
+TEST(NamaTampil, PustakaSdaTanpaPuing) { periksa_sektor("sda"); }
 
 }  // namespace
