@@ -534,7 +534,7 @@ TEST_F(Impor, VersiPustakaLamaTiapBidang) {
       {"BM-2026.2", "bm"},       {"BM-2026.3", "bm"},        {"SE182-2025-r1", "ck"},
       {"SE47-2026-r4", "ck"},    {"SE47-2026-r5", "ck"},     {"SE47-2026-r6", "ck"},
       {"SE47-2026-r3", "sda"},
-      {"SDA-SE47-2026-r3", "sda"}, {"SDA-SE47-2026-r4", "sda"},
+      {"SDA-SE47-2026-r3", "sda"}, {"SDA-SE47-2026-r4", "sda"}, {"SDA-SE47-2026-r5", "sda"},
   };
   for (const auto& [dbv, sektor] : kasus) {
     SCOPED_TRACE(dbv);
