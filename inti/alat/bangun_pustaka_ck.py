@@ -101,9 +101,11 @@ ALIAS = {
     # One machine printed two ways: "Mobile crane ≤ 3 ton" (hlm. 6433, 6629-6639)
     # and "Mobile Crane < 3 ton" (hlm. 6440-6468); "Sewa Tripot/Tackel&handle
     # crane 2 T" (hlm. 6628-6629) and "Sewa Tripot/ Tackel & handle crane 2 T"
-    # (hlm. 6450). The line keeps its printed name.
+    # (hlm. 6450); "Sewa Tripot/Tackel hari" (hlm. 6417-6421) and "Sewa
+    # Tripot/ Tackel Hari" (hlm. 6422-6423). The line keeps its printed name.
     ("mobile crane < 3 ton", "hari"): "E.167",
     ("sewa tripot/ tackel & handle crane 2 t", "hari"): "E.165",
+    ("sewa tripot/ tackel", "hari"): "E.152",
 }
 
 # Labour of the annex by its code: (resource code, resource name). Work paid

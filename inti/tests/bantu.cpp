@@ -4,6 +4,7 @@
 
 #include <zip.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -151,5 +152,18 @@ std::string UjiProyek::pesan(std::string_view nama, const inti::json& args) {
   EXPECT_FALSE(h.ok()) << nama << " " << args.dump() << " berhasil";
   return h.ok() ? std::string() : h.pesan();
 }
+
+std::string kunci_nama(const std::string& nama) {
+  std::string k;
+  for (std::size_t i = 0; i < nama.size(); ++i) {
+    const auto c = static_cast<unsigned char>(nama[i]);
+    const bool koma_desimal = c == ',' && i > 0 && i + 1 < nama.size() &&
+                              std::isdigit(static_cast<unsigned char>(nama[i - 1])) &&
+                              std::isdigit(static_cast<unsigned char>(nama[i + 1]));
+    if (std::isalnum(c) || koma_desimal) k += static_cast<char>(std::tolower(c));
+  }
+  return k;
+}
+
 
 }  // namespace uji

@@ -34,6 +34,11 @@ std::string baca_berkas(const std::filesystem::path& p);
 // A zip archive in memory with the given (name, contents) entries, for workbook fixtures.
 std::string buat_zip(const std::vector<std::pair<std::string, std::string>>& bagian);
 
+// Names compared as an estimator reads them: case, blanks and punctuation
+// aside, but a decimal comma kept: "NYA 1 x 2,5 mm²" and "NYA 1 x 25 mm²"
+// (Lampiran VI SE 47/SE/Dk/2026 hlm. 5899 and 5904) are two cables.
+std::string kunci_nama(const std::string& nama);
+
 // A fresh application state of one edition with its data folder at `folder`.
 std::unique_ptr<inti::Keadaan> keadaan(const std::string& edisi, const std::filesystem::path& folder);
 // Runs a request the way the window does; the answer's value, or a failed

@@ -15,10 +15,13 @@
 #include <string>
 #include <vector>
 
+#include "dasar/lib.h"
 #include "pustaka/harga_acuan.h"
 #include "pustaka/pustaka.h"
+#include "bantu.h"
 
 using namespace inti;
+using uji::kunci_nama;
 
 namespace {
 
@@ -97,21 +100,6 @@ std::vector<std::string> puing(const std::string& teks, bool judul, const std::s
       break;
     }
   return jenis;
-}
-
-// Names compared as an estimator reads them: case, blanks and punctuation
-// aside, but a decimal comma kept: "NYA 1 x 2,5 mm²" and "NYA 1 x 25 mm²"
-// (Lampiran VI SE 47/SE/Dk/2026 hlm. 5899 and 5904) are two cables.
-std::string kunci_nama(const std::string& nama) {
-  std::string k;
-  for (std::size_t i = 0; i < nama.size(); ++i) {
-    const auto c = static_cast<unsigned char>(nama[i]);
-    const bool koma_desimal = c == ',' && i > 0 && i + 1 < nama.size() &&
-                              std::isdigit(static_cast<unsigned char>(nama[i - 1])) &&
-                              std::isdigit(static_cast<unsigned char>(nama[i + 1]));
-    if (std::isalnum(c) || koma_desimal) k += static_cast<char>(std::tolower(c));
-  }
-  return k;
 }
 
 TEST(NamaTampil, PolaMengenaliSetiapJenisPuing) {
@@ -200,7 +188,7 @@ std::vector<std::string> puing_pustaka(const Pustaka& p) {
   // Two resources an estimator picks by the same name and unit must cost the
   // same: nine spiral pipes cut to "Pipa Baja Las Spiral (Ext. 3LPE" do not.
   std::map<std::pair<std::string, std::string>, std::vector<const SumberDaya*>> sama;
-  for (const SumberDaya& sd : p.sd) sama[{kunci_nama(sd.nama), sd.satuan}].push_back(&sd);
+  for (const SumberDaya& sd : p.sd) sama[{kunci_nama(sd.nama), huruf_kecil(sd.satuan)}].push_back(&sd);
   const KepalaProyek kepala{"p", p.sektor, std::string(LOKASI_DASAR_A4), std::nullopt};
   auto harga = [&](const SumberDaya& sd) {
     const auto h = harga_acuan_lokasi(kepala, sd.kode, sd.nama, sd.satuan);

@@ -18,8 +18,10 @@
 #include "dasar/data_bawaan.h"
 #include "dasar/lib.h"
 #include "pustaka/pustaka.h"
+#include "bantu.h"
 
 using namespace inti;
+using uji::kunci_nama;
 
 namespace {
 
@@ -297,14 +299,6 @@ TEST(PustakaBmTercetak, HargaAcuanDalamSatuPersenDariF) {
     EXPECT_LE(std::fabs(h * BIAYA_UMUM - f_cetak), BATAS * f_cetak) << k[0] << ": " << h * BIAYA_UMUM << " vs " << f_cetak;
   }
   EXPECT_GE(tercetak, 650u);
-}
-
-// Names compared as an estimator reads them: case, blanks and punctuation aside.
-std::string kunci_nama(const std::string& nama) {
-  std::string k;
-  for (unsigned char c : nama)
-    if (std::isalnum(c)) k += static_cast<char>(std::tolower(c));
-  return k;
 }
 
 // A line shows its printed name only where that name is not another
