@@ -184,21 +184,52 @@ std::vector<std::string> pekerjaan_sendiri_sendiri(std::string_view teks) {
   return {x, y};
 }
 
-// The words of `teks` that `sisa` (its words with some left out, in order)
-// lacks, run by run, as the estimator wrote them: a length in the unit
-// typed, no "dan" at either end.
-std::vector<std::string> kata_dibuang(std::string_view teks, std::string_view sisa, std::string_view q) {
-  const auto w = kata_kata(teks), s = kata_kata(sisa);
-  std::vector<std::vector<std::string_view>> runtun;
-  bool baru = true;
-  for (std::size_t i = 0, j = 0; i < w.size(); ++i) {
-    if (j < s.size() && w[i] == s[j]) {
+// Which words of `w` the words `s` (the same with some left out, in order) lack.
+std::vector<bool> kata_hilang(const std::vector<std::string_view>& w, const std::vector<std::string_view>& s) {
+  std::vector<bool> hilang(w.size(), true);
+  for (std::size_t i = 0, j = 0; i < w.size() && j < s.size(); ++i)
+    if (w[i] == s[j]) {
+      hilang[i] = false;
       ++j;
-      baru = true;
-      continue;
     }
-    if (baru) runtun.emplace_back();
-    baru = false;
+  return hilang;
+}
+
+std::string gabung_kata(const std::vector<std::string_view>& w, const std::vector<bool>& tanpa) {
+  std::string t;
+  for (std::size_t i = 0; i < w.size(); ++i)
+    if (!tanpa[i]) t += (t.empty() ? "" : " ") + std::string(w[i]);
+  return t;
+}
+
+constexpr std::string_view SATUAN_PANJANG = "mm";
+
+// Of the phrases `buang_ukuran_dan_letak` leaves out, the text without only
+// the places ("di dinding") and without only the lengths ("tebal 15 mm"):
+// a length the library has stays asked for while a place it lacks goes.
+std::pair<std::string, std::string> tanpa_letak_dan_tanpa_ukuran(std::string_view teks) {
+  const auto w = kata_kata(teks);
+  const std::string sisa = buang_ukuran_dan_letak(teks);
+  const auto hilang = kata_hilang(w, kata_kata(sisa));
+  std::vector<bool> ukuran(w.size(), false), letak(w.size(), false);
+  for (std::size_t i = 0; i < w.size(); ++i) {
+    if (!hilang[i]) continue;
+    const auto sebelum_mm = [&](std::size_t n) { return i + n < w.size() && hilang[i + n] && w[i + n] == SATUAN_PANJANG; };
+    ukuran[i] = w[i] == SATUAN_PANJANG || sebelum_mm(1) || sebelum_mm(2);
+    letak[i] = !ukuran[i];
+  }
+  return {gabung_kata(w, letak), gabung_kata(w, ukuran)};
+}
+
+// The words of `teks` that `sisa` lacks, run by run, as the estimator wrote
+// them: a length in the unit typed, no "dan" at either end.
+std::vector<std::string> kata_dibuang(std::string_view teks, std::string_view sisa, std::string_view q) {
+  const auto w = kata_kata(teks);
+  const auto hilang = kata_hilang(w, kata_kata(sisa));
+  std::vector<std::vector<std::string_view>> runtun;
+  for (std::size_t i = 0; i < w.size(); ++i) {
+    if (!hilang[i]) continue;
+    if (i == 0 || !hilang[i - 1]) runtun.emplace_back();
     runtun.back().push_back(w[i]);
   }
   const auto panjang = panjang_tertulis(q);
@@ -207,8 +238,7 @@ std::vector<std::string> kata_dibuang(std::string_view teks, std::string_view si
     while (!r.empty() && r.front() == KATA_DAN) r.erase(r.begin());
     while (!r.empty() && r.back() == KATA_DAN) r.pop_back();
     if (r.empty()) continue;
-    std::string t;
-    for (auto k : r) t += (t.empty() ? "" : " ") + std::string(k);
+    std::string t = gabung_kata(r, std::vector<bool>(r.size(), false));
     for (const auto& p : panjang)
       if (auto i = t.find(p.normal); i != std::string::npos) t.replace(i, p.normal.size(), p.tertulis);
     hasil.push_back(std::move(t));
@@ -229,8 +259,9 @@ std::string catatan_dibuang(const std::vector<std::string>& dibuang) {
 
 // The query text t and its keywords: normalised, K grades rewritten to the
 // library's grades, and when no library analysis matches every keyword,
-// the first of these that lets one: size or position phrases dropped, one
-// of two works on one thing, or both; the note names what was dropped.
+// the first of these that lets one: the place phrases dropped, the lengths,
+// both; one of two works on one thing, without those phrases or with. The
+// note names what was dropped.
 KueriCari siapkan_kueri(const Pustaka& p, std::string_view q) {
   const std::string normal = normalkan_uraian(kueri_kode_tanpa_kurung(q));
   KueriCari k;
@@ -241,7 +272,8 @@ KueriCari siapkan_kueri(const Pustaka& p, std::string_view q) {
   k.kunci = kunci_kueri(p, k.teks);
   if (k.kunci.size() < 2 || ada_yang_cocok_semua(p, k.kunci)) return k;
 
-  std::vector<std::string> coba = {buang_ukuran_dan_letak(k.teks)};
+  auto [tanpa_letak, tanpa_ukuran] = tanpa_letak_dan_tanpa_ukuran(k.teks);
+  std::vector<std::string> coba = {std::move(tanpa_letak), std::move(tanpa_ukuran), buang_ukuran_dan_letak(k.teks)};
   for (auto& s : pekerjaan_sendiri_sendiri(k.teks)) {
     coba.push_back(buang_ukuran_dan_letak(s));
     coba.insert(coba.end() - 1, std::move(s));
