@@ -74,9 +74,15 @@ std::string catatan_mutu(std::string_view t) {
   return "Mutu K dikonversi: " + daftar;
 }
 
+// Every keyword found, the analysis's code matching under either its own or its printed one.
+bool cocok_kode_mana_pun(const std::vector<KataKunci>& kunci, const AhspPustaka& a, std::string_view teks) {
+  if (semua_kata_cocok(kunci, kode_untuk_cocok(kunci, a.kode), teks)) return true;
+  return !a.kode_tercetak.empty() && semua_kata_cocok(kunci, kode_untuk_cocok(kunci, a.kode_tercetak), teks);
+}
+
 bool ada_yang_cocok_semua(const Pustaka& p, const std::vector<KataKunci>& kunci) {
   for (std::size_t i = 0; i < p.ahsp.size(); ++i)
-    if (semua_kata_cocok(kunci, kode_untuk_cocok(kunci, p.ahsp[i].kode), p.teks_cari[i])) return true;
+    if (cocok_kode_mana_pun(kunci, p.ahsp[i], p.teks_cari[i])) return true;
   return false;
 }
 
@@ -509,23 +515,6 @@ Peringkat nilai_peringkat(const KueriCari& k, std::string_view t) {
   for (std::size_t j = 0; j < awal && r.kepala_lain; ++j)
     if (awal_kata_memuat(k.kunci.front(), w[j])) r.kepala_lain = false;
   return r;
-}
-
-// The code the annex's table prints where the library keeps the analysis's
-// older one, as its note names it ("dicetak sebagai 2.2.1.3.2 di tabel").
-std::string_view kode_tercetak(std::string_view catatan) {
-  static constexpr std::string_view TANDA = "dicetak sebagai ";
-  const std::size_t i = catatan.find(TANDA);
-  if (i == std::string_view::npos) return {};
-  const std::string_view sisa = catatan.substr(i + TANDA.size());
-  return sisa.substr(0, sisa.find(' '));
-}
-
-// Every keyword found, the analysis's code matching under either its own or its printed one.
-bool cocok_kode_mana_pun(const std::vector<KataKunci>& kunci, const AhspPustaka& a, std::string_view teks) {
-  if (semua_kata_cocok(kunci, kode_untuk_cocok(kunci, a.kode), teks)) return true;
-  const std::string_view cetak = kode_tercetak(a.catatan);
-  return !cetak.empty() && semua_kata_cocok(kunci, kode_untuk_cocok(kunci, cetak), teks);
 }
 
 // Library analyses matching every keyword (all of them without keywords).
