@@ -281,8 +281,9 @@ KueriCari siapkan_kueri(const Pustaka& p, std::string_view q) {
   auto [tanpa_letak, tanpa_ukuran] = tanpa_letak_dan_tanpa_ukuran(k.teks);
   std::vector<std::string> coba = {std::move(tanpa_letak), std::move(tanpa_ukuran), buang_ukuran_dan_letak(k.teks)};
   for (auto& s : pekerjaan_sendiri_sendiri(k.teks)) {
-    coba.push_back(buang_ukuran_dan_letak(s));
-    coba.insert(coba.end() - 1, std::move(s));
+    std::string tanpa = buang_ukuran_dan_letak(s);
+    coba.push_back(std::move(s));
+    coba.push_back(std::move(tanpa));
   }
   for (auto& t : coba) {
     if (t.empty() || t == k.teks) continue;
