@@ -301,3 +301,39 @@ test("the picker's prompt and example searches follow the edition", async () => 
     await page.context().close();
   }
 });
+
+test("a size typed in any unit finds the analysis of that size; what the search leaves out is named above the list", async () => {
+  const pertama = (page, wadah) => page.$eval(`${wadah} .hasil[data-kode]`, (h) => h.dataset.kode);
+  const catatan = (page, wadah) => page.$eval(wadah, (w) => w.querySelector(".catatan-cari")?.textContent ?? null);
+  const page = await r.halaman("sda");
+  await proyekContoh(page, { kosong: true });
+  await bukaLayar(page, "ahsp");
+  await page.click('[data-sumber="pupr"]');
+  await page.fill("#caQ", "plester 1:4 1,5 cm");
+  await page.waitForFunction(() => document.querySelector("#caHasil .hasil[data-kode]")?.dataset.kode === "A.1.02.3b.9");
+  assert.equal(await catatan(page, "#caHasil"), null);
+  await page.fill("#caQ", "plester 1:4 12 mm");
+  await page.waitForSelector("#caHasil .catatan-cari");
+  assert.equal(
+    await catatan(page, "#caHasil"),
+    'Tidak ada AHSP yang memuat "12 mm"; ditampilkan yang cocok dengan kata lainnya',
+  );
+  assert.equal(await pertama(page, "#caHasil"), "A.1.02.3b.19");
+  await page.context().close();
+
+  // The picker of the estimate, searching a template item's own words.
+  const ck = await r.halaman("ck");
+  await proyekContoh(ck, { kosong: true });
+  await mesin(ck, "bagian.tambah", { nama: "Pekerjaan Persiapan" });
+  await bukaLayar(ck, "rab");
+  await ck.click('.alat-rab [data-aksi="ahsp"]');
+  await ck.waitForSelector(".modal #taHasil");
+  await ck.fill("#taCari", "Pengukuran dan pemasangan bouwplank");
+  await ck.waitForSelector('#taHasil .hasil[data-kode="1.1.4.2"]');
+  assert.equal(await pertama(ck, "#taHasil"), "1.1.4.2");
+  assert.equal(
+    await catatan(ck, "#taHasil"),
+    'Tidak ada AHSP yang memuat "pengukuran"; ditampilkan yang cocok dengan kata lainnya',
+  );
+  await ck.context().close();
+});

@@ -48,6 +48,17 @@ const Pola& pola_ukuran() {
   return p;
 }
 
+// A length written with its unit: one number, or a range whose unit follows
+// its second number ("15 s.d. 30 cm", "2-2,5 meter"). A number right after a
+// digit, a point, a size's x ("1 m x 2 m") or followed by an apostrophe (the
+// running metre "m’") is no length.
+const Pola& pola_panjang() {
+  static const Pola p = Pola::pasti(
+      R"((?<![\d.,×])(?<!\dx)(?<!\bx\s)(?:\d+(?:[.,]\d+)?\s*(?:-|–|s\.?\s?d\.?|s/d|sampai|hingga)\s*)?)"
+      R"(\d+(?:[.,]\d+)?\s*(?:mm|cm|meter|m)(?![\w'’`]))");
+  return p;
+}
+
 const Pola& pola_campuran() {
   static const Pola p = Pola::pasti(R"(\b(\d+)\s*(?:sp|pc|semen|kp)?\s*:\s*(\d+)\s*(?:pp|ps|pasir|sp)?\b)");
   return p;
@@ -77,9 +88,118 @@ const Pola& pola_inci() {
 }
 #undef INCI
 
-// A word that may take the number after it: letters only, at most 2 bytes.
+bool angka_ascii(char c) { return c >= '0' && c <= '9'; }
+
+// The number at the start of `t`: digits with at most one decimal point or
+// comma and its digits; empty when `t` does not start with a digit.
+std::string_view angka_di_awal(std::string_view t) {
+  std::size_t i = 0;
+  while (i < t.size() && angka_ascii(t[i])) ++i;
+  if (i > 0 && i + 1 < t.size() && (t[i] == ',' || t[i] == '.') && angka_ascii(t[i + 1]))
+    for (++i; i < t.size() && angka_ascii(t[i]);) ++i;
+  return t.substr(0, i);
+}
+
+std::string_view tanpa_spasi_awal(std::string_view t) {
+  while (!t.empty() && (t.front() == ' ' || t.front() == '\t')) t.remove_prefix(1);
+  return t;
+}
+
+std::string_view tanpa_spasi_akhir(std::string_view t) {
+  while (!t.empty() && (t.back() == ' ' || t.back() == '\t')) t.remove_suffix(1);
+  return t;
+}
+
+// How many places the decimal point moves to write a unit in millimetres.
+constexpr std::pair<std::string_view, std::size_t> SATUAN_PANJANG[] = {{"mm", 0}, {"cm", 1}, {"m", 3}, {"meter", 3}};
+// Written apart from its number, as "9 mm" is read where sizes set goods apart.
+constexpr std::string_view SATUAN_NORMAL = " mm";
+// Digits after a point that group thousands ("1.500 mm"), not decimals.
+constexpr std::size_t DIGIT_RIBUAN = 3;
+
+// The number in millimetres, decimal comma, no zero that says nothing:
+// "1,5" cm → "15", "0,75" mm → "0,75", "2,0" cm → "20", "1.500" mm → "1500".
+std::string dalam_mm(std::string_view angka, std::size_t geser) {
+  const std::size_t titik = angka.find_first_of(".,");
+  std::string_view utuh = angka.substr(0, titik);
+  std::string_view pecahan = titik == std::string_view::npos ? std::string_view() : angka.substr(titik + 1);
+  const bool ribuan = titik != std::string_view::npos && angka[titik] == '.' && pecahan.size() == DIGIT_RIBUAN &&
+                      utuh.front() != '0';
+  std::string digit = std::string(utuh) + std::string(pecahan);
+  std::size_t koma = ribuan ? digit.size() : utuh.size();
+  koma += geser;
+  if (digit.size() < koma) digit.append(koma - digit.size(), '0');
+  std::string depan = digit.substr(0, koma), belakang = digit.substr(koma);
+  depan.erase(0, std::min(depan.find_first_not_of('0'), depan.size()));
+  if (depan.empty()) depan = "0";
+  belakang.erase(std::min(belakang.find_last_not_of('0') + 1, belakang.size()));
+  return belakang.empty() ? depan : depan + "," + belakang;
+}
+
+// One length match of `pola_panjang`, read: the first number of a range
+// (empty for one number), what joins the range, the number and its unit.
+struct BacaanPanjang {
+  std::string_view awal, pemisah, angka, satuan;
+  std::size_t geser = 0;
+};
+
+std::optional<BacaanPanjang> baca_panjang(std::string_view t) {
+  BacaanPanjang b;
+  std::string_view angka = angka_di_awal(t);
+  std::string_view sisa = tanpa_spasi_awal(t.substr(angka.size()));
+  if (const std::size_t p = sisa.find_first_of("0123456789"); p != std::string_view::npos) {
+    b.awal = angka;
+    b.pemisah = tanpa_spasi_akhir(sisa.substr(0, p));
+    angka = angka_di_awal(sisa.substr(p));
+    sisa = tanpa_spasi_awal(sisa.substr(p + angka.size()));
+  }
+  b.angka = angka;
+  for (auto [satuan, geser] : SATUAN_PANJANG)
+    if (sisa == satuan) {
+      b.satuan = satuan;
+      b.geser = geser;
+      return b;
+    }
+  return std::nullopt;
+}
+
+// "1 m" and "1 meter" count the work in running metres (“Pemasangan 1 m
+// pipa”) far more often than they measure it.
+bool hitungan_meter(const BacaanPanjang& b) { return b.awal.empty() && b.geser == 3 && b.angka == "1"; }
+
+// A length in the normal form: millimetres ("15 mm"); a range keeps what
+// joins it.
+std::string panjang_normal(const BacaanPanjang& b) {
+  std::string r;
+  if (!b.awal.empty()) r = dalam_mm(b.awal, b.geser) + std::string(SATUAN_NORMAL) + " " + std::string(b.pemisah) + " ";
+  return r + dalam_mm(b.angka, b.geser) + std::string(SATUAN_NORMAL);
+}
+
+// Every length of a lower-case text in the normal form, whichever unit it
+// was written in; a text the engine cannot read stays as it is.
+std::string samakan_panjang(const std::string& s) {
+  auto cocok = pola_panjang().semua_cocok(s);
+  if (!cocok || cocok->empty()) return s;
+  std::string r;
+  std::size_t sebelum = 0;
+  for (auto [mulai, akhir] : *cocok) {
+    r.append(s, sebelum, mulai - sebelum);
+    const std::string_view t(s.data() + mulai, akhir - mulai);
+    auto b = baca_panjang(t);
+    if (b && !hitungan_meter(*b))
+      r += panjang_normal(*b);
+    else
+      r += t;
+    sebelum = akhir;
+  }
+  r.append(s, sebelum);
+  return r;
+}
+
+// A word that may take the number after it: letters only, at most 2 bytes,
+// and not the unit of a length ("15 mm 20 mm" is two lengths).
 bool awalan_pendek(std::string_view kata) {
-  if (kata.empty() || kata.size() > 2) return false;
+  if (kata.empty() || kata.size() > 2 || kata == SATUAN_NORMAL.substr(1)) return false;
   for (std::size_t i = 0; i < kata.size();) {
     Titik t = baca_titik(kata, i);
     if (!huruf(t.c)) return false;
@@ -183,6 +303,7 @@ std::string normalkan_uraian(std::string_view teks) {
   // below always see valid text.
   std::string s = huruf_kecil(teks);
   if (auto r = pola_ukuran().ganti_semua(s, "${1}x${2}")) s = std::move(*r);
+  s = samakan_panjang(s);
   if (auto r = pola_campuran().ganti_semua(s, " r${1}t${2} ")) s = std::move(*r);
   // A printed fraction reads as the typed one: ½ batu as 1/2 batu, 1½" as 1 1/2".
   for (auto [pecahan, tertulis] : PECAHAN_TERCETAK)
@@ -223,6 +344,23 @@ std::string normalkan_uraian(std::string_view teks) {
   for (const auto& k : keluar) {
     if (!hasil.empty()) hasil.push_back(' ');
     hasil += k;
+  }
+  return hasil;
+}
+
+std::vector<PanjangTertulis> panjang_tertulis(std::string_view teks) {
+  std::string s = huruf_kecil(teks);
+  if (auto r = pola_ukuran().ganti_semua(s, "${1}x${2}")) s = std::move(*r);
+  std::vector<PanjangTertulis> hasil;
+  auto cocok = pola_panjang().semua_cocok(s);
+  if (!cocok) return hasil;
+  for (auto [mulai, akhir] : *cocok) {
+    auto b = baca_panjang(std::string_view(s).substr(mulai, akhir - mulai));
+    if (!b || hitungan_meter(*b)) continue;
+    for (auto angka : {b->awal, b->angka})
+      if (!angka.empty())
+        hasil.push_back({std::string(angka) + " " + std::string(b->satuan),
+                         dalam_mm(angka, b->geser) + std::string(SATUAN_NORMAL)});
   }
   return hasil;
 }

@@ -13,7 +13,17 @@ namespace inti {
 // Lower case; sizes as "15x15", mix ratios as "r1t4", punctuation other than
 // "." and "," gone, one blank between words, short letter words joined to the
 // number after them ("k225", "d10").
+// A length with its unit (mm, cm, m, meter) becomes millimetres, so that
+// 15 mm, 1,5 cm and 0,015 m all read "15 mm"; "1 m" alone is the running
+// metre a work is counted in and stays.
 std::string normalkan_uraian(std::string_view teks);
+
+struct PanjangTertulis {
+  std::string tertulis;  // the number and its unit as written, lower case ("1,5 cm")
+  std::string normal;    // as the normal form writes it ("15 mm")
+};
+// Each length `normalkan_uraian` rewrites, in text order; both ends of a range.
+std::vector<PanjangTertulis> panjang_tertulis(std::string_view teks);
 
 // Rewrites K grades (k100 … k600) into the nearest f'c grade of `mutu`
 // (ascending, MPa) as "fc" + the grade with a decimal comma. An empty list

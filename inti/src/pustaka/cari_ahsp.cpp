@@ -74,9 +74,15 @@ std::string catatan_mutu(std::string_view t) {
   return "Mutu K dikonversi: " + daftar;
 }
 
+// Every keyword found, the analysis's code matching under either its own or its printed one.
+bool cocok_kode_mana_pun(const std::vector<KataKunci>& kunci, const AhspPustaka& a, std::string_view teks) {
+  if (semua_kata_cocok(kunci, kode_untuk_cocok(kunci, a.kode), teks)) return true;
+  return !a.kode_tercetak.empty() && semua_kata_cocok(kunci, kode_untuk_cocok(kunci, a.kode_tercetak), teks);
+}
+
 bool ada_yang_cocok_semua(const Pustaka& p, const std::vector<KataKunci>& kunci) {
   for (std::size_t i = 0; i < p.ahsp.size(); ++i)
-    if (semua_kata_cocok(kunci, kode_untuk_cocok(kunci, p.ahsp[i].kode), p.teks_cari[i])) return true;
+    if (cocok_kode_mana_pun(kunci, p.ahsp[i], p.teks_cari[i])) return true;
   return false;
 }
 
@@ -93,8 +99,21 @@ bool ada_kata_k(std::string_view teks) {
 struct KueriCari {
   std::string teks;
   std::vector<KataKunci> kunci;
-  std::string catatan_mutu;  // empty when no grade was rewritten
+  std::string catatan_mutu;    // empty when no grade was rewritten
+  std::string catatan_dibuang;  // the words left out to find anything; empty when none were
+  // The lengths among them ("15 mm"): left out with a position phrase
+  // ("15 mm di dinding"), the analyses of that length still come first.
+  std::vector<std::string> ukuran_dibuang;
 };
+
+// The text holds the length, not as the end of a longer number ("115 mm").
+bool memuat_panjang(std::string_view teks, std::string_view panjang) {
+  for (std::size_t i = teks.find(panjang); i != std::string_view::npos; i = teks.find(panjang, i + 1)) {
+    const char c = i > 0 ? teks[i - 1] : ' ';
+    if (!(c >= '0' && c <= '9') && c != ',' && c != '.') return true;
+  }
+  return false;
+}
 
 // Everyday words an estimator types for what the published analyses name
 // otherwise: each adds the analyses' words as further forms of the keyword.
@@ -122,6 +141,15 @@ constexpr KataSehari KATA_SEHARI[] = {
     {"penanaman", {"gembalan", "", "", ""}},
     // the road annex digs and fills soil as "Galian Biasa", "Timbunan Biasa"
     {"tanah", {"tanah", "biasa", "", ""}, "bm"},
+    // "Pasangan 1 m’ Bouwplank" lays what a template item calls "pemasangan"
+    {"pemasangan", {"pasangan", "", "", ""}},
+    // A mix the annexes also print as its mortar type, each row saying which
+    // it equals ("mortar tipe N (5,2 MPa), setara 1 PC : 4 PP"), and some
+    // rows the type alone ("Plesteran tebal 1,5 cm, dengan mortar tipe N").
+    {"r1t2", {"mortar tipe m", "", "", ""}},
+    {"r1t3", {"mortar tipe s", "", "", ""}},
+    {"r1t4", {"mortar tipe n", "", "", ""}},
+    {"r1t5", {"mortar tipe o", "", "", ""}},
 };
 
 void tambah_kata_sehari(std::vector<KataKunci>& kunci, std::string_view sektor) {
@@ -133,9 +161,113 @@ void tambah_kata_sehari(std::vector<KataKunci>& kunci, std::string_view sektor) 
     }
 }
 
+std::vector<std::string_view> kata_kata(std::string_view t) {
+  std::vector<std::string_view> w;
+  PemecahKata p(t);
+  while (auto k = p.berikutnya()) w.push_back(*k);
+  return w;
+}
+
+std::vector<KataKunci> kunci_kueri(const Pustaka& p, std::string_view teks) {
+  auto kunci = daftar_kata_kunci(teks);
+  kali_sebagai_hitungan(kunci, teks);
+  tambah_kata_sehari(kunci, p.sektor);
+  return kunci;
+}
+
+constexpr std::string_view KATA_DAN = "dan";
+
+// "X dan Y Z…", two works on one thing ("pengukuran dan pemasangan
+// bouwplank"), which the library analyses one by one: "X Z…" and "Y Z…".
+std::vector<std::string> pekerjaan_sendiri_sendiri(std::string_view teks) {
+  const auto w = kata_kata(teks);
+  if (w.size() < 3 || w[1] != KATA_DAN || daftar_kata_kunci(w[0]).empty()) return {};
+  std::string x(w[0]), y(w[2]);
+  for (std::size_t i = 3; i < w.size(); ++i) {
+    x += " " + std::string(w[i]);
+    y += " " + std::string(w[i]);
+  }
+  return {x, y};
+}
+
+// Which words of `w` the words `s` (the same with some left out, in order) lack.
+std::vector<bool> kata_hilang(const std::vector<std::string_view>& w, const std::vector<std::string_view>& s) {
+  std::vector<bool> hilang(w.size(), true);
+  for (std::size_t i = 0, j = 0; i < w.size() && j < s.size(); ++i)
+    if (w[i] == s[j]) {
+      hilang[i] = false;
+      ++j;
+    }
+  return hilang;
+}
+
+std::string gabung_kata(const std::vector<std::string_view>& w, const std::vector<bool>& tanpa) {
+  std::string t;
+  for (std::size_t i = 0; i < w.size(); ++i)
+    if (!tanpa[i]) t += (t.empty() ? "" : " ") + std::string(w[i]);
+  return t;
+}
+
+constexpr std::string_view SATUAN_PANJANG = "mm";
+
+// Of the phrases `buang_ukuran_dan_letak` leaves out, the text without only
+// the places ("di dinding") and without only the lengths ("tebal 15 mm"):
+// a length the library has stays asked for while a place it lacks goes.
+std::pair<std::string, std::string> tanpa_letak_dan_tanpa_ukuran(std::string_view teks) {
+  const auto w = kata_kata(teks);
+  const std::string sisa = buang_ukuran_dan_letak(teks);
+  const auto hilang = kata_hilang(w, kata_kata(sisa));
+  std::vector<bool> ukuran(w.size(), false), letak(w.size(), false);
+  for (std::size_t i = 0; i < w.size(); ++i) {
+    if (!hilang[i]) continue;
+    const auto sebelum_mm = [&](std::size_t n) { return i + n < w.size() && hilang[i + n] && w[i + n] == SATUAN_PANJANG; };
+    ukuran[i] = w[i] == SATUAN_PANJANG || sebelum_mm(1) || sebelum_mm(2);
+    letak[i] = !ukuran[i];
+  }
+  return {gabung_kata(w, letak), gabung_kata(w, ukuran)};
+}
+
+// The words of `teks` that `sisa` lacks, run by run, as the estimator wrote
+// them: a length in the unit typed, no "dan" at either end.
+std::vector<std::string> kata_dibuang(std::string_view teks, std::string_view sisa, std::string_view q) {
+  const auto w = kata_kata(teks);
+  const auto hilang = kata_hilang(w, kata_kata(sisa));
+  std::vector<std::vector<std::string_view>> runtun;
+  for (std::size_t i = 0; i < w.size(); ++i) {
+    if (!hilang[i]) continue;
+    if (i == 0 || !hilang[i - 1]) runtun.emplace_back();
+    runtun.back().push_back(w[i]);
+  }
+  const auto panjang = panjang_tertulis(q);
+  std::vector<std::string> hasil;
+  for (auto& r : runtun) {
+    while (!r.empty() && r.front() == KATA_DAN) r.erase(r.begin());
+    while (!r.empty() && r.back() == KATA_DAN) r.pop_back();
+    if (r.empty()) continue;
+    std::string t = gabung_kata(r, std::vector<bool>(r.size(), false));
+    for (const auto& p : panjang)
+      if (auto i = t.find(p.normal); i != std::string::npos) t.replace(i, p.normal.size(), p.tertulis);
+    hasil.push_back(std::move(t));
+  }
+  return hasil;
+}
+
+// "Tidak ada AHSP yang memuat "tebal 1,5 cm"; …": what was left out, so the
+// estimator sees that the list is not of what was typed.
+std::string catatan_dibuang(const std::vector<std::string>& dibuang) {
+  std::string daftar;
+  for (std::size_t i = 0; i < dibuang.size(); ++i) {
+    if (i > 0) daftar += i + 1 == dibuang.size() ? " dan " : ", ";
+    daftar += "\"" + dibuang[i] + "\"";
+  }
+  return "Tidak ada AHSP yang memuat " + daftar + "; ditampilkan yang cocok dengan kata lainnya";
+}
+
 // The query text t and its keywords: normalised, K grades rewritten to the
-// library's grades, and size or position phrases dropped when only that
-// lets some library analysis match every keyword.
+// library's grades, and when no library analysis matches every keyword,
+// the first of these that lets one: the place phrases dropped, the lengths,
+// both; one of two works on one thing, without those phrases or with. The
+// note names what was dropped.
 KueriCari siapkan_kueri(const Pustaka& p, std::string_view q) {
   const std::string normal = normalkan_uraian(kueri_kode_tanpa_kurung(q));
   KueriCari k;
@@ -143,19 +275,26 @@ KueriCari siapkan_kueri(const Pustaka& p, std::string_view q) {
   // query that has a K word to rewrite.
   k.teks = ada_kata_k(normal) ? pecah_kata(normal, mutu_beton_dalam_teks(p.teks_cari)) : normal;
   if (k.teks != normal) k.catatan_mutu = catatan_mutu(k.teks);
-  k.kunci = daftar_kata_kunci(k.teks);
-  kali_sebagai_hitungan(k.kunci, k.teks);
-  tambah_kata_sehari(k.kunci, p.sektor);
+  k.kunci = kunci_kueri(p, k.teks);
+  if (k.kunci.size() < 2 || ada_yang_cocok_semua(p, k.kunci)) return k;
 
-  std::string tanpa = buang_ukuran_dan_letak(k.teks);
-  if (!tanpa.empty() && tanpa != k.teks && k.kunci.size() >= 2 && !ada_yang_cocok_semua(p, k.kunci)) {
-    auto kunci_tanpa = daftar_kata_kunci(tanpa);
-    kali_sebagai_hitungan(kunci_tanpa, tanpa);
-    tambah_kata_sehari(kunci_tanpa, p.sektor);
-    if (!kunci_tanpa.empty() && ada_yang_cocok_semua(p, kunci_tanpa)) {
-      k.teks = std::move(tanpa);
-      k.kunci = std::move(kunci_tanpa);
-    }
+  auto [tanpa_letak, tanpa_ukuran] = tanpa_letak_dan_tanpa_ukuran(k.teks);
+  std::vector<std::string> coba = {std::move(tanpa_letak), std::move(tanpa_ukuran), buang_ukuran_dan_letak(k.teks)};
+  for (auto& s : pekerjaan_sendiri_sendiri(k.teks)) {
+    std::string tanpa = buang_ukuran_dan_letak(s);
+    coba.push_back(std::move(s));
+    coba.push_back(std::move(tanpa));
+  }
+  for (auto& t : coba) {
+    if (t.empty() || t == k.teks) continue;
+    auto kunci = kunci_kueri(p, t);
+    if (kunci.empty() || !ada_yang_cocok_semua(p, kunci)) continue;
+    if (auto d = kata_dibuang(k.teks, t, q); !d.empty()) k.catatan_dibuang = catatan_dibuang(d);
+    for (const auto& u : panjang_tertulis(q))
+      if (memuat_panjang(k.teks, u.normal) && !memuat_panjang(t, u.normal)) k.ukuran_dibuang.push_back(u.normal);
+    k.teks = std::move(t);
+    k.kunci = std::move(kunci);
+    break;
   }
   return k;
 }
@@ -282,6 +421,7 @@ struct Peringkat {
   bool longgar_kepala_lain = false;
   unsigned penalti = 0;
   unsigned hilang = 0;        // keywords the description lacks (near misses only)
+  unsigned ukuran_lain = 0;   // lengths typed, left out with a phrase, that the description lacks
   bool kepala_lain = false;   // the description's own head is another word
   unsigned frasa_hilang = 0;  // adjacent query word pairs not adjacent in the description
   int frasa_ulang = 0;        // minus how often the description names the query's first pair: the
@@ -336,16 +476,10 @@ bool awal_kata_memuat(const KataKunci& k, std::string_view w) {
   return std::any_of(k.varian.begin(), k.varian.end(), [&](const std::string& v) { return w.starts_with(v); });
 }
 
-std::vector<std::string_view> kata_kata(std::string_view t) {
-  std::vector<std::string_view> w;
-  PemecahKata p(t);
-  while (auto k = p.berikutnya()) w.push_back(*k);
-  return w;
-}
-
 Peringkat nilai_peringkat(const KueriCari& k, std::string_view t) {
   Peringkat r;
   r.penalti = penalti_cari(k.kunci, t, k.teks);
+  for (const auto& u : k.ukuran_dibuang) r.ukuran_lain += !memuat_panjang(t, u);
   const auto w = kata_kata(t);
   for (auto s : KATA_SAMPINGAN)
     if (!kueri_menyebut(k, s) && std::find(w.begin(), w.end(), s) != w.end()) {
@@ -382,23 +516,6 @@ Peringkat nilai_peringkat(const KueriCari& k, std::string_view t) {
   for (std::size_t j = 0; j < awal && r.kepala_lain; ++j)
     if (awal_kata_memuat(k.kunci.front(), w[j])) r.kepala_lain = false;
   return r;
-}
-
-// The code the annex's table prints where the library keeps the analysis's
-// older one, as its note names it ("dicetak sebagai 2.2.1.3.2 di tabel").
-std::string_view kode_tercetak(std::string_view catatan) {
-  static constexpr std::string_view TANDA = "dicetak sebagai ";
-  const std::size_t i = catatan.find(TANDA);
-  if (i == std::string_view::npos) return {};
-  const std::string_view sisa = catatan.substr(i + TANDA.size());
-  return sisa.substr(0, sisa.find(' '));
-}
-
-// Every keyword found, the analysis's code matching under either its own or its printed one.
-bool cocok_kode_mana_pun(const std::vector<KataKunci>& kunci, const AhspPustaka& a, std::string_view teks) {
-  if (semua_kata_cocok(kunci, kode_untuk_cocok(kunci, a.kode), teks)) return true;
-  const std::string_view cetak = kode_tercetak(a.catatan);
-  return !cetak.empty() && semua_kata_cocok(kunci, kode_untuk_cocok(kunci, cetak), teks);
 }
 
 // Library analyses matching every keyword (all of them without keywords).
@@ -495,6 +612,7 @@ HasilOperasi ahsp_cari(const Db& koneksi, const json& args, const SumberAcuan& a
   const KueriCari kueri = siapkan_kueri(p, ambil_teks(args, "q").value_or(""));
   const std::size_t batas = baca_batas(args);
   const std::string sumber = ambil_teks(args, "sumber").value_or("");
+  const std::string catatan_kueri = gabung_catatan(kueri.catatan_mutu, kueri.catatan_dibuang);
 
   std::unordered_map<std::string, double> harga;
   if (kepala) {
@@ -531,10 +649,10 @@ HasilOperasi ahsp_cari(const Db& koneksi, const json& args, const SumberAcuan& a
     }
     if (sumber == SUMBER_SENDIRI)
       return json{
-          {"catatan", catatan_json(kueri.catatan_mutu)}, {"hasil", hasil}, {"jumlah", jumlah}, {"versi", p.versi}};
+          {"catatan", catatan_json(catatan_kueri)}, {"hasil", hasil}, {"jumlah", jumlah}, {"versi", p.versi}};
   }
 
-  std::string catatan = kueri.catatan_mutu;
+  std::string catatan = catatan_kueri;
   std::vector<EntriPustaka> entri = entri_penuh(p, kueri);
   if (entri.empty() && kueri.kunci.size() >= 2) {
     entri = entri_sebagian(p, kueri);

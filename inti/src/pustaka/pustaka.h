@@ -62,6 +62,17 @@ struct KomponenAhsp {
   std::optional<std::string> nama_alt;
 };
 
+// The code the annex's table prints where the library keeps the analysis's
+// older one, as its note names it ("dicetak sebagai 2.2.1.3.2 di tabel");
+// empty when the note names none.
+inline std::string kode_tercetak_dari(std::string_view catatan) {
+  constexpr std::string_view TANDA = "dicetak sebagai ";
+  const std::size_t i = catatan.find(TANDA);
+  if (i == std::string_view::npos) return {};
+  const std::string_view sisa = catatan.substr(i + TANDA.size());
+  return std::string(sisa.substr(0, sisa.find(' ')));
+}
+
 struct AhspPustaka {
   std::string kode;
   std::string uraian;
@@ -69,6 +80,9 @@ struct AhspPustaka {
   std::string divisi;  // the division title; empty when the row names none
   std::vector<KomponenAhsp> komponen;
   std::string catatan;  // where the analysis comes from (circular, page) and how it was read
+  // Read from the note once, as the record is built: the search matches a
+  // typed code against it in every analysis.
+  std::string kode_tercetak = kode_tercetak_dari(catatan);
 };
 
 struct Pustaka {

@@ -48,14 +48,48 @@ TEST(NormalkanUraian, Contoh) {
       {"Kran \u00be\u201d dan 1/2\u201d", "kran in3per4ch dan in1per2ch"},
       {"Pipa 1\u00bc\"", "pipa in1dan1per4ch"},
       {"Dinding Tebal \u00bd Batu", "dinding tebal 1 2 batu"},
+      // A length is one word in millimetres whatever unit it was written in.
+      {"tebal 15 mm", "tebal 15 mm"},
+      {"Tebal 1,5 cm", "tebal 15 mm"},
+      {"tebal 1.5cm", "tebal 15 mm"},
+      {"tebal 2,0 cm", "tebal 20 mm"},
+      {"t15cm", "t150 mm"},
+      {"geomembran t = 0,75 mm", "geomembran t0,75 mm"},
+      {"0,015 m", "15 mm"},
+      {"tinggi 2 meter", "tinggi 2000 mm"},
+      {"tinggi 2,5 m, lebar 3 m", "tinggi 2500 mm, lebar 3000 mm"},
+      {"bentang 1.500 mm", "bentang 1500 mm"},
+      {"\u2205 > 15 s.d. 30 cm", "150 mm s.d. 300 mm"},
+      {"tinggi 2-2,5 meter", "tinggi 2000 mm 2500 mm"},
+      {"kedalaman 0 \u2013 2 m", "kedalaman 0 mm 2000 mm"},
+      // The running metre of a count, an area, a volume and a strength are no length.
+      {"Pemasangan 1 m pipa", "pemasangan 1 m pipa"},
+      {"Pembuatan 1 m\u2019 Pagar tinggi 1,8 m\u2019", "pembuatan 1 m pagar tinggi 1,8 m"},
+      {"kabel 4 mm2, 1 m3, 12,5Mpa", "kabel 4 mm2, 1 m3, 12,5mpa"},
+      {"1 m x 2 m", "1 m x2 m"},
+      {"box 2 m", "box 2000 mm"},
       // Invalid UTF-8 is replaced, never passed through.
       {"abc\xff" "def", "abc def"},
   };
   for (auto [masuk, keluar] : kasus) EXPECT_EQ(normalkan_uraian(masuk), keluar) << masuk;
 }
 
+// What the search names when it finds nothing of a size: the length as the
+// estimator wrote it, beside the words the normal form gives it.
+TEST(NormalkanUraian, PanjangTertulis) {
+  const auto p = panjang_tertulis("Plesteran Tebal 1,5 cm; pohon \u2205 15 s.d. 30 cm, pagar 1 m, tinggi 2 M");
+  const std::vector<std::pair<std::string, std::string>> harap = {
+      {"1,5 cm", "15 mm"}, {"15 cm", "150 mm"}, {"30 cm", "300 mm"}, {"2 m", "2000 mm"}};
+  ASSERT_EQ(p.size(), harap.size());
+  for (std::size_t i = 0; i < p.size(); ++i) {
+    EXPECT_EQ(p[i].tertulis, harap[i].first) << i;
+    EXPECT_EQ(p[i].normal, harap[i].second) << i;
+  }
+  EXPECT_TRUE(panjang_tertulis("pasangan 1 m bouwplank 15x20 cm").empty());
+}
+
 TEST(NormalkanUraian, SudahNormalTidakBerubah) {
-  for (const char* t : {"pasangan batu r1t4", "kolom 15x15", "beton k225", "0,5x1,2m", "d10 20"})
+  for (const char* t : {"pasangan batu r1t4", "kolom 15x15", "beton k225", "0,5x1,2m", "d10 20", "tebal 15 mm", "150 mm s.d. 0,5 mm"})
     EXPECT_EQ(normalkan_uraian(t), t);
 }
 

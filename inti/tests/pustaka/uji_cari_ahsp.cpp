@@ -186,13 +186,38 @@ TEST_F(CariAhsp, SebagianDanTanpaHasil) {
   }
 }
 
-TEST_F(CariAhsp, FrasaUkuranDibuangBilaPerlu) {
-  // "5" and "cm" match nothing; without the phrase the library matches.
-  json r = cari({{"q", "Urugan pasir tebal 5 cm"}, {"sumber", "pupr"}});
-  EXPECT_EQ(kode(r), (Kode{"1.3.1", "1.3.2"}));
-  EXPECT_EQ(r["catatan"], nullptr);
-  // Kept when the phrase alone cannot explain the miss.
-  EXPECT_EQ(cari({{"q", "urugan sirtu tebal 5 cm"}, {"sumber", "pupr"}})["catatan"], CATATAN_TANPA_HASIL);
+std::string catatan_dibuang(const std::string& kata) {
+  return "Tidak ada AHSP yang memuat " + kata + "; ditampilkan yang cocok dengan kata lainnya";
+}
+
+// When only leaving words out lets an analysis match every keyword, the list
+// is of the rest, and the note names what was left out as it was typed.
+TEST_F(CariAhsp, KataDibuangBilaPerluDisebut) {
+  const struct {
+    const char* q;
+    Kode kode;
+    json catatan;
+  } kasus[] = {
+      {"Urugan pasir tebal 5 cm", {"1.3.1", "1.3.2"}, catatan_dibuang("\"tebal 5 cm\"")},
+      {"urugan pasir untuk pondasi", {"1.3.1", "1.3.2"}, catatan_dibuang("\"untuk pondasi\"")},
+      {"urugan pasir tebal 0,05 m untuk pondasi", {"1.3.1", "1.3.2"},
+       catatan_dibuang("\"tebal 0,05 m untuk pondasi\"")},
+      {"urugan tebal 5 cm pasir untuk pondasi", {"1.3.1", "1.3.2"},
+       catatan_dibuang("\"tebal 5 cm\" dan \"untuk pondasi\"")},
+      // Two works on one thing: the one the library has.
+      {"pengukuran dan pembongkaran pasangan batu", {"1.6.1"}, catatan_dibuang("\"pengukuran\"")},
+      {"pondasi batu belah 1:4", {"3.1.1"}, nullptr},
+      // Kept when leaving the phrase out cannot explain the miss.
+      {"urugan sirtu tebal 5 cm", {}, CATATAN_TANPA_HASIL},
+  };
+  for (const auto& k : kasus) {
+    json r = cari({{"q", k.q}, {"sumber", "pupr"}});
+    EXPECT_EQ(kode(r), k.kode) << k.q;
+    EXPECT_EQ(r["catatan"], k.catatan) << k.q;
+  }
+  // The analyses of one's own are searched with the same words, under the same note.
+  EXPECT_EQ(cari({{"proyek_id", "p1"}, {"q", "urugan pasir tebal 5 cm"}, {"sumber", "sendiri"}})["catatan"],
+            catatan_dibuang("\"tebal 5 cm\""));
 }
 
 TEST_F(CariAhsp, KodeDiketik) {
@@ -759,6 +784,44 @@ TEST(CariUraianButir, AnalisaButirItuTeratas) {
     ASSERT_FALSE((*r)["hasil"].empty()) << q;
     EXPECT_EQ((*r)["hasil"][0]["kode"], kode) << q;
     EXPECT_EQ((*r)["catatan"], CATATAN_SEBAGIAN) << q;
+  }
+}
+
+// A length is matched in whatever unit the library writes it, its analyses
+// first; when none has it, the note names the length as it was typed.
+TEST(CariUkuran, UkuranDalamSatuanApaPun) {
+  const struct {
+    const char* sektor;
+    const char* q;
+    const char* kode;  // the first hit
+    json catatan;
+  } kasus[] = {
+      // 1,5 cm, its mortar type N the 1:4 the annex equates it with
+      {"sda", "plester 1:4 15 mm", "A.1.02.3b.9", nullptr},
+      {"ck", "plesteran tebal 20 mm", "11.3.7.23", nullptr},
+      {"ck", "plesteran 1:4 tebal 1,5 cm", "3.7.4", nullptr},
+      {"ck", "pagar sementara kayu tinggi 200 cm", "1.1.1.1", nullptr},
+      {"bm", "galian struktur kedalaman 0 - 200 cm", "3.1.(4)", nullptr},
+      {"sda", "plester 1:4 12 mm", "A.1.02.3b.19",
+       "Tidak ada AHSP yang memuat \"12 mm\"; ditampilkan yang cocok dengan kata lainnya"},
+      // the place left out, the length stays asked for; left out with the
+      // place, it still ranks its analysis first
+      {"ck", "plesteran 1:4 tebal 2,5 cm pada dinding", "11.3.7.34",
+       "Tidak ada AHSP yang memuat \"pada dinding\"; ditampilkan yang cocok dengan kata lainnya"},
+      {"ck", "plesteran 1:4 tebal 12 mm pada dinding", "3.7.4",
+       "Tidak ada AHSP yang memuat \"tebal 12 mm pada dinding\"; ditampilkan yang cocok dengan kata lainnya"},
+      // a template item's own text
+      {"ck", "Pengukuran dan pemasangan bouwplank", "1.1.4.2",
+       "Tidak ada AHSP yang memuat \"pengukuran\"; ditampilkan yang cocok dengan kata lainnya"},
+  };
+  Db db = uji::db_memori();
+  ASSERT_FALSE(siapkan_skema(db));
+  for (const auto& k : kasus) {
+    auto r = ahsp_cari(db, {{"sektor", k.sektor}, {"q", k.q}, {"sumber", "pupr"}});
+    ASSERT_TRUE(r.ok()) << r.pesan();
+    ASSERT_FALSE((*r)["hasil"].empty()) << k.q;
+    EXPECT_EQ((*r)["hasil"][0]["kode"], k.kode) << k.q;
+    EXPECT_EQ((*r)["catatan"], k.catatan) << k.q;
   }
 }
 
