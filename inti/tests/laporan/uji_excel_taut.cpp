@@ -155,24 +155,31 @@ TEST(BukuTautKosong, RabTanpaBagianTujuhLembar) {
 
 // Labour used by 251 analyses (L.01) and by 250 (L.02), every analysis priced
 // in the estimate: past 250 cells the requirement becomes one SUMIF.
-json data_banyak_analisa() {
-  constexpr int N = 251;
+// `harga_tukang` 0 leaves the mason unpriced in the price list and so in every
+// analysis that uses him, as the engine would hand such a project over.
+json data_banyak_analisa(int N = 251, double harga_tukang = 200) {
   const double oh = 10, ppn_persen = 11;
   json analisa = json::array(), item = json::array();
   double sub = 0, keb1 = 0, keb2 = 0;
   for (int i = 0; i < N; ++i) {
     json komponen = {{{"kode", "L.01"}, {"nama", "Pekerja"}, {"satuan", "OH"}, {"jenis", "A"}, {"koef", 0.5},
                       {"harga", 100}}};
-    if (i < N - 1)
-      komponen.push_back({{"kode", "L.02"}, {"nama", "Tukang batu"}, {"satuan", "OH"}, {"jenis", "A"}, {"koef", 0.25},
-                          {"harga", 200}});
-    const double dasar = i < N - 1 ? 100.0 : 50.0, hs = dasar * (1 + oh / 100), volume = i + 1;
+    if (i < N - 1) {
+      json tukang = {{"kode", "L.02"}, {"nama", "Tukang batu"}, {"satuan", "OH"}, {"jenis", "A"}, {"koef", 0.25},
+                     {"harga", harga_tukang}};
+      if (harga_tukang == 0) {
+        tukang["tanpa_harga"] = true;
+        tukang["alasan_tanpa_harga"] = "harga proyek Rp 0.";
+      }
+      komponen.push_back(tukang);
+    }
+    const double dasar = 50.0 + (i < N - 1 ? 0.25 * harga_tukang : 0.0), hs = dasar * (1 + oh / 100), volume = i + 1;
     const std::string kode = "T." + std::to_string(100 + i);
     analisa.push_back({{"kode", kode}, {"uraian", "Pasangan batu kali " + std::to_string(i + 1)}, {"satuan", "m3"},
                        {"sumber", "proyek"}, {"dasar", dasar}, {"hs", hs}, {"komponen", komponen}});
     item.push_back({{"id", "i" + std::to_string(i)}, {"no", "I." + std::to_string(i + 1)}, {"uraian", "Pasangan batu"},
                     {"kode", kode}, {"volume", volume}, {"satuan", "m3"}, {"hs", hs}, {"jumlah", volume * hs},
-                    {"manual", false}});
+                    {"manual", false}, {"lengkap", harga_tukang > 0 || i == N - 1}});
     sub += volume * hs;
     keb1 += 0.5 * volume;
     if (i < N - 1) keb2 += 0.25 * volume;
@@ -185,15 +192,15 @@ json data_banyak_analisa() {
             {"ppn_persen", ppn_persen}, {"sub", sub}, {"ppn", ppn}, {"total", total},
             {"dibulatkan", std::round(total / 1000) * 1000}, {"terbilang", ""}}},
           {"harga", {{{"kode", "L.01"}, {"nama", "Pekerja"}, {"satuan", "OH"}, {"jenis", "A"}, {"harga", 100}},
-                     {{"kode", "L.02"}, {"nama", "Tukang batu"}, {"satuan", "OH"}, {"jenis", "A"}, {"harga", 200}}}},
+                     {{"kode", "L.02"}, {"nama", "Tukang batu"}, {"satuan", "OH"}, {"jenis", "A"}, {"harga", harga_tukang}}}},
           {"analisa", analisa},
           {"kebutuhan",
            {{"komponen",
              {{{"kode", "L.01"}, {"nama", "Pekerja"}, {"satuan", "OH"}, {"jenis", "A"}, {"jumlah", keb1},
                {"harga", 100}, {"nilai", keb1 * 100}},
               {{"kode", "L.02"}, {"nama", "Tukang batu"}, {"satuan", "OH"}, {"jenis", "A"}, {"jumlah", keb2},
-               {"harga", 200}, {"nilai", keb2 * 200}}}},
-            {"upah", keb1 * 100 + keb2 * 200}, {"bahan", 0}, {"alat", 0}}}};
+               {"harga", harga_tukang}, {"nilai", keb2 * harga_tukang}}}},
+            {"upah", keb1 * 100 + keb2 * harga_tukang}, {"bahan", 0}, {"alat", 0}}}};
 }
 
 // An analysis with a component still at Rp 0 is marked on every sheet as
@@ -201,16 +208,8 @@ json data_banyak_analisa() {
 // the analysis, the unit price list's "**)", the estimate's "*)" with its note.
 // A fully priced analysis carries no mark.
 TEST(BukuTautBelumLengkap, TandaSepertiCetakan) {
-  json d = data_banyak_analisa();
-  d["analisa"] = json::array({d["analisa"][0], d["analisa"][1]});
-  json& kurang = d["analisa"][1];
-  kurang["komponen"][1]["harga"] = 0;
-  kurang["komponen"][1]["tanpa_harga"] = true;
-  kurang["komponen"][1]["alasan_tanpa_harga"] = "harga proyek Rp 0.";
-  json& item = d["rab"]["bagian"][0]["item"];
-  item = json::array({item[0], item[1]});
-  item[0]["lengkap"] = true;
-  item[1]["lengkap"] = false;
+  // Two analyses: the first uses the unpriced mason, the second does not.
+  json d = data_banyak_analisa(2, 0);
   d["rab"]["belum_berharga"] = 1;
   const BukuBaca b = baca_buku(tulis(d, "taut_belum_lengkap"));
   const auto semua = [&](const std::string& lembar) {
@@ -223,11 +222,11 @@ TEST(BukuTautBelumLengkap, TandaSepertiCetakan) {
   };
   const auto analisa = semua("Analisa");
   EXPECT_EQ(ada(analisa, "(1) Tukang batu"), 1);
-  EXPECT_EQ(ada(analisa, "Tukang batu"), 1);  // the priced analysis's line
+  EXPECT_EQ(ada(analisa, "Tukang batu"), 0);
   EXPECT_EQ(ada(analisa, "Komponen belum berharga, dihitung Rp 0: (1) Tukang batu: harga proyek Rp 0."), 1);
   const auto hsp = semua("Harga satuan");
-  EXPECT_EQ(ada(hsp, "Pasangan batu kali 1"), 1);
-  EXPECT_EQ(ada(hsp, "Pasangan batu kali 2 **)"), 1);
+  EXPECT_EQ(ada(hsp, "Pasangan batu kali 1 **)"), 1);
+  EXPECT_EQ(ada(hsp, "Pasangan batu kali 2"), 1);
   EXPECT_EQ(ada(hsp, "**) belum lengkap: ada komponen berharga Rp 0 di harga dasar."), 1);
   const auto rab = semua("RAB");
   EXPECT_EQ(ada(rab, "Pasangan batu"), 1);
