@@ -1,6 +1,7 @@
 // Computing the schedule: applying it to the items, fitting it into the
 // contract weeks by adding crews, and re-applying it after calendar changes.
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <unordered_map>
 
@@ -14,6 +15,8 @@ namespace inti {
 namespace {
 constexpr int PERCOBAAN_REGU_MAKS = 400;
 constexpr int64_t HARI_SEMINGGU = 7;
+// Room for one row of the weeks list: a 36-character id, two week numbers.
+constexpr size_t PANJANG_BARIS_MINGGU = 56;
 }  // namespace
 
 int64_t hari_kerja_sebelum(const KalenderKerja& k, int64_t hari) {
@@ -93,18 +96,29 @@ namespace {
 // a few changed, and a write per item filled the statement journal.
 HasilKosong tulis_minggu_item(const Db& db, const std::vector<TugasJadwal>& tugas, double hari_kerja,
                               const KalenderKerja* k, json* hasil) {
-  json minggu = json::array();
-  minggu.get_ref<json::array_t&>().reserve(tugas.size());
+  // The list [[id, m, w], ...] goes to the statement as text written row by
+  // row: a tree of it, built and freed at every fit, cost more than the update.
+  std::string minggu = "[";
+  minggu.reserve(tugas.size() * PANJANG_BARIS_MINGGU);
   for (const TugasJadwal& t : tugas) {
     const auto [m, w] = rentang_minggu(t.es, t.durasi, hari_kerja, k);
-    minggu.push_back(json::array({t.id, m, w}));
+    if (minggu.size() > 1) minggu += ',';
+    minggu += '[';
+    minggu += json(t.id).dump(-1, ' ', false, json::error_handler_t::replace);
+    for (int64_t x : {m, w}) {
+      char angka[24];
+      minggu += ',';
+      minggu.append(angka, std::to_chars(angka, angka + sizeof angka, x).ptr);
+    }
+    minggu += ']';
     if (hasil) (*hasil)[t.id] = json{{"es", angka_json(t.es)}, {"d", angka_json(t.durasi)}, {"m", m}, {"w", w}};
   }
+  minggu += ']';
   if (auto g = jalankan_sql(db,
                             "UPDATE item SET mulai = b.m, durasi = b.w FROM "
                             "(SELECT value ->> 0 AS id, value ->> 1 AS m, value ->> 2 AS w FROM json_each(?1)) AS b "
                             "WHERE item.id = b.id AND (item.mulai IS NOT b.m OR item.durasi IS NOT b.w)",
-                            json_ringkas(minggu)))
+                            minggu))
     return galat_db(*g);
   return berhasil();
 }
@@ -113,9 +127,16 @@ HasilKosong tulis_minggu_item(const Db& db, const std::vector<TugasJadwal>& tuga
 
 namespace {
 
+// The record the caller holds, lent to the computation it is passed to and
+// never kept past it: the caller stores it as it stands, so the tasks are
+// built from it instead of from a megabyte text written and parsed again.
+std::shared_ptr<const json> pinjam(const json& rinci) {
+  return std::shared_ptr<const json>(std::shared_ptr<const json>(), &rinci);
+}
+
 // `dibaca`: the record the tasks are built from when the caller holds it as
-// it would be stored, sparing the write and the parse of a megabyte record;
-// read from the project when null.
+// it would be stored (pinjam), sparing the write and the parse of a megabyte
+// record; read from the project when null.
 Hasil<JadwalTerapan> terapkan_jadwal_dari(const Db& db, std::string_view pid, json& rinci,
                                           std::shared_ptr<const json> dibaca) {
   auto daftar = dibaca ? hitung_durasi(db, pid, std::move(dibaca)) : hitung_durasi(db, pid);
@@ -236,17 +257,16 @@ Hasil<HasilSesuai> sesuaikan_regu(const Db& db, const std::string& pid, json& ri
   if (!kontrak) return kontrak.galat();
   if (!*kontrak) return gagal("Isi waktu pelaksanaan (minggu) dulu.");
   const double target = (*kontrak)->hari_kerja;
-  auto terapan = terapkan_jadwal(db, pid, rinci);
+  auto terapan = terapkan_jadwal_dari(db, pid, rinci, pinjam(rinci));
   if (!terapan) return terapan.galat();
   std::vector<TugasJadwal>& tugas = terapan->tugas;
   double hari = hari_proyek(tugas);
   // Nothing to fit: the network is not built.
   std::shared_ptr<UlangRegu> ulang;
   auto siapkan = [&]() -> HasilKosong {
-    // Built from the record as just applied, as every later computation reads it.
-    auto rinci_tersimpan = baca_jadwal_rinci_bersama(db);
-    if (!rinci_tersimpan) return rinci_tersimpan.galat();
-    auto dasar = muat_tugas(db, pid, std::move(*rinci_tersimpan));
+    // Built from the record as just applied and stored, as every later
+    // computation reads it; `dasar` is gone before the trials change it.
+    auto dasar = muat_tugas(db, pid, pinjam(rinci));
     if (!dasar) return dasar.galat();
     // Crews change no link: the network is built once.
     auto j = siapkan_jaringan(tugas, dasar->tugas);
@@ -316,7 +336,7 @@ Hasil<HasilSesuai> sesuaikan_regu(const Db& db, const std::string& pid, json& ri
   // Still too long when the trials ran out: said as such, not as a fit.
   if (sebab.empty() && hari > target + EPS_JADWAL) sebab = "percobaan";
   if (percobaan > 0) {
-    terapan = terapkan_jadwal_dari(db, pid, rinci, std::make_shared<const json>(rinci));
+    terapan = terapkan_jadwal_dari(db, pid, rinci, pinjam(rinci));
     if (!terapan) return terapan.galat();
   }
   auto selesai = [&]() -> Hasil<HasilSesuai> {
@@ -374,7 +394,7 @@ HasilOperasi jadwal_hitung(const Db& db, const json& args) {
   }
   auto dok = baca_jadwal_rinci(db);
   if (!dok) return dok.galat();
-  json rinci = *dok ? **dok : json{{"v", 1}, {"item", json::object()}};
+  json rinci = *dok ? std::move(**dok) : json{{"v", 1}, {"item", json::object()}};
   if (!rinci.is_object()) rinci = json::object();
   if (benar(args, "ulang")) rinci["item"] = json::object();
   if (!rinci.contains("hasil")) {
@@ -387,15 +407,15 @@ HasilOperasi jadwal_hitung(const Db& db, const json& args) {
     if (auto g = jalankan_sql(db, "UPDATE item SET mulai = NULL, durasi = NULL WHERE proyek_id = ?1", *pid))
       return galat_db(*g);
   }
-  if (auto s = simpan_jadwal_rinci(db, rinci); !s) return s.galat();
-
+  // The record is stored once applied (a failure rolls the whole write back),
+  // not before as well: at 10.000 items it is a megabyte to write.
   HasilSesuai sesuai;
   if (benar(args, "sesuaikan")) {
     auto h = sesuaikan_regu(db, *pid, rinci);
     if (!h) return h.galat();
     sesuai = std::move(*h);
   } else {
-    auto terapan = terapkan_jadwal(db, *pid, rinci);
+    auto terapan = terapkan_jadwal_dari(db, *pid, rinci, pinjam(rinci));
     if (!terapan) return terapan.galat();
     sesuai.terapan = std::move(*terapan);
   }
