@@ -67,9 +67,10 @@ std::shared_ptr<const json> pinjam(const json& rinci) {
 
 // `dibaca`: the record the tasks are built from when the caller holds it as
 // it would be stored (pinjam), sparing the write and the parse of a megabyte
-// record; read from the project when null.
+// record; read from the project when null. Without `simpan` the record is
+// completed but left for the caller to store.
 Hasil<JadwalTerapan> terapkan_jadwal_dari(const Db& db, std::string_view pid, json& rinci,
-                                          std::shared_ptr<const json> dibaca) {
+                                          std::shared_ptr<const json> dibaca, bool simpan = true) {
   auto daftar = dibaca ? hitung_durasi(db, pid, std::move(dibaca)) : hitung_durasi(db, pid);
   if (!daftar) return daftar.galat();
   auto kal = muat_kalender(db);
@@ -82,7 +83,8 @@ Hasil<JadwalTerapan> terapkan_jadwal_dari(const Db& db, std::string_view pid, js
     rinci["hasil"] = std::move(hasil);
     rinci["hk"] = angka_json(daftar->hari_kerja);
     if (!rinci.contains("item") || !rinci["item"].is_object()) rinci["item"] = json::object();
-    if (auto s = simpan_jadwal_rinci(db, rinci); !s) return s.galat();
+    if (simpan)
+      if (auto s = simpan_jadwal_rinci(db, rinci); !s) return s.galat();
     return JadwalTerapan{std::move(daftar->tugas), daftar->hari_kerja};
   });
   return h;
@@ -188,7 +190,8 @@ Hasil<HasilSesuai> sesuaikan_regu(const Db& db, const std::string& pid, json& ri
   if (!kontrak) return kontrak.galat();
   if (!*kontrak) return gagal("Isi waktu pelaksanaan (minggu) dulu.");
   const double target = (*kontrak)->hari_kerja;
-  auto terapan = terapkan_jadwal_dari(db, pid, rinci, pinjam(rinci));
+  // Stored once, after the last trial: the trials read the record held here.
+  auto terapan = terapkan_jadwal_dari(db, pid, rinci, pinjam(rinci), false);
   if (!terapan) return terapan.galat();
   std::vector<TugasJadwal>& tugas = terapan->tugas;
   double hari = hari_proyek(tugas);
@@ -269,6 +272,8 @@ Hasil<HasilSesuai> sesuaikan_regu(const Db& db, const std::string& pid, json& ri
   if (percobaan > 0) {
     terapan = terapkan_jadwal_dari(db, pid, rinci, pinjam(rinci));
     if (!terapan) return terapan.galat();
+  } else if (auto s = simpan_jadwal_rinci(db, rinci); !s) {
+    return s.galat();
   }
   auto selesai = [&]() -> Hasil<HasilSesuai> {
     hasil.terapan = std::move(*terapan);
