@@ -1,6 +1,7 @@
 // Computing the schedule: applying it to the items, fitting it into the
 // contract weeks by adding crews, and re-applying it after calendar changes.
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <unordered_map>
 
@@ -14,76 +15,9 @@ namespace inti {
 namespace {
 constexpr int PERCOBAAN_REGU_MAKS = 400;
 constexpr int64_t HARI_SEMINGGU = 7;
+// Room for one row of the weeks list: a 36-character id, two week numbers.
+constexpr size_t PANJANG_BARIS_MINGGU = 56;
 }  // namespace
-
-int64_t hari_kerja_sebelum(const KalenderKerja& k, int64_t hari) {
-  if (hari <= 0) return 0;
-  // A contract length from a damaged file must not push the search past the day range.
-  hari = std::min<int64_t>(hari, 7'000'000'000'000LL);
-  auto cukup = [&](int64_t n) { return kurang_jenuh(hari_kerja_ke(k, n), k.mulai) >= hari; };
-  int64_t atas = 1;
-  while (!cukup(atas)) atas = tambah_jenuh(atas, atas);
-  int64_t bawah = 0;  // cukup(bawah) is false unless the answer is 0
-  if (cukup(0)) return 0;
-  while (atas - bawah > 1) {
-    const int64_t tengah = bawah + (atas - bawah) / 2;
-    (cukup(tengah) ? atas : bawah) = tengah;
-  }
-  return atas;
-}
-
-int64_t hari_awal_minggu(const KalenderKerja& k, int64_t minggu) {
-  if (minggu <= 0) return 0;
-  return hari_kerja_sebelum(k, std::min<int64_t>(minggu, 1'000'000'000'000LL) * HARI_SEMINGGU);
-}
-
-double hari_kontrak(const KalenderKerja* k, double minggu, double hk) {
-  if (!k) return minggu * hk;
-  return static_cast<double>(hari_awal_minggu(*k, bulatkan(minggu)));
-}
-
-namespace {
-
-// The contract as the project states it, `hari_kerja` not yet known; none
-// when the project has no contract weeks.
-Hasil<std::optional<TargetKontrak>> baca_kontrak(const Db& db, std::string_view pid) {
-  auto waktu = baca_waktu_minggu(db, pid);
-  if (!waktu) return waktu.galat();
-  if (!*waktu) return std::optional<TargetKontrak>();
-  TargetKontrak t;
-  t.minggu = **waktu;
-  auto jalan = baca_meta_objek(db, "proyek.jalan");
-  if (!jalan) return jalan.galat();
-  const json& hari = ambil_nilai(*jalan, "hari_kalender");
-  // The road record's days count only while the weeks are those days rounded
-  // up: weeks typed since then are the contract.
-  if (hari.is_number()) {
-    const double D = hari.get<double>();
-    if (std::isfinite(D) && D > 0 && std::ceil(D / HARI_SEMINGGU) == static_cast<double>(t.minggu)) t.hari_kalender = D;
-  }
-  return std::optional<TargetKontrak>(t);
-}
-
-// The working days contract `t` allows.
-double hari_kerja_kontrak(const TargetKontrak& t, const KalenderKerja* k, double hk) {
-  if (!t.hari_kalender) return hari_kontrak(k, static_cast<double>(t.minggu), hk);
-  const double D = *t.hari_kalender;
-  return k ? static_cast<double>(hari_kerja_sebelum(*k, static_cast<int64_t>(std::ceil(D)))) : D / HARI_SEMINGGU * hk;
-}
-
-}  // namespace
-
-Hasil<std::optional<TargetKontrak>> hari_target_kontrak(const Db& db, std::string_view pid, const KalenderKerja* k,
-                                                        double hk) {
-  auto t = baca_kontrak(db, pid);
-  if (t && *t) (*t)->hari_kerja = hari_kerja_kontrak(**t, k, hk);
-  return t;
-}
-
-json TargetKontrak::isi_json(json j) const {
-  if (hari_kalender) j["hari_kalender_kontrak"] = angka_json(*hari_kalender);
-  return j;
-}
 
 namespace {
 
@@ -93,18 +27,29 @@ namespace {
 // a few changed, and a write per item filled the statement journal.
 HasilKosong tulis_minggu_item(const Db& db, const std::vector<TugasJadwal>& tugas, double hari_kerja,
                               const KalenderKerja* k, json* hasil) {
-  json minggu = json::array();
-  minggu.get_ref<json::array_t&>().reserve(tugas.size());
+  // The list [[id, m, w], ...] goes to the statement as text written row by
+  // row: a tree of it, built and freed at every fit, cost more than the update.
+  std::string minggu = "[";
+  minggu.reserve(tugas.size() * PANJANG_BARIS_MINGGU);
   for (const TugasJadwal& t : tugas) {
     const auto [m, w] = rentang_minggu(t.es, t.durasi, hari_kerja, k);
-    minggu.push_back(json::array({t.id, m, w}));
+    if (minggu.size() > 1) minggu += ',';
+    minggu += '[';
+    minggu += json(t.id).dump(-1, ' ', false, json::error_handler_t::replace);
+    for (int64_t x : {m, w}) {
+      char angka[24];
+      minggu += ',';
+      minggu.append(angka, std::to_chars(angka, angka + sizeof angka, x).ptr);
+    }
+    minggu += ']';
     if (hasil) (*hasil)[t.id] = json{{"es", angka_json(t.es)}, {"d", angka_json(t.durasi)}, {"m", m}, {"w", w}};
   }
+  minggu += ']';
   if (auto g = jalankan_sql(db,
                             "UPDATE item SET mulai = b.m, durasi = b.w FROM "
                             "(SELECT value ->> 0 AS id, value ->> 1 AS m, value ->> 2 AS w FROM json_each(?1)) AS b "
                             "WHERE item.id = b.id AND (item.mulai IS NOT b.m OR item.durasi IS NOT b.w)",
-                            json_ringkas(minggu)))
+                            minggu))
     return galat_db(*g);
   return berhasil();
 }
@@ -113,11 +58,19 @@ HasilKosong tulis_minggu_item(const Db& db, const std::vector<TugasJadwal>& tuga
 
 namespace {
 
+// The record the caller holds, lent to the computation it is passed to and
+// never kept past it: the caller stores it as it stands, so the tasks are
+// built from it instead of from a megabyte text written and parsed again.
+std::shared_ptr<const json> pinjam(const json& rinci) {
+  return std::shared_ptr<const json>(std::shared_ptr<const json>(), &rinci);
+}
+
 // `dibaca`: the record the tasks are built from when the caller holds it as
-// it would be stored, sparing the write and the parse of a megabyte record;
-// read from the project when null.
+// it would be stored (pinjam), sparing the write and the parse of a megabyte
+// record; read from the project when null. Without `simpan` the record is
+// completed but left for the caller to store.
 Hasil<JadwalTerapan> terapkan_jadwal_dari(const Db& db, std::string_view pid, json& rinci,
-                                          std::shared_ptr<const json> dibaca) {
+                                          std::shared_ptr<const json> dibaca, bool simpan = true) {
   auto daftar = dibaca ? hitung_durasi(db, pid, std::move(dibaca)) : hitung_durasi(db, pid);
   if (!daftar) return daftar.galat();
   auto kal = muat_kalender(db);
@@ -130,7 +83,8 @@ Hasil<JadwalTerapan> terapkan_jadwal_dari(const Db& db, std::string_view pid, js
     rinci["hasil"] = std::move(hasil);
     rinci["hk"] = angka_json(daftar->hari_kerja);
     if (!rinci.contains("item") || !rinci["item"].is_object()) rinci["item"] = json::object();
-    if (auto s = simpan_jadwal_rinci(db, rinci); !s) return s.galat();
+    if (simpan)
+      if (auto s = simpan_jadwal_rinci(db, rinci); !s) return s.galat();
     return JadwalTerapan{std::move(daftar->tugas), daftar->hari_kerja};
   });
   return h;
@@ -236,17 +190,17 @@ Hasil<HasilSesuai> sesuaikan_regu(const Db& db, const std::string& pid, json& ri
   if (!kontrak) return kontrak.galat();
   if (!*kontrak) return gagal("Isi waktu pelaksanaan (minggu) dulu.");
   const double target = (*kontrak)->hari_kerja;
-  auto terapan = terapkan_jadwal(db, pid, rinci);
+  // Stored once, after the last trial: the trials read the record held here.
+  auto terapan = terapkan_jadwal_dari(db, pid, rinci, pinjam(rinci), false);
   if (!terapan) return terapan.galat();
   std::vector<TugasJadwal>& tugas = terapan->tugas;
   double hari = hari_proyek(tugas);
   // Nothing to fit: the network is not built.
   std::shared_ptr<UlangRegu> ulang;
   auto siapkan = [&]() -> HasilKosong {
-    // Built from the record as just applied, as every later computation reads it.
-    auto rinci_tersimpan = baca_jadwal_rinci_bersama(db);
-    if (!rinci_tersimpan) return rinci_tersimpan.galat();
-    auto dasar = muat_tugas(db, pid, std::move(*rinci_tersimpan));
+    // Built from the record as just applied and stored, as every later
+    // computation reads it; `dasar` is gone before the trials change it.
+    auto dasar = muat_tugas(db, pid, pinjam(rinci));
     if (!dasar) return dasar.galat();
     // Crews change no link: the network is built once.
     auto j = siapkan_jaringan(tugas, dasar->tugas);
@@ -316,8 +270,10 @@ Hasil<HasilSesuai> sesuaikan_regu(const Db& db, const std::string& pid, json& ri
   // Still too long when the trials ran out: said as such, not as a fit.
   if (sebab.empty() && hari > target + EPS_JADWAL) sebab = "percobaan";
   if (percobaan > 0) {
-    terapan = terapkan_jadwal_dari(db, pid, rinci, std::make_shared<const json>(rinci));
+    terapan = terapkan_jadwal_dari(db, pid, rinci, pinjam(rinci));
     if (!terapan) return terapan.galat();
+  } else if (auto s = simpan_jadwal_rinci(db, rinci); !s) {
+    return s.galat();
   }
   auto selesai = [&]() -> Hasil<HasilSesuai> {
     hasil.terapan = std::move(*terapan);
@@ -374,7 +330,7 @@ HasilOperasi jadwal_hitung(const Db& db, const json& args) {
   }
   auto dok = baca_jadwal_rinci(db);
   if (!dok) return dok.galat();
-  json rinci = *dok ? **dok : json{{"v", 1}, {"item", json::object()}};
+  json rinci = *dok ? std::move(**dok) : json{{"v", 1}, {"item", json::object()}};
   if (!rinci.is_object()) rinci = json::object();
   if (benar(args, "ulang")) rinci["item"] = json::object();
   if (!rinci.contains("hasil")) {
@@ -387,15 +343,15 @@ HasilOperasi jadwal_hitung(const Db& db, const json& args) {
     if (auto g = jalankan_sql(db, "UPDATE item SET mulai = NULL, durasi = NULL WHERE proyek_id = ?1", *pid))
       return galat_db(*g);
   }
-  if (auto s = simpan_jadwal_rinci(db, rinci); !s) return s.galat();
-
+  // The record is stored once applied (a failure rolls the whole write back),
+  // not before as well: at 10.000 items it is a megabyte to write.
   HasilSesuai sesuai;
   if (benar(args, "sesuaikan")) {
     auto h = sesuaikan_regu(db, *pid, rinci);
     if (!h) return h.galat();
     sesuai = std::move(*h);
   } else {
-    auto terapan = terapkan_jadwal(db, *pid, rinci);
+    auto terapan = terapkan_jadwal_dari(db, *pid, rinci, pinjam(rinci));
     if (!terapan) return terapan.galat();
     sesuai.terapan = std::move(*terapan);
   }

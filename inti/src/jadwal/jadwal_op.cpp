@@ -112,17 +112,6 @@ RentangMinggu jumlah_rentang(const std::vector<const RentangMinggu*>& daftar, Pa
 
 }  // namespace
 
-Hasil<std::optional<int64_t>> baca_waktu_minggu(const Db& db, std::string_view pid) {
-  Kueri q(db, "SELECT waktu_minggu FROM proyek WHERE id = ?1");
-  q.ikat(1, pid);
-  if (!q.baris()) {
-    if (!q.ok()) return galat_db(q.galat());
-    return galat_db(GalatDb{"proyek tidak ditemukan"});
-  }
-  if (q.jenis(0) != SQLITE_INTEGER) return std::optional<int64_t>();
-  return std::optional<int64_t>(q.bulat(0));
-}
-
 json tanggal_minggu(int64_t mulai, int64_t n) {
   json r = json::array();
   for (int64_t i = 0; i < n; ++i)

@@ -10,6 +10,7 @@
 #include "dasar/lib.h"
 #include "jadwal/durasi.h"
 #include "jadwal/kalender.h"
+#include "jadwal/kontrak.h"
 #include "jadwal/metode.h"
 
 namespace inti {
@@ -46,9 +47,6 @@ json tanggal_minggu(int64_t mulai, int64_t n);
 // The entries of a weekly list that exceed 1e-12, in week order.
 std::vector<double> minggu_berbobot(const std::vector<double>& minggu);
 
-// The contract weeks of a project: none for NULL; no row is a database error.
-Hasil<std::optional<int64_t>> baca_waktu_minggu(const Db& db, std::string_view proyek_id);
-
 // The stored schedule's end against the contract, for the status bar:
 // {minggu, minggu_kontrak} when it ends past the weeks; for a road contract
 // in calendar days also "hari_kalender" (the schedule's, "perkiraan" without
@@ -64,29 +62,6 @@ struct JadwalTerapan {
 Hasil<JadwalTerapan> terapkan_jadwal(const Db& db, std::string_view proyek_id, json& rinci);
 // Re-applies a computed schedule after a calendar change; nothing without one.
 HasilKosong segarkan_jadwal(const Db& db, std::string_view proyek_id);
-// Working days inside the contract weeks.
-double hari_kontrak(const KalenderKerja* k, double minggu, double hari_kerja);
-// The first working day that falls in calendar week `minggu` (0-based) or later.
-int64_t hari_awal_minggu(const KalenderKerja& k, int64_t minggu);
-// The first working day on calendar day `hari` (0 = the start date) or
-// later: the number of working days before it.
-int64_t hari_kerja_sebelum(const KalenderKerja& k, int64_t hari);
-
-// The contract a schedule is measured against: its weeks and, where the road
-// record's calendar days are the contract (the weeks are those days rounded
-// up), those days; `hari_kerja` is the working days it allows.
-struct TargetKontrak {
-  int64_t minggu = 0;
-  std::optional<double> hari_kalender;
-  double hari_kerja = 0;
-  // `j` with "hari_kalender_kontrak" added when the days are known.
-  json isi_json(json j) const;
-};
-// None when the project has no contract weeks. Every comparison of a schedule
-// with its contract goes through here, so that a fit and the warnings agree.
-Hasil<std::optional<TargetKontrak>> hari_target_kontrak(const Db& db, std::string_view proyek_id,
-                                                        const KalenderKerja* k, double hari_kerja);
-
 // Upper-case item number → item id, the later of equal numbers winning.
 std::unordered_map<std::string, std::string> indeks_nomor_item(const std::vector<TugasJadwal>& tugas);
 // The predecessor text as typed, such as "II.3; II.4 SS+2; III.1 FF-1".

@@ -7,8 +7,8 @@
 #include <unordered_set>
 
 #include "dasar/sekali.h"
-#include "jadwal/jadwal_op.h"
 #include "jadwal/kalender.h"
+#include "jadwal/kontrak.h"
 #include "jadwal/pengaturan.h"
 
 namespace inti {

@@ -52,6 +52,22 @@ TEST_F(HitungJadwal, IsianYangDiabaikanDanWaktu) {
   EXPECT_EQ(rinci()["item"], json::object());
 }
 
+// A fit with nothing to fit, on a project never computed: no crew is tried,
+// and the applied schedule is stored as a plain computation stores it.
+TEST_F(HitungJadwal, SesuaikanTanpaPercobaanMenyimpanJadwal) {
+  json r = ok("jadwal.hitung", {{"minggu", 12}, {"sesuaikan", true}});
+  EXPECT_EQ(r["regu_ditambah"], 0);
+  EXPECT_EQ(r["tidak_muat"], nullptr);
+  EXPECT_EQ(minggu(plester), "2|4");
+  const json d = rinci();
+  EXPECT_EQ(d["hasil"][plester], (json{{"es", 10.0}, {"d", 20.0}, {"m", 2}, {"w", 4}}));
+  EXPECT_EQ(d["hk"], 6.0);
+  EXPECT_EQ(d["item"], (json{{bata, json::object()}, {plester, json::object()}}));
+  const std::string disimpan = teks("SELECT v FROM meta WHERE k = 'jadwal.rinci'");
+  ok("jadwal.hitung");
+  EXPECT_EQ(teks("SELECT v FROM meta WHERE k = 'jadwal.rinci'"), disimpan);
+}
+
 TEST_F(HitungJadwal, SesuaikanMenambahReguSampaiMuat) {
   ok("jadwal.hitung", {{"minggu", 3}});
   json r = ok("jadwal.hitung", {{"sesuaikan", true}});
