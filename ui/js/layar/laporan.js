@@ -7,7 +7,7 @@ import { $, $$, esc, ikon, toast, dialog, pesanGalat, pct } from "../util.js";
 import * as J from "../jembatan.js";
 import { bagianDokumen, jumlahDipilih, htmlBagian, kelasDokumen, pasangDokumen, modeRks, tanggalHariIni } from "../cetak/dokumen.js";
 import { pasangGambar, gambarSah, Gambar, tempat } from "../cetak/bantu.js";
-import { potongHtml, tuangPotongan, beriGiliran, pekerjaCetak, muatDiPekerja, bagianDariPekerja, dalamRentang, rentangBagian } from "../cetak/susun.js";
+import { potongHtml, tuangPotongan, beriGiliran, pekerjaCetak, muatDiPekerja, bagianDariPekerja, dalamRentang, rentangBagian, panjangBagian } from "../cetak/susun.js";
 
 const JENIS = [
   ["ee", "Harga Perkiraan Perancang (HPP)", "Konsultan perencana, proyek pemerintah"],
@@ -147,7 +147,7 @@ function hentikanSusun() {
 }
 
 // A section's markup counted to its document's size (what the print limit reads).
-const tambahUkuran = (ukuran, b) => ukuran.set(b.dokumen, (ukuran.get(b.dokumen) ?? 0) + b.html.length);
+const tambahUkuran = (ukuran, b) => ukuran.set(b.dokumen, (ukuran.get(b.dokumen) ?? 0) + panjangBagian(b));
 
 // Gives the screen its turn once a slice of JATAH_SUSUN_MS has been worked.
 function giliranBerjatah() {
@@ -177,7 +177,7 @@ async function susunBertahap(wadah, data, tugas, kemajuan, ukuran = new Map(), k
     if ([...ukuran.values()].reduce((a, x) => a + x, 0) > karakterMaks) return false;
     const sebelum = wadah.childNodes.length;
     try {
-      for (const potongan of potongHtml(b.html)) {
+      for (const potongan of b.potongan ?? potongHtml(b.html)) {
         tuangPotongan(wadah, potongan, rentang);
         await giliran();
         if (tugas.dibatalkan) return false;
@@ -209,7 +209,9 @@ async function* sumberBagian(data, tugas, giliran) {
       for await (const m of bagianDariPekerja(p, data, tugas)) {
         tiba += 1;
         gambar.daftar.push(...m.gambar);
-        yield { ...m, gambar };
+        // The section itself, not a copy: its markup is joined only if read.
+        m.gambar = gambar;
+        yield m;
       }
       return;
     } catch {
