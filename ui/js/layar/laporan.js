@@ -35,6 +35,8 @@ const MUTU_JPEG = 0.85;
 // Composing a large document takes seconds: it is done in slices of about
 // this much work, so that the screen answers input at once and shows how far it got.
 const JATAH_SUSUN_MS = 8;
+// Taking a left preview out of the page, a slice of this much work at a time.
+const JATAH_LEPAS_MS = 30;
 const LEBAR_HALAMAN_PX = 830;
 const TEPI_PRATINJAU_PX = 40;
 const ZOOM_MIN = 0.3;
@@ -108,6 +110,45 @@ function aturZoom(kanan, lebar) {
   kanan.style.setProperty("--zoom", z.toFixed(3));
 }
 
+// Stops whatever the screen in `area` still does and forgets it.
+function akhiriLayar(area) {
+  if (keadaan?.area !== area) return;
+  hentikanSusun();
+  keadaan.pekerja?.hentikan();
+  keadaan.cetak?.batal();
+  keadaan = null;
+}
+
+// Before the screen is left: the preview's blocks are taken out of the page
+// a slice at a time, hidden first (its layout kept) so that the page is not
+// laid out again after each slice. A tender's preview is millions of
+// elements, and taking them out with the screen in one go held the screen
+// for half a second.
+let lepasKini = null;
+export function lepas(area) {
+  akhiriLayar(area);
+  const p = area?.querySelector(".pratinjau");
+  if (!p?.firstChild) return Promise.resolve();
+  if (lepasKini?.p === p) return lepasKini.janji;
+  p.style.contentVisibility = "hidden";
+  const janji = (async () => {
+    let mulai = performance.now();
+    for (let sec = p.lastChild; sec; sec = p.lastChild) {
+      while (sec.lastChild) {
+        sec.lastChild.remove();
+        if (performance.now() - mulai < JATAH_LEPAS_MS) continue;
+        await beriGiliran();
+        mulai = performance.now();
+      }
+      sec.remove();
+    }
+  })().finally(() => {
+    if (lepasKini?.p === p) lepasKini = null;
+  });
+  lepasKini = { p, janji };
+  return janji;
+}
+
 // Follows the preview's width; once the screen is left, lets go of it and of
 // the whole screen, so that nothing of it outlives it.
 function pasangPengamatLebar(area, kanan) {
@@ -117,12 +158,7 @@ function pasangPengamatLebar(area, kanan) {
     if (!area.isConnected) {
       pengamat.disconnect();
       clearTimeout(jeda);
-      if (keadaan?.area === area) {
-        hentikanSusun();
-        keadaan.pekerja?.hentikan();
-        keadaan.cetak?.batal();
-        keadaan = null;
-      }
+      akhiriLayar(area);
       return;
     }
     lebar = entri[entri.length - 1].contentRect.width;
