@@ -27,26 +27,16 @@ export function indeksPada(atas, y) {
 // The part [first, end) of the rows with tops `atas` to have in the page for
 // a view from y0 to y1: the current window `kini` while the view stays at
 // least `sisa` rows inside it, else the rows in view and `cadangan` rows
-// beyond either edge. `biasa` is the height of an ordinary row. With
-// `depan`, a window that has to move for a view moving one way reaches that
-// many rows ahead of it and `cadangan` behind: every move lays out and
-// paints the whole table again, so fewer, longer moves scroll smoother than
-// many short ones with the same rows in the page.
-export function rentangPandangan(atas, y0, y1, kini, { cadangan, sisa, biasa, depan = cadangan }) {
+// beyond either edge. `biasa` is the height of an ordinary row.
+export function rentangPandangan(atas, y0, y1, kini, { cadangan, sisa, biasa }) {
   const n = atas.length - 1;
   let awal = indeksPada(atas, Math.max(0, y0));
   const akhir = Math.min(n, indeksPada(atas, y1) + 1);
   // Scrolled past the end of a shorter table: the browser will pull the view
   // back onto its last rows.
   if (awal >= akhir) awal = Math.max(0, akhir - Math.ceil((y1 - y0) / biasa));
-  const sah = kini && kini[1] <= n;
-  const atasCukup = sah && kini[0] <= Math.max(0, awal - sisa);
-  const bawahCukup = sah && kini[1] >= Math.min(n, akhir + sisa);
-  if (atasCukup && bawahCukup) return kini;
-  // Only one edge short: the view moves towards it.
-  const turun = atasCukup && kini[0] < awal;
-  const naik = bawahCukup && kini[1] > akhir;
-  return [Math.max(0, awal - (naik ? depan : cadangan)), Math.min(n, akhir + (turun ? depan : cadangan))];
+  if (kini && kini[1] <= n && kini[0] <= Math.max(0, awal - sisa) && kini[1] >= Math.min(n, akhir + sisa)) return kini;
+  return [Math.max(0, awal - cadangan), Math.min(n, akhir + cadangan)];
 }
 
 // Makes the children of `badan` the rows `mau`, in order, moving none that

@@ -278,9 +278,8 @@ const bulananLayar = (d) => Number(d?.jumlah_minggu) > MINGGU_LAYAR_MAKS;
 // schedule has every cell in the page, so finding text in it and selecting
 // across it work as anywhere.
 const AMBANG_SEL = 5000; // cells of rows × columns from which the table is drawn in part
-const CADANGAN_BARIS = 4; // rows drawn beyond either edge of the view
-const DEPAN_BARIS = 24; // … and ahead of a view that scrolls on (see rentangPandangan)
-const SISA_BARIS = 3; // the window moves when fewer are left beyond an edge
+const CADANGAN_BARIS = 10; // rows drawn beyond either edge of the view
+const SISA_BARIS = 5; // the window moves when fewer are left beyond an edge
 const CADANGAN_KOLOM = 6;
 const SISA_KOLOM = 3;
 const TINGGI_BARIS_AWAL = 27; // px, until a drawn row has been measured
@@ -540,7 +539,7 @@ function terapkanJendela(g, juga = [], gulir = null) {
   const atas = (g.atas ??= puncakBaris(g));
   const y0 = atasPandang - ukuran.atasBadan;
   const kini = (x) => (gulir ? null : x);
-  g.jendela = rentangPandangan(atas, y0, y0 + tinggiPandang, kini(g.jendela), { cadangan: gulir ? 0 : CADANGAN_BARIS, depan: DEPAN_BARIS, sisa: SISA_BARIS, biasa: ukuran.tinggiBiasa });
+  g.jendela = rentangPandangan(atas, y0, y0 + tinggiPandang, kini(g.jendela), { cadangan: gulir ? 0 : CADANGAN_BARIS, sisa: SISA_BARIS, biasa: ukuran.tinggiBiasa });
   g.lebar = ukuran.lebarKolom;
   const kolom = rentangKolom(g, kiri, lebarPandang, kini(g.kolom), gulir ? 0 : CADANGAN_KOLOM);
   if (kolom[0] !== g.kolom[0] || kolom[1] !== g.kolom[1] || g.lebarDigambar !== g.lebar) gantiKolom(g, kolom);
