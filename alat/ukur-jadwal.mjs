@@ -8,7 +8,8 @@
 //    answered and two frames passed with nothing more;
 //  - scrolling the table with the mouse wheel (a notch every 50 ms, down and
 //    back up): frames drawn per second, the longest task and how long a
-//    wheel event waited for the page's handler;
+//    wheel event waited for the page's handler, and the CPU time of the
+//    screen's thread meanwhile;
 //  - "Sesuaikan": from the click until its result (the notice, or the dialog
 //    saying why the schedule cannot fit) is on screen and the screen is quiet;
 //  - for both, the longest task of the screen's thread (what an input waits
@@ -140,9 +141,10 @@ const JEDA_RODA_MS = 50;
 const RODA_PER_ARAH = 40;
 
 // The wheel turned over the table, a notch every 50 ms, down and back up.
-async function gulir(page) {
+async function gulir(page, cdp) {
   const kotak = await page.locator("#jdWadah").boundingBox();
   await page.mouse.move(kotak.x + kotak.width * 0.6, kotak.y + kotak.height * 0.6);
+  const cpu0 = await cpuLayar(cdp);
   const t0 = await page.evaluate(() => window.__mulaiBingkai());
   for (const arah of [1, -1])
     for (let i = 0; i < RODA_PER_ARAH; i++) {
@@ -150,8 +152,9 @@ async function gulir(page) {
       await page.waitForTimeout(JEDA_RODA_MS);
     }
   const [bingkai, lama, roda] = await page.evaluate(() => window.__hentiBingkai());
+  const cpu = (await cpuLayar(cdp)) - cpu0;
   const [tugas] = await tugasDanSel(page, t0);
-  return { fps: (bingkai * 1000) / lama, tugas, roda: median(roda), rodaMaks: Math.max(0, ...roda) };
+  return { fps: (bingkai * 1000) / lama, tugas, roda: median(roda), rodaMaks: Math.max(0, ...roda), cpu };
 }
 
 // "Sesuaikan" clicked as a user clicks it; its result is the notice of a
@@ -189,14 +192,14 @@ async function ukur(n, ulang, harness, browser) {
     for (let i = 0; i < ulang; i++) {
       await page.evaluate(() => window.poltevra.buka("proyek"));
       const b = await bukaJadwal(page, cdp);
-      const g = await gulir(page);
+      const g = await gulir(page, cdp);
       const s = await sesuaikan(page, cdp);
       hasil.buka.push(b);
       hasil.gulir.push(g);
       hasil.sesuai.push(s);
       console.log(`${n} ulangan ${i + 1}: buka: gambar pertama ${Math.round(b.tampak)} ms, tenang ${Math.round(b.tenang)} ms, ` +
         `tugas terpanjang ${Math.round(b.tugas)} ms, CPU ${Math.round(b.cpu)} ms, ${b.sel} sel; gulir: ${g.fps.toFixed(1)} bingkai/s, ` +
-        `tugas terpanjang ${Math.round(g.tugas)} ms, roda menunggu ${Math.round(g.roda)} ms (terlama ${Math.round(g.rodaMaks)}); ` +
+        `tugas terpanjang ${Math.round(g.tugas)} ms, roda menunggu ${Math.round(g.roda)} ms (terlama ${Math.round(g.rodaMaks)}), CPU ${Math.round(g.cpu)} ms; ` +
         `Sesuaikan: hasil ${Math.round(s.tampak)} ms, ` +
         `tenang ${Math.round(s.tenang)} ms, tugas terpanjang ${Math.round(s.tugas)} ms, CPU ${Math.round(s.cpu)} ms, ${s.sel} sel [beban ${os.loadavg()[0].toFixed(1)}]`);
       await h.perintah("urungkan", {});
@@ -220,7 +223,7 @@ try {
     console.log(`${String(n).padStart(6)} pekerjaan: buka ${m(r.buka, "tampak")} ms sampai gambar pertama, ${m(r.buka, "tenang")} ms sampai tenang, ` +
       `tugas ${m(r.buka, "tugas")} (terburuk ${maks(r.buka, "tugas")}), CPU ${m(r.buka, "cpu")}, ${m(r.buka, "sel")} sel; ` +
       `gulir ${median(r.gulir.map((x) => x.fps)).toFixed(1)} bingkai/s, tugas ${m(r.gulir, "tugas")} (terburuk ${maks(r.gulir, "tugas")}), ` +
-      `roda menunggu ${m(r.gulir, "roda")} (terlama ${maks(r.gulir, "rodaMaks")}); ` +
+      `roda menunggu ${m(r.gulir, "roda")} (terlama ${maks(r.gulir, "rodaMaks")}), CPU ${m(r.gulir, "cpu")}; ` +
       `Sesuaikan ${m(r.sesuai, "tampak")} ms sampai hasil, tugas ${m(r.sesuai, "tugas")} (terburuk ${maks(r.sesuai, "tugas")}), ` +
       `CPU ${m(r.sesuai, "cpu")}, ${m(r.sesuai, "sel")} sel`);
   }

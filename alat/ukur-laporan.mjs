@@ -14,8 +14,11 @@
 // Every run prints the pages of both PDFs and the load average.
 // A measurement to read, not a test: it passes no verdict.
 //
-//   node alat/ukur-laporan.mjs [--ulang 10] [--harness JALUR[,JALUR]]
+//   node alat/ukur-laporan.mjs [--ulang 10] [--item N] [--tanpa-pdf] [--harness JALUR[,JALUR]]
 //   node alat/ukur-laporan.mjs --masukan [--beban N] [--ulang 10]
+//
+// --tanpa-pdf leaves the prints out (a tender of 10.000 items is past what is
+// printed at once): only opening and leaving the screen are measured.
 //
 // With --masukan it measures instead the longest wait of an input while the
 // preview composes, and the longest task of the screen's thread (which bounds
@@ -54,6 +57,7 @@ function pilihan() {
     tungguSaja: process.argv.includes("--masukan"),
     bebanProses: Math.max(0, Number(nilai("--beban", "0")) || 0),
     cetakBesar: process.argv.includes("--cetak-besar"),
+    tanpaPdf: process.argv.includes("--tanpa-pdf"),
     gambarDialog: nilai("--gambar", ""),
     jumlahItem: Math.max(ITEM_PER_BAGIAN, Number(nilai("--item", process.argv.includes("--cetak-besar") ? "10000" : "2000")) || 2000),
   };
@@ -379,7 +383,7 @@ async function cetakPerDokumen(page, folder) {
 }
 
 
-const { ulang, harness, tungguSaja, bebanProses, cetakBesar, jumlahItem, gambarDialog } = pilihan();
+const { ulang, harness, tungguSaja, bebanProses, cetakBesar, tanpaPdf, jumlahItem, gambarDialog } = pilihan();
 const browser = await bukaChromium();
 const folder = await mkdtemp(path.join(os.tmpdir(), "poltevra-ukur-laporan-"));
 const pages = [];
@@ -410,7 +414,7 @@ try {
   for (let i = 0; i < (tungguSaja || cetakBesar ? 0 : ulang); i++) {
     for (let j = 0; j < pages.length; j++) {
       const [siap, utuh, tugas, pergi, tugasPergi] = await bukaLaporan(pages[j]);
-      const [pdf, polos, halDok, halPolos] = await cetakDanPolos(pages[j], folder, `${j}-${i}`, i % 2 === 0);
+      const [pdf, polos, halDok, halPolos] = tanpaPdf ? [NaN, NaN, 0, 0] : await cetakDanPolos(pages[j], folder, `${j}-${i}`, i % 2 === 0);
       // Each print paired with the plain one right after it: the ratio of a
       // pair holds while the machine's speed drifts between pairs.
       const rasio = pdf / polos;

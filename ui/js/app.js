@@ -321,8 +321,25 @@ function labelLayar(id) {
   return id;
 }
 
+// Counts the openings: one that waited for the screen before it to let go
+// gives way to a later one.
+let bukaKe = 0;
+
 async function buka(id, opsi = {}, diTempat = false) {
   if (!app.status || !Object.prototype.hasOwnProperty.call(LAYAR, id)) return;
+  const giliran = ++bukaKe;
+  // A screen holding a great deal (a tender's document preview) lets go of it
+  // a slice at a time first: taken out of the page at once it held the
+  // screen for half a second.
+  const lepas = app.layar?.modul?.lepas;
+  if (lepas) {
+    try {
+      await lepas($("#layar"));
+    } catch {
+      // Whatever is left goes with the screen.
+    }
+    if (giliran !== bukaKe) return;
+  }
   const lama = $("#layar");
   const gulir = diTempat && app.layar?.id === id ? lama.scrollTop : 0;
   if (app.layar?.id !== id) props("");

@@ -92,6 +92,17 @@ test("the preview fills in with moving progress; opening and leaving the screen 
     node.push(await jumlahNode(cdp));
   }
   for (const n of node) assert.ok(n <= awal * TUMBUH_NODE_MAKS, `node sebelum ${awal}, setelah tiap kunjungan: ${node.join(", ")}`);
+
+  // The preview is let go of a slice at a time before the next screen comes:
+  // a second screen asked for meanwhile is the one shown, once.
+  await bukaLayar(page, "laporan");
+  await pratinjauSelesai(page);
+  await page.evaluate(() => {
+    window.poltevra.buka("rab");
+    return window.poltevra.buka("harga");
+  });
+  assert.deepEqual(await page.$$eval("#layar", (l) => l.map((x) => x.dataset.layar)), ["harga"]);
+  assert.equal(await page.$(".pratinjau"), null);
 });
 
 test("printing while the preview is composed shows progress; Batal stops it and the next print prints everything", async () => {

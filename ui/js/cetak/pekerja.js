@@ -6,7 +6,7 @@
 // pictures its placeholders refer to.
 import { bagianDokumen, htmlBagian } from "./dokumen.js";
 import { Gambar } from "./bantu.js";
-import { beriGiliran } from "./susun.js";
+import { beriGiliran, potongHtml } from "./susun.js";
 import { panggilTeks } from "../jembatan.js";
 
 // What the screen reads of the data itself (its settings panel, titles and
@@ -15,6 +15,24 @@ const RINGAN = ["atur", "dokumen_semua", "rks", "tkdn", "banding", "foto", "logo
 
 // Characters of a section's markup per message to the screen.
 const PANJANG_PESAN = 256 * 1024;
+
+// A section's markup cut here into the pieces the screen parses one at a
+// time (potongHtml), sent in messages of about PANJANG_PESAN characters: a
+// tender's schedule is twenty megabytes, and joining and cutting it on the
+// screen's thread held input for a second.
+function kirimBagian(html, putaran, akhir) {
+  let potongan = [];
+  let panjang = 0;
+  for (const p of potongHtml(html)) {
+    potongan.push(p);
+    panjang += p.html.length;
+    if (panjang < PANJANG_PESAN) continue;
+    self.postMessage({ jenis: "potongan", putaran, potongan });
+    potongan = [];
+    panjang = 0;
+  }
+  self.postMessage({ ...akhir, jenis: "bagian", putaran, potongan, panjang: html.length });
+}
 
 let akar = null;
 // The composition under way; a newer one or a cancel ends it at its next section.
@@ -45,13 +63,7 @@ async function susun(d, putaran) {
   const gambar = new Gambar();
   let dikirim = 0; // pictures are numbered across the document: only the new ones go
   for (const b of bagianDokumen(d, gambar)) {
-    const html = htmlBagian(b);
-    // A tender's section is megabytes: sent whole, the screen's thread would
-    // unpack it in one task on arrival.
-    let awal = 0;
-    for (; html.length - awal > PANJANG_PESAN; awal += PANJANG_PESAN)
-      self.postMessage({ jenis: "potongan", putaran, html: html.slice(awal, awal + PANJANG_PESAN) });
-    self.postMessage({ jenis: "bagian", putaran, html: html.slice(awal), langkah: b.langkah, dokumen: b.dokumen, gambar: gambar.daftar.slice(dikirim) });
+    kirimBagian(htmlBagian(b), putaran, { langkah: b.langkah, dokumen: b.dokumen, gambar: gambar.daftar.slice(dikirim) });
     dikirim = gambar.daftar.length;
     // A cancel or a newer composition is read between sections.
     await beriGiliran();

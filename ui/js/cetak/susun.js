@@ -93,6 +93,9 @@ export function anakDalamRentang(html, awal, akhir) {
   return null;
 }
 
+// The characters of a section's markup, as the print limit counts them.
+export const panjangBagian = (b) => b.panjang ?? b.html.length;
+
 // A document's markup of `karakter` characters split evenly into `n` parts,
 // as ranges of it; the last reaches to the end whatever is counted.
 export function rentangBagian(karakter, n) {
@@ -109,33 +112,44 @@ export async function* dalamRentang(sumber, { awal, akhir }) {
   let posisi = 0;
   for await (const b of sumber) {
     const mulai = posisi;
-    posisi += b.html.length;
+    posisi += panjangBagian(b);
     if (mulai >= akhir) return;
     if (posisi <= awal) continue;
     const html = anakDalamRentang(b.html, awal - mulai, akhir - mulai);
-    if (html) yield { ...b, html };
+    if (html) yield { ...b, html, potongan: null, panjang: html.length };
   }
 }
 
 // Joins the parsed copy `sumber` of the open elements onto the real ones:
 // the open element at each level is the last element child of the level above.
-function gabung(tujuan, sumber, terbuka, tingkat) {
+// The children move as one fragment: handing them over one by one gave
+// each (every row of a tender's tables) a script object, and the millions
+// of them made every garbage collection of the screen's thread take
+// hundreds of milliseconds, up to long after the screen was left.
+function gabung(tujuan, sumber, terbuka, tingkat, rentang) {
   if (tingkat < terbuka.length) {
     const salinan = sumber.firstChild;
     const asli = tujuan.lastElementChild;
     if (!salinan || !asli || salinan.localName !== terbuka[tingkat].nama || asli.localName !== terbuka[tingkat].nama)
       throw new Error("Susunan dokumen tidak terbaca bertahap.");
-    gabung(asli, salinan, terbuka, tingkat + 1);
+    gabung(asli, salinan, terbuka, tingkat + 1, rentang);
     salinan.remove();
   }
-  tujuan.append(...sumber.childNodes);
+  if (sumber instanceof DocumentFragment) return void tujuan.append(sumber);
+  rentang.selectNodeContents(sumber);
+  tujuan.append(rentang.extractContents());
 }
 
 // Parses one piece and puts it where the previous one left off in `wadah`.
 export function tuangPotongan(wadah, potongan, rentang = document.createRange()) {
   rentang.selectNodeContents(wadah);
   const salinan = potongan.terbuka.map((x) => x.awal).join("");
-  gabung(wadah, rentang.createContextualFragment(salinan + potongan.html), potongan.terbuka, 0);
+  try {
+    gabung(wadah, rentang.createContextualFragment(salinan + potongan.html), potongan.terbuka, 0, rentang);
+  } finally {
+    // The caller may parse in `wadah` with the same range.
+    rentang.selectNodeContents(wadah);
+  }
 }
 
 // Gives the screen its turn: before any timer, so that a long composition
@@ -210,6 +224,15 @@ export async function muatDiPekerja(p, sumber) {
   return m.ringan;
 }
 
+// A section as the worker sends it, cut into `potongan`: its whole markup
+// (`html`) is joined only when something reads it (the print in parts).
+function bagianBerpotongan(m, potongan) {
+  const b = { ...m, potongan };
+  let html = null;
+  Object.defineProperty(b, "html", { get: () => (html ??= potongan.map((p) => p.html).join("")), enumerable: false });
+  return b;
+}
+
 // The document's sections built by the worker from the data it read, in
 // order, as an async iterable; `timpa` (the screen's settings) is laid over
 // that data. `tugas.dibatalkan` ends it at its next section, and the worker
@@ -236,11 +259,10 @@ export function bagianDariPekerja(p, timpa, tugas) {
             return;
           }
           if (m.jenis === "potongan") {
-            awal.push(m.html);
+            awal.push(...m.potongan);
             continue;
           }
-          if (awal.length) m.html = awal.splice(0).join("") + m.html;
-          yield m;
+          yield bagianBerpotongan(m, awal.splice(0).concat(m.potongan));
         }
       } finally {
         if (!selesai) p.w.postMessage({ jenis: "batal", putaran });

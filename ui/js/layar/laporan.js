@@ -7,7 +7,7 @@ import { $, $$, esc, ikon, toast, dialog, pesanGalat, pct } from "../util.js";
 import * as J from "../jembatan.js";
 import { bagianDokumen, jumlahDipilih, htmlBagian, kelasDokumen, pasangDokumen, modeRks, tanggalHariIni } from "../cetak/dokumen.js";
 import { pasangGambar, gambarSah, Gambar, tempat } from "../cetak/bantu.js";
-import { potongHtml, tuangPotongan, beriGiliran, pekerjaCetak, muatDiPekerja, bagianDariPekerja, dalamRentang, rentangBagian } from "../cetak/susun.js";
+import { potongHtml, tuangPotongan, beriGiliran, pekerjaCetak, muatDiPekerja, bagianDariPekerja, dalamRentang, rentangBagian, panjangBagian } from "../cetak/susun.js";
 
 const JENIS = [
   ["ee", "Harga Perkiraan Perancang (HPP)", "Konsultan perencana, proyek pemerintah"],
@@ -35,6 +35,8 @@ const MUTU_JPEG = 0.85;
 // Composing a large document takes seconds: it is done in slices of about
 // this much work, so that the screen answers input at once and shows how far it got.
 const JATAH_SUSUN_MS = 8;
+// Taking a left preview out of the page, a slice of this much work at a time.
+const JATAH_LEPAS_MS = 30;
 const LEBAR_HALAMAN_PX = 830;
 const TEPI_PRATINJAU_PX = 40;
 const ZOOM_MIN = 0.3;
@@ -108,6 +110,45 @@ function aturZoom(kanan, lebar) {
   kanan.style.setProperty("--zoom", z.toFixed(3));
 }
 
+// Stops whatever the screen in `area` still does and forgets it.
+function akhiriLayar(area) {
+  if (keadaan?.area !== area) return;
+  hentikanSusun();
+  keadaan.pekerja?.hentikan();
+  keadaan.cetak?.batal();
+  keadaan = null;
+}
+
+// Before the screen is left: the preview's blocks are taken out of the page
+// a slice at a time, hidden first (its layout kept) so that the page is not
+// laid out again after each slice. A tender's preview is millions of
+// elements, and taking them out with the screen in one go held the screen
+// for half a second.
+let lepasKini = null;
+export function lepas(area) {
+  akhiriLayar(area);
+  const p = area?.querySelector(".pratinjau");
+  if (!p?.firstChild) return Promise.resolve();
+  if (lepasKini?.p === p) return lepasKini.janji;
+  p.style.contentVisibility = "hidden";
+  const janji = (async () => {
+    let mulai = performance.now();
+    for (let sec = p.lastChild; sec; sec = p.lastChild) {
+      while (sec.lastChild) {
+        sec.lastChild.remove();
+        if (performance.now() - mulai < JATAH_LEPAS_MS) continue;
+        await beriGiliran();
+        mulai = performance.now();
+      }
+      sec.remove();
+    }
+  })().finally(() => {
+    if (lepasKini?.p === p) lepasKini = null;
+  });
+  lepasKini = { p, janji };
+  return janji;
+}
+
 // Follows the preview's width; once the screen is left, lets go of it and of
 // the whole screen, so that nothing of it outlives it.
 function pasangPengamatLebar(area, kanan) {
@@ -117,12 +158,7 @@ function pasangPengamatLebar(area, kanan) {
     if (!area.isConnected) {
       pengamat.disconnect();
       clearTimeout(jeda);
-      if (keadaan?.area === area) {
-        hentikanSusun();
-        keadaan.pekerja?.hentikan();
-        keadaan.cetak?.batal();
-        keadaan = null;
-      }
+      akhiriLayar(area);
       return;
     }
     lebar = entri[entri.length - 1].contentRect.width;
@@ -147,7 +183,7 @@ function hentikanSusun() {
 }
 
 // A section's markup counted to its document's size (what the print limit reads).
-const tambahUkuran = (ukuran, b) => ukuran.set(b.dokumen, (ukuran.get(b.dokumen) ?? 0) + b.html.length);
+const tambahUkuran = (ukuran, b) => ukuran.set(b.dokumen, (ukuran.get(b.dokumen) ?? 0) + panjangBagian(b));
 
 // Gives the screen its turn once a slice of JATAH_SUSUN_MS has been worked.
 function giliranBerjatah() {
@@ -177,7 +213,7 @@ async function susunBertahap(wadah, data, tugas, kemajuan, ukuran = new Map(), k
     if ([...ukuran.values()].reduce((a, x) => a + x, 0) > karakterMaks) return false;
     const sebelum = wadah.childNodes.length;
     try {
-      for (const potongan of potongHtml(b.html)) {
+      for (const potongan of b.potongan ?? potongHtml(b.html)) {
         tuangPotongan(wadah, potongan, rentang);
         await giliran();
         if (tugas.dibatalkan) return false;
@@ -209,7 +245,9 @@ async function* sumberBagian(data, tugas, giliran) {
       for await (const m of bagianDariPekerja(p, data, tugas)) {
         tiba += 1;
         gambar.daftar.push(...m.gambar);
-        yield { ...m, gambar };
+        // The section itself, not a copy: its markup is joined only if read.
+        m.gambar = gambar;
+        yield m;
       }
       return;
     } catch {
