@@ -262,3 +262,20 @@ describe("layar penampang & dewatering", () => {
     assert.deepEqual(page.galat, []);
   });
 });
+
+describe("butir bebas proyek contoh", () => {
+  it("panel pekerjaan menyebut alasan harga contoh A.5, pekerjaan ber-AHSP tidak", async () => {
+    const semua = (await mesin(page, "proyek.hitung")).bagian.flatMap((b) => b.item);
+    const bebas = semua.find((i) => !i.kode && /^Mobilisasi dan demobilisasi/.test(i.uraian));
+    const berAhsp = semua.find((i) => i.kode);
+    const { alasan } = await mesin(page, "item.asal_harga", { id: bebas.id });
+    assert.equal(alasan, "tidak ada AHSP padanan di pustaka SE 47/2026");
+    await bukaLayar(page, "rab");
+    await page.click(`tr[data-id="${bebas.id}"] td.no`);
+    await page.waitForSelector("#pbody #pAsalHarga:not([hidden])");
+    assert.equal(await page.textContent("#pbody #pAsalHarga"), "Alasan harga: " + alasan + ".");
+    await page.click(`tr[data-id="${berAhsp.id}"] td.no`);
+    await page.waitForSelector("#pbody #pRingkas");
+    assert.equal(await page.$("#pbody #pAsalHarga"), null);
+  });
+});

@@ -155,6 +155,9 @@ HasilKosong simpan_catatan_contoh(const Db& koneksi, const KepalaProyek& kepala,
 HasilKosong tambah_isi_contoh(const Db& koneksi, const KepalaProyek& kepala, const ContohProyek& c) {
   std::vector<std::pair<std::string, double>> regu;
   std::vector<std::pair<std::string, std::string>> catatan;
+  // Why a free item is priced at its example: kept apart from its
+  // description, which goes into the bill of quantities and every list.
+  json asal_harga = json::object();
   for (const BagianContoh& b : c.bag) {
     auto bagian_id = tambah_bagian(koneksi, kepala.id, b.nama);
     if (!bagian_id) return bagian_id.galat();
@@ -168,9 +171,12 @@ HasilKosong tambah_isi_contoh(const Db& koneksi, const KepalaProyek& kepala, con
       if (!h) return h.galat();
       if (i.regu) regu.emplace_back(*h, *i.regu);
       if (!bebas && i.cat && !i.cat->empty()) catatan.emplace_back(i.kode, *i.cat);
+      if (bebas && i.a5 && i.cat && !i.cat->empty()) asal_harga[*h] = *i.cat;
     }
   }
   if (auto h = simpan_catatan_contoh(koneksi, kepala, catatan); !h) return h;
+  if (!asal_harga.empty())
+    if (auto g = simpan_meta(koneksi, KUNCI_ASAL_HARGA_CONTOH, asal_harga)) return galat_db(*g);
   return simpan_regu_contoh(koneksi, regu);
 }
 

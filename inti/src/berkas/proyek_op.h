@@ -25,6 +25,10 @@ struct KepalaProyek {
 // "Proyek tidak ditemukan." for an unknown id.
 Hasil<KepalaProyek> muat_proyek(const Db& db, std::string_view id);
 
+// meta key: {item id: why the template prices that free item at its Annex IV
+// A.5 example}, written when a project is made from a template.
+inline constexpr std::string_view KUNCI_ASAL_HARGA_CONTOH = "contoh.asal_harga";
+
 // The columns `baris_proyek_json` reads, in its order.
 inline constexpr std::string_view KOLOM_PROYEK =
     "id, nama, jenis, sektor, provinsi, lokasi, ikk, pemilik, tahun, oh, ppn, rhs, pustaka, dibuat, diubah";

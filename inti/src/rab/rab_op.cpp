@@ -215,6 +215,18 @@ HasilOperasi item_ubah(const Db& koneksi, const json& args) {
   return jawab_tandai(koneksi, proyek_id, jawab_ok());
 }
 
+// Why a free item of a template carries the price it does; null for any
+// other item.
+HasilOperasi item_asal_harga(const Db& koneksi, const json& args) {
+  auto id = wajib_teks(args, "id", "Pekerjaan");
+  if (!id) return id.galat();
+  if (auto proyek = proyek_dari_item(koneksi, *id); !proyek) return proyek.galat();
+  auto asal = baca_meta_objek(koneksi, KUNCI_ASAL_HARGA_CONTOH);
+  if (!asal) return asal.galat();
+  auto it = asal->find(*id);
+  return json{{"alasan", it != asal->end() && it->is_string() ? *it : json()}};
+}
+
 DAFTARKAN_OPERASI("bagian.tambah", bagian_tambah);
 DAFTARKAN_OPERASI("bagian.ubah", bagian_ubah);
 DAFTARKAN_OPERASI("bagian.hapus", bagian_hapus);
@@ -224,6 +236,7 @@ DAFTARKAN_OPERASI("item.ubah", item_ubah);
 DAFTARKAN_OPERASI("item.hapus", item_hapus);
 DAFTARKAN_OPERASI("item.pindah", item_pindah);
 DAFTARKAN_OPERASI("item.pasang_ahsp", item_pasang_ahsp);
+DAFTARKAN_OPERASI("item.asal_harga", item_asal_harga);
 
 }  // namespace
 

@@ -61,6 +61,7 @@ constexpr InfoOperasi TABEL[] = {
     {"ifc.zip", baca, {}},
     {"impor.poltevra", ditolak, {}},
     {"info", baca, {}},
+    {"item.asal_harga", baca, {}},
     {"item.ganti_ahsp", tulis, "Ganti AHSP"},
     {"item.ganti_pratinjau", baca, {}},
     {"item.hapus", tulis, "Hapus pekerjaan"},

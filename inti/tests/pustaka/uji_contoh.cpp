@@ -197,8 +197,13 @@ TEST(ContohSda, CatatanContohSampaiKeProyekDiLokasiLain) {
   auto b = jalankan_operasi(db, "proyek.buat", {{"nama", "Bendung"}, {"sektor", "sda"}, {"lokasi", lokasi}, {"contoh", "sda-bendung"}});
   ASSERT_TRUE(b.ok()) << b.pesan();
   Kueri bebas(db,
-              "SELECT i.uraian, i.hs_manual FROM item i JOIN bagian b ON b.id = i.bagian_id WHERE i.ahsp_kode IS NULL "
-              "ORDER BY b.urut, i.urut");
+              "SELECT i.uraian, i.hs_manual, i.id FROM item i JOIN bagian b ON b.id = i.bagian_id "
+              "WHERE i.ahsp_kode IS NULL ORDER BY b.urut, i.urut");
+  const auto asal_harga = [&](const std::string& id) {
+    auto r = jalankan_operasi(db, "item.asal_harga", {{"id", id}});
+    EXPECT_TRUE(r.ok()) << r.pesan();
+    return r.ok() ? (*r)["alasan"] : json();
+  };
   int dicek = 0, analisa = 0;
   for (const BagianContoh& bag : (*c)->bag)
     for (const ItemContoh& i : bag.item) {
@@ -219,11 +224,17 @@ TEST(ContohSda, CatatanContohSampaiKeProyekDiLokasiLain) {
       EXPECT_EQ(uraian, *i.uraian + " (harga contoh A.5 Kota Bandung × IKK lokasi ÷ 119,75)");
       EXPECT_EQ(uraian.find("Lampiran IV A.5, Kota Bandung"), std::string::npos) << uraian;
       EXPECT_EQ(bebas.angka(1), bulat_sen(*i.harga * rasio)) << uraian;
+      EXPECT_EQ(asal_harga(bebas.teks(2)), i.cat ? json(*i.cat) : json()) << uraian;
       ++dicek;
     }
   EXPECT_FALSE(bebas.baris());
   EXPECT_GT(dicek, 0);
   EXPECT_GT(analisa, 0);
+  // An analysis item has no such reason; an unknown item is refused.
+  Kueri ber_ahsp(db, "SELECT id FROM item WHERE ahsp_kode IS NOT NULL LIMIT 1");
+  ASSERT_TRUE(ber_ahsp.baris());
+  EXPECT_EQ(asal_harga(ber_ahsp.teks(0)), json());
+  EXPECT_EQ(jalankan_operasi(db, "item.asal_harga", {{"id", "tidak-ada"}}).pesan(), "Pekerjaan tidak ditemukan.");
 }
 
 // A project made from a template in Kota Bandung on a fresh database.

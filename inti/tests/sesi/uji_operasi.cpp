@@ -14,7 +14,7 @@ namespace {
 
 TEST(TabelOperasi, JumlahSifatDanLabel) {
   const auto& t = tabel_operasi();
-  ASSERT_EQ(t.size(), 155u);
+  ASSERT_EQ(t.size(), 156u);
   std::map<SifatOperasi, int> jumlah;
   for (const auto& o : t) {
     ++jumlah[o.sifat];
@@ -27,7 +27,7 @@ TEST(TabelOperasi, JumlahSifatDanLabel) {
     EXPECT_EQ(o.sifat == SifatOperasi::tulis, !o.label.empty()) << o.nama;
   }
   EXPECT_EQ(jumlah[SifatOperasi::ditolak], 4);
-  EXPECT_EQ(jumlah[SifatOperasi::baca], 65);
+  EXPECT_EQ(jumlah[SifatOperasi::baca], 66);
   EXPECT_EQ(jumlah[SifatOperasi::pustaka_pengguna], 2);
   EXPECT_EQ(jumlah[SifatOperasi::tulis], 84);
   EXPECT_TRUE(std::is_sorted(t.begin(), t.end(), [](const auto& a, const auto& b) { return a.nama < b.nama; }));

@@ -832,6 +832,7 @@ function isiPanel(app) {
       `</select></dd>`;
   }
   html += `</dl>`;
+  if (!it.kode) html += `<p class="hint" id="pAsalHarga" hidden></p>`;
   if (it.lengkap === false) html += `<p class="peringatan">Ada komponen berharga 0. Lengkapi di Harga dasar.</p>`;
   if (it.ifc)
     html +=
@@ -855,6 +856,14 @@ function isiPanel(app) {
       (d) => ($("#pRingkas", akar).innerHTML = ringkasKomponen(d) + htmlCatatan(d)),
       (e) => ($("#pRingkas", akar).textContent = pesanGalat(e)),
     );
+  // A template's free item says why it carries its example's price.
+  if (!it.kode)
+    saatAda(catatJanji(app.latar("item.asal_harga", { id: it.id })), masih, (r) => {
+      if (typeof r?.alasan !== "string" || !r.alasan) return;
+      const el = $("#pAsalHarga", akar);
+      el.textContent = "Alasan harga: " + r.alasan + ".";
+      el.hidden = false;
+    });
   saatAda(daftarKoreksi(app), masih, (r) => {
     const daftar = (Array.isArray(r?.koreksi) ? r.koreksi : []).filter((k) => k.item_id === it.id);
     if (daftar.length) $("#pJudulKoreksi", akar).textContent = "Catatan koreksi (" + daftar.length + ")";
