@@ -316,7 +316,7 @@ test("a size typed in any unit finds the analysis of that size; what the search 
   await page.waitForSelector("#caHasil .catatan-cari");
   assert.equal(
     await catatan(page, "#caHasil"),
-    'Tidak ada AHSP yang memuat "12 mm"; ditampilkan yang cocok dengan kata lainnya',
+    'Tidak ada AHSP yang memuat "12 mm"; ditampilkan yang cocok dengan kata lainnya.',
   );
   assert.equal(await pertama(page, "#caHasil"), "A.1.02.3b.19");
   await page.context().close();
@@ -333,7 +333,7 @@ test("a size typed in any unit finds the analysis of that size; what the search 
   assert.equal(await pertama(ck, "#taHasil"), "1.1.4.2");
   assert.equal(
     await catatan(ck, "#taHasil"),
-    'Tidak ada AHSP yang memuat "pengukuran"; ditampilkan yang cocok dengan kata lainnya',
+    'Tidak ada AHSP yang memuat "pengukuran"; ditampilkan yang cocok dengan kata lainnya.',
   );
   await ck.context().close();
 });

@@ -260,7 +260,7 @@ std::string catatan_dibuang(const std::vector<std::string>& dibuang) {
     if (i > 0) daftar += i + 1 == dibuang.size() ? " dan " : ", ";
     daftar += "\"" + dibuang[i] + "\"";
   }
-  return "Tidak ada AHSP yang memuat " + daftar + "; ditampilkan yang cocok dengan kata lainnya";
+  return "Tidak ada AHSP yang memuat " + daftar + "; ditampilkan yang cocok dengan kata lainnya.";
 }
 
 // The query text t and its keywords: normalised, K grades rewritten to the

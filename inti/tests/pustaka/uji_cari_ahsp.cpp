@@ -187,7 +187,7 @@ TEST_F(CariAhsp, SebagianDanTanpaHasil) {
 }
 
 std::string catatan_dibuang(const std::string& kata) {
-  return "Tidak ada AHSP yang memuat " + kata + "; ditampilkan yang cocok dengan kata lainnya";
+  return "Tidak ada AHSP yang memuat " + kata + "; ditampilkan yang cocok dengan kata lainnya.";
 }
 
 // When only leaving words out lets an analysis match every keyword, the list
@@ -803,16 +803,16 @@ TEST(CariUkuran, UkuranDalamSatuanApaPun) {
       {"ck", "pagar sementara kayu tinggi 200 cm", "1.1.1.1", nullptr},
       {"bm", "galian struktur kedalaman 0 - 200 cm", "3.1.(4)", nullptr},
       {"sda", "plester 1:4 12 mm", "A.1.02.3b.19",
-       "Tidak ada AHSP yang memuat \"12 mm\"; ditampilkan yang cocok dengan kata lainnya"},
+       "Tidak ada AHSP yang memuat \"12 mm\"; ditampilkan yang cocok dengan kata lainnya."},
       // the place left out, the length stays asked for; left out with the
       // place, it still ranks its analysis first
       {"ck", "plesteran 1:4 tebal 2,5 cm pada dinding", "11.3.7.34",
-       "Tidak ada AHSP yang memuat \"pada dinding\"; ditampilkan yang cocok dengan kata lainnya"},
+       "Tidak ada AHSP yang memuat \"pada dinding\"; ditampilkan yang cocok dengan kata lainnya."},
       {"ck", "plesteran 1:4 tebal 12 mm pada dinding", "3.7.4",
-       "Tidak ada AHSP yang memuat \"tebal 12 mm pada dinding\"; ditampilkan yang cocok dengan kata lainnya"},
+       "Tidak ada AHSP yang memuat \"tebal 12 mm pada dinding\"; ditampilkan yang cocok dengan kata lainnya."},
       // a template item's own text
       {"ck", "Pengukuran dan pemasangan bouwplank", "1.1.4.2",
-       "Tidak ada AHSP yang memuat \"pengukuran\"; ditampilkan yang cocok dengan kata lainnya"},
+       "Tidak ada AHSP yang memuat \"pengukuran\"; ditampilkan yang cocok dengan kata lainnya."},
   };
   Db db = uji::db_memori();
   ASSERT_FALSE(siapkan_skema(db));
