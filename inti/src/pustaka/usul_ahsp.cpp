@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 
@@ -202,9 +203,14 @@ bool semua_kata_cocok(const std::vector<KataKunci>& kunci, std::string_view kode
 }
 
 std::string kode_untuk_cocok(const std::vector<KataKunci>& kunci, std::string_view kode) {
-  for (const auto& k : kunci)
-    if (mirip_kode(k.kata)) return huruf_kecil(kode_tanpa_kurung(kode));
-  return {};
+  if (std::none_of(kunci.begin(), kunci.end(), [](const KataKunci& k) { return mirip_kode(k.kata); })) return {};
+  // One string per analysis: brackets dropped and letters lowered in one pass
+  // (codes are ASCII), as this runs for every analysis of a code-like query.
+  std::string r;
+  r.reserve(kode.size());
+  for (char c : kode)
+    if (c != '(' && c != ')') r.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+  return r;
 }
 
 std::string kode_tanpa_kurung(std::string_view kode) {
