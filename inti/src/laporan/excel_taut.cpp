@@ -603,7 +603,7 @@ class PenulisTaut {
   }
   static bool analisa_belum_lengkap(const json& a) {
     const json& k = daftar_anggota(a, "komponen");
-    return std::any_of(k.begin(), k.end(), [](const json& c) { return !(angka_sel(anggota(c, "harga")) > 0); });
+    return std::any_of(k.begin(), k.end(), tanpa_harga);
   }
 
   void harga_satuan() {

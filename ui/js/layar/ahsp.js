@@ -2,7 +2,7 @@
 // preview one priced for the project's location, and add it to the estimate
 // or put it on the work item selected in the estimate.
 
-import { $, $$, esc, rp, rpSatuan, toast, debounce, tiketTerbaru, tagStatus, perEdisi, pesanGalat, ikon, volumeIsian, tandaiSalah } from "../util.js";
+import { $, $$, esc, rp, rpSatuan, toast, debounce, tiketTerbaru, tagStatus, perEdisi, pesanGalat, ikon, volumeIsian, tandaiSalah, gambarJagaKetikan } from "../util.js";
 import { htmlHasil, tandaiHasil, opsiBagian, tagHarga0 } from "./pilih-ahsp.js";
 import { tabelKomponen } from "./komponen.js";
 import * as rab from "./rab.js";
@@ -151,26 +151,29 @@ async function lihat(app, kanan) {
       `<button type="button" class="btn" id="caGanti"${sama ? ' disabled title="AHSP ini sudah dipakai pekerjaan itu"' : ""}>${ikon("repeat", 16)}Ganti pekerjaan terpilih di RAB</button>`;
   }
 
-  const ketikan = ketikanVolume(kanan, d.kode);
-  kanan.innerHTML =
-    `<h2 class="judul-lihat pilih-teks">${esc(d.uraian)}</h2>` +
-    `<div class="baris-tag"><span class="tag kode">${esc(d.kode)}</span> <span class="hint">${esc(d.divisi ?? "")}</span> ${tagStatus(d)} ` +
-    `<span class="hint">${esc("satuan " + (d.satuan ?? ""))}</span>${tagHarga0(!(d.komponen ?? []).some((k) => k.tanpa_harga))} ` +
-    (d.di_proyek
-      ? `<span class="tag dipakai">sudah dipakai di proyek</span>`
-      : `<span class="tag pratinjau">pratinjau — harga dari harga dasar proyek / acuan × IKK</span>`) +
-    `</div>` +
-    htmlVersiLain(d) +
-    tabelKomponen(d, false) +
-    `<div class="kotak-tambah"><h3>Tambahkan ke RAB</h3>` +
-    `<div class="isian-2"><label class="isian"><span>Bagian pekerjaan</span><select id="caBagian">${opsi}</select></label>` +
-    `<label class="isian"><span>${esc("Volume (" + (d.satuan ?? "") + ")")}</span><input type="text" id="caVolume" inputmode="decimal" placeholder="0" autocomplete="off"></label></div>` +
-    `<button type="button" class="btn utama" id="caTambah">${ikon("plus", 16)}Tambahkan</button>` +
-    gantiHtml +
-    `</div>`;
+  // A volume being typed while the preview of the same analysis is redrawn
+  // (after an add, an undo) stays in the field, with its caret.
+  const kunciVolume = (el) => (el.id === "caVolume" ? "volume " + kanan.dataset.kode : null);
+  gambarJagaKetikan(kanan, () => {
+    kanan.dataset.kode = d.kode;
+    kanan.innerHTML =
+      `<h2 class="judul-lihat pilih-teks">${esc(d.uraian)}</h2>` +
+      `<div class="baris-tag"><span class="tag kode">${esc(d.kode)}</span> <span class="hint">${esc(d.divisi ?? "")}</span> ${tagStatus(d)} ` +
+      `<span class="hint">${esc("satuan " + (d.satuan ?? ""))}</span>${tagHarga0(!(d.komponen ?? []).some((k) => k.tanpa_harga))} ` +
+      (d.di_proyek
+        ? `<span class="tag dipakai">sudah dipakai di proyek</span>`
+        : `<span class="tag pratinjau">pratinjau — harga dari harga dasar proyek / acuan × IKK</span>`) +
+      `</div>` +
+      htmlVersiLain(d) +
+      tabelKomponen(d, false) +
+      `<div class="kotak-tambah"><h3>Tambahkan ke RAB</h3>` +
+      `<div class="isian-2"><label class="isian"><span>Bagian pekerjaan</span><select id="caBagian">${opsi}</select></label>` +
+      `<label class="isian"><span>${esc("Volume (" + (d.satuan ?? "") + ")")}</span><input type="text" id="caVolume" inputmode="decimal" placeholder="0" autocomplete="off"></label></div>` +
+      `<button type="button" class="btn utama" id="caTambah">${ikon("plus", 16)}Tambahkan</button>` +
+      gantiHtml +
+      `</div>`;
+  }, kunciVolume);
 
-  kanan.dataset.kode = d.kode;
-  pulihkanKetikan($("#caVolume", kanan), ketikan);
   $("#caTambah", kanan).addEventListener("click", () => tambahkan(app, kanan, d.kode).catch(() => {}));
   $("#caGanti", kanan)?.addEventListener("click", async () => {
     let hasil = null;
@@ -181,24 +184,6 @@ async function lihat(app, kanan) {
     }
     if (hasil && kanan.isConnected && pilih === kode) await lihat(app, kanan);
   });
-}
-
-// A volume being typed while the preview of the same analysis is redrawn
-// (after an add, an undo) stays in the field, with its caret and focus.
-function ketikanVolume(kanan, kode) {
-  const el = $("#caVolume", kanan);
-  if (!el || kanan.dataset.kode !== kode) return null;
-  const fokus = document.activeElement === el;
-  if (!el.value && !fokus) return null;
-  return { nilai: el.value, fokus, awal: el.selectionStart, akhir: el.selectionEnd };
-}
-
-function pulihkanKetikan(el, k) {
-  if (!k) return;
-  el.value = k.nilai;
-  if (!k.fokus) return;
-  el.focus();
-  el.setSelectionRange(k.awal, k.akhir);
 }
 
 // What adding a held code inserts, and what the library now holds under it.
