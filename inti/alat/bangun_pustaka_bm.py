@@ -444,12 +444,15 @@ class DaftarHarga:
 #   as its SS400 sibling M217a is;
 # - EI8772a holds "basah/pasang surut 360 mikron": the painting of 8.7.(2a),
 #   whose title ends so; its price is the list's own, not that analysis's F;
-# - M394 prints "H = m" with the height left blank: the pole without it.
+# - M394 prints "H = m" with the height left blank: the pole without it;
+# - M395j holds only "(Lengkap)": the floodlight of 9.4.(12a), named by that
+#   title as its sibling M395d "Lampu LED-T 250 Watt (Lengkap)" is.
 NAMA_DAFTAR_TERPOTONG = {
     "M396u": "Kabel TR NYFGBY 2 x 4 x 2.5 mm2",
     "M217b": "Elektroda Las GMAW mutu SS490 atau SM490 atau setara",
     "EI8772a": "Pengecatan Struktur Baja pada Daerah Basah/Pasang Surut 360 mikron",
     "M394": "Tiang PJU Base Plate Galv.",
+    "M395j": "Lampu Sorot Outdoor LED Waterproof 5 Watt (Lengkap)",
 }
 
 # The shortest cut name that may stand for the longer names it begins.
@@ -1335,9 +1338,10 @@ PUING_TABEL = re.compile(r"Sub Total|^[A-D]\. |\b(?:TENAGA|MATERIAL|PERALATAN)\b
 
 # What a shown name must not be: cut at its end ("diamete", "H =", "tebal ,"),
 # begun inside the cell before ("atau SM490 …", "plicata)", "Ton" of
-# "1 Ton"), a footnote mark or a column heading.
+# "1 Ton"), only its bracketed tail ("(Lengkap)"), a footnote mark or a
+# column heading.
 UJUNG_TERPOTONG = re.compile(r"(?:[=,;:+&/\-–øØ⌀]|\bdiamete|\bsejauh)\s*$")
-AWAL_TERPOTONG = re.compile(r"^(?:[a-z]{2,}[\s;/,]|(?:Ton|ton|kg|Kg|mm|cm|m|m2|m3|m'|M3|M2|jam|Jam|liter|Ltr|ltr|buah|bh|Ls|LS)"
+AWAL_TERPOTONG = re.compile(r"^(?:\([^()]*\),?$|[a-z]{2,}[\s;/,]|(?:Ton|ton|kg|Kg|mm|cm|m|m2|m3|m'|M3|M2|jam|Jam|liter|Ltr|ltr|buah|bh|Ls|LS)"
                             r"(?:\s|$)|\d+\s+(?:\d|(?!x\s)[a-z]))")
 CATATAN_KAKI = re.compile(r"\*\)|\*\*|\(Koefisien\b", re.I)
 

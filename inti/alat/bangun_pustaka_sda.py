@@ -844,6 +844,13 @@ NAMA_DARI_CETAKAN = [
      "B.02.a.1#lain"),
     ("B.02.a.1#lain", "B.02.a.1 (nama tidak tercetak di Lampiran IV hlm. 1688)",
      "tercetak kode saja (\"cm; Berat 0,431 Ton / B.02.a.1\", A.3.09.2b.1.b, hlm. 1688) dengan harga lain dari B.02.a.1"),
+    ("G.02.o", "Ayakan Particle Size (Mini-mekanis)",
+     "tercetak \"(Midi-mekanis),\" (A.3.07.2.a.2, hlm. 1066), awal namanya tidak ada di transkripsi; nama dari baris A.4 "
+     "kode ini (tabel A.4 baris 16, \"Ayakan Particle Size (Mini-mekanis)\", harga 134.134,89 seperti tabel analisa); "
+     "tabel analisa mencetak \"Midi\", yang di A.4 adalah G.02.p"),
+    ("G.02.q", "Ayakan Particle Size (Standar, mekanis)",
+     "tercetak \"(Standar, mekanis),\" (A.3.07.2.a.3, hlm. 1067), awal namanya tidak ada di transkripsi; awal nama dari "
+     "baris A.4 kode ini (tabel A.4 baris 18, \"Ayakan Particle Size (Standar, mekanis)\")"),
     ("To.21", "Mesin Las To.21",
      "tercetak \"Mesin Las To.21\" (A.3.05.5b, hlm. 976) tanpa harga; kode tercetak sebagai pembeda dari mesin las To.21.a "
      "yang berharga"),
@@ -861,7 +868,8 @@ NAMA_TANPA_AWAL = [("E.10.a", "mesin 180 HP", "A.3.03.4a", 562), ("E.10.c", "mes
                    ("E.11.z", "100m, Arm 52m, Bm 5", "A.3.07.3b", 1100), ("E.11.aa", "40m, Arm 60m, Bm 10", "A.3.07.5c", 1124),
                    ("E.11.ab", "40m, Arm 78m, Bm 25", "A.3.07.5a", 1123), ("E.11.ac", "40m, Arm 86m, Bm 35", "A.3.07.5b", 1123),
                    ("E.48.d", "arm) + Ponton 1", "A.3.03.3a", 557), ("To.36.b", "Amphibi); Bucket 0,50", "A.3.03.6a", 574),
-                   ("To.07.b", "HP + Ponton -1 (20 Ton", "A.3.07.6.a", 1136), ("E.11.q", "Ton;Bak 8m3;120 HP", "A.3.09.2b.5.a", 1695)]
+                   ("To.07.b", "HP + Ponton -1 (20 Ton", "A.3.07.6.a", 1136), ("E.11.q", "Ton;Bak 8m3;120 HP", "A.3.09.2b.5.a", 1695),
+                   ("B.02.b.5", "sambungan", "A.3.09.2b.1.a", 1687)]
 NAMA_TERPOTONG_TENGAH = [("E.51.b", "Shotcrete Machine", "Shotcrete Machine 5-", "A.3.04.3a", 683),
                          ("E.15.d#dump", "Dump truck", "Dump truck, Angkut sejauh", "A.3.09.1f", 1639),
                          ("E.55.c", "Tongkang E.55.c", "Tongkang kav.", "A.3.05.5a", 974),
@@ -1430,9 +1438,10 @@ def bangun():
 # What a shown name must not carry, as the road generator refuses it (table
 # debris, a cut end, a footnote mark or column head), and, for a resource or
 # a line, a start cut off: a lower-case fragment, a unit or a number of the
-# row above ("Ton Alat pancang …", "40m, Arm 78m …"); "1 m3 Beton …" is a
+# row above ("Ton Alat pancang …", "40m, Arm 78m …") or only its bracketed
+# tail ("(Midi-mekanis),"); "1 m3 Beton …" is a
 # name of an analysis used as a component, not a cut.
-AWAL_TERPOTONG_SDA = re.compile(r"^(?:[a-z]{2,}[\s;/,]|(?:Ton|ton|kg|Kg|mm|cm|m|m2|m3|m'|M3|M2|jam|Jam|liter|Ltr|ltr|buah|bh|Ls"
+AWAL_TERPOTONG_SDA = re.compile(r"^(?:\([^()]*\),?$|[a-z]{2,}[\s;/,]|(?:Ton|ton|kg|Kg|mm|cm|m|m2|m3|m'|M3|M2|jam|Jam|liter|Ltr|ltr|buah|bh|Ls"
                                 r"|LS|OH)(?:\s|$)|\d+\s+(?:\d|(?!(?:x|m3|m2|m'|m’|m|kg|buah|unit|set)\s)[a-z])"
                                 r"|\d{1,2}\s+[A-Z][a-z]|\d+(?:[.,]\d+)?\s?m\s?,)")
 KODE_BERTITIK = re.compile(r"(?:^|(?<=[\s(]))([A-Z][a-z]?\.\d{2,4}(?:\.[a-z]{1,2})?)(?=[\s),;]|$)")

@@ -52,7 +52,8 @@ const std::vector<Pola>& pola_umum() {
 // title legitimately begins "1 m3 …".
 const std::vector<Pola>& pola_nama() {
   static const std::vector<Pola> p = {
-      {"awal terpotong", re(R"(^[a-z]{2,}(\s|;|/|,))")},
+      // A name that is only its bracketed tail ("(Lengkap)") lost its head.
+      {"awal terpotong", re(R"(^[a-z]{2,}(\s|;|/|,)|^\([^()]*\),?$)")},
       {"awal satuan", re(R"(^(Ton|ton|kg|Kg|mm|cm|m|m2|m3|m'|M3|M2|jam|Jam|liter|Ltr|ltr|buah|bh|Ls|LS|OH)(\s|$))")},
       {"awal angka", re(R"(^\d+\s+(\d|(?!(x|m3|m2|m'|m’|m|kg|buah|unit|set)\s)[a-z])|^\d{1,2}\s+[A-Z][a-z]|^\d+([.,]\d+)?\s?m\s?,)")},
   };
@@ -134,6 +135,8 @@ TEST(NamaTampil, PolaMengenaliSetiapJenisPuing) {
       {"Perancah Bekisting Balok 8/12 untuk Dinding beton Tm 4,5 m**", true, "", "catatan kaki"},
       {"plicata)", false, "M339", "kurung tidak berpasangan"},
       {"atau SM490 atau setara", false, "M217b", "awal terpotong"},
+      {"(Lengkap)", false, "M395j", "awal terpotong"},
+      {"(Midi-mekanis),", false, "G.02.o", "awal terpotong"},
       {"Kursi Taman 2. Lampu Taman", false, "M370b", "nomor baris"},
   };
   const std::set<std::string> kode_jalan = {"M40", "M272", "M210a", "M25", "E78"};
