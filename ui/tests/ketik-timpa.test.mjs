@@ -123,9 +123,14 @@ const volumeTersimpan = async (page, id) =>
   (await mesin(page, "proyek.hitung")).bagian.flatMap((b) => b.item).find((i) => i.id === id).volume;
 
 // A click at `x` px from the field's left edge, as a mouse lands in a filled cell.
+// A redraw after the last answer can replace the row between finding the
+// field and measuring it: then it is found again.
 async function klikDi(page, sel, x) {
-  await page.waitForSelector(sel);
-  const kotak = await page.locator(sel).boundingBox();
+  let kotak = null;
+  while (!kotak) {
+    await page.waitForSelector(sel);
+    kotak = await page.locator(sel).boundingBox();
+  }
   await page.mouse.click(kotak.x + (x < 0 ? kotak.width + x : x), kotak.y + kotak.height / 2);
 }
 
