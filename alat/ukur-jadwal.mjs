@@ -10,6 +10,8 @@
 //    back up): frames drawn per second, the longest task and how long a
 //    wheel event waited for the page's handler, and the CPU time of the
 //    screen's thread meanwhile;
+//  - opening "Data proyek" from the ribbon (it shows the contract's weeks):
+//    until its weeks field is drawn and every call has answered;
 //  - "Sesuaikan": from the click until its result (the notice, or the dialog
 //    saying why the schedule cannot fit) is on screen and the screen is quiet;
 //  - for both, the longest task of the screen's thread (what an input waits
@@ -70,6 +72,7 @@ function pasangPengamat() {
   window.addEventListener("wheel", (e) => u.roda?.push(performance.now() - e.timeStamp), { passive: true, capture: true });
   const syarat = {
     tampak: () => Boolean(document.querySelector("#jdWadah tr[data-id]")),
+    proyek: () => Boolean(document.querySelector('input[data-op="jadwal.waktu"]')),
     buka: () => Boolean(document.querySelector("#jdWadah tr[data-id]") && document.querySelector("#jdKurva:not([aria-busy]) svg")),
     // Notices shown before the click are marked as old.
     sesuai: () =>
@@ -125,6 +128,13 @@ async function tugasDanSel(page, t0) {
 async function cpuLayar(cdp) {
   const { metrics } = await cdp.send("Performance.getMetrics");
   return (metrics.find((m) => m.name === "ThreadTime")?.value ?? 0) * 1000;
+}
+
+async function bukaProyek(page) {
+  const t0 = await bukaDariPitaWaktu(page, "p1", "proyek");
+  const [, tenang] = await page.evaluate((t0) => window.__tunggu(t0, "proyek"), t0);
+  const [tugas] = await tugasDanSel(page, t0);
+  return { tenang, tugas };
 }
 
 async function bukaJadwal(page, cdp) {
@@ -188,16 +198,17 @@ async function ukur(n, ulang, harness, browser) {
     await page.evaluate(() => window.poltevra.perbaruiStatus());
     const cdp = await page.context().newCDPSession(page);
     await cdp.send("Performance.enable");
-    const hasil = { buka: [], gulir: [], sesuai: [] };
+    const hasil = { proyek: [], buka: [], gulir: [], sesuai: [] };
     for (let i = 0; i < ulang; i++) {
-      await page.evaluate(() => window.poltevra.buka("proyek"));
+      const d = await bukaProyek(page);
       const b = await bukaJadwal(page, cdp);
       const g = await gulir(page, cdp);
       const s = await sesuaikan(page, cdp);
+      hasil.proyek.push(d);
       hasil.buka.push(b);
       hasil.gulir.push(g);
       hasil.sesuai.push(s);
-      console.log(`${n} ulangan ${i + 1}: buka: gambar pertama ${Math.round(b.tampak)} ms, tenang ${Math.round(b.tenang)} ms, ` +
+      console.log(`${n} ulangan ${i + 1}: Data proyek ${Math.round(d.tenang)} ms, tugas terpanjang ${Math.round(d.tugas)} ms; buka: gambar pertama ${Math.round(b.tampak)} ms, tenang ${Math.round(b.tenang)} ms, ` +
         `tugas terpanjang ${Math.round(b.tugas)} ms, CPU ${Math.round(b.cpu)} ms, ${b.sel} sel; gulir: ${g.fps.toFixed(1)} bingkai/s, ` +
         `tugas terpanjang ${Math.round(g.tugas)} ms, roda menunggu ${Math.round(g.roda)} ms (terlama ${Math.round(g.rodaMaks)}), CPU ${Math.round(g.cpu)} ms; ` +
         `Sesuaikan: hasil ${Math.round(s.tampak)} ms, ` +
@@ -220,7 +231,8 @@ try {
   for (const [n, r] of ringkas) {
     const m = (xs, k) => Math.round(median(xs.map((x) => x[k])));
     const maks = (xs, k) => Math.round(Math.max(...xs.map((x) => x[k])));
-    console.log(`${String(n).padStart(6)} pekerjaan: buka ${m(r.buka, "tampak")} ms sampai gambar pertama, ${m(r.buka, "tenang")} ms sampai tenang, ` +
+    console.log(`${String(n).padStart(6)} pekerjaan: Data proyek ${m(r.proyek, "tenang")} ms, tugas ${m(r.proyek, "tugas")} ` +
+      `(terburuk ${maks(r.proyek, "tugas")}); buka ${m(r.buka, "tampak")} ms sampai gambar pertama, ${m(r.buka, "tenang")} ms sampai tenang, ` +
       `tugas ${m(r.buka, "tugas")} (terburuk ${maks(r.buka, "tugas")}), CPU ${m(r.buka, "cpu")}, ${m(r.buka, "sel")} sel; ` +
       `gulir ${median(r.gulir.map((x) => x.fps)).toFixed(1)} bingkai/s, tugas ${m(r.gulir, "tugas")} (terburuk ${maks(r.gulir, "tugas")}), ` +
       `roda menunggu ${m(r.gulir, "roda")} (terlama ${maks(r.gulir, "rodaMaks")}), CPU ${m(r.gulir, "cpu")}; ` +

@@ -94,7 +94,8 @@ function bebanCpu(n) {
 // Opens the reports screen from the estimate and goes back, both from the
 // ribbon as a user does; gives [ms until the first frame with the preview's
 // box, ms until the preview is whole, longest task meanwhile, ms until the
-// estimate is drawn again, longest task meanwhile]. A preview without a
+// estimate is drawn again, longest task meanwhile, elements the whole
+// preview put in the page]. A preview without a
 // progress state (an older screen) is whole when the screen has opened.
 async function bukaLaporan(page) {
   await page.evaluate(() => {
@@ -120,9 +121,10 @@ async function bukaLaporan(page) {
     const p = document.querySelector(".pratinjau");
     return Boolean(p && p.getAttribute("aria-busy") !== "true" && p.querySelector("section.sec"));
   }), t0);
+  const unsur = await page.evaluate(() => document.querySelector(".pratinjau").getElementsByTagName("*").length);
   const t1 = await bukaDariPitaWaktu(page, "p3", "rab");
   const [pergi, tugasPergi] = await page.evaluate((t1) => window.__sampai(t1, () => Boolean(document.querySelector("#rabBadan tr[data-id]"))), t1);
-  return [siap, utuh, tugas, pergi, tugasPergi];
+  return [siap, utuh, tugas, pergi, tugasPergi, unsur];
 }
 
 // The longest wait of an input while the preview composes: keys are pressed
@@ -390,7 +392,7 @@ const pages = [];
 try {
   for (const h of harness) pages.push(await halaman(browser, h, jumlahItem));
   if (cetakBesar) for (const page of pages) await cetakPerDokumen(page, folder);
-  const hasil = harness.map(() => ({ siap: [], utuh: [], tugas: [], pergi: [], tugasPergi: [], pdf: [], polos: [], rasio: [] }));
+  const hasil = harness.map(() => ({ siap: [], utuh: [], tugas: [], pergi: [], tugasPergi: [], unsur: [], pdf: [], polos: [], rasio: [] }));
   if (tungguSaja && !cetakBesar) {
     const beban = bebanCpu(bebanProses);
     try {
@@ -413,20 +415,20 @@ try {
   }
   for (let i = 0; i < (tungguSaja || cetakBesar ? 0 : ulang); i++) {
     for (let j = 0; j < pages.length; j++) {
-      const [siap, utuh, tugas, pergi, tugasPergi] = await bukaLaporan(pages[j]);
+      const [siap, utuh, tugas, pergi, tugasPergi, unsur] = await bukaLaporan(pages[j]);
       const [pdf, polos, halDok, halPolos] = tanpaPdf ? [NaN, NaN, 0, 0] : await cetakDanPolos(pages[j], folder, `${j}-${i}`, i % 2 === 0);
       // Each print paired with the plain one right after it: the ratio of a
       // pair holds while the machine's speed drifts between pairs.
       const rasio = pdf / polos;
-      Object.entries({ siap, utuh, tugas, pergi, tugasPergi, pdf, polos, rasio }).forEach(([k, v]) => hasil[j][k].push(v));
-      console.log(`${path.relative(AKAR, harness[j])} ulangan ${i + 1}: layar siap ${Math.round(siap)} ms, pratinjau utuh ${Math.round(utuh)} ms, ` +
+      Object.entries({ siap, utuh, tugas, pergi, tugasPergi, unsur, pdf, polos, rasio }).forEach(([k, v]) => hasil[j][k].push(v));
+      console.log(`${path.relative(AKAR, harness[j])} ulangan ${i + 1}: layar siap ${Math.round(siap)} ms, pratinjau utuh ${Math.round(utuh)} ms (${unsur} unsur), ` +
         `tugas terpanjang ${Math.round(tugas)} ms; kembali ke RAB ${Math.round(pergi)} ms, tugas terpanjang ${Math.round(tugasPergi)} ms; ` +
         `PDF ${Math.round(pdf)} ms (${halDok} hlm), halaman polos ${Math.round(polos)} ms (${halPolos} hlm), ${rasio.toFixed(2)}× [beban ${os.loadavg()[0].toFixed(1)}]`);
     }
   }
   for (let j = 0; j < (tungguSaja || cetakBesar ? 0 : pages.length); j++) {
     const m = Object.fromEntries(Object.entries(hasil[j]).map(([k, v]) => [k, median(v)]));
-    console.log(`${path.relative(AKAR, harness[j])} median [beban ${os.loadavg().map((x) => x.toFixed(1)).join(" ")}]: layar siap ${Math.round(m.siap)} ms, pratinjau utuh ${Math.round(m.utuh)} ms, ` +
+    console.log(`${path.relative(AKAR, harness[j])} median [beban ${os.loadavg().map((x) => x.toFixed(1)).join(" ")}]: layar siap ${Math.round(m.siap)} ms, pratinjau utuh ${Math.round(m.utuh)} ms (${Math.round(m.unsur)} unsur), ` +
       `tugas terpanjang ${Math.round(m.tugas)} ms (terburuk ${Math.round(Math.max(...hasil[j].tugas))}); kembali ke RAB ${Math.round(m.pergi)} ms, ` +
       `tugas terpanjang ${Math.round(m.tugasPergi)} ms (terburuk ${Math.round(Math.max(...hasil[j].tugasPergi))}); ` +
       `PDF ${Math.round(m.pdf)} ms / polos ${Math.round(m.polos)} ms = ${(m.pdf / m.polos).toFixed(2)}×, median rasio berpasangan ${m.rasio.toFixed(2)}×`);

@@ -228,3 +228,63 @@ test("a document printed in parts: every block of the whole once and in order, t
     }
   }
 });
+
+test("a preview past its bound is held as sheets filled near the view: each sheet scrolled to shows its blocks, together the whole document, and the print prints all of it", async () => {
+  const page = await r.halaman("ck");
+  await proyekBesar(page);
+  await page.evaluate(async () => (await import("/js/layar/laporan.js")).aturBatasPratinjauUtuh(100_000));
+  await bukaLayar(page, "laporan");
+  await pratinjauSelesai(page);
+  const { utuh, unsurUtuh } = await page.evaluate(async () => {
+    const D = await import("/js/cetak/dokumen.js");
+    const J = await import("/js/jembatan.js");
+    const wadah = document.createElement("div");
+    D.pasangDokumen(wadah, await J.panggil("cetak.data"));
+    const sec = [...wadah.firstElementChild.children];
+    return {
+      utuh: sec.flatMap((s) => [...s.children].map((x) => [s.dataset.bagian, x.outerHTML])),
+      unsurUtuh: wadah.getElementsByTagName("*").length,
+    };
+  });
+  const lembar = await page.$$eval(".pratinjau > section.sec", (s) => s.length);
+  assert.ok(lembar > 10, `${lembar} lembar`);
+  // Far sheets are empty boxes: the page holds a small share of the document.
+  assert.ok((await page.locator(".pratinjau > section.sec[data-tunda]").count()) > lembar / 2);
+  const unsur = await page.$eval(".pratinjau", (p) => p.getElementsByTagName("*").length);
+  assert.ok(unsur < unsurUtuh / 3, `${unsur} unsur di pratinjau, dokumen utuh ${unsurUtuh}`);
+
+  // Every sheet brought into view in turn fills; in order they are the whole document.
+  const terlihat = [];
+  for (let i = 0; i < lembar; i++) {
+    terlihat.push(...(await page.evaluate(async (i) => {
+      const s = document.querySelectorAll(".pratinjau > section.sec")[i];
+      s.scrollIntoView();
+      while (s.hasAttribute("data-tunda")) await new Promise((ok) => requestAnimationFrame(ok));
+      return [...s.children].map((x) => [s.dataset.bagian, x.outerHTML]);
+    }, i)));
+  }
+  // A sheet that goes on with a section repeats no heading: its blocks follow on.
+  assert.deepEqual(terlihat.map(([b]) => b), utuh.map(([b]) => b));
+  assert.ok(terlihat.every(([, h], i) => h === utuh[i][1]), "setiap blok sama dengan dokumen utuh");
+  // Scrolled to the end, the first sheets are emptied again.
+  assert.ok(await page.$eval(".pratinjau > section.sec", (s) => s.hasAttribute("data-tunda")));
+
+  // The print does not borrow the sheets: it composes the whole document.
+  await page.evaluate(() => {
+    window.__dicetak = 0;
+    window.print = () => (window.__dicetak += 1);
+    new MutationObserver((_, mo) => {
+      const tetap = [...document.querySelectorAll(".modal button")].find((b) => b.textContent === "Tetap cetak");
+      if (!tetap) return;
+      mo.disconnect();
+      tetap.click();
+    }).observe(document.body, { subtree: true, childList: true });
+    document.querySelector('[data-aksi="cetak"]').click();
+  });
+  await page.waitForFunction(() => window.__dicetak === 1);
+  const dicetak = await page.$$eval("#akarCetak section.sec", (s) => s.flatMap((x) => [...x.children].map((c) => c.outerHTML)));
+  assert.ok(dicetak.length === utuh.length && dicetak.every((h, i) => h === utuh[i][1]), "cetakan memuat dokumen utuh");
+  await page.evaluate(() => window.dispatchEvent(new Event("afterprint")));
+  await page.evaluate(async () => (await import("/js/layar/laporan.js")).aturBatasPratinjauUtuh(null));
+  await page.context().close();
+});

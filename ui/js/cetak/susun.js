@@ -16,15 +16,22 @@ const UTUH = new Set(["table", "caption", "colgroup", "thead", "tbody", "tfoot",
 const TAG = /<(\/?)([a-zA-Z][a-zA-Z0-9-]*)[^>]*>/g;
 // A piece is cut at the first safe place past this many characters.
 export const PANJANG_POTONGAN = 12_000;
+// A sheet (a run of whole blocks of the section, parsed alone where the
+// preview holds a large document as sheets: cetak/tunda.js) starts at the
+// first boundary between the section's own blocks past this many characters.
+export const PANJANG_LEMBAR = 60_000;
 
 // Cuts `html` into pieces, each with the start tags open where it begins;
 // lazily, so that scanning a long section is spread over the slices too.
 // Besides between blocks, a cut may fall between the rows of a table body.
-export function* potongHtml(html, panjang = PANJANG_POTONGAN) {
+// A piece that starts a sheet says so (`lembarBaru`); the first one does.
+export function* potongHtml(html, panjang = PANJANG_POTONGAN, panjangLembar = PANJANG_LEMBAR) {
   const terbuka = []; // [{nama, awal}] of the elements open at the current position
   let utuh = 0; // how many of them forbid a cut
   let awalPotongan = 0;
   let bukaAwal = [];
+  let awalLembar = 0;
+  let lembarBaru = true;
   const re = new RegExp(TAG.source, "g");
   for (let m; (m = re.exec(html)); ) {
     const nama = m[2].toLowerCase();
@@ -39,14 +46,19 @@ export function* potongHtml(html, panjang = PANJANG_POTONGAN) {
     while (i >= 0 && terbuka[i].nama !== nama) i--;
     if (i >= 0) for (const x of terbuka.splice(i)) if (UTUH.has(x.nama)) utuh--;
     const akhir = re.lastIndex;
-    if (akhir - awalPotongan < panjang || akhir >= html.length) continue;
+    if (akhir >= html.length) continue;
+    // Between the outermost element's own blocks, nothing forbids a cut.
+    const lembarPenuh = terbuka.length === 1 && akhir - awalLembar >= panjangLembar;
+    if (akhir - awalPotongan < panjang && !lembarPenuh) continue;
     const antarBaris = nama === "tr" && utuh === 2 && terbuka.at(-1)?.nama === "tbody" && terbuka.at(-2)?.nama === "table";
     if (utuh !== 0 && !antarBaris) continue;
-    yield { html: html.slice(awalPotongan, akhir), terbuka: bukaAwal };
+    yield { html: html.slice(awalPotongan, akhir), terbuka: bukaAwal, lembarBaru };
     awalPotongan = akhir;
     bukaAwal = terbuka.slice();
+    lembarBaru = lembarPenuh;
+    if (lembarPenuh) awalLembar = akhir;
   }
-  if (awalPotongan < html.length || awalPotongan === 0) yield { html: html.slice(awalPotongan), terbuka: bukaAwal };
+  if (awalPotongan < html.length || awalPotongan === 0) yield { html: html.slice(awalPotongan), terbuka: bukaAwal, lembarBaru };
 }
 
 // The blocks a section opens with (its letterhead and numbered heading): a

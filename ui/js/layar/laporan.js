@@ -7,6 +7,7 @@ import { $, $$, esc, ikon, toast, dialog, pesanGalat, pct } from "../util.js";
 import * as J from "../jembatan.js";
 import { bagianDokumen, jumlahDipilih, htmlBagian, kelasDokumen, pasangDokumen, modeRks, tanggalHariIni } from "../cetak/dokumen.js";
 import { pasangGambar, gambarSah, Gambar, tempat } from "../cetak/bantu.js";
+import { pratinjauTertunda } from "../cetak/tunda.js";
 import { potongHtml, tuangPotongan, beriGiliran, pekerjaCetak, muatDiPekerja, bagianDariPekerja, dalamRentang, rentangBagian, panjangBagian } from "../cetak/susun.js";
 
 const JENIS = [
@@ -47,7 +48,18 @@ const JEDA_UKUR_MS = 60;
 // the settings as changed here; `pekerja`: the composer's worker holding the
 // whole data for as long as the screen is open (null where no worker
 // starts: `data` is then the whole data).
-let keadaan = null; // { app, area, data, pekerja, revisi, dataPratinjau, susun }
+let keadaan = null; // { app, area, data, pekerja, revisi, dataPratinjau, susun, tunda }
+
+// A preview up to this many characters of markup is held whole in the page,
+// where printing borrows it; a larger one (past what is printed at once, so
+// never borrowed) is held as sheets filled only near the view (cetak/tunda.js).
+let pratinjauUtuhMaks = null; // null: the print limit
+
+// For the screen's tests: a smaller bound, to hold a test-sized preview in sheets.
+export function aturBatasPratinjauUtuh(karakter) {
+  pratinjauUtuhMaks = karakter;
+}
+const batasPratinjauUtuh = () => pratinjauUtuhMaks ?? KARAKTER_SEKALIGUS_MAKS;
 
 const kertas = (atur) => KERTAS[atur?.kertas] ?? KERTAS.a4;
 
@@ -114,6 +126,7 @@ function aturZoom(kanan, lebar) {
 function akhiriLayar(area) {
   if (keadaan?.area !== area) return;
   hentikanSusun();
+  keadaan.tunda?.henti();
   keadaan.pekerja?.hentikan();
   keadaan.cetak?.batal();
   keadaan = null;
@@ -131,22 +144,25 @@ export function lepas(area) {
   if (!p?.firstChild) return Promise.resolve();
   if (lepasKini?.p === p) return lepasKini.janji;
   p.style.contentVisibility = "hidden";
-  const janji = (async () => {
-    let mulai = performance.now();
-    for (let sec = p.lastChild; sec; sec = p.lastChild) {
-      while (sec.lastChild) {
-        sec.lastChild.remove();
-        if (performance.now() - mulai < JATAH_LEPAS_MS) continue;
-        await beriGiliran();
-        mulai = performance.now();
-      }
-      sec.remove();
-    }
-  })().finally(() => {
+  const janji = kosongkanBertahap(p).finally(() => {
     if (lepasKini?.p === p) lepasKini = null;
   });
   lepasKini = { p, janji };
   return janji;
+}
+
+// Takes every node out of `el` a slice of JATAH_LEPAS_MS at a time.
+async function kosongkanBertahap(el) {
+  let mulai = performance.now();
+  for (let sec = el.lastChild; sec; sec = el.lastChild) {
+    while (sec.lastChild) {
+      sec.lastChild.remove();
+      if (performance.now() - mulai < JATAH_LEPAS_MS) continue;
+      await beriGiliran();
+      mulai = performance.now();
+    }
+    sec.remove();
+  }
 }
 
 // Follows the preview's width; once the screen is left, lets go of it and of
@@ -200,7 +216,9 @@ function giliranBerjatah() {
 // finished; a cancelled composition leaves what it had put in. A section's
 // markup is parsed piece by piece (cetak/susun.js), so that no slice holds
 // the screen much longer than JATAH_SUSUN_MS whatever the size of a section.
-async function susunBertahap(wadah, data, tugas, kemajuan, ukuran = new Map(), karakterMaks = Infinity, bagian = null) {
+// With `tunda` (the preview's sheets) a document past its bound is held as
+// sheets instead, the sections already in the page with it.
+async function susunBertahap(wadah, data, tugas, kemajuan, ukuran = new Map(), karakterMaks = Infinity, bagian = null, tunda = null) {
   const gambar = new Gambar();
   const jumlah = Math.max(1, jumlahDipilih(data));
   const rentang = document.createRange();
@@ -210,7 +228,23 @@ async function susunBertahap(wadah, data, tugas, kemajuan, ukuran = new Map(), k
     if (tugas.dibatalkan) return false;
     tambahUkuran(ukuran, b);
     // Past what can be printed at once there is no use composing further.
-    if ([...ukuran.values()].reduce((a, x) => a + x, 0) > karakterMaks) return false;
+    if (jumlahKarakter(ukuran) > karakterMaks) return false;
+    if (tunda) {
+      const b2 = { potongan: b.potongan ?? [...potongHtml(b.html)], gambar: b.gambar };
+      tunda.tersusun.push(b2);
+      if (!tunda.lembar && jumlahKarakter(ukuran) > tunda.batas) {
+        await kosongkanBertahap(wadah);
+        if (tugas.dibatalkan) return false;
+        tunda.lembar = pratinjauTertunda(wadah, tunda.akar);
+        for (const x of tunda.tersusun) await tunda.lembar.tambah(x, giliran);
+      } else if (tunda.lembar) await tunda.lembar.tambah(b2, giliran);
+      if (tunda.lembar) {
+        tunda.tersusun.length = 0;
+        kemajuan(b.langkah / jumlah);
+        await giliran();
+        continue;
+      }
+    }
     const sebelum = wadah.childNodes.length;
     try {
       for (const potongan of b.potongan ?? potongHtml(b.html)) {
@@ -277,6 +311,8 @@ async function gambarPratinjau() {
   hentikanSusun();
   const { data, area } = keadaan;
   keadaan.dataPratinjau = null;
+  keadaan.tunda?.henti();
+  keadaan.tunda = null;
   terbitkanKertas(data.atur);
   const p = $(".pratinjau", area);
   if (!p) return;
@@ -296,12 +332,15 @@ async function gambarPratinjau() {
   // document, and the nodes go into the page slice by slice, not all at the end.
   p.classList.add("menyusun");
   const ukuran = new Map();
-  const selesai = await susunBertahap(p, data, tugas, (x) => tampilKemajuan(bilah, x, "Menyusun pratinjau…"), ukuran);
-  if (!selesai || keadaan?.susun !== tugas) return;
+  const tunda = { batas: batasPratinjauUtuh(), akar: $(".lap-kanan", area), tersusun: [], lembar: null };
+  const selesai = await susunBertahap(p, data, tugas, (x) => tampilKemajuan(bilah, x, "Menyusun pratinjau…"), ukuran, Infinity, null, tunda);
+  if (!selesai || keadaan?.susun !== tugas) return tunda.lembar?.henti();
+  keadaan.tunda = tunda.lembar;
   keadaan.susun = null;
   keadaan.dataPratinjau = data;
   keadaan.ukuran = { data, perDokumen: ukuran };
   p.classList.remove("menyusun");
+  keadaan.tunda?.mulai();
   p.setAttribute("aria-busy", "false");
   if (!p.firstElementChild) {
     p.className = "pratinjau";
@@ -609,7 +648,7 @@ export async function siapkan(data = keadaan?.data) {
 // them into the print root and back afterwards instead of composing the
 // document twice more, which on a large project costs seconds each time.
 function pinjamPratinjau(p, data) {
-  if (!p || keadaan.dataPratinjau !== data || !p.firstElementChild?.matches("section.sec")) return null;
+  if (!p || keadaan.dataPratinjau !== data || keadaan.tunda || !p.firstElementChild?.matches("section.sec")) return null;
   terbitkanKertas(data.atur);
   aturHalaman(data);
   const wadah = document.createElement("div");

@@ -1,0 +1,161 @@
+// A preview too large for the page: a tender's document is millions of
+// elements, and holding them all made every garbage collection of the
+// screen's thread slow, long after the screen was left. Past a size its
+// sections are kept as markup, cut into sheets between whole blocks, and a
+// sheet is put into the page only while it is near the view; a sheet out of
+// sight is emptied again, its box keeping the height it was drawn at
+// (content-visibility remembers it), so that nothing below it moves.
+
+import { beriGiliran, PANJANG_LEMBAR } from "./susun.js";
+import { pasangGambar } from "./bantu.js";
+
+// How near the view (share of its height, above and below) a sheet is filled.
+const JARAK_ISI = "150%";
+// Height of a sheet not yet drawn, per character of its markup, until one of
+// its kind was (px in the sheet's own scale): what the tables of a 600-item
+// building estimate take, 0,19–0,28 upright; the schedule, wide and across
+// the paper, far less. Measuring a sheet before it is scrolled to would mean
+// laying it out, 50–120 ms each.
+const TINGGI_PER_KARAKTER_AWAL = 0.24;
+const TINGGI_PER_KARAKTER_AWAL_MELINTANG = 0.08;
+// A sheet this share of a full one or more tells its kind's height per
+// character (a short one is a page tall whatever it holds).
+const CONTOH_MIN = 0.5;
+
+// The sheets of one section from its pieces (potongHtml marks where each
+// starts, between two of the section's own blocks): each is the section's
+// opening tag and whole blocks, so that it is parsed on its own as printed.
+// A sheet is kept as its pieces ({ potongan, karakter }): joining a tender's
+// twenty megabytes of schedule at once held the screen.
+export function* lembarBagian(potongan) {
+  let l = null;
+  for (const p of potongan) {
+    if (!l || (p.lembarBaru && l.potongan.length)) {
+      if (l) yield l;
+      l = { potongan: [p.terbuka.map((x) => x.awal).join("")], karakter: 0 };
+    }
+    l.potongan.push(p.html);
+    l.karakter += p.html.length;
+  }
+  if (l) yield l;
+}
+const htmlLembar = (l) => l.potongan.join("");
+
+// The sheets of a preview in `wadah`, scrolled in `akar`; `tambah` takes a
+// section ({ potongan, gambar }) while the preview is composed, `mulai`
+// starts filling what comes into view, `henti` lets go of all of it. The
+// first full sheet of a kind drawn gives the others of its kind about their
+// height, so that the scroll bar tells the document's length.
+export function pratinjauTertunda(wadah, akar) {
+  const lembar = new Map(); // box → { potongan, gambar, karakter, jenis, terisi, tinggi, rasioAwal }
+  const rasio = new Map(); // kind of document (its section) → height per character
+  const antre = new Set();
+  let pengamat = null;
+  let bekerja = false;
+  let berhenti = false;
+  const rentang = document.createRange();
+
+  const perkiraan = (l) => Math.round(l.karakter * (rasio.get(l.jenis) ?? l.rasioAwal));
+  const tinggiKotak = (kotak, tinggi) => (kotak.style.containIntrinsicHeight = `auto ${tinggi}px`);
+
+  // `giliran` gives the screen its turn between sheets.
+  async function tambah(b, giliran) {
+    for (const p of lembarBagian(b.potongan)) {
+      const awal = p.potongan[0] || p.potongan[1];
+      const t = document.createElement("template");
+      t.innerHTML = awal.slice(0, awal.indexOf(">") + 1);
+      const kotak = t.content.firstElementChild;
+      if (!kotak) continue;
+      kotak.dataset.tunda = "";
+      const l = {
+        potongan: p.potongan, gambar: b.gambar, karakter: p.karakter, jenis: kotak.dataset.bagian ?? "", terisi: false, tinggi: 0,
+        rasioAwal: kotak.classList.contains("ls") ? TINGGI_PER_KARAKTER_AWAL_MELINTANG : TINGGI_PER_KARAKTER_AWAL,
+      };
+      tinggiKotak(kotak, perkiraan(l));
+      lembar.set(kotak, l);
+      wadah.append(kotak);
+      await giliran();
+    }
+  }
+
+  function isi(kotak) {
+    const l = lembar.get(kotak);
+    if (!l || l.terisi || !kotak.isConnected) return;
+    const salinan = rentang.createContextualFragment(htmlLembar(l)).firstElementChild;
+    rentang.selectNodeContents(salinan);
+    kotak.append(rentang.extractContents());
+    pasangGambar(kotak, l.gambar);
+    l.terisi = true;
+    delete kotak.dataset.tunda;
+    // Measured once drawn: only a sheet in view is (one further off keeps its estimate).
+    requestAnimationFrame(() => {
+      if (!l.terisi || l.tinggi || !kotak.isConnected) return;
+      const k = kotak.getBoundingClientRect();
+      const a = akar.getBoundingClientRect();
+      if (k.bottom > a.top && k.top < a.bottom) ukur(kotak);
+    });
+  }
+
+  function kosongkan(kotak) {
+    const l = lembar.get(kotak);
+    if (!l?.terisi) return;
+    kotak.replaceChildren();
+    l.terisi = false;
+    kotak.dataset.tunda = "";
+  }
+
+  // The sheet's height as drawn, kept as its own and, for a full sheet, as
+  // its kind's: the sheets of that kind not measured yet follow.
+  function ukur(kotak) {
+    const l = lembar.get(kotak);
+    l.tinggi = kotak.offsetHeight;
+    tinggiKotak(kotak, l.tinggi);
+    if (l.karakter < PANJANG_LEMBAR * CONTOH_MIN || rasio.has(l.jenis)) return;
+    rasio.set(l.jenis, l.tinggi / l.karakter);
+    for (const [k, x] of lembar) if (x.jenis === l.jenis && !x.tinggi) tinggiKotak(k, perkiraan(x));
+  }
+
+  // Sheets coming near the view are filled, each in its own turn.
+  async function kerjakan() {
+    if (bekerja) return;
+    bekerja = true;
+    try {
+      while (antre.size && !berhenti) {
+        const [kotak] = antre;
+        antre.delete(kotak);
+        isi(kotak);
+        await beriGiliran();
+      }
+    } finally {
+      bekerja = false;
+    }
+  }
+
+  function mulai() {
+    if (berhenti || pengamat) return;
+    pengamat = new IntersectionObserver(
+      (entri) => {
+        for (const e of entri) {
+          if (e.isIntersecting) {
+            antre.add(e.target);
+            continue;
+          }
+          antre.delete(e.target);
+          // A box taken out of the page (the print borrowing it) keeps its sheet.
+          if (e.target.isConnected) kosongkan(e.target);
+        }
+        kerjakan();
+      },
+      { root: akar, rootMargin: `${JARAK_ISI} 0px` },
+    );
+    for (const kotak of lembar.keys()) pengamat.observe(kotak);
+  }
+
+  function henti() {
+    berhenti = true;
+    pengamat?.disconnect();
+    antre.clear();
+  }
+
+  return { tambah, mulai, henti };
+}
