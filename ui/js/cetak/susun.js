@@ -19,7 +19,7 @@ export const PANJANG_POTONGAN = 12_000;
 // A sheet (a run of whole blocks of the section, parsed alone where the
 // preview holds a large document as sheets: cetak/tunda.js) starts at the
 // first boundary between the section's own blocks past this many characters.
-export const PANJANG_LEMBAR = 60_000;
+export const PANJANG_LEMBAR = 25_000;
 
 // Cuts `html` into pieces, each with the start tags open where it begins;
 // lazily, so that scanning a long section is spread over the slices too.
