@@ -177,7 +177,7 @@ async function sesuaikan(page, cdp) {
   const [tampak, tenang] = await page.evaluate((t0) => window.__tunggu(t0, "sesuai"), t0);
   const cpu = (await cpuLayar(cdp)) - cpu0;
   const [tugas, sel] = await tugasDanSel(page, t0);
-  if (await page.$(".modal")) await page.click(".modal .btn.utama");
+  if (await page.locator(".modal").count()) await page.click(".modal .btn.utama");
   return { tampak, tenang, tugas, sel, cpu };
 }
 
