@@ -54,8 +54,9 @@ describe('layar kebutuhan = halaman kebutuhan tercetak', () => {
       // Each kind's total, then the closing lines.
       const subCetak = baris.filter((b) => b.kelas === 'subtotal' && b.sel[1].startsWith('Jumlah ') && b.sel[1] !== 'Jumlah upah, bahan, dan alat');
       const subLayar = layar.filter((r) => r.length === 2);
-      // (The screen names labour "tenaga kerja", the page "upah tenaga kerja".)
-      assert.deepEqual(subLayar.map((r) => r[1]), subCetak.map((b) => b.sel[2]));
+      assert.deepEqual(subLayar, subCetak.map((b) => [b.sel[1], b.sel[2]]));
+      // Each kind's heading in the page's words.
+      assert.deepEqual(layar.filter((r) => r.length === 1).map((r) => r[0]), baris.filter((b) => b.kelas === 'grup').map((b) => b.sel[1]));
       const kartu = Object.fromEntries(await page.$$eval('.layar-kebutuhan .ringkas > div', (k) => k.map((x) => [x.querySelector('span').textContent, x.querySelector('b').textContent])));
       const tutup = (awal) => baris.find((b) => b.sel[1]?.startsWith(awal))?.sel.at(-1);
       assert.equal(kartu.Jumlah, 'Rp ' + tutup('Jumlah (sebelum PPN)'));

@@ -9,7 +9,7 @@ import { labelCatatan } from "../layar/komponen.js";
 import { esc, teks, daftar, angka, qty, rpC, pctC, bagiPersen, bobotSeratus, catatanBobot, labelBiaya, tabel, tabelPanjang, baris, catatan, blokTtd, dataJalan } from "./bantu.js";
 
 const kecil = (t) => teks(t).toLocaleLowerCase("id-ID");
-const KELOMPOK = [
+export const KELOMPOK = [
   ["A", "Upah tenaga kerja"],
   ["B", "Bahan"],
   ["C", "Peralatan"],

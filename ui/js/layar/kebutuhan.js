@@ -6,7 +6,7 @@
 
 import { esc, ang, angTetap, rp, rpn, satuanTampil } from "../util.js";
 import { LABEL_BIAYA } from "../cetak/bantu.js";
-import { barisKebutuhan, hargaCetak, jumlahKebutuhan, kaitanRab } from "../cetak/bagian.js";
+import { KELOMPOK, barisKebutuhan, hargaCetak, jumlahKebutuhan, kaitanRab } from "../cetak/bagian.js";
 
 const JENIS = [
   ["A", "Tenaga kerja"],
@@ -39,7 +39,8 @@ const nilaiJenis = (komponen, j) => komponen.filter((k) => k.jenis === j).reduce
 
 function tabel(komponen) {
   let badan = "";
-  for (const [j, nama] of JENIS) {
+  // Headings and totals as the printed page names them; the filter's buttons stay short.
+  for (const [j, nama] of KELOMPOK) {
     if (saring !== "*" && saring !== j) continue;
     const baris = komponen.filter((k) => k.jenis === j);
     if (!baris.length) continue;
