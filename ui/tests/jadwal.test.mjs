@@ -194,13 +194,13 @@ describe('kebutuhan', () => {
   it('filters by kind and section', async () => {
     await bukaLayar(page, 'kebutuhan');
     await page.waitForSelector('.layar-kebutuhan .kb-tabel');
-    assert.deepEqual(await page.$$eval('.kb-tabel tr.grup', (t) => t.map((x) => x.textContent)), ['Tenaga kerja']);
+    assert.deepEqual(await page.$$eval('.kb-tabel tr.grup', (t) => t.map((x) => x.textContent)), ['Upah tenaga kerja']);
     assert.equal(await page.$('#kbBelanja'), null);
     await page.click('.kb-alat [data-jenis=B]');
     await page.waitForSelector('#kbBelanja');
     await page.click('.kb-alat [data-jenis="*"]');
     const semua = await mesin('kebutuhan', { bagian_id: '' });
-    const harap = [['A', 'tenaga kerja'], ['B', 'bahan'], ['C', 'peralatan']]
+    const harap = [['A', 'upah tenaga kerja'], ['B', 'bahan'], ['C', 'peralatan']]
       .filter(([j]) => semua.komponen.some((k) => k.jenis === j)).map(([, n]) => 'Jumlah ' + n);
     assert.ok(harap.length >= 2);
     await page.waitForFunction((n) => document.querySelectorAll('.kb-tabel tr.subjumlah').length === n, harap.length);
