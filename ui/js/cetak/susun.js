@@ -152,10 +152,14 @@ function gabung(tujuan, sumber, terbuka, tingkat, rentang) {
   tujuan.append(rentang.extractContents());
 }
 
+// The start tags of the elements open where `potongan` begins: before it,
+// they make it parse on its own as it sits in the whole.
+export const tagTerbuka = (potongan) => potongan.terbuka.map((x) => x.awal).join("");
+
 // Parses one piece and puts it where the previous one left off in `wadah`.
 export function tuangPotongan(wadah, potongan, rentang = document.createRange()) {
   rentang.selectNodeContents(wadah);
-  const salinan = potongan.terbuka.map((x) => x.awal).join("");
+  const salinan = tagTerbuka(potongan);
   try {
     gabung(wadah, rentang.createContextualFragment(salinan + potongan.html), potongan.terbuka, 0, rentang);
   } finally {

@@ -6,7 +6,7 @@
 // sight is emptied again, its box keeping the height it was drawn at
 // (content-visibility remembers it), so that nothing below it moves.
 
-import { beriGiliran, PANJANG_LEMBAR } from "./susun.js";
+import { beriGiliran, tagTerbuka, PANJANG_LEMBAR } from "./susun.js";
 import { pasangGambar } from "./bantu.js";
 
 // How near the view (share of its height, above and below) a sheet is filled.
@@ -32,7 +32,7 @@ export function* lembarBagian(potongan) {
   for (const p of potongan) {
     if (!l || (p.lembarBaru && l.potongan.length)) {
       if (l) yield l;
-      l = { potongan: [p.terbuka.map((x) => x.awal).join("")], karakter: 0 };
+      l = { potongan: [tagTerbuka(p)], karakter: 0 };
     }
     l.potongan.push(p.html);
     l.karakter += p.html.length;
@@ -47,7 +47,7 @@ const htmlLembar = (l) => l.potongan.join("");
 // first full sheet of a kind drawn gives the others of its kind about their
 // height, so that the scroll bar tells the document's length.
 export function pratinjauTertunda(wadah, akar) {
-  const lembar = new Map(); // box → { potongan, gambar, karakter, jenis, terisi, tinggi, rasioAwal }
+  const lembar = new Map(); // box → { potongan, gambar, karakter, jenis, tinggi, rasioAwal }
   const rasio = new Map(); // kind of document (its section) → height per character
   const antre = new Set();
   let pengamat = null;
@@ -57,6 +57,8 @@ export function pratinjauTertunda(wadah, akar) {
 
   const perkiraan = (l) => Math.round(l.karakter * (rasio.get(l.jenis) ?? l.rasioAwal));
   const tinggiKotak = (kotak, tinggi) => (kotak.style.containIntrinsicHeight = `auto ${tinggi}px`);
+  // A box waiting for its sheet carries data-tunda.
+  const terisi = (kotak) => !("tunda" in kotak.dataset);
 
   // `giliran` gives the screen its turn between sheets.
   async function tambah(b, giliran) {
@@ -68,7 +70,7 @@ export function pratinjauTertunda(wadah, akar) {
       if (!kotak) continue;
       kotak.dataset.tunda = "";
       const l = {
-        potongan: p.potongan, gambar: b.gambar, karakter: p.karakter, jenis: kotak.dataset.bagian ?? "", terisi: false, tinggi: 0,
+        potongan: p.potongan, gambar: b.gambar, karakter: p.karakter, jenis: kotak.dataset.bagian ?? "", tinggi: 0,
         rasioAwal: kotak.classList.contains("ls") ? TINGGI_PER_KARAKTER_AWAL_MELINTANG : TINGGI_PER_KARAKTER_AWAL,
       };
       tinggiKotak(kotak, perkiraan(l));
@@ -80,16 +82,15 @@ export function pratinjauTertunda(wadah, akar) {
 
   function isi(kotak) {
     const l = lembar.get(kotak);
-    if (!l || l.terisi || !kotak.isConnected) return;
+    if (!l || terisi(kotak) || !kotak.isConnected) return;
     const salinan = rentang.createContextualFragment(htmlLembar(l)).firstElementChild;
     rentang.selectNodeContents(salinan);
     kotak.append(rentang.extractContents());
     pasangGambar(kotak, l.gambar);
-    l.terisi = true;
     delete kotak.dataset.tunda;
     // Measured once drawn: only a sheet in view is (one further off keeps its estimate).
     requestAnimationFrame(() => {
-      if (!l.terisi || l.tinggi || !kotak.isConnected) return;
+      if (!terisi(kotak) || l.tinggi || !kotak.isConnected) return;
       const k = kotak.getBoundingClientRect();
       const a = akar.getBoundingClientRect();
       if (k.bottom > a.top && k.top < a.bottom) ukur(kotak);
@@ -97,10 +98,8 @@ export function pratinjauTertunda(wadah, akar) {
   }
 
   function kosongkan(kotak) {
-    const l = lembar.get(kotak);
-    if (!l?.terisi) return;
+    if (!lembar.has(kotak) || !terisi(kotak)) return;
     kotak.replaceChildren();
-    l.terisi = false;
     kotak.dataset.tunda = "";
   }
 

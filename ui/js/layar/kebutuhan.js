@@ -44,7 +44,7 @@ function tabel(komponen) {
     if (saring !== "*" && saring !== j) continue;
     const baris = komponen.filter((k) => k.jenis === j);
     if (!baris.length) continue;
-    const jumlah = nilaiJenis(baris, j);
+    const jumlah = baris.reduce((s, k) => s + barisKebutuhan(k).nilai, 0);
     badan += `<tr class="grup"><td colspan="6">${esc(nama)}</td></tr>` + baris.map(barisKomponen).join("") +
       `<tr class="subjumlah"><td colspan="5">${esc("Jumlah " + nama.toLowerCase())}</td><td class="angka">${esc(rpn(jumlah))}</td></tr>`;
   }

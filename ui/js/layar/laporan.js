@@ -217,9 +217,8 @@ function giliranBerjatah() {
 // markup is parsed piece by piece (cetak/susun.js), so that no slice holds
 // the screen much longer than JATAH_SUSUN_MS whatever the size of a section.
 // With `tunda` (the preview's sheets) a document past its bound is held as
-// sheets instead, the sections already in the page with it.
+// sheets instead (simpanSebagaiLembar).
 async function susunBertahap(wadah, data, tugas, kemajuan, ukuran = new Map(), karakterMaks = Infinity, bagian = null, tunda = null) {
-  const gambar = new Gambar();
   const jumlah = Math.max(1, jumlahDipilih(data));
   const rentang = document.createRange();
   const giliran = giliranBerjatah();
@@ -229,26 +228,18 @@ async function susunBertahap(wadah, data, tugas, kemajuan, ukuran = new Map(), k
     tambahUkuran(ukuran, b);
     // Past what can be printed at once there is no use composing further.
     if (jumlahKarakter(ukuran) > karakterMaks) return false;
-    if (tunda) {
-      const b2 = { potongan: b.potongan ?? [...potongHtml(b.html)], gambar: b.gambar };
-      tunda.tersusun.push(b2);
-      if (!tunda.lembar && jumlahKarakter(ukuran) > tunda.batas) {
-        await kosongkanBertahap(wadah);
-        if (tugas.dibatalkan) return false;
-        tunda.lembar = pratinjauTertunda(wadah, tunda.akar);
-        for (const x of tunda.tersusun) await tunda.lembar.tambah(x, giliran);
-      } else if (tunda.lembar) await tunda.lembar.tambah(b2, giliran);
-      if (tunda.lembar) {
-        tunda.tersusun.length = 0;
-        kemajuan(b.langkah / jumlah);
-        await giliran();
-        continue;
-      }
+    // Pieces are read more than once only where the preview may turn to sheets.
+    const potongan = b.potongan ?? (tunda ? [...potongHtml(b.html)] : potongHtml(b.html));
+    if (tunda && (await simpanSebagaiLembar(wadah, tunda, { potongan, gambar: b.gambar }, jumlahKarakter(ukuran), giliran))) {
+      if (tugas.dibatalkan) return false;
+      kemajuan(b.langkah / jumlah);
+      await giliran();
+      continue;
     }
     const sebelum = wadah.childNodes.length;
     try {
-      for (const potongan of b.potongan ?? potongHtml(b.html)) {
-        tuangPotongan(wadah, potongan, rentang);
+      for (const p of potongan) {
+        tuangPotongan(wadah, p, rentang);
         await giliran();
         if (tugas.dibatalkan) return false;
       }
@@ -263,6 +254,21 @@ async function susunBertahap(wadah, data, tugas, kemajuan, ukuran = new Map(), k
   }
   if (tugas.dibatalkan) return false;
   kemajuan(1);
+  return true;
+}
+
+// Keeps `markah` (a section's pieces and pictures) for the preview's sheets
+// once the document has passed `tunda.batas` characters: then the sections
+// already put in the page leave it and become sheets too. Answers whether
+// the section went to the sheets (false: it goes into the page whole).
+async function simpanSebagaiLembar(wadah, tunda, markah, karakter, giliran) {
+  tunda.tersusun.push(markah);
+  if (!tunda.lembar) {
+    if (karakter <= tunda.batas) return false;
+    await kosongkanBertahap(wadah);
+    tunda.lembar = pratinjauTertunda(wadah, tunda.akar);
+  }
+  for (const x of tunda.tersusun.splice(0)) await tunda.lembar.tambah(x, giliran);
   return true;
 }
 
