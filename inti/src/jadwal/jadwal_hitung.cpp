@@ -14,7 +14,6 @@ namespace inti {
 
 namespace {
 constexpr int PERCOBAAN_REGU_MAKS = 400;
-constexpr int64_t HARI_SEMINGGU = 7;
 // Room for one row of the weeks list: a 36-character id, two week numbers.
 constexpr size_t PANJANG_BARIS_MINGGU = 56;
 }  // namespace
@@ -387,63 +386,5 @@ HasilOperasi jadwal_tanggal(const Db& db, const json& args) {
 DAFTARKAN_OPERASI("jadwal.tanggal", jadwal_tanggal);
 
 }  // namespace
-
-namespace {
-
-// The schedule's end in working days and its working days per week, as the
-// last computation stored them; none before one.
-struct AkhirTersimpan {
-  double hari = 0;
-  double hari_kerja = 6;
-};
-
-Hasil<std::optional<AkhirTersimpan>> akhir_tersimpan(const Db& db) {
-  Kueri q(db,
-          "SELECT v ->> '$.hk', (SELECT max((value ->> '$.es') + (value ->> '$.d')) FROM json_each(v, '$.hasil')) "
-          "FROM meta WHERE k = 'jadwal.rinci' AND json_valid(v)");
-  if (!q.baris()) {
-    if (!q.ok()) return galat_db(q.galat());
-    return std::optional<AkhirTersimpan>();
-  }
-  if (q.null(0) || q.null(1) || !(q.angka(0) > 0)) return std::optional<AkhirTersimpan>();
-  return std::optional<AkhirTersimpan>(AkhirTersimpan{q.angka(1), q.angka(0)});
-}
-
-// A road contract in calendar days ends inside its last week: the stored end
-// is measured against the working days those days allow, as the fit and the
-// schedule screen measure it, and told in calendar days. Null when the
-// schedule fits or has not been computed.
-Hasil<json> lewat_hari_kalender(const Db& db, const TargetKontrak& kontrak, int64_t akhir_minggu) {
-  auto akhir = akhir_tersimpan(db);
-  if (!akhir) return akhir.galat();
-  if (!*akhir) return json(nullptr);
-  auto kal = muat_kalender(db);
-  if (!kal) return kal.galat();
-  const KalenderKerja* k = *kal ? &**kal : nullptr;
-  const double hari = (*akhir)->hari;
-  if (hari <= hari_kerja_kontrak(kontrak, k, (*akhir)->hari_kerja) + EPS_JADWAL) return json(nullptr);
-  const double hari_kalender = k ? static_cast<double>(hari_selesai(*k, hari) - k->mulai + 1)
-                                 : static_cast<double>(atap_eps(hari / (*akhir)->hari_kerja * HARI_SEMINGGU));
-  return kontrak.isi_json(json{{"minggu", akhir_minggu},
-                               {"minggu_kontrak", kontrak.minggu},
-                               {"hari_kalender", hari_kalender},
-                               {"perkiraan", k == nullptr}});
-}
-
-}  // namespace
-
-Hasil<json> jadwal_lewat_kontrak(const Db& db, std::string_view pid) {
-  auto kontrak = baca_kontrak(db, pid);
-  if (!kontrak) return kontrak.galat();
-  if (!*kontrak) return json(nullptr);
-  Kueri q(db, "SELECT max(mulai + durasi - 1) FROM item WHERE proyek_id = ?1 AND mulai >= 1 AND durasi >= 1");
-  q.ikat(1, pid);
-  if (!q.baris()) return galat_db(q.galat());
-  if (q.null(0)) return json(nullptr);
-  const int64_t akhir = q.bulat(0);
-  if ((*kontrak)->hari_kalender) return lewat_hari_kalender(db, **kontrak, akhir);
-  if (akhir <= (*kontrak)->minggu) return json(nullptr);
-  return json{{"minggu", akhir}, {"minggu_kontrak", (*kontrak)->minggu}};
-}
 
 }  // namespace inti

@@ -47,12 +47,6 @@ json tanggal_minggu(int64_t mulai, int64_t n);
 // The entries of a weekly list that exceed 1e-12, in week order.
 std::vector<double> minggu_berbobot(const std::vector<double>& minggu);
 
-// The stored schedule's end against the contract, for the status bar:
-// {minggu, minggu_kontrak} when it ends past the weeks; for a road contract
-// in calendar days also "hari_kalender" (the schedule's, "perkiraan" without
-// a start date) and "hari_kalender_kontrak", when it ends past the days; else null.
-Hasil<json> jadwal_lewat_kontrak(const Db& db, std::string_view proyek_id);
-
 struct JadwalTerapan {
   std::vector<TugasJadwal> tugas;
   double hari_kerja = 6;

@@ -35,14 +35,15 @@ struct TargetKontrak {
   // `j` with "hari_kalender_kontrak" added when the days are known.
   json isi_json(json j) const;
 };
-// The contract as the project states it, `hari_kerja` not yet known; none
-// when the project has no contract weeks.
-Hasil<std::optional<TargetKontrak>> baca_kontrak(const Db& db, std::string_view proyek_id);
-// The working days contract `t` allows.
-double hari_kerja_kontrak(const TargetKontrak& t, const KalenderKerja* k, double hari_kerja);
 // None when the project has no contract weeks. Every comparison of a schedule
 // with its contract goes through here, so that a fit and the warnings agree.
 Hasil<std::optional<TargetKontrak>> hari_target_kontrak(const Db& db, std::string_view proyek_id,
                                                         const KalenderKerja* k, double hari_kerja);
+
+// The stored schedule's end against the contract, for the status bar:
+// {minggu, minggu_kontrak} when it ends past the weeks; for a road contract
+// in calendar days also "hari_kalender" (the schedule's, "perkiraan" without
+// a start date) and "hari_kalender_kontrak", when it ends past the days; else null.
+Hasil<json> jadwal_lewat_kontrak(const Db& db, std::string_view proyek_id);
 
 }  // namespace inti

@@ -3,6 +3,7 @@
 // references formulas are built from.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -54,6 +55,17 @@ double angka_sel(const json& v);
 inline constexpr std::string_view CATATAN_BOBOT =
     "Bobot tiap baris dibulatkan sendiri ke dua desimal, sehingga jumlahnya bukan 100,00%; tanpa pembulatan "
     "jumlahnya 100%.";
+
+// A percentage to hundredths, as the printed pages round a weight.
+inline double seperseratus(double persen) { return std::round(persen * 100) / 100; }
+// The share of `jumlah` in `sub`, in percent to hundredths; 0 with nothing to weigh.
+inline double bobot_persen(double jumlah, double sub) { return sub == 0 ? 0.0 : seperseratus(jumlah / sub * 100); }
+// The same share as a formula over the cells `jumlah` and `total` (no "=");
+// `bulat` false leaves it whole, for the figures shared out of it.
+inline std::string rumus_bobot(const std::string& jumlah, const std::string& total, bool bulat) {
+  const std::string bagi = jumlah + "/" + total + "*100";
+  return "IF(" + total + "=0,0," + (bulat ? "ROUND(" + bagi + ",2)" : bagi) + ")";
+}
 
 // The estimate sheets show the engine's figures (an item in whole rupiah, a
 // section the sum of its items, PPN the whole-rupiah share of "Jumlah"); the

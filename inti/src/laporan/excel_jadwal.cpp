@@ -152,12 +152,9 @@ class PenulisJadwal {
   // times the week's part as scheduled: the weeks add up to the one plan
   // whose cumulative ends at 100, not to the rounded weights.
   static double jumlah_tampil(const json& t) { return bulat_rupiah(angka_sel(anggota(t, "jumlah"))); }
-  static double seperseratus(double persen) { return std::round(persen * 100) / 100; }
   double bobot_tampil(const json& t) const { return sub_ == 0 ? 0.0 : jumlah_tampil(t) / sub_ * 100; }
-  double bobot_cetak(double jumlah) const { return sub_ == 0 ? 0.0 : seperseratus(jumlah / sub_ * 100); }
-  std::string rumus_bobot(uint32_t r) const {
-    return "=IF(" + std::string(j_) + "=0,0,ROUND(C" + nb(r) + "/" + std::string(j_) + "*100,2))";
-  }
+  double bobot_cetak(double jumlah) const { return bobot_persen(jumlah, sub_); }
+  std::string rumus_bobot_baris(uint32_t r) const { return "=" + rumus_bobot("C" + nb(r), std::string(j_), true); }
   double minggu_tampil(const json& t, double g) const {
     const double bobot = angka_sel(anggota(t, "bobot"));
     if (g <= BATAS_PORSI) return 0.0;
@@ -272,7 +269,7 @@ class PenulisJadwal {
       // the sum of its items' rounded weights.
       const double bobot = bobot_cetak(jumlah);
       rumus(s, 2, "=SUM(C" + nb(s + 1) + ":C" + nb(e) + ")", jumlah, g_.total);
-      rumus(s, 3, rumus_bobot(s), bobot, total_persen_);
+      rumus(s, 3, rumus_bobot_baris(s), bobot, total_persen_);
       jumlah_bagian_.push_back(jumlah);
       bobot_bagian_.push_back(bobot);
       cek(l_->tulis_teks(s, 4, "", g_.bagian));
@@ -322,8 +319,8 @@ class PenulisJadwal {
     else
       cek(l_->tulis_angka(r, 2, jumlah, g_.angka));
     const double bobot = angka_sel(anggota(t, "bobot"));
-    rumus(r, 3, rumus_bobot(r), bobot_cetak(jumlah), g_.persen);
-    const std::string bobot_penuh = "IF(" + std::string(j_) + "=0,0,$C" + nb(r) + "/" + std::string(j_) + "*100)";
+    rumus(r, 3, rumus_bobot_baris(r), bobot_cetak(jumlah), g_.persen);
+    const std::string bobot_penuh = rumus_bobot("$C" + nb(r), std::string(j_), false);
     // Only the item's own weeks are written; the grid's borders come from one rule.
     const json& bm = anggota(t, "bobot_minggu");
     const auto [a, z] = minggu_rentang(bm, w_);

@@ -718,19 +718,19 @@ class PenulisTaut {
     for (uint32_t k = 0; k < n; ++k) {
       const uint32_t r = BARIS_DATA + k;
       const double jumlah = angka_sel(anggota(bagian[k], "jumlah"));
-      const double bobot = sub == 0 ? 0.0 : std::round(jumlah / sub * 100 * 100) / 100;
+      const double bobot = bobot_persen(jumlah, sub);
       jumlah_bobot += bobot;
       teks(*l, r, A, anggota(bagian[k], "no"), g_.teks);
       teks(*l, r, B, anggota(bagian[k], "nama"), g_.teks);
       rumus(*l, r, C, "=" + rekap_bagian_[k], jumlah, g_.angka);
-      rumus(*l, r, D, "=IF(" + total_abs + "=0,0,ROUND(" + a1(r, C) + "/" + total_abs + "*100,2))", bobot,
+      rumus(*l, r, D, "=" + rumus_bobot(a1(r, C), total_abs, true), bobot,
             t_.persen_tanda);
     }
     cek(l->tulis_teks(j, B, "Jumlah", g_.bagian));
     const std::string c_awal = a1(BARIS_DATA, C) + ":" + a1(j - 1, C), d_awal = a1(BARIS_DATA, D) + ":" + a1(j - 1, D);
     rumus(*l, j, C, n == 0 ? "=0" : "=SUM(" + c_awal + ")", sub, g_.total);
     // Without sections the weight range would be the total's own cell.
-    jumlah_bobot = std::round(jumlah_bobot * 100) / 100;
+    jumlah_bobot = seperseratus(jumlah_bobot);
     rumus(*l, j, D, n == 0 ? "=0" : "=IF(" + a1(j, C) + "=0,0,ROUND(SUM(" + d_awal + "),2))", jumlah_bobot,
           t_.persen_tanda_tebal);
     const bool genap = sub == 0 || jumlah_bobot == 100;
