@@ -12,6 +12,7 @@
 
 #include "dasar/edisi.h"
 #include "dasar/skema.h"
+#include "pustaka/pustaka.h"
 #include "sesi/operasi.h"
 
 namespace uji {
@@ -165,5 +166,8 @@ std::string kunci_nama(const std::string& nama) {
   return k;
 }
 
+std::string kode_tak_di_pustaka(const std::string& kode) {
+  return "Kode AHSP " + kode + " tidak ada di pustaka " + inti::versi_pustaka_sektor("ck").value_or("") + ".";
+}
 
 }  // namespace uji

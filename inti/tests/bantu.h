@@ -39,6 +39,10 @@ std::string buat_zip(const std::vector<std::pair<std::string, std::string>>& bag
 // (Lampiran VI SE 47/SE/Dk/2026 hlm. 5899 and 5904) are two cables.
 std::string kunci_nama(const std::string& nama);
 
+// The refusal of a code the building library does not hold, naming the
+// library's version, so that a new version does not touch every such test.
+std::string kode_tak_di_pustaka(const std::string& kode);
+
 // A fresh application state of one edition with its data folder at `folder`.
 std::unique_ptr<inti::Keadaan> keadaan(const std::string& edisi, const std::filesystem::path& folder);
 // Runs a request the way the window does; the answer's value, or a failed

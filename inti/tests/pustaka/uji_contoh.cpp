@@ -107,7 +107,8 @@ TEST_F(ProyekDariContoh, KodeDiLuarPustakaSektorMembatalkanSemuanya) {
   auto h = jalankan_operasi(db, "proyek.buat", {{"nama", "Salah sektor"}, {"sektor", "ck"}, {"contoh", "bm-jbl"}});
   ASSERT_FALSE(h.ok());
   EXPECT_EQ(h.pesan().rfind("Kode AHSP ", 0), 0u) << h.pesan();
-  EXPECT_NE(h.pesan().find(" tidak ada di pustaka SE47-2026-r7."), std::string::npos) << h.pesan();
+  EXPECT_NE(h.pesan().find(" tidak ada di pustaka " + versi_pustaka_sektor("ck").value_or("?") + "."), std::string::npos)
+      << h.pesan();
   for (const char* t : {"proyek", "bagian", "item", "ahsp", "harga", "meta WHERE k LIKE 'proyek.%'"})
     EXPECT_EQ(angka(("SELECT count(*) FROM " + std::string(t)).c_str()), 0) << t;
 }

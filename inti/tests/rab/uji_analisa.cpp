@@ -178,7 +178,7 @@ TEST_F(Analisa, BuatDariNol) {
   EXPECT_EQ(pesan("analisa.buat", {{"uraian", "Urugan"}, {"satuan", " "}}), "Satuan analisa wajib diisi.");
   EXPECT_EQ(pesan("analisa.buat", {{"uraian", "Urugan"}, {"satuan", "m3"}, {"komponen", {{{"kode", "ZZ.9"}, {"koef", 1}}}}}),
             "Komponen ZZ.9 tidak dikenal.");
-  EXPECT_EQ(pesan("analisa.buat", {{"dari", "9.9.9"}}), "Kode AHSP 9.9.9 tidak ada di pustaka SE47-2026-r7.");
+  EXPECT_EQ(pesan("analisa.buat", {{"dari", "9.9.9"}}), uji::kode_tak_di_pustaka("9.9.9"));
   EXPECT_EQ(pesan("analisa.buat", {{"dari", "AP.404"}}), "Analisa AP.404 tidak ada di pustaka perusahaan.");
   // Nothing of the failed attempts remains.
   EXPECT_EQ(hitung("SELECT count(*) FROM ahsp"), 1);

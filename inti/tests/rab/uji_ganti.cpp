@@ -206,11 +206,11 @@ TEST_F(Ganti, TerapkanDanPilihYangSama) {
 
 TEST_F(Ganti, Kegagalan) {
   const std::string sebelum = uji::isi_db(db);
-  const std::pair<std::pair<const char*, json>, const char*> kasus[] = {
+  const std::pair<std::pair<const char*, json>, std::string> kasus[] = {
       {{"item.ganti_pratinjau", {{"kode", "2.2.1.4.6"}}}, "Pekerjaan wajib diisi."},
       {{"item.ganti_pratinjau", {{"id", "i1"}}}, "Kode AHSP wajib diisi."},
       {{"item.ganti_pratinjau", {{"id", "x"}, {"kode", "2.2.1.4.6"}}}, "Pekerjaan tidak ditemukan."},
-      {{"item.ganti_pratinjau", {{"id", "i1"}, {"kode", "9.9"}}}, "Kode AHSP 9.9 tidak ada di pustaka SE47-2026-r7."},
+      {{"item.ganti_pratinjau", {{"id", "i1"}, {"kode", "9.9"}}}, uji::kode_tak_di_pustaka("9.9")},
       {{"item.ganti_ahsp", {{"id", "i1"}, {"kode", "2.2.1.4.6"}, {"uraian", " \t "}}}, "Uraian pekerjaan wajib diisi."},
       {{"item.ganti_ahsp", {{"id", "i1"}}}, "Kode AHSP wajib diisi."},
   };

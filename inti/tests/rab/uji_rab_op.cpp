@@ -215,7 +215,7 @@ TEST_F(OperasiRab, TambahItemBeranalisa) {
             0);
 
   EXPECT_EQ(pesan("item.tambah", {{"bagian_id", b1}, {"kode", "9.9.9.9"}}),
-            "Kode AHSP 9.9.9.9 tidak ada di pustaka SE47-2026-r7.");
+            uji::kode_tak_di_pustaka("9.9.9.9"));
   // A section of another project of the same file is refused.
   auto lain = jalankan_operasi(db, "proyek.buat", {{"nama", "Proyek lain"}});
   ASSERT_TRUE(lain.ok());
@@ -322,12 +322,12 @@ TEST_F(OperasiRab, PasangAhspMenggantiHargaKetik) {
 
 TEST_F(OperasiRab, PasangAhspGagal) {
   const std::string i = bebas(b1, "Urugan", {{"satuan", "m3"}});
-  const std::pair<json, const char*> kasus[] = {
+  const std::pair<json, std::string> kasus[] = {
       {{{"kode", "AS.001"}}, "Pekerjaan wajib diisi."},
       {{{"id", i}, {"kode", "  "}}, "Kode AHSP wajib diisi."},
       {{{"id", "tidak-ada"}, {"kode", "AS.001"}}, "Pekerjaan tidak ditemukan."},
       {{{"id", i}, {"kode", "AP.404"}}, "Analisa AP.404 tidak ada di pustaka perusahaan."},
-      {{{"id", i}, {"kode", "ZZ.1"}}, "Kode AHSP ZZ.1 tidak ada di pustaka SE47-2026-r7."},
+      {{{"id", i}, {"kode", "ZZ.1"}}, uji::kode_tak_di_pustaka("ZZ.1")},
   };
   for (const auto& [args, p] : kasus) EXPECT_EQ(pesan("item.pasang_ahsp", args), p) << args.dump();
   EXPECT_EQ(item(i), "Urugan|m3|0.0|NULL|0.0|lain");
