@@ -69,8 +69,8 @@ import pathlib
 import re
 import sys
 
-from bangun_pustaka_bm import CATATAN_KAKI, PUING_TABEL, UJUNG_TERPOTONG
 from dokumen_data import periksa_atau_tulis
+from nama_tampil import awal_terpotong, periksa_nama_tampil as periksa_semua_nama, puing_tampil as puing_nama
 
 ALAT = pathlib.Path(__file__).resolve().parent
 AKAR = ALAT.parent.parent
@@ -1435,31 +1435,22 @@ def bangun():
     return pustaka, sd, baru, tinjauan, harga_baca, sumber, len(kita)
 
 
-# What a shown name must not carry, as the road generator refuses it (table
-# debris, a cut end, a footnote mark or column head), and, for a resource or
-# a line, a start cut off: a lower-case fragment, a unit or a number of the
-# row above ("Ton Alat pancang …", "40m, Arm 78m …") or only its bracketed
-# tail ("(Midi-mekanis),"); "1 m3 Beton …" is a
-# name of an analysis used as a component, not a cut.
-AWAL_TERPOTONG_SDA = re.compile(r"^(?:\([^()]*\),?$|[a-z]{2,}[\s;/,]|(?:Ton|ton|kg|Kg|mm|cm|m|m2|m3|m'|M3|M2|jam|Jam|liter|Ltr|ltr|buah|bh|Ls"
-                                r"|LS|OH)(?:\s|$)|\d+\s+(?:\d|(?!(?:x|m3|m2|m'|m’|m|kg|buah|unit|set)\s)[a-z])"
-                                r"|\d{1,2}\s+[A-Z][a-z]|\d+(?:[.,]\d+)?\s?m\s?,)")
+# A start cut off besides the units the road tables leave: a person-day, a
+# number of the row above ("40m, Arm 78m …") or a day of the month; a number
+# before a unit or a count ("1 m3 Beton …", the name of an analysis used as a
+# component) is not a cut.
+AWAL_TERPOTONG_SDA = awal_terpotong(("OH",), ("x", "m3", "m2", "m'", "m’", "m", "kg", "buah", "unit", "set"),
+                                    (r"\d{1,2}\s+[A-Z][a-z]", r"\d+(?:[.,]\d+)?\s?m\s?,"))
 KODE_BERTITIK = re.compile(r"(?:^|(?<=[\s(]))([A-Z][a-z]?\.\d{2,4}(?:\.[a-z]{1,2})?)(?=[\s),;]|$)")
-KUTIPAN = re.compile(r"\"[^\"]*\"")
 
 
-def puing_tampil(teks, judul, sendiri=""):
-    """Why a shown text cannot stand, or None. A quoted printed fragment
-    ("nama tercetak terpotong \"arm) + Ponton 1\"") is cited, not shown as a name."""
-    tanpa_kutipan = KUTIPAN.sub("", teks)
-    if PUING_TABEL.search(teks) or UJUNG_TERPOTONG.search(teks) or (not judul and AWAL_TERPOTONG_SDA.search(teks)):
-        return "puing tabel atau nama terpotong"
-    if CATATAN_KAKI.search(tanpa_kutipan):
-        return "tanda catatan kaki atau kepala kolom"
-    if tanpa_kutipan.count("(") != tanpa_kutipan.count(")"):
-        return "kurung tidak berpasangan"
-    lain = [k for k in KODE_BERTITIK.findall(tanpa_kutipan) if k not in (sendiri, sendiri.split("#")[0])]
-    return f"kode {lain[0]} baris lain" if lain else None
+def puing_tampil(teks, sendiri):
+    """Why a shown text cannot stand, or None; a title (sendiri None) may
+    begin as a cut line does, but carries no code."""
+    def kode_lain(t):
+        lain = [k for k in KODE_BERTITIK.findall(t) if k not in (sendiri or "", (sendiri or "").split("#")[0])]
+        return lain[0] if lain else None
+    return puing_nama(teks, kode_lain, sendiri is not None, AWAL_TERPOTONG_SDA, kutipan=True)
 
 
 def periksa_nama_tampil(pustaka, harga):
@@ -1467,17 +1458,7 @@ def periksa_nama_tampil(pustaka, harga):
     resources an estimator picks by the same name and unit at different
     prices (nine spiral pipes cut to one name)."""
     p = json.loads(pustaka)
-    salah = [f"sumber daya {r[0]}: {alasan}: \"{r[1]}\"" for r in p["sd"] for alasan in [puing_tampil(r[1], False, r[0])]
-             if alasan]
-    for a in p["ahsp"]:
-        alasan = puing_tampil(a[1], True)
-        if alasan:
-            salah.append(f"judul {a[0]}: {alasan}: \"{a[1]}\"")
-        for c in a[5]:
-            sendiri = p["sd"][c[0]][0]
-            alasan = puing_tampil(c[2], False, sendiri) if len(c) > 2 else None
-            if alasan:
-                salah.append(f"{a[0]} {sendiri}: {alasan}: \"{c[2]}\"")
+    salah = periksa_semua_nama(p, puing_tampil)
     kembar = collections.defaultdict(list)
     for kode, nama, sat, _ in p["sd"]:
         kembar[(rapat_nama(nama), satuan(sat))].append(kode)
