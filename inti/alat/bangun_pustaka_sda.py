@@ -70,7 +70,7 @@ import re
 import sys
 
 from dokumen_data import periksa_atau_tulis
-from nama_tampil import awal_terpotong, periksa_nama_tampil as periksa_semua_nama, puing_tampil as puing_nama
+from nama_tampil import awal_terpotong, satuan_di_awal, periksa_nama_tampil as periksa_semua_nama, puing_tampil as puing_nama
 
 ALAT = pathlib.Path(__file__).resolve().parent
 AKAR = ALAT.parent.parent
@@ -463,7 +463,7 @@ def kata_kunci(nama):
 
 # A unit standing first is the end of the row above run in ("Ton" of "Winch 5
 # Ton" before "Alat pancang …"), never a resource's first word.
-SATUAN_DI_AWAL = re.compile(r"^(ton|kg|mm|cm|m|m2|m3|jam|liter|ltr|buah|bh)\s+", re.I)
+SATUAN_DI_AWAL = satuan_di_awal()
 
 
 def kunci_nama(nama):

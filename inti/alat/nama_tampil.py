@@ -34,6 +34,12 @@ def awal_terpotong(satuan_lain=(), kata_ukuran=("x",), lain=()):
 AWAL_TERPOTONG = awal_terpotong()
 
 
+def satuan_di_awal():
+    """A unit of the row above before a name, in any case, as a name's key
+    passes over it ("Kg Semen" is keyed "semen")."""
+    return re.compile(r"^(" + "|".join(dict.fromkeys(s.lower() for s in SATUAN_BARIS_ATAS)) + r")\s+", re.I)
+
+
 def puing_tampil(teks, kode_lain, cek_awal=True, awal=AWAL_TERPOTONG, kutipan=False):
     """Why a shown text cannot stand, or None: table debris, a cut at either
     end, a footnote mark, unbalanced brackets, or the code kode_lain(text)
