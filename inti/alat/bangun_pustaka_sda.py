@@ -1570,31 +1570,46 @@ ALASAN_HARGA_TABEL = ("dipakai harga yang dicetak tabel analisanya ({n} baris, D
 ALASAN_NAMA_A4_LAIN = "; nama baris A.4 itu (\"{nama}\") bukan nama sumber daya ini di tabel analisanya"
 
 
-def tandai_baris_a4_lain(harga, sumber, sd):
+def baris_a4(sumber):
+    """{code: (number, name, unit, price text)} of the A.4 rows run into
+    other records, the first row of each code; a row read by hand is not read."""
+    hasil = {}
+    for r in sumber:
+        for k in r["c"]:
+            m = BARIS_A4.search(k[5])
+            if m and m.group(3) not in BARIS_A4_TERBACA:
+                no, nama, kode, sat, teks_harga = m.groups()
+                hasil.setdefault(kode, (no, nama, sat, teks_harga))
+    return hasil
+
+
+def asal_baris_a4(kode, no, nama, sat, teks_harga):
+    """An A.4 row cited as printed."""
+    return ASAL_BARIS_A4 + no + " \"" + " ".join([nama, kode, sat, teks_harga]) + "\""
+
+
+def tandai_baris_a4_lain(harga, a4, sd):
     """Entries priced as the analysis tables print them (the rule: the A.4
     list's own price, else the most often printed) for which a row of table
     A.4 read from the run-in record prints another price or unit: the entry
     keeps the row and its price beside its own ("baris_a4", "harga_baris_a4")
     and says, with both figures, which is used and why ("alasan_baris_a4")."""
     daftar = {r[0]: r for r in sd.daftar}
-    for r in sumber:
-        for k in r["c"]:
-            m = BARIS_A4.search(k[5])
-            if not m or m.group(3) not in harga or "bacaan" not in harga[m.group(3)] or "baris_a4" in harga[m.group(3)]:
-                continue
-            no, nama, kode, sat, teks_harga = m.groups()
-            e = harga[kode]
-            f = 1 if satuan(sat) == satuan(daftar[kode][2]) else FAKTOR.get((satuan(sat), satuan(daftar[kode][2])))
-            h = bulat(round(angka(teks_harga) * f, 2)) if f else None
-            e["baris_a4"] = ASAL_BARIS_A4 + no + " \"" + " ".join([nama, kode, sat, teks_harga]) + "\""
-            e["harga_baris_a4"] = h
-            if h is not None and abs(h - e["harga"]) <= TOLERANSI_JUMLAH * e["harga"]:
-                continue
-            e["alasan_baris_a4"] = (f"{kode} {rupiah(e['harga'])} per {daftar[kode][2]} (tabel analisa); {e['baris_a4']}"
-                                    + (f" = {rupiah(h)} per {daftar[kode][2]}" if h is not None and f != 1 else "")
-                                    + (f", satuan lain ({sat})" if h is None else "") + "; "
-                                    + ALASAN_HARGA_TABEL.format(n=e["bacaan"])
-                                    + ("" if kata_bersama(nama, daftar[kode][1]) else ALASAN_NAMA_A4_LAIN.format(nama=nama)))
+    for kode, (no, nama, sat, teks_harga) in a4.items():
+        if kode not in harga or "bacaan" not in harga[kode] or "baris_a4" in harga[kode]:
+            continue
+        e = harga[kode]
+        f = 1 if satuan(sat) == satuan(daftar[kode][2]) else FAKTOR.get((satuan(sat), satuan(daftar[kode][2])))
+        h = bulat(round(angka(teks_harga) * f, 2)) if f else None
+        e["baris_a4"] = asal_baris_a4(kode, no, nama, sat, teks_harga)
+        e["harga_baris_a4"] = h
+        if h is not None and abs(h - e["harga"]) <= TOLERANSI_JUMLAH * e["harga"]:
+            continue
+        e["alasan_baris_a4"] = (f"{kode} {rupiah(e['harga'])} per {daftar[kode][2]} (tabel analisa); {e['baris_a4']}"
+                                + (f" = {rupiah(h)} per {daftar[kode][2]}" if h is not None and f != 1 else "")
+                                + (f", satuan lain ({sat})" if h is None else "") + "; "
+                                + ALASAN_HARGA_TABEL.format(n=e["bacaan"])
+                                + ("" if kata_bersama(nama, daftar[kode][1]) else ALASAN_NAMA_A4_LAIN.format(nama=nama)))
 
 
 def menamai_sama(cetak, nama):
@@ -1602,25 +1617,22 @@ def menamai_sama(cetak, nama):
     return kata_kunci(nama) <= kata_kunci(cetak) and ukuran(nama) == ukuran(cetak)
 
 
-def baris_a4_terbaca(sumber, sd):
+def baris_a4_terbaca(a4, sd):
     """{code: price entry} of the A.4 rows that price a listed resource."""
     hasil = {}
-    for r in sumber:
-        for k in r["c"]:
-            m = BARIS_A4.search(k[5])
-            if not m or m.group(3) not in sd or m.group(3) in BARIS_A4_TERBACA:
-                continue
-            no, nama, kode, sat, teks_harga = m.groups()
-            _, nama_sd_, sat_sd, _ = sd[kode]
-            f = 1 if satuan(sat) == satuan(sat_sd) else FAKTOR.get((satuan(sat), satuan(sat_sd)))
-            if not f or not menamai_sama(nama, nama_sd_):
-                continue
-            h = angka(teks_harga)
-            e = {"harga": bulat(round(h * f, 2)), "kode_a4": kode, "uraian_a4": nama, "satuan_a4": sat, "harga_a4": h,
-                 "asal": ASAL_BARIS_A4 + no + " \"" + " ".join([nama, kode, sat, teks_harga]) + "\""}
-            if f != 1:
-                e["konversi"] = "jam → hari × " + str(JAM_PER_HARI)
-            hasil.setdefault(kode, e)
+    for kode, (no, nama, sat, teks_harga) in a4.items():
+        if kode not in sd:
+            continue
+        _, nama_sd_, sat_sd, _ = sd[kode]
+        f = 1 if satuan(sat) == satuan(sat_sd) else FAKTOR.get((satuan(sat), satuan(sat_sd)))
+        if not f or not menamai_sama(nama, nama_sd_):
+            continue
+        h = angka(teks_harga)
+        e = {"harga": bulat(round(h * f, 2)), "kode_a4": kode, "uraian_a4": nama, "satuan_a4": sat, "harga_a4": h,
+             "asal": asal_baris_a4(kode, no, nama, sat, teks_harga)}
+        if f != 1:
+            e["konversi"] = "jam → hari × " + str(JAM_PER_HARI)
+        hasil[kode] = e
     for kode, (h, sat, uraian, asal) in BARIS_A4_TERBACA.items():
         if kode in sd and satuan(sat) == satuan(sd[kode][2]):
             hasil[kode] = {"harga": h, "kode_a4": asal.split(" ")[0], "uraian_a4": uraian, "satuan_a4": sat,
@@ -1747,7 +1759,8 @@ def harga_a4(sd, harga_baca, dipakai, pustaka, alasan_tetap, sumber):
         harga[kode] = e
     # An A.4 row read from the run-in record prices what nothing else prices;
     # where an analysis table prints the resource, its own price stays.
-    for kode, e in baris_a4_terbaca(sumber, {r[0]: r for r in sd.daftar}).items():
+    a4 = baris_a4(sumber)
+    for kode, e in baris_a4_terbaca(a4, {r[0]: r for r in sd.daftar}).items():
         harga.setdefault(kode, e)
     harga_bahan_contoh(harga, pustaka)
     harga_sumber_daya_sama(harga)
@@ -1776,7 +1789,7 @@ def harga_a4(sd, harga_baca, dipakai, pustaka, alasan_tetap, sumber):
         lama["aturan"] += " " + KET_BACAAN
     lama["uji_balik"] = uji
     lama["harga"] = harga
-    tandai_baris_a4_lain(harga, sumber, sd)
+    tandai_baris_a4_lain(harga, a4, sd)
     lama["pengecualian_aturan"] = pengecualian_harga(harga, sd, harga_baca)
     return json.dumps(lama, ensure_ascii=False, indent=1) + "\n"
 
