@@ -886,17 +886,27 @@ NAMA_DARI_CETAKAN += [
      f"tercetak \"{cetak}\" ({analisa}, hlm. {hlm}), terpotong; ujung namanya tidak ada di transkripsi")
     for kode, awal, cetak, analisa, hlm in NAMA_TERPOTONG_TENGAH]
 # The river stones of the rock-armour courses, one code per weight range:
-# (code, the ranges of the titles that print it, first analysis, page).
-BATU_KALI_BERAT = [("M.27.e", "30 kg - 50 kg", "A.3.07.2b.5", 1077), ("M.27.f", "50 kg - 200 kg", "A.3.07.2b.6–7", "1077–1078"),
-                   ("M.27.h", "200 kg - 300 kg", "A.3.07.2b.8", 1078), ("M.27.i", "200 kg - 500 kg", "A.3.07.2b.9", 1079),
-                   ("M.27.j", "300 kg - 400 kg", "A.3.07.2b.10", 1079), ("M.27.k", "400 kg - 500 kg", "A.3.07.2b.11", 1080),
-                   ("M.27.l", "500 kg - 650 kg", "A.3.07.2b.12", 1080), ("M.27.m", "650 kg - 800 kg", "A.3.07.2b.13", 1081),
-                   ("M.27.n", "800 kg - 1000 kg", "A.3.07.2b.14", 1081)]
+# (code, the ranges of the titles that print it, first analysis, page). The
+# name bears the span of its titles' ranges; where they are more than one,
+# the note lists them.
+BATU_KALI_BERAT = [("M.27.e", ["30 kg - 50 kg"], "A.3.07.2b.5", 1077),
+                   ("M.27.f", ["50 kg - 100 kg", "100 kg - 200 kg"], "A.3.07.2b.6–7", "1077–1078"),
+                   ("M.27.h", ["200 kg - 300 kg"], "A.3.07.2b.8", 1078), ("M.27.i", ["200 kg - 500 kg"], "A.3.07.2b.9", 1079),
+                   ("M.27.j", ["300 kg - 400 kg"], "A.3.07.2b.10", 1079), ("M.27.k", ["400 kg - 500 kg"], "A.3.07.2b.11", 1080),
+                   ("M.27.l", ["500 kg - 650 kg"], "A.3.07.2b.12", 1080), ("M.27.m", ["650 kg - 800 kg"], "A.3.07.2b.13", 1081),
+                   ("M.27.n", ["800 kg - 1000 kg"], "A.3.07.2b.14", 1081)]
+
+
+def rentang_berat(judul):
+    """The span of title ranges: ["50 kg - 100 kg", "100 kg - 200 kg"] is "50 kg - 200 kg"."""
+    return judul[0].split(" - ")[0] + " - " + judul[-1].split(" - ")[-1]
+
+
 NAMA_DARI_CETAKAN += [
-    (kode, f"Batu kali / bulat / oval {berat}",
+    (kode, f"Batu kali / bulat / oval {rentang_berat(judul)}",
      f"tercetak \"Batu kali / bulat / oval\" untuk setiap rentang berat; rentang dari judul analisanya ({analisa}, hlm. {hlm}: "
-     f"\"Pasangan batu {berat}\"" + (", 50 kg - 100 kg dan 100 kg - 200 kg" if kode == "M.27.f" else "") + ")")
-    for kode, berat, analisa, hlm in BATU_KALI_BERAT]
+     f"\"Pasangan batu {rentang_berat(judul)}\"" + ("" if len(judul) == 1 else ", " + " dan ".join(judul)) + ")")
+    for kode, judul, analisa, hlm in BATU_KALI_BERAT]
 # Resources printed without a code under a name a coded one bears, at another
 # price: the shown name says the line carries no code.
 NAMA_TANPA_KODE = "{} (tanpa kode di Lampiran IV)"
