@@ -1463,11 +1463,10 @@ def puing_tampil(teks, sendiri):
     return puing_nama(teks, kode_lain, sendiri is not None, AWAL_TERPOTONG_SDA, kutipan=True)
 
 
-def periksa_nama_tampil(pustaka, harga):
+def periksa_nama_tampil(p, harga):
     """Every shown resource name, line name and analysis title; and no two
     resources an estimator picks by the same name and unit at different
     prices (nine spiral pipes cut to one name)."""
-    p = json.loads(pustaka)
     salah = periksa_semua_nama(p, puing_tampil)
     kembar = collections.defaultdict(list)
     for kode, nama, sat, _ in p["sd"]:
@@ -1650,13 +1649,12 @@ def baris_a4_terbaca(a4, sd):
     return hasil
 
 
-def harga_bahan_contoh(harga, pustaka):
+def harga_bahan_contoh(harga, p):
     """The resources of the water templates' analyses without an A.4 price:
     the building reference price where its row names the resource (the rule
     of the "CK." rows); a row of A.4 read by hand prices any resource it
     names. An item still left with an unpriced line is priced in its
     template at the example's own unit price instead (contoh-sda.json)."""
-    p = json.loads(pustaka)
     contoh = json.loads((DATA / "contoh-sda.json").read_text(encoding="utf-8"))
     koreksi = json.loads((DATA / "lampiran-iv.json").read_text(encoding="utf-8")).get("koreksi", [])
     per_kode = {a[0]: a for a in p["ahsp"]}
@@ -1680,11 +1678,10 @@ ALASAN_POMPA = ("Lampiran IV tidak mencetak harga sewa {nama}: {tabel} hanya men
                 "pompa hanya pada {contoh}. Harga pompa lain tidak dipakai; isi harga sewa di lokasi proyek")
 
 
-def alasan_pompa(pustaka, sumber):
+def alasan_pompa(p, sumber):
     """{code: reason} of the unpriced pumps, from the lines that print them.
     A line printing one of their codes with a price stops the build: the
     reason would no longer hold."""
-    p = json.loads(pustaka)
     contoh = json.loads((DATA / "contoh-sda.json").read_text(encoding="utf-8"))
     per_kode = {a[0]: a for a in p["ahsp"]}
     pompa_contoh = sorted({it["k"] for t in contoh.values() for _, items in t["bag"] for it in items
@@ -1748,7 +1745,7 @@ def harga_sumber_daya_sama(harga):
             harga[kode] = dict(e, sama_dengan=sama, alasan=alasan)
 
 
-def harga_a4(sd, harga_baca, dipakai, pustaka, alasan_tetap, sumber):
+def harga_a4(sd, harga_baca, dipakai, p, alasan_tetap, sumber):
     lama = json.loads((DATA / "harga-a4.json").read_text(encoding="utf-8"))
     harga = {k: v for k, v in lama["harga"].items() if "bacaan" not in v and v.get("asal") != ASAL_ACUAN_CK
              and not v.get("asal", "").startswith(ASAL_BARIS_A4) and k not in BARIS_A4_TERBACA and "sama_dengan" not in v
@@ -1772,7 +1769,7 @@ def harga_a4(sd, harga_baca, dipakai, pustaka, alasan_tetap, sumber):
     a4 = baris_a4(sumber)
     for kode, e in baris_a4_terbaca(a4, {r[0]: r for r in sd.daftar}).items():
         harga.setdefault(kode, e)
-    harga_bahan_contoh(harga, pustaka)
+    harga_bahan_contoh(harga, p)
     harga_sumber_daya_sama(harga)
     # Every listed resource is priced or listed with the reason it is not.
     # Reasons written by hand stay; the generated ones are written afresh.
@@ -1804,15 +1801,14 @@ def harga_a4(sd, harga_baca, dipakai, pustaka, alasan_tetap, sumber):
     return json.dumps(lama, ensure_ascii=False, indent=1) + "\n"
 
 
-def kode_dipakai(pustaka):
-    p = json.loads(pustaka)
+def kode_dipakai(p):
     return {p["sd"][k[0]][0] for a in p["ahsp"] for k in a[5]}
 
 
-def lampiran(sumber, pustaka):
+def lampiran(sumber, p):
     """The Normatif/Informatif column of every analysis of the library the annex lists."""
     lama = json.loads((DATA / "lampiran-iv.json").read_text(encoding="utf-8"))
-    ada = {a[0] for a in json.loads(pustaka)["ahsp"]}
+    ada = {a[0] for a in p["ahsp"]}
     # An analysis that left the library takes its status with it.
     status = {k: v for k, v in lama["status"].items() if k in ada}
     for r in sumber:
@@ -1830,10 +1826,10 @@ CATATAN_CK = ("Dokumen pustaka SDA memuat {n} analisa AHSP bidang Cipta Karya (S
               "dokumen karena dibangun bersama edisi Cipta Karya.")
 
 
-def tinjauan_sda(pustaka):
+def tinjauan_sda(p):
     """The note says what the program serves: the listed codes are left out at load."""
     t = json.loads((DATA / "tinjauan-sda.json").read_text(encoding="utf-8"))
-    ck = {a[0] for a in json.loads(pustaka)["ahsp"] if a[0].startswith("CK.")}
+    ck = {a[0] for a in p["ahsp"] if a[0].startswith("CK.")}
     keluar = {e["kode"] for e in t["dikeluarkan"]} & ck
     t["catatan"] = CATATAN_CK.format(n=len(ck), k=len(keluar), m=len(ck) - len(keluar))
     return json.dumps(t, ensure_ascii=False, indent=1) + "\n"
@@ -1888,12 +1884,11 @@ def tabel_berharga(r):
     return hasil or None
 
 
-def tinjau_harga(pustaka, harga, per_kode, sd):
+def tinjau_harga(p, harga, per_kode, sd):
     """Per analysis whose printed table prints every price: the printed D, D
     at the reference prices of Kota Bandung, and why they differ by more than
     1 % — the lines whose resource the reference prices otherwise than the
     table, and the lines one holds and the other does not."""
-    p = json.loads(pustaka)
     koreksi = json.loads((DATA / "lampiran-iv.json").read_text(encoding="utf-8")).get("koreksi", [])
     acuan = {k: harga_lokasi_dasar(v["harga"]) for k, v in harga.items()}
     hasil = {}
@@ -1951,12 +1946,11 @@ def tanpa_catatan_d(catatan):
     return POLA_CATATAN_A4_LAIN.sub("", POLA_CATATAN_D.sub("", catatan))
 
 
-def catatan_beda_d(pustaka, harga_tinjau, a4_lain):
+def catatan_beda_d(pustaka, p, harga_tinjau, a4_lain):
     """The library text with, in the note of every analysis, the A.4 row
     that prints another price for a line priced as the tables print it, and
     the printed D and the differing lines where its D differs from its
-    printed table's."""
-    p = json.loads(pustaka)
+    printed table's. p is that text read; the notes change none of its resources."""
     a4_lain = {k: CATATAN_A4_LAIN.format(kode=k, harga=rupiah(e["harga"]), baris_a4=e["baris_a4"])
                for k, e in a4_lain.items()}
     baris = []
@@ -1978,10 +1972,9 @@ def catatan_beda_d(pustaka, harga_tinjau, a4_lain):
     return "\n".join(baris)
 
 
-def catatan_tinjauan_a4_lain(tinjauan, pustaka, baris_a4):
+def catatan_tinjauan_a4_lain(tinjauan, p, baris_a4):
     """The review rows of the analyses with a line an A.4 row also prices say
     which price is used and why, or that both agree."""
-    p = json.loads(pustaka)
     alasan = {k: e.get("alasan_baris_a4") or f"{k}: {e['baris_a4']} mencetak harga yang sama dengan tabel analisa"
               for k, e in baris_a4.items()}
     per_kode = {a[0]: a for a in p["ahsp"]}
@@ -1994,23 +1987,26 @@ def catatan_tinjauan_a4_lain(tinjauan, pustaka, baris_a4):
 
 def teks_dokumen():
     pustaka, sd, baru, tinjauan, harga_baca, sumber, n_kita = bangun()
-    a4 = harga_a4(sd, harga_baca, kode_dipakai(pustaka), pustaka, alasan_pompa(pustaka, sumber), sumber)
+    # Read once: the notes written below change no code, name or line of it.
+    p = json.loads(pustaka)
+    a4 = harga_a4(sd, harga_baca, kode_dipakai(p), p, alasan_pompa(p, sumber), sumber)
+    harga = json.loads(a4)["harga"]
     per_kode = collections.defaultdict(list)
     for r in sumber:
         per_kode[r["code"]].append(r)
-    harga_tinjau = tinjau_harga(pustaka, json.loads(a4)["harga"], per_kode, sd)
-    baris_a4 = {k: e for k, e in json.loads(a4)["harga"].items() if "baris_a4" in e}
-    pustaka = catatan_beda_d(pustaka, harga_tinjau, {k: e for k, e in baris_a4.items() if "alasan_baris_a4" in e})
-    catatan_tinjauan_a4_lain(tinjauan, pustaka, baris_a4)
-    periksa_nama_tampil(pustaka, json.loads(a4)["harga"])
+    harga_tinjau = tinjau_harga(p, harga, per_kode, sd)
+    baris_a4 = {k: e for k, e in harga.items() if "baris_a4" in e}
+    pustaka = catatan_beda_d(pustaka, p, harga_tinjau, {k: e for k, e in baris_a4.items() if "alasan_baris_a4" in e})
+    catatan_tinjauan_a4_lain(tinjauan, p, baris_a4)
+    periksa_nama_tampil(p, harga)
     csv_teks = io.StringIO()
     w = csv.writer(csv_teks, lineterminator="\n")
     w.writerow(KOLOM_TINJAUAN)
     for t in tinjauan:
         h = harga_tinjau.get(t[0]) if t[2] != "tidak masuk" else None
         w.writerow(t + ([f"{h[0]:.2f}", f"{h[1]:.2f}"] + h[2:] if h else ["", "", "", ""]))
-    return {"pustaka-sda.json": pustaka, "harga-a4.json": a4, "lampiran-iv.json": lampiran(sumber, pustaka),
-            "tinjauan-sda.json": tinjauan_sda(pustaka), "tinjauan-pustaka-sda.csv": csv_teks.getvalue()}, (baru, n_kita)
+    return {"pustaka-sda.json": pustaka, "harga-a4.json": a4, "lampiran-iv.json": lampiran(sumber, p),
+            "tinjauan-sda.json": tinjauan_sda(p), "tinjauan-pustaka-sda.csv": csv_teks.getvalue()}, (baru, n_kita)
 
 
 def main():
