@@ -283,6 +283,12 @@ class BarisBernomor(str):
     """A name line that begins with its row's running number."""
 
 
+def nomor_berikut(teks, berikut, bersubbagian):
+    """Whether a printed number is the next running one: the one after the
+    last, or a sub-part's first, as each sub-part numbers from 1 again."""
+    return int(teks) == berikut or bersubbagian and teks == "1"
+
+
 def tandai_nomor_urut(potongan, jangkar, penanda, bersubbagian):
     """Marks the name lines (between unit lines) that carry the next running
     number of the part ("1 Baut dan Mur f12," / "buah 104" / "L=4\", ASTM
@@ -292,7 +298,7 @@ def tandai_nomor_urut(potongan, jangkar, penanda, bersubbagian):
     berikut, tanda = 1, []
     for i in range(len(potongan)):
         for j, b in enumerate(potongan[i]):
-            if NOMOR_URUT.match(b) and (b.split()[0] == str(berikut) or bersubbagian and b.split()[0] == "1"):
+            if NOMOR_URUT.match(b) and nomor_berikut(b.split()[0], berikut, bersubbagian):
                 tanda.append((i, j))
                 berikut = int(b.split()[0]) + 1
         if i < len(jangkar) and penanda.get(i, "").isdigit():
@@ -343,8 +349,7 @@ def lepas_penanda(potongan, jangkar, bersubbagian):
     for i in range(len(jangkar)):
         for b in potongan[i]:
             n = re.match(r"^\d{1,2}", b)
-            if n and (NOMOR_URUT.match(b) or NOMOR_SAJA.match(b)) and \
-                    (int(n.group()) == berikut or bersubbagian and n.group() == "1"):
+            if n and (NOMOR_URUT.match(b) or NOMOR_SAJA.match(b)) and nomor_berikut(n.group(), berikut, bersubbagian):
                 berikut = int(n.group()) + 1
         m = re.match(r"^(\d{1,2}|[a-h])(?:\s+|$)", jangkar[i])
         if not m or re.match(r"^\d{1,2}\s*(?:[/.,]|x\s)", jangkar[i]):
@@ -352,7 +357,7 @@ def lepas_penanda(potongan, jangkar, bersubbagian):
         if m.group(1).isdigit():
             # A numbered part may skip a number ("2 Tukang ..." / "4 Mandor", hlm. 5593).
             lompat = berikut > 1 and berikut < int(m.group(1)) <= berikut + LOMPATAN_NOMOR
-            if int(m.group(1)) != berikut and not lompat and not (bersubbagian and m.group(1) == "1"):
+            if not nomor_berikut(m.group(1), berikut, bersubbagian) and not lompat:
                 continue
             # A name broken after a comma goes on with its number ("DMX LED Controller," / "1 Universe dan").
             if potongan[i] and potongan[i][-1].endswith(",") and jangkar[i][m.end():]:

@@ -42,6 +42,7 @@ import re
 import sys
 
 from dokumen_data import periksa_atau_tulis
+from nama_tampil import PUING_TABEL, periksa_nama_tampil as periksa_semua_nama, puing_tampil as puing_nama
 
 ALAT = pathlib.Path(__file__).resolve().parent
 DATA = ALAT.parent / "data"
@@ -1330,57 +1331,30 @@ def kutipan_tanpa_dasar(pustaka, tinjauan):
     return salah
 
 
-# What a shown name must not carry: a sheet subtotal, a section heading, a
-# list number before it or run in, a number tail of a code read as a size.
-PUING_TABEL = re.compile(r"Sub Total|^[A-D]\. |\b(?:TENAGA|MATERIAL|PERALATAN)\b|^\d{1,2}\. |\s\d{1,2}\.\s+[A-Z]"
-                         r"|\s\.\d|\(\s*\)")
-
-
-# What a shown name must not be: cut at its end ("diamete", "H =", "tebal ,"),
-# begun inside the cell before ("atau SM490 …", "plicata)", "Ton" of
-# "1 Ton"), only its bracketed tail ("(Lengkap)"), a footnote mark or a
-# column heading.
-UJUNG_TERPOTONG = re.compile(r"(?:[=,;:+&/\-–øØ⌀]|\bdiamete|\bsejauh)\s*$")
-AWAL_TERPOTONG = re.compile(r"^(?:\([^()]*\),?$|[a-z]{2,}[\s;/,]|(?:Ton|ton|kg|Kg|mm|cm|m|m2|m3|m'|M3|M2|jam|Jam|liter|Ltr|ltr|buah|bh|Ls|LS)"
-                            r"(?:\s|$)|\d+\s+(?:\d|(?!x\s)[a-z]))")
-CATATAN_KAKI = re.compile(r"\*\)|\*\*|\(Koefisien\b", re.I)
+def kode_baris_lain(kode_lain):
+    """The finder of another resource's code run into a name: not one that
+    is part of a grade ("SM400"), nor a pipe's size ("diameter L20")."""
+    def cari(nama):
+        for m in KODE_SD.finditer(nama):
+            if m.start() and nama[m.start() - 1].isalnum():
+                continue  # part of a grade ("SM400")
+            if kode_sd(m) in kode_lain and not re.search(r"diameter\s*$", nama[:m.start()], re.I):
+                return kode_sd(m)
+        return None
+    return cari
 
 
 def puing_tampil(nama, kode_lain=()):
-    """Why a name cannot be shown as it stands, or None: table debris, a cut
-    at either end, unbalanced brackets, another resource's code run in."""
-    if PUING_TABEL.search(nama) or UJUNG_TERPOTONG.search(nama) or AWAL_TERPOTONG.search(nama):
-        return "puing tabel atau nama terpotong"
-    if CATATAN_KAKI.search(nama):
-        return "tanda catatan kaki atau kepala kolom"
-    if nama.count("(") != nama.count(")"):
-        return "kurung tidak berpasangan"
-    for m in KODE_SD.finditer(nama):
-        if m.start() and nama[m.start() - 1].isalnum():
-            continue  # part of a grade ("SM400")
-        if kode_sd(m) in kode_lain and not re.search(r"diameter\s*$", nama[:m.start()], re.I):
-            return f"kode {kode_sd(m)} baris lain"
-    return None
+    """Why a name cannot be shown as it stands, or None."""
+    return puing_nama(nama, kode_baris_lain(kode_lain))
 
 
 def periksa_nama_tampil(pustaka):
-    """Every shown resource name, line name and analysis title."""
+    """Every shown resource name, line name and analysis title; a title is
+    not checked for codes."""
     kode = {r[0] for r in pustaka["sd"]}
-    salah = []
-    for r in pustaka["sd"]:
-        alasan = puing_tampil(r[1], kode - {r[0], r[0].split("#")[0]})
-        if alasan:
-            salah.append(f"sumber daya {r[0]}: {alasan}: \"{r[1]}\"")
-    for r in pustaka["ahsp"]:
-        alasan = puing_tampil(r[1])
-        if alasan:
-            salah.append(f"judul {r[0]}: {alasan}: \"{r[1]}\"")
-        for c in r[5]:
-            sendiri = pustaka["sd"][c[0]][0]
-            alasan = puing_tampil(c[2], kode - {sendiri, sendiri.split("#")[0]}) if len(c) > 2 else None
-            if alasan:
-                salah.append(f"{r[0]} {sendiri}: {alasan}: \"{c[2]}\"")
-    return salah
+    return periksa_semua_nama(
+        pustaka, lambda teks, sendiri: puing_tampil(teks, () if sendiri is None else kode - {sendiri, sendiri.split("#")[0]}))
 
 
 def periksa_baris_tampil(pustaka, hsd):

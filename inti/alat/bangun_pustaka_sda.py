@@ -69,8 +69,8 @@ import pathlib
 import re
 import sys
 
-from bangun_pustaka_bm import CATATAN_KAKI, PUING_TABEL, UJUNG_TERPOTONG
 from dokumen_data import periksa_atau_tulis
+from nama_tampil import awal_terpotong, satuan_di_awal, periksa_nama_tampil as periksa_semua_nama, puing_tampil as puing_nama
 
 ALAT = pathlib.Path(__file__).resolve().parent
 AKAR = ALAT.parent.parent
@@ -463,7 +463,7 @@ def kata_kunci(nama):
 
 # A unit standing first is the end of the row above run in ("Ton" of "Winch 5
 # Ton" before "Alat pancang …"), never a resource's first word.
-SATUAN_DI_AWAL = re.compile(r"^(ton|kg|mm|cm|m|m2|m3|jam|liter|ltr|buah|bh)\s+", re.I)
+SATUAN_DI_AWAL = satuan_di_awal()
 
 
 def kunci_nama(nama):
@@ -886,17 +886,27 @@ NAMA_DARI_CETAKAN += [
      f"tercetak \"{cetak}\" ({analisa}, hlm. {hlm}), terpotong; ujung namanya tidak ada di transkripsi")
     for kode, awal, cetak, analisa, hlm in NAMA_TERPOTONG_TENGAH]
 # The river stones of the rock-armour courses, one code per weight range:
-# (code, the ranges of the titles that print it, first analysis, page).
-BATU_KALI_BERAT = [("M.27.e", "30 kg - 50 kg", "A.3.07.2b.5", 1077), ("M.27.f", "50 kg - 200 kg", "A.3.07.2b.6–7", "1077–1078"),
-                   ("M.27.h", "200 kg - 300 kg", "A.3.07.2b.8", 1078), ("M.27.i", "200 kg - 500 kg", "A.3.07.2b.9", 1079),
-                   ("M.27.j", "300 kg - 400 kg", "A.3.07.2b.10", 1079), ("M.27.k", "400 kg - 500 kg", "A.3.07.2b.11", 1080),
-                   ("M.27.l", "500 kg - 650 kg", "A.3.07.2b.12", 1080), ("M.27.m", "650 kg - 800 kg", "A.3.07.2b.13", 1081),
-                   ("M.27.n", "800 kg - 1000 kg", "A.3.07.2b.14", 1081)]
+# (code, the ranges of the titles that print it, first analysis, page). The
+# name bears the span of its titles' ranges; where they are more than one,
+# the note lists them.
+BATU_KALI_BERAT = [("M.27.e", ["30 kg - 50 kg"], "A.3.07.2b.5", 1077),
+                   ("M.27.f", ["50 kg - 100 kg", "100 kg - 200 kg"], "A.3.07.2b.6–7", "1077–1078"),
+                   ("M.27.h", ["200 kg - 300 kg"], "A.3.07.2b.8", 1078), ("M.27.i", ["200 kg - 500 kg"], "A.3.07.2b.9", 1079),
+                   ("M.27.j", ["300 kg - 400 kg"], "A.3.07.2b.10", 1079), ("M.27.k", ["400 kg - 500 kg"], "A.3.07.2b.11", 1080),
+                   ("M.27.l", ["500 kg - 650 kg"], "A.3.07.2b.12", 1080), ("M.27.m", ["650 kg - 800 kg"], "A.3.07.2b.13", 1081),
+                   ("M.27.n", ["800 kg - 1000 kg"], "A.3.07.2b.14", 1081)]
+
+
+def rentang_berat(judul):
+    """The span of title ranges: ["50 kg - 100 kg", "100 kg - 200 kg"] is "50 kg - 200 kg"."""
+    return judul[0].split(" - ")[0] + " - " + judul[-1].split(" - ")[-1]
+
+
 NAMA_DARI_CETAKAN += [
-    (kode, f"Batu kali / bulat / oval {berat}",
+    (kode, f"Batu kali / bulat / oval {rentang_berat(judul)}",
      f"tercetak \"Batu kali / bulat / oval\" untuk setiap rentang berat; rentang dari judul analisanya ({analisa}, hlm. {hlm}: "
-     f"\"Pasangan batu {berat}\"" + (", 50 kg - 100 kg dan 100 kg - 200 kg" if kode == "M.27.f" else "") + ")")
-    for kode, berat, analisa, hlm in BATU_KALI_BERAT]
+     f"\"Pasangan batu {rentang_berat(judul)}\"" + ("" if len(judul) == 1 else ", " + " dan ".join(judul)) + ")")
+    for kode, judul, analisa, hlm in BATU_KALI_BERAT]
 # Resources printed without a code under a name a coded one bears, at another
 # price: the shown name says the line carries no code.
 NAMA_TANPA_KODE = "{} (tanpa kode di Lampiran IV)"
@@ -1435,49 +1445,29 @@ def bangun():
     return pustaka, sd, baru, tinjauan, harga_baca, sumber, len(kita)
 
 
-# What a shown name must not carry, as the road generator refuses it (table
-# debris, a cut end, a footnote mark or column head), and, for a resource or
-# a line, a start cut off: a lower-case fragment, a unit or a number of the
-# row above ("Ton Alat pancang …", "40m, Arm 78m …") or only its bracketed
-# tail ("(Midi-mekanis),"); "1 m3 Beton …" is a
-# name of an analysis used as a component, not a cut.
-AWAL_TERPOTONG_SDA = re.compile(r"^(?:\([^()]*\),?$|[a-z]{2,}[\s;/,]|(?:Ton|ton|kg|Kg|mm|cm|m|m2|m3|m'|M3|M2|jam|Jam|liter|Ltr|ltr|buah|bh|Ls"
-                                r"|LS|OH)(?:\s|$)|\d+\s+(?:\d|(?!(?:x|m3|m2|m'|m’|m|kg|buah|unit|set)\s)[a-z])"
-                                r"|\d{1,2}\s+[A-Z][a-z]|\d+(?:[.,]\d+)?\s?m\s?,)")
+# A start cut off besides the units the road tables leave: a person-day, a
+# number of the row above ("40m, Arm 78m …") or a day of the month; a number
+# before a unit or a count ("1 m3 Beton …", the name of an analysis used as a
+# component) is not a cut.
+AWAL_TERPOTONG_SDA = awal_terpotong(("OH",), ("x", "m3", "m2", "m'", "m’", "m", "kg", "buah", "unit", "set"),
+                                    (r"\d{1,2}\s+[A-Z][a-z]", r"\d+(?:[.,]\d+)?\s?m\s?,"))
 KODE_BERTITIK = re.compile(r"(?:^|(?<=[\s(]))([A-Z][a-z]?\.\d{2,4}(?:\.[a-z]{1,2})?)(?=[\s),;]|$)")
-KUTIPAN = re.compile(r"\"[^\"]*\"")
 
 
-def puing_tampil(teks, judul, sendiri=""):
-    """Why a shown text cannot stand, or None. A quoted printed fragment
-    ("nama tercetak terpotong \"arm) + Ponton 1\"") is cited, not shown as a name."""
-    tanpa_kutipan = KUTIPAN.sub("", teks)
-    if PUING_TABEL.search(teks) or UJUNG_TERPOTONG.search(teks) or (not judul and AWAL_TERPOTONG_SDA.search(teks)):
-        return "puing tabel atau nama terpotong"
-    if CATATAN_KAKI.search(tanpa_kutipan):
-        return "tanda catatan kaki atau kepala kolom"
-    if tanpa_kutipan.count("(") != tanpa_kutipan.count(")"):
-        return "kurung tidak berpasangan"
-    lain = [k for k in KODE_BERTITIK.findall(tanpa_kutipan) if k not in (sendiri, sendiri.split("#")[0])]
-    return f"kode {lain[0]} baris lain" if lain else None
+def puing_tampil(teks, sendiri):
+    """Why a shown text cannot stand, or None; a title (sendiri None) may
+    begin as a cut line does, but carries no code."""
+    def kode_lain(t):
+        lain = [k for k in KODE_BERTITIK.findall(t) if k not in (sendiri or "", (sendiri or "").split("#")[0])]
+        return lain[0] if lain else None
+    return puing_nama(teks, kode_lain, sendiri is not None, AWAL_TERPOTONG_SDA, kutipan=True)
 
 
-def periksa_nama_tampil(pustaka, harga):
+def periksa_nama_tampil(p, harga):
     """Every shown resource name, line name and analysis title; and no two
     resources an estimator picks by the same name and unit at different
     prices (nine spiral pipes cut to one name)."""
-    p = json.loads(pustaka)
-    salah = [f"sumber daya {r[0]}: {alasan}: \"{r[1]}\"" for r in p["sd"] for alasan in [puing_tampil(r[1], False, r[0])]
-             if alasan]
-    for a in p["ahsp"]:
-        alasan = puing_tampil(a[1], True)
-        if alasan:
-            salah.append(f"judul {a[0]}: {alasan}: \"{a[1]}\"")
-        for c in a[5]:
-            sendiri = p["sd"][c[0]][0]
-            alasan = puing_tampil(c[2], False, sendiri) if len(c) > 2 else None
-            if alasan:
-                salah.append(f"{a[0]} {sendiri}: {alasan}: \"{c[2]}\"")
+    salah = periksa_semua_nama(p, puing_tampil)
     kembar = collections.defaultdict(list)
     for kode, nama, sat, _ in p["sd"]:
         kembar[(rapat_nama(nama), satuan(sat))].append(kode)
@@ -1589,31 +1579,46 @@ ALASAN_HARGA_TABEL = ("dipakai harga yang dicetak tabel analisanya ({n} baris, D
 ALASAN_NAMA_A4_LAIN = "; nama baris A.4 itu (\"{nama}\") bukan nama sumber daya ini di tabel analisanya"
 
 
-def tandai_baris_a4_lain(harga, sumber, sd):
+def baris_a4(sumber):
+    """{code: (number, name, unit, price text)} of the A.4 rows run into
+    other records, the first row of each code; a row read by hand is not read."""
+    hasil = {}
+    for r in sumber:
+        for k in r["c"]:
+            m = BARIS_A4.search(k[5])
+            if m and m.group(3) not in BARIS_A4_TERBACA:
+                no, nama, kode, sat, teks_harga = m.groups()
+                hasil.setdefault(kode, (no, nama, sat, teks_harga))
+    return hasil
+
+
+def asal_baris_a4(kode, no, nama, sat, teks_harga):
+    """An A.4 row cited as printed."""
+    return ASAL_BARIS_A4 + no + " \"" + " ".join([nama, kode, sat, teks_harga]) + "\""
+
+
+def tandai_baris_a4_lain(harga, a4, sd):
     """Entries priced as the analysis tables print them (the rule: the A.4
     list's own price, else the most often printed) for which a row of table
     A.4 read from the run-in record prints another price or unit: the entry
     keeps the row and its price beside its own ("baris_a4", "harga_baris_a4")
     and says, with both figures, which is used and why ("alasan_baris_a4")."""
     daftar = {r[0]: r for r in sd.daftar}
-    for r in sumber:
-        for k in r["c"]:
-            m = BARIS_A4.search(k[5])
-            if not m or m.group(3) not in harga or "bacaan" not in harga[m.group(3)] or "baris_a4" in harga[m.group(3)]:
-                continue
-            no, nama, kode, sat, teks_harga = m.groups()
-            e = harga[kode]
-            f = 1 if satuan(sat) == satuan(daftar[kode][2]) else FAKTOR.get((satuan(sat), satuan(daftar[kode][2])))
-            h = bulat(round(angka(teks_harga) * f, 2)) if f else None
-            e["baris_a4"] = ASAL_BARIS_A4 + no + " \"" + " ".join([nama, kode, sat, teks_harga]) + "\""
-            e["harga_baris_a4"] = h
-            if h is not None and abs(h - e["harga"]) <= TOLERANSI_JUMLAH * e["harga"]:
-                continue
-            e["alasan_baris_a4"] = (f"{kode} {rupiah(e['harga'])} per {daftar[kode][2]} (tabel analisa); {e['baris_a4']}"
-                                    + (f" = {rupiah(h)} per {daftar[kode][2]}" if h is not None and f != 1 else "")
-                                    + (f", satuan lain ({sat})" if h is None else "") + "; "
-                                    + ALASAN_HARGA_TABEL.format(n=e["bacaan"])
-                                    + ("" if kata_bersama(nama, daftar[kode][1]) else ALASAN_NAMA_A4_LAIN.format(nama=nama)))
+    for kode, (no, nama, sat, teks_harga) in a4.items():
+        if kode not in harga or "bacaan" not in harga[kode] or "baris_a4" in harga[kode]:
+            continue
+        e = harga[kode]
+        f = 1 if satuan(sat) == satuan(daftar[kode][2]) else FAKTOR.get((satuan(sat), satuan(daftar[kode][2])))
+        h = bulat(round(angka(teks_harga) * f, 2)) if f else None
+        e["baris_a4"] = asal_baris_a4(kode, no, nama, sat, teks_harga)
+        e["harga_baris_a4"] = h
+        if h is not None and abs(h - e["harga"]) <= TOLERANSI_JUMLAH * e["harga"]:
+            continue
+        e["alasan_baris_a4"] = (f"{kode} {rupiah(e['harga'])} per {daftar[kode][2]} (tabel analisa); {e['baris_a4']}"
+                                + (f" = {rupiah(h)} per {daftar[kode][2]}" if h is not None and f != 1 else "")
+                                + (f", satuan lain ({sat})" if h is None else "") + "; "
+                                + ALASAN_HARGA_TABEL.format(n=e["bacaan"])
+                                + ("" if kata_bersama(nama, daftar[kode][1]) else ALASAN_NAMA_A4_LAIN.format(nama=nama)))
 
 
 def menamai_sama(cetak, nama):
@@ -1621,25 +1626,22 @@ def menamai_sama(cetak, nama):
     return kata_kunci(nama) <= kata_kunci(cetak) and ukuran(nama) == ukuran(cetak)
 
 
-def baris_a4_terbaca(sumber, sd):
+def baris_a4_terbaca(a4, sd):
     """{code: price entry} of the A.4 rows that price a listed resource."""
     hasil = {}
-    for r in sumber:
-        for k in r["c"]:
-            m = BARIS_A4.search(k[5])
-            if not m or m.group(3) not in sd or m.group(3) in BARIS_A4_TERBACA:
-                continue
-            no, nama, kode, sat, teks_harga = m.groups()
-            _, nama_sd_, sat_sd, _ = sd[kode]
-            f = 1 if satuan(sat) == satuan(sat_sd) else FAKTOR.get((satuan(sat), satuan(sat_sd)))
-            if not f or not menamai_sama(nama, nama_sd_):
-                continue
-            h = angka(teks_harga)
-            e = {"harga": bulat(round(h * f, 2)), "kode_a4": kode, "uraian_a4": nama, "satuan_a4": sat, "harga_a4": h,
-                 "asal": ASAL_BARIS_A4 + no + " \"" + " ".join([nama, kode, sat, teks_harga]) + "\""}
-            if f != 1:
-                e["konversi"] = "jam → hari × " + str(JAM_PER_HARI)
-            hasil.setdefault(kode, e)
+    for kode, (no, nama, sat, teks_harga) in a4.items():
+        if kode not in sd:
+            continue
+        _, nama_sd_, sat_sd, _ = sd[kode]
+        f = 1 if satuan(sat) == satuan(sat_sd) else FAKTOR.get((satuan(sat), satuan(sat_sd)))
+        if not f or not menamai_sama(nama, nama_sd_):
+            continue
+        h = angka(teks_harga)
+        e = {"harga": bulat(round(h * f, 2)), "kode_a4": kode, "uraian_a4": nama, "satuan_a4": sat, "harga_a4": h,
+             "asal": asal_baris_a4(kode, no, nama, sat, teks_harga)}
+        if f != 1:
+            e["konversi"] = "jam → hari × " + str(JAM_PER_HARI)
+        hasil[kode] = e
     for kode, (h, sat, uraian, asal) in BARIS_A4_TERBACA.items():
         if kode in sd and satuan(sat) == satuan(sd[kode][2]):
             hasil[kode] = {"harga": h, "kode_a4": asal.split(" ")[0], "uraian_a4": uraian, "satuan_a4": sat,
@@ -1647,13 +1649,12 @@ def baris_a4_terbaca(sumber, sd):
     return hasil
 
 
-def harga_bahan_contoh(harga, pustaka):
+def harga_bahan_contoh(harga, p):
     """The resources of the water templates' analyses without an A.4 price:
     the building reference price where its row names the resource (the rule
     of the "CK." rows); a row of A.4 read by hand prices any resource it
     names. An item still left with an unpriced line is priced in its
     template at the example's own unit price instead (contoh-sda.json)."""
-    p = json.loads(pustaka)
     contoh = json.loads((DATA / "contoh-sda.json").read_text(encoding="utf-8"))
     koreksi = json.loads((DATA / "lampiran-iv.json").read_text(encoding="utf-8")).get("koreksi", [])
     per_kode = {a[0]: a for a in p["ahsp"]}
@@ -1677,11 +1678,10 @@ ALASAN_POMPA = ("Lampiran IV tidak mencetak harga sewa {nama}: {tabel} hanya men
                 "pompa hanya pada {contoh}. Harga pompa lain tidak dipakai; isi harga sewa di lokasi proyek")
 
 
-def alasan_pompa(pustaka, sumber):
+def alasan_pompa(p, sumber):
     """{code: reason} of the unpriced pumps, from the lines that print them.
     A line printing one of their codes with a price stops the build: the
     reason would no longer hold."""
-    p = json.loads(pustaka)
     contoh = json.loads((DATA / "contoh-sda.json").read_text(encoding="utf-8"))
     per_kode = {a[0]: a for a in p["ahsp"]}
     pompa_contoh = sorted({it["k"] for t in contoh.values() for _, items in t["bag"] for it in items
@@ -1745,7 +1745,7 @@ def harga_sumber_daya_sama(harga):
             harga[kode] = dict(e, sama_dengan=sama, alasan=alasan)
 
 
-def harga_a4(sd, harga_baca, dipakai, pustaka, alasan_tetap, sumber):
+def harga_a4(sd, harga_baca, dipakai, p, alasan_tetap, sumber):
     lama = json.loads((DATA / "harga-a4.json").read_text(encoding="utf-8"))
     harga = {k: v for k, v in lama["harga"].items() if "bacaan" not in v and v.get("asal") != ASAL_ACUAN_CK
              and not v.get("asal", "").startswith(ASAL_BARIS_A4) and k not in BARIS_A4_TERBACA and "sama_dengan" not in v
@@ -1766,9 +1766,10 @@ def harga_a4(sd, harga_baca, dipakai, pustaka, alasan_tetap, sumber):
         harga[kode] = e
     # An A.4 row read from the run-in record prices what nothing else prices;
     # where an analysis table prints the resource, its own price stays.
-    for kode, e in baris_a4_terbaca(sumber, {r[0]: r for r in sd.daftar}).items():
+    a4 = baris_a4(sumber)
+    for kode, e in baris_a4_terbaca(a4, {r[0]: r for r in sd.daftar}).items():
         harga.setdefault(kode, e)
-    harga_bahan_contoh(harga, pustaka)
+    harga_bahan_contoh(harga, p)
     harga_sumber_daya_sama(harga)
     # Every listed resource is priced or listed with the reason it is not.
     # Reasons written by hand stay; the generated ones are written afresh.
@@ -1795,20 +1796,19 @@ def harga_a4(sd, harga_baca, dipakai, pustaka, alasan_tetap, sumber):
         lama["aturan"] += " " + KET_BACAAN
     lama["uji_balik"] = uji
     lama["harga"] = harga
-    tandai_baris_a4_lain(harga, sumber, sd)
+    tandai_baris_a4_lain(harga, a4, sd)
     lama["pengecualian_aturan"] = pengecualian_harga(harga, sd, harga_baca)
     return json.dumps(lama, ensure_ascii=False, indent=1) + "\n"
 
 
-def kode_dipakai(pustaka):
-    p = json.loads(pustaka)
+def kode_dipakai(p):
     return {p["sd"][k[0]][0] for a in p["ahsp"] for k in a[5]}
 
 
-def lampiran(sumber, pustaka):
+def lampiran(sumber, p):
     """The Normatif/Informatif column of every analysis of the library the annex lists."""
     lama = json.loads((DATA / "lampiran-iv.json").read_text(encoding="utf-8"))
-    ada = {a[0] for a in json.loads(pustaka)["ahsp"]}
+    ada = {a[0] for a in p["ahsp"]}
     # An analysis that left the library takes its status with it.
     status = {k: v for k, v in lama["status"].items() if k in ada}
     for r in sumber:
@@ -1826,10 +1826,10 @@ CATATAN_CK = ("Dokumen pustaka SDA memuat {n} analisa AHSP bidang Cipta Karya (S
               "dokumen karena dibangun bersama edisi Cipta Karya.")
 
 
-def tinjauan_sda(pustaka):
+def tinjauan_sda(p):
     """The note says what the program serves: the listed codes are left out at load."""
     t = json.loads((DATA / "tinjauan-sda.json").read_text(encoding="utf-8"))
-    ck = {a[0] for a in json.loads(pustaka)["ahsp"] if a[0].startswith("CK.")}
+    ck = {a[0] for a in p["ahsp"] if a[0].startswith("CK.")}
     keluar = {e["kode"] for e in t["dikeluarkan"]} & ck
     t["catatan"] = CATATAN_CK.format(n=len(ck), k=len(keluar), m=len(ck) - len(keluar))
     return json.dumps(t, ensure_ascii=False, indent=1) + "\n"
@@ -1884,12 +1884,11 @@ def tabel_berharga(r):
     return hasil or None
 
 
-def tinjau_harga(pustaka, harga, per_kode, sd):
+def tinjau_harga(p, harga, per_kode, sd):
     """Per analysis whose printed table prints every price: the printed D, D
     at the reference prices of Kota Bandung, and why they differ by more than
     1 % — the lines whose resource the reference prices otherwise than the
     table, and the lines one holds and the other does not."""
-    p = json.loads(pustaka)
     koreksi = json.loads((DATA / "lampiran-iv.json").read_text(encoding="utf-8")).get("koreksi", [])
     acuan = {k: harga_lokasi_dasar(v["harga"]) for k, v in harga.items()}
     hasil = {}
@@ -1947,12 +1946,11 @@ def tanpa_catatan_d(catatan):
     return POLA_CATATAN_A4_LAIN.sub("", POLA_CATATAN_D.sub("", catatan))
 
 
-def catatan_beda_d(pustaka, harga_tinjau, a4_lain):
+def catatan_beda_d(pustaka, p, harga_tinjau, a4_lain):
     """The library text with, in the note of every analysis, the A.4 row
     that prints another price for a line priced as the tables print it, and
     the printed D and the differing lines where its D differs from its
-    printed table's."""
-    p = json.loads(pustaka)
+    printed table's. p is that text read; the notes change none of its resources."""
     a4_lain = {k: CATATAN_A4_LAIN.format(kode=k, harga=rupiah(e["harga"]), baris_a4=e["baris_a4"])
                for k, e in a4_lain.items()}
     baris = []
@@ -1974,10 +1972,9 @@ def catatan_beda_d(pustaka, harga_tinjau, a4_lain):
     return "\n".join(baris)
 
 
-def catatan_tinjauan_a4_lain(tinjauan, pustaka, baris_a4):
+def catatan_tinjauan_a4_lain(tinjauan, p, baris_a4):
     """The review rows of the analyses with a line an A.4 row also prices say
     which price is used and why, or that both agree."""
-    p = json.loads(pustaka)
     alasan = {k: e.get("alasan_baris_a4") or f"{k}: {e['baris_a4']} mencetak harga yang sama dengan tabel analisa"
               for k, e in baris_a4.items()}
     per_kode = {a[0]: a for a in p["ahsp"]}
@@ -1990,23 +1987,26 @@ def catatan_tinjauan_a4_lain(tinjauan, pustaka, baris_a4):
 
 def teks_dokumen():
     pustaka, sd, baru, tinjauan, harga_baca, sumber, n_kita = bangun()
-    a4 = harga_a4(sd, harga_baca, kode_dipakai(pustaka), pustaka, alasan_pompa(pustaka, sumber), sumber)
+    # Read once: the notes written below change no code, name or line of it.
+    p = json.loads(pustaka)
+    a4 = harga_a4(sd, harga_baca, kode_dipakai(p), p, alasan_pompa(p, sumber), sumber)
+    harga = json.loads(a4)["harga"]
     per_kode = collections.defaultdict(list)
     for r in sumber:
         per_kode[r["code"]].append(r)
-    harga_tinjau = tinjau_harga(pustaka, json.loads(a4)["harga"], per_kode, sd)
-    baris_a4 = {k: e for k, e in json.loads(a4)["harga"].items() if "baris_a4" in e}
-    pustaka = catatan_beda_d(pustaka, harga_tinjau, {k: e for k, e in baris_a4.items() if "alasan_baris_a4" in e})
-    catatan_tinjauan_a4_lain(tinjauan, pustaka, baris_a4)
-    periksa_nama_tampil(pustaka, json.loads(a4)["harga"])
+    harga_tinjau = tinjau_harga(p, harga, per_kode, sd)
+    baris_a4 = {k: e for k, e in harga.items() if "baris_a4" in e}
+    pustaka = catatan_beda_d(pustaka, p, harga_tinjau, {k: e for k, e in baris_a4.items() if "alasan_baris_a4" in e})
+    catatan_tinjauan_a4_lain(tinjauan, p, baris_a4)
+    periksa_nama_tampil(p, harga)
     csv_teks = io.StringIO()
     w = csv.writer(csv_teks, lineterminator="\n")
     w.writerow(KOLOM_TINJAUAN)
     for t in tinjauan:
         h = harga_tinjau.get(t[0]) if t[2] != "tidak masuk" else None
         w.writerow(t + ([f"{h[0]:.2f}", f"{h[1]:.2f}"] + h[2:] if h else ["", "", "", ""]))
-    return {"pustaka-sda.json": pustaka, "harga-a4.json": a4, "lampiran-iv.json": lampiran(sumber, pustaka),
-            "tinjauan-sda.json": tinjauan_sda(pustaka), "tinjauan-pustaka-sda.csv": csv_teks.getvalue()}, (baru, n_kita)
+    return {"pustaka-sda.json": pustaka, "harga-a4.json": a4, "lampiran-iv.json": lampiran(sumber, p),
+            "tinjauan-sda.json": tinjauan_sda(p), "tinjauan-pustaka-sda.csv": csv_teks.getvalue()}, (baru, n_kita)
 
 
 def main():
