@@ -74,15 +74,19 @@ std::string catatan_mutu(std::string_view t) {
   return "Mutu K dikonversi: " + daftar;
 }
 
-// Every keyword found, the analysis's code matching under either its own or its printed one.
-bool cocok_kode_mana_pun(const std::vector<KataKunci>& kunci, const AhspPustaka& a, std::string_view teks) {
-  if (semua_kata_cocok(kunci, kode_untuk_cocok(kunci, a.kode), teks)) return true;
-  return !a.kode_tercetak.empty() && semua_kata_cocok(kunci, kode_untuk_cocok(kunci, a.kode_tercetak), teks);
+// Every keyword found, the analysis's code matching under either its own or
+// its printed one. `ada_kode`: `ada_kata_kode(kunci)`; without a code-like
+// keyword the printed code would only repeat the same test.
+bool cocok_kode_mana_pun(const std::vector<KataKunci>& kunci, bool ada_kode, const AhspPustaka& a,
+                         std::string_view teks) {
+  if (semua_kata_cocok(kunci, a.kode_cocok, teks)) return true;
+  return ada_kode && !a.kode_tercetak.empty() && semua_kata_cocok(kunci, a.kode_tercetak, teks);
 }
 
 bool ada_yang_cocok_semua(const Pustaka& p, const std::vector<KataKunci>& kunci) {
+  const bool ada_kode = ada_kata_kode(kunci);
   for (std::size_t i = 0; i < p.ahsp.size(); ++i)
-    if (cocok_kode_mana_pun(kunci, p.ahsp[i], p.teks_cari[i])) return true;
+    if (cocok_kode_mana_pun(kunci, ada_kode, p.ahsp[i], p.teks_cari[i])) return true;
   return false;
 }
 
@@ -521,9 +525,10 @@ Peringkat nilai_peringkat(const KueriCari& k, std::string_view t) {
 // Library analyses matching every keyword (all of them without keywords).
 std::vector<EntriPustaka> entri_penuh(const Pustaka& p, const KueriCari& k) {
   std::vector<EntriPustaka> entri;
+  const bool ada_kode = ada_kata_kode(k.kunci);
   for (std::size_t i = 0; i < p.ahsp.size(); ++i) {
     const std::string& t = p.teks_cari[i];
-    if (!k.kunci.empty() && !cocok_kode_mana_pun(k.kunci, p.ahsp[i], t)) continue;
+    if (!k.kunci.empty() && !cocok_kode_mana_pun(k.kunci, ada_kode, p.ahsp[i], t)) continue;
     // Without keywords the library's own order stands, removals last.
     Peringkat r;
     if (k.kunci.empty())
