@@ -214,10 +214,14 @@ std::string gabung_kata(const std::vector<std::string_view>& w, const std::vecto
 
 constexpr std::string_view SATUAN_PANJANG = "mm";
 
+struct TanpaLetakUkuran {
+  std::string letak, ukuran, keduanya;  // the text without the places, the lengths, both
+};
+
 // Of the phrases `buang_ukuran_dan_letak` leaves out, the text without only
 // the places ("di dinding") and without only the lengths ("tebal 15 mm"):
 // a length the library has stays asked for while a place it lacks goes.
-std::pair<std::string, std::string> tanpa_letak_dan_tanpa_ukuran(std::string_view teks) {
+TanpaLetakUkuran tanpa_letak_dan_tanpa_ukuran(std::string_view teks) {
   const auto w = kata_kata(teks);
   const std::string sisa = buang_ukuran_dan_letak(teks);
   const auto hilang = kata_hilang(w, kata_kata(sisa));
@@ -228,12 +232,13 @@ std::pair<std::string, std::string> tanpa_letak_dan_tanpa_ukuran(std::string_vie
     ukuran[i] = w[i] == SATUAN_PANJANG || sebelum_mm(1) || sebelum_mm(2);
     letak[i] = !ukuran[i];
   }
-  return {gabung_kata(w, letak), gabung_kata(w, ukuran)};
+  return {gabung_kata(w, letak), gabung_kata(w, ukuran), sisa};
 }
 
 // The words of `teks` that `sisa` lacks, run by run, as the estimator wrote
 // them: a length in the unit typed, no "dan" at either end.
-std::vector<std::string> kata_dibuang(std::string_view teks, std::string_view sisa, std::string_view q) {
+std::vector<std::string> kata_dibuang(std::string_view teks, std::string_view sisa,
+                                      const std::vector<PanjangTertulis>& panjang) {
   const auto w = kata_kata(teks);
   const auto hilang = kata_hilang(w, kata_kata(sisa));
   std::vector<std::vector<std::string_view>> runtun;
@@ -242,7 +247,6 @@ std::vector<std::string> kata_dibuang(std::string_view teks, std::string_view si
     if (i == 0 || !hilang[i - 1]) runtun.emplace_back();
     runtun.back().push_back(w[i]);
   }
-  const auto panjang = panjang_tertulis(q);
   std::vector<std::string> hasil;
   for (auto& r : runtun) {
     while (!r.empty() && r.front() == KATA_DAN) r.erase(r.begin());
@@ -282,19 +286,23 @@ KueriCari siapkan_kueri(const Pustaka& p, std::string_view q) {
   k.kunci = kunci_kueri(p, k.teks);
   if (k.kunci.size() < 2 || ada_yang_cocok_semua(p, k.kunci)) return k;
 
-  auto [tanpa_letak, tanpa_ukuran] = tanpa_letak_dan_tanpa_ukuran(k.teks);
-  std::vector<std::string> coba = {std::move(tanpa_letak), std::move(tanpa_ukuran), buang_ukuran_dan_letak(k.teks)};
+  auto tanpa = tanpa_letak_dan_tanpa_ukuran(k.teks);
+  std::vector<std::string> coba = {std::move(tanpa.letak), std::move(tanpa.ukuran), std::move(tanpa.keduanya)};
   for (auto& s : pekerjaan_sendiri_sendiri(k.teks)) {
-    std::string tanpa = buang_ukuran_dan_letak(s);
+    std::string ringkas = buang_ukuran_dan_letak(s);
     coba.push_back(std::move(s));
-    coba.push_back(std::move(tanpa));
+    coba.push_back(std::move(ringkas));
   }
-  for (auto& t : coba) {
-    if (t.empty() || t == k.teks) continue;
+  const auto panjang = panjang_tertulis(q);
+  for (std::size_t i = 0; i < coba.size(); ++i) {
+    auto& t = coba[i];
+    // Each try is a pass over the whole library; a text equal to an earlier
+    // one would find nothing again.
+    if (t.empty() || t == k.teks || std::find(coba.begin(), coba.begin() + i, t) != coba.begin() + i) continue;
     auto kunci = kunci_kueri(p, t);
     if (kunci.empty() || !ada_yang_cocok_semua(p, kunci)) continue;
-    if (auto d = kata_dibuang(k.teks, t, q); !d.empty()) k.catatan_dibuang = catatan_dibuang(d);
-    for (const auto& u : panjang_tertulis(q))
+    if (auto d = kata_dibuang(k.teks, t, panjang); !d.empty()) k.catatan_dibuang = catatan_dibuang(d);
+    for (const auto& u : panjang)
       if (memuat_panjang(k.teks, u.normal) && !memuat_panjang(t, u.normal)) k.ukuran_dibuang.push_back(u.normal);
     k.teks = std::move(t);
     k.kunci = std::move(kunci);
