@@ -212,29 +212,6 @@ std::string gabung_kata(const std::vector<std::string_view>& w, const std::vecto
   return t;
 }
 
-constexpr std::string_view SATUAN_PANJANG = "mm";
-
-struct TanpaLetakUkuran {
-  std::string letak, ukuran, keduanya;  // the text without the places, the lengths, both
-};
-
-// Of the phrases `buang_ukuran_dan_letak` leaves out, the text without only
-// the places ("di dinding") and without only the lengths ("tebal 15 mm"):
-// a length the library has stays asked for while a place it lacks goes.
-TanpaLetakUkuran tanpa_letak_dan_tanpa_ukuran(std::string_view teks) {
-  const auto w = kata_kata(teks);
-  const std::string sisa = buang_ukuran_dan_letak(teks);
-  const auto hilang = kata_hilang(w, kata_kata(sisa));
-  std::vector<bool> ukuran(w.size(), false), letak(w.size(), false);
-  for (std::size_t i = 0; i < w.size(); ++i) {
-    if (!hilang[i]) continue;
-    const auto sebelum_mm = [&](std::size_t n) { return i + n < w.size() && hilang[i + n] && w[i + n] == SATUAN_PANJANG; };
-    ukuran[i] = w[i] == SATUAN_PANJANG || sebelum_mm(1) || sebelum_mm(2);
-    letak[i] = !ukuran[i];
-  }
-  return {gabung_kata(w, letak), gabung_kata(w, ukuran), sisa};
-}
-
 // The words of `teks` that `sisa` lacks, run by run, as the estimator wrote
 // them: a length in the unit typed, no "dan" at either end.
 std::vector<std::string> kata_dibuang(std::string_view teks, std::string_view sisa,
@@ -286,8 +263,10 @@ KueriCari siapkan_kueri(const Pustaka& p, std::string_view q) {
   k.kunci = kunci_kueri(p, k.teks);
   if (k.kunci.size() < 2 || ada_yang_cocok_semua(p, k.kunci)) return k;
 
-  auto tanpa = tanpa_letak_dan_tanpa_ukuran(k.teks);
-  std::vector<std::string> coba = {std::move(tanpa.letak), std::move(tanpa.ukuran), std::move(tanpa.keduanya)};
+  // Places first: a length the library has stays asked for while a place it lacks goes.
+  std::string tanpa_letak = buang_letak(k.teks);
+  std::string tanpa_keduanya = buang_ukuran(tanpa_letak);
+  std::vector<std::string> coba = {std::move(tanpa_letak), buang_ukuran(k.teks), std::move(tanpa_keduanya)};
   for (auto& s : pekerjaan_sendiri_sendiri(k.teks)) {
     std::string ringkas = buang_ukuran_dan_letak(s);
     coba.push_back(std::move(s));

@@ -314,11 +314,12 @@ bool satuan_sama(std::string_view a, std::string_view b) {
   return !na.empty() && na == normalkan_satuan_lanjut(b);
 }
 
-std::string buang_ukuran_dan_letak(std::string_view teks) {
+namespace {
+// The text without what `pola` matches, its words joined by single spaces.
+std::string buang_pola(std::string_view teks, const Pola& pola) {
   std::string t(teks);
   // A text the engine cannot read keeps its phrases.
-  if (auto g = pola_letak().ganti_semua(t, " ")) t = std::move(*g);
-  if (auto g = pola_ukuran().ganti_semua(t, " ")) t = std::move(*g);
+  if (auto g = pola.ganti_semua(t, " ")) t = std::move(*g);
   std::string hasil;
   PemecahKata kata(t);
   while (auto k = kata.berikutnya()) {
@@ -327,6 +328,13 @@ std::string buang_ukuran_dan_letak(std::string_view teks) {
   }
   return hasil;
 }
+}  // namespace
+
+std::string buang_letak(std::string_view teks) { return buang_pola(teks, pola_letak()); }
+
+std::string buang_ukuran(std::string_view teks) { return buang_pola(teks, pola_ukuran()); }
+
+std::string buang_ukuran_dan_letak(std::string_view teks) { return buang_ukuran(buang_letak(teks)); }
 
 double bobot_kata(std::size_t n, std::size_t df) {
   // A rare word tells more; one the library never uses neither helps nor hurts.

@@ -96,8 +96,11 @@ std::vector<double> mutu_beton_dalam_teks(const std::vector<std::string>& teks);
 
 // Both units have the same non-empty normal form.
 bool satuan_sama(std::string_view a, std::string_view b);
-// The text without position phrases ("di bawah", "untuk dinding") and
-// thickness or size phrases ("tebal 15 mm", "t15cm").
+// The text without position phrases ("di bawah", "untuk dinding").
+std::string buang_letak(std::string_view teks);
+// The text without thickness or size phrases ("tebal 15 mm", "t15cm").
+std::string buang_ukuran(std::string_view teks);
+// `buang_ukuran(buang_letak(teks))`.
 std::string buang_ukuran_dan_letak(std::string_view teks);
 
 struct CalonUsulan {
