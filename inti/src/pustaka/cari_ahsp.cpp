@@ -74,15 +74,19 @@ std::string catatan_mutu(std::string_view t) {
   return "Mutu K dikonversi: " + daftar;
 }
 
-// Every keyword found, the analysis's code matching under either its own or its printed one.
-bool cocok_kode_mana_pun(const std::vector<KataKunci>& kunci, const AhspPustaka& a, std::string_view teks) {
-  if (semua_kata_cocok(kunci, kode_untuk_cocok(kunci, a.kode), teks)) return true;
-  return !a.kode_tercetak.empty() && semua_kata_cocok(kunci, kode_untuk_cocok(kunci, a.kode_tercetak), teks);
+// Every keyword found, the analysis's code matching under either its own or
+// its printed one. `ada_kode`: `ada_kata_kode(kunci)`; without a code-like
+// keyword the printed code would only repeat the same test.
+bool cocok_kode_mana_pun(const std::vector<KataKunci>& kunci, bool ada_kode, const AhspPustaka& a,
+                         std::string_view teks) {
+  if (semua_kata_cocok(kunci, a.kode_cocok, teks)) return true;
+  return ada_kode && !a.kode_tercetak.empty() && semua_kata_cocok(kunci, a.kode_tercetak, teks);
 }
 
 bool ada_yang_cocok_semua(const Pustaka& p, const std::vector<KataKunci>& kunci) {
+  const bool ada_kode = ada_kata_kode(kunci);
   for (std::size_t i = 0; i < p.ahsp.size(); ++i)
-    if (cocok_kode_mana_pun(kunci, p.ahsp[i], p.teks_cari[i])) return true;
+    if (cocok_kode_mana_pun(kunci, ada_kode, p.ahsp[i], p.teks_cari[i])) return true;
   return false;
 }
 
@@ -208,28 +212,10 @@ std::string gabung_kata(const std::vector<std::string_view>& w, const std::vecto
   return t;
 }
 
-constexpr std::string_view SATUAN_PANJANG = "mm";
-
-// Of the phrases `buang_ukuran_dan_letak` leaves out, the text without only
-// the places ("di dinding") and without only the lengths ("tebal 15 mm"):
-// a length the library has stays asked for while a place it lacks goes.
-std::pair<std::string, std::string> tanpa_letak_dan_tanpa_ukuran(std::string_view teks) {
-  const auto w = kata_kata(teks);
-  const std::string sisa = buang_ukuran_dan_letak(teks);
-  const auto hilang = kata_hilang(w, kata_kata(sisa));
-  std::vector<bool> ukuran(w.size(), false), letak(w.size(), false);
-  for (std::size_t i = 0; i < w.size(); ++i) {
-    if (!hilang[i]) continue;
-    const auto sebelum_mm = [&](std::size_t n) { return i + n < w.size() && hilang[i + n] && w[i + n] == SATUAN_PANJANG; };
-    ukuran[i] = w[i] == SATUAN_PANJANG || sebelum_mm(1) || sebelum_mm(2);
-    letak[i] = !ukuran[i];
-  }
-  return {gabung_kata(w, letak), gabung_kata(w, ukuran)};
-}
-
 // The words of `teks` that `sisa` lacks, run by run, as the estimator wrote
 // them: a length in the unit typed, no "dan" at either end.
-std::vector<std::string> kata_dibuang(std::string_view teks, std::string_view sisa, std::string_view q) {
+std::vector<std::string> kata_dibuang(std::string_view teks, std::string_view sisa,
+                                      const std::vector<PanjangTertulis>& panjang) {
   const auto w = kata_kata(teks);
   const auto hilang = kata_hilang(w, kata_kata(sisa));
   std::vector<std::vector<std::string_view>> runtun;
@@ -238,7 +224,6 @@ std::vector<std::string> kata_dibuang(std::string_view teks, std::string_view si
     if (i == 0 || !hilang[i - 1]) runtun.emplace_back();
     runtun.back().push_back(w[i]);
   }
-  const auto panjang = panjang_tertulis(q);
   std::vector<std::string> hasil;
   for (auto& r : runtun) {
     while (!r.empty() && r.front() == KATA_DAN) r.erase(r.begin());
@@ -278,19 +263,25 @@ KueriCari siapkan_kueri(const Pustaka& p, std::string_view q) {
   k.kunci = kunci_kueri(p, k.teks);
   if (k.kunci.size() < 2 || ada_yang_cocok_semua(p, k.kunci)) return k;
 
-  auto [tanpa_letak, tanpa_ukuran] = tanpa_letak_dan_tanpa_ukuran(k.teks);
-  std::vector<std::string> coba = {std::move(tanpa_letak), std::move(tanpa_ukuran), buang_ukuran_dan_letak(k.teks)};
+  // Places first: a length the library has stays asked for while a place it lacks goes.
+  std::string tanpa_letak = buang_letak(k.teks);
+  std::string tanpa_keduanya = buang_ukuran(tanpa_letak);
+  std::vector<std::string> coba = {std::move(tanpa_letak), buang_ukuran(k.teks), std::move(tanpa_keduanya)};
   for (auto& s : pekerjaan_sendiri_sendiri(k.teks)) {
-    std::string tanpa = buang_ukuran_dan_letak(s);
+    std::string ringkas = buang_ukuran_dan_letak(s);
     coba.push_back(std::move(s));
-    coba.push_back(std::move(tanpa));
+    coba.push_back(std::move(ringkas));
   }
-  for (auto& t : coba) {
-    if (t.empty() || t == k.teks) continue;
+  const auto panjang = panjang_tertulis(q);
+  for (std::size_t i = 0; i < coba.size(); ++i) {
+    auto& t = coba[i];
+    // Each try is a pass over the whole library; a text equal to an earlier
+    // one would find nothing again.
+    if (t.empty() || t == k.teks || std::find(coba.begin(), coba.begin() + i, t) != coba.begin() + i) continue;
     auto kunci = kunci_kueri(p, t);
     if (kunci.empty() || !ada_yang_cocok_semua(p, kunci)) continue;
-    if (auto d = kata_dibuang(k.teks, t, q); !d.empty()) k.catatan_dibuang = catatan_dibuang(d);
-    for (const auto& u : panjang_tertulis(q))
+    if (auto d = kata_dibuang(k.teks, t, panjang); !d.empty()) k.catatan_dibuang = catatan_dibuang(d);
+    for (const auto& u : panjang)
       if (memuat_panjang(k.teks, u.normal) && !memuat_panjang(t, u.normal)) k.ukuran_dibuang.push_back(u.normal);
     k.teks = std::move(t);
     k.kunci = std::move(kunci);
@@ -521,9 +512,10 @@ Peringkat nilai_peringkat(const KueriCari& k, std::string_view t) {
 // Library analyses matching every keyword (all of them without keywords).
 std::vector<EntriPustaka> entri_penuh(const Pustaka& p, const KueriCari& k) {
   std::vector<EntriPustaka> entri;
+  const bool ada_kode = ada_kata_kode(k.kunci);
   for (std::size_t i = 0; i < p.ahsp.size(); ++i) {
     const std::string& t = p.teks_cari[i];
-    if (!k.kunci.empty() && !cocok_kode_mana_pun(k.kunci, p.ahsp[i], t)) continue;
+    if (!k.kunci.empty() && !cocok_kode_mana_pun(k.kunci, ada_kode, p.ahsp[i], t)) continue;
     // Without keywords the library's own order stands, removals last.
     Peringkat r;
     if (k.kunci.empty())

@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cctype>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -73,6 +74,16 @@ inline std::string kode_tercetak_dari(std::string_view catatan) {
   return std::string(sisa.substr(0, sisa.find(' ')));
 }
 
+// A code as a typed code is compared with it: lower case (codes are ASCII),
+// without the brackets road codes print ("10.1.(10b)" is "10.1.10b").
+inline std::string kode_cocok_dari(std::string_view kode) {
+  std::string r;
+  r.reserve(kode.size());
+  for (char c : kode)
+    if (c != '(' && c != ')') r.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+  return r;
+}
+
 struct AhspPustaka {
   std::string kode;
   std::string uraian;
@@ -80,9 +91,11 @@ struct AhspPustaka {
   std::string divisi;  // the division title; empty when the row names none
   std::vector<KomponenAhsp> komponen;
   std::string catatan;  // where the analysis comes from (circular, page) and how it was read
-  // Read from the note once, as the record is built: the search matches a
-  // typed code against it in every analysis.
-  std::string kode_tercetak = kode_tercetak_dari(catatan);
+  // Made once, as the record is built: the search matches a typed code
+  // against both in every analysis. Both in `kode_cocok_dari` form; the
+  // printed one read from the note, empty when it names none.
+  std::string kode_cocok = kode_cocok_dari(kode);
+  std::string kode_tercetak = kode_cocok_dari(kode_tercetak_dari(catatan));
 };
 
 struct Pustaka {

@@ -202,15 +202,12 @@ bool semua_kata_cocok(const std::vector<KataKunci>& kunci, std::string_view kode
          std::all_of(kunci.begin(), kunci.end(), [&](const KataKunci& k) { return kata_cocok(k, kode, teks); });
 }
 
+bool ada_kata_kode(const std::vector<KataKunci>& kunci) {
+  return std::any_of(kunci.begin(), kunci.end(), [](const KataKunci& k) { return mirip_kode(k.kata); });
+}
+
 std::string kode_untuk_cocok(const std::vector<KataKunci>& kunci, std::string_view kode) {
-  if (std::none_of(kunci.begin(), kunci.end(), [](const KataKunci& k) { return mirip_kode(k.kata); })) return {};
-  // One string per analysis: brackets dropped and letters lowered in one pass
-  // (codes are ASCII), as this runs for every analysis of a code-like query.
-  std::string r;
-  r.reserve(kode.size());
-  for (char c : kode)
-    if (c != '(' && c != ')') r.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
-  return r;
+  return ada_kata_kode(kunci) ? kode_cocok_dari(kode) : std::string();
 }
 
 std::string kode_tanpa_kurung(std::string_view kode) {
@@ -262,8 +259,7 @@ std::optional<CalonSebagian> calon_sebagian_berikutnya(PindaiSebagian& p) {
   while (p.berikut < teks.size()) {
     const std::size_t j = p.berikut++;
     if (inti != p.kunci.end() && !kata_ada(*inti, teks[j])) continue;
-    const std::string kode = kode_untuk_cocok(p.kunci, p.pustaka.ahsp[j].kode);
-    const std::size_t a = hitung_kata_cocok(p.kunci, kode, teks[j]).jumlah;
+    const std::size_t a = hitung_kata_cocok(p.kunci, p.pustaka.ahsp[j].kode_cocok, teks[j]).jumlah;
     if (a + p.boleh_hilang >= p.kunci.size()) return CalonSebagian{a, penalti_cari(p.kunci, teks[j], p.kueri), j};
   }
   return std::nullopt;
@@ -318,11 +314,12 @@ bool satuan_sama(std::string_view a, std::string_view b) {
   return !na.empty() && na == normalkan_satuan_lanjut(b);
 }
 
-std::string buang_ukuran_dan_letak(std::string_view teks) {
+namespace {
+// The text without what `pola` matches, its words joined by single spaces.
+std::string buang_pola(std::string_view teks, const Pola& pola) {
   std::string t(teks);
   // A text the engine cannot read keeps its phrases.
-  if (auto g = pola_letak().ganti_semua(t, " ")) t = std::move(*g);
-  if (auto g = pola_ukuran().ganti_semua(t, " ")) t = std::move(*g);
+  if (auto g = pola.ganti_semua(t, " ")) t = std::move(*g);
   std::string hasil;
   PemecahKata kata(t);
   while (auto k = kata.berikutnya()) {
@@ -331,6 +328,13 @@ std::string buang_ukuran_dan_letak(std::string_view teks) {
   }
   return hasil;
 }
+}  // namespace
+
+std::string buang_letak(std::string_view teks) { return buang_pola(teks, pola_letak()); }
+
+std::string buang_ukuran(std::string_view teks) { return buang_pola(teks, pola_ukuran()); }
+
+std::string buang_ukuran_dan_letak(std::string_view teks) { return buang_ukuran(buang_letak(teks)); }
 
 double bobot_kata(std::size_t n, std::size_t df) {
   // A rare word tells more; one the library never uses neither helps nor hurts.

@@ -47,9 +47,11 @@ KataCocok hitung_kata_cocok(const std::vector<KataKunci>& kunci, std::string_vie
 // `hitung_kata_cocok(...).semua`, stopping at the first keyword that misses:
 // the search asks this of every analysis in the library.
 bool semua_kata_cocok(const std::vector<KataKunci>& kunci, std::string_view kode, std::string_view teks);
-// The code as `hitung_kata_cocok` wants it: lower case when some keyword could
-// match through the code, otherwise empty (no keyword would look at it), so
-// scans skip the casing of every code for ordinary word queries.
+// Some keyword could match through a code (a point, or digits only).
+bool ada_kata_kode(const std::vector<KataKunci>& kunci);
+// The code as `hitung_kata_cocok` wants it: `kode_cocok_dari` when some keyword
+// could match through the code, otherwise empty (no keyword would look at it).
+// Library analyses keep that form made (`AhspPustaka::kode_cocok`).
 std::string kode_untuk_cocok(const std::vector<KataKunci>& kunci, std::string_view kode);
 // Road codes print their last part in brackets ("10.1.(10b)"), which the
 // normalising of a query turns into blanks; both the typed code and the
@@ -94,8 +96,11 @@ std::vector<double> mutu_beton_dalam_teks(const std::vector<std::string>& teks);
 
 // Both units have the same non-empty normal form.
 bool satuan_sama(std::string_view a, std::string_view b);
-// The text without position phrases ("di bawah", "untuk dinding") and
-// thickness or size phrases ("tebal 15 mm", "t15cm").
+// The text without position phrases ("di bawah", "untuk dinding").
+std::string buang_letak(std::string_view teks);
+// The text without thickness or size phrases ("tebal 15 mm", "t15cm").
+std::string buang_ukuran(std::string_view teks);
+// `buang_ukuran(buang_letak(teks))`.
 std::string buang_ukuran_dan_letak(std::string_view teks);
 
 struct CalonUsulan {

@@ -808,6 +808,9 @@ TEST(CariUkuran, UkuranDalamSatuanApaPun) {
       // place, it still ranks its analysis first
       {"ck", "plesteran 1:4 tebal 2,5 cm pada dinding", "11.3.7.34",
        "Tidak ada AHSP yang memuat \"pada dinding\"; ditampilkan yang cocok dengan kata lainnya."},
+      // a place word right before the length is no part of it
+      {"ck", "plesteran 1:4 pada dinding 2,5 cm", "11.3.7.34",
+       "Tidak ada AHSP yang memuat \"pada dinding\"; ditampilkan yang cocok dengan kata lainnya."},
       {"ck", "plesteran 1:4 tebal 12 mm pada dinding", "3.7.4",
        "Tidak ada AHSP yang memuat \"tebal 12 mm pada dinding\"; ditampilkan yang cocok dengan kata lainnya."},
       // a template item's own text
