@@ -41,6 +41,7 @@ namespace {
 #define POLTEVRA_RELEVANSI_DATA "inti/tests/data/relevansi-cari"
 #endif
 
+constexpr std::string_view EDISI[] = {"ck", "bm", "sda"};
 constexpr std::string_view SET_BAWAAN = "tuning";
 constexpr std::string_view SET_CONTOH = "contoh";
 constexpr std::string_view TANDA_TAK_DILAYANI = "-";
@@ -91,8 +92,9 @@ std::vector<BarisRelevansi> baca_set(const std::string& path) {
     ++nomor;
     if (baris.empty() || baris.starts_with('#') || baris.starts_with("edisi\t")) continue;
     const auto kolom = pisah(baris, '\t');
-    if (kolom.size() != 3 || kolom[1].empty() || kolom[2].empty())
-      throw std::runtime_error(path + ":" + std::to_string(nomor) + ": harus tiga kolom edisi, teks, kode");
+    if (kolom.size() != 3 || std::find(std::begin(EDISI), std::end(EDISI), kolom[0]) == std::end(EDISI) ||
+        kolom[1].empty() || kolom[2].empty())
+      throw std::runtime_error(path + ":" + std::to_string(nomor) + ": harus tiga kolom edisi (ck/bm/sda), teks, kode");
     BarisRelevansi b{kolom[0], kolom[1], {}};
     if (kolom[2] != TANDA_TAK_DILAYANI) b.diterima = pisah(kolom[2], '|');
     r.push_back(std::move(b));
@@ -121,10 +123,17 @@ const std::vector<BarisRelevansi>& semua_baris() {
   return r;
 }
 
-std::vector<BarisRelevansi> baris_edisi(std::string_view edisi) {
+// A code the library no longer holds makes the line unscorable: the set is
+// mended, not silently scored as a miss.
+std::vector<BarisRelevansi> baris_edisi(const Pustaka& p, std::string_view edisi) {
   std::vector<BarisRelevansi> r;
-  for (const auto& b : semua_baris())
-    if (b.edisi == edisi) r.push_back(b);
+  for (const auto& b : semua_baris()) {
+    if (b.edisi != edisi) continue;
+    for (const auto& k : b.diterima)
+      if (!cari_ahsp_pustaka(p, k))
+        throw std::runtime_error("kode " + k + " tidak ada di pustaka " + std::string(edisi) + ": " + b.teks);
+    r.push_back(b);
+  }
   return r;
 }
 
@@ -230,7 +239,8 @@ const Nilai& nilai_edisi(const Db& db, std::string_view edisi, const std::vector
 }
 
 void relevansi(benchmark::State& state, const char* edisi) {
-  if (!pustaka_sektor(edisi)) {
+  const Pustaka* p = pustaka_sektor(edisi);
+  if (!p) {
     state.SkipWithError("pustaka tidak ada");
     return;
   }
@@ -238,7 +248,7 @@ void relevansi(benchmark::State& state, const char* edisi) {
   Db db;
   const Nilai* nilai = nullptr;
   try {
-    baris = baris_edisi(edisi);
+    baris = baris_edisi(*p, edisi);
     if (baris.empty()) throw std::runtime_error("set relevansi tanpa baris edisi ini");
     if (buka_memori(db) || siapkan_skema(db)) throw std::runtime_error("database bench");
     nilai = &nilai_edisi(db, edisi, baris);
