@@ -21,8 +21,7 @@ before(async () => {
 
 after(async () => {
   await uji?.tutup();
-  if (folder && !process.env.SIMPAN_PDF) await rm(folder, { recursive: true, force: true });
-  else if (folder) console.log('PDF', folder);
+  if (folder) await rm(folder, { recursive: true, force: true });
 });
 
 // A printed weight: up to three digits, a comma and two decimals.

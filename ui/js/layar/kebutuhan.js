@@ -7,6 +7,7 @@
 import { esc, ang, angTetap, rp, rpn, satuanTampil } from "../util.js";
 import { LABEL_BIAYA } from "../cetak/bantu.js";
 import { KELOMPOK, barisKebutuhan, desimalKebutuhan, hargaCetak, jumlahKebutuhan, kaitanRab } from "../cetak/bagian.js";
+import { kodeCetak } from "../cetak/bantu.js";
 
 const JENIS = [
   ["A", "Tenaga kerja"],
@@ -30,7 +31,7 @@ function barisKomponen(k, desimal) {
     jumlah += `<br><small class="hint kb-hari" title="${esc(judul)}">${esc("≈ " + ang(k.hari_unit, 1) + " hari·unit" + (puncak ? ` · puncak ${k.unit_puncak} unit/hari` : ""))}</small>`;
   }
   const harga = Number(k.harga) > 0 ? esc(hargaCetak(c.harga)) : `<span class="belum" title="Harga belum diisi">0</span>`;
-  return `<tr><td class="sel-kode">${esc(k.kode)}</td><td>${esc(k.nama)}</td><td>${esc(satuanTampil(k.satuan))}</td>` +
+  return `<tr><td class="sel-kode">${esc(kodeCetak(k.kode))}</td><td>${esc(k.nama)}</td><td>${esc(satuanTampil(k.satuan))}</td>` +
     `<td class="angka">${jumlah}</td><td class="angka">${harga}</td><td class="angka">${esc(rpn(c.nilai))}</td></tr>`;
 }
 
