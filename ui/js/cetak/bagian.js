@@ -475,7 +475,7 @@ export function belanja(d) {
       r.push(
         baris([
           { t: teks(x.nama_kustom) || x.nama },
-          { t: `${qty(x.kebutuhan, 3)} ${satuanTampil(satuanTampil(x.satuan))}${susut}` },
+          { t: `${qty(x.kebutuhan, 3)} ${satuanTampil(x.satuan)}${susut}` },
           { n: qty(x.jumlah_beli, 2), k: "tebal" },
           { html: `${esc(satuanTampil(teks(x.satuan_beli)))}${teks(x.ket) ? `<div class="kecil">${esc(x.ket)}</div>` : ""}` },
           // The price the cost was multiplied with, cents and all.

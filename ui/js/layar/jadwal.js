@@ -5,7 +5,7 @@
 // an operation and is followed by a fresh read and a full redraw.
 
 import { $, $$, esc, ang, pct, toast, pesanGalat, dialog, konfirmasi, pasangIsian, ringkasPendahulu, isianTanggal, nilaiTanggal, nilaiKirim, simpanAtauTolak } from "../util.js";
-import { awalBeda, f2, periode, potongNama, svgKurvaS, tanggalSelesai, tglPanjang, tglPendek } from "../kurva-s.js";
+import { awalBeda, bobotBagianPeriode, f2, periode, potongNama, svgKurvaS, tanggalSelesai, tglPanjang, tglPendek } from "../kurva-s.js";
 import { barisDariHtml, pasangBaris, rentangPandangan, sekaliPerBingkai } from "../jendela-tabel.js";
 import { panggilBertahap } from "../baca-bertahap.js";
 
@@ -353,7 +353,11 @@ function selMinggu(g, x, kolom) {
 
 // A section's summary: per column the section's weight there.
 function selBagian(g, x, kolom) {
-  if (x.ringkas) x.nilai ??= g.P.jumlahRentang(x.ringkas.minggu);
+  // The figures the S-curve beside it and the paper print: each column's plan shared among the sections.
+  if (x.ringkas) {
+    g.bobotBagian ??= bobotBagianPeriode(g.d, g.P);
+    x.nilai ??= (g.bobotBagian[daftar(g.d.bagian).indexOf(x.ringkas)] ?? []).map((h) => h / 100);
+  }
   return selKolom(g, kolom, (k, i) => {
     const v = x.ringkas ? x.nilai[i] : 0;
     return Number(v) > EPS ? `<td class="jd-w isi">${esc(f2(v))}</td>` : `<td class="jd-w"></td>`;
