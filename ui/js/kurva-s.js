@@ -2,6 +2,7 @@
 // picture from a schedule document. The schedule screen and the printed
 // document both draw through here, so they look alike. Reads only.
 import { angTetap, esc } from "./util.js";
+import { bagiPersen } from "./cetak/bantu.js";
 
 const BULAN = ["Januari", "Februari", "Maret", "April", "Mei", "Juni", "Juli", "Agustus", "September", "Oktober",
   "November", "Desember"];
@@ -130,6 +131,21 @@ export function periode(dok, bulanan = false) {
     kumulatif: kolom.map((k) => angka(kum[k.sampai])),
     bulanan,
   };
+}
+
+// The sections' weights per period as every page prints them, in hundredths
+// of a percent, one list per section of the document: each period's plan
+// figure (its weight to hundredths) shared among the sections by largest
+// remainder, so the section figures of a period add up to the plan figure
+// printed under them. The workbook shares its weeks the same way.
+export function bobotBagianPeriode(dok, P) {
+  const isi = daftar(dok?.bagian).map((b) => P.jumlahRentang(b?.minggu));
+  const rencana = P.jumlah(dok?.minggu);
+  const hasil = isi.map(() => new Array(P.kolom.length).fill(0));
+  rencana.forEach((total, k) => {
+    bagiPersen(isi.map((s) => s[k]), total).forEach((h, b) => (hasil[b][k] = h));
+  });
+  return hasil;
 }
 
 // The names of a list, for cutting each so that it does not read like
@@ -334,6 +350,7 @@ export function svgKurvaS(dok, opsi = {}) {
   const maksHuruf = Math.floor((Ln - 12) / (fs * LEBAR_HURUF));
   const beda = awalBeda(B.map((bag) => String(bag?.nama ?? "")));
   const terisi = [];
+  const bobotBagian = bobotBagianPeriode(dok, P);
   B.forEach((bag, b) => {
     const yAtas = Y0 + b * hR;
     const yTengah = yAtas + hR / 2 + fs * 0.35;
@@ -341,6 +358,7 @@ export function svgKurvaS(dok, opsi = {}) {
     o.push(`<text x="6" y="${r1(yTengah)}"><title>${esc(nama)}</title>${esc(potongNama(nama, maksHuruf, beda))}</text>`);
     o.push(`<text x="${X0 - 6}" y="${r1(yTengah)}" text-anchor="end">${esc(f2(angka(bag?.bobot)))}</text>`);
     const s = P.jumlahRentang(bag?.minggu);
+    const tercetak = bobotBagian[b];
     for (let i = 0; i < np; ) {
       if (!(s[i] > EPS)) { i++; continue; }
       let j = i;
@@ -353,7 +371,7 @@ export function svgKurvaS(dok, opsi = {}) {
       terisi.push({ kiri: x, kanan: x + lebar, atas: yAtas + 5, bawah: yAtas + hR - 5 });
       if (opsi.angka !== false && kw >= 20) {
         for (let k = i; k <= j; k++) {
-          const t = f2(s[k]);
+          const t = f2(tercetak[k] / 100);
           const ukuran = Math.min(fsK, (kw - 4) / (Array.from(t).length * LEBAR_HURUF));
           terisi.push(kotakTeks(t, xp(k) + kw / 2, yTengah, ukuran, "middle"));
           o.push(`<text x="${r1(xp(k) + kw / 2)}" y="${r1(yTengah)}" text-anchor="middle" font-size="${r1(ukuran)}">${esc(t)}</text>`);

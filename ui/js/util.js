@@ -41,9 +41,13 @@ export function rpn(n) {
 }
 
 // A unit as the lists show it: square and cubic lengths with their
-// superscripts ("m3" and "m³" are one unit and read alike in one list).
+// superscripts ("m3" and "m³" are one unit and read alike in one list), and a
+// unit word in small letters ("Liter", "Hari" and "Jam" beside "liter",
+// "hari" and "jam" from another source); abbreviations ("OH", "LS") stay.
 export function satuanTampil(s) {
-  return String(s ?? "").replace(/^(mm|cm|m|km)([23])$/, (_, a, p) => a + (p === "2" ? "\u00b2" : "\u00b3"));
+  return String(s ?? "")
+    .replace(/^(mm|cm|m|km)([23])$/, (_, a, p) => a + (p === "2" ? "\u00b2" : "\u00b3"))
+    .replace(/^\p{Lu}\p{Ll}{2,}$/u, (t) => t.toLocaleLowerCase("id-ID"));
 }
 
 export function rp(n) {

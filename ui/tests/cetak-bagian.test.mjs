@@ -133,6 +133,7 @@ let j;
 let bm;
 let bmAwal;
 const J = await import("../js/cetak/jalan.js");
+const { satuanTampil } = await import("../js/util.js");
 
 before(async () => {
   j = await mulaiHarness({ edisi: "bm" });
@@ -176,7 +177,7 @@ test("road attachments print the engine's figures", () => {
   const [as] = bm.produktivitas;
   const prod = teksBagian(J.produktivitas(bm));
   assert.ok(prod.includes(`${as.kode} ${as.uraian} ${as.alat} ${as.nama_alat} · belum dipakai di RAB`), prod.slice(0, 300));
-  assert.ok(prod.includes(`${as.Q.toLocaleString("id-ID", { maximumFractionDigits: 3 })} ${as.satuan}/jam`));
+  assert.ok(prod.includes(`${as.Q.toLocaleString("id-ID", { maximumFractionDigits: 3 })} ${satuanTampil(as.satuan)}/jam`));
 
   const sewa = teksBagian(J.sewa(bm));
   assert.ok(sewa.includes(`Biaya sewa alat per jam (S = G + P) ${bm.sewa.map((a) => rupiah(a.hasil.S)).join(" ")}`));

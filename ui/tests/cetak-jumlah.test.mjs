@@ -39,6 +39,13 @@ before(async () => {
   sda = await mulaiHarness({ edisi: "sda" });
   await sda.perintah("berkas.baru", { nama: "Pembangunan Bendung D.I. Cihea", lokasi: "Kabupaten Cianjur", contoh: "sda-bendung", paksa: true });
   data.sda = await sda.perintah("cetak.data", {});
+  // Two schedules whose section rows once disagreed with their S-curve page.
+  await ck.perintah("berkas.baru", { nama: "Pembangunan MCK Umum Desa Tulamalae", lokasi: "Kab. Belu", contoh: "mck", paksa: true });
+  await ck.perintah("jadwal.hitung", { ulang: true });
+  data.mck = await ck.perintah("cetak.data", {});
+  await sda.perintah("berkas.baru", { nama: "Revetmen Sungai Talau", lokasi: "Kab. Belu", contoh: "sda-revetmen", paksa: true });
+  await sda.perintah("jadwal.hitung", { ulang: true });
+  data.revetmen = await sda.perintah("cetak.data", {});
 });
 
 after(async () => {
@@ -117,12 +124,27 @@ for (const edisi of ["ck", "bm", "sda"]) {
   });
 }
 
-for (const edisi of ["ck", "bm"]) {
+// The printed schedule's rows with the period cells of all its parts: a long
+// schedule prints its periods in parts, each again with the descriptions.
+function barisJadwal(html) {
+  const bagian = html.split('<p class="kecil jadwal-bagian"');
+  const potongan = (bagian.length > 1 ? bagian.slice(1) : bagian).map(barisTabel);
+  return potongan[0].map((b, i) => ({ kelas: b.kelas, sel: [...b.sel, ...potongan.slice(1).flatMap((p) => p[i].sel.slice(4))] }));
+}
+
+// The figures of each section's bars on the S-curve page, in order: the
+// texts drawn between the section's name and the next one, above the plan rows.
+function angkaKurva(svg) {
+  const bagian = svg.slice(0, svg.indexOf('opacity="0.85"')).split(/<text x="6" y="[\d.]+"><title>/).slice(1);
+  return bagian.map((h) => [...h.matchAll(/<text [^>]*text-anchor="middle" font-size="[\d.]+">([^<]*)<\/text>/g)].map((m) => m[1]).filter(Boolean));
+}
+
+for (const edisi of ["ck", "bm", "mck", "revetmen"]) {
   test(`${edisi}: the time schedule's section and closing amounts are sums of its printed lines`, () => {
     const d = data[edisi];
     const { html } = B.jadwal(d).find((b) => b.id === "jadwal");
     assert.ok(!html.includes("belum disusun"), "jadwal contoh tersusun");
-    const baris = barisTabel(html);
+    const baris = barisJadwal(html);
     let bagian = null;
     let semua = 0;
     const periksaBagian = () => bagian && assert.equal(bagian.nilai, bagian.isi, bagian.nama);
@@ -148,15 +170,18 @@ for (const edisi of ["ck", "bm"]) {
     const periode = (b, awal) => b.sel.slice(awal).map(seratus);
     const perPeriode = baris.find((b) => b.sel[1]?.startsWith("Rencana bobot per "));
     const kumulatif = baris.find((b) => b.sel[1] === "Rencana bobot kumulatif (%)");
-    const kolom = periode(perPeriode, 2).length;
+    const kolom = periode(perPeriode, 4).length;
     const jumlahKolom = Array(kolom).fill(0);
     let pita = null;
     // A band's weeks are its items' weeks; its weight is the recap's weight of
     // that section (its own share rounded), which its rounded items may miss by a hundredth.
     const bobotBagian = [];
+    const pitaSemua = [];
     const periksaPita = () => {
       if (!pita) return;
-      assert.deepEqual(pita.periode, pita.isiPeriode, pita.nama);
+      // A band's period is its items' cells within a hundredth per item.
+      pita.periode.forEach((x, k) => assert.ok(Math.abs(x - pita.isiPeriode[k]) <= pita.item, `${pita.nama}, periode ${k + 1}`));
+      pitaSemua.push(pita);
       assert.ok(Math.abs(pita.bobot - pita.isi) <= pita.item, pita.nama);
       if (bobotRekap[edisi]) assert.equal(pita.bobot, bobotRekap[edisi].get(pita.nama), pita.nama);
       bobotBagian.push(pita.bobot);
@@ -182,10 +207,19 @@ for (const edisi of ["ck", "bm"]) {
     // weights add up to, and a period's line is its items' cells within a
     // hundredth per item.
     const P = K.periode(d.jadwal, perPeriode.sel[1].includes("bulan"));
-    assert.deepEqual(periode(perPeriode, 2), P.jumlah(d.jadwal.minggu).map((x) => Math.round(x * 100)));
-    assert.deepEqual(periode(kumulatif, 2), P.kumulatif.map((x) => Math.round(x * 100)));
-    assert.equal(periode(kumulatif, 2).at(-1), 10000);
-    periode(perPeriode, 2).forEach((x, k) => assert.ok(Math.abs(x - jumlahKolom[k]) <= item.length, `periode ${k + 1}`));
+    assert.deepEqual(periode(perPeriode, 4), P.jumlah(d.jadwal.minggu).map((x) => Math.round(x * 100)));
+    assert.deepEqual(periode(kumulatif, 4), P.kumulatif.map((x) => Math.round(x * 100)));
+    assert.equal(periode(kumulatif, 4).at(-1), 10000);
+    periode(perPeriode, 4).forEach((x, k) => assert.ok(Math.abs(x - jumlahKolom[k]) <= item.length, `periode ${k + 1}`));
+    // The bands of a period add up to the plan figure printed under them, and
+    // each band reads as its section's bar on the S-curve page.
+    periode(perPeriode, 4).forEach((x, k) => assert.equal(pitaSemua.reduce((a, p) => a + p.periode[k], 0), x, `periode ${k + 1}`));
+    const kurva = angkaKurva(B.jadwal(d).find((b) => b.id === "kurva").html);
+    assert.equal(kurva.length, pitaSemua.length);
+    pitaSemua.forEach((p, i) => {
+      const dicetak = baris.filter((b) => b.kelas === "pita-jadwal")[i].sel.slice(4).filter(Boolean);
+      assert.deepEqual(dicetak, kurva[i], p.nama);
+    });
     const total = seratus(jumlah.sel[3]);
     assert.equal(total, item.reduce((a, b) => a + seratus(b.sel[3]), 0));
     item.forEach((b, i) => assert.equal(seratus(b.sel[3]), Math.round(d.jadwal.item[i].bobot * 100), b.sel[1]));
@@ -205,7 +239,9 @@ for (const edisi of ["ck", "bm", "sda"]) {
     const d = data[edisi];
     const { html } = B.kebutuhan(d);
     const baris = barisTabel(html);
-    const komponen = new Map(d.kebutuhan.komponen.map((k) => [k.kode, k]));
+    // A code printed without the library's unit key ("M31a#liter" as "M31a"), told apart by its name.
+    const komponen = new Map(d.kebutuhan.komponen.map((k) => [`${k.kode.replace(/#.*/, "")} ${k.nama}`, k]));
+    const desimal = new Set();
     const nilaiBaris = (label) => angka(baris.find((b) => b.sel[1] === label).sel.at(-1));
     let grup = [];
     let garis = 0;
@@ -214,10 +250,14 @@ for (const edisi of ["ck", "bm", "sda"]) {
       if (b.kelas === "grup") grup = [];
       else if (b.kelas === "" && b.sel.length === 6) {
         const [kode, nama, satuan, jumlah, harga, nilai] = b.sel;
-        const k = komponen.get(kode);
+        const k = komponen.get(`${kode} ${nama}`);
+        assert.ok(k, `${kode} ${nama}`);
+        desimal.add(jumlah.split(",")[1]?.length ?? 0);
         // Square and cubic units spelt one way in the list ("m³", never "m3").
         assert.deepEqual([nama, satuan], [k.nama, satuanTampil(k.satuan)], kode);
         assert.doesNotMatch(satuan, /^(mm|cm|m|km)[23]$/, kode);
+        // Unit words in small letters, whichever source spelt them ("Hari", "Liter").
+        assert.doesNotMatch(satuan, /^\p{Lu}\p{Ll}{2,}$/u, kode);
         // As printed: the quantity × the price gives the value to the rupiah.
         assert.equal(Math.round(angka(jumlah) * angka(harga)), angka(nilai), `${kode}: ${jumlah} × ${harga} ≠ ${nilai}`);
         assert.ok(Math.abs(angka(jumlah) - k.jumlah) <= 0.0005 + 1e-9, `${kode}: ${jumlah} ≠ ${k.jumlah}`);
@@ -230,6 +270,8 @@ for (const edisi of ["ck", "bm", "sda"]) {
       }
     }
     assert.equal(garis, d.kebutuhan.komponen.length);
+    // One column, one number of decimals.
+    assert.equal(desimal.size, 1, [...desimal].join(", "));
     const dasar = nilaiBaris("Jumlah upah, bahan, dan alat");
     assert.equal(dasar, subtotal.reduce((a, x) => a + x, 0));
     const oh = nilaiBaris(`Biaya umum dan keuntungan ${String(d.kebutuhan.oh_persen).replace(".", ",")}%`);

@@ -172,6 +172,33 @@ describe('baris tabel tidak terpotong antarhalaman', () => {
   });
 });
 
+describe('penutup tabel tidak sendirian di halaman', () => {
+  it('Jumlah sampai Dibulatkan dan terbilang ikut baris pekerjaan terakhir ke halaman berikutnya', async () => {
+    const page = await uji.halaman('ck');
+    page.setDefaultTimeout(120_000);
+    await mesin(page, 'berkas.baru', { nama: 'Gedung Kantor Dinas PUPR', lokasi: 'Kota Bandung', contoh: 'gk2', paksa: true });
+    const kode = (await mesin(page, 'proyek.hitung')).bagian.flatMap((b) => b.item).find((i) => i.kode).kode;
+    // From a list that ends on the first page to one whose last rows reach
+    // the second: somewhere between, the page ends among the closing rows.
+    let kePindah = 0;
+    for (let n = 28; n <= 36; n++) {
+      await mesin(page, 'berkas.baru', { nama: 'Gedung Kantor Dinas PUPR', lokasi: 'Kota Bandung', paksa: true });
+      const baris = [{ jenis: 'bagian', uraian: 'Pekerjaan persiapan' }];
+      for (let k = 1; k <= n; k++) baris.push({ jenis: 'pekerjaan', uraian: `Pekerjaan urut ${k}`, satuan: 'm3', volume: k, kode });
+      await mesin(page, 'rab.impor_terapkan', { baris });
+      await mesin(page, 'cetak.atur', { kertas: 'a4', dokumen: ['rab'] });
+      const halaman = await kataHalaman(await cetakLaporan(page, path.join(folder, `penutup-${n}.pdf`)));
+      const i = halaman.findIndex((h) => h.includes('Dibulatkan'));
+      assert.ok(halaman[i].includes('Terbilang:'), `${n} pekerjaan: terbilang terpisah dari Dibulatkan`);
+      assert.ok(halaman[i].includes('urut'), `${n} pekerjaan: penutup sendirian di halaman ${i + 1}`);
+      if (i > 0) kePindah++;
+    }
+    assert.ok(kePindah > 0, 'penutup tidak pernah sampai halaman kedua');
+    assert.deepEqual(page.galat, []);
+    await page.context().close();
+  });
+});
+
 describe('jumlah rupiah yang sangat besar', () => {
   it('Rp 100 miliar dan Rp 1 triliun tercetak utuh di dalam kolomnya pada tabel panjang', async () => {
     const page = await uji.halaman('ck');

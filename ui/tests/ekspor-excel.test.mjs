@@ -125,6 +125,13 @@ function barisTabel(html) {
     .map(([, kelas = '', isi]) => ({ kelas, sel: [...isi.matchAll(/<td[^>]*>(.*?)<\/td>/gs)].map((m) => teksSel(m[1])) }))
     .filter((b) => b.sel.length);
 }
+// The printed schedule's rows with the period cells of all its parts (a long
+// schedule prints its periods in parts, each again with its four leading cells).
+function barisJadwal(html) {
+  const bagian = html.split('<p class="kecil jadwal-bagian"');
+  const potongan = (bagian.length > 1 ? bagian.slice(1) : bagian).map(barisTabel);
+  return potongan[0].map((b, i) => ({ kelas: b.kelas, sel: [...b.sel, ...potongan.slice(1).flatMap((p) => p[i].sel.slice(4))] }));
+}
 // A printed or recalculated percentage in whole hundredths ("12,35" → 1235).
 const seratusCetak = (t) => Math.round((Number(String(t).replace('%', '').replace(/\./g, '').replace(',', '.')) || 0) * 100);
 const seratus = (x) => Math.round((x ?? 0) * 100);
@@ -137,7 +144,7 @@ function periksaBobotBuku(d, buku) {
   assert.ok(rekap.some((b) => b.sel[1] === 'Jumlah'));
   for (const b of rekap) assert.equal(seratus(buku.bobot_rekap[b.sel[1]]), seratusCetak(b.sel[3]), `Rekap ${b.sel[1]}`);
   const cetak = B.jadwal(d).find((b) => b.id === 'jadwal');
-  const baris = barisTabel(cetak.html);
+  const baris = barisJadwal(cetak.html);
   if (!baris.length) return assert.deepEqual(buku.jadwal.filter(([, , w]) => w !== null), []);
   const sheet = buku.jadwal.filter(([, , w, m]) => w !== null || m.length);
   // By description: the sheet numbers an item "I.1" where the table prints "1".
@@ -148,11 +155,16 @@ function periksaBobotBuku(d, buku) {
   const jumlah = baris.find((b) => b.kelas === 'total');
   assert.equal(seratus(sheet.find(([, b]) => b === 'Jumlah')[2]), seratusCetak(jumlah.sel[3]), 'jumlah bobot');
   const rencana = (label) => sheet.find(([a]) => a === label)[3];
-  const cetakRencana = (awal) => baris.find((b) => b.sel[1]?.startsWith(awal)).sel.slice(2).map(seratusCetak);
+  const cetakRencana = (awal) => baris.find((b) => b.sel[1]?.startsWith(awal)).sel.slice(4).map(seratusCetak);
   const perPeriode = cetakRencana('Rencana bobot per ');
   const P = K.periode(d.jadwal, perPeriode.length < rencana('Rencana bobot per minggu (%)').length);
   const minggu = rencana('Rencana bobot per minggu (%)');
   assert.deepEqual(P.kolom.map((k) => seratus(minggu.slice(k.dari, k.sampai + 1).reduce((a, x) => a + x, 0))), perPeriode, 'rencana per periode');
+  // A section's week reads the same in the sheet as on the paper.
+  if (!P.bulanan) {
+    const mingguBuku = sheet.filter(([a, b, w]) => !a && b !== 'Jumlah' && w !== null).map(([, , , m]) => P.kolom.map((k, i) => seratus(m[i])));
+    assert.deepEqual(mingguBuku, baris.filter((b) => b.kelas === 'pita-jadwal').map((b) => b.sel.slice(4).map(seratusCetak)), 'bobot bagian per minggu');
+  }
   const kumulatif = rencana('Rencana bobot kumulatif (%)');
   assert.deepEqual(P.kolom.map((k) => seratus(kumulatif[k.sampai])), cetakRencana('Rencana bobot kumulatif'), 'rencana kumulatif');
   assert.equal(seratus(kumulatif.at(-1)), d.jadwal.belum_dijadwal > 0 ? seratus(d.jadwal.kumulatif.at(-1)) : 10000);

@@ -454,12 +454,9 @@ Hasil<std::optional<json>> cari_anjuran_regu(const Db& db, std::string_view pid)
   const double D = (*kontrak)->hari_kerja;
   // Advice is for a schedule that does not fit as it stands.
   if (D + EPS_JADWAL >= hari_proyek(asal)) return std::optional<json>();
-  // One crew count for every task is advice only up to the planning default:
-  // a limit per task raised for a few long tasks (a weir's earthworks) would
-  // otherwise ask for dozens of crews on every small task as well; adding
-  // crews on the critical tasks alone is what the fitting does.
-  const double tertinggi = std::max(std::min(*maks, MAKS_REGU_BAWAAN), static_cast<double>(TRIAL_REGU_MIN));
-  const int64_t P = ke_bulat(tertinggi);
+  // Trials run up to the most crews a task may have, and to at least three.
+  const double tertinggi = std::max(*maks, static_cast<double>(TRIAL_REGU_MIN));
+  const int64_t P = static_cast<int64_t>(tertinggi);
 
   json coba = json::array();
   // The trials change only crews: each runs the pass over compact arrays read
@@ -490,15 +487,20 @@ Hasil<std::optional<json>> cari_anjuran_regu(const Db& db, std::string_view pid)
     }
     const double minggu = minggu_dari_hari(k, E, hk);
     coba.push_back(json{{"regu", r}, {"hari", angka_json(E)}, {"minggu", angka_json(minggu)}});
-    if (D + EPS_JADWAL >= E)
+    if (D + EPS_JADWAL >= E) {
+      // Tasks that kept more crews than the trial: the advice is then a floor.
+      const auto lebih = std::count_if(asal.begin(), asal.end(),
+                                       [&](const TugasJadwal& t) { return t.cara == "hitung" && t.regu > regu; });
       return std::optional<json>((*kontrak)->isi_json(json{{"minggu_kontrak", W},
                                                           {"regu", r},
                                                           {"hari", angka_json(E)},
                                                           {"minggu", angka_json(minggu)},
+                                                          {"regu_lebih", lebih},
                                                           {"coba", std::move(coba)}}));
+    }
   }
   return std::optional<json>((*kontrak)->isi_json(
-      json{{"minggu_kontrak", W}, {"regu", nullptr}, {"maks_dicoba", angka_json(tertinggi)}, {"coba", std::move(coba)}}));
+      json{{"minggu_kontrak", W}, {"regu", nullptr}, {"maks_dicoba", P}, {"coba", std::move(coba)}}));
 }
 
 }  // namespace inti

@@ -56,6 +56,10 @@ inline constexpr std::string_view CATATAN_BOBOT =
     "Bobot tiap baris dibulatkan sendiri ke dua desimal, sehingga jumlahnya bukan 100,00%; tanpa pembulatan "
     "jumlahnya 100%.";
 
+// A component's code as the sheets print it: the library tells one code in a
+// second unit apart by a key ("M31a#liter"); the sheet shows the code.
+inline std::string kode_cetak(const std::string& kode) { return kode.substr(0, kode.find('#')); }
+
 // A percentage to hundredths, as the printed pages round a weight.
 inline double seperseratus(double persen) { return std::round(persen * 100) / 100; }
 // The share of `jumlah` in `sub`, in percent to hundredths; 0 with nothing to weigh.

@@ -27,7 +27,9 @@ constexpr std::string_view CATATAN_JADWAL =
     "Bobot = jumlah harga pekerjaan (dari lembar RAB) \u00F7 jumlah RAB sebelum PPN \u00D7 100%, dibulatkan ke dua "
     "desimal seperti di lembar Rekap (rumus). Angka di kolom minggu = bobot tanpa pembulatan \u00D7 porsi minggu "
     "itu, sehingga rencana kumulatif berakhir di 100%; porsi per minggu adalah hasil penjadwalan aplikasi (durasi, "
-    "urutan, hari kerja) dan tidak dihitung ulang di Excel: ubah jadwal di aplikasi.";
+    "urutan, hari kerja) dan tidak dihitung ulang di Excel: ubah jadwal di aplikasi. Angka bagian per minggu = rencana "
+    "minggu itu dibulatkan ke dua desimal dan dibagi ke bagian menurut bobotnya (sisa pembulatan ke bagian dengan sisa "
+    "terbesar), sehingga bagian-bagian satu minggu berjumlah rencana minggu itu, seperti di jadwal cetak.";
 
 bool lanjutan_utf8(unsigned char c) { return (c & 0xC0) == 0x80; }
 
@@ -78,6 +80,37 @@ std::pair<uint64_t, uint64_t> minggu_rentang(const json& rentang, uint64_t jumla
 
 bool setara(double a, double b) {
   return std::fabs(a - b) <= BATAS_BOBOT * std::max({1.0, std::fabs(a), std::fabs(b)});
+}
+
+// Shares in percent as hundredths that add up to `total` rounded to
+// hundredths: each rounded down, the hundredths left to the shares that lost
+// most (the earlier one first), or taken back from those that lost least. The
+// printed schedule shares a week's plan figure among its sections this way.
+std::vector<int64_t> bagi_seperseratus(const std::vector<double>& nilai, double total) {
+  std::vector<double> x(nilai.size());
+  std::vector<int64_t> h(nilai.size());
+  int64_t sisa = std::llround(total * 100);
+  std::vector<std::size_t> urut;
+  for (std::size_t i = 0; i < nilai.size(); ++i) {
+    x[i] = std::max(0.0, nilai[i]) * 100;
+    h[i] = static_cast<int64_t>(std::floor(x[i] + 1e-9));
+    sisa -= h[i];
+    if (x[i] > 0) urut.push_back(i);
+  }
+  std::stable_sort(urut.begin(), urut.end(), [&](std::size_t a, std::size_t b) {
+    return x[b] - static_cast<double>(h[b]) < x[a] - static_cast<double>(h[a]);
+  });
+  if (urut.empty()) return h;
+  for (std::size_t n = 0; sisa > 0; n = (n + 1) % urut.size(), --sisa) ++h[urut[n]];
+  for (std::size_t n = urut.size() - 1; sisa < 0; n = (n + urut.size() - 1) % urut.size()) {
+    if (h[urut[n]] > 0) {
+      --h[urut[n]];
+      ++sisa;
+    } else if (std::all_of(h.begin(), h.end(), [](int64_t v) { return v == 0; })) {
+      break;
+    }
+  }
+  return h;
 }
 
 // First date of a week, or empty text.
@@ -249,11 +282,29 @@ class PenulisJadwal {
     return kel;
   }
 
+  // Per section, the hundredths its row shows each week: the week's plan
+  // figure shared among the sections, as the printed schedule and its S-curve
+  // page show them.
+  std::vector<std::vector<int64_t>> seperseratus_bagian() const {
+    std::vector<std::vector<int64_t>> hasil(kelompok_.size(), std::vector<int64_t>(w_, 0));
+    const json& minggu = anggota(jadwal_, "minggu");
+    std::vector<double> x(kelompok_.size());
+    for (uint64_t w = 0; w < w_; ++w) {
+      for (std::size_t k = 0; k < kelompok_.size(); ++k) x[k] = elemen_rentang(anggota(*kelompok_[k].bagian, "minggu"), w);
+      const std::vector<int64_t> h = bagi_seperseratus(x, elemen(minggu, w));
+      for (std::size_t k = 0; k < kelompok_.size(); ++k) hasil[k][w] = h[k];
+    }
+    return hasil;
+  }
+
   // Section and item rows; gives the row after the last one.
   uint32_t isi() {
     uint32_t r = r1_ + 2;
     kelompok_ = kelompokkan();
-    for (const Kelompok& k : kelompok_) {
+    const auto seperseratus = seperseratus_bagian();
+    minggu_item_.assign(w_, 0.0);
+    for (std::size_t kb = 0; kb < kelompok_.size(); ++kb) {
+      const Kelompok& k = kelompok_[kb];
       const uint32_t s = r, e = s + static_cast<uint32_t>(k.item.size());
       baris_bagian_.push_back(s);
       const json& sb = *k.bagian;
@@ -265,6 +316,7 @@ class PenulisJadwal {
         bobot_item_ += bobot_cetak(jumlah_tampil(*t));
       }
       rentang_item_ += (rentang_item_.empty() ? "" : ",") + ("D" + nb(s + 1) + ":D" + nb(e));
+      baris_item_.emplace_back(s + 1, e);
       // A section's weight is its own share rounded, as on the recap, not
       // the sum of its items' rounded weights.
       const double bobot = bobot_cetak(jumlah);
@@ -274,33 +326,21 @@ class PenulisJadwal {
       bobot_bagian_.push_back(bobot);
       cek(l_->tulis_teks(s, 4, "", g_.bagian));
       cek(l_->tulis_teks(s, 5, "", g_.bagian));
-      // The items' own weekly weights, summed from their ranges in item
-      // order: as scheduled, and as their rows show them.
-      std::vector<double> jumlah_item(w_, 0.0), tampil_item(w_, 0.0);
+      // The items' own weekly weights as their rows show them, for the plan row.
       for (const json* t : k.item) {
         const json& bm = anggota(*t, "bobot_minggu");
         const auto [a, z] = minggu_rentang(bm, w_);
-        for (uint64_t w = a; w < z; ++w) {
-          jumlah_item[w] += elemen_rentang(bm, w);
-          tampil_item[w] += minggu_tampil(*t, elemen_rentang(bm, w));
-        }
+        for (uint64_t w = a; w < z; ++w) minggu_item_[w] += minggu_tampil(*t, elemen_rentang(bm, w));
       }
-      std::vector<double> minggu(w_, 0.0);
+      // A section's week is a figure shared out of the week's plan, not a sum
+      // of its item cells: written as it prints.
       for (uint64_t w = 0; w < w_; ++w) {
-        const double x = elemen_rentang(anggota(sb, "minggu"), w);
-        const double y = jumlah_item[w];
-        if (x <= BATAS_BOBOT) {
+        const int64_t h = seperseratus[kb][w];
+        if (elemen_rentang(anggota(sb, "minggu"), w) <= BATAS_BOBOT || h == 0)
           cek(l_->tulis_kosong(s, kolom(w), bobot_minggu_bagian_));
-        } else if (std::fabs(x - y) <= BATAS_BOBOT * std::max({1.0, x, std::fabs(y)})) {
-          minggu[w] = tampil_item[w];
-          rumus(s, kolom(w), "=SUM(" + huruf(w) + nb(s + 1) + ":" + huruf(w) + nb(e) + ")", minggu[w],
-                bobot_minggu_bagian_);
-        } else {
-          minggu[w] = x;
-          cek(l_->tulis_angka(s, kolom(w), x, bobot_minggu_bagian_));
-        }
+        else
+          cek(l_->tulis_angka(s, kolom(w), static_cast<double>(h) / 100, bobot_minggu_bagian_));
       }
-      minggu_bagian_.push_back(std::move(minggu));
       r = s + 1;
       for (const json* t : k.item) baris_item(r++, *t);
       if (galat_) return r;
@@ -343,12 +383,11 @@ class PenulisJadwal {
     double s = 0;
     for (uint64_t w = 0; w < w_; ++w) {
       double m = elemen(minggu, w);
-      double v = 0, tampil = 0;
+      double v = 0;
       for (const Kelompok& k : kelompok_) v += elemen_rentang(anggota(*k.bagian, "minggu"), w);
-      for (const std::vector<double>& b : minggu_bagian_) tampil += b[w];
-      if (setara(m, v) && !baris_bagian_.empty()) {
-        rumus(t1, kolom(w), rumus_jumlah_sel(baris_bagian_, kolom(w)), tampil, total_persen_);
-        m = tampil;
+      if (setara(m, v) && !baris_item_.empty()) {
+        rumus(t1, kolom(w), rumus_jumlah_item(w), minggu_item_[w], total_persen_);
+        m = minggu_item_[w];
       } else {
         cek(l_->tulis_angka(t1, kolom(w), m, total_persen_));
       }
@@ -365,6 +404,18 @@ class PenulisJadwal {
       rencana_.push_back(m);
       kumulatif_.push_back(k);
     }
+  }
+
+  // The item cells of a week, section by section; a SUM takes at most 255 ranges.
+  std::string rumus_jumlah_item(uint64_t w) const {
+    constexpr std::size_t ARGUMEN_MAKS = 255;
+    std::string r = "=";
+    for (std::size_t i = 0; i < baris_item_.size(); ++i) {
+      if (i % ARGUMEN_MAKS == 0) r += (i ? ")+SUM(" : "SUM(");
+      else r += ',';
+      r += huruf(w) + nb(baris_item_[i].first) + ":" + huruf(w) + nb(baris_item_[i].second);
+    }
+    return r + ")";
   }
 
   void baris_jumlah(uint32_t t1) {
@@ -430,7 +481,8 @@ class PenulisJadwal {
   std::vector<std::string> judul_minggu_;
   std::vector<double> rencana_, kumulatif_;
   std::vector<double> jumlah_bagian_, bobot_bagian_;
-  std::vector<std::vector<double>> minggu_bagian_;  // per section, the week values its row shows
+  std::vector<std::pair<uint32_t, uint32_t>> baris_item_;  // per section, its first and last item row
+  std::vector<double> minggu_item_;                          // per week, the sum of the item cells
   double sub_ = 0;                                   // the sum of the amounts the item rows show
   double bobot_item_ = 0;                            // the sum of the item rows' rounded weights
   std::string rentang_item_;                         // the item rows' weight cells, range by range

@@ -64,7 +64,7 @@ HasilKosong tulis_angka_atau_kosong(xlsx::Lembar& l, uint32_t b, uint16_t k, con
 }
 
 HasilKosong baris_sumber(xlsx::Lembar& l, const GayaSel& g, uint32_t r, const json& k, const json& b, bool pertama) {
-  const std::string kolom_teks[] = {pertama ? teks_nilai(anggota(k, "kode")) : std::string(),
+  const std::string kolom_teks[] = {pertama ? kode_cetak(teks_nilai(anggota(k, "kode"))) : std::string(),
                                     pertama ? teks_nilai(anggota(k, "nama")) : std::string(),
                                     pertama ? teks_nilai(anggota(k, "satuan")) : std::string(),
                                     std::string(label(LABEL_SUMBER, anggota(b, "jenis"))),
@@ -208,7 +208,8 @@ HasilKosong baris_komponen_tkdn(xlsx::Lembar& l, const GayaSel& g, uint32_t r, c
   const json& item = anggota(e, "item_id");
   std::string_view jenis = label(LABEL_JENIS_TKDN, anggota(e, "jenis"));
   if (jenis.empty()) jenis = "Pekerjaan";
-  const std::string teks[] = {teks_nilai(anggota(e, item.is_null() ? "kode" : "no")), teks_nilai(anggota(e, "nama")),
+  const std::string teks[] = {item.is_null() ? kode_cetak(teks_nilai(anggota(e, "kode"))) : teks_nilai(anggota(e, "no")),
+                              teks_nilai(anggota(e, "nama")),
                               std::string(jenis), teks_nilai(anggota(e, "satuan"))};
   for (uint16_t k = 0; k < std::size(teks); ++k)
     if (auto h = l.tulis_teks(r, k, teks[k], g.teks); !h) return h;

@@ -89,9 +89,9 @@ std::size_t desimal_koef(double koef) {
 }
 
 // A requirement line as the printed document has it: the quantity to the
-// fewest decimals (3 to 6) with which it times the price to the exact value,
-// and the value taken from that quantity in whole rupiah, so the line checks
-// by hand even where no decimals would give the exact value.
+// decimals of its column (the most, 3 to 6, that any line needs to time its
+// price to the exact value), and the value taken from that quantity in whole
+// rupiah, so the line checks by hand and one column reads alike.
 constexpr std::size_t DESIMAL_KEBUTUHAN_MIN = 3, DESIMAL_KEBUTUHAN_MAKS = 6;
 static_assert(DESIMAL_KEBUTUHAN_MAKS <= DESIMAL_KOEF, "a quantity takes a coefficient style");
 struct KebutuhanCetak {
@@ -103,10 +103,20 @@ double bulat_desimal(double x, std::size_t d) {
   const double s = std::pow(10.0, static_cast<double>(d));
   return std::round(x * s) / s;
 }
-KebutuhanCetak kebutuhan_cetak(double jumlah, double harga) {
+std::size_t desimal_baris_kebutuhan(double jumlah, double harga) {
   const double sasaran = std::round(jumlah * harga);
   std::size_t d = DESIMAL_KEBUTUHAN_MIN;
   while (d < DESIMAL_KEBUTUHAN_MAKS && std::round(bulat_desimal(jumlah, d) * harga) != sasaran) ++d;
+  return d;
+}
+// One number of decimals for the whole column, as printed: the most any line needs.
+std::size_t desimal_kebutuhan(const json& komponen) {
+  std::size_t d = DESIMAL_KEBUTUHAN_MIN;
+  for (const json& k : daftar_anggota(komponen, "komponen"))
+    d = std::max(d, desimal_baris_kebutuhan(angka_sel(anggota(k, "jumlah")), angka_sel(anggota(k, "harga"))));
+  return d;
+}
+KebutuhanCetak kebutuhan_cetak(double jumlah, double harga, std::size_t d) {
   const double q = bulat_desimal(jumlah, d);
   return {q, d, std::round(q * harga) + 0.0};
 }
@@ -357,7 +367,7 @@ class PenulisTaut {
     for (const json& h : daftar_anggota(data_, "harga")) {
       const std::string kode = teks_nilai(anggota(h, "kode"));
       const double p = angka_sel(anggota(h, "harga"));
-      teks(*l, b, A, anggota(h, "kode"), g_.teks);
+      cek(l->tulis_teks(b, A, kode_cetak(kode), g_.teks));
       teks(*l, b, B, anggota(h, "nama"), g_.teks);
       teks(*l, b, C, anggota(h, "satuan"), g_.teks);
       cek(l->tulis_teks(b, D, label_jenis(huruf_jenis(h)), g_.teks));
@@ -529,7 +539,7 @@ class PenulisTaut {
       for (const json* c : isi) {
         const std::string kc = teks_nilai(anggota(*c, "kode"));
         const double koef = angka_sel(anggota(*c, "koef")), harga = angka_sel(anggota(*c, "harga"));
-        teks(l, b, A, anggota(*c, "kode"), g_.teks);
+        cek(l.tulis_teks(b, A, kode_cetak(kc), g_.teks));
         if (tanpa_harga(*c)) {
           const std::string no = "(" + std::to_string(++n_tanpa) + ")";
           const std::string alasan = teks_nilai(anggota(*c, "alasan_tanpa_harga"));
@@ -759,14 +769,15 @@ class PenulisTaut {
     const json& keb = anggota(data_, "kebutuhan");
     uint32_t r = BARIS_DATA;
     std::array<double, 3> per_jenis{};  // the printed values of upah, bahan, alat
+    const std::size_t desimal = desimal_kebutuhan(keb);
     for (const json& k : daftar_anggota(keb, "komponen")) {
       const std::string kode = teks_nilai(anggota(k, "kode"));
       const double harga = angka_sel(anggota(k, "harga"));
-      const KebutuhanCetak c = kebutuhan_cetak(angka_sel(anggota(k, "jumlah")), harga);
+      const KebutuhanCetak c = kebutuhan_cetak(angka_sel(anggota(k, "jumlah")), harga, desimal);
       const char huruf = huruf_jenis(k);
       per_jenis[huruf == 'A' ? 0 : huruf == 'C' ? 2 : 1] += c.nilai;
       cek(l->tulis_teks(r, A, label_jenis(huruf), g_.teks));
-      teks(*l, r, B, anggota(k, "kode"), g_.teks);
+      cek(l->tulis_teks(r, B, kode_cetak(kode), g_.teks));
       teks(*l, r, C, anggota(k, "nama"), g_.teks);
       const std::string bulat = "," + std::to_string(c.desimal) + ")";
       auto sel = kebutuhan_.find(kode);

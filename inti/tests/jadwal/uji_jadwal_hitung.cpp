@@ -438,15 +438,15 @@ TEST_P(SesuaikanContoh, HasilTetap) {
   auto polos = jalankan_operasi(db, "jadwal.hitung", {{"proyek_id", pid}, {"minggu", c.minggu_kontrak}});
   ASSERT_TRUE(polos.ok()) << polos.pesan();
   // The crew advice is taken from the schedule as it stands: it never tries
-  // more than the planning default for every task, and no trial is longer
-  // than that schedule.
+  // more than the most crews per task (and at least three), and no trial is
+  // longer than that schedule.
   const auto periksa_anjuran = [&] {
     auto dok = jalankan_operasi(db, "jadwal", {{"proyek_id", pid}});
     EXPECT_TRUE(dok.ok()) << dok.pesan();
     if (!dok.ok()) return json();
     const json a = (*dok)["anjuran_regu"];
     if (a.is_object()) {
-      EXPECT_LE(a["coba"].size(), static_cast<std::size_t>(MAKS_REGU_BAWAAN));
+      EXPECT_LE(a["coba"].size(), static_cast<std::size_t>(std::max((*dok)["maks_regu"].get<double>(), 3.0)));
       for (const json& t : a["coba"]) EXPECT_LE(t["hari"].get<double>(), (*dok)["metode"]["total_hari"].get<double>() + 1e-9);
     }
     return a;

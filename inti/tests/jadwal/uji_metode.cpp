@@ -128,7 +128,7 @@ TEST_F(MetodeJadwal, AnjuranReguDanBatasOrang) {
   json d = ok("jadwal");
   // Two crews: 5 + 10 working days, inside the 18 of three weeks.
   EXPECT_EQ(d["anjuran_regu"],
-            (json{{"minggu_kontrak", 3}, {"regu", 2}, {"hari", 15.0}, {"minggu", 3.0},
+            (json{{"minggu_kontrak", 3}, {"regu", 2}, {"hari", 15.0}, {"minggu", 3.0}, {"regu_lebih", 0},
                   {"coba", {{{"regu", 1}, {"hari", 30.0}, {"minggu", 5.0}}, {{"regu", 2}, {"hari", 15.0}, {"minggu", 3.0}}}}}));
   EXPECT_EQ(d["batas_orang"], 4.0);
   EXPECT_EQ(d["puncak_orang"], ok("tenaga.mingguan")["puncak"]);
@@ -142,6 +142,39 @@ TEST_F(MetodeJadwal, AnjuranReguDanBatasOrang) {
   EXPECT_EQ((**a)["regu"], nullptr);
   EXPECT_EQ((**a)["maks_dicoba"], 3.0);
   EXPECT_EQ((**a)["coba"].size(), 3u);
+}
+
+// A most-crews setting above the planning default is tried in full: with ten
+// allowed, eight crews on every task end at working day 23 of the 24 in four
+// weeks. A task kept at more crews than the fitting trial makes it a floor.
+TEST_F(MetodeJadwal, AnjuranReguSampaiMaksRegu) {
+  ASSERT_FALSE(jalankan_sql(db, "UPDATE item SET volume = 1680 WHERE id = ?1", plester));
+  ASSERT_FALSE(jalankan_sql(db, "UPDATE proyek SET waktu_minggu = 4"));
+  ok("tenaga.atur", {{"maks_regu", "10"}});
+  ok("jadwal.hitung");
+  json a = ok("jadwal")["anjuran_regu"];
+  ASSERT_TRUE(a.is_object());
+  EXPECT_EQ(a["regu"], 8);
+  EXPECT_EQ(a["hari"], 23.0);
+  EXPECT_EQ(a["minggu"], 4.0);
+  EXPECT_EQ(a["regu_lebih"], 0);
+  EXPECT_EQ(a["coba"].size(), 8u);
+  EXPECT_EQ(a["coba"][6], (json{{"regu", 7}, {"hari", 26.0}, {"minggu", 5.0}}));
+
+  ok("jadwal.durasi", {{"id", bata}, {"regu", 9}});
+  a = ok("jadwal")["anjuran_regu"];
+  ASSERT_TRUE(a.is_object());
+  EXPECT_EQ(a["regu"], 8);
+  EXPECT_EQ(a["regu_lebih"], 1);
+
+  // Nothing fits even with every crew allowed: all ten were tried.
+  ASSERT_FALSE(jalankan_sql(db, "UPDATE proyek SET waktu_minggu = 2"));
+  auto b = cari_anjuran_regu(db, pid);
+  ASSERT_TRUE(b.ok()) << b.pesan();
+  ASSERT_TRUE(*b);
+  EXPECT_EQ((**b)["regu"], nullptr);
+  EXPECT_EQ((**b)["maks_dicoba"], 10);
+  EXPECT_EQ((**b)["coba"].size(), 10u);
 }
 
 // The printed and workbook documents get the screen's schedule less what

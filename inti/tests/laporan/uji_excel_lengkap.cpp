@@ -148,7 +148,10 @@ TEST(LembarJadwal, BertanggalBulanKelompokDanRumus) {
   // Weights are their own shares rounded to hundredths, as on the recap and
   // the printed schedule; the weeks spread the unrounded share.
   EXPECT_EQ(b.rumus("Jadwal", "D9"), "IF('RAB'!$C$12=0,0,ROUND(C9/'RAB'!$C$12*100,2))");
-  EXPECT_EQ(b.rumus("Jadwal", "G9"), "SUM(G10:G11)");
+  // A section's week is the week's plan figure shared among the sections, as
+  // printed: a number, not the sum of its item cells.
+  EXPECT_EQ(b.c("Jadwal", "G9").f, "");
+  EXPECT_EQ(b.c("Jadwal", "G9").v, "10");
   EXPECT_EQ(b.c("Jadwal", "I9").f, "");  // the section has no work in week 3
   EXPECT_EQ(b.rumus("Jadwal", "C10"), "'RAB'!$C$7");
   EXPECT_EQ(b.rumus("Jadwal", "D10"), "IF('RAB'!$C$12=0,0,ROUND(C10/'RAB'!$C$12*100,2))");
@@ -166,9 +169,11 @@ TEST(LembarJadwal, BertanggalBulanKelompokDanRumus) {
   EXPECT_EQ(b.teks("Jadwal", "B14"), "I");
   EXPECT_EQ(b.rumus("Jadwal", "J15"), "IF('RAB'!$C$12=0,0,$C15/'RAB'!$C$12*100)*0.35");
   EXPECT_EQ(b.c("Jadwal", "J15").v, "7");
-  // Plan rows: per week the section rows, cumulative as a running sum.
+  EXPECT_EQ(b.c("Jadwal", "J12").v, "25");
+  EXPECT_EQ(b.c("Jadwal", "J14").v, "7");
+  // Plan rows: per week the item cells, cumulative as a running sum.
   EXPECT_EQ(b.teks("Jadwal", "A16"), "Rencana bobot per minggu (%)");
-  EXPECT_EQ(b.rumus("Jadwal", "G16"), "G9+G12+G14");
+  EXPECT_EQ(b.rumus("Jadwal", "G16"), "SUM(G10:G11,G13:G13,G15:G15)");
   EXPECT_EQ(b.rumus("Jadwal", "G17"), "G16");
   EXPECT_EQ(b.rumus("Jadwal", "K17"), "J17+K16");
   EXPECT_EQ(b.c("Jadwal", "K17").v, "100");
@@ -253,10 +258,12 @@ TEST(LembarJadwal, TanpaTanggal) {
   EXPECT_EQ(b.teks("Jadwal", "K6"), "Bulan ke-2");
   EXPECT_EQ(b.teks("Jadwal", "G7"), "M1");
   EXPECT_EQ(xml.find("customHeight"), std::string::npos);
-  // The section figure stays a number; the plan row then no longer adds up
-  // and is a number too, while the cumulative row still follows it.
+  // The section figure is the week's plan figure shared out, as printed (20
+  // where the document's section says 19); the plan row, which the document's
+  // sections do not add up to, is the document's number, and the cumulative
+  // row still follows it.
   EXPECT_EQ(b.c("Jadwal", "H8").f, "");
-  EXPECT_EQ(b.c("Jadwal", "H8").v, "19");
+  EXPECT_EQ(b.c("Jadwal", "H8").v, "20");
   EXPECT_EQ(b.c("Jadwal", "H15").f, "");
   EXPECT_EQ(b.rumus("Jadwal", "H16"), "G16+H15");
 }

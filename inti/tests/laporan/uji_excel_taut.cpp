@@ -408,7 +408,9 @@ TEST_P(BukuTautContoh, HitungUlangDanUbahHargaDasar) {
       const std::string r = std::to_string(7 + i);
       const json& k = keb["komponen"][i];
       const double q = nilai_sel(b, "Kebutuhan", "D" + r), v = nilai_sel(b, "Kebutuhan", "G" + r);
-      EXPECT_EQ(b.teks("Kebutuhan", "B" + r), k["kode"]);
+      // The code without the library's unit key ("M31a#liter" shows "M31a").
+      const std::string kode = k["kode"];
+      EXPECT_EQ(b.teks("Kebutuhan", "B" + r), kode.substr(0, kode.find('#')));
       EXPECT_EQ(v, std::round(q * nilai_sel(b, "Kebutuhan", "F" + r))) << k["kode"];
       EXPECT_NEAR(q, k["jumlah"].get<double>(), 0.0005 + 1e-9) << k["kode"];
       EXPECT_EQ(b.rumus("Kebutuhan", "D" + r).rfind("ROUND(", 0), b.rumus("Kebutuhan", "D" + r).empty() ? std::string::npos : 0u);

@@ -3,10 +3,10 @@
 // skipped and takes no number. Figures come from the engine and are only
 // formatted; the only sums made here are the group sums of the printed rows.
 import { angTetap, dalamBagian, koefTampil, ringkasPendahulu, rpSatuan, rpSen, satuanTampil } from "../util.js";
-import { periode, svgKurvaS, f2, tglPanjang, tglPendek, tanggalSelesai } from "../kurva-s.js";
+import { periode, bobotBagianPeriode, svgKurvaS, f2, tglPanjang, tglPendek, tanggalSelesai } from "../kurva-s.js";
 import { htmlNaskah } from "../layar/rks.js";
 import { labelCatatan } from "../layar/komponen.js";
-import { esc, teks, daftar, angka, qty, rpC, pctC, bagiPersen, bobotSeratus, catatanBobot, labelBiaya, tabel, tabelPanjang, baris, catatan, blokTtd, dataJalan } from "./bantu.js";
+import { esc, teks, daftar, angka, qty, rpC, pctC, bagiPersen, kodeCetak, bobotSeratus, catatanBobot, labelBiaya, tabel, tabelPanjang, baris, catatan, blokTtd, dataJalan } from "./bantu.js";
 
 const kecil = (t) => teks(t).toLocaleLowerCase("id-ID");
 export const KELOMPOK = [
@@ -103,7 +103,7 @@ export function rab(d) {
           { t: noItem(it.no) },
           { t: it.uraian },
           { t: teks(it.kode) || labelBiaya(it.jenis_biaya) },
-          { t: it.satuan },
+          { t: satuanTampil(it.satuan) },
           { n: qty(volume, DESIMAL_VOLUME_CETAK) },
           { n: (it.lengkap === false ? "*) " : "") + rpSatuan(it.hs, volume, it.jumlah) },
           { n: rpC(it.jumlah) },
@@ -138,7 +138,7 @@ export function smkk(d) {
       r.push(baris([{ t: "" }, { t: `Tidak dianggarkan${tidakWajib}.`, span: 5 }]));
     }
     isi.forEach((x, j) =>
-      r.push(baris([{ t: j + 1 }, { t: x.uraian }, { t: x.satuan }, { n: qty(x.volume) }, { n: rpC(x.harga) }, { n: rpC(x.jumlah) }])),
+      r.push(baris([{ t: j + 1 }, { t: x.uraian }, { t: satuanTampil(x.satuan) }, { n: qty(x.volume) }, { n: rpC(x.harga) }, { n: rpC(x.jumlah) }])),
     );
   });
   r.push(baris([{ t: "" }, { t: "Total biaya penerapan SMKK", span: 4 }, { n: rpC(s.total) }], "total"));
@@ -162,13 +162,13 @@ export function volume(d) {
   for (const b of v) {
     r.push(baris([{ t: `${teks(b.no)}. ${teks(b.nama)}`, span: 7 }], "pita"));
     for (const it of daftar(b.item)) {
-      r.push(baris([{ t: `${teks(it.no)} ${teks(it.uraian)} (${teks(it.satuan)})`, span: 7 }], "grup"));
+      r.push(baris([{ t: `${teks(it.no)} ${teks(it.uraian)} (${satuanTampil(it.satuan)})`, span: 7 }], "grup"));
       for (const x of daftar(it.baris)) {
         const rumus = x.rumus && typeof x.rumus === "object" ? teks(x.rumus.info) : "";
         const ukuran = rumus ? [{ t: rumus, span: 3 }] : [{ n: qty(x.p) }, { n: qty(x.l) }, { n: qty(x.t) }];
         r.push(baris([{ t: x.uraian }, { n: qty(x.jumlah) }, ...ukuran, { n: qty(x.hasil) }, { t: teks(x.ket_tampil) || teks(x.ket) }]));
       }
-      r.push(baris([{ t: "Volume " + teks(it.uraian), span: 5 }, { n: qty(it.volume) }, { t: it.satuan }], "subtotal"));
+      r.push(baris([{ t: "Volume " + teks(it.uraian), span: 5 }, { n: qty(it.volume) }, { t: satuanTampil(it.satuan) }], "subtotal"));
     }
   }
   return {
@@ -188,7 +188,7 @@ export function hsp(d) {
     const kurang = daftar(x.komponen).some((k) => !(angka(k.harga) > 0));
     sendiri ||= own;
     belum ||= kurang;
-    return baris([{ t: i + 1 }, { t: x.kode }, { t: teks(x.uraian) + (own ? " *)" : "") }, { t: x.satuan }, { n: (kurang ? "**) " : "") + rpSatuan(x.hs) }]);
+    return baris([{ t: i + 1 }, { t: x.kode }, { t: teks(x.uraian) + (own ? " *)" : "") }, { t: satuanTampil(x.satuan) }, { n: (kurang ? "**) " : "") + rpSatuan(x.hs) }]);
   });
   let cat = `Harga satuan sudah termasuk biaya umum dan keuntungan ${qty(d.proyek?.oh, 2)}% dan belum termasuk PPN. Pustaka: ${esc(teks(d.proyek?.pustaka))}.`;
   if (sendiri) cat += " *) analisa sendiri.";
@@ -220,7 +220,7 @@ export function ahsp(d) {
           tanpa.push(k);
           harga = `(${tanpa.length}) ${harga}`;
         }
-        r.push(baris([{ t: ++no }, { t: k.nama }, { t: k.satuan }, { n: koefTampil(k.koef) }, { n: harga }, { n: rpSen(k.jumlah) }]));
+        r.push(baris([{ t: ++no }, { t: k.nama }, { t: satuanTampil(k.satuan) }, { n: koefTampil(k.koef) }, { n: harga }, { n: rpSen(k.jumlah) }]));
       }
       r.push(baris([{ t: "" }, { t: "Jumlah " + kecil(nama), span: 4 }, { n: rpSen(jumlah) }], "subtotal"));
     }
@@ -229,7 +229,7 @@ export function ahsp(d) {
     r.push(baris([{ t: "E" }, { t: `Biaya umum dan keuntungan ${qty(a.oh_persen, 2)}% × D`, span: 4 }, { n: rpSen(a.oh) }]));
     r.push(baris([{ t: "F" }, { t: "Harga satuan pekerjaan (D + E)" + bulat, span: 4 }, { n: rpSen(a.hs) }], "total"));
     const kepala =
-      `<div class="ahsp-kepala">${esc(`${teks(a.kode)} — ${teks(a.uraian)} (per 1 ${teks(a.satuan)})`)}` +
+      `<div class="ahsp-kepala">${esc(`${teks(a.kode)} — ${teks(a.uraian)} (per 1 ${satuanTampil(a.satuan)})`)}` +
       `${teks(a.sumber) !== "pupr" ? " · analisa sendiri" : ""}</div>`;
     return (
       `<div class="blok-ahsp">${kepala}` +
@@ -258,7 +258,7 @@ export function harga(d) {
     const isi = dipakai.filter((h) => jenisKomponen(h) === huruf);
     if (!isi.length) continue;
     r.push(baris([{ t: huruf }, { t: nama, span: 5 }], "grup"));
-    for (const h of isi) r.push(baris([{ t: ++no }, { t: h.kode }, { t: h.nama }, { t: h.satuan }, { n: rpSatuan(h.harga) }, { t: sumberHarga(h) }]));
+    for (const h of isi) r.push(baris([{ t: ++no }, { t: kodeCetak(h.kode) }, { t: h.nama }, { t: satuanTampil(h.satuan) }, { n: rpSatuan(h.harga) }, { t: sumberHarga(h) }]));
   }
   let cat = "";
   const ikk = d.ikk_efektif;
@@ -300,7 +300,7 @@ export function sumber(d, g) {
   const r = [];
   const foto = [];
   for (const k of s) {
-    r.push(baris([{ t: `${teks(k.kode)} · ${teks(k.nama)} (per ${teks(k.satuan)})`, span: 6 }], "grup"));
+    r.push(baris([{ t: `${kodeCetak(k.kode)} · ${teks(k.nama)} (per ${satuanTampil(k.satuan)})`, span: 6 }], "grup"));
     const dipakai = barisDipakai(k);
     for (const x of daftar(k.baris)) {
       const pakai = dipakai.has(x);
@@ -313,7 +313,7 @@ export function sumber(d, g) {
       const slot = g.slot(x.gambar, "bukti");
       if (slot)
         foto.push(
-          `<figure>${slot}<figcaption>${esc(`${teks(k.kode)} ${teks(k.nama)} — ${teks(x.nama)}${teks(x.tanggal) ? ", " + tanggalSumber(x.tanggal) : ""}`)}</figcaption></figure>`,
+          `<figure>${slot}<figcaption>${esc(`${kodeCetak(k.kode)} ${teks(k.nama)} — ${teks(x.nama)}${teks(x.tanggal) ? ", " + tanggalSumber(x.tanggal) : ""}`)}</figcaption></figure>`,
         );
     }
     r.push(baris([{ t: "Harga dasar dipakai: " + teks(k.sumber), span: 3 }, { n: rpC(k.harga) }, { t: "", span: 2 }], "subtotal"));
@@ -328,17 +328,23 @@ export function sumber(d, g) {
 }
 
 // A requirement line as printed: the price with its cents, the quantity to
-// the fewest decimals (3 to 6) with which it times that price to the
-// engine's value, and the value taken from the printed quantity, so every
-// line checks by hand even where no decimals would give the engine's value.
+// the decimals of its column, and the value taken from the printed quantity,
+// so every line checks by hand. The column takes the most decimals (3 to 6)
+// any of its lines needs to time its price to the engine's value, so that
+// one column reads alike.
 const DESIMAL_KEBUTUHAN_MIN = 3;
 const DESIMAL_KEBUTUHAN_MAKS = 6;
 const bulatKe = (x, d) => Math.round(x * 10 ** d) / 10 ** d;
-export function barisKebutuhan(x) {
+function desimalBaris(x) {
   const harga = bulatKe(angka(x.harga), 2);
   const sasaran = Math.round(angka(x.jumlah) * harga);
   let desimal = DESIMAL_KEBUTUHAN_MIN;
   while (desimal < DESIMAL_KEBUTUHAN_MAKS && Math.round(bulatKe(angka(x.jumlah), desimal) * harga) !== sasaran) desimal++;
+  return desimal;
+}
+export const desimalKebutuhan = (komponen) => Math.max(DESIMAL_KEBUTUHAN_MIN, ...daftar(komponen).map(desimalBaris));
+export function barisKebutuhan(x, desimal) {
+  const harga = bulatKe(angka(x.harga), 2);
   const jumlah = bulatKe(angka(x.jumlah), desimal);
   return { jumlah, desimal, harga, nilai: Math.round(jumlah * harga) || 0 };
 }
@@ -374,7 +380,8 @@ export function kaitanRab(d, jumlah) {
 // printed, the overhead and the lump sums to the rupiah. The requirements
 // screen shows the same figures.
 export function jumlahKebutuhan(k) {
-  const dasar = daftar(k?.komponen).reduce((a, x) => a + barisKebutuhan(x).nilai, 0);
+  const desimal = desimalKebutuhan(k?.komponen);
+  const dasar = daftar(k?.komponen).reduce((a, x) => a + barisKebutuhan(x, desimal).nilai, 0);
   const oh = Math.round((dasar * angka(k?.oh_persen)) / 100) || 0;
   const bebas = Math.round(angka(k?.nilai_bebas)) || 0;
   return { dasar, oh, bebas, jumlah: dasar + oh + bebas };
@@ -384,15 +391,16 @@ export function kebutuhan(d) {
   const k = d.kebutuhan;
   if (!k || typeof k !== "object") return null;
   const r = [];
+  const desimal = desimalKebutuhan(k.komponen);
   for (const [huruf, nama] of KELOMPOK) {
     const isi = daftar(k.komponen).filter((x) => jenisKomponen(x) === huruf);
     if (!isi.length) continue;
     r.push(baris([{ t: huruf }, { t: nama, span: 5 }], "grup"));
     let jml = 0;
     for (const x of isi) {
-      const c = barisKebutuhan(x);
+      const c = barisKebutuhan(x, desimal);
       jml += c.nilai;
-      r.push(baris([{ t: x.kode }, { t: x.nama }, { t: satuanTampil(x.satuan) }, { n: angTetap(c.jumlah, c.desimal) }, { n: hargaCetak(c.harga) }, { n: rpC(c.nilai) }]));
+      r.push(baris([{ t: kodeCetak(x.kode) }, { t: x.nama }, { t: satuanTampil(x.satuan) }, { n: angTetap(c.jumlah, c.desimal) }, { n: hargaCetak(c.harga) }, { n: rpC(c.nilai) }]));
     }
     r.push(baris([{ t: "" }, { t: "Jumlah " + kecil(nama), span: 4 }, { n: rpC(jml) }], "subtotal"));
   }
@@ -467,7 +475,7 @@ export function belanja(d) {
       r.push(
         baris([
           { t: teks(x.nama_kustom) || x.nama },
-          { t: `${qty(x.kebutuhan, 3)} ${satuanTampil(teks(x.satuan))}${susut}` },
+          { t: `${qty(x.kebutuhan, 3)} ${satuanTampil(x.satuan)}${susut}` },
           { n: qty(x.jumlah_beli, 2), k: "tebal" },
           { html: `${esc(satuanTampil(teks(x.satuan_beli)))}${teks(x.ket) ? `<div class="kecil">${esc(x.ket)}</div>` : ""}` },
           // The price the cost was multiplied with, cents and all.
@@ -522,6 +530,81 @@ function kalimatWaktu(d, j, T, items) {
     (kontrak ? `; waktu pelaksanaan kontrak ${kontrak}.` : ".");
 }
 
+// Period columns wide enough for "100,00" in bold at the schedule's figure
+// size with the cell's padding; more columns than the paper holds at that
+// width are printed in parts, each again with the descriptions.
+const HURUF_JADWAL = 6.5; // pt
+const LEBAR_PERIODE_MIN = 10.5; // mm
+const LEBAR_PERIODE_MAKS = 14;
+// A landscape page's side margins, and No, Bobot and the least description width.
+const RUANG_TEPI_LS = 20;
+const LEBAR_TETAP_JADWAL = 9 + 11 + 60;
+const LEBAR_JUMLAH_JADWAL = 22;
+// An amount's width in the table's 7pt figures: a digit, a dot, and the cell's padding.
+const MM_DIGIT_7PT = 1.4;
+const MM_TITIK_7PT = 0.7;
+const PADDING_SEL = 3;
+function lebarAngkaMm(t) {
+  const s = teks(t);
+  let w = PADDING_SEL;
+  for (const c of s) w += /[.,]/.test(c) ? MM_TITIK_7PT : MM_DIGIT_7PT;
+  return s ? w : 0;
+}
+
+// The period columns as parts [first, end), each at most what `ruang` mm
+// holds; a part ends at a month's end where one falls in its latter half.
+function potongPeriode(P, ruang) {
+  const jumlah = P.kolom.length;
+  const maks = Math.max(1, Math.floor(ruang / LEBAR_PERIODE_MIN));
+  if (jumlah <= maks) return [[0, jumlah]];
+  const batasBulan = new Set();
+  let x = 0;
+  for (const g of P.grup) batasBulan.add((x += g.span));
+  const bagianKolom = [];
+  for (let a = 0; a < jumlah; ) {
+    let z = Math.min(jumlah, a + maks);
+    if (z < jumlah) for (let k = z; k > a + maks / 2; k--) if (batasBulan.has(k)) { z = k; break; }
+    bagianKolom.push([a, z]);
+    a = z;
+  }
+  return bagianKolom;
+}
+
+function judulPotongan(P, a, z, k, semua) {
+  const satuan = P.bulanan ? "bulan" : "minggu";
+  const minggu = P.bulanan ? ` (minggu ${P.kolom[a].dari + 1}–${P.kolom[z - 1].sampai + 1})` : "";
+  return `Bagian ${k + 1} dari ${semua}: ${satuan} ${a + 1}–${z}${minggu}`;
+}
+
+// A month heading as wide as it may be: "Februari 2027", "Feb 2027", "Feb";
+// "Bulan ke-2", "Bln 2", "2".
+function labelBulan(label, mm) {
+  const t = teks(label);
+  const muat = (x) => Array.from(x).length * MM_DIGIT_7PT * (HURUF_JADWAL / 7) + PADDING_SEL <= mm;
+  const ke = /^Bulan ke-(\d+)$/.exec(t);
+  const calon = ke ? [t, `Bln ${ke[1]}`, ke[1]] : [t, t.slice(0, 3) + t.slice(t.indexOf(" ")), t.slice(0, 3)];
+  return calon.find(muat) ?? calon[calon.length - 1];
+}
+
+// The heading rows of the period columns [a, z): month groups cut to them
+// and the weeks by their number in the whole schedule, or the months.
+function kepalaJadwal(P, a, z, lebar) {
+  const rs = P.bulanan ? 1 : 2;
+  const depan = `<th rowspan="${rs}" style="width:9mm">No</th><th rowspan="${rs}">Uraian pekerjaan</th>` +
+    `<th rowspan="${rs}" class="angka" style="width:22mm">Jumlah harga (Rp)</th><th rowspan="${rs}" class="angka" style="width:11mm">Bobot (%)</th>`;
+  const kolom = P.kolom.slice(a, z);
+  if (P.bulanan)
+    return `<tr>${depan}${kolom.map((k) => `<th style="width:${lebar}mm">${esc(k.label)}<div class="kecil">${esc(k.sub)}</div></th>`).join("")}</tr>`;
+  let grup = "";
+  let x = 0;
+  for (const g of P.grup) {
+    const span = Math.min(x + g.span, z) - Math.max(x, a);
+    if (span > 0) grup += `<th colspan="${span}">${esc(labelBulan(g.label, span * lebar))}</th>`;
+    x += g.span;
+  }
+  return `<tr>${depan}${grup}</tr><tr>${kolom.map((k, i) => `<th style="width:${lebar}mm">${a + i + 1}</th>`).join("")}</tr>`;
+}
+
 export function jadwal(d) {
   const j = d.jadwal ?? {};
   const n = Math.trunc(angka(j.jumlah_minggu));
@@ -530,9 +613,6 @@ export function jadwal(d) {
     return [{ id: "jadwal", judul: "Jadwal pelaksanaan", kelas: "ls", html: "<p>Jadwal belum disusun.</p>" }, ...durasi(j)];
   const bulanan = n > MINGGU_MINGGUAN_MAKS;
   const P = periode(j, bulanan);
-  const L = ukuranKertas(d).panjang;
-  const lebar = Math.min(9.5, (L - 20 - 9 - 22 - 11 - 60) / P.kolom.length);
-  const huruf = Math.min(6.5, lebar * 0.86).toFixed(1);
   // An item's and a section's weight are their own shares rounded, as on the
   // recap, and an item's periods add up to its printed weight.
   const bobot = items.map((x) => bobotSeratus(x.bobot));
@@ -540,57 +620,64 @@ export function jadwal(d) {
   const bobotPita = [];
   const isiPeriode = items.map((it) => bobotPeriode(it, P, n));
   const selBobot = items.map((it, i) => bagiPersen(isiPeriode[i], bobot[i] / 100));
-  const jumlahKolom = (pilih) => P.kolom.map((_, k) => pilih.reduce((a, i) => a + selBobot[i][k], 0));
   const persen = (h) => f2(h / 100);
+  // Rows as their leading cells and their period cells, cut into pages below.
   const r = [];
   let kini;
   // Sections by id: two sections may share a name and still are two rows.
-  const bagianJadwal = new Map(daftar(j.bagian).map((b) => [b.id, b]));
+  // Their period figures are the S-curve page's, adding up to the plan row.
+  const bagianJadwal = new Map(daftar(j.bagian).map((b, k) => [b.id, k]));
+  const periodeBagian = bobotBagianPeriode(j, P);
+  const jumlahKolom = (kunci) => periodeBagian[bagianJadwal.get(kunci)] ?? P.kolom.map(() => 0);
   items.forEach((it, i) => {
     if (it.bagian_id !== kini) {
       kini = it.bagian_id;
-      const b = bagianJadwal.get(kini);
+      const b = daftar(j.bagian)[bagianJadwal.get(kini)];
       const isi = items.map((x, k) => k).filter((k) => items[k].bagian_id === kini);
       const jml = isi.length ? jumlahBaris(isi.map((k) => items[k])) : bulat(b?.jumlah);
       const bobotB = subJadwal === 0 ? 0 : bobotSeratus((jml / subJadwal) * 100);
       bobotPita.push(bobotB);
-      r.push(baris([{ t: "" }, { t: it.bagian }, { n: rpC(jml) }, { n: persen(bobotB) }, ...jumlahKolom(isi).map((x) => ({ n: persen(x), k: "bobot-bagian" }))], "pita-jadwal"));
+      r.push({ kelas: "pita-jadwal", depan: [{ t: "" }, { t: it.bagian }, { n: rpC(jml) }, { n: persen(bobotB) }],
+        periode: jumlahKolom(kini).map((x) => ({ n: persen(x), k: "bobot-bagian" })) });
     }
     // Weeks without work are bare cells: most of a long schedule's cells.
     // A period whose share prints below a hundredth keeps its bar without a "0,00".
     const sel = isiPeriode[i].map((x, k) => (x > 1e-9 ? { n: selBobot[i][k] ? angTetap(selBobot[i][k] / 100, 2) : "", k: "isi" } : ""));
-    r.push(baris([{ t: noItem(it.no) }, { t: it.uraian }, { n: rpC(it.jumlah) }, { n: persen(bobot[i]) }, ...sel]));
+    r.push({ kelas: "", depan: [{ t: noItem(it.no) }, { t: it.uraian }, { n: rpC(it.jumlah) }, { n: persen(bobot[i]) }], periode: sel });
   });
   // The plan's own lines are the schedule's, as the S-curve, the screen and
   // the workbook show them: summing the rounded item weights drifted to 100,03.
-  r.push(baris([{ t: "" }, { t: bulanan ? "Rencana bobot per bulan (%)" : "Rencana bobot per minggu (%)", span: 3 }, ...P.jumlah(j.minggu).map((x) => ({ n: f2(x) }))], "subtotal"));
-  r.push(baris([{ t: "" }, { t: "Rencana bobot kumulatif (%)", span: 3 }, ...P.kumulatif.map((x) => ({ n: angTetap(x, 2) }))], "subtotal"));
-  r.push(baris([{ t: "" }, { t: "Jumlah" }, { n: rpC(jumlahBaris(items)) }, { n: persen(bobot.reduce((a, x) => a + x, 0)) }, { t: "", span: P.kolom.length }], "total"));
-  const kepala1 = [`<th rowspan="${bulanan ? 1 : 2}" style="width:9mm">No</th><th rowspan="${bulanan ? 1 : 2}">Uraian pekerjaan</th>`,
-    `<th rowspan="${bulanan ? 1 : 2}" class="angka" style="width:22mm">Jumlah harga (Rp)</th><th rowspan="${bulanan ? 1 : 2}" class="angka" style="width:11mm">Bobot (%)</th>`];
-  let kepala;
-  if (bulanan) kepala = `<tr>${kepala1.join("")}${P.kolom.map((k) => `<th style="width:${lebar}mm">${esc(k.label)}<div class="kecil">${esc(k.sub)}</div></th>`).join("")}</tr>`;
-  else {
-    const grup = P.grup.map((g) => {
-      const label = g.span * lebar < 16 ? teks(g.label).slice(0, 3) : teks(g.label);
-      return `<th colspan="${g.span}">${esc(label)}</th>`;
-    });
-    kepala = `<tr>${kepala1.join("")}${grup.join("")}</tr><tr>${P.kolom.map((k, i) => `<th style="width:${lebar}mm">${i + 1}</th>`).join("")}</tr>`;
-  }
+  // Four leading cells as every other row, so the figures take the period columns' size.
+  const rencana = (label) => [{ t: "" }, { t: label }, { t: "" }, { t: "" }];
+  r.push({ kelas: "subtotal", depan: rencana(bulanan ? "Rencana bobot per bulan (%)" : "Rencana bobot per minggu (%)"),
+    periode: P.jumlah(j.minggu).map((x) => ({ n: f2(x) })) });
+  r.push({ kelas: "subtotal", depan: rencana("Rencana bobot kumulatif (%)"), periode: P.kumulatif.map((x) => ({ n: angTetap(x, 2) })) });
+  r.push({ kelas: "total", depan: [{ t: "" }, { t: "Jumlah" }, { n: rpC(jumlahBaris(items)) }, { n: persen(bobot.reduce((a, x) => a + x, 0)) }], kosong: true });
+  const lebarJumlah = Math.max(LEBAR_JUMLAH_JADWAL, ...r.map((x) => lebarAngkaMm(x.depan[2]?.n)));
+  const ruang = ukuranKertas(d).panjang - RUANG_TEPI_LS - LEBAR_TETAP_JADWAL - lebarJumlah;
+  const bagianKolom = potongPeriode(P, ruang);
   const T = daftar(j.minggu_tanggal);
   const awal = T.length ? `<p class="kecil">${esc(kalimatWaktu(d, j, T, items))}</p>` : "";
-  let cat = "Bobot = jumlah harga pekerjaan ÷ jumlah sebelum PPN × 100%, dibagi rata sepanjang durasinya.";
+  let cat = "Bobot = jumlah harga pekerjaan ÷ jumlah sebelum PPN × 100%, dibagi rata sepanjang durasinya. " +
+    `Bobot bagian per ${bulanan ? "bulan" : "minggu"} = rencana ${bulanan ? "bulan" : "minggu"} itu dibagi ke bagian menurut bobotnya ` +
+    "(sisa pembulatan ke bagian dengan sisa terbesar), sehingga bagian-bagian berjumlah rencana di bawahnya.";
   if (bulanan) cat += " Satu bulan = 4 minggu.";
+  if (bagianKolom.length > 1) cat += ` Kolom ${bulanan ? "bulan" : "minggu"} dicetak dalam ${bagianKolom.length} bagian agar angkanya terbaca; uraian diulang di tiap bagian.`;
   if (angka(j.belum_dijadwal) > 0) cat += ` ${angka(j.belum_dijadwal)} pekerjaan belum dijadwalkan, sehingga kumulatif belum mencapai 100%.`;
   for (const c of [catatanBobot(bobot, "pekerjaan"), catatanBobot(bobotPita, "bagian")]) if (c) cat += " " + c;
-  const html =
-    awal +
-    tabelPanjang("tb jadwal", `--huruf:${huruf}pt`, kepala, ["9mm", "", "22mm", "11mm", ...P.kolom.map(() => `${lebar}mm`)], r, {
+  const tabelJadwal = bagianKolom.map(([a, z], k) => {
+    const lebar = Math.floor(Math.min(LEBAR_PERIODE_MAKS, ruang / (z - a)) * 10) / 10;
+    const baris1 = r.map((x) => baris([...x.depan, ...(x.kosong ? [{ t: "", span: z - a }] : x.periode.slice(a, z))], x.kelas));
+    const judulBagian = bagianKolom.length > 1
+      ? `<p class="kecil jadwal-bagian"${k ? ' style="break-before:page"' : ""}>${esc(judulPotongan(P, a, z, k, bagianKolom.length))}</p>`
+      : "";
+    return judulBagian + tabelPanjang("tb jadwal", `--huruf:${HURUF_JADWAL}pt`, kepalaJadwal(P, a, z, lebar), ["9mm", "", "22mm", "11mm", ...P.kolom.slice(a, z).map(() => `${lebar}mm`)], baris1, {
       judul: ["No", "Uraian pekerjaan", "Jumlah harga (Rp)", "Bobot (%)"],
       tetap: true,
       lebarkan: KOLOM_ANGKA_JADWAL,
-    }) +
-    catatan(esc(cat));
+    });
+  });
+  const html = awal + tabelJadwal.join("") + catatan(esc(cat));
   const hasil = [{ id: "jadwal", judul: "Jadwal pelaksanaan", kelas: "ls", html }];
   const { pendek, panjang } = ukuranKertas(d);
   const warna = getComputedStyleWarna(d);
@@ -664,7 +751,7 @@ function durasi(j) {
       baris([
         { t: noItem(it.no) },
         { t: it.uraian },
-        { n: `${qty(it.volume)} ${teks(it.satuan)}`.trim() },
+        { n: `${qty(it.volume)} ${satuanTampil(it.satuan)}`.trim() },
         { html: dasarDurasi(x) },
         { n: x.cara === "hitung" ? qty(x.regu, 0) : "–" },
         { n: h1(x.hari) },
@@ -734,7 +821,7 @@ export function perbandingan(d) {
       r.push(
         baris([
           { html: `${esc(`${teks(it.no)} ${teks(it.uraian)}`)}<div class="kecil">${esc(sebab)}</div>` },
-          { t: it.satuan },
+          { t: satuanTampil(it.satuan) },
           { n: panah(it.vol_dari, it.vol_ke, (v) => qty(v)) },
           { n: panah(it.hs_dari, it.hs_ke, rpC) },
           { n: it.status === "tambah" ? "–" : rpC(it.j_dari) },
@@ -750,7 +837,7 @@ export function perbandingan(d) {
     harga =
       `<h3 class="sub">Harga dasar yang berubah</h3>` +
       tabel([["Kode", "", "18mm"], ["Komponen"], ["Sat.", "", "12mm"], ["Semula (Rp)", "angka", "26mm"], ["Menjadi (Rp)", "angka", "26mm"]],
-        daftar(b.harga).map((h) => baris([{ t: h.kode }, { t: h.nama }, { t: h.satuan }, { n: rpC(h.dari) }, { n: rpC(h.ke) }])), "w80");
+        daftar(b.harga).map((h) => baris([{ t: kodeCetak(h.kode) }, { t: h.nama }, { t: satuanTampil(h.satuan) }, { n: rpC(h.dari) }, { n: rpC(h.ke) }])), "w80");
   return {
     judul: "Perbandingan revisi",
     html:
@@ -819,9 +906,9 @@ export function tkdn(d) {
       if (!diisi) belum++;
       r.push(
         baris([
-          { t: k.kode },
+          { t: kodeCetak(k.kode) },
           { html: `${esc(teks(k.nama))}<div class="kecil">${esc(teks(k.sumber))}</div>` },
-          { t: k.satuan },
+          { t: satuanTampil(k.satuan) },
           { n: rpC(k.nilai) },
           diisi ? { n: pctC(k.persen) } : { html: "<i>belum</i>", k: "angka" },
           { n: diisi ? rpC((angka(k.nilai) * angka(k.persen)) / 100) : "0" },
@@ -839,7 +926,7 @@ export function tkdn(d) {
         baris([
           { t: k.no },
           { t: k.nama },
-          { t: k.satuan },
+          { t: satuanTampil(k.satuan) },
           { n: rpC(k.nilai) },
           diisi ? { n: pctC(k.persen) } : { html: "<i>belum</i>", k: "angka" },
           { n: diisi ? rpC((angka(k.nilai) * angka(k.persen)) / 100) : "0" },
@@ -871,11 +958,11 @@ export function mutu(d) {
     let frek;
     if (x.jumlah_tetap) frek = "ditetapkan penyusun";
     else if (!angka(x.per)) frek = "belum ditetapkan";
-    else frek = `1 per ${qty(x.per)} ${teks(x.satuan_acuan)}`;
+    else frek = `1 per ${qty(x.per)} ${satuanTampil(x.satuan_acuan)}`;
     return baris([
       { t: i + 1 },
       { t: `${teks(x.kode)} ${teks(x.uraian)}` },
-      { t: x.volume === null || x.volume === undefined ? "" : `${qty(x.volume)} ${teks(x.satuan)}` },
+      { t: x.volume === null || x.volume === undefined ? "" : `${qty(x.volume)} ${satuanTampil(x.satuan)}` },
       { html: `${esc(teks(x.uji))}<div class="kecil">${esc(teks(x.catatan))}</div>` },
       { html: esc(frek) + (x.perkiraan ? "<div><i>(perkiraan)</i></div>" : "") },
       { n: x.jumlah === null || x.jumlah === undefined ? "–" : qty(x.jumlah, 0) },
@@ -923,12 +1010,12 @@ export function boq(d) {
         const isi = daftar(k.baris);
         if (!isi.length) continue;
         r.push(baris([{ t: k.no }, { t: k.nama, span: 5 }], "grup"));
-        isi.forEach((x, j) => r.push(baris([{ t: `${teks(k.no)}.${j + 1}` }, { t: x.uraian }, { t: x.satuan }, { n: qty(x.volume) }, ...arsir()])));
+        isi.forEach((x, j) => r.push(baris([{ t: `${teks(k.no)}.${j + 1}` }, { t: x.uraian }, { t: satuanTampil(x.satuan) }, { n: qty(x.volume) }, ...arsir()])));
       }
       continue;
     }
     r.push(baris([{ t: b.no }, { t: b.nama, span: 5 }], "pita"));
-    for (const it of daftar(b.item)) r.push(baris([{ t: noItem(it.no) }, { t: it.uraian }, { t: it.satuan }, { n: qty(it.volume) }, ...arsir()]));
+    for (const it of daftar(b.item)) r.push(baris([{ t: noItem(it.no) }, { t: it.uraian }, { t: satuanTampil(it.satuan) }, { n: qty(it.volume) }, ...arsir()]));
   }
   const tutup = (label, kelas) => baris([{ t: "" }, { t: label, span: 4 }, { t: "", k: "arsir" }], kelas);
   r.push(tutup("Jumlah", "subtotal"), tutup(`PPN ${qty(d.rab?.ppn_persen, 2)}%`, ""), tutup("Jumlah total", "total"));

@@ -12,6 +12,10 @@ export const teks = (x) => (typeof x === "string" ? x : x === null || x === unde
 // The project's place as printed everywhere: "Kab. Manggarai Barat, Nusa Tenggara Timur".
 export const tempat = (p) => [teks(p?.lokasi), teks(p?.provinsi)].filter(Boolean).join(", ");
 
+// A component's code as printed: the library tells one code in a second
+// unit apart by a key ("M31a#liter"); the paper prints the code.
+export const kodeCetak = (k) => teks(k).replace(/#.*$/s, "");
+
 // Rupiah without decimals; a missing value prints 0.
 export const rpC = (x) => rpn(angka(x));
 export const qty = (x, maks = 4) => (x === null || x === undefined || x === "" ? "" : ang(angka(x), maks));

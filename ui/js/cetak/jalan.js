@@ -3,7 +3,7 @@
 // productivity and hourly rental. Each builder answers null when its data is
 // missing; every figure is the engine's, only the mobilisation group sums are
 // added up here from the printed rows.
-import { angTetap } from "../util.js";
+import { angTetap, satuanTampil } from "../util.js";
 import { svgMassa } from "../layar/bm/penampang.js";
 import { esc, teks, daftar, angka, qty, rpC, tabel, baris, catatan } from "./bantu.js";
 
@@ -69,7 +69,7 @@ export function mobilisasi(d) {
     const jumlah = isi.reduce((a, x) => a + angka(x.volume) * angka(x.harga), 0);
     r.push(baris([{ t: hurufUrut(k) }, { t: nama, span: 4 }, { n: rpC(jumlah) }], "pita"));
     isi.forEach((x, i) =>
-      r.push(baris([{ t: i + 1 }, { t: x.uraian }, { t: x.satuan }, { n: qty(x.volume) }, { n: rpC(x.harga) }, { n: rpC(angka(x.volume) * angka(x.harga)) }])),
+      r.push(baris([{ t: i + 1 }, { t: x.uraian }, { t: satuanTampil(x.satuan) }, { n: qty(x.volume) }, { n: rpC(x.harga) }, { n: rpC(angka(x.volume) * angka(x.harga)) }])),
     );
   });
   r.push(baris([{ t: "" }, { t: "Total biaya mobilisasi (sebelum biaya umum dan keuntungan)", span: 4 }, { n: rpC(m.total) }], "total"));
@@ -94,7 +94,7 @@ function satuBahanLokasi(b, i) {
   const grup = (t) => baris([{ t, span: 4 }], "grup");
   const r = [
     grup("I. Asumsi"),
-    baris([{ t: `Harga ${teks(b.nama)} di sumber/quarry` }, { t: "q" }, { t: `per ${teks(b.satuan)}` }, { n: rpC(p.q) }]),
+    baris([{ t: `Harga ${teks(b.nama)} di sumber/quarry` }, { t: "q" }, { t: `per ${satuanTampil(b.satuan)}` }, { n: rpC(p.q) }]),
     baris([{ t: "Jarak sumber ke lokasi pekerjaan" }, { t: "L" }, { n: `${qty(p.L, 2)} km` }, { t: "" }]),
     baris([{ t: "Berat isi gembur" }, { t: "D" }, { n: `${angTetap(angka(p.D), 3)} t/m³` }, { t: "" }]),
   ];
@@ -125,7 +125,7 @@ function satuBahanLokasi(b, i) {
   if (angka(b.Rp3) > 0) r.push(baris([{ t: `c. Biaya lain${teks(p.ket3) ? ": " + teks(p.ket3) : ""}` }, { t: "Rp₃" }, { t: "" }, { n: rpC(b.Rp3) }]));
   r.push(baris([{ t: `Harga ${teks(b.nama)} di lokasi pekerjaan`, span: 3 }, { n: rpC(b.harga) }], "total"));
   return (
-    `<div class="blok-ahsp"><div class="ahsp-kepala">${esc(`${i + 1}. ${teks(b.kode)} ${teks(b.nama)} — per ${teks(b.satuan)}`)}</div>` +
+    `<div class="blok-ahsp"><div class="ahsp-kepala">${esc(`${i + 1}. ${teks(b.kode)} ${teks(b.nama)} — per ${satuanTampil(b.satuan)}`)}</div>` +
     tabel([["Uraian"], ["Kode", "", "14mm"], ["Nilai", "angka", "30mm"], ["Rp", "angka", "26mm"]], r, "rapat8") +
     `</div>`
   );
@@ -161,7 +161,7 @@ export function produktivitas(d) {
       { html: `${esc(teks(x.uraian))}<div class="kecil">${esc(alat)}</div>` },
       { html: daftar(x.isian).map((i) => baris4(i[1], i[2])).join("") },
       { html: esc(teks(x.rumus)) + pembanding },
-      { n: `${qty(x.Q, 3)} ${teks(x.satuan)}/jam` },
+      { n: `${qty(x.Q, 3)} ${satuanTampil(x.satuan)}/jam` },
       { html: daftar(x.koef).map((k) => `<div>${esc(`${teks(k.kode)}: ${qty(k.koef, 5)} jam`)}</div>`).join(""), k: "angka" },
     ]);
   });

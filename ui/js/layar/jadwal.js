@@ -5,7 +5,7 @@
 // an operation and is followed by a fresh read and a full redraw.
 
 import { $, $$, esc, ang, pct, toast, pesanGalat, dialog, konfirmasi, pasangIsian, ringkasPendahulu, isianTanggal, nilaiTanggal, nilaiKirim, simpanAtauTolak } from "../util.js";
-import { awalBeda, f2, periode, potongNama, svgKurvaS, tanggalSelesai, tglPanjang, tglPendek } from "../kurva-s.js";
+import { awalBeda, bobotBagianPeriode, f2, periode, potongNama, svgKurvaS, tanggalSelesai, tglPanjang, tglPendek } from "../kurva-s.js";
 import { barisDariHtml, pasangBaris, rentangPandangan, sekaliPerBingkai } from "../jendela-tabel.js";
 import { panggilBertahap } from "../baca-bertahap.js";
 
@@ -172,11 +172,16 @@ function pemberitahuan(d, t) {
   }
   const a = d.anjuran_regu;
   if (t.m && a) {
-    if (a.regu !== null && a.regu !== undefined)
-      p.push(`<p class="hint jd-anjuran">${esc(`Anjuran: untuk selesai dalam ${kontrakAnjuran(a)} diperlukan ±`)}<b>${esc(a.regu + " regu")}</b>` +
-        esc(` per pekerjaan rata-rata (bila semua pekerjaan cara Hitung memakai sedikitnya ${a.regu} regu: ${a1(a.hari)} hari kerja ≈ ${a.minggu} minggu). Bukan otomatis — ubah `) +
+    if (a.regu !== null && a.regu !== undefined) {
+      // Tasks already above the count keep theirs in the trial, so the count is a floor.
+      const lebih = angka(a.regu_lebih) > 0;
+      const rinci = lebih
+        ? `pekerjaan cara Hitung dengan regu lebih sedikit dinaikkan ke ${a.regu} regu, ${a.regu_lebih} pekerjaan tetap memakai regunya yang lebih banyak`
+        : `bila semua pekerjaan cara Hitung memakai sedikitnya ${a.regu} regu`;
+      p.push(`<p class="hint jd-anjuran">${esc(`Anjuran: untuk selesai dalam ${kontrakAnjuran(a)} diperlukan ${lebih ? "paling sedikit " : "±"}`)}<b>${esc(a.regu + " regu")}</b>` +
+        esc(` per pekerjaan${lebih ? "" : " rata-rata"} (${rinci}: ${a1(a.hari)} hari kerja ≈ ${a.minggu} minggu). Bukan otomatis — ubah `) +
         `<i>Regu bawaan</i>${esc(", regu per pekerjaan, atau klik Sesuaikan.")}</p>`);
-    else {
+    } else {
       const akhir = daftar(a.coba)[daftar(a.coba).length - 1];
       // Beyond the crews tried for every task, only the critical tasks can take more.
       const sebab = angka(d.maks_regu) > angka(a.maks_dicoba)
@@ -348,7 +353,11 @@ function selMinggu(g, x, kolom) {
 
 // A section's summary: per column the section's weight there.
 function selBagian(g, x, kolom) {
-  if (x.ringkas) x.nilai ??= g.P.jumlahRentang(x.ringkas.minggu);
+  // The figures the S-curve beside it and the paper print: each column's plan shared among the sections.
+  if (x.ringkas) {
+    g.bobotBagian ??= bobotBagianPeriode(g.d, g.P);
+    x.nilai ??= (g.bobotBagian[daftar(g.d.bagian).indexOf(x.ringkas)] ?? []).map((h) => h / 100);
+  }
   return selKolom(g, kolom, (k, i) => {
     const v = x.ringkas ? x.nilai[i] : 0;
     return Number(v) > EPS ? `<td class="jd-w isi">${esc(f2(v))}</td>` : `<td class="jd-w"></td>`;
@@ -926,8 +935,11 @@ function lebihJawaban(x, lebihHariKerja) {
   const kontrak = angka(x?.hari_kalender_kontrak);
   const jadwal = angka(x?.hari_kalender);
   if (kontrak !== null && jadwal !== null) return `${ang(jadwal - kontrak, 0)} hari kalender lebih`;
-  return `${a1(lebihHariKerja)} hari kerja lebih`;
+  return `${hariUtuh(lebihHariKerja)} hari kerja lebih`;
 }
+
+// An excess of working days as whole days: a day begun past the contract is a day over.
+const hariUtuh = (x) => ang(Math.ceil((Number(x) || 0) - 1e-9), 0);
 
 // What "Sesuaikan" would do for a schedule past its contract, from the
 // settings and, when the last computation told it, the critical tasks that
@@ -982,7 +994,7 @@ async function sesuaikan(area, app) {
   await dialog({
     judul: "Tidak muat dalam waktu kontrak",
     isi: `<p>${esc(`Setelah ${r.regu_ditambah} regu ditambahkan, jadwal masih `)}<b>${esc(r.minggu + " minggu")}</b>` +
-      esc(` (${a1(tm.lebih_hari ?? r.lewat_kontrak?.lebih_hari ?? 0)} hari kerja lebih panjang dari ${kontrakJawaban({ minggu_kontrak: W, hari_kalender_kontrak: tm.hari_kalender_kontrak })}): ${sebabTidakMuat(tm)}. Aplikasi tidak memaksa.`) + `</p>` +
+      esc(` (${hariUtuh(tm.lebih_hari ?? r.lewat_kontrak?.lebih_hari ?? 0)} hari kerja lebih panjang dari ${kontrakJawaban({ minggu_kontrak: W, hari_kalender_kontrak: tm.hari_kalender_kontrak })}): ${sebabTidakMuat(tm)}. Aplikasi tidak memaksa.`) + `</p>` +
       `<p>${esc(kritis.length < semuaKritis.length
         ? `${kritis.length} pekerjaan kritis terpanjang dari ${ang(semuaKritis.length, 0)} (semuanya bertanda merah di tabel jadwal):`
         : "Pekerjaan kritis:")}</p>` +

@@ -6,7 +6,8 @@
 
 import { esc, ang, angTetap, rp, rpn, satuanTampil } from "../util.js";
 import { LABEL_BIAYA } from "../cetak/bantu.js";
-import { KELOMPOK, barisKebutuhan, hargaCetak, jumlahKebutuhan, kaitanRab } from "../cetak/bagian.js";
+import { KELOMPOK, barisKebutuhan, desimalKebutuhan, hargaCetak, jumlahKebutuhan, kaitanRab } from "../cetak/bagian.js";
+import { kodeCetak } from "../cetak/bantu.js";
 
 const JENIS = [
   ["A", "Tenaga kerja"],
@@ -21,8 +22,8 @@ let bagianId = "";
 
 const daftar = (x) => (Array.isArray(x) ? x : []);
 
-function barisKomponen(k) {
-  const c = barisKebutuhan(k);
+function barisKomponen(k, desimal) {
+  const c = barisKebutuhan(k, desimal);
   let jumlah = esc(angTetap(c.jumlah, c.desimal));
   if (k.hari_unit !== undefined && k.hari_unit !== null) {
     const puncak = k.unit_puncak !== undefined && k.unit_puncak !== null;
@@ -30,22 +31,27 @@ function barisKomponen(k) {
     jumlah += `<br><small class="hint kb-hari" title="${esc(judul)}">${esc("≈ " + ang(k.hari_unit, 1) + " hari·unit" + (puncak ? ` · puncak ${k.unit_puncak} unit/hari` : ""))}</small>`;
   }
   const harga = Number(k.harga) > 0 ? esc(hargaCetak(c.harga)) : `<span class="belum" title="Harga belum diisi">0</span>`;
-  return `<tr><td class="sel-kode">${esc(k.kode)}</td><td>${esc(k.nama)}</td><td>${esc(satuanTampil(k.satuan))}</td>` +
+  return `<tr><td class="sel-kode">${esc(kodeCetak(k.kode))}</td><td>${esc(k.nama)}</td><td>${esc(satuanTampil(k.satuan))}</td>` +
     `<td class="angka">${jumlah}</td><td class="angka">${harga}</td><td class="angka">${esc(rpn(c.nilai))}</td></tr>`;
 }
 
 // The value of one kind's lines as printed.
-const nilaiJenis = (komponen, j) => komponen.filter((k) => k.jenis === j).reduce((s, k) => s + barisKebutuhan(k).nilai, 0);
+const nilaiJenis = (komponen, j) => {
+  const desimal = desimalKebutuhan(komponen);
+  return komponen.filter((k) => k.jenis === j).reduce((s, k) => s + barisKebutuhan(k, desimal).nilai, 0);
+};
 
 function tabel(komponen) {
   let badan = "";
+  // One number of decimals for the quantity column, as on the printed page.
+  const desimal = desimalKebutuhan(komponen);
   // Headings and totals as the printed page names them; the filter's buttons stay short.
   for (const [j, nama] of KELOMPOK) {
     if (saring !== "*" && saring !== j) continue;
     const baris = komponen.filter((k) => k.jenis === j);
     if (!baris.length) continue;
-    const jumlah = baris.reduce((s, k) => s + barisKebutuhan(k).nilai, 0);
-    badan += `<tr class="grup"><td colspan="6">${esc(nama)}</td></tr>` + baris.map(barisKomponen).join("") +
+    const jumlah = baris.reduce((s, k) => s + barisKebutuhan(k, desimal).nilai, 0);
+    badan += `<tr class="grup"><td colspan="6">${esc(nama)}</td></tr>` + baris.map((k) => barisKomponen(k, desimal)).join("") +
       `<tr class="subjumlah"><td colspan="5">${esc("Jumlah " + nama.toLowerCase())}</td><td class="angka">${esc(rpn(jumlah))}</td></tr>`;
   }
   if (!badan) badan = `<tr><td colspan="6" class="hint">Belum ada kebutuhan. Tambahkan pekerjaan ber-AHSP dan isi volumenya.</td></tr>`;
