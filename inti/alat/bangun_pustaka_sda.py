@@ -77,6 +77,7 @@ from sda_sumber_daya import (
     catatan_nama_baris, catatan_nama_diperbaiki, diketahui, KODE_UNTUK_SUMBER_DAYA_LAIN, nama_tampil_milik_kode,
     NAMA_TERCETAK_BELUM_DIPISAH, NAMA_TERCETAK_DITERIMA, periksa_nama_tercetak, pisah_seperti_tabel, Sd)
 from sda_harga import alasan_pompa, harga_a4, kode_dipakai
+from sda_nomor_baris import KELUAR, NAMA_BAGIAN, nomor_melompat, periksa_putusan, putusan_nomor
 from sda_tinjauan import catatan_beda_d, catatan_tinjauan_a4_lain, tanpa_catatan_d, teks_tinjauan, tinjau_harga
 
 def sama_dengan_lama(komp, lama):
@@ -104,24 +105,9 @@ def harga_baris_lepas(r, sd):
     return hasil
 
 
-NAMA_BAGIAN = {"A": "tenaga kerja", "B": "bahan", "C": "peralatan"}
 # Siblings that must all hold more material lines before an unnumbered
 # shortfall of materials counts as a lost line (one sibling may differ by design).
 SAUDARA_BAHAN = 2
-
-
-def nomor_melompat(r, jenis):
-    """Whether the printed row numbers of one section of a table run past its
-    lines ("2 Pasir pasang" with no line 1): a line fell out of the transcription."""
-    nomor, n = [], 0
-    for k in r["c"]:
-        if JENIS.get(k[0]) != jenis:
-            continue
-        n += 1
-        t = k[5].split("⏎")[-1].split()
-        if t and re.fullmatch(r"\d+\**", t[0]):
-            nomor.append(int(t[0].rstrip("*")))
-    return bool(nomor) and max(nomor) > n
 
 
 def kode_induk(kode):
@@ -231,6 +217,7 @@ def bangun():
 
     tinjauan = []  # kode, halaman, keputusan, dasar, alasan
     diterima_dipakai = set()
+    nomor_diputus = set()
     baru = {}
     harga_baca = collections.defaultdict(list)  # sd position -> [(price per library unit, code, page)]
     harga_tolak = collections.defaultdict(list)  # the same, read from tables left out
@@ -297,8 +284,14 @@ def bangun():
                 # its own sum: it replaces an older row of ours, as does a
                 # table that holds every line of ours and more.
                 hasil = (komp, konversi, sisa, perbaikan, all(b["harga"] for _, _, b, _ in terbaca), dipisah)
+        catatan_nomor = ""
         if hasil and kode not in kita:
             alasan = baris_hilang(kode, r, hasil[0], kita, sd)
+            putusan = None if alasan else putusan_nomor(kode, r, nomor_diputus)
+            if putusan and putusan[0] == KELUAR:
+                alasan = putusan[1]
+            elif putusan:
+                catatan_nomor = putusan[1]
             if alasan:
                 hasil = None
         if not hasil:
@@ -328,10 +321,12 @@ def bangun():
         sat_analisa, catatan_satuan = SATUAN_ANALISA_DIBACA.get(kode, (r["unit"], ""))
         baru[kode] = [kode, bersihkan_nama(r["name"]), sat_analisa, posisi_divisi[awal],
                       pilih_catatan(r, konversi, sisa) + catatan_mandor(komp, sd) + catatan_satuan
-                      + "".join("; " + alasan for (a, _), (_, alasan) in KODE_UNTUK_SUMBER_DAYA_LAIN.items() if a == kode),
+                      + "".join("; " + alasan for (a, _), (_, alasan) in KODE_UNTUK_SUMBER_DAYA_LAIN.items() if a == kode)
+                      + catatan_nomor,
                       komp, hlm,
                       len(komp), 0]
-        tinjauan.append([kode, hlm, "masuk", "satu transkripsi", "; ".join(sorted(set(sisa)) + perbaikan)])
+        tinjauan.append([kode, hlm, "masuk", "satu transkripsi",
+                         "; ".join(sorted(set(sisa)) + perbaikan + [catatan_nomor[2:]] * bool(catatan_nomor))])
 
     # Lines of left-out tables price only what no entered table prices.
     for pos, bacaan in harga_tolak.items():
@@ -348,6 +343,7 @@ def bangun():
         if catatan and row[0] in baris_tinjauan:
             t = baris_tinjauan[row[0]]
             t[4] = "; ".join([t[4]] * bool(t[4]) + catatan)
+    periksa_putusan(nomor_diputus)
     basi = sorted((set(NAMA_TERCETAK_DITERIMA) | set(NAMA_TERCETAK_BELUM_DIPISAH)) - diterima_dipakai)
     if basi:
         sys.exit("NAMA_TERCETAK_DITERIMA/BELUM_DIPISAH menyebut baris yang tidak ada lagi: " + "; ".join(" ".join(b) for b in basi))
