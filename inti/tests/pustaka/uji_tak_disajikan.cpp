@@ -84,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
         KasusTakDisajikan{"sda", "Kabupaten Tangerang", "A.1.07.4.j", "armor blok beton 1,0 ton",
                           "baris bahan hilang dari transkripsi", "1025"},
         // Served before with sand and cement only: its printed bricks line is lost.
-        KasusTakDisajikan{"sda", "Kabupaten Tangerang", "A.3.11.2a.1.a", "pas bata merah mortar tipe M manual",
+        KasusTakDisajikan{"sda", "Kabupaten Tangerang", "A.3.11.2a.1.a", "bata merah mortar manual",
                           "judul \"Pas. Bata Merah\" tanpa baris bata merah", "1806"}));
 
 TEST(TakDisajikan, KodeDiPustakaTidakTercatat) {
