@@ -337,3 +337,24 @@ test("a size typed in any unit finds the analysis of that size; what the search 
   );
   await ck.context().close();
 });
+
+test("a work the annex prints and the library leaves out is shown apart with its reason and page, not selectable", async () => {
+  const kasus = [
+    ["sda", "A.1.07.4.j", "A.1.07.4.j", /^Tidak disajikan baris bahan hilang dari transkripsi.*\(SE Dirjen Bina Konstruksi 47\/SE\/Dk\/2026 Lampiran IV, hlm\. 1025\)$/],
+    ["bm", "lapis pondasi agregat kelas B", "5.1.(2a)", /^Tidak disajikan .*\(SE Dirjen Bina Konstruksi 47\/SE\/Dk\/2026 Lampiran V, hlm\. 625\)$/],
+  ];
+  for (const [edisi, q, kode, ket] of kasus) {
+    const page = await r.halaman(edisi);
+    await proyekContoh(page, { kosong: true });
+    await bukaLayar(page, "ahsp");
+    await page.fill("#caQ", q);
+    const baris = `#caHasil .tak-disajikan .hasil-tak[data-kode-tak="${kode}"]`;
+    await page.waitForSelector(baris);
+    assert.match(await page.textContent(`${baris} .h-ket`), ket);
+    assert.equal(await page.$("#caHasil .hasil-kosong"), null);
+    // Not an analysis to pick: clicking it selects nothing.
+    await page.click(baris);
+    assert.equal(await page.$("#caHasil .hasil.on"), null);
+    await page.context().close();
+  }
+});

@@ -15,6 +15,7 @@
 #include "berkas/proyek_op.h"
 #include "pustaka/pustaka_pengguna.h"
 #include "pustaka/salin_ahsp.h"
+#include "pustaka/tak_disajikan.h"
 #include "rab/rab.h"
 #include "pustaka/usul_ahsp.h"
 
@@ -708,7 +709,9 @@ HasilOperasi ahsp_cari(const Db& koneksi, const json& args, const SumberAcuan& a
   // Only when nothing at all was found: a limit of 0 empties "hasil" without
   // meaning the library lacks the work.
   if (jumlah == 0 && !kueri.kunci.empty()) catatan = CATATAN_TANPA_HASIL;
-  return json{{"catatan", catatan_json(catatan)}, {"hasil", hasil}, {"jumlah", jumlah}, {"versi", p.versi}};
+  json jawaban{{"catatan", catatan_json(catatan)}, {"hasil", hasil}, {"jumlah", jumlah}, {"versi", p.versi}};
+  tambah_tak_disajikan(jawaban, p.sektor, ambil_teks(args, "q").value_or(""), p.versi);
+  return jawaban;
 }
 
 // ---------------------------------------------------------------- detail views
@@ -942,7 +945,10 @@ HasilOperasi ahsp_lihat(const Db& koneksi, const json& args, const SumberAcuan& 
   if (!pustaka) return pustaka.galat();
   const Pustaka& p = **pustaka;
   const AhspPustaka* a = cari_ahsp_pustaka(p, kode);
-  if (!a) return gagal("Kode AHSP " + kode + " tidak ada di pustaka " + p.versi + ".");
+  if (!a) {
+    if (const TakDisajikan* t = tak_disajikan_kode(p.sektor, kode)) return gagal(pesan_tak_disajikan(p.sektor, *t, p.versi));
+    return gagal("Kode AHSP " + kode + " tidak ada di pustaka " + p.versi + ".");
+  }
 
   json komponen = json::array();
   double dasar = 0;

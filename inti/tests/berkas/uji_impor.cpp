@@ -535,6 +535,7 @@ TEST_F(Impor, VersiPustakaLamaTiapBidang) {
       {"SE47-2026-r4", "ck"},    {"SE47-2026-r5", "ck"},     {"SE47-2026-r6", "ck"},
       {"SE47-2026-r3", "sda"},
       {"SDA-SE47-2026-r3", "sda"}, {"SDA-SE47-2026-r4", "sda"}, {"SDA-SE47-2026-r5", "sda"},
+      {"SDA-SE47-2026-r6", "sda"},
   };
   for (const auto& [dbv, sektor] : kasus) {
     SCOPED_TRACE(dbv);

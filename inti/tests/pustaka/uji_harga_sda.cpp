@@ -14,6 +14,7 @@
 #include "berkas/lembar.h"
 #include "pustaka/harga_acuan.h"
 #include "pustaka/pustaka.h"
+#include "pustaka/tak_disajikan.h"
 #include "rab/rab.h"
 
 using namespace inti;
@@ -138,22 +139,18 @@ constexpr BarisTercetak BARIS_TERCETAK[] = {
     // "Vibrator beton; 61 mm; 6,5" under To.42.c (52 mm): the 61 mm vibrator To.42.d.
     {"A.3.04.4a.1", "Vibrator beton; 61 mm; 6,5", "To.42.d", 27000},
     {"A.3.04.4b", "Vibrator beton; 61 mm; 6,5", "To.42.d", 27000},
-    {"A.3.04.2a", "Vibrator beton; 52 mm; 3,5", "To.42.c", 27000},
+    {"A.3.04.1a.1", "Vibrator beton; 52 mm; 3,5", "To.42.c", 27000},
     // 54.096,42 per hour, 7 hours a day.
     {"A.3.01.2f.1", "Concrete Pan Mixer", "E.29.c#concrete", 378700},
     {"A.3.11.1b.1.a", "Molen/Beton mixer 0,35", "E.29.c", 0},
-    {"A.3.05.5a", "Pancang Crawler Crane Service Diesel Hammer", "E.37", 317200},
-    {"A.3.05.5a", "Vibro Hammer", "E.37#vibro", 280800},
     {"A.3.03.4a", "KW, 0,2-0,5 ha / jam", "E.48.e", 205500},
     {"A.3.03.4b", "KW, > 0,5-1 ha / jam", "E.48.e#0,5-1ha", 205500},
     // The code alone, or a cut name, at a price far off the one printed with
     // the listed name: the resource of that price, not the named one.
     {"A.3.07.4b.2", "E.48.e (nama tidak tercetak", "E.48.e#lain", 502800},
     {"A.3.07.3c.3", "E.48.e (nama tidak tercetak", "E.48.e#lain", 502800},
-    {"A.3.01.2e.7", "Excavator Longarm", "E.36.c", 567000},
     {"A.3.01.2e.6.b", "E.36.c (nama tidak tercetak", "E.36.c#lain", 59000},
     {"A.3.07.6.a", "E.59.c (nama tidak tercetak", "E.59.c#lain", 124000},
-    {"A.3.04.2a", "Truck Mixer Beton - 10 Ton, kap. 4 m3", "E.59.c", 452600},
     // The first word the part after the listed name's word would drop.
     {"A.3.05.1b.4.a", "Crawler Crane 5 Ton +", "E.11.o#crawler", 375200},
     // Our row showed the beam under the batten M.50.d's code and price.
@@ -222,6 +219,49 @@ TEST(HargaSda, TabelKehilanganBarisDitinggalkanDenganAlasan) {
     for (const auto& k : a->komponen) ada = ada || p->sd[k.sd].kode == armor;
     EXPECT_TRUE(ada) << kode << " tanpa " << armor;
   }
+}
+
+// A table read from one transcription whose printed row numbers skip is
+// served only where the skip is the page's own (or no skip, a number of a cut
+// name), and its note says which; one that lost a line is left out, and the
+// left-out list names it with its page.
+TEST(HargaSda, NomorBarisMelompatDisebutAtauDitinggalkan) {
+  const Pustaka* p = pustaka_sektor("sda");
+  const auto tinjauan = baca_tinjauan();
+  if (!p || tinjauan.empty()) GTEST_SKIP() << "pustaka SDA atau " << berkas_tinjauan() << " tidak ada";
+  constexpr std::string_view NOMOR = "nomor baris ";
+  const auto milik_halaman = [](const std::string& t) {
+    return t.find("penomoran halaman") != std::string::npos || t.find("bukan lompatan") != std::string::npos;
+  };
+  std::size_t dimuat = 0, ditinggalkan = 0;
+  for (const auto& r : tinjauan) {
+    const std::string& kode = r.at("kode");
+    if (r.at("alasan").find(NOMOR) == std::string::npos) continue;
+    SCOPED_TRACE(kode);
+    const AhspPustaka* a = cari_ahsp_pustaka(*p, kode);
+    if (r.at("keputusan") == "masuk") {
+      ASSERT_NE(a, nullptr);
+      EXPECT_NE(a->catatan.find(NOMOR), std::string::npos) << a->catatan;
+      EXPECT_TRUE(milik_halaman(a->catatan)) << a->catatan;
+      ++dimuat;
+    } else {
+      EXPECT_EQ(a, nullptr);
+      const TakDisajikan* t = tak_disajikan_kode("sda", kode);
+      ASSERT_NE(t, nullptr);
+      EXPECT_EQ(std::to_string(t->halaman.value_or(0)), r.at("halaman"));
+      ++ditinggalkan;
+    }
+  }
+  EXPECT_GT(dimuat, 0u);
+  EXPECT_GT(ditinggalkan, 0u);
+  // Every served note that tells of row numbers says why they stand.
+  for (const auto& a : p->ahsp)
+    if (a.catatan.find(NOMOR) != std::string::npos) EXPECT_TRUE(milik_halaman(a.catatan)) << a.kode;
+  // Tables printed without their main line: bricks, the precast segment, the
+  // gabion, the pile shoe, the reinforcement, the greasing materials, cement.
+  for (const char* kode : {"A.3.11.2a.1.a", "A.3.11.2b.3.a", "A.1.03.2k.7.a", "A.1.02.4b.2.a", "A.1.02.4b.1.c.1",
+                           "A.2.05.1b.1", "A.2.05.2c.5", "A.1.06.1c.1", "A.3.04.2c"})
+    EXPECT_EQ(cari_ahsp_pustaka(*p, kode), nullptr) << kode;
 }
 
 const SumberDaya* sumber_daya(const Pustaka& p, std::string_view kode) {

@@ -84,9 +84,32 @@ export function ekorPembeda(uraian) {
   });
 }
 
+// Analyses the annex prints and the library leaves out, matched by code or
+// words: shown apart and never selectable, with why and the page, so that
+// the estimator prices the work as an own analysis.
+function htmlTakDisajikan(r) {
+  const daftar = Array.isArray(r.tak_disajikan) ? r.tak_disajikan : [];
+  if (!daftar.length) return "";
+  let html = `<div class="tak-disajikan" aria-label="Tidak disajikan di pustaka">`;
+  for (const t of daftar) {
+    const letak = t.sumber + (t.halaman == null ? ", halaman tidak tercatat" : ", hlm. " + t.halaman);
+    html +=
+      `<div class="hasil-tak" data-kode-tak="${esc(t.kode)}">` +
+      `<span class="h-kode">${esc(t.kode)}</span>` +
+      `<span class="h-teks"><span class="h-uraian">${esc(t.uraian || t.kode)}</span>` +
+      `<span class="h-ket"><span class="tag tag-tak">Tidak disajikan</span> ${esc(t.alasan + " (" + letak + ")")}</span></span></div>`;
+  }
+  const lebih = (Number(r.tak_disajikan_jumlah) || 0) - daftar.length;
+  if (lebih > 0) html += `<p class="hint">${esc(lebih + " lagi tidak disajikan. Perjelas kata kunci.")}</p>`;
+  return html + `</div>`;
+}
+
 export function htmlHasil(r, pilih, app) {
   if (!r) return `<p class="hint hasil-ajak">${esc(ajakan(app))}</p>`;
   const hasil = Array.isArray(r.hasil) ? r.hasil : [];
+  const tak = htmlTakDisajikan(r);
+  // With nothing served the note only repeats what the left-out rows say.
+  if (!hasil.length && tak) return tak;
   let html = r.catatan ? `<p class="catatan-cari">${esc(r.catatan)}</p>` : "";
   if (!hasil.length) return html + `<p class="hint hasil-kosong">Tidak ada AHSP yang cocok.</p>`;
   html += `<div class="daftar-hasil" role="listbox">`;
@@ -112,7 +135,7 @@ export function htmlHasil(r, pilih, app) {
   const jumlah = Number(r.jumlah) || 0;
   if (jumlah > hasil.length)
     html += `<p class="hint hasil-lebih">${esc("Ditampilkan " + hasil.length + " dari " + jumlah + ". Perjelas kata kunci.")}</p>`;
-  return html;
+  return html + tak;
 }
 
 // Marks the chosen row of a drawn list without drawing it again.
