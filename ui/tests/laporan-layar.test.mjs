@@ -54,6 +54,11 @@ const bukaLayar = (page, id) =>
     await window.poltevra.buka(id);
   }, id);
 
+// The preview held whole in the page whatever the size of its sections (the
+// print then borrows it), for the tests of that composition.
+const pratinjauUtuh = (page) =>
+  page.evaluate(async () => (await import("/js/layar/laporan.js")).aturBatasPratinjauUtuh(null, Infinity));
+
 const pratinjauSelesai = (page) =>
   page.waitForFunction(() => document.querySelector(".pratinjau")?.getAttribute("aria-busy") === "false");
 
@@ -108,6 +113,7 @@ test("the preview fills in with moving progress; opening and leaving the screen 
 test("printing while the preview is composed shows progress; Batal stops it and the next print prints everything", async () => {
   const page = await r.halaman("ck");
   await proyekBesar(page);
+  await pratinjauUtuh(page);
   await bukaLayar(page, "laporan");
   await pratinjauSelesai(page);
   const bagianPratinjau = await page.$$eval(".pratinjau section.sec", (s) => s.map((x) => x.dataset.bagian));
@@ -156,6 +162,7 @@ test("printing while the preview is composed shows progress; Batal stops it and 
 test("the preview put in piece by piece is the document composed whole; every printed page but the cover names the project and its place", async () => {
   const page = await r.halaman("ck");
   await proyekBesar(page);
+  await pratinjauUtuh(page);
   await bukaLayar(page, "laporan");
   await pratinjauSelesai(page);
   const beda = await page.evaluate(async () => {
