@@ -7,9 +7,9 @@
 //    schedule rows drawn, and until the S-curve is whole, every call has
 //    answered and two frames passed with nothing more;
 //  - scrolling the table with the mouse wheel (a notch every 50 ms, down and
-//    back up): frames drawn per second, the longest task and how long a
-//    wheel event waited for the page's handler, and the CPU time of the
-//    screen's thread meanwhile;
+//    back up, a key pressed between notches): frames drawn per second, the
+//    longest task, how long a wheel event and a key waited for the page's
+//    handler, and the CPU time of the screen's thread meanwhile;
 //  - opening "Data proyek" from the ribbon (it shows the contract's weeks):
 //    until its weeks field is drawn and every call has answered;
 //  - "Sesuaikan": from the click until its result (the notice, or the dialog
@@ -19,6 +19,8 @@
 //    task's wall time holds its waits for a core as well) and the cells of
 //    the schedule table in the page.
 // After each fit the engine's undo brings the overrun back for the next run.
+// The sizes alternate within each repetition, each in its own harness, so
+// that a busy moment of a shared machine weighs on all of them alike.
 // A measurement to read, not a test: it passes no verdict.
 //
 //   node alat/ukur-jadwal.mjs [--item 2000,10000] [--ulang 3] [--harness JALUR]
@@ -31,7 +33,7 @@ import os from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { mulaiHarness } from "../ui/tests/harness.mjs";
-import { buatTender, nilaiArgumen, median, bukaDariPitaWaktu } from "./bantu-ukur.mjs";
+import { buatTender, nilaiArgumen, median, bukaDariPitaWaktu, tungguDi } from "./bantu-ukur.mjs";
 import { bukaChromium } from "../ui/tests/bantu.mjs";
 
 const AKAR = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "..");
@@ -70,6 +72,7 @@ function pasangPengamat() {
   // How long each wheel event waited for the page (a handler runs only once
   // the task before it is done).
   window.addEventListener("wheel", (e) => u.roda?.push(performance.now() - e.timeStamp), { passive: true, capture: true });
+  window.addEventListener("keydown", (e) => u.tombol?.push(performance.now() - e.timeStamp), { capture: true });
   const syarat = {
     tampak: () => Boolean(document.querySelector("#jdWadah tr[data-id]")),
     proyek: () => Boolean(document.querySelector('input[data-op="jadwal.waktu"]')),
@@ -81,10 +84,11 @@ function pasangPengamat() {
   };
   // `pertama` the condition of the first frame counted as a result, when it
   // comes before the whole one.
-  // Counts the frames drawn until `__henti()`: [frames, ms, wheel waits].
+  // Counts the frames drawn until `__henti()`: [frames, ms, wheel waits, key waits].
   window.__mulaiBingkai = () => {
     const b = (u.bingkai = { n: 0, t0: performance.now(), jalan: true });
     u.roda = [];
+    u.tombol = [];
     const hitung = () => {
       if (!b.jalan) return;
       b.n++;
@@ -95,9 +99,9 @@ function pasangPengamat() {
   };
   window.__hentiBingkai = () => {
     u.bingkai.jalan = false;
-    const roda = u.roda;
-    u.roda = null;
-    return [u.bingkai.n, performance.now() - u.bingkai.t0, roda];
+    const { roda, tombol } = u;
+    u.roda = u.tombol = null;
+    return [u.bingkai.n, performance.now() - u.bingkai.t0, roda, tombol];
   };
   window.__tunggu = (t0, nama, pertama = nama) => new Promise((selesai) => {
     let tampak = null;
@@ -150,7 +154,8 @@ const LANGKAH_RODA = 120; // px, one notch
 const JEDA_RODA_MS = 50;
 const RODA_PER_ARAH = 40;
 
-// The wheel turned over the table, a notch every 50 ms, down and back up.
+// The wheel turned over the table, a notch every 50 ms, down and back up,
+// with a key (one that changes nothing) pressed between two notches.
 async function gulir(page, cdp) {
   const kotak = await page.locator("#jdWadah").boundingBox();
   await page.mouse.move(kotak.x + kotak.width * 0.6, kotak.y + kotak.height * 0.6);
@@ -159,12 +164,14 @@ async function gulir(page, cdp) {
   for (const arah of [1, -1])
     for (let i = 0; i < RODA_PER_ARAH; i++) {
       await page.mouse.wheel(0, arah * LANGKAH_RODA);
-      await page.waitForTimeout(JEDA_RODA_MS);
+      await page.waitForTimeout(JEDA_RODA_MS / 2);
+      await page.keyboard.press("Shift");
+      await page.waitForTimeout(JEDA_RODA_MS / 2);
     }
-  const [bingkai, lama, roda] = await page.evaluate(() => window.__hentiBingkai());
+  const [bingkai, lama, roda, tombol] = await page.evaluate(() => window.__hentiBingkai());
   const cpu = (await cpuLayar(cdp)) - cpu0;
   const [tugas] = await tugasDanSel(page, t0);
-  return { fps: (bingkai * 1000) / lama, tugas, roda: median(roda), rodaMaks: Math.max(0, ...roda), cpu };
+  return { fps: (bingkai * 1000) / lama, tugas, roda: median(roda), rodaMaks: Math.max(0, ...roda), tombolMaks: Math.max(0, ...tombol), cpu };
 }
 
 // "Sesuaikan" clicked as a user clicks it; its result is the notice of a
@@ -181,7 +188,8 @@ async function sesuaikan(page, cdp) {
   return { tampak, tenang, tugas, sel, cpu };
 }
 
-async function ukur(n, ulang, harness, browser) {
+// A harness with a tender of `n` items and the page on it.
+async function siapkanUkuran(n, harness, browser) {
   const h = await mulaiHarness({ edisi: "ck", program: harness });
   try {
     await buatTender(h.perintah, n, MINGGU_KONTRAK);
@@ -194,39 +202,46 @@ async function ukur(n, ulang, harness, browser) {
     page.setDefaultTimeout(n > 2000 ? 1_800_000 : 300_000);
     await page.addInitScript(pasangPengamat);
     await page.goto(h.url);
-    await page.waitForSelector("body[data-siap]");
+    await tungguDi(page, () => document.body?.hasAttribute("data-siap"));
     await page.evaluate(() => window.poltevra.perbaruiStatus());
     const cdp = await page.context().newCDPSession(page);
     await cdp.send("Performance.enable");
-    const hasil = { proyek: [], buka: [], gulir: [], sesuai: [] };
-    for (let i = 0; i < ulang; i++) {
-      const d = await bukaProyek(page);
-      const b = await bukaJadwal(page, cdp);
-      const g = await gulir(page, cdp);
-      const s = await sesuaikan(page, cdp);
-      hasil.proyek.push(d);
-      hasil.buka.push(b);
-      hasil.gulir.push(g);
-      hasil.sesuai.push(s);
-      console.log(`${n} ulangan ${i + 1}: Data proyek ${Math.round(d.tenang)} ms, tugas terpanjang ${Math.round(d.tugas)} ms; buka: gambar pertama ${Math.round(b.tampak)} ms, tenang ${Math.round(b.tenang)} ms, ` +
-        `tugas terpanjang ${Math.round(b.tugas)} ms, CPU ${Math.round(b.cpu)} ms, ${b.sel} sel; gulir: ${g.fps.toFixed(1)} bingkai/s, ` +
-        `tugas terpanjang ${Math.round(g.tugas)} ms, roda menunggu ${Math.round(g.roda)} ms (terlama ${Math.round(g.rodaMaks)}), CPU ${Math.round(g.cpu)} ms; ` +
-        `Sesuaikan: hasil ${Math.round(s.tampak)} ms, ` +
-        `tenang ${Math.round(s.tenang)} ms, tugas terpanjang ${Math.round(s.tugas)} ms, CPU ${Math.round(s.cpu)} ms, ${s.sel} sel [beban ${os.loadavg()[0].toFixed(1)}]`);
-      await h.perintah("urungkan", {});
-    }
-    await page.context().close();
-    return hasil;
-  } finally {
+    return { n, h, page, cdp, hasil: { proyek: [], buka: [], gulir: [], sesuai: [] } };
+  } catch (e) {
     await h.henti();
+    throw e;
   }
+}
+
+async function ukurSekali(u, i) {
+  const { n, h, page, cdp, hasil } = u;
+  const d = await bukaProyek(page);
+  const b = await bukaJadwal(page, cdp);
+  const g = await gulir(page, cdp);
+  const s = await sesuaikan(page, cdp);
+  hasil.proyek.push(d);
+  hasil.buka.push(b);
+  hasil.gulir.push(g);
+  hasil.sesuai.push(s);
+  console.log(`${n} ulangan ${i + 1}: Data proyek ${Math.round(d.tenang)} ms, tugas terpanjang ${Math.round(d.tugas)} ms; buka: gambar pertama ${Math.round(b.tampak)} ms, tenang ${Math.round(b.tenang)} ms, ` +
+    `tugas terpanjang ${Math.round(b.tugas)} ms, CPU ${Math.round(b.cpu)} ms, ${b.sel} sel; gulir: ${g.fps.toFixed(1)} bingkai/s, ` +
+    `tugas terpanjang ${Math.round(g.tugas)} ms, roda menunggu ${Math.round(g.roda)} ms (terlama ${Math.round(g.rodaMaks)}), tombol menunggu terlama ${Math.round(g.tombolMaks)} ms, CPU ${Math.round(g.cpu)} ms; ` +
+    `Sesuaikan: hasil ${Math.round(s.tampak)} ms, ` +
+    `tenang ${Math.round(s.tenang)} ms, tugas terpanjang ${Math.round(s.tugas)} ms, CPU ${Math.round(s.cpu)} ms, ${s.sel} sel [beban ${os.loadavg()[0].toFixed(1)}]`);
+  await h.perintah("urungkan", {});
 }
 
 const { ukuran, ulang, harness } = pilihan();
 const browser = await bukaChromium();
 try {
-  const ringkas = [];
-  for (const n of ukuran) ringkas.push([n, await ukur(n, ulang, harness, browser)]);
+  const semua = [];
+  try {
+    for (const n of ukuran) semua.push(await siapkanUkuran(n, harness, browser));
+    for (let i = 0; i < ulang; i++) for (const u of semua) await ukurSekali(u, i);
+  } finally {
+    await Promise.all(semua.map((u) => u.h.henti()));
+  }
+  const ringkas = semua.map((u) => [u.n, u.hasil]);
   console.log(`\nMedian ${ulang} ulangan, beban ${os.loadavg().map((x) => x.toFixed(1)).join(" ")} (ms; tugas = tugas terpanjang utas layar, 0 = tidak ada yang ≥ 50 ms):`);
   for (const [n, r] of ringkas) {
     const m = (xs, k) => Math.round(median(xs.map((x) => x[k])));
@@ -235,7 +250,7 @@ try {
       `(terburuk ${maks(r.proyek, "tugas")}); buka ${m(r.buka, "tampak")} ms sampai gambar pertama, ${m(r.buka, "tenang")} ms sampai tenang, ` +
       `tugas ${m(r.buka, "tugas")} (terburuk ${maks(r.buka, "tugas")}), CPU ${m(r.buka, "cpu")}, ${m(r.buka, "sel")} sel; ` +
       `gulir ${median(r.gulir.map((x) => x.fps)).toFixed(1)} bingkai/s, tugas ${m(r.gulir, "tugas")} (terburuk ${maks(r.gulir, "tugas")}), ` +
-      `roda menunggu ${m(r.gulir, "roda")} (terlama ${maks(r.gulir, "rodaMaks")}), CPU ${m(r.gulir, "cpu")}; ` +
+      `roda menunggu ${m(r.gulir, "roda")} (terlama ${maks(r.gulir, "rodaMaks")}), tombol menunggu terlama ${m(r.gulir, "tombolMaks")} (terburuk ${maks(r.gulir, "tombolMaks")}), CPU ${m(r.gulir, "cpu")}; ` +
       `Sesuaikan ${m(r.sesuai, "tampak")} ms sampai hasil, tugas ${m(r.sesuai, "tugas")} (terburuk ${maks(r.sesuai, "tugas")}), ` +
       `CPU ${m(r.sesuai, "cpu")}, ${m(r.sesuai, "sel")} sel`);
   }

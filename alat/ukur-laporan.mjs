@@ -11,10 +11,17 @@
 //    same rows, cells, text and number of pages without the document's
 //    styling, both in the same run, which one goes first alternating; the
 //    median of the pairs' ratios is the print's overhead.
-// Every run prints the pages of both PDFs and the load average.
+//  - jumping in the whole preview, as a drag of the scroll bar does, to a
+//    quarter, the half and three quarters of the schedule: until every sheet
+//    in view is drawn, with the longest task meanwhile; then the wheel turned
+//    down from there (a notch every 50 ms, a key pressed between notches):
+//    the longest task and the longest wait of a key.
+// Every run prints the pages of both PDFs and the load average. Several
+// sizes (--item 2000,10000) alternate within each repetition, each in its own
+// harness; a size past what is printed at once is not printed (see --cetak-besar).
 // A measurement to read, not a test: it passes no verdict.
 //
-//   node alat/ukur-laporan.mjs [--ulang 10] [--item N] [--tanpa-pdf] [--harness JALUR[,JALUR]]
+//   node alat/ukur-laporan.mjs [--ulang 10] [--item N[,N]] [--tanpa-pdf] [--harness JALUR[,JALUR]]
 //   node alat/ukur-laporan.mjs --masukan [--beban N] [--ulang 10]
 //
 // --tanpa-pdf leaves the prints out (a tender of 10.000 items is past what is
@@ -47,6 +54,8 @@ import { bukaChromium, mesin } from "../ui/tests/bantu.mjs";
 const AKAR = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "..");
 const ITEM_PER_BAGIAN = 100;
 const MINGGU = 40;
+// The tender sizes printed at once in the measure: larger ones are past the print's limit.
+const ITEM_CETAK_SEKALIGUS_MAKS = 2000;
 const DOKUMEN = ["sampul", "pengesahan", "rekap", "rab", "hsp", "ahsp", "harga", "kebutuhan", "jadwal", "boq"];
 
 function pilihan() {
@@ -59,7 +68,8 @@ function pilihan() {
     cetakBesar: process.argv.includes("--cetak-besar"),
     tanpaPdf: process.argv.includes("--tanpa-pdf"),
     gambarDialog: nilai("--gambar", ""),
-    jumlahItem: Math.max(ITEM_PER_BAGIAN, Number(nilai("--item", process.argv.includes("--cetak-besar") ? "10000" : "2000")) || 2000),
+    ukuran: nilai("--item", process.argv.includes("--cetak-besar") ? "10000" : "2000").split(",")
+      .map((x) => Math.max(ITEM_PER_BAGIAN, Number(x) || 2000)),
   };
 }
 
@@ -76,8 +86,9 @@ async function halaman(browser, program, jumlahItem) {
   page.setDefaultTimeout(jumlahItem > 2000 ? 1_800_000 : 300_000);
   page.h = h;
   await page.goto(h.url);
-  await page.waitForSelector("body[data-siap]");
+  await tungguDi(page, () => document.body?.hasAttribute("data-siap"));
   await siapkanProyek(page, jumlahItem);
+  page.jumlahItem = jumlahItem;
   await page.evaluate(async () => {
     await window.poltevra.perbaruiStatus();
     await window.poltevra.buka("rab");
@@ -169,6 +180,85 @@ async function tungguMasukan(page) {
   });
   await page.evaluate(() => window.poltevra.buka("rab"));
   return [Math.max(0, ...tunggu), n, utuh, Math.max(0, ...tugas)];
+}
+
+// Jumps in the whole preview to a quarter, the half and three quarters of
+// the schedule, as a drag of the scroll bar does, then turns the wheel down
+// from the last place with a key pressed between notches. Gives [longest
+// task of a jump until every sheet in view is drawn, longest ms until then,
+// longest task while the wheel turned, longest wait of a key].
+const TEMPAT_LOMPAT = [0.25, 0.5, 0.75];
+const RODA_LAPORAN = 30;
+const LANGKAH_RODA = 120;
+const JEDA_RODA_MS = 50;
+async function lompatDanGulir(page) {
+  await page.evaluate(() => window.poltevra.buka("laporan"));
+  await tungguDi(page, () => document.querySelector(".pratinjau")?.getAttribute("aria-busy") === "false" &&
+    document.querySelector(".pratinjau section.sec"));
+  await page.evaluate(() => {
+    const u = (window.__lompat = { tugas: [], tombol: null });
+    u.pengamat = new PerformanceObserver((l) => u.tugas.push(...l.getEntries().map((e) => [e.startTime, e.duration])));
+    u.pengamat.observe({ type: "longtask", buffered: false });
+    u.dengar = (e) => u.tombol?.push(performance.now() - e.timeStamp);
+    window.addEventListener("keydown", u.dengar, { capture: true });
+    u.terpanjang = (t0) => Math.max(0, ...u.tugas.filter(([a]) => a >= t0 - 1).map(([, d]) => d));
+    // Every sheet in view drawn (a sheet still waiting carries data-tunda), two frames in a row.
+    u.terisi = (t0) => new Promise((ok) => {
+      let tenang = 0;
+      const kanan = document.querySelector(".lap-kanan").getBoundingClientRect();
+      const periksa = () => {
+        const ada = [...document.querySelectorAll(".pratinjau > section.sec")].some((x) => {
+          const r = x.getBoundingClientRect();
+          return r.bottom > kanan.top && r.top < kanan.bottom && x.hasAttribute("data-tunda");
+        });
+        tenang = ada ? 0 : tenang + 1;
+        if (tenang >= 2) ok(performance.now() - t0);
+        else requestAnimationFrame(() => setTimeout(periksa, 0));
+      };
+      requestAnimationFrame(() => setTimeout(periksa, 0));
+    });
+  });
+  let tugasLompat = 0;
+  let lamaLompat = 0;
+  for (const f of TEMPAT_LOMPAT) {
+    const [t0, lama] = await page.evaluate(async (f) => {
+      const kanan = document.querySelector(".lap-kanan");
+      const jadwal = [...document.querySelectorAll('.pratinjau > section.sec[data-bagian="jadwal"]')];
+      const k = kanan.getBoundingClientRect().top - kanan.scrollTop;
+      const atas = jadwal[0].getBoundingClientRect().top - k;
+      const bawah = jadwal.at(-1).getBoundingClientRect().bottom - k;
+      const t0 = performance.now();
+      kanan.scrollTop = atas + f * (bawah - atas);
+      return [t0, await window.__lompat.terisi(t0)];
+    }, f);
+    // Long tasks are reported a frame or so after they end.
+    await new Promise((ok) => setTimeout(ok, 200));
+    tugasLompat = Math.max(tugasLompat, await page.evaluate((t0) => window.__lompat.terpanjang(t0), t0));
+    lamaLompat = Math.max(lamaLompat, lama);
+  }
+  const kotak = await page.locator(".lap-kanan").boundingBox();
+  await page.mouse.move(kotak.x + kotak.width * 0.5, kotak.y + kotak.height * 0.5);
+  const t0 = await page.evaluate(() => {
+    window.__lompat.tombol = [];
+    return performance.now();
+  });
+  for (let i = 0; i < RODA_LAPORAN; i++) {
+    await page.mouse.wheel(0, LANGKAH_RODA);
+    await new Promise((ok) => setTimeout(ok, JEDA_RODA_MS / 2));
+    await page.keyboard.press("Shift");
+    await new Promise((ok) => setTimeout(ok, JEDA_RODA_MS / 2));
+  }
+  await new Promise((ok) => setTimeout(ok, 200));
+  const [tugasGulir, tombol] = await page.evaluate((t0) => {
+    const u = window.__lompat;
+    u.pengamat.disconnect();
+    window.removeEventListener("keydown", u.dengar, { capture: true });
+    window.__lompat = null;
+    return [u.terpanjang(t0), Math.max(0, ...u.tombol)];
+  }, t0);
+  await page.evaluate(() => window.poltevra.buka("rab"));
+  await tungguDi(page, () => document.querySelector("#rabBadan tr[data-id]") !== null);
+  return [tugasLompat, lamaLompat, tugasGulir, tombol];
 }
 
 // Pages of a PDF as Chromium writes it: one "/Type /Page" object each.
@@ -355,7 +445,7 @@ async function cetakPerDokumen(page, folder) {
   const bukaPilihan = async () => {
     await page.click('[data-aksi="cetak"]');
     if (belum > 0) await page.click('.modal button:text-is("Tetap cetak")');
-    return page.waitForSelector('.modal input[name="dokCetak"]', { timeout: 600_000 });
+    return tungguDi(page, () => document.querySelector('.modal input[name="dokCetak"]') !== null, null, { timeout: 600_000 });
   };
   await bukaPilihan();
   if (gambarDialog) await page.screenshot({ path: gambarDialog });
@@ -385,14 +475,20 @@ async function cetakPerDokumen(page, folder) {
 }
 
 
-const { ulang, harness, tungguSaja, bebanProses, cetakBesar, tanpaPdf, jumlahItem, gambarDialog } = pilihan();
+const { ulang, harness, tungguSaja, bebanProses, cetakBesar, tanpaPdf, ukuran, gambarDialog } = pilihan();
 const browser = await bukaChromium();
 const folder = await mkdtemp(path.join(os.tmpdir(), "poltevra-ukur-laporan-"));
 const pages = [];
 try {
-  for (const h of harness) pages.push(await halaman(browser, h, jumlahItem));
+  for (const h of harness)
+    for (const n of ukuran) {
+      const page = await halaman(browser, h, n);
+      page.label = `${path.relative(AKAR, h)} ${n} pekerjaan`;
+      pages.push(page);
+    }
   if (cetakBesar) for (const page of pages) await cetakPerDokumen(page, folder);
-  const hasil = harness.map(() => ({ siap: [], utuh: [], tugas: [], pergi: [], tugasPergi: [], unsur: [], pdf: [], polos: [], rasio: [] }));
+  const hasil = pages.map(() => ({ siap: [], utuh: [], tugas: [], pergi: [], tugasPergi: [], unsur: [], pdf: [], polos: [], rasio: [],
+    tugasLompat: [], lamaLompat: [], tugasGulir: [], tombol: [] }));
   if (tungguSaja && !cetakBesar) {
     const beban = bebanCpu(bebanProses);
     try {
@@ -401,7 +497,7 @@ try {
           const [tunggu, n, utuh, tugas] = await tungguMasukan(pages[j]);
           (hasil[j].tunggu ??= []).push(tunggu);
           (hasil[j].tugas ??= []).push(tugas);
-          console.log(`${path.relative(AKAR, harness[j])} ulangan ${i + 1}: masukan terlama menunggu ${Math.round(tunggu)} ms ` +
+          console.log(`${pages[j].label} ulangan ${i + 1}: masukan terlama menunggu ${Math.round(tunggu)} ms ` +
             `(${n} tombol selama penyusunan), tugas terpanjang ${Math.round(tugas)} ms, pratinjau utuh ${Math.round(utuh)} ms ` +
             `[beban ${os.loadavg()[0].toFixed(1)}, ${bebanProses} proses beban]`);
         }
@@ -409,27 +505,36 @@ try {
       beban.forEach((b) => b.kill());
     }
     for (let j = 0; j < pages.length; j++)
-      console.log(`${path.relative(AKAR, harness[j])}: masukan terlama menunggu, terburuk ${Math.round(Math.max(...hasil[j].tunggu))} ms, ` +
+      console.log(`${pages[j].label}: masukan terlama menunggu, terburuk ${Math.round(Math.max(...hasil[j].tunggu))} ms, ` +
         `median ${Math.round(median(hasil[j].tunggu))} ms; tugas terpanjang, terburuk ${Math.round(Math.max(...hasil[j].tugas))} ms, ` +
         `median ${Math.round(median(hasil[j].tugas))} ms`);
   }
   for (let i = 0; i < (tungguSaja || cetakBesar ? 0 : ulang); i++) {
     for (let j = 0; j < pages.length; j++) {
       const [siap, utuh, tugas, pergi, tugasPergi, unsur] = await bukaLaporan(pages[j]);
-      const [pdf, polos, halDok, halPolos] = tanpaPdf ? [NaN, NaN, 0, 0] : await cetakDanPolos(pages[j], folder, `${j}-${i}`, i % 2 === 0);
+      const [tugasLompat, lamaLompat, tugasGulir, tombol] = await lompatDanGulir(pages[j]);
+      // Past what is printed at once the print asks for one document at a time (--cetak-besar).
+      const cetak = !tanpaPdf && pages[j].jumlahItem <= ITEM_CETAK_SEKALIGUS_MAKS;
+      const [pdf, polos, halDok, halPolos] = cetak ? await cetakDanPolos(pages[j], folder, `${j}-${i}`, i % 2 === 0) : [NaN, NaN, 0, 0];
       // Each print paired with the plain one right after it: the ratio of a
       // pair holds while the machine's speed drifts between pairs.
       const rasio = pdf / polos;
-      Object.entries({ siap, utuh, tugas, pergi, tugasPergi, unsur, pdf, polos, rasio }).forEach(([k, v]) => hasil[j][k].push(v));
-      console.log(`${path.relative(AKAR, harness[j])} ulangan ${i + 1}: layar siap ${Math.round(siap)} ms, pratinjau utuh ${Math.round(utuh)} ms (${unsur} unsur), ` +
-        `tugas terpanjang ${Math.round(tugas)} ms; kembali ke RAB ${Math.round(pergi)} ms, tugas terpanjang ${Math.round(tugasPergi)} ms; ` +
+      Object.entries({ siap, utuh, tugas, pergi, tugasPergi, unsur, pdf, polos, rasio, tugasLompat, lamaLompat, tugasGulir, tombol })
+        .forEach(([k, v]) => hasil[j][k].push(v));
+      console.log(`${pages[j].label} ulangan ${i + 1}: layar siap ${Math.round(siap)} ms, pratinjau utuh ${Math.round(utuh)} ms (${unsur} unsur), ` +
+        `tugas terpanjang ${Math.round(tugas)} ms; lompat ke jadwal: terisi ${Math.round(lamaLompat)} ms, tugas terpanjang ${Math.round(tugasLompat)} ms; ` +
+        `gulir: tugas terpanjang ${Math.round(tugasGulir)} ms, tombol menunggu terlama ${Math.round(tombol)} ms; ` +
+        `kembali ke RAB ${Math.round(pergi)} ms, tugas terpanjang ${Math.round(tugasPergi)} ms; ` +
         `PDF ${Math.round(pdf)} ms (${halDok} hlm), halaman polos ${Math.round(polos)} ms (${halPolos} hlm), ${rasio.toFixed(2)}× [beban ${os.loadavg()[0].toFixed(1)}]`);
     }
   }
   for (let j = 0; j < (tungguSaja || cetakBesar ? 0 : pages.length); j++) {
     const m = Object.fromEntries(Object.entries(hasil[j]).map(([k, v]) => [k, median(v)]));
-    console.log(`${path.relative(AKAR, harness[j])} median [beban ${os.loadavg().map((x) => x.toFixed(1)).join(" ")}]: layar siap ${Math.round(m.siap)} ms, pratinjau utuh ${Math.round(m.utuh)} ms (${Math.round(m.unsur)} unsur), ` +
-      `tugas terpanjang ${Math.round(m.tugas)} ms (terburuk ${Math.round(Math.max(...hasil[j].tugas))}); kembali ke RAB ${Math.round(m.pergi)} ms, ` +
+    console.log(`${pages[j].label} median [beban ${os.loadavg().map((x) => x.toFixed(1)).join(" ")}]: layar siap ${Math.round(m.siap)} ms, pratinjau utuh ${Math.round(m.utuh)} ms (${Math.round(m.unsur)} unsur), ` +
+      `tugas terpanjang ${Math.round(m.tugas)} ms (terburuk ${Math.round(Math.max(...hasil[j].tugas))}); ` +
+      `lompat ke jadwal: terisi ${Math.round(m.lamaLompat)} ms, tugas terpanjang ${Math.round(m.tugasLompat)} ms (terburuk ${Math.round(Math.max(...hasil[j].tugasLompat))}); ` +
+      `gulir: tugas terpanjang ${Math.round(m.tugasGulir)} ms (terburuk ${Math.round(Math.max(...hasil[j].tugasGulir))}), ` +
+      `tombol menunggu terlama ${Math.round(m.tombol)} ms (terburuk ${Math.round(Math.max(...hasil[j].tombol))}); kembali ke RAB ${Math.round(m.pergi)} ms, ` +
       `tugas terpanjang ${Math.round(m.tugasPergi)} ms (terburuk ${Math.round(Math.max(...hasil[j].tugasPergi))}); ` +
       `PDF ${Math.round(m.pdf)} ms / polos ${Math.round(m.polos)} ms = ${(m.pdf / m.polos).toFixed(2)}×, median rasio berpasangan ${m.rasio.toFixed(2)}×`);
   }

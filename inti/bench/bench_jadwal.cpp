@@ -202,13 +202,15 @@ std::string jawaban_teks(Keadaan& k, std::string_view nama) {
 // moment on a shared machine weighs on both. Each run starts from the same
 // settings (cleared untimed). CPU time is this thread's own; "tumbuh_*" is
 // the ratio of the medians, 5 for a request that grows as the items do.
+// The two fits add unlike numbers of crews (each trial adds one), so the fit
+// is compared per crew added: the same work at both sizes.
 void BM_jadwal_tumbuh(benchmark::State& state) {
   struct Ukuran {
     Keadaan* k;
-    std::vector<double> sesuaikan, jadwal;
+    std::vector<double> sesuaikan, per_regu, jadwal;
     int64_t regu = 0;
   };
-  Ukuran ukuran[] = {{&proyek_ukuran(ITEM_KECIL), {}, {}, 0}, {&proyek_ukuran(ITEM_BESAR), {}, {}, 0}};
+  Ukuran ukuran[] = {{&proyek_ukuran(ITEM_KECIL), {}, {}, {}, 0}, {&proyek_ukuran(ITEM_BESAR), {}, {}, {}, 0}};
   for (auto _ : state) {
     double detik = 0;
     for (Ukuran& u : ukuran) {
@@ -217,6 +219,7 @@ void BM_jadwal_tumbuh(benchmark::State& state) {
       double cpu = cpu_utas_ms();
       u.regu = bench::wajib(*u.k, "jadwal.hitung", {{"sesuaikan", true}})["regu_ditambah"].get<int64_t>();
       u.sesuaikan.push_back(cpu_utas_ms() - cpu);
+      u.per_regu.push_back(u.regu > 0 ? u.sesuaikan.back() / static_cast<double>(u.regu) : 0);
       cpu = cpu_utas_ms();
       benchmark::DoNotOptimize(jawaban_teks(*u.k, "jadwal"));
       u.jadwal.push_back(cpu_utas_ms() - cpu);
@@ -232,6 +235,7 @@ void BM_jadwal_tumbuh(benchmark::State& state) {
     state.counters[std::string("tumbuh_") + nama] = kecil > 0 ? besar / kecil : 0;
   };
   catat("sesuaikan", &Ukuran::sesuaikan);
+  catat("sesuaikan_per_regu", &Ukuran::per_regu);
   // How many crews each fit added: the trials a fit runs grow with it.
   state.counters["regu_2000"] = static_cast<double>(ukuran[0].regu);
   state.counters["regu_10000"] = static_cast<double>(ukuran[1].regu);

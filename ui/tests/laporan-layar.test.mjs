@@ -54,6 +54,11 @@ const bukaLayar = (page, id) =>
     await window.poltevra.buka(id);
   }, id);
 
+// The preview held whole in the page whatever the size of its sections (the
+// print then borrows it), for the tests of that composition.
+const pratinjauUtuh = (page) =>
+  page.evaluate(async () => (await import("/js/layar/laporan.js")).aturBatasPratinjauUtuh(null, Infinity));
+
 const pratinjauSelesai = (page) =>
   page.waitForFunction(() => document.querySelector(".pratinjau")?.getAttribute("aria-busy") === "false");
 
@@ -108,6 +113,7 @@ test("the preview fills in with moving progress; opening and leaving the screen 
 test("printing while the preview is composed shows progress; Batal stops it and the next print prints everything", async () => {
   const page = await r.halaman("ck");
   await proyekBesar(page);
+  await pratinjauUtuh(page);
   await bukaLayar(page, "laporan");
   await pratinjauSelesai(page);
   const bagianPratinjau = await page.$$eval(".pratinjau section.sec", (s) => s.map((x) => x.dataset.bagian));
@@ -156,6 +162,7 @@ test("printing while the preview is composed shows progress; Batal stops it and 
 test("the preview put in piece by piece is the document composed whole; every printed page but the cover names the project and its place", async () => {
   const page = await r.halaman("ck");
   await proyekBesar(page);
+  await pratinjauUtuh(page);
   await bukaLayar(page, "laporan");
   await pratinjauSelesai(page);
   const beda = await page.evaluate(async () => {
@@ -253,16 +260,28 @@ test("a preview past its bound is held as sheets filled near the view: each shee
   const unsur = await page.$eval(".pratinjau", (p) => p.getElementsByTagName("*").length);
   assert.ok(unsur < unsurUtuh / 3, `${unsur} unsur di pratinjau, dokumen utuh ${unsurUtuh}`);
 
-  // Every sheet brought into view in turn fills; in order they are the whole document.
+  // Every sheet brought into view in turn fills; in order they are the whole
+  // document. A sheet going on with a long table holds its next rows: joined
+  // to the table above they are the table as printed.
   const terlihat = [];
+  let dipotong = 0;
   for (let i = 0; i < lembar; i++) {
-    terlihat.push(...(await page.evaluate(async (i) => {
+    const { lanjut, blok } = await page.evaluate(async (i) => {
       const s = document.querySelectorAll(".pratinjau > section.sec")[i];
       s.scrollIntoView();
       while (s.hasAttribute("data-tunda")) await new Promise((ok) => requestAnimationFrame(ok));
-      return [...s.children].map((x) => [s.dataset.bagian, x.outerHTML]);
-    }, i)));
+      const blok = [...s.children].map((x) => [s.dataset.bagian, x.outerHTML]);
+      if (!s.hasAttribute("data-lanjut")) return { lanjut: null, blok };
+      return { lanjut: s.firstElementChild.tBodies[0].innerHTML, blok: blok.slice(1) };
+    }, i);
+    if (lanjut !== null) {
+      const akhir = terlihat.at(-1);
+      akhir[1] = akhir[1].replace(/<\/tbody><\/table>$/, `${lanjut}</tbody></table>`);
+      dipotong++;
+    }
+    terlihat.push(...blok);
   }
+  assert.ok(dipotong > 0, "tabel panjang terpotong antarlembar");
   // A sheet that goes on with a section repeats no heading: its blocks follow on.
   assert.deepEqual(terlihat.map(([b]) => b), utuh.map(([b]) => b));
   assert.ok(terlihat.every(([, h], i) => h === utuh[i][1]), "setiap blok sama dengan dokumen utuh");
@@ -285,6 +304,50 @@ test("a preview past its bound is held as sheets filled near the view: each shee
   const dicetak = await page.$$eval("#akarCetak section.sec", (s) => s.flatMap((x) => [...x.children].map((c) => c.outerHTML)));
   assert.ok(dicetak.length === utuh.length && dicetak.every((h, i) => h === utuh[i][1]), "cetakan memuat dokumen utuh");
   await page.evaluate(() => window.dispatchEvent(new Event("afterprint")));
+  await page.evaluate(async () => (await import("/js/layar/laporan.js")).aturBatasPratinjauUtuh(null));
+  await page.context().close();
+});
+
+test("jumping into the schedule of a preview held as sheets fills every sheet in view, none much more than a sheet of markup", async () => {
+  const page = await r.halaman("ck");
+  await proyekBesar(page);
+  await page.evaluate(async () => (await import("/js/layar/laporan.js")).aturBatasPratinjauUtuh(100_000));
+  await bukaLayar(page, "laporan");
+  await pratinjauSelesai(page);
+  // As a drag of the scroll bar does: the view moves at once to the middle of
+  // the schedule, to a sheet that goes on with a table cut above it.
+  await page.evaluate(() => {
+    const jadwal = [...document.querySelectorAll('.pratinjau > section.sec[data-bagian="jadwal"][data-lanjut]')];
+    const kanan = document.querySelector(".lap-kanan");
+    const tujuan = jadwal[Math.floor(jadwal.length / 2)];
+    kanan.scrollTop += tujuan.getBoundingClientRect().top - kanan.getBoundingClientRect().top;
+  });
+  // The sheets the view holds, told by the page itself at every frame.
+  await page.evaluate(() => {
+    window.__dalamPandangan = () => {
+      const k = document.querySelector(".lap-kanan").getBoundingClientRect();
+      return [...document.querySelectorAll(".pratinjau > section.sec")].filter((s) => {
+        const r = s.getBoundingClientRect();
+        return r.bottom > k.top && r.top < k.bottom;
+      });
+    };
+  });
+  await page.waitForFunction(() => {
+    const s = window.__dalamPandangan();
+    return s.length > 0 && s.every((x) => !x.hasAttribute("data-tunda"));
+  });
+  const { lembar, panjangLembar } = await page.evaluate(async () => ({
+    lembar: window.__dalamPandangan().map((s) => ({
+      bagian: s.dataset.bagian,
+      baris: s.querySelectorAll("tbody > tr").length,
+      karakter: s.innerHTML.length,
+    })),
+    panjangLembar: (await import("/js/cetak/susun.js")).PANJANG_LEMBAR,
+  }));
+  const jadwal = lembar.filter((s) => s.bagian === "jadwal");
+  assert.ok(jadwal.length > 0 && jadwal.every((s) => s.baris > 0), JSON.stringify(lembar));
+  // No sheet in view holds much more than a sheet's share of the schedule's markup: its layout stays small.
+  assert.ok(jadwal.every((s) => s.karakter < 2 * panjangLembar), JSON.stringify(lembar));
   await page.evaluate(async () => (await import("/js/layar/laporan.js")).aturBatasPratinjauUtuh(null));
   await page.context().close();
 });

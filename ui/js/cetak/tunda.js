@@ -1,7 +1,8 @@
 // A preview too large for the page: a tender's document is millions of
 // elements, and holding them all made every garbage collection of the
 // screen's thread slow, long after the screen was left. Past a size its
-// sections are kept as markup, cut into sheets between whole blocks, and a
+// sections are kept as markup, cut into sheets between whole blocks (and
+// between the rows of a long table), and a
 // sheet is put into the page only while it is near the view; a sheet out of
 // sight is emptied again, its box keeping the height it was drawn at
 // (content-visibility remembers it), so that nothing below it moves.
@@ -25,21 +26,46 @@ const CONTOH_MIN = 0.5;
 // The sheets of one section from its pieces (potongHtml marks where each
 // starts, between two of the section's own blocks): each is the section's
 // opening tag and whole blocks, so that it is parsed on its own as printed.
-// A sheet is kept as its pieces ({ potongan, karakter }): joining a tender's
-// twenty megabytes of schedule at once held the screen.
+// A long table laid out fixed is cut too, between rows, once a sheet is
+// full: one table of a tender's schedule is twenty thousand elements, whose
+// layout alone held the screen for half a second. Its next sheet opens the
+// table again with the same columns (no header: it reads on from the sheet
+// above) and says so (`lanjut`).
+// A sheet is kept as its pieces ({ potongan, karakter, lanjut }): joining a
+// tender's twenty megabytes of schedule at once held the screen.
 export function* lembarBagian(potongan) {
   let l = null;
+  let kolom = null; // the columns of the fixed table open at the current piece
   for (const p of potongan) {
-    if (!l || (p.lembarBaru && l.potongan.length)) {
+    const dalamTabel = kolom && p.terbuka.at(-1)?.nama === "tbody" && p.terbuka.at(-2)?.nama === "table";
+    if (!l || (p.lembarBaru && l.potongan.length) || (dalamTabel && l.karakter >= PANJANG_LEMBAR)) {
       if (l) yield l;
-      l = { potongan: [tagTerbuka(p)], karakter: 0 };
+      const lanjut = !p.lembarBaru && !!l && dalamTabel;
+      l = { potongan: [lanjut ? tagTerbukaDenganKolom(p, kolom) : tagTerbuka(p)], karakter: 0, lanjut };
     }
     l.potongan.push(p.html);
     l.karakter += p.html.length;
+    kolom = kolomTabelTerakhir(p.html) ?? kolom;
   }
   if (l) yield l;
 }
+
+// The columns of the last table `html` opens, when it is laid out fixed
+// (its column widths given); "" when the table has none, null when no table opens.
+function kolomTabelTerakhir(html) {
+  const i = html.lastIndexOf("<table");
+  if (i < 0) return null;
+  const buka = html.indexOf(">", i) + 1;
+  if (!html.startsWith("<colgroup>", buka)) return "";
+  const akhir = html.indexOf("</colgroup>", buka);
+  return akhir < 0 ? "" : html.slice(buka, akhir + "</colgroup>".length);
+}
+
+const tagTerbukaDenganKolom = (p, kolom) => p.terbuka.map((x) => (x.nama === "table" ? x.awal + kolom : x.awal)).join("");
 const htmlLembar = (l) => l.potongan.join("");
+
+// Once the next frame has been drawn (what was put in before it, laid out in it).
+const bingkaiBerikut = () => new Promise((ok) => requestAnimationFrame(() => beriGiliran().then(ok)));
 
 // The sheets of a preview in `wadah`, scrolled in `akar`; `tambah` takes a
 // section ({ potongan, gambar }) while the preview is composed, `mulai`
@@ -50,7 +76,9 @@ export function pratinjauTertunda(wadah, akar) {
   const lembar = new Map(); // box → { potongan, gambar, karakter, jenis, tinggi, rasioAwal }
   const rasio = new Map(); // kind of document (its section) → height per character
   const antre = new Set();
+  const terlihat = new Set(); // boxes in the view itself: filled first
   let pengamat = null;
+  let pengamatLihat = null;
   let bekerja = false;
   let berhenti = false;
   const rentang = document.createRange();
@@ -62,6 +90,7 @@ export function pratinjauTertunda(wadah, akar) {
 
   // `giliran` gives the screen its turn between sheets.
   async function tambah(b, giliran) {
+    let sebelumnya = null;
     for (const p of lembarBagian(b.potongan)) {
       const awal = p.potongan[0] || p.potongan[1];
       const t = document.createElement("template");
@@ -69,6 +98,12 @@ export function pratinjauTertunda(wadah, akar) {
       const kotak = t.content.firstElementChild;
       if (!kotak) continue;
       kotak.dataset.tunda = "";
+      // A table cut between two sheets reads as one: no margin between them.
+      if (p.lanjut && sebelumnya) {
+        kotak.dataset.lanjut = "";
+        sebelumnya.dataset.bersambung = "";
+      }
+      sebelumnya = kotak;
       const l = {
         potongan: p.potongan, gambar: b.gambar, karakter: p.karakter, jenis: kotak.dataset.bagian ?? "", tinggi: 0,
         rasioAwal: kotak.classList.contains("ls") ? TINGGI_PER_KARAKTER_AWAL_MELINTANG : TINGGI_PER_KARAKTER_AWAL,
@@ -114,16 +149,25 @@ export function pratinjauTertunda(wadah, akar) {
     for (const [k, x] of lembar) if (x.jenis === l.jenis && !x.tinggi) tinggiKotak(k, perkiraan(x));
   }
 
-  // Sheets coming near the view are filled, each in its own turn.
+  // The next box to fill: one in view before one only near it.
+  function berikutnya() {
+    for (const k of terlihat) if (antre.has(k)) return k;
+    const [k] = antre;
+    return k;
+  }
+
+  // Sheets coming near the view are filled, those in view first, each in
+  // its own frame: filled in one, the sheets of a view landed on (a jump
+  // down the scroll bar) were laid out in one task of most of a second.
   async function kerjakan() {
     if (bekerja) return;
     bekerja = true;
     try {
       while (antre.size && !berhenti) {
-        const [kotak] = antre;
+        const kotak = berikutnya();
         antre.delete(kotak);
         isi(kotak);
-        await beriGiliran();
+        await bingkaiBerikut();
       }
     } finally {
       bekerja = false;
@@ -132,6 +176,16 @@ export function pratinjauTertunda(wadah, akar) {
 
   function mulai() {
     if (berhenti || pengamat) return;
+    // Told first: what is in view is known before the first box is chosen.
+    pengamatLihat = new IntersectionObserver(
+      (entri) => {
+        for (const e of entri) {
+          if (e.isIntersecting) terlihat.add(e.target);
+          else terlihat.delete(e.target);
+        }
+      },
+      { root: akar },
+    );
     pengamat = new IntersectionObserver(
       (entri) => {
         for (const e of entri) {
@@ -147,13 +201,18 @@ export function pratinjauTertunda(wadah, akar) {
       },
       { root: akar, rootMargin: `${JARAK_ISI} 0px` },
     );
-    for (const kotak of lembar.keys()) pengamat.observe(kotak);
+    for (const kotak of lembar.keys()) {
+      pengamat.observe(kotak);
+      pengamatLihat.observe(kotak);
+    }
   }
 
   function henti() {
     berhenti = true;
     pengamat?.disconnect();
+    pengamatLihat?.disconnect();
     antre.clear();
+    terlihat.clear();
   }
 
   return { tambah, mulai, henti };

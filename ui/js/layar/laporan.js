@@ -55,9 +55,18 @@ let keadaan = null; // { app, area, data, pekerja, revisi, dataPratinjau, susun,
 // never borrowed) is held as sheets filled only near the view (cetak/tunda.js).
 let pratinjauUtuhMaks = null; // null: the print limit
 
-// For the screen's tests: a smaller bound, to hold a test-sized preview in sheets.
-export function aturBatasPratinjauUtuh(karakter) {
+// A section past this many characters of markup puts the preview in sheets
+// whatever its size: a section in the page is laid out whole as soon as any
+// of it comes into view, and the schedule of a 2.000-item estimate held the
+// screen for one and a half seconds when the view landed on it.
+const BAGIAN_UTUH_MAKS = 500_000;
+let bagianUtuhMaks = null; // null: BAGIAN_UTUH_MAKS
+
+// For the screen's tests: other bounds (null: the usual), to hold a
+// test-sized preview in sheets or a larger one whole.
+export function aturBatasPratinjauUtuh(karakter, karakterBagian = null) {
   pratinjauUtuhMaks = karakter;
+  bagianUtuhMaks = karakterBagian;
 }
 const batasPratinjauUtuh = () => pratinjauUtuhMaks ?? KARAKTER_SEKALIGUS_MAKS;
 
@@ -230,7 +239,8 @@ async function susunBertahap(wadah, data, tugas, kemajuan, ukuran = new Map(), k
     if (jumlahKarakter(ukuran) > karakterMaks) return false;
     // Pieces are read more than once only where the preview may turn to sheets.
     const potongan = b.potongan ?? (tunda ? [...potongHtml(b.html)] : potongHtml(b.html));
-    if (tunda && (await simpanSebagaiLembar(wadah, tunda, { potongan, gambar: b.gambar }, jumlahKarakter(ukuran), giliran))) {
+    const besar = tunda && (jumlahKarakter(ukuran) > tunda.batas || panjangBagian(b) > tunda.batasBagian);
+    if (tunda && (await simpanSebagaiLembar(wadah, tunda, { potongan, gambar: b.gambar }, besar, giliran))) {
       if (tugas.dibatalkan) return false;
       kemajuan(b.langkah / jumlah);
       await giliran();
@@ -258,13 +268,14 @@ async function susunBertahap(wadah, data, tugas, kemajuan, ukuran = new Map(), k
 }
 
 // Keeps `markah` (a section's pieces and pictures) for the preview's sheets
-// once the document has passed `tunda.batas` characters: then the sections
-// already put in the page leave it and become sheets too. Answers whether
-// the section went to the sheets (false: it goes into the page whole).
-async function simpanSebagaiLembar(wadah, tunda, markah, karakter, giliran) {
+// once the document has passed `tunda.batas` characters or a section its own
+// bound (`besar`): then the sections already put in the page leave it and
+// become sheets too. Answers whether the section went to the sheets (false:
+// it goes into the page whole).
+async function simpanSebagaiLembar(wadah, tunda, markah, besar, giliran) {
   tunda.tersusun.push(markah);
   if (!tunda.lembar) {
-    if (karakter <= tunda.batas) return false;
+    if (!besar) return false;
     await kosongkanBertahap(wadah);
     tunda.lembar = pratinjauTertunda(wadah, tunda.akar);
   }
@@ -338,7 +349,7 @@ async function gambarPratinjau() {
   // document, and the nodes go into the page slice by slice, not all at the end.
   p.classList.add("menyusun");
   const ukuran = new Map();
-  const tunda = { batas: batasPratinjauUtuh(), akar: $(".lap-kanan", area), tersusun: [], lembar: null };
+  const tunda = { batas: batasPratinjauUtuh(), batasBagian: bagianUtuhMaks ?? BAGIAN_UTUH_MAKS, akar: $(".lap-kanan", area), tersusun: [], lembar: null };
   const selesai = await susunBertahap(p, data, tugas, (x) => tampilKemajuan(bilah, x, "Menyusun pratinjau…"), ukuran, Infinity, null, tunda);
   if (!selesai || keadaan?.susun !== tugas) return tunda.lembar?.henti();
   keadaan.tunda = tunda.lembar;
