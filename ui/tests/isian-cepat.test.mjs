@@ -47,9 +47,11 @@ test("schedule cells: Tab and Shift+Tab at full speed keep every key in the row,
   await mesin("berkas.baru", { nama: contoh.nama, lokasi: "Kota Bandung", contoh: contoh.id, paksa: true });
   await mesin("jadwal.waktu", { minggu: 30 });
   await mesin("jadwal.hitung", {});
+  // The first item starts the project; its cells hold none of the values typed below.
+  const [id, idBerikut] = (await mesin("jadwal", {})).item.slice(0, 2).map((x) => x.id);
+  await mesin("jadwal.durasi", { id, hari: 3 });
   await bukaLayar(page, "jadwal");
-  await page.waitForSelector(".jd-tabel tr.jd-item input[data-f=hari]");
-  const [id, idBerikut] = await page.$$eval("tr.jd-item", (t) => t.slice(0, 2).map((tr) => tr.dataset.id));
+  await page.waitForSelector(`tr[data-id="${id}"] input[data-f=hari]`);
   await kosongkanLog(page);
 
   await page.click(`tr[data-id="${id}"] input[data-f=hari]`);

@@ -64,6 +64,7 @@ constexpr LabelArgumen LABEL_ARGUMEN[] = {
     {"tahun", "Tahun"},            {"regu", "Regu"},         {"faktor", "Faktor"},  {"jumlah", "Jumlah"},
     {"uraian", "Uraian"},          {"satuan", "Satuan"},     {"nama", "Nama"},      {"kode", "Kode"},
     {"catatan", "Catatan"},        {"pendahulu", "Pendahulu"}, {"jenis_biaya", "Jenis biaya"},
+    {"bagian_id", "Bagian"},       {"item_id", "Pekerjaan"},
 };
 
 std::string label_argumen(std::string_view kunci) {

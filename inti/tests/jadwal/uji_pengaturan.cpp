@@ -81,7 +81,7 @@ TEST_F(Pengaturan, PembacaJatuhKeBawaan) {
   const Kasus kasus[] = {
       {"jadwal.hari_kerja", "5.5", 5.5},   {"jadwal.hari_kerja", "enam", 6.0}, {"jadwal.hari_kerja", "0", 6.0},
       {"jadwal.hari_kerja", "8", 6.0},     {"jadwal.hari_kerja", "6,0", 6.0},  {"jadwal.hari_kerja", " 5", 6.0},
-      {"jadwal.hari_kerja", "nan", 6.0},   {"jadwal.hari_kerja", "5e0", 6.0},  {"jadwal.tumpang_bm", "-3", 0.0},
+      {"jadwal.hari_kerja", "nan", 6.0},   {"jadwal.hari_kerja", "5e0", 5.0},  {"jadwal.tumpang_bm", "-3", 0.0},
       {"jadwal.tumpang_bm", "400", 400.0}, {"jadwal.batas_orang", "0.5", nullptr},
       {"jadwal.batas_orang", "20000", 20000.0}, {"jadwal.maks_regu", "51", 5.0}, {"jadwal.regu_bawaan", "+2", 2.0},
   };

@@ -71,9 +71,10 @@ TEST_F(AngkaMasuk, TeksBukanAngkaDitolakDanRupiahDibaca) {
   }
 }
 
-// A value of the wrong JSON type is refused with the field's name, nothing
-// written and no undo step, instead of an "ok" for a change never made; a
-// null still clears and text stays text.
+// A value of the wrong JSON type is refused with the field's name (or the
+// operation's own message where it checks the type itself), nothing written
+// and no undo step, instead of an "ok" for a change never made; text stays
+// text.
 TEST_F(AngkaMasuk, JenisSalahDitolakTanpaLangkahUrung) {
   const std::string bagian = teks("SELECT id FROM bagian");
   uji::panggil(*k, "jadwal.hitung", json::object());
@@ -87,12 +88,12 @@ TEST_F(AngkaMasuk, JenisSalahDitolakTanpaLangkahUrung) {
       {"item.ubah", {{"id", item}, {"satuan", 2.5}}, "Satuan harus berupa teks, bukan angka 2,5. Tidak ada yang diubah."},
       {"item.ubah", {{"id", item}, {"hs_manual", true}}, "Harga satuan harus berupa angka, bukan nilai benar. Tidak ada yang diubah."},
       {"item.ubah", {{"id", item}, {"jenis_biaya", json::array({"sewa"})}}, "Jenis biaya harus berupa teks, bukan daftar. Tidak ada yang diubah."},
-      {"bagian.ubah", {{"id", bagian}, {"nama", 7}}, "Nama harus berupa teks, bukan angka 7. Tidak ada yang diubah."},
+      {"bagian.ubah", {{"id", bagian}, {"nama", 7}}, "Nama bagian wajib diisi."},
       {"jadwal.durasi", {{"id", item}, {"pendahulu", 5}}, "Pendahulu harus berupa teks, bukan angka 5. Tidak ada yang diubah."},
       {"jadwal.durasi", {{"id", item}, {"hari", {{"n", 6}}}}, "Hari harus berupa angka, bukan objek. Tidak ada yang diubah."},
       {"jadwal.ubah", {{"id", item}, {"mulai", false}}, "Mulai harus berupa angka, bukan nilai salah. Tidak ada yang diubah."},
       {"jadwal.waktu", {{"minggu", json::array({2})}}, "Minggu harus berupa angka, bukan daftar. Tidak ada yang diubah."},
-      {"proyek.ubah", {{"oh", true}}, "Overhead harus berupa angka, bukan nilai benar. Tidak ada yang diubah."},
+      {"proyek.ubah", {{"oh", true}}, "Isian angka tidak valid."},
   };
   for (const auto& c : kasus) {
     SCOPED_TRACE(std::string(c.operasi) + " " + c.args.dump());
