@@ -48,11 +48,22 @@ export function pasangBaris(badan, mau) {
     if (!tetap.has(kini)) kini.remove();
     kini = berikut;
   }
-  let kini = badan.firstElementChild;
-  for (const tr of mau) {
-    if (kini === tr) kini = kini.nextElementSibling;
-    else badan.insertBefore(tr, kini);
+  // The row holding the cursor is never moved (a moved row loses it, and the
+  // keys typed next go nowhere): the others are put around it.
+  const aktif = document.activeElement;
+  const j = aktif ? mau.findIndex((tr) => tr.contains(aktif)) : -1;
+  const susun = (dari, sampai, kini) => {
+    for (let k = dari; k < sampai; k++) {
+      if (kini === mau[k]) kini = kini.nextElementSibling;
+      else badan.insertBefore(mau[k], kini);
+    }
+  };
+  if (j < 0) {
+    susun(0, mau.length, badan.firstElementChild);
+    return;
   }
+  susun(0, j, badan.firstElementChild);
+  susun(j + 1, mau.length, mau[j].nextElementSibling);
 }
 
 // `kerja` run once in the next frame however often this is called before it:

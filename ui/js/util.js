@@ -136,7 +136,9 @@ export function formatKetik(t) {
   return (negatif ? "-" : "") + utuh + (desimal === null ? "" : "," + desimal);
 }
 
-const POLA_DESIMAL = /^[-+]?(\d+\.?\d*|\.\d+)([eE][-+]?\d+)?$/;
+// No exponent: "2e3" is letters in a number field, marked while typing, and
+// what is marked is never stored (the engine reads no exponent either).
+const POLA_DESIMAL = /^[-+]?(\d+\.?\d*|\.\d+)$/;
 const POLA_TEPI = /^\p{White_Space}+|\p{White_Space}+$/gu;
 const POLA_RP = /^rp[.:]?/i;
 const POLA_RIBUAN = /^\d{1,3}$/;
@@ -689,27 +691,33 @@ export function tolakIsian(el, pesan, { fokus = true } = {}) {
 // cursor keeps it. `kunci` names a field so it is found again after the redraw
 // (null for fields that need not survive).
 export function gambarJagaKetikan(wadah, gambar, kunci) {
-  const isian = () => [...wadah.querySelectorAll("input, textarea")].filter((el) => kunci(el) != null);
-  const ketikan = new Map(isian().filter((el) => el.value !== el.defaultValue).map((el) => [kunci(el), el.value]));
+  const isian = () => [...wadah.querySelectorAll("input, textarea, select")].filter((el) => kunci(el) != null);
+  const diketik = (el) => el.tagName !== "SELECT" && el.value !== el.defaultValue;
+  const ketikan = new Map(isian().filter(diketik).map((el) => [kunci(el), el.value]));
   const aktif = document.activeElement;
   const kAktif = aktif instanceof HTMLElement && wadah.contains(aktif) ? kunci(aktif) : null;
-  const pilih = kAktif != null ? [aktif.selectionStart, aktif.selectionEnd] : null;
+  const pilih = kAktif != null && aktif.tagName !== "SELECT" ? [aktif.selectionStart, aktif.selectionEnd] : null;
+  // A field entered and not yet typed in has its whole text selected: so has
+  // the new one, whatever the length of the text it is drawn with.
+  const utuhDipilih = pilih?.[0] === 0 && pilih[1] === aktif.value.length && !diketik(aktif);
   // The browser blurs a field it removes; that is no leaving by the user, and
   // the text is saved from the new field when the user does leave it.
   if (kAktif != null) aktif.dataset.diganti = "1";
   gambar();
   for (const el of isian()) {
     const k = kunci(el);
-    if (ketikan.has(k)) {
+    if (ketikan.has(k) && el.tagName !== "SELECT") {
       el.value = ketikan.get(k);
       isianAsing(el);
     }
     if (k === kAktif) {
       const utuh = masuk?.el === aktif && masuk.klik;
       el.focus();
-      if (pilih?.[0] != null) el.setSelectionRange(pilih[0], pilih[1]);
+      if (el.tagName === "SELECT") continue;
+      if (utuhDipilih) el.select();
+      else if (pilih?.[0] != null) el.setSelectionRange(pilih[0], pilih[1]);
       // Only a field still entered fresh stays so; a caret placed stays placed.
-      if (masuk?.el === el && (pilih?.[0] !== 0 || pilih[1] !== el.value.length)) masuk = null;
+      if (masuk?.el === el && (el.selectionStart !== 0 || el.selectionEnd !== el.value.length)) masuk = null;
       else if (masuk?.el === el) masuk.klik = utuh;
     }
   }

@@ -96,7 +96,7 @@ test("reading typed numbers in either notation", () => {
     [null, null],
   ];
   for (const [masuk, harap] of kasus) assert.equal(angkaId(masuk), harap, String(masuk));
-  const buruk = ["1.2.3", "1,2,3", "12,5 m3", "abc", "1e", "0x10", "Infinity", "12-3", "Rp", "1\u00a0000", "1.2500.000"];
+  const buruk = ["1.2.3", "1,2,3", "12,5 m3", "abc", "1e", "0x10", "Infinity", "12-3", "Rp", "1\u00a0000", "1.2500.000", "2e3", "1E9", "1,5e2", "1e-2"];
   for (const t of buruk) assert.ok(Number.isNaN(angkaId(t)), t);
 });
 

@@ -30,11 +30,6 @@ const json& ambil_nilai(const json& args, std::string_view kunci) {
   return *it;
 }
 
-std::optional<std::string> ambil_teks(const json& args, std::string_view kunci) {
-  const json& v = ambil_nilai(args, kunci);
-  if (!v.is_string()) return std::nullopt;
-  return v.get<std::string>();
-}
 
 std::string ambil_teks_rapi(const json& args, std::string_view kunci) {
   auto t = ambil_teks(args, kunci);
@@ -56,38 +51,87 @@ std::optional<double> nilai_angka(const json& v) {
 double angka_json(const json& v) { return nilai_angka(v).value_or(0); }
 
 namespace {
-thread_local PenjagaAngka* penjaga_aktif = nullptr;
+thread_local PenjagaArgumen* penjaga_aktif = nullptr;
 
-struct LabelAngka {
+struct LabelArgumen {
   std::string_view kunci, label;
 };
-// Names the screens show for the number arguments users type most.
-constexpr LabelAngka LABEL_ANGKA[] = {
+// Names the screens show for the arguments users type most.
+constexpr LabelArgumen LABEL_ARGUMEN[] = {
     {"hs_manual", "Harga satuan"}, {"harga", "Harga"},       {"volume", "Volume"},  {"koef", "Koefisien"},
     {"minggu", "Minggu"},          {"hari", "Hari"},         {"durasi", "Durasi"},  {"mulai", "Mulai"},
     {"ikk", "IKK"},                {"oh", "Overhead"},       {"ppn", "PPN"},        {"rhs", "Pagu (RHS)"},
     {"tahun", "Tahun"},            {"regu", "Regu"},         {"faktor", "Faktor"},  {"jumlah", "Jumlah"},
+    {"uraian", "Uraian"},          {"satuan", "Satuan"},     {"nama", "Nama"},      {"kode", "Kode"},
+    {"catatan", "Catatan"},        {"pendahulu", "Pendahulu"}, {"jenis_biaya", "Jenis biaya"},
+    {"bagian_id", "Bagian"},       {"item_id", "Pekerjaan"},
 };
+
+std::string label_argumen(std::string_view kunci) {
+  for (const auto& l : LABEL_ARGUMEN)
+    if (l.kunci == kunci) return std::string(l.label);
+  return "Nilai \"" + std::string(kunci) + "\"";
+}
+
+// The JSON type of a value as the user would name it, and the value itself
+// where it is short enough to show.
+std::string jenis_nilai(const json& v) {
+  if (v.is_number()) return "angka " + angka_koma(v.get<double>());
+  if (v.is_string()) return "teks";
+  if (v.is_boolean()) return v.get<bool>() ? "nilai benar" : "nilai salah";
+  if (v.is_array()) return "daftar";
+  return "objek";
+}
+
+// Records the first finding of the operation being run.
+void laporkan(SalahArgumen jenis, std::string_view kunci, std::string teks) {
+  if (penjaga_aktif && !penjaga_aktif->temuan)
+    penjaga_aktif->temuan = TemuanArgumen{jenis, std::string(kunci), std::move(teks)};
+}
+
+// A value present under a key of the request's own arguments, of a type the
+// accessor does not take.
+void laporkan_jenis(const json& args, std::string_view kunci, const json& v, SalahArgumen jenis) {
+  if (v.is_null() || !penjaga_aktif || penjaga_aktif->args != &args) return;
+  laporkan(jenis, kunci, jenis_nilai(v));
+}
 }  // namespace
 
-PenjagaAngka::PenjagaAngka() : lama_(penjaga_aktif) { penjaga_aktif = this; }
-PenjagaAngka::~PenjagaAngka() { penjaga_aktif = lama_; }
+PenjagaArgumen::PenjagaArgumen(const json* a) : args(a), lama_(penjaga_aktif) { penjaga_aktif = this; }
+PenjagaArgumen::~PenjagaArgumen() { penjaga_aktif = lama_; }
 
-std::string PenjagaAngka::pesan() const {
+std::string PenjagaArgumen::pesan() const {
   if (!temuan) return {};
-  std::string label = "Nilai \"" + temuan->kunci + "\"";
-  for (const auto& l : LABEL_ANGKA)
-    if (l.kunci == temuan->kunci) label = std::string(l.label);
-  return label + " bukan satu angka yang jelas: \"" + temuan->teks +
-         "\". Tulis angka seperti 1.250,5 atau 0,025; kosongkan untuk menghapus nilai yang boleh kosong.";
+  const std::string label = label_argumen(temuan->kunci);
+  switch (temuan->jenis) {
+    case SalahArgumen::angka_tak_terbaca:
+      return label + " bukan satu angka yang jelas: \"" + temuan->teks +
+             "\". Tulis angka seperti 1.250,5 atau 0,025; kosongkan untuk menghapus nilai yang boleh kosong.";
+    case SalahArgumen::bukan_teks:
+      return label + " harus berupa teks, bukan " + temuan->teks + ". Tidak ada yang diubah.";
+    case SalahArgumen::bukan_angka:
+      return label + " harus berupa angka, bukan " + temuan->teks + ". Tidak ada yang diubah.";
+  }
+  return {};
+}
+
+std::optional<std::string> ambil_teks(const json& args, std::string_view kunci) {
+  const json& v = ambil_nilai(args, kunci);
+  if (!v.is_string()) {
+    laporkan_jenis(args, kunci, v, SalahArgumen::bukan_teks);
+    return std::nullopt;
+  }
+  return v.get<std::string>();
 }
 
 std::optional<double> ambil_angka(const json& args, std::string_view kunci) {
   const json& v = ambil_nilai(args, kunci);
   auto x = nilai_angka(v);
-  if (!x && v.is_string() && penjaga_aktif && !penjaga_aktif->temuan &&
-      !bagian_tanpa_spasi(v.get_ref<const std::string&>()).empty())
-    penjaga_aktif->temuan = AngkaTakTerbaca{std::string(kunci), v.get<std::string>()};
+  if (x) return x;
+  if (!v.is_string())
+    laporkan_jenis(args, kunci, v, SalahArgumen::bukan_angka);
+  else if (!bagian_tanpa_spasi(v.get_ref<const std::string&>()).empty())
+    laporkan(SalahArgumen::angka_tak_terbaca, kunci, v.get<std::string>());
   return x;
 }
 
@@ -585,9 +629,11 @@ std::optional<double> baca_angka(std::string_view teks) {
     if (!v.empty() && v[0] == '-') return std::nullopt;
   }
   if (v.empty()) return std::nullopt;
-  // from_chars accepts the words inf and nan; they are refused below.
+  // No exponent: "2e3" is letters in a number field, which the screens refuse
+  // as typed; read here it would store 2.000 behind the user's back. from_chars
+  // accepts the words inf and nan; they are refused below.
   double x = 0;
-  auto r = std::from_chars(v.data(), v.data() + v.size(), x, std::chars_format::general);
+  auto r = std::from_chars(v.data(), v.data() + v.size(), x, std::chars_format::fixed);
   if (r.ec != std::errc() || r.ptr != v.data() + v.size() || !std::isfinite(x)) return std::nullopt;
   return x;
 }

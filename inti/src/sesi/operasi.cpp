@@ -242,9 +242,9 @@ HasilOperasi jalankan_operasi(const Db& koneksi, std::string_view nama, const js
   const auto& m = pendaftaran().penangan;
   auto it = m.find(nama);
   if (it == m.end()) return gagal("Operasi belum tersedia: " + std::string(nama));
-  PenjagaAngka penjaga;
-  // Number text is read where the handler needs it, often after some of its
-  // writes: a write runs in a savepoint of its own, so that a refused number
+  PenjagaArgumen penjaga(&args);
+  // Arguments are read where the handler needs them, often after some of its
+  // writes: a write runs in a savepoint of its own, so that a refused argument
   // leaves nothing behind also for callers without the session's write
   // wrapper. Other failures stay that wrapper's to undo. A new project is
   // built on a database that is dropped when it fails.

@@ -330,7 +330,7 @@ TEST_F(ImporBoq, VolumeCacatDitandaiDiPratinjau) {
       {"I", "PEKERJAAN PASANGAN"},
       {"1", "Pasangan bata merah 1:4", "m2", "12,5 m2"},
       {"2", "Plesteran 1:4 tebal 15 mm", "m2", "-5"},
-      {"3", "Acian", "m2", "1e20"},
+      {"3", "Acian", "m2", "2.000.000.000.000"},
       {"4", "Pengecatan dinding", "m2", "1.250,5"},
   };
   json peta = peta_boq();

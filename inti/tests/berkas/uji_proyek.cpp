@@ -105,7 +105,7 @@ TEST_F(ProyekUji, UbahPerKunci) {
   const Kasus kasus[] = {
       {{{"nama", "  Gedung Kantor  "}}, "nama", "Gedung Kantor"},
       {{{"nama", " \t "}}, "nama", "Nama proyek wajib diisi.", true},
-      {{{"nama", 5}}, "nama", "Gedung Kantor"},
+      {{{"nama", 5}}, "nama", "Nama harus berupa teks, bukan angka 5. Tidak ada yang diubah.", true},
       {{{"jenis", " swasta"}}, "jenis", "Jenis proyek: pemerintah, swasta, atau subkon.", true},
       {{{"jenis", "swasta"}}, "jenis", "swasta"},
       {{{"pemilik", "  "}}, "pemilik", ""},

@@ -60,7 +60,7 @@ TEST(Produktivitas, IsianDariPengguna) {
   EXPECT_EQ(hitung({{"jenis", "dt"}, {"p", {{"L", " 5"}}}})["p"]["L"], 5.0);
   for (const char* tak_terbaca : {"", "abc", "1e", "inf"})
     EXPECT_EQ(hitung({{"jenis", "dt"}, {"p", {{"L", tak_terbaca}}}})["p"]["L"], 2) << tak_terbaca;
-  EXPECT_EQ(hitung({{"jenis", "dt"}, {"p", {{"L", "-1.5e1"}}}})["p"]["L"], -15.0);
+  EXPECT_EQ(hitung({{"jenis", "dt"}, {"p", {{"L", "-1.5e1"}}}})["p"]["L"], 2);
   // Without a loader's output the loading time is left out, not divided by zero.
   const double V = 10 / 1.1;
   EXPECT_DOUBLE_EQ(Q({{"jenis", "dt"}, {"p", {{"Q1", 0}}}}), V * 0.83 * 60 / (6.0 + 3.0 + 1.0));

@@ -70,10 +70,11 @@ TEST(TeksAngka, BacaAngkaNotasiIndonesiaDanInggris) {
       {"abc", std::nullopt},    {"1e", std::nullopt},    {"Rp", std::nullopt},
       {"Rp abc", std::nullopt}, {"5 Rp", std::nullopt},  {"Rpp 5", std::nullopt},
       {"+1.234", 1.234},        {"1.234.5", std::nullopt}, {"  1 500 ", 1500},
-      {"1e3", 1000},            {".5", 0.5},             {"5.", 5},
+      {"1e3", std::nullopt},    {".5", 0.5},             {"5.", 5},
       {"", std::nullopt},       {"   ", std::nullopt},   {"Rp 1.500", 1500},
       {"10%", std::nullopt},    {"NaN", std::nullopt},   {"inf", std::nullopt},
       {"1e999", std::nullopt},  {"+-1", std::nullopt},   {"1\u00a0500", std::nullopt},
+      {"2E3", std::nullopt},    {"1,5e2", std::nullopt}, {"1e-2", std::nullopt},
   };
   for (const auto& k : kasus) {
     SCOPED_TRACE(k.teks);

@@ -241,7 +241,7 @@ TEST_F(OperasiSmkk, RisikoTidakSahDitolak) {
   proyek("bm");
   for (const char* r : {"Kecil", " kecil", "", "tinggi"})
     EXPECT_EQ(pesan("smkk.bawaan", {{"risiko", r}}), "Tingkat risiko: kecil, sedang, atau besar.") << r;
-  EXPECT_EQ(ok("smkk.bawaan", {{"risiko", 3}})["risiko"], "kecil");
+  EXPECT_EQ(pesan("smkk.bawaan", {{"risiko", 3}}), "Nilai \"risiko\" harus berupa teks, bukan angka 3. Tidak ada yang diubah.");
 }
 
 json baris(int k, const char* uraian, json volume, json harga) {

@@ -147,9 +147,11 @@ TEST_F(Kebutuhan, SatuBagianSajaTetapiPuncakDariSeluruhJadwal) {
   EXPECT_EQ(baris(t, "E.10")["unit_puncak"], 2);
   EXPECT_EQ(t["nilai_bebas"], 3500000);
 
-  // Empty or non-text: the whole project.
+  // Empty: the whole project; a number is no section and is refused.
   EXPECT_EQ(ok("kebutuhan", {{"bagian_id", ""}}), ok("kebutuhan"));
-  EXPECT_EQ(ok("kebutuhan", {{"bagian_id", 7}}), ok("kebutuhan"));
+  auto salah = op("kebutuhan", {{"bagian_id", 7}});
+  ASSERT_FALSE(salah.ok());
+  EXPECT_EQ(salah.pesan(), "Bagian harus berupa teks, bukan angka 7. Tidak ada yang diubah.");
 }
 
 // Components, prices and items are read afresh by every request: each write

@@ -23,14 +23,18 @@ TEST_F(Perusahaan, BelumDiisiSepuluhTeksKosong) {
     EXPECT_EQ(p.at(k), "") << k;
 }
 
-TEST_F(Perusahaan, UbahMemangkasDanMengabaikanBukanTeks) {
+TEST_F(Perusahaan, UbahMemangkasDanMenolakBukanTeks) {
   auto h = jalankan_operasi(db, "perusahaan.ubah",
                             {{"nama", "  CV Karya Mandiri Sleman \t"}, {"telepon", "0274-868123"}, {"zona", "WIB"},
                              {"npwp", "0123.4567.8901-2345"}});
   ASSERT_TRUE(h.ok()) << h.pesan();
   EXPECT_EQ((*h)["nama"], "CV Karya Mandiri Sleman");
   EXPECT_EQ((*h)["npwp"], "0123.4567.8901-2345");  // punctuation kept
-  auto h2 = jalankan_operasi(db, "perusahaan.ubah", {{"telepon", 274868123}, {"kota", nullptr}, {"zona", ""}});
+  auto salah = jalankan_operasi(db, "perusahaan.ubah", {{"telepon", 274868123}, {"zona", ""}});
+  ASSERT_FALSE(salah.ok());
+  EXPECT_EQ(salah.pesan(), "Nilai \"telepon\" harus berupa teks, bukan angka 274868123. Tidak ada yang diubah.");
+  EXPECT_EQ(baca()["zona"], "WIB");
+  auto h2 = jalankan_operasi(db, "perusahaan.ubah", {{"kota", nullptr}, {"zona", ""}});
   ASSERT_TRUE(h2.ok()) << h2.pesan();
   const json p = baca();
   EXPECT_EQ(p["telepon"], "0274-868123");

@@ -46,7 +46,7 @@ TEST_F(NilaiMasuk, AngkaMustahilDitolakTanpaJejak) {
        {{"bagian_id", bagian}, {"uraian", "Urugan"}, {"volume", 3}, {"hs_manual", -1000}},
        "Harga satuan tidak boleh negatif."},
       {"item.ubah", {{"id", item}, {"volume", 1e308}}, volume_besar},
-      {"item.ubah", {{"id", item}, {"hs_manual", "1e300"}}, "Harga satuan" + uang_besar},
+      {"item.ubah", {{"id", item}, {"hs_manual", "1" + std::string(300, '0')}}, "Harga satuan" + uang_besar},
       {"harga.ubah", {{"kode", "L.01"}, {"harga", 1e308}}, "Harga" + uang_besar},
       {"proyek.ubah", {{"rhs", 1e308}}, "Pembulatan harga satuan" + uang_besar},
       {"proyek.ubah", {{"rhs", -1000}}, "Pembulatan harga satuan tidak boleh negatif."},

@@ -149,7 +149,8 @@ TEST_F(Koreksi, UbahMemeriksaSemuaSebelumMenulis) {
     EXPECT_EQ(catatan(id), awal) << args;
   }
 
-  ok("koreksi.ubah", {{"id", id}, {"tanggapan", "  Harga dari SSH Kota Bandung 2027 "}, {"oleh", " "}, {"isi", 5}});
+  EXPECT_FALSE(op("koreksi.ubah", {{"id", id}, {"tanggapan", "  Harga dari SSH Kota Bandung 2027 "}, {"isi", 5}}).ok());
+  ok("koreksi.ubah", {{"id", id}, {"tanggapan", "  Harga dari SSH Kota Bandung 2027 "}, {"oleh", " "}});
   ok("koreksi.ubah", {{"id", id}, {"status", "tidak_diubah"}, {"tanggal", nullptr}});
   EXPECT_EQ(catatan(id), kolom +
                              "|1 m3 beton mutu sedang f'c 21 MPa, Slump (100 ± 25) mm, agregat maks 19 mm secara manual|NULL||"

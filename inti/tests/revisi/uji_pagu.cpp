@@ -75,9 +75,12 @@ TEST_F(Pagu, SumberDanKeteranganDirapikanNilaiLainDiabaikan) {
   EXPECT_NE(teks("SELECT diubah FROM proyek WHERE id = ?1", pid), "0");
   EXPECT_EQ(p, ok("pagu.posisi"));
 
-  ok("pagu.atur", {{"sumber", "  APBD Provinsi Jawa Barat  "}, {"keterangan", 5}});
+  EXPECT_FALSE(op("pagu.atur", {{"sumber", "  APBD Provinsi Jawa Barat  "}, {"keterangan", 5}}).ok());
+  EXPECT_EQ(meta(), R"({"keterangan":"","nilai":null,"sumber":""})");
+  ok("pagu.atur", {{"sumber", "  APBD Provinsi Jawa Barat  "}});
   EXPECT_EQ(meta(), R"({"keterangan":"","nilai":null,"sumber":"APBD Provinsi Jawa Barat"})");
-  ok("pagu.atur", {{"sumber", 5}, {"keterangan", " DPA-SKPD 1.02.0.00.0.00.01.0000 "}});
+  EXPECT_FALSE(op("pagu.atur", {{"sumber", 5}, {"keterangan", " DPA-SKPD 1.02.0.00.0.00.01.0000 "}}).ok());
+  ok("pagu.atur", {{"keterangan", " DPA-SKPD 1.02.0.00.0.00.01.0000 "}});
   EXPECT_EQ(meta(),
             R"({"keterangan":"DPA-SKPD 1.02.0.00.0.00.01.0000","nilai":null,"sumber":"APBD Provinsi Jawa Barat"})");
 }

@@ -37,7 +37,8 @@ TEST_F(OperasiRevisi, NomorDanNamaBawaanRevisiPertamaDanBerikutnya) {
             "Perbaikan ke-1|2 Mei 2027|Hasil reviu PPK");
 
   ok("item.ubah", {{"id", lantai}, {"volume", 4}});
-  json r2 = ok("revisi.buat", {{"nama", "  Setelah rapat koordinasi  "}, {"tanggal", 17}});
+  EXPECT_FALSE(op("revisi.buat", {{"nama", "  Setelah rapat koordinasi  "}, {"tanggal", 17}}).ok());
+  json r2 = ok("revisi.buat", {{"nama", "  Setelah rapat koordinasi  "}});
   EXPECT_EQ(teks("SELECT nomor, nama, tanggal FROM revisi WHERE id = ?1", r2["id"]), "2|Setelah rapat koordinasi|");
 }
 
@@ -71,7 +72,8 @@ TEST_F(OperasiRevisi, HanyaRevisiTerakhirYangBisaDihapus) {
 TEST_F(OperasiRevisi, UbahKeteranganSajaTanpaMenyentuhCuplikan) {
   const std::string id = ok("revisi.buat", {{"tanggal", "2 Mei 2027"}})["id"];
   const std::string tetap = teks("SELECT nomor, total, data, dibuat FROM revisi WHERE id = ?1", id);
-  ok("revisi.ubah", {{"id", id}, {"catatan", "  Diserahkan ke PPK Dinas Kesehatan "}, {"nama", 5}});
+  EXPECT_FALSE(op("revisi.ubah", {{"id", id}, {"catatan", "  Diserahkan ke PPK Dinas Kesehatan "}, {"nama", 5}}).ok());
+  ok("revisi.ubah", {{"id", id}, {"catatan", "  Diserahkan ke PPK Dinas Kesehatan "}});
   EXPECT_EQ(teks("SELECT nama, tanggal, catatan FROM revisi WHERE id = ?1", id),
             "Usulan awal|2 Mei 2027|Diserahkan ke PPK Dinas Kesehatan");
   ok("revisi.ubah", {{"id", id}, {"nama", ""}, {"tanggal", ""}});

@@ -71,6 +71,44 @@ TEST_F(AngkaMasuk, TeksBukanAngkaDitolakDanRupiahDibaca) {
   }
 }
 
+// A value of the wrong JSON type is refused with the field's name (or the
+// operation's own message where it checks the type itself), nothing written
+// and no undo step, instead of an "ok" for a change never made; text stays
+// text.
+TEST_F(AngkaMasuk, JenisSalahDitolakTanpaLangkahUrung) {
+  const std::string bagian = teks("SELECT id FROM bagian");
+  uji::panggil(*k, "jadwal.hitung", json::object());
+  struct Kasus {
+    const char* operasi;
+    json args;
+    std::string pesan;
+  };
+  const Kasus kasus[] = {
+      {"item.ubah", {{"id", item}, {"uraian", 31}}, "Uraian harus berupa teks, bukan angka 31. Tidak ada yang diubah."},
+      {"item.ubah", {{"id", item}, {"satuan", 2.5}}, "Satuan harus berupa teks, bukan angka 2,5. Tidak ada yang diubah."},
+      {"item.ubah", {{"id", item}, {"hs_manual", true}}, "Harga satuan harus berupa angka, bukan nilai benar. Tidak ada yang diubah."},
+      {"item.ubah", {{"id", item}, {"jenis_biaya", json::array({"sewa"})}}, "Jenis biaya harus berupa teks, bukan daftar. Tidak ada yang diubah."},
+      {"bagian.ubah", {{"id", bagian}, {"nama", 7}}, "Nama bagian wajib diisi."},
+      {"jadwal.durasi", {{"id", item}, {"pendahulu", 5}}, "Pendahulu harus berupa teks, bukan angka 5. Tidak ada yang diubah."},
+      {"jadwal.durasi", {{"id", item}, {"hari", {{"n", 6}}}}, "Hari harus berupa angka, bukan objek. Tidak ada yang diubah."},
+      {"jadwal.ubah", {{"id", item}, {"mulai", false}}, "Mulai harus berupa angka, bukan nilai salah. Tidak ada yang diubah."},
+      {"jadwal.waktu", {{"minggu", json::array({2})}}, "Minggu harus berupa angka, bukan daftar. Tidak ada yang diubah."},
+      {"proyek.ubah", {{"oh", true}}, "Isian angka tidak valid."},
+  };
+  for (const auto& c : kasus) {
+    SCOPED_TRACE(std::string(c.operasi) + " " + c.args.dump());
+    const std::string sebelum = uji::isi_db(db());
+    const std::size_t urungan = k->sesi.isi.urungan.size();
+    EXPECT_EQ(uji::panggil_gagal(*k, c.operasi, c.args), c.pesan);
+    EXPECT_EQ(uji::isi_db(db()), sebelum);
+    EXPECT_EQ(k->sesi.isi.urungan.size(), urungan);
+  }
+  const std::size_t urungan = k->sesi.isi.urungan.size();
+  uji::panggil(*k, "item.ubah", {{"id", item}, {"uraian", "31"}});
+  EXPECT_EQ(teks("SELECT uraian FROM item"), "31");
+  EXPECT_EQ(k->sesi.isi.urungan.size(), urungan + 1);
+}
+
 // Callers below the session (reports, file import) run operations without
 // its write wrapper: a refused number leaves nothing of the write behind,
 // also what the handler wrote before it read the number.
@@ -173,7 +211,8 @@ TEST(AngkaMasukBaru, BerkasBaruMemakaiBatasDataProyek) {
       {{{"ppn", 1e300}}, "Persentase harus antara 0 dan 100."},
       {{{"oh", -50}}, "Persentase harus antara 0 dan 100."},
       {{{"ikk", "-100"}}, "IKK harus antara 0 dan 1.000."},
-      {{{"ikk", "1e300"}}, "IKK harus antara 0 dan 1.000."},
+      {{{"ikk", "1.000.001"}}, "IKK harus antara 0 dan 1.000."},
+      {{{"ikk", "1e300"}}, "IKK bukan satu angka yang jelas"},
       {{{"ikk", "abc"}}, "IKK bukan satu angka yang jelas"},
       {{{"rhs", 1e300}}, "Pembulatan harga satuan terlalu besar"},
       {{{"rhs", -1}}, "Pembulatan harga satuan tidak boleh negatif."},

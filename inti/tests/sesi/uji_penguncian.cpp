@@ -84,9 +84,9 @@ std::vector<Jalan> semua_jalan() {
            return json{{"id", item_m3(db)}, {"baris", {{{"rumus", {{"jenis", "trap"}, {"param", param}}}}}}};
          }}},
        "volume pekerjaan"},
-      {"rab.impor_terapkan volume \"1e20\"", "ck", "r1", {},
+      {"rab.impor_terapkan volume \"100000000000000000000\"", "ck", "r1", {},
        {{"rab.impor_terapkan",
-         args({{"baris", {{{"jenis", "pekerjaan"}, {"uraian", "Galian tanah biasa"}, {"satuan", "m3"}, {"volume", "1e20"}}}}})}},
+         args({{"baris", {{{"jenis", "pekerjaan"}, {"uraian", "Galian tanah biasa"}, {"satuan", "m3"}, {"volume", "100000000000000000000"}}}}})}},
        "Volume pada \"Galian tanah biasa\" terlalu besar"},
       {"smkk.simpan volume × harga 1e20", "ck", "r1", {},
        {{"smkk.simpan",

@@ -4,7 +4,7 @@
 // Everything shown comes from one read of "jadwal"; every change goes through
 // an operation and is followed by a fresh read and a full redraw.
 
-import { $, $$, esc, ang, pct, toast, pesanGalat, dialog, konfirmasi, pasangIsian, ringkasPendahulu, isianTanggal, nilaiTanggal, nilaiKirim, simpanAtauTolak } from "../util.js";
+import { $, $$, esc, ang, pct, toast, pesanGalat, dialog, konfirmasi, pasangIsian, ringkasPendahulu, isianTanggal, nilaiTanggal, nilaiKirim, simpanAtauTolak, gambarJagaKetikan } from "../util.js";
 import { awalBeda, bobotBagianPeriode, f2, periode, potongNama, svgKurvaS, tanggalSelesai, tglPanjang, tglPendek } from "../kurva-s.js";
 import { barisDariHtml, pasangBaris, rentangPandangan, sekaliPerBingkai } from "../jendela-tabel.js";
 import { panggilBertahap } from "../baca-bertahap.js";
@@ -870,8 +870,22 @@ async function segarkan(area, app, idPanel = null) {
   await muat();
   const siap = await siapkanGrid(app);
   pilihId = idPanel;
-  gambar(area, app, gulir, siap);
+  const aktif = document.activeElement;
+  const kunci = aktif instanceof HTMLElement && area.contains(aktif) ? kunciIsian(aktif) : null;
+  gambarJagaKetikan(area, () => gambar(area, app, gulir, siap), kunciIsian);
+  if (kunci && !area.contains(document.activeElement)) fokusSel(kunci);
   rinci(area, app, idPanel);
+}
+
+// A cell whose row a large table left out of this drawing takes the cursor
+// back, drawn for it.
+function fokusSel(kunci) {
+  const [id, f] = kunci.split("|");
+  const i = grid?.indeks.get("i" + id);
+  const el = f && i !== undefined ? barisDiHalaman(grid, i)?.querySelector(`[data-f="${f}"]`) : null;
+  if (!el) return;
+  el.focus();
+  el.select?.();
 }
 
 async function ubahLalu(area, app, nama, args, idPanel = null) {
@@ -1008,35 +1022,86 @@ async function sesuaikan(area, app) {
 }
 
 // What a table cell sends.
-function argsSel(el, id, nilai, mode) {
-  const f = el.dataset.f;
+function argsSel(f, id, nilai, mode) {
   if (!mode) return ["jadwal.ubah", { id, [f]: nilai }];
   if (f === "mulai") return ["jadwal.durasi", String(nilai).trim() === "" ? { id, mulai_min: null } : { id, mulai: nilai }];
   return ["jadwal.durasi", { id, [f]: nilai }];
 }
 
-async function simpanSel(area, app, el, nilai, enter) {
+// The cell (item id and field) or header field an element is, so that the
+// one with the cursor and what is typed but not yet saved outlive a redraw.
+function kunciIsian(el) {
+  const id = el.closest?.("tr[data-id]")?.dataset.id;
+  if (id && el.dataset.f) return id + "|" + el.dataset.f;
+  return el.id || null;
+}
+
+const selDi = (area, id, f) => $(`tr[data-id="${CSS.escape(id)}"] [data-f="${f}"]`, area);
+
+// The field `f` of the first item row after the row of `id` that has it.
+function selBerikut(id, f) {
+  if (!grid) return null;
+  for (let i = (grid.indeks.get("i" + id) ?? grid.baris.length) + 1; i < grid.baris.length; i++) {
+    if (grid.baris[i].jenis !== "item") continue;
+    const el = barisDiHalaman(grid, i)?.querySelector(`input[data-f="${f}"]`);
+    if (el) return el;
+  }
+  return null;
+}
+
+// Cell saves go to the engine one after another, and the screen is read and
+// drawn again once none is waiting, keeping the cursor where the user has
+// gone on to (Tab, Enter) and what was typed there meanwhile: the keys after
+// Tab belong to the new cell.
+let antreanSel = Promise.resolve();
+let selMenunggu = 0;
+let segarSesudahSel = null; // the item whose panel the redraw shows, once a save went through
+
+function simpanSel(area, app, el, nilai, enter) {
   const tr = el.closest("tr[data-id]");
   if (!tr) return;
   const id = tr.dataset.id;
   const f = el.dataset.f;
-  const [nama, args] = argsSel(el, id, nilaiKirim(el, nilai), Boolean(turunan(dok, app).m));
-  try {
-    await app.ubah(nama, args);
-  } catch {
-    el.classList.add("bad");
-    return;
-  }
-  await segarkan(area, app, id);
-  if (enter && grid) {
-    let i = (grid.indeks.get("i" + id) ?? grid.baris.length) + 1;
-    while (i < grid.baris.length && grid.baris[i].jenis !== "item") i++;
-    const sasaran = barisDiHalaman(grid, i)?.querySelector(`[data-f="${f}"]`);
+  const kirim = nilaiKirim(el, nilai);
+  // Sent: no redraw carries the text over what the engine stores for it.
+  const tersimpan = el.defaultValue;
+  el.defaultValue = el.value;
+  // Enter moves on at once, before the engine answers, so that what is typed
+  // next, however fast, goes into the next row.
+  if (enter) {
+    const sasaran = selBerikut(id, f);
     if (sasaran) {
       sasaran.focus();
       sasaran.select?.();
     }
   }
+  selMenunggu++;
+  const kerja = antreanSel.then(() => simpanSelSatu(area, app, { id, f, teks: nilai, kirim, el, tersimpan }));
+  antreanSel = kerja.catch(() => {});
+}
+
+async function simpanSelSatu(area, app, { id, f, teks, kirim, el: asal, tersimpan }) {
+  const [nama, args] = argsSel(f, id, kirim, Boolean(turunan(dok, app).m));
+  let ditolak = false;
+  try {
+    await app.ubah(nama, args);
+    segarSesudahSel = id;
+  } catch {
+    ditolak = true;
+  }
+  if (--selMenunggu === 0 && segarSesudahSel !== null) {
+    const idPanel = segarSesudahSel;
+    segarSesudahSel = null;
+    await segarkan(area, app, idPanel);
+  }
+  if (!ditolak) return;
+  // The cell, as drawn now, shows what was refused, marked; leaving it
+  // again sends it again.
+  const el = selDi(area, id, f);
+  if (!el) return;
+  if (el === asal) el.defaultValue = tersimpan;
+  el.value = teks;
+  el.classList.add("bad");
 }
 
 export async function dialogLibur(area, app) {

@@ -3,7 +3,7 @@
 // commands of the RAB ribbon tab. Every figure is the engine's: after each
 // change the estimate is computed again and the table drawn anew.
 
-import { $, esc, rp, rpn, rpSatuan, ang, pct, isian, toast, dialog, pasangIsian, pesanGalat, perEdisi, ikon, angkaKirim, angkaId, simpanAtauTolak, tolakIsian, tandaiSalah } from "../util.js";
+import { $, esc, rp, rpn, rpSatuan, ang, pct, isian, toast, dialog, pasangIsian, pesanGalat, perEdisi, ikon, nilaiKirim, angkaId, simpanAtauTolak, tolakIsian, tandaiSalah } from "../util.js";
 import { ringkasKomponen, htmlCatatan } from "./komponen.js";
 import { dialogTambahAhsp, opsiBagian } from "./pilih-ahsp.js";
 import { dialogGantiAhsp } from "./ganti-ahsp.js";
@@ -583,7 +583,7 @@ function gambar(app, { saringSaja = false, panel = true } = {}) {
   let fokusLagi = null;
   if (aktif instanceof HTMLInputElement && aktif.dataset.kolom && wadah.contains(aktif)) {
     const tr = aktif.closest("tr[data-id]");
-    fokusLagi = { id: tr?.dataset.id, kolom: aktif.dataset.kolom };
+    fokusLagi = { id: tr?.dataset.id, kolom: aktif.dataset.kolom, nilai: aktif.value, diketik: aktif.value !== aktif.defaultValue, pilih: [aktif.selectionStart, aktif.selectionEnd] };
   }
   if (!saringSaja) gantiData();
   gantiSaringan();
@@ -597,7 +597,12 @@ function gambar(app, { saringSaja = false, panel = true } = {}) {
   if (!saringSaja && panel) isiPanel(app);
   if (fokusLagi && !aktif.isConnected) {
     const el = $(`tr[data-id="${CSS.escape(fokusLagi.id ?? "")}"] input[data-kolom="${fokusLagi.kolom}"]`, wadah);
-    if (el) el.focus();
+    // What was typed there meanwhile goes on in the new field.
+    if (el && fokusLagi.diketik) {
+      el.value = fokusLagi.nilai;
+      el.focus();
+      el.setSelectionRange(...fokusLagi.pilih);
+    } else if (el) el.focus();
   }
   if (app.info?.edisi?.id !== "bm") return;
   if (saringSaja) tandaiDivisi(salahDivisi);
@@ -998,15 +1003,17 @@ export async function tampil(area, app, opsi = {}) {
 }
 
 // Moves the cursor to the field `kolom` of the first row after the row of
-// `id` that has one, or of the first such row when that row is not shown.
+// `id` that has one, or of the first such row when that row is not shown;
+// gives that field.
 function fokusBerikut(id, kolom) {
   const x = barisBerikut(id, kolom);
-  if (!x) return;
+  if (!x) return null;
   const tr = gulirKe(x.jenis, x.id);
   const el = tr && $(`input[data-kolom="${kolom}"]`, tr);
-  if (!el) return;
+  if (!el) return null;
   el.focus();
   el.select();
+  return el;
 }
 
 // The row that Enter in the field `kolom` of the row of `id` moves to.
@@ -1025,32 +1032,29 @@ async function simpanIsian(app, el, nilai, enter) {
   if (!tr) return;
   const { id, jenis } = tr.dataset;
   const kolom = el.dataset.kolom;
-  const berikut = enter ? barisBerikut(id, kolom) : null;
+  // After Enter the cursor moves on at once, before the engine answers: every
+  // key typed after Enter, however fast (or with Enter still held), belongs
+  // to the next row, never to the row being saved.
+  const berikut = enter ? fokusBerikut(id, kolom) : null;
   // A refused text gives way to what is stored, the engine's reason beside
-  // the field rather than in a notice far from it.
-  const kirim = () =>
-    jenis === "bagian" ? app.panggil("bagian.ubah", { id, nama: nilai }) : app.panggil("item.ubah", { id, [kolom]: angkaKirim(nilai) });
+  // the field rather than in a notice far from it. Only the number columns
+  // send numbers: a description typed as 31 is the text "31".
+  const kirim = async () => {
+    try {
+      await (jenis === "bagian" ? app.panggil("bagian.ubah", { id, nama: nilai }) : app.panggil("item.ubah", { id, [kolom]: nilaiKirim(el, nilai) }));
+    } catch (g) {
+      // The refused field takes the cursor back, unless the next one has
+      // been typed into meanwhile.
+      if (berikut && document.activeElement === berikut && berikut.value === berikut.defaultValue && el.isConnected) el.focus();
+      throw g;
+    }
+  };
   if (!(await simpanAtauTolak(el, kirim))) return;
   // The status after a change and the new estimate are asked for together.
-  // After Enter the panel is drawn once, for the row the cursor lands on,
-  // not first for the edited row as well (each drawing asks the engine for
-  // the analysis and the corrections of its row).
-  const segar = segarkan(app, { panel: !enter, status: app.mintaStatus(), dataPanelTetap: true });
-  // The panel of the row Enter moves to is read meanwhile, asked for after
-  // the estimate so as not to hold it up.
-  if (berikut?.jenis === "item") mintaDataPanel(app, berikut.id);
-  await segar;
-  if (!enter) return;
-  // The move down comes after the estimate is read again; a field the user
-  // has clicked meanwhile keeps the cursor, so what is typed next goes where
-  // it is seen going (on a busy machine the move landed mid-typing).
-  const kini = document.activeElement;
-  const tempatLain = kini instanceof HTMLInputElement && kini.closest("#rabBadan") &&
-    (kini.closest("tr[data-id]")?.dataset.id !== id || kini.dataset.kolom !== kolom);
-  if (tempatLain) return;
-  const sebelum = pilihan;
-  fokusBerikut(id, kolom);
-  if (pilihan === sebelum && layarTerbuka()) isiPanel(app);
+  // The panel of the row Enter moved to was drawn from the last estimate;
+  // it is drawn once more with the new one (its share of the sum changed).
+  await segarkan(app, { panel: !enter, status: app.mintaStatus(), dataPanelTetap: true });
+  if (enter && layarTerbuka()) isiPanel(app);
 }
 
 // A number typed while a work item is selected goes into its volume and
