@@ -14,6 +14,7 @@
 
 #include "berkas/ekspor.h"
 #include "berkas/impor.h"
+#include "berkas/proyek_op.h"
 #include "sesi/operasi.h"
 #include "rab/rab.h"
 #include "dasar/skema.h"
@@ -260,25 +261,57 @@ void hapus_sisa(const std::string& sementara) {
   ::close(fd);
 }
 
-// A journal or write-ahead log beside the target belongs to a transaction on
-// the old file that never ended (a writer cut short). Left beside the new
-// file, the next program to open it read-write would play it into the new
-// file and damage it. It is played back into the old file while that is still
-// the old file; what cannot be played back is moved aside. The notes say
-// which, for the answer.
-Hasil<std::vector<std::string>> tangani_jurnal_tujuan(const std::string& tujuan) {
+constexpr std::string_view PESAN_TUJUAN_DITULIS =
+    "Berkas tujuan sedang ditulis program lain, jadi belum disimpan agar tulisan program itu tidak rusak. Tutup "
+    "program itu atau tunggu sampai selesai, lalu simpan lagi.";
+
+// What was found beside the target, and the target's write lock held from
+// the look at its journal to the rename (`penjaga`), so that no writer of the
+// old file starts in between.
+struct JurnalTujuan {
   std::vector<std::string> catatan;
+  Db penjaga;
+};
+
+// A journal or write-ahead log beside the target belongs either to a writer
+// of the old file that is still at work, or to one cut short. A live one
+// holds the file's write lock: it is waited for up to `tunggu`, then the save
+// is refused, its journal untouched. Once the lock is ours the journal is
+// nobody's: taking the lock plays a hot one back into the old file, as any
+// program opening it would (left beside the new file, the next program to
+// open that would play it into the new file and damage it); what cannot be
+// played back is moved aside. The notes say which, for the answer.
+Hasil<JurnalTujuan> tangani_jurnal_tujuan(const std::string& tujuan, std::chrono::milliseconds tunggu) {
+  JurnalTujuan hasil;
   std::vector<std::string> ada;
   for (std::string_view akhiran : {AKHIRAN_JURNAL, AKHIRAN_WAL})
     if (ada_nama(tujuan + std::string(akhiran))) ada.push_back(tujuan + std::string(akhiran));
-  if (ada.empty()) return catatan;
-  if (berkas_biasa(tujuan)) mainkan_jurnal(tujuan);
+  if (ada.empty()) return hasil;
+  // A writer still at work, waited for: its journal went with its own commit.
+  bool hidup = false;
+  if (berkas_biasa(tujuan)) {
+    // A log is folded into the file by the last connection that closes it.
+    mainkan_jurnal(tujuan);
+    const bool jurnal_tersisa = ada_nama(tujuan + std::string(AKHIRAN_JURNAL));
+    if (jurnal_tersisa && !buka_db(tujuan, SQLITE_OPEN_READWRITE, hasil.penjaga)) {
+      atur_tunggu_kunci(hasil.penjaga, std::chrono::milliseconds(0));
+      auto g = hasil.penjaga.exec("BEGIN IMMEDIATE");
+      if (g && galat_terkunci(*g)) {
+        hidup = true;
+        atur_tunggu_kunci(hasil.penjaga, tunggu);
+        g = hasil.penjaga.exec("BEGIN IMMEDIATE");
+        if (g && galat_terkunci(*g)) return gagal(std::string(PESAN_TUJUAN_DITULIS));
+      }
+    }
+  }
   for (const std::string& jurnal : ada) {
     const std::string nama = nama_berkas(jurnal);
     struct stat st {};
     if (::lstat(jurnal.c_str(), &st) != 0) {
-      catatan.push_back("Di samping berkas tujuan ada jurnal transaksi yang terputus (" + nama +
-                        "); perubahan yang belum selesai itu dibatalkan pada berkas lama sebelum berkas diganti.");
+      if (!hidup)
+        hasil.catatan.push_back("Di samping berkas tujuan ada jurnal transaksi yang terputus (" + nama +
+                                "); perubahan yang belum selesai itu dibatalkan pada berkas lama sebelum berkas "
+                                "diganti.");
       continue;
     }
     // An empty one holds no change of anyone's.
@@ -287,11 +320,11 @@ Hasil<std::vector<std::string>> tangani_jurnal_tujuan(const std::string& tujuan)
     if (std::rename(jurnal.c_str(), sisih.c_str()) != 0)
       return gagal("Gagal menyimpan: jurnal transaksi yang terputus di samping berkas tujuan (" + nama +
                    ") tidak bisa dipindah: " + teks_galat_sistem(errno));
-    catatan.push_back("Jurnal transaksi yang terputus di samping berkas tujuan (" + nama +
-                      ") tidak bisa dikembalikan ke berkas lama, jadi dipindah ke " + nama_berkas(sisih) +
-                      " agar tidak merusak berkas yang baru disimpan.");
+    hasil.catatan.push_back("Jurnal transaksi yang terputus di samping berkas tujuan (" + nama +
+                            ") tidak bisa dikembalikan ke berkas lama, jadi dipindah ke " + nama_berkas(sisih) +
+                            " agar tidak merusak berkas yang baru disimpan.");
   }
-  return catatan;
+  return hasil;
 }
 
 // The copy a leftover of `nama` is, when it is one: "X.<project extension>.menyimpan"
@@ -358,6 +391,10 @@ constexpr NilaiBerkas NILAI_BERKAS[] = {
 // Rows named per kind: enough to find and mend them, never a list that
 // swamps the screen.
 constexpr int64_t CACAT_PER_JENIS = 50;
+// The project's fields checked as typing them is, by column of the query in
+// cari_nilai_cacat: the field's key and its name for the user.
+constexpr std::pair<int, std::pair<const char*, const char*>> KOLOM_PROYEK_BERKAS[] = {
+    {2, {"oh", "Overhead dan keuntungan"}}, {3, {"ppn", "PPN"}}, {4, {"ikk", "IKK"}}};
 
 }  // namespace
 
@@ -371,6 +408,31 @@ Hasil<std::vector<NilaiCacat>> cari_nilai_cacat(const Db& kerja) {
       if (auto g = cacat_nilai(label, q.angka(2), n.jenis))
         hasil.push_back(NilaiCacat{std::string(n.tabel) + ":" + std::to_string(q.bulat(0)), std::move(*g)});
     }
+    if (!q.ok()) return galat_db(q.galat());
+  }
+  // The project's percentages and index, by the limits typing them has.
+  {
+    Kueri q(kerja, "SELECT rowid, nama, oh, ppn, ikk FROM proyek");
+    while (q.baris())
+      for (const auto& [kolom, label] : KOLOM_PROYEK_BERKAS) {
+        const auto x = q.angka_opt(kolom);
+        const char* kunci = label.first;
+        if (!x) continue;
+        if (auto g = cacat_angka_proyek(kunci, *x))
+          hasil.push_back(NilaiCacat{"proyek." + std::string(kunci) + ":" + std::to_string(q.bulat(0)),
+                                     std::string(label.second) + " proyek \"" + q.teks(1) + "\" " +
+                                         format_angka(*x) + ": " + *g});
+      }
+    if (!q.ok()) return galat_db(q.galat());
+  }
+  // An item whose section is gone is in no section of the estimate.
+  {
+    Kueri q(kerja, "SELECT rowid, uraian FROM item WHERE bagian_id NOT IN (SELECT id FROM bagian) LIMIT ?1");
+    q.ikat(1, CACAT_PER_JENIS);
+    while (q.baris())
+      hasil.push_back(NilaiCacat{"item.bagian_id:" + std::to_string(q.bulat(0)),
+                                 "Pekerjaan \"" + q.teks(1) +
+                                     "\" menunjuk bagian yang tidak ada, jadi tidak dihitung dalam RAB."});
     if (!q.ok()) return galat_db(q.galat());
   }
   return hasil;
@@ -422,7 +484,11 @@ void bersihkan_sisa_simpan(const std::filesystem::path& folder) {
 }
 
 Hasil<ProyekTerbuka> berkas_buka(const Edisi& edisi, const std::string& jalur) {
-  bersihkan_sisa_simpan(std::filesystem::path(jalur).parent_path());
+  const std::filesystem::path folder = std::filesystem::path(jalur).parent_path();
+  bersihkan_sisa_simpan(folder);
+  // A save through a link makes its copy beside the file the link names.
+  if (const std::filesystem::path nyata = std::filesystem::path(jalur_nyata(jalur)).parent_path(); nyata != folder)
+    bersihkan_sisa_simpan(nyata);
   if (!berkas_biasa(jalur)) return gagal(std::string(PESAN_BUKAN_PROYEK_V3));
   rapikan_jurnal_sumber(jalur);
   // Whatever the answer, the log and index reading leaves beside a file in
@@ -501,13 +567,13 @@ Hasil<std::vector<std::string>> berkas_simpan(ProyekTerbuka& proyek, const std::
   }
   // The rename must not make visible a file whose contents are still in the cache.
   if (auto g = sinkronkan_berkas(sementara)) return gagal(pesan_gagal_tulis("Gagal menyimpan: ", *g));
-  auto catatan = tangani_jurnal_tujuan(nyata);
-  if (!catatan) return catatan;
+  auto jurnal = tangani_jurnal_tujuan(nyata, tunggu);
+  if (!jurnal) return jurnal.galat();
   if (std::rename(sementara.c_str(), nyata.c_str()) != 0)
     return gagal(pesan_gagal_tulis("Gagal menyimpan: ", teks_galat_sistem(errno)));
   hapus.dipindah = true;
   proyek.asal = AsalVersi3{tujuan};
-  return catatan;
+  return std::move(jurnal->catatan);
 }
 
 Hasil<std::string> proyek_pertama(const Db& koneksi) {

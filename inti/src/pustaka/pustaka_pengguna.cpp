@@ -1,5 +1,6 @@
 #include "pustaka/pustaka_pengguna.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -130,6 +131,8 @@ Hasil<int64_t> hitung(const Db& koneksi, const std::string& sql, std::optional<s
 
 constexpr std::string_view PESAN_BUKAN_DATABASE = "Berkas pustaka pengguna rusak (bukan database SQLite).";
 constexpr std::string_view PESAN_DATABASE_RUSAK = "Berkas pustaka pengguna rusak (isi databasenya rusak).";
+constexpr std::string_view PESAN_TIDAK_BISA_DIBUKA =
+    "Berkas pustaka pengguna tidak bisa dibuka (di tempatnya ada folder, atau berkasnya tidak boleh dibaca).";
 
 // Another window writing the library is named as such, a damaged file as
 // damaged; other errors as the database words them.
@@ -137,6 +140,7 @@ Galat galat_pustaka(const GalatDb& g) {
   if (galat_terkunci(g)) return gagal(std::string(PESAN_PUSTAKA_SIBUK));
   if ((g.kode & 0xff) == SQLITE_NOTADB) return gagal(std::string(PESAN_BUKAN_DATABASE));
   if ((g.kode & 0xff) == SQLITE_CORRUPT) return gagal(std::string(PESAN_DATABASE_RUSAK));
+  if ((g.kode & 0xff) == SQLITE_CANTOPEN) return gagal(std::string(PESAN_TIDAK_BISA_DIBUKA));
   return galat_db(g);
 }
 
@@ -149,9 +153,20 @@ HasilKosong siapkan_berkas_pustaka(const std::string& jalur, std::chrono::millis
   auto asing = ada_kode_asing(db);
   if (!asing) return galat_pustaka(db.galat());
   if (*asing) return gagal(std::string(PESAN_BERKODE_ASING));
-  if (auto g = db.exec(SKEMA_PUSTAKA)) return galat_pustaka(*g);
-  if (auto g = jalankan_sql(db, "INSERT OR IGNORE INTO meta(k, v) VALUES ('format', ?1)", FORMAT_PUSTAKA_PENGGUNA))
-    return galat_pustaka(*g);
+  // A file that holds the four tables and a format row needs no write, so
+  // attaching it asks only for a read, which a writer elsewhere hinders
+  // only while it commits.
+  Kueri ada(db,
+            "SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name IN ('meta', 'komponen_pt', "
+            "'analisa_pt', 'analisa_pt_komp')");
+  if (!ada.baris()) return galat_pustaka(ada.galat());
+  const bool lengkap = ada.bulat(0) == 4 && baca_format_pustaka_pengguna(db).ok();
+  ada.ulang();
+  if (!lengkap) {
+    if (auto g = db.exec(SKEMA_PUSTAKA)) return galat_pustaka(*g);
+    if (auto g = jalankan_sql(db, "INSERT OR IGNORE INTO meta(k, v) VALUES ('format', ?1)", FORMAT_PUSTAKA_PENGGUNA))
+      return galat_pustaka(*g);
+  }
   auto format = baca_format_pustaka_pengguna(db);
   if (!format) return format.galat();
   if (*format != FORMAT_PUSTAKA_PENGGUNA) return gagal(std::string(PESAN_FORMAT_RUSAK));
@@ -455,7 +470,26 @@ Hasil<std::string> baca_format_pustaka_pengguna(const Db& koneksi) {
   return q.teks(0);
 }
 
-HasilKosong pasang_pustaka_pengguna(Sesi& sesi) {
+namespace {
+// What a file's state is seen by: a damaged library is tried again only once
+// it changed. Empty when there is no file.
+std::string tanda_berkas(const std::filesystem::path& jalur) {
+  struct stat st {};
+  if (::stat(jalur.c_str(), &st) != 0) return {};
+  return std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino) + ":" + std::to_string(st.st_size) + ":" +
+         std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec);
+}
+
+void catat_terputus(Sesi& sesi, const std::string& alasan) {
+  sesi.pustaka_alasan = alasan;
+  sesi.pustaka_sibuk = alasan == PESAN_PUSTAKA_SIBUK;
+  sesi.pustaka_tanda = tanda_berkas(*sesi.jalur_pustaka);
+}
+}  // namespace
+
+HasilKosong pasang_pustaka_pengguna(Sesi& sesi) { return pasang_pustaka_pengguna(sesi, sesi.tunggu_pustaka); }
+
+HasilKosong pasang_pustaka_pengguna(Sesi& sesi, std::chrono::milliseconds tunggu) {
   if (!sesi.proyek || !sesi.jalur_pustaka) return berhasil();
   const Db& kerja = sesi.proyek->koneksi;
   auto terpasang = hitung(kerja, "SELECT count(*) FROM pragma_database_list WHERE name = 'pengguna'");
@@ -463,10 +497,43 @@ HasilKosong pasang_pustaka_pengguna(Sesi& sesi) {
   if (*terpasang > 0) return berhasil();
   const std::string jalur = sesi.jalur_pustaka->string();
   // Another window may be writing the library: both connections wait for it a while.
-  atur_tunggu_kunci(kerja, sesi.tunggu_pustaka);
-  if (auto h = siapkan_berkas_pustaka(jalur, sesi.tunggu_pustaka); !h) return h;
-  if (auto g = jalankan_sql(kerja, "ATTACH DATABASE ?1 AS pengguna", jalur)) return galat_pustaka(*g);
-  return berhasil();
+  atur_tunggu_kunci(kerja, tunggu);
+  HasilKosong h = siapkan_berkas_pustaka(jalur, tunggu);
+  if (h)
+    if (auto g = jalankan_sql(kerja, "ATTACH DATABASE ?1 AS pengguna", jalur)) h = galat_pustaka(*g);
+  atur_tunggu_kunci(kerja, TUNGGU_BACA_PUSTAKA);
+  if (h)
+    sesi.pustaka_alasan.clear();
+  else
+    catat_terputus(sesi, h.pesan());
+  return h;
+}
+
+void lepas_pustaka_pengguna(Sesi& sesi) {
+  if (!sesi.proyek || awalan_pengguna(sesi.proyek->koneksi).empty()) return;
+  jalankan_sql(sesi.proyek->koneksi, "DETACH DATABASE pengguna");
+}
+
+void jaga_pustaka_pengguna(Sesi& sesi) {
+  if (!sesi.proyek || !sesi.jalur_pustaka) return;
+  const Db& kerja = sesi.proyek->koneksi;
+  if (!sqlite3_get_autocommit(kerja.h())) return;
+  if (awalan_pengguna(kerja).empty()) {
+    if (sesi.pustaka_sibuk || tanda_berkas(*sesi.jalur_pustaka) != sesi.pustaka_tanda)
+      pasang_pustaka_pengguna(sesi, std::chrono::milliseconds(0));
+    return;
+  }
+  std::optional<GalatDb> galat;
+  {
+    // Also reads the library's schema again when this connection dropped it
+    // (a save's VACUUM, a restored copy): the one statement that waits for it.
+    Kueri q(kerja, "SELECT 1 FROM pengguna.meta LIMIT 1");
+    q.baris();
+    if (!q.ok()) galat = q.galat();
+  }
+  if (!galat) return;
+  lepas_pustaka_pengguna(sesi);
+  catat_terputus(sesi, galat_pustaka(*galat).pesan);
 }
 
 bool pustaka_terputus(const Sesi& sesi) {
@@ -496,6 +563,7 @@ HasilKosong siapkan_tulis_pustaka(Sesi& sesi, std::string_view nama, const json&
 namespace {
 void akhiri_transaksi(const Db& koneksi) {
   if (!sqlite3_get_autocommit(koneksi.h())) sqlite3_exec(koneksi.h(), "ROLLBACK", nullptr, nullptr, nullptr);
+  atur_tunggu_kunci(koneksi, TUNGGU_BACA_PUSTAKA);
 }
 
 Galat galat_tulis_pustaka(const GalatDb& g) {
@@ -521,6 +589,7 @@ HasilKosong selesai_tulis_pustaka(const Db& koneksi) {
     akhiri_transaksi(koneksi);
     return galat_tulis_pustaka(*g);
   }
+  atur_tunggu_kunci(koneksi, TUNGGU_BACA_PUSTAKA);
   return berhasil();
 }
 
@@ -546,10 +615,17 @@ HasilOperasi pustaka_info(Sesi& sesi, const json&) {
   if (!analisa) return analisa.galat();
   auto komponen = hitung(koneksi, "SELECT count(*) FROM " + awalan + "komponen_pt");
   if (!komponen) return komponen.galat();
-  return json{{"analisa", *analisa},
-              {"jalur", sesi.jalur_pustaka ? json(sesi.jalur_pustaka->string()) : json(nullptr)},
-              {"komponen", *komponen},
-              {"terpisah", !awalan.empty()}};
+  json info = {{"analisa", *analisa},
+               {"jalur", sesi.jalur_pustaka ? json(sesi.jalur_pustaka->string()) : json(nullptr)},
+               {"komponen", *komponen},
+               {"terpisah", !awalan.empty()}};
+  // Where the library is shown, a file that cannot be used is named with why.
+  if (awalan.empty() && sesi.jalur_pustaka && !sesi.pustaka_alasan.empty())
+    info["masalah"] = "Pustaka perusahaan tidak tersambung: " + sesi.pustaka_alasan +
+                      (sesi.pustaka_alasan.ends_with('.') ? "" : ".") +
+                      (sesi.pustaka_sibuk ? " Coba lagi sebentar lagi."
+                                          : " Letak berkasnya: " + sesi.jalur_pustaka->string() + ".");
+  return info;
 }
 
 HasilOperasi pustaka_ekspor(Sesi& sesi, const json& args) {

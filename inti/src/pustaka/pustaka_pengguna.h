@@ -3,6 +3,7 @@
 // and merging whole library files; browsing and editing its entries.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -25,6 +26,22 @@ inline constexpr std::string_view PESAN_TULIS_PUSTAKA_SIBUK =
 // nothing to do without a project, without a library path or when attached.
 // A library another window is writing is waited for (`Sesi::tunggu_pustaka`).
 HasilKosong pasang_pustaka_pengguna(Sesi& sesi);
+// The same with its own wait: 0 tries once, for a command that must not wait.
+// A failure is kept in the session (`Sesi::pustaka_alasan`).
+HasilKosong pasang_pustaka_pengguna(Sesi& sesi, std::chrono::milliseconds tunggu);
+// How long the working connection waits for the library outside library
+// writes: a commit elsewhere, never a program holding it.
+inline constexpr std::chrono::milliseconds TUNGGU_BACA_PUSTAKA{250};
+// Before every command. Nothing of the project may wait on the library file:
+// a library another program holds (or that became unreadable) is let go,
+// since every statement of the connection would otherwise wait for it the
+// moment the connection has to read the schemas again; the library tables
+// are then the project's own until it can be attached again, which is tried
+// here without waiting (a damaged file only once it changed).
+void jaga_pustaka_pengguna(Sesi& sesi);
+// Lets the attached library go, e.g. around a save, whose copy makes the
+// connection read every schema again.
+void lepas_pustaka_pengguna(Sesi& sesi);
 // A project is open and the session has a library path, yet the library is
 // not attached (it could not be: another window held it, or it is damaged);
 // the library tables then are the project's own.

@@ -603,6 +603,28 @@ HasilOperasi analisa_ubah(const Db& db, const json& args) {
   });
 }
 
+HasilKosong rapikan_analisa_lama(const Db& db, std::string_view proyek_id) {
+  auto peta = baca_analisa_lama(db);
+  if (!peta) return peta.galat();
+  if (!peta->is_object() || peta->empty()) return berhasil();
+  json tetap = json::object();
+  Kueri q(db, "SELECT 1 FROM item WHERE proyek_id = ?1 AND ahsp_kode = ?2 LIMIT 1");
+  for (const auto& [kode, versi] : peta->items()) {
+    q.ulang();
+    q.ikat(1, proyek_id).ikat(2, kode);
+    if (q.baris()) tetap[kode] = versi;
+    if (!q.ok()) return galat_db(q.galat());
+  }
+  if (tetap.size() == peta->size()) return berhasil();
+  Kueri label(db, "SELECT pustaka FROM proyek WHERE id = ?1");
+  label.ikat(1, proyek_id);
+  if (!label.baris()) return label.ok() ? berhasil() : galat_db(label.galat());
+  const std::string versi = versi_label(label.teks_lihat(0));
+  label.ulang();
+  if (auto g = simpan_analisa_lama(db, proyek_id, versi, tetap)) return galat_db(*g);
+  return berhasil();
+}
+
 HasilOperasi analisa_hapus(const Db& db, const json& args) {
   auto a = baca_permintaan(db, args);
   if (!a) return a.galat();

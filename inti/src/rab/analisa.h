@@ -55,6 +55,12 @@ HasilKosong pindahkan_pengaturan_kode(const Db& db, std::string_view lama, std::
 // with it the settings typed for it.
 HasilKosong ganti_kode_komponen(const Db& db, std::string_view proyek_id, std::string_view lama, std::string_view baru);
 
+// Drops from the map of analyses kept from an earlier library every code no
+// item of the project uses any more (removed, or its items moved to another
+// analysis), and rewrites the project's library label with what remains: the
+// label names an earlier library only while the estimate holds its work.
+HasilKosong rapikan_analisa_lama(const Db& db, std::string_view proyek_id);
+
 // The analysis's origin (`sumber`), none when the project lacks it.
 Hasil<std::optional<std::string>> baca_sumber_ahsp(const Db& db, const KepalaProyek& kepala, std::string_view kode);
 // The `komponen` list of an edit: codes trimmed, coefficients read as numbers, none negative.

@@ -181,9 +181,16 @@ constexpr const char* KUERI_JUMLAH_KOREKSI =
     "SELECT item_id, count(*) FROM koreksi WHERE status = 'terbuka' AND item_id IS NOT NULL GROUP BY item_id";
 constexpr const char* KUERI_IFC = "SELECT item_id, kunci FROM ifc_item";
 
-GalatDb galat_kolom(int k) {
-  return GalatDb{"Invalid column type at index " + std::to_string(k), SQLITE_MISMATCH};
+// A row of the file holding another kind of value than the column takes
+// (text in a volume, a written-out number in a count), said in words.
+Galat galat_kolom(std::string_view kolom, std::string_view uraian) {
+  return gagal("Isi proyek rusak: kolom " + std::string(kolom) + " pekerjaan" +
+               (uraian.empty() ? std::string() : " \"" + std::string(uraian) + "\"") +
+               " berisi nilai yang bukan jenisnya, jadi RAB belum bisa dihitung. Perbaiki atau hapus pekerjaan itu.");
 }
+constexpr const char* NAMA_KOLOM_ITEM[] = {"id",     "kode AHSP",  "uraian", "satuan", "volume", "harga satuan",
+                                           "jenis biaya", "mulai", "durasi", "bagian", "urutan"};
+static_assert(std::size(NAMA_KOLOM_ITEM) == KOLOM_URUT + 1);
 
 bool jenis_cocok(int jenis, int harap, bool boleh_null) {
   if (jenis == SQLITE_NULL) return boleh_null;
@@ -208,7 +215,8 @@ Hasil<BarisItemRab> baca_baris_item(const Kueri& q) {
                                                                  {SQLITE_TEXT, false},
                                                                  {SQLITE_FLOAT, false}}};
   for (int k = 0; k < static_cast<int>(KOLOM.size()); ++k)
-    if (!jenis_cocok(q.jenis(k), KOLOM[k].jenis, KOLOM[k].boleh_null)) return galat_db(galat_kolom(k));
+    if (!jenis_cocok(q.jenis(k), KOLOM[k].jenis, KOLOM[k].boleh_null))
+      return galat_kolom(NAMA_KOLOM_ITEM[k], q.jenis(2) == SQLITE_TEXT ? q.teks_lihat(2) : std::string_view());
   return BarisItemRab{q.teks(0),     q.teks_opt(1),  q.teks(2),      q.teks(3), q.angka(4), q.angka_opt(5),
                       q.teks_opt(6), q.bulat_opt(7), q.bulat_opt(8), 0,         0,          std::nullopt,
                       q.angka(KOLOM_URUT)};
@@ -220,7 +228,7 @@ Hasil<std::unordered_map<std::string, T>> peta_per_item(const Db& db, const char
   std::unordered_map<std::string, T> peta;
   Kueri q(db, kueri);
   while (q.baris()) {
-    if (q.jenis(1) != jenis) return galat_db(galat_kolom(1));
+    if (q.jenis(1) != jenis) return galat_db(GalatDb{"Invalid column type at index 1", SQLITE_MISMATCH});
     peta.emplace(q.teks(0), baca(q));
   }
   if (!q.ok()) return galat_db(q.galat());

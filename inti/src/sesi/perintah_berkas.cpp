@@ -6,6 +6,7 @@
 #include "berkas/ekspor.h"
 #include "laporan/boq.h"
 #include "laporan/excel_lengkap.h"
+#include "pustaka/pustaka_pengguna.h"
 #include "sesi/status.h"
 #include "sesi/terakhir.h"
 
@@ -89,14 +90,24 @@ HasilOperasi berkas_simpan_perintah(Sesi& sesi, const json& args) {
     tujuan = v3->jalur;
   else
     return minta_jalur(sesi);
+  // The copy makes the connection read every schema again; with the user
+  // library attached that would wait on whoever holds the library file.
+  // The project file never holds the library, so it goes for the save.
+  const bool berpustaka = !awalan_pengguna(p.koneksi).empty();
+  lepas_pustaka_pengguna(sesi);
   auto catatan = berkas_simpan(p, tujuan);
+  if (berpustaka) pasang_pustaka_pengguna(sesi, std::chrono::milliseconds(0));
   if (!catatan) return catatan.galat();
   sesi.kotor = false;
   catat_terakhir(sesi, tujuan);
+  // The file is written: that is the answer, even when the project cannot
+  // be read back for the status just now.
   auto status = berkas_status(sesi);
+  json jawab = status && status->is_object() ? std::move(*status) : status_sesi(sesi);
+  if (!status) catatan->push_back("Berkas sudah tersimpan, tetapi ringkasan proyek belum bisa dibaca: " + status.pesan());
   // What the save met beside the target, told once with this answer.
-  if (status && status->is_object() && !catatan->empty()) (*status)["catatan_simpan"] = *catatan;
-  return status;
+  if (!catatan->empty()) jawab["catatan_simpan"] = *catatan;
+  return jawab;
 }
 
 HasilOperasi berkas_ekspor(Sesi& sesi, const json& args) {

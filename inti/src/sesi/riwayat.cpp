@@ -8,6 +8,7 @@
 #include "berkas/berkas.h"
 #include "sesi/operasi.h"
 #include "pustaka/pustaka_pengguna.h"
+#include "rab/analisa.h"
 
 namespace inti {
 
@@ -115,6 +116,12 @@ HasilOperasi jalankan_tulis(Sesi& sesi, const Db& koneksi, std::string_view nama
       batal();
       return hasil;
     }
+    // Any write may take the last item off an analysis kept from an earlier
+    // library (removed, moved, its section gone): the label follows at once.
+    if (auto h = rapikan_analisa_lama(koneksi, sesi.proyek->proyek_id); !h) {
+      batal();
+      return h.galat();
+    }
     auto cacat = cari_nilai_cacat(koneksi);
     if (!cacat) {
       batal();
@@ -189,7 +196,9 @@ HasilOperasi tulis_dengan_salinan(Sesi& sesi, std::string_view nama, const json&
     batal_tulis_pustaka(koneksi);
     if (ke_pustaka && sqlite3_get_autocommit(koneksi.h())) return;
     koneksi = std::move(*cuplikan);
-    pasang_pustaka_pengguna(sesi);  // a failure here is not the user's concern: the write already failed
+    // Not waited for, and a failure is not the user's concern here: the
+    // write already failed; the status says the library is off.
+    pasang_pustaka_pengguna(sesi, std::chrono::milliseconds(0));
   };
   HasilOperasi hasil = jalankan_tulis(sesi, koneksi, nama, args, kembalikan);
   if (!hasil) return hasil;
@@ -224,7 +233,9 @@ HasilOperasi tukar_salinan(Sesi& sesi, std::vector<EntriRiwayat>& sumber, std::v
   sesi.proyek->koneksi = std::move(entri.salinan);
   tujuan.push_back(EntriRiwayat{entri.label, {}, std::move(*kini)});
   sesi.kotor = true;
-  if (auto p = pasang_pustaka_pengguna(sesi); !p) return p.galat();
+  // The undo is done whatever becomes of the library: one held elsewhere
+  // stays off (the status says so) until a later command attaches it.
+  pasang_pustaka_pengguna(sesi, std::chrono::milliseconds(0));
   return json{{"label", entri.label}, {"ok", true}};
 }
 

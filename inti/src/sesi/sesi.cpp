@@ -21,6 +21,7 @@
 #include "pustaka/pustaka.h"
 #include "pustaka/pustaka_pengguna.h"
 #include "pustaka/selaras_pustaka.h"
+#include "rab/analisa.h"
 #include "revisi/aturan.h"
 #include "sesi/riwayat.h"
 #include "dasar/skema.h"
@@ -87,15 +88,22 @@ namespace {
 // Records which of the project's library analyses stay as the earlier
 // library `lama` gave them (today's library lacks the code or holds another
 // version), so their notes, the search and the label can name it; entries of
-// analyses no longer in the project go. Writes the label with the map and
-// gives the codes newly recorded.
-Hasil<json> catat_analisa_lama(const Db& koneksi, const std::string& proyek_id, const Pustaka& pustaka,
+// analyses no item uses go. Writes the label with the map and gives the
+// codes newly recorded, apart by whether today's library still holds them
+// (another version, which Ganti AHSP can take) or no longer does.
+struct AnalisaDicatat {
+  json versi_lain = json::array();
+  json hilang = json::array();
+};
+Hasil<AnalisaDicatat> catat_analisa_lama(const Db& koneksi, const std::string& proyek_id, const Pustaka& pustaka,
                                const std::string& lama) {
   auto peta = baca_analisa_lama(koneksi);
   if (!peta) return peta.galat();
   json baru = json::object();
-  json dicatat = json::array();
-  Kueri q(koneksi, "SELECT kode FROM ahsp WHERE proyek_id = ?1 AND sumber = 'pupr' ORDER BY kode COLLATE KODE");
+  AnalisaDicatat dicatat;
+  Kueri q(koneksi,
+          "SELECT kode FROM ahsp WHERE proyek_id = ?1 AND sumber = 'pupr' AND kode IN (SELECT ahsp_kode FROM item "
+          "WHERE proyek_id = ?1) ORDER BY kode COLLATE KODE");
   q.ikat(1, proyek_id);
   while (q.baris()) {
     const std::string kode = q.teks(0);
@@ -108,7 +116,7 @@ Hasil<json> catat_analisa_lama(const Db& koneksi, const std::string& proyek_id, 
     if (!sama) return sama.galat();
     if (*sama) continue;
     baru[kode] = lama;
-    dicatat.push_back(kode);
+    (a ? dicatat.versi_lain : dicatat.hilang).push_back(kode);
   }
   if (!q.ok()) return galat_db(q.galat());
   if (auto g = simpan_analisa_lama(koneksi, proyek_id, pustaka.versi, baru)) return galat_db(*g);
@@ -139,16 +147,18 @@ Hasil<json> catat_pustaka_berubah(Sesi& sesi) {
     // before this check existed may still hold a code the library gave away.
     auto selaras = selaraskan_sumber_daya(p.koneksi, p.proyek_id, *pustaka);
     if (!selaras) return selaras.galat();
+    // A file saved before the label followed its analyses may still name an
+    // earlier library for work no item holds any more.
+    if (auto h = rapikan_analisa_lama(p.koneksi, p.proyek_id); !h) return h.galat();
     if (!berganti && selaras->kosong()) return json(nullptr);
-    json dipertahankan = json::array();
+    json hasil = selaras_json(*selaras);
     if (berganti) {
       auto d = catat_analisa_lama(p.koneksi, p.proyek_id, *pustaka, lama);
       if (!d) return d.galat();
-      dipertahankan = std::move(*d);
+      hasil["analisa_lama"] = std::move(d->versi_lain);
+      // Kept as they are: no Ganti AHSP can take a code the library dropped.
+      hasil["analisa_hilang"] = std::move(d->hilang);
     }
-    sesi.kotor = true;
-    json hasil = selaras_json(*selaras);
-    if (berganti) hasil["analisa_lama"] = std::move(dipertahankan);
     hasil["lama"] = berganti ? lama : baru;
     hasil["baru"] = baru;
     return hasil;
@@ -309,6 +319,7 @@ HasilOperasi jalankan_perintah(Sesi& sesi, std::string_view nama, const json& ar
   const PerintahSesi* p = cari_perintah_sesi(nama);
   if (!hanya_membaca(p, nama)) sesi.rab_tersimpan.reset();
   if (p && p->perlu_proyek && !sesi.proyek) return gagal(std::string(PESAN_BELUM_ADA_PROYEK));
+  jaga_pustaka_pengguna(sesi);
   auto jalankan = [&] { return p ? p->penangan(sesi, args) : jalankan_proyek(sesi, nama, args); };
   if (sesi.proyek && termasuk(BACAAN_RAB, nama)) return dengan_rab_tersimpan(sesi, jalankan);
   return jalankan();

@@ -92,6 +92,13 @@ struct Sesi {
   // How long attaching or writing the user library waits while another
   // window writes it.
   std::chrono::milliseconds tunggu_pustaka{5000};
+  // While the user library is not attached: why (a message for the user),
+  // whether only another program's lock kept it off (tried again at every
+  // command) and, for any other reason, the file's state it was found in
+  // (tried again once the file changed).
+  std::string pustaka_alasan;
+  bool pustaka_sibuk = false;
+  std::string pustaka_tanda;
   Db memori;
   Edisi edisi;
   bool kotor = false;

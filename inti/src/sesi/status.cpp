@@ -51,10 +51,40 @@ json label_terakhir(const std::vector<EntriRiwayat>& daftar) {
 
 }  // namespace
 
+json status_sesi(const Sesi& sesi) {
+  const ProyekTerbuka& p = *sesi.proyek;
+  AsalTerlapor asal = laporkan_asal(p.asal);
+  json nilai_cacat = json::array();
+  for (const auto& c : p.nilai_cacat) nilai_cacat.push_back(c.pesan);
+  return json{{"asal", asal.asal},
+              {"belum_berharga", nullptr},
+              {"berkas", asal.berkas},
+              {"bisa_ulang", !sesi.ulangan.empty()},
+              {"bisa_urung", !sesi.urungan.empty()},
+              {"ikk_efektif", nullptr},
+              {"jadwal_lewat", nullptr},
+              {"jalur", asal.jalur},
+              {"jumlah_item", nullptr},
+              {"koreksi_terbuka", nullptr},
+              {"kotor", sesi.kotor},
+              {"nilai_cacat", std::move(nilai_cacat)},
+              {"pagu", nullptr},
+              {"peringatan", asal.peringatan},
+              {"proyek", nullptr},
+              {"proyek_id", p.proyek_id},
+              {"pustaka_terputus", pustaka_terputus(sesi)},
+              {"revisi", nullptr},
+              {"sub", nullptr},
+              {"total", nullptr},
+              {"total_tercatat", asal.total_tercatat},
+              {"ulang_label", label_terakhir(sesi.ulangan)},
+              {"urung_label", label_terakhir(sesi.urungan)},
+              {"versi_app", asal.versi_app}};
+}
+
 HasilOperasi berkas_status(const Sesi& sesi) {
   if (!sesi.proyek) return json(nullptr);
   const ProyekTerbuka& p = *sesi.proyek;
-  AsalTerlapor asal = laporkan_asal(p.asal);
 
   // Asked after every change: the estimate's records serve it, the
   // document is built only when a screen asks for it.
@@ -74,33 +104,19 @@ HasilOperasi berkas_status(const Sesi& sesi) {
   const int64_t koreksi_terbuka = q.bulat(0);
   auto lewat = jadwal_lewat_kontrak(p.koneksi, p.proyek_id);
   if (!lewat) return lewat.galat();
-  json nilai_cacat = json::array();
-  for (const auto& c : p.nilai_cacat) nilai_cacat.push_back(c.pesan);
 
-  return json{{"asal", asal.asal},
-              {"belum_berharga", ambil_nilai(rab, "belum_berharga")},
-              {"berkas", asal.berkas},
-              {"bisa_ulang", !sesi.ulangan.empty()},
-              {"bisa_urung", !sesi.urungan.empty()},
-              {"ikk_efektif", buka->ikk_efektif},
-              {"jadwal_lewat", std::move(*lewat)},
-              {"jalur", asal.jalur},
-              {"jumlah_item", ambil_nilai(rab, "jumlah_item")},
-              {"koreksi_terbuka", koreksi_terbuka},
-              {"kotor", sesi.kotor},
-              {"nilai_cacat", std::move(nilai_cacat)},
-              {"pagu", std::move(*pagu)},
-              {"peringatan", asal.peringatan},
-              {"proyek", std::move(buka->proyek)},
-              {"proyek_id", p.proyek_id},
-              {"pustaka_terputus", pustaka_terputus(sesi)},
-              {"revisi", std::move(*revisi)},
-              {"sub", ambil_nilai(rab, "sub")},
-              {"total", ambil_nilai(rab, "total")},
-              {"total_tercatat", asal.total_tercatat},
-              {"ulang_label", label_terakhir(sesi.ulangan)},
-              {"urung_label", label_terakhir(sesi.urungan)},
-              {"versi_app", asal.versi_app}};
+  json status = status_sesi(sesi);
+  status["belum_berharga"] = ambil_nilai(rab, "belum_berharga");
+  status["ikk_efektif"] = buka->ikk_efektif;
+  status["jadwal_lewat"] = std::move(*lewat);
+  status["jumlah_item"] = ambil_nilai(rab, "jumlah_item");
+  status["koreksi_terbuka"] = koreksi_terbuka;
+  status["pagu"] = std::move(*pagu);
+  status["proyek"] = std::move(buka->proyek);
+  status["revisi"] = std::move(*revisi);
+  status["sub"] = ambil_nilai(rab, "sub");
+  status["total"] = ambil_nilai(rab, "total");
+  return status;
 }
 
 }  // namespace inti

@@ -345,8 +345,13 @@ TEST_F(BerkasUji, TanpaRabRingkasLamaTetap) {
              "INSERT INTO item(id, proyek_id, bagian_id, urut, uraian, volume, mulai, dibuat, diubah) VALUES ('i1', '" +
              pid + "', 'b1', 1, 'Pembersihan lahan', 1, 1.5, '1', '1')")
                 .c_str());
-  auto h = jalankan_terkunci(*k, "berkas.simpan", json::object());
-  EXPECT_FALSE(h.ok());  // the status answer needs the estimate too
+  // The file is written, so the answer is success, saying that the
+  // summary could not be read back.
+  const json jawab = panggil("berkas.simpan");
+  EXPECT_EQ(jawab["kotor"], false);
+  EXPECT_EQ(jawab["total"], nullptr);
+  ASSERT_EQ(jawab["catatan_simpan"].size(), 1u) << jawab.dump();
+  EXPECT_EQ(jawab["catatan_simpan"][0].get<std::string>().rfind("Berkas sudah tersimpan, tetapi ringkasan proyek belum bisa dibaca: ", 0), 0u);
   Db db = uji::db_berkas(berkas);
   Kueri q(db, "SELECT count(*) FROM bagian");
   ASSERT_TRUE(q.baris());
@@ -698,6 +703,14 @@ TEST_F(BerkasUji, SimpanLewatTautanDanIzinBerkasTetap) {
   panggil("berkas.simpan", {{"jalur", tautan}});
   EXPECT_TRUE(fs::is_symlink(tautan));
   EXPECT_EQ(izin(asli), 0600);
+
+  // What a save through the link cut short left beside the file it names
+  // goes when the file is opened through the link again.
+  { std::ofstream(asli + ".menyimpan") << "salinan terputus"; }
+  { std::ofstream(asli + ".menyimpan-journal") << "jurnal terputus"; }
+  panggil("berkas.buka", {{"jalur", tautan}, {"paksa", true}});
+  EXPECT_FALSE(fs::exists(asli + ".menyimpan"));
+  EXPECT_FALSE(fs::exists(asli + ".menyimpan-journal"));
 }
 
 // A program that stopped in the middle of writing a project file left its
@@ -835,6 +848,18 @@ TEST_F(BerkasUji, AngkaMustahilDalamBerkasDibukaDenganBarisDisebut) {
        {{"hs_manual", "125.000"}}},
       {"UPDATE proyek SET rhs = -1000", "pembulatan harga satuan proyek \"Gedung Arsip\" tidak boleh negatif.",
        {{"rhs", 1000}}},
+      // Percentages the project screen refuses to take.
+      {"UPDATE proyek SET oh = -50",
+       "Overhead dan keuntungan proyek \"Gedung Arsip\" -50: Persentase harus antara 0 dan 100.", {{"oh", 15}}},
+      {"UPDATE proyek SET oh = 1e12",
+       "Overhead dan keuntungan proyek \"Gedung Arsip\" 1.000.000.000.000: Persentase harus antara 0 dan 100.",
+       {{"oh", 15}}},
+      {"UPDATE proyek SET ppn = -100", "PPN proyek \"Gedung Arsip\" -100: Persentase harus antara 0 dan 100.",
+       {{"ppn", 11}}},
+      // An item of a section that is gone is in no section of the estimate.
+      {"PRAGMA foreign_keys = OFF; UPDATE item SET bagian_id = 'tidak-ada'",
+       "Pekerjaan \"Galian tanah biasa\" menunjuk bagian yang tidak ada, jadi tidak dihitung dalam RAB.",
+       {{"hapus", true}}},
   };
   int n = 0;
   for (const auto& c : kasus) {
@@ -850,7 +875,9 @@ TEST_F(BerkasUji, AngkaMustahilDalamBerkasDibukaDenganBarisDisebut) {
     panggil("proyek.ubah", {{"pemilik", "Dinas PUPR Kab. Sumedang"}});
     const std::string item = uji::baris_teks(sesi().proyek->koneksi, "SELECT id FROM item");
     json perbaikan = c.perbaikan;
-    if (perbaikan.contains("rhs")) {
+    if (perbaikan.contains("hapus")) {
+      panggil("item.hapus", {{"id", item}});
+    } else if (perbaikan.contains("rhs") || perbaikan.contains("oh") || perbaikan.contains("ppn")) {
       panggil("proyek.ubah", perbaikan);
     } else {
       perbaikan["id"] = item;

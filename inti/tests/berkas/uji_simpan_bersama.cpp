@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <thread>
 
 #include "bantu.h"
 #include "berkas/jurnal_panas.h"
@@ -118,6 +119,41 @@ TEST_F(SimpanBersama, JurnalTerputusDiSampingTujuanTidakBertahan) {
   }
   // A save with nothing beside its target says nothing of it.
   EXPECT_FALSE(uji::panggil(*k, "berkas.simpan", {{"jalur", berkas}}).contains("catatan_simpan"));
+}
+
+// Another program inside a write of the target: its journal is live, not a
+// leftover. Held past the wait, the save is refused plainly and touches
+// neither the journal nor the file; waited for, the writer's commit lands
+// and then the save replaces the file, with nothing to say about a journal.
+TEST_F(SimpanBersama, PenulisHidupDiTujuanDitunggu) {
+  Db penulis = uji::db_berkas(berkas);
+  uji::exec(penulis, "BEGIN IMMEDIATE; UPDATE item SET volume = volume + 1;");
+  ASSERT_TRUE(fs::exists(berkas + "-journal"));
+  const std::string isi_lama = uji::baca_berkas(berkas);
+
+  auto ditolak = berkas_simpan(*sesi().proyek, berkas, std::chrono::milliseconds(0));
+  ASSERT_FALSE(ditolak);
+  EXPECT_EQ(ditolak.pesan(),
+            "Berkas tujuan sedang ditulis program lain, jadi belum disimpan agar tulisan program itu tidak rusak. "
+            "Tutup program itu atau tunggu sampai selesai, lalu simpan lagi.");
+  EXPECT_TRUE(fs::exists(berkas + "-journal"));
+  EXPECT_FALSE(fs::exists(berkas + "-journal.sisa"));
+  EXPECT_FALSE(fs::exists(berkas + ".menyimpan"));
+  EXPECT_EQ(uji::baca_berkas(berkas), isi_lama);
+
+  const uint64_t awal = jumlah_tunggu_kunci();
+  bool tersimpan = false;
+  std::thread selesai([&] {
+    while (jumlah_tunggu_kunci() == awal) std::this_thread::yield();
+    tersimpan = !penulis.exec("COMMIT");
+  });
+  auto h = berkas_simpan(*sesi().proyek, berkas);
+  selesai.join();
+  EXPECT_TRUE(tersimpan) << "the writer's commit failed";
+  ASSERT_TRUE(h) << h.pesan();
+  EXPECT_TRUE(h->empty());
+  EXPECT_FALSE(fs::exists(berkas + "-journal.sisa"));
+  EXPECT_EQ(periksa_berkas(berkas), "baru");
 }
 
 // A save that fails part-way, wherever the size limit cuts it, removes every

@@ -59,6 +59,7 @@ class AnalisaPustakaLama : public ::testing::Test {
                               pid, SLOOF));
     ASSERT_FALSE(jalankan_sql(d, "INSERT INTO ahsp_komp(proyek_id, ahsp_kode, urut, kode, koef) VALUES (?1, ?2, 0, 'L.01', 0.52)",
                               pid, SLOOF));
+    ASSERT_TRUE(panggil("item.tambah", {{"bagian_id", bagian}, {"kode", SLOOF}, {"volume", 10}}).is_object());
     const std::string berkas = folder.berkas("gedung-lama.poltevra");
     panggil("berkas.simpan", {{"jalur", berkas}});
     total_asal = total();
@@ -72,8 +73,11 @@ class AnalisaPustakaLama : public ::testing::Test {
 TEST_F(AnalisaPustakaLama, DibukaTotalTetapDanLabelMenyebutPustakaAsal) {
   EXPECT_DOUBLE_EQ(dibuka["total"].get<double>(), total_asal);
   EXPECT_EQ(dibuka["pustaka_berubah"]["lama"], VERSI_ASAL);
-  // Only the copies that are not today's library's are named.
-  EXPECT_EQ(dibuka["pustaka_berubah"]["analisa_lama"], json::array({ANGKUT, SLOOF, BEKISTING}));
+  // Only the copies that are not today's library's are named; apart the one
+  // today's library no longer holds, which no Ganti AHSP can take.
+  EXPECT_EQ(dibuka["pustaka_berubah"]["analisa_lama"], json::array({ANGKUT, BEKISTING}));
+  EXPECT_EQ(dibuka["pustaka_berubah"]["analisa_hilang"], json::array({SLOOF}));
+  EXPECT_EQ(dibuka["kotor"], false);
   EXPECT_EQ(dibuka["proyek"]["pustaka"], versi_kini + " (sebagian analisa dari " + VERSI_ASAL + ")");
 
   // Saved and opened again: nothing more to tell, the label stays.
@@ -160,6 +164,40 @@ TEST_F(AnalisaPustakaLama, AmbilVersiPustakaSemuaItemSatuUrungan) {
   EXPECT_DOUBLE_EQ(hs_item(kedua), hs_sebelum);
   EXPECT_EQ(panggil("ahsp.rinci", {{"kode", BEKISTING}})["pustaka_lain"], lain);
   EXPECT_EQ(panggil("berkas.status")["proyek"]["pustaka"], versi_kini + " (sebagian analisa dari " + VERSI_ASAL + ")");
+}
+
+// Once the last item of each analysis from the earlier library leaves the
+// project (one deleted and its analysis removed, the others moved to another
+// code by Ganti AHSP) the label is today's library alone, and stays so after
+// saving and opening again.
+TEST_F(AnalisaPustakaLama, LabelPolosSetelahAnalisaLamaTerakhirPergi) {
+  const auto id_item = [&](const char* kode) { return teks(std::string("SELECT id FROM item WHERE ahsp_kode = '") + kode + "'"); };
+  panggil("item.hapus", {{"id", id_item(SLOOF)}});
+  EXPECT_EQ(panggil("berkas.status")["proyek"]["pustaka"], versi_kini + " (sebagian analisa dari " + VERSI_ASAL + ")");
+  panggil("analisa.hapus", {{"kode", SLOOF}});
+  for (const char* kode : {BEKISTING, ANGKUT}) panggil("item.ganti_ahsp", {{"id", id_item(kode)}, {"kode", "2.2.1.3.3"}});
+  EXPECT_EQ(panggil("berkas.status")["proyek"]["pustaka"], versi_kini);
+  EXPECT_EQ(teks("SELECT v FROM meta WHERE k = 'pustaka.analisa_lama'"), "{}");
+
+  const std::string berkas = folder.berkas("gedung-lama-polos.poltevra");
+  panggil("berkas.simpan", {{"jalur", berkas}});
+  const json lagi = panggil("berkas.buka", {{"jalur", berkas}, {"paksa", true}});
+  EXPECT_EQ(lagi["proyek"]["pustaka"], versi_kini);
+  EXPECT_EQ(lagi["kotor"], false);
+}
+
+// A file saved while the label still named an analysis no item used any
+// more is mended on opening, and opening leaves it unchanged for the user.
+TEST_F(AnalisaPustakaLama, LabelBasiDirapikanSaatDibuka) {
+  const std::string berkas = folder.berkas("gedung-label-basi.poltevra");
+  panggil("berkas.simpan", {{"jalur", berkas}});
+  {
+    Db f = uji::db_berkas(berkas);
+    uji::exec(f, "DELETE FROM item");
+  }
+  const json lagi = panggil("berkas.buka", {{"jalur", berkas}, {"paksa", true}});
+  EXPECT_EQ(lagi["proyek"]["pustaka"], versi_kini);
+  EXPECT_EQ(lagi["kotor"], false);
 }
 
 // A copy today's library no longer holds cannot be swapped for it, and the

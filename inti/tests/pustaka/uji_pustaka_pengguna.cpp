@@ -162,8 +162,13 @@ TEST_F(PustakaPengguna, BerkasAsingDiJalurPustakaTidakDipasang) {
     EXPECT_EQ(h.pesan(), c.pesan);
     // The project's own tables serve as the library meanwhile.
     uji::exec(kerja(), "INSERT INTO komponen_pt VALUES ('KU.001', 'Cat tembok emulsi', 'kg', 'B', 0, '0', '0')");
-    EXPECT_EQ(panggil("pustaka.info"),
-              (json{{"analisa", 0}, {"jalur", jalur_pustaka().string()}, {"komponen", 1}, {"terpisah", false}}));
+    // The library screen names the file and why it is not used.
+    json info = panggil("pustaka.info");
+    const std::string pesan = c.pesan;
+    EXPECT_EQ(info["masalah"], "Pustaka perusahaan tidak tersambung: " + pesan + (pesan.ends_with('.') ? "" : ".") +
+                                   " Letak berkasnya: " + jalur_pustaka().string() + ".");
+    info.erase("masalah");
+    EXPECT_EQ(info, (json{{"analisa", 0}, {"jalur", jalur_pustaka().string()}, {"komponen", 1}, {"terpisah", false}}));
     EXPECT_EQ(panggil("pustaka.komponen")[0]["kode"], "KU.001");
     EXPECT_EQ(gagal_("pustaka.ekspor", {{"jalur", luar.berkas("a")}}), "Pustaka pengguna tidak tersedia.");
     EXPECT_EQ(gagal_("pustaka.impor", {{"isi", "AAAA"}}), "Pustaka pengguna tidak tersedia.");
@@ -274,6 +279,43 @@ class PustakaBersama : public PustakaPengguna {
   }
   std::string isi_impor;
 };
+
+// A program holding the library for longer than any wait (a database tool
+// inside BEGIN EXCLUSIVE, a writer committing while others read): nothing
+// of the project waits on it. The save answers success and its file opens
+// again; the estimate and a search of the built-in analyses answer; only the
+// company's rows are missing, and the status and the library screen say so.
+// Once the library is free the next command attaches it again.
+TEST_F(PustakaBersama, PustakaDipegangLamaTidakMenahanProyek) {
+  const std::string berkas = luar.berkas("gedung.poltevra");
+  panggil("berkas.simpan", {{"jalur", berkas}});
+  sesi().tunggu_pustaka = std::chrono::milliseconds(20);
+  Db lain = uji::db_berkas(jalur_pustaka().string());
+  uji::exec(lain, "BEGIN EXCLUSIVE; UPDATE komponen_pt SET harga = harga + 1;");
+
+  for (int putaran = 0; putaran < 2; ++putaran) {
+    SCOPED_TRACE(putaran);
+    panggil("proyek.ubah", {{"nama", "Gedung Puskesmas " + std::to_string(putaran)}});
+    const json simpan = panggil("berkas.simpan", {{"jalur", berkas}});
+    EXPECT_EQ(simpan["kotor"], false) << simpan.dump();
+    EXPECT_TRUE(simpan["total"].is_number()) << simpan.dump();
+    EXPECT_EQ(simpan["pustaka_terputus"], true);
+    EXPECT_FALSE(simpan.contains("catatan_simpan")) << simpan.dump();
+  }
+  EXPECT_TRUE(panggil("proyek.hitung")["total"].is_number());
+  const json cari = panggil("ahsp.cari", {{"q", "galian tanah"}});
+  ASSERT_FALSE(cari["hasil"].empty()) << cari.dump();
+  EXPECT_EQ(panggil("pustaka.info")["masalah"],
+            "Pustaka perusahaan tidak tersambung: berkas pustaka sedang ditulis jendela lain. Coba lagi sebentar lagi.");
+  const json buka = panggil("berkas.buka", {{"jalur", berkas}, {"paksa", true}});
+  EXPECT_EQ(buka["proyek"]["nama"], "Gedung Puskesmas 1");
+  EXPECT_EQ(buka["pustaka_terputus"], true);
+
+  uji::exec(lain, "ROLLBACK");
+  EXPECT_EQ(panggil("berkas.status")["pustaka_terputus"], false);
+  EXPECT_EQ(panggil("pustaka.info")["analisa"], 3);
+  EXPECT_FALSE(panggil("pustaka.info").contains("masalah"));
+}
 
 // A reader inside a long read transaction on the library (another program
 // browsing it) while a write to the library needs to commit: the write is
@@ -404,13 +446,16 @@ TEST_F(PustakaPengguna, PustakaRusakDitolakDenganSebabnya) {
       {"bukan database", "Daftar harga satuan pekerjaan 2026\n" + std::string(4096, 'x'),
        "Berkas pustaka pengguna rusak (bukan database SQLite)."},
       {"format lain", "", "Berkas pustaka pengguna rusak (format tidak dikenal)."},
+      {"folder", "/", "Berkas pustaka pengguna tidak bisa dibuka (di tempatnya ada folder"},
   };
   json komponen = {{{"kode", "L.01"}, {"koef", 0.1}}};
   for (const auto& c : kasus) {
     SCOPED_TRACE(c.nama);
     panggil("berkas.tutup", {{"paksa", true}});
     fs::remove(jalur_pustaka());
-    if (c.isi.empty())
+    if (c.isi == "/")
+      fs::create_directory(jalur_pustaka());
+    else if (c.isi.empty())
       uji::exec(uji::db_berkas(jalur_pustaka().string()),
                 "CREATE TABLE meta (k TEXT PRIMARY KEY, v TEXT NOT NULL); INSERT INTO meta VALUES ('format', 'x');");
     else

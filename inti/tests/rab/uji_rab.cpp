@@ -226,7 +226,10 @@ TEST_F(HitungRab, GalatDanProyekHilang) {
                 "VALUES ('i9', 'p', 'b1', 1, 'x', 1, 1.5, '1', '1')");
   auto h = hitung_rab(db, "p");
   ASSERT_FALSE(h.ok());
-  EXPECT_EQ(h.pesan().rfind("Galat database: ", 0), 0u);
+  // Named in words: which column of which item, not the database's wording.
+  EXPECT_EQ(h.pesan(),
+            "Isi proyek rusak: kolom mulai pekerjaan \"x\" berisi nilai yang bukan jenisnya, jadi RAB belum bisa "
+            "dihitung. Perbaiki atau hapus pekerjaan itu.");
 }
 
 }  // namespace

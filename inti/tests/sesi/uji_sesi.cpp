@@ -564,6 +564,7 @@ TEST(SesiPustakaBerubah, DiberitahuSekaliDanHargaTersimpanTetap) {
   EXPECT_EQ(dibuka["pustaka_berubah"], (json{{"lama", "BM-2026.2"},
                                              {"baru", *versi},
                                              {"analisa_lama", {"3.1.(1)"}},
+                                             {"analisa_hilang", json::array()},
                                              {"diganti", json::array()},
                                              {"dipisah", json::array()}}));
   EXPECT_DOUBLE_EQ(dibuka["total"].get<double>(), total_lama);
