@@ -504,7 +504,7 @@ def baca_analisa(halaman, daftar):
             k += 1
         ref = RUJUKAN_PERMEN.search(judul)
         entri = {"judul": rapikan(tanpa_catatan_kaki(judul[:ref.start()] if ref else judul)), "halaman": hal,
-                 "rujukan": rapikan(ref.group("ref")) if ref else ""}
+                 "rujukan": rapikan(ref.group("ref")) if ref else "", "kode_cetak": m.group("kode")}
         tabel = baca_tabel([t for _, t in baris[j:k]])
         if isinstance(tabel, str):
             entri["alasan"] = tabel

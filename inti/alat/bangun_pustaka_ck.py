@@ -591,6 +591,9 @@ def bangun():
         catatan = KUTIPAN_2026 + str(hal) + "; status " + status
         if kode in kode_lain:
             catatan += "; " + kode_lain[kode]
+        elif e.get("kode_cetak", kode) != kode:
+            # "2.2.1.1.4.a" over the table of 2.2.1.1.4a: a search by the printed form finds it.
+            catatan += f"; dicetak sebagai {e['kode_cetak']} di tabel"
         if e["rujukan"]:
             catatan += "; merujuk " + e["rujukan"]
         if any(b[0] == "analisa" or ANALISA_SEBAGAI_BAHAN.get(kunci_uraian(b[2])) in cetak for b in baris):

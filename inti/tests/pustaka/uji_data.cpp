@@ -278,6 +278,12 @@ constexpr Temuan TEMUAN[] = {
     // The sloof formwork by the code its table prints and by the one it keeps.
     {"ck", "2.2.1.3.2", "2.2.1.3.3"},
     {"ck", "2.2.1.3.3", "2.2.1.3.3"},
+    // Codes the index lists otherwise, and letter codes the table prints with a dot.
+    {"ck", "2.2.1.2.1", "2.2.1.2.2"},
+    {"ck", "8.1.8.1", "8.1.2.1"},
+    {"ck", "8.3.8.3", "8.3.2.3"},
+    {"ck", "2.2.1.1.4.a", "2.2.1.1.4a"},
+    {"ck", "2.2.1.1.1.a", "2.2.1.1.1a"},
     {"ck", "pemolesan lantai", "3.9.9.11"},
     {"ck", "rangka atap baja ringan", "2.1.1.1"},
     {"ck", "keramik 40x40", "3.9.8.14"},
