@@ -254,7 +254,8 @@ def nama_xlsx(t):
         return "Steger " + t
     m = TALI_XLSX.match(t)
     if m:
-        return m.group(1).capitalize() + " steger"
+        # Printed under the heading "Steger": "tali ijuk/pengikat sejenisnya".
+        return m.group(1).capitalize() + " sejenisnya"
     return t
 
 
@@ -291,6 +292,21 @@ def kunci(nama, satuan):
     return (rapikan(nama).lower(), SATUAN_SD.get(satuan, satuan).lower())
 
 
+# Committed resource names an earlier build made up where the annex prints
+# its own: the binding of a plant's stakes is "tali ijuk/pengikat
+# sejenisnya" under the heading "Steger" (hlm. 5664 and on).
+NAMA_SD_LAMA = {"Tali/pengikat steger": "Tali/pengikat sejenisnya",
+                "Tali ijuk/pengikat steger": "Tali ijuk/pengikat sejenisnya"}
+
+
+def nama_tampil_sd(nama):
+    """A resource name as a list shows it: as printed, and a name printed in
+    lower case ("compound", hlm. 5480) begins with a capital; "kWh" stays as
+    written."""
+    nama = NAMA_SD_LAMA.get(nama, nama)
+    return nama[0].upper() + nama[1:] if re.match(r"[a-z]{2,}\b", nama) else nama
+
+
 def nomor(kode):
     return int(re.sub(r"\D", "", kode.split(".", 1)[1]) or 0)
 
@@ -299,7 +315,9 @@ class DaftarSd:
     """The library's resource list: committed rows first, in their order."""
 
     def __init__(self, lama):
-        self.sd = [[KODE_TENAGA_LAMA.get((r[0], r[1]), r[0])] + list(r[1:]) for r in lama]
+        self.sd = [[KODE_TENAGA_LAMA.get((r[0], r[1]), r[0]), nama_tampil_sd(r[1]), SATUAN_METER.get(r[2], r[2])]
+                   + list(r[3:])
+                   for r in lama]
         self.posisi = {r[0]: i for i, r in enumerate(self.sd)}
         self.per_kunci = {}
         for r in self.sd:
@@ -316,7 +334,7 @@ class DaftarSd:
     def baru(self, awalan, nama, satuan):
         n = 1 + max([nomor(r[0]) for r in self.sd if r[0].startswith(awalan)] + [0])
         kode = f"{awalan}{n}" if awalan == "M." else f"{awalan}{n:02d}"
-        self._tambah([kode, rapikan(nama), SATUAN_SD.get(satuan, satuan)])
+        self._tambah([kode, nama_tampil_sd(rapikan(nama)), SATUAN_SD.get(satuan, satuan)])
         return kode
 
     def nama(self, kode):
@@ -377,7 +395,9 @@ VERSI_2026 = "SE47-2026-r8"
 KUTIPAN_2026 = "SE Dirjen Bina Konstruksi 47/SE/Dk/2026 Lampiran VI, hlm. "
 JAM_PER_HARI = 7  # labour printed per hour (OJ) is listed per day (OH) of 7 hours
 CATATAN_OJ = "tenaga tercetak per jam (OJ) dijadikan OH: koefisien ÷ 7"
-SATUAN_CETAK = {"m'": "m", "m’": "m", "m²": "m2", "m³": "m3", "M3": "m3", "Ha": "ha", "Kg": "kg", "Hari": "hari", "Jam": "jam",
+# Metres printed "M" in some tables are the same unit as "m".
+SATUAN_METER = {"M": "m"}
+SATUAN_CETAK = {"m'": "m", **SATUAN_METER, "m’": "m", "m²": "m2", "m³": "m3", "M3": "m3", "Ha": "ha", "Kg": "kg", "Hari": "hari", "Jam": "jam",
                 "Buah": "buah", "unit": "buah", "Unit": "buah", "Lembar": "lembar", "Titik": "titik", "ltr": "liter",
                 "Polybag": "polybag", "unit/hari": "hari"}
 JENIS_KODE = {"tenaga_kerja": "L.", "bahan": "M.", "alat": "E."}
@@ -596,8 +616,11 @@ def bangun():
             catatan += f"; dicetak sebagai {e['kode_cetak']} di tabel"
         if e["rujukan"]:
             catatan += "; merujuk " + e["rujukan"]
+        if e.get("catatan_kaki"):
+            catatan += "; catatan kaki tercetak: " + e["catatan_kaki"]
         if any(b[0] == "analisa" or ANALISA_SEBAGAI_BAHAN.get(kunci_uraian(b[2])) in cetak for b in baris):
             catatan += "; analisa gabungan, komponen analisa rujukannya dirinci dengan koefisien tercetak"
+            catatan += "".join("; " + c for c in catatan_rujukan(e["judul"], baris, cetak))
         if oj:
             catatan += "; " + CATATAN_OJ
         catatan += "".join(f"; {nama} tercetak berkode {cetak}, digolongkan {tabel} menurut {HALAMAN_TABEL_IV_1}"
@@ -662,6 +685,33 @@ def baris_sendiri(daftar, k):
     nama, satuan = BAHAN_SENDIRI[k[2]]
     kode = daftar.per_kunci.get(kunci(nama, satuan)) or daftar.baru("M.", nama, satuan)
     return [daftar.posisi[kode], k[1]]
+
+
+def satuan_banding(s):
+    s = satuan_cetak(s)
+    return SATUAN_SD.get(s, s).lower()
+
+
+def catatan_rujukan(judul, baris, cetak):
+    """What an estimator must know of a composite's referenced analyses: a
+    line printed in another unit than its analysis (wire mesh per m2 of the
+    per-kg analysis) takes the analysis per its own unit, and a delivery
+    that lists the panels holds their production."""
+    catatan, produksi = [], []
+    for jenis, kode_l, nama, sat, _, tercetak in baris:
+        sub = kode_l if jenis == "analisa" else ANALISA_SEBAGAI_BAHAN.get(kunci_uraian(nama))
+        if sub not in cetak:
+            continue
+        satuan_sub = cetak[sub][1]
+        if sat and satuan_sub and satuan_banding(sat) != satuan_banding(satuan_sub):
+            catatan.append(f"{sub} tercetak {tercetak} {sat}, analisanya per {satuan_sub}: "
+                           f"koefisien tercetak dipakai pada analisa per {satuan_sub}")
+        if cetak[sub][0]["judul"].lower().startswith("produksi"):
+            produksi.append(sub)
+    if produksi and judul.lower().startswith("pengiriman"):
+        catatan.append("harga ini sudah memuat produksi " + ", ".join(produksi) +
+                       "; jangan menghitung analisa produksi itu lagi di estimasi yang sama")
+    return catatan
 
 
 def tandai_kembar(rows):
