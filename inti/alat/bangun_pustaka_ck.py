@@ -131,7 +131,7 @@ TENAGA_BARU = [[k, TABEL_IV_1[k], "OH"] for k in ("L.12c", "L.12d", "L.14b")] + 
 ]
 # Committed labour resources under a code the table gives another kind:
 # (code, name) -> the table's code for that kind.
-KODE_TENAGA_LAMA = {("L.08", "Pembantu operator"): "L.09", ("L.10", "Teknisi"): "L.14a"}
+KODE_TENAGA_LAMA = {("L.07", "Operator"): "L.08", ("L.08", "Pembantu operator"): "L.09", ("L.10", "Teknisi"): "L.14a"}
 
 
 # Printed labour names by how they begin (blanks dropped), the longer first:

@@ -440,6 +440,8 @@ TEST(PustakaCk, KodeTenagaMenurutTabelIV1) {
     ASSERT_NE(k, nullptr) << c.analisa << " tanpa baris " << c.baris;
     EXPECT_EQ(p->sd[k->sd].kode, c.kode) << c.analisa << " " << c.baris;
   }
+  EXPECT_EQ(cari_ahsp_pustaka(*p, "8.1.2.1")->kode_tercetak, "8.1.8.1");
+  EXPECT_EQ(kode_tercetak_dari(cari_ahsp_pustaka(*p, "8.1.2.1")->catatan), "8.1.8.1");
   // Where the table's code differs from the one printed, the note says so.
   EXPECT_NE(cari_ahsp_pustaka(*p, "10.3.1")->catatan.find("Tukang Ereksi tercetak berkode L.01, digolongkan L.02"),
             std::string::npos);
