@@ -67,7 +67,9 @@ NOMOR_HALAMAN = re.compile(r"^-\d{4}-$")
 # A few headings run the title into the code ("3.13.6Pemasangan 1 buah ...").
 JUDUL = re.compile(r"^(?P<kode>" + KODE + r")(?:\s+|(?=[A-Z][a-z]))(?P<judul>\S.*)$")
 RUJUKAN_PERMEN = re.compile(r"\s*\((?:Lihat|lihat|Mengacu|mengacu)\s+(?P<ref>Permen.*)\)\s*$", re.S)
-FOOTNOTE = re.compile(r"\s*\*+\)\s*|\*+(?=\s|$)")
+FOOTNOTE = re.compile(r"\s*\*+\)\s*|\*+(?=[\s,;]|$)")
+# The footnote's own text run in after a heading: "(dengan Sprinkler) *Sistem Sprinkler Tersedia".
+KAKI_JUDUL = re.compile(r"\s+\*(?=[A-Z])(?P<teks>[^*]+)$")
 
 
 def tanpa_catatan_kaki(t):
@@ -76,7 +78,10 @@ def tanpa_catatan_kaki(t):
     stays, only the mark goes."""
     def ganti(m):
         terbuka = t[:m.start()].count("(") - t[:m.start()].count(")")
-        return ") " if ")" in m.group() and terbuka > 0 else " "
+        if ")" in m.group() and terbuka > 0:
+            return ") "
+        # "meter*, Polybag": the comma keeps its place after the word.
+        return "" if t[m.end():m.end() + 1] in (",", ";") else " "
     return FOOTNOTE.sub(ganti, t)
 
 
@@ -502,9 +507,14 @@ def baca_analisa(halaman, daftar):
         while k < len(baris) and not AKHIR_TABEL.match(baris[k][1]) and not (
                 k > j + 2 and JUDUL.match(baris[k][1]) and any(KEPALA_TABEL.match(t) for _, t in baris[k + 1:k + 5])):
             k += 1
+        kaki = KAKI_JUDUL.search(judul)
+        if kaki:
+            judul = judul[:kaki.start()]
         ref = RUJUKAN_PERMEN.search(judul)
         entri = {"judul": rapikan(tanpa_catatan_kaki(judul[:ref.start()] if ref else judul)), "halaman": hal,
-                 "rujukan": rapikan(ref.group("ref")) if ref else ""}
+                 "rujukan": rapikan(ref.group("ref")) if ref else "", "kode_cetak": m.group("kode")}
+        if kaki:
+            entri["catatan_kaki"] = rapikan(kaki.group("teks"))
         tabel = baca_tabel([t for _, t in baris[j:k]])
         if isinstance(tabel, str):
             entri["alasan"] = tabel

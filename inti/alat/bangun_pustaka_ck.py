@@ -108,33 +108,40 @@ ALIAS = {
     ("sewa tripot/ tackel", "hari"): "E.152",
 }
 
-# Labour of the annex by its code: (resource code, resource name). Work paid
-# per hour (OJ) has its own resources; the printed name travels with the
-# component.
-TENAGA = {
-    ("L.01", "OH"): "L.01", ("L.02", "OH"): "L.02", ("L.03", "OH"): "L.03", ("L.04", "OH"): "L.04",
-    ("L.05", "OH"): "L.05", ("L.06", "OH"): "L.06", ("L.07", "OH"): "L.07",
+# Labour codes as the annex's own code table defines them (Tabel IV.1
+# Kodefikasi Tenaga Kerja, hlm. 5095-5096); every kind of "Tukang" is L.02
+# and every kind of "Kepala tukang" L.03.
+TABEL_IV_1 = {
+    "L.01": "Pekerja", "L.02": "Tukang", "L.03": "Kepala tukang", "L.04": "Mandor", "L.05": "Juru ukur",
+    "L.06": "Pembantu juru ukur", "L.07": "Mekanik alat berat", "L.08": "Operator alat berat",
+    "L.09": "Pembantu operator", "L.10": "Supir truk", "L.11": "Kenek truk", "L.12a": "Tenaga ahli utama",
+    "L.12b": "Tenaga ahli madya", "L.12c": "Tenaga ahli muda", "L.12d": "Tenaga ahli pratama",
+    "L.13a": "Narasumber pejabat eselon II", "L.13b": "Narasumber pejabat eselon III",
+    "L.13c": "Narasumber praktisi", "L.14a": "Tenaga terampil teknisi", "L.14b": "Tenaga terampil operator",
+    "L.14c": "Tenaga terampil analis", "L.15": "Lainnya",
 }
-TENAGA_BARU = [
-    ["L.11", "Tenaga ahli muda", "OH"],
-    ["L.12", "Tenaga ahli pratama", "OH"],
-    ["L.13", "Pekerja", "OJ"],
-    ["L.14", "Tukang", "OJ"],
-    ["L.15", "Kepala tukang", "OJ"],
-    ["L.16", "Mandor", "OJ"],
-    # L.17 was the skilled hand now read as the operator it is printed as.
+HALAMAN_TABEL_IV_1 = "Tabel IV.1 hlm. 5095-5096"
+# Labour resources the table's codes add to the committed list.
+TENAGA_BARU = [[k, TABEL_IV_1[k], "OH"] for k in ("L.12c", "L.12d", "L.14b")] + [
+    # Labour whose wage the annex sets by a rule has a resource of its own,
+    # so that the reference row of that rule prices it.
     ["L.18", "Tukang Tanam", "OH"],
     ["L.19", "Kepala Tukang Tanam", "OH"],
     ["L.20", "Tukang Pemelihara Taman", "OH"],
 ]
+# Committed labour resources under a code the table gives another kind:
+# (code, name) -> the table's code for that kind.
+KODE_TENAGA_LAMA = {("L.07", "Operator"): "L.08", ("L.08", "Pembantu operator"): "L.09", ("L.10", "Teknisi"): "L.14a"}
 
 
 # Printed labour names by how they begin (blanks dropped), the longer first:
 # "kepalatukang" before "tukang", "pembantujuruukur" before "juruukur".
 AWALAN_TENAGA = [("pekerja", "L.01"), ("kepalatukang", "L.03"), ("tukang", "L.02"), ("mandor", "L.04"),
                  ("pembantujuruukur", "L.06"), ("juruukur", "L.05")]
-# Other labour by a word anywhere in the name.
-KATA_TENAGA = [("operator", "L.07"), ("ahlimuda", "L.11"), ("ahlipratama", "L.12"), ("kepalatukang", "L.03")]
+# Other labour by words anywhere in the name, the longer first.
+KATA_TENAGA = [("terampiloperator", "L.14b"), ("terampilteknisi", "L.14a"), ("pembantuoperator", "L.09"),
+               ("operator", "L.08"),
+               ("ahlimuda", "L.12c"), ("ahlipratama", "L.12d"), ("kepalatukang", "L.03")]
 
 
 # Labour whose wage the annex sets by a rule under its tables ("Harga satuan
@@ -145,6 +152,30 @@ TENAGA_ATURAN = {"tukangtanam": "Tukang Tanam", "kepalatukangtanam": "Kepala Tuk
                  "tukangpemeliharataman": "Tukang Pemelihara Taman",
                  # 4.2.4.7 and 4.2.4.8 print "Tanam" above the rule that names "Taman"
                  "tukangpemeliharatanam": "Tukang Pemelihara Taman"}
+
+
+def kode_tabel_tercetak(kode):
+    """A printed labour code as the table writes it: "L.14.b" is "L.14b"."""
+    return re.sub(r"^(L\.\d+)\.([a-z])$", r"\1\2", kode or "")
+
+
+def kode_tenaga(kode_cetak, nama):
+    """The table's code of a printed labour line: the kind its name says
+    ("Tukang Ereksi" is L.02 wherever it is printed L.01), else its printed
+    code when the table has it."""
+    cetak = kode_tabel_tercetak(kode_cetak)
+    return kode_tenaga_dari_nama(nama) or (cetak if cetak in TABEL_IV_1 else None)
+
+
+def kode_tenaga_lain(baris):
+    """The labour lines of a table printed under another code than the
+    table's for their kind: (name, printed code, table's code)."""
+    lain = []
+    for jenis, kode_l, nama, *_ in baris:
+        cetak = kode_tabel_tercetak(kode_l)
+        if jenis == "tenaga_kerja" and cetak in TABEL_IV_1 and kode_tenaga(kode_l, nama) != cetak:
+            lain.append((nama, cetak, kode_tenaga(kode_l, nama)))
+    return sorted(set(lain))
 
 
 def kode_tenaga_dari_nama(nama):
@@ -223,7 +254,8 @@ def nama_xlsx(t):
         return "Steger " + t
     m = TALI_XLSX.match(t)
     if m:
-        return m.group(1).capitalize() + " steger"
+        # Printed under the heading "Steger": "tali ijuk/pengikat sejenisnya".
+        return m.group(1).capitalize() + " sejenisnya"
     return t
 
 
@@ -260,6 +292,21 @@ def kunci(nama, satuan):
     return (rapikan(nama).lower(), SATUAN_SD.get(satuan, satuan).lower())
 
 
+# Committed resource names an earlier build made up where the annex prints
+# its own: the binding of a plant's stakes is "tali ijuk/pengikat
+# sejenisnya" under the heading "Steger" (hlm. 5664 and on).
+NAMA_SD_LAMA = {"Tali/pengikat steger": "Tali/pengikat sejenisnya",
+                "Tali ijuk/pengikat steger": "Tali ijuk/pengikat sejenisnya"}
+
+
+def nama_tampil_sd(nama):
+    """A resource name as a list shows it: as printed, and a name printed in
+    lower case ("compound", hlm. 5480) begins with a capital; "kWh" stays as
+    written."""
+    nama = NAMA_SD_LAMA.get(nama, nama)
+    return nama[0].upper() + nama[1:] if re.match(r"[a-z]{2,}\b", nama) else nama
+
+
 def nomor(kode):
     return int(re.sub(r"\D", "", kode.split(".", 1)[1]) or 0)
 
@@ -268,7 +315,9 @@ class DaftarSd:
     """The library's resource list: committed rows first, in their order."""
 
     def __init__(self, lama):
-        self.sd = [list(r) for r in lama]
+        self.sd = [[KODE_TENAGA_LAMA.get((r[0], r[1]), r[0]), nama_tampil_sd(r[1]), SATUAN_METER.get(r[2], r[2])]
+                   + list(r[3:])
+                   for r in lama]
         self.posisi = {r[0]: i for i, r in enumerate(self.sd)}
         self.per_kunci = {}
         for r in self.sd:
@@ -285,7 +334,7 @@ class DaftarSd:
     def baru(self, awalan, nama, satuan):
         n = 1 + max([nomor(r[0]) for r in self.sd if r[0].startswith(awalan)] + [0])
         kode = f"{awalan}{n}" if awalan == "M." else f"{awalan}{n:02d}"
-        self._tambah([kode, rapikan(nama), SATUAN_SD.get(satuan, satuan)])
+        self._tambah([kode, nama_tampil_sd(rapikan(nama)), SATUAN_SD.get(satuan, satuan)])
         return kode
 
     def nama(self, kode):
@@ -342,11 +391,13 @@ def kunci_alami(kode):
 
 # --- the 2026 annex ------------------------------------------------------------
 
-VERSI_2026 = "SE47-2026-r7"
+VERSI_2026 = "SE47-2026-r8"
 KUTIPAN_2026 = "SE Dirjen Bina Konstruksi 47/SE/Dk/2026 Lampiran VI, hlm. "
 JAM_PER_HARI = 7  # labour printed per hour (OJ) is listed per day (OH) of 7 hours
 CATATAN_OJ = "tenaga tercetak per jam (OJ) dijadikan OH: koefisien ÷ 7"
-SATUAN_CETAK = {"m'": "m", "m’": "m", "m²": "m2", "m³": "m3", "M3": "m3", "Ha": "ha", "Kg": "kg", "Hari": "hari", "Jam": "jam",
+# Metres printed "M" in some tables are the same unit as "m".
+SATUAN_METER = {"M": "m"}
+SATUAN_CETAK = {"m'": "m", **SATUAN_METER, "m’": "m", "m²": "m2", "m³": "m3", "M3": "m3", "Ha": "ha", "Kg": "kg", "Hari": "hari", "Jam": "jam",
                 "Buah": "buah", "unit": "buah", "Unit": "buah", "Lembar": "lembar", "Titik": "titik", "ltr": "liter",
                 "Polybag": "polybag", "unit/hari": "hari"}
 JENIS_KODE = {"tenaga_kerja": "L.", "bahan": "M.", "alat": "E."}
@@ -495,11 +546,11 @@ def bangun():
             nama = TENAGA_ATURAN[nama.lower().replace(" ", "")]
             return daftar.per_kunci.get(kunci(nama, "OH")) or daftar.baru("L.", nama, "OH")
         if jenis == "tenaga_kerja":
-            kode_l = kode_l if (kode_l, "OH") in TENAGA or kode_l in ("L.11", "L.12") else None
-            if not kode_l or kode_l == "L.03" and "ahli" in nama.lower():
-                kode_l = kode_tenaga_dari_nama(nama) or kode_l
+            kode_l = kode_tenaga(kode_l, nama)
             if kode_l:
-                return TENAGA.get((kode_l, "OH"), kode_l)
+                if kode_l not in daftar.posisi:
+                    daftar._tambah([kode_l, TABEL_IV_1[kode_l], "OH"])
+                return kode_l
             # Labour of a class the library does not list ("Tenaga Terampil"): its own resource.
             return daftar.per_kunci.get(kunci(nama, "OH")) or daftar.baru("L.", nama, "OH")
         kk = kunci(nama, sat)
@@ -560,12 +611,20 @@ def bangun():
         catatan = KUTIPAN_2026 + str(hal) + "; status " + status
         if kode in kode_lain:
             catatan += "; " + kode_lain[kode]
+        elif e.get("kode_cetak", kode) != kode:
+            # "2.2.1.1.4.a" over the table of 2.2.1.1.4a: a search by the printed form finds it.
+            catatan += f"; dicetak sebagai {e['kode_cetak']} di tabel"
         if e["rujukan"]:
             catatan += "; merujuk " + e["rujukan"]
+        if e.get("catatan_kaki"):
+            catatan += "; catatan kaki tercetak: " + e["catatan_kaki"]
         if any(b[0] == "analisa" or ANALISA_SEBAGAI_BAHAN.get(kunci_uraian(b[2])) in cetak for b in baris):
             catatan += "; analisa gabungan, komponen analisa rujukannya dirinci dengan koefisien tercetak"
+            catatan += "".join("; " + c for c in catatan_rujukan(e["judul"], baris, cetak))
         if oj:
             catatan += "; " + CATATAN_OJ
+        catatan += "".join(f"; {nama} tercetak berkode {cetak}, digolongkan {tabel} menurut {HALAMAN_TABEL_IV_1}"
+                           for nama, cetak, tabel in kode_tenaga_lain(baris))
         tinjauan.append([kode, hal, status, di_2025, "ya", "", "", "", "", "", "dimuat"])
         if status == "Tetap" and di_2025 == "ya":
             beda = beda_2025(baris, koef_2025(kode, csv_komp, xlsx))
@@ -586,6 +645,7 @@ def bangun():
         kode = kode_lama if kode_lama.startswith("11.") else "11." + kode_lama
         r = list(lama_per_kode[kode])
         r[3] = len(DIVISI) - 1
+        r[5] = [baris_sendiri(daftar, k) for k in r[5]]
         rows[kode] = r
 
     tandai_kembar(rows)
@@ -609,6 +669,49 @@ LAMA_DIPERTAHANKAN = [
     "3.7.21", "3.7.22", "3.7.23", "3.7.24", "3.7.25", "3.7.31", "3.7.32", "3.7.33", "3.7.34", "3.7.35",
     "4.1.1", "4.1.2", "5.2.1.1", "6.1.1", "9.1.2", "9.2.1", "11.1.1", "11.1.2",
 ]
+
+
+# Lines of the older rows printed as another material than the resource
+# they were given: printed name -> (resource name, unit). The floor-deck
+# formwork (A.1.03.2c.1 and .2c.3, Lampiran IV hlm. 623 and 625) prints
+# "Balok 8 / 12 cm" beside the rafters "Kaso 5/7 cm".
+BAHAN_SENDIRI = {"Balok 8/12 cm": ("Balok 8/12 cm", "m3")}
+
+
+def baris_sendiri(daftar, k):
+    """An older row's line on the resource its printed name is."""
+    if len(k) < 3 or k[2] not in BAHAN_SENDIRI:
+        return k
+    nama, satuan = BAHAN_SENDIRI[k[2]]
+    kode = daftar.per_kunci.get(kunci(nama, satuan)) or daftar.baru("M.", nama, satuan)
+    return [daftar.posisi[kode], k[1]]
+
+
+def satuan_banding(s):
+    s = satuan_cetak(s)
+    return SATUAN_SD.get(s, s).lower()
+
+
+def catatan_rujukan(judul, baris, cetak):
+    """What an estimator must know of a composite's referenced analyses: a
+    line printed in another unit than its analysis (wire mesh per m2 of the
+    per-kg analysis) takes the analysis per its own unit, and a delivery
+    that lists the panels holds their production."""
+    catatan, produksi = [], []
+    for jenis, kode_l, nama, sat, _, tercetak in baris:
+        sub = kode_l if jenis == "analisa" else ANALISA_SEBAGAI_BAHAN.get(kunci_uraian(nama))
+        if sub not in cetak:
+            continue
+        satuan_sub = cetak[sub][1]
+        if sat and satuan_sub and satuan_banding(sat) != satuan_banding(satuan_sub):
+            catatan.append(f"{sub} tercetak {tercetak} {sat}, analisanya per {satuan_sub}: "
+                           f"koefisien tercetak dipakai pada analisa per {satuan_sub}")
+        if cetak[sub][0]["judul"].lower().startswith("produksi"):
+            produksi.append(sub)
+    if produksi and judul.lower().startswith("pengiriman"):
+        catatan.append("harga ini sudah memuat produksi " + ", ".join(produksi) +
+                       "; jangan menghitung analisa produksi itu lagi di estimasi yang sama")
+    return catatan
 
 
 def tandai_kembar(rows):
@@ -858,6 +961,8 @@ KELUARGA_ACUAN = [
     (re.compile(r"conduit|pipa listrik"), "Pipa conduit PVC 20 mm"),
     (re.compile(r"exhaust|kipas hisap"), 'Kipas hisap (exhaust fan) dinding 10"'),
     (re.compile(r"biofil|septi[ck]"), "Tangki septik biofilter fiberglass 1,0 m3"),
+    # A tripod with a 2 T crane handle is not the plain tripod's hire.
+    (re.compile(r"^sewa tripot/ ?tackel.*crane"), "Sewa tripod/takel (per hari)"),
 ]
 ALASAN_UKURAN = ("harga acuan \"{}\" hanya untuk barang yang disebutnya, bukan ukuran, kapasitas atau isi ini; "
                  "harga belum bersumber, isi harga di lokasi proyek")

@@ -18,7 +18,7 @@ after(async () => {
 
 const BEKISTING = "2.2.1.3.4";
 const VERSI_ASAL = "SE47-2026-r5";
-const VERSI_KINI = "SE47-2026-r7";
+const VERSI_KINI = "SE47-2026-r8";
 const BALOK_ASAL = "Pemasangan 1 m2 Bekisting untuk Balok (3 Kali Pakai)";
 const KOLOM_KINI = "Pemasangan 1 m2 Bekisting untuk Kolom (3 Kali Pakai)";
 const MINUS = "\u2212";

@@ -184,6 +184,7 @@ constexpr std::array<VersiLama, 11> VERSI_LAMA{{{"SDA-SE47-2026-r3", "sda"},
                                                {"SE47-2026-r4", "ck"},
                                                {"SE47-2026-r5", "ck"},
                                                {"SE47-2026-r6", "ck"},
+                                               {"SE47-2026-r7", "ck"},
                                                {"SE182-2025-r1", "ck"},
                                                {"BM-2026.2", "bm"},
                                                {"BM-2026.3", "bm"}}};

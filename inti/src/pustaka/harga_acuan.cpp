@@ -101,7 +101,20 @@ std::optional<HargaUsulan> usulan_ck(const KepalaProyek& kepala, double ikk, std
   const AcuanHarga& a = acuan.acuan_ck();
   const std::ptrdiff_t i = baris_acuan_ck(a, nama, satuan);
   if (i < 0) return std::nullopt;
-  return HargaUsulan{bulatkan_harga_acuan(ikk / 100.0 * a.acuan[i].harga), "Harga acuan" + akhiran_ikk_100(kepala, ikk)};
+  const BarisAcuan& b = a.acuan[i];
+  if (b.aturan_dari.empty())
+    return HargaUsulan{bulatkan_harga_acuan(ikk / 100.0 * b.harga), "Harga acuan" + akhiran_ikk_100(kepala, ikk)};
+  // A wage set as a share of another is that share of the other's price
+  // as shown at this place, rounded as every reference price is.
+  const std::ptrdiff_t j = baris_acuan_ck(a, b.aturan_dari, b.satuan);
+  if (j < 0 || !a.acuan[j].aturan_dari.empty()) return std::nullopt;
+  const double dasar = bulatkan_harga_acuan(ikk / 100.0 * a.acuan[j].harga);
+  // The share in hundredths of a percent, so that 115 % of a round price stays exact.
+  const double perseratus_persen = std::round(b.aturan_kali * 10000.0);
+  std::string sumber = angka_koma(perseratus_persen / 100.0) + " % × " + b.aturan_dari + " (Rp " + format_angka(dasar) +
+                       ", harga acuan" + akhiran_ikk_100(kepala, ikk) + ")";
+  if (!b.aturan_sumber.empty()) sumber += ", " + b.aturan_sumber;
+  return HargaUsulan{bulatkan_harga_acuan(perseratus_persen * dasar / 10000.0), std::move(sumber)};
 }
 
 struct BarisHarga {

@@ -258,6 +258,19 @@ BarisAcuan baris_acuan_dasar(const json& baris, std::string_view awalan) {
   return b;
 }
 
+// {"dari": "Tukang", "kali": 1.25, "sumber": "..."} of a wage set by rule; a
+// row without one is priced by itself.
+void baca_aturan_upah(const json& aturan, BarisAcuan& b, std::string_view awalan) {
+  if (aturan.is_null()) return;
+  const json& dari = aturan.is_object() ? aturan.value("dari", json()) : json();
+  const json& kali = aturan.is_object() ? aturan.value("kali", json()) : json();
+  if (!dari.is_string() || !kali.is_number() || !(kali.get<double>() > 0))
+    rusak(std::string(awalan) + ": aturan upah " + b.nama + " tidak lengkap");
+  b.aturan_dari = dari.get<std::string>();
+  b.aturan_kali = kali.get<double>();
+  b.aturan_sumber = teks_atau_kosong(aturan.value("sumber", json()));
+}
+
 Pola kompilasi_acuan(const std::string& pola, std::string_view awalan) {
   auto h = Pola::kompilasi(pola);
   if (!h) rusak(std::string(awalan) + ": " + h.pesan());
@@ -314,6 +327,7 @@ AcuanHarga urai_acuan_ck(std::string_view dokumen_teks) {
     std::string teks = pola.get<std::string>();
     for (std::size_t p; (p = teks.find("\\/")) != std::string::npos;) teks.replace(p, 2, "/");
     b.pola = kompilasi_acuan(teks, "pola acuan");
+    baca_aturan_upah(elemen(baris, 5), b, RUSAK);
     a.acuan.push_back(std::move(b));
   }
   a.ikk = urai_tabel_ikk(larik_wajib(d, "ikk", RUSAK));

@@ -63,15 +63,18 @@ struct KomponenAhsp {
   std::optional<std::string> nama_alt;
 };
 
-// The code the annex's table prints where the library keeps the analysis's
-// older one, as its note names it ("dicetak sebagai 2.2.1.3.2 di tabel");
-// empty when the note names none.
+// The code the annex prints where the library keeps another, as the note
+// names it: over the table ("dicetak sebagai 2.2.1.3.2 di tabel",
+// "dicetak sebagai 2.2.1.1.4.a di tabel") or in the index ("tercantum
+// sebagai 8.1.8.1 di daftar isi"); empty when the note names none.
 inline std::string kode_tercetak_dari(std::string_view catatan) {
-  constexpr std::string_view TANDA = "dicetak sebagai ";
-  const std::size_t i = catatan.find(TANDA);
-  if (i == std::string_view::npos) return {};
-  const std::string_view sisa = catatan.substr(i + TANDA.size());
-  return std::string(sisa.substr(0, sisa.find(' ')));
+  for (std::string_view tanda : {std::string_view("dicetak sebagai "), std::string_view("tercantum sebagai ")}) {
+    const std::size_t i = catatan.find(tanda);
+    if (i == std::string_view::npos) continue;
+    const std::string_view sisa = catatan.substr(i + tanda.size());
+    return std::string(sisa.substr(0, sisa.find(' ')));
+  }
+  return {};
 }
 
 // A code as a typed code is compared with it: lower case (codes are ASCII),
@@ -138,6 +141,12 @@ struct BarisAcuan {
   double harga = 0;
   std::optional<Pola> pola;
   std::vector<std::string> kode;
+  // A wage the annex sets as a share of another ("setara dengan 125% Tukang"):
+  // the other row's name, the share and where the rule is printed; the
+  // name empty for a row priced by itself.
+  std::string aturan_dari;
+  double aturan_kali = 0;
+  std::string aturan_sumber;
 };
 
 struct LokasiIkk {

@@ -157,7 +157,8 @@ TEST(ContohSda, HargaSatuanDiKotaBandungDekatContohA5AtauBerCatatan) {
     ASSERT_TRUE(b.ok()) << c.kunci << ": " << b.pesan();
     auto rab = jalankan_operasi(db, "proyek.hitung", {{"id", (*b)["id"]}});
     ASSERT_TRUE(rab.ok()) << rab.pesan();
-    EXPECT_EQ(jumlah_di_keterangan(c.ket), (*rab)["sub"].get<double>()) << c.kunci << ": " << c.ket;
+    EXPECT_EQ(jumlah_di_keterangan(c.ket), (*rab)["sub"].get<double>())
+        << c.kunci << ": Rp " << teks_rupiah((*rab)["sub"].get<double>()) << " terhadap " << c.ket;
     EXPECT_NE(c.ket.find("contoh A.5 Rp " + teks_rupiah(*c.total_a5)), std::string::npos) << c.kunci;
     ASSERT_EQ((*rab)["bagian"].size(), c.bag.size()) << c.kunci;
     for (std::size_t i = 0; i < c.bag.size(); ++i) {

@@ -51,7 +51,7 @@ struct Lib {
 };
 
 constexpr Lib PUSTAKA[] = {
-    {berkas_data::PUSTAKA_CK, "ck", "SE47-2026-r7", "L.01", "L.04", 0.01, 0.2},
+    {berkas_data::PUSTAKA_CK, "ck", "SE47-2026-r8", "L.01", "L.04", 0.01, 0.2},
     {berkas_data::PUSTAKA_BM, "bm", "BM-2026.4", "L01", "L03", 0.015, 0.5},
     {berkas_data::PUSTAKA_SDA, "sda", "SDA-SE47-2026-r7", "L.01", "L.04", 0.01, 0.2},
 };
@@ -278,6 +278,12 @@ constexpr Temuan TEMUAN[] = {
     // The sloof formwork by the code its table prints and by the one it keeps.
     {"ck", "2.2.1.3.2", "2.2.1.3.3"},
     {"ck", "2.2.1.3.3", "2.2.1.3.3"},
+    // Codes the index lists otherwise, and letter codes the table prints with a dot.
+    {"ck", "2.2.1.2.1", "2.2.1.2.2"},
+    {"ck", "8.1.8.1", "8.1.2.1"},
+    {"ck", "8.3.8.3", "8.3.2.3"},
+    {"ck", "2.2.1.1.4.a", "2.2.1.1.4a"},
+    {"ck", "2.2.1.1.1.a", "2.2.1.1.1a"},
     {"ck", "pemolesan lantai", "3.9.9.11"},
     {"ck", "rangka atap baja ringan", "2.1.1.1"},
     {"ck", "keramik 40x40", "3.9.8.14"},
@@ -921,7 +927,7 @@ TEST(DataAcuan, HargaCkSamaDenganA4DiKotaBandung) {
       {"M.7", "M.05.e.3"},  {"M.10", "M.04.a.3"},
       {"M.9", "M.04.c.3"},  {"M.12", "M.08.a.3"}, {"E.08", "To.21.a"},
       // One A.4 wage class, "Operator alat berat/Penyelam Madya": the water library names it after the diver.
-      {"L.07", "L.05"},
+      {"L.08", "L.05"},
       // Prices printed in the annex's analyses for Kota Bandung, and two A.4 materials.
       {"M.33", "M.74"},     {"M.2175", "M.29.a"}, {"M.2177", "M.29.c"}, {"M.2179", "M.29.e"}, {"M.2180", "M.29.h"},
       {"M.2127", "M.39.f"}, {"M.2133", "M.39.l"}, {"M.2136", "M.39.o"}, {"M.2142", "M.39.v"}, {"M.2149", "M.39.ac"},
@@ -1293,11 +1299,11 @@ const AnalisaTercetak LAMPIRAN_VI_DARI_XLSX[] = {
     {"2.2.1.1.1a", "kg",
      {{"Pekerja", "OH", 0.007}, {"Tukang besi/besi beton", "OH", 0.007}, {"Kepala tukang", "OH", 0.0007}, {"Mandor", "OH", 0.0007}, {"Baja Tulangan Sirip (BjTS) diameter < 12 mm", "kg", 1.02}, {"Kawat tali beton", "kg", 0.015}}},
     {"4.1.2.1.14", "buah",
-     {{"Tukang Tanam", "OH", 0.0143}, {"Kepala Tukang Tanam", "OH", 0.0048}, {"Mandor", "OH", 0.0016}, {"Pohon Turi di Polybag 20 Liter", "buah", 1.05}, {"Anti Rayap pada Tanah", "kg", 0.005}, {"Steger bambu dia. 3-5 cm", "m'", 6}, {"Tali ijuk/pengikat steger", "m'", 10}, {"Tanah subur (media tanam 75%)", "m3", 0.0146}, {"Pupuk organik (media tanam 20%)", "m3", 0.0039}, {"Pasir pasang (media tanam 5%)", "m3", 0.001}}},
+     {{"Tukang Tanam", "OH", 0.0143}, {"Kepala Tukang Tanam", "OH", 0.0048}, {"Mandor", "OH", 0.0016}, {"Pohon Turi di Polybag 20 Liter", "buah", 1.05}, {"Anti Rayap pada Tanah", "kg", 0.005}, {"Steger bambu dia. 3-5 cm", "m'", 6}, {"Tali ijuk/pengikat sejenisnya", "m'", 10}, {"Tanah subur (media tanam 75%)", "m3", 0.0146}, {"Pupuk organik (media tanam 20%)", "m3", 0.0039}, {"Pasir pasang (media tanam 5%)", "m3", 0.001}}},
     {"4.1.2.1.15", "buah",
-     {{"Tukang Tanam", "OH", 0.0143}, {"Kepala Tukang Tanam", "OH", 0.0048}, {"Mandor", "OH", 0.0016}, {"Pohon Kembang Merak di Polybag 20 Liter", "buah", 1.05}, {"Anti Rayap pada Tanah", "kg", 0.005}, {"Steger bambu dia. 3-5 cm", "m'", 6}, {"Tali ijuk/pengikat steger", "m'", 10}, {"Tanah subur (media tanam 75%)", "m3", 0.0146}, {"Pupuk organik (media tanam 20%)", "m3", 0.0039}, {"Pasir pasang (media tanam 5%)", "m3", 0.001}}},
+     {{"Tukang Tanam", "OH", 0.0143}, {"Kepala Tukang Tanam", "OH", 0.0048}, {"Mandor", "OH", 0.0016}, {"Pohon Kembang Merak di Polybag 20 Liter", "buah", 1.05}, {"Anti Rayap pada Tanah", "kg", 0.005}, {"Steger bambu dia. 3-5 cm", "m'", 6}, {"Tali ijuk/pengikat sejenisnya", "m'", 10}, {"Tanah subur (media tanam 75%)", "m3", 0.0146}, {"Pupuk organik (media tanam 20%)", "m3", 0.0039}, {"Pasir pasang (media tanam 5%)", "m3", 0.001}}},
     {"4.1.2.5.1", "buah",
-     {{"Pekerja", "OH", 0.04}, {"Tukang Tanam", "OH", 0.04}, {"Kepala Tukang Tanam", "OH", 0.02}, {"Mandor", "OH", 0.0067}, {"Pohon Beringin di Polybag 100 Liter", "buah", 1.05}, {"Anti Rayap pada Tanah", "kg", 0.02}, {"Steger bambu dia. 8-10 cm", "m'", 18}, {"Tali/pengikat steger", "m'", 10}, {"Tanah subur (media tanam 75%)", "m3", 0.098}, {"Pupuk organik (media tanam 20%)", "m3", 0.026}, {"Pasir pasang (media tanam 5%)", "m3", 0.007}, {"Sewa crane kapasitas 1 ton", "jam", 0.28}}},
+     {{"Pekerja", "OH", 0.04}, {"Tukang Tanam", "OH", 0.04}, {"Kepala Tukang Tanam", "OH", 0.02}, {"Mandor", "OH", 0.0067}, {"Pohon Beringin di Polybag 100 Liter", "buah", 1.05}, {"Anti Rayap pada Tanah", "kg", 0.02}, {"Steger bambu dia. 8-10 cm", "m'", 18}, {"Tali/pengikat sejenisnya", "m'", 10}, {"Tanah subur (media tanam 75%)", "m3", 0.098}, {"Pupuk organik (media tanam 20%)", "m3", 0.026}, {"Pasir pasang (media tanam 5%)", "m3", 0.007}, {"Sewa crane kapasitas 1 ton", "jam", 0.28}}},
     {"1.1.2.4", "m2",
      {{"Pekerja", "OH", 1.2}, {"Tukang batu/tembok", "OH", 0.4}, {"Kepala tukang", "OH", 0.04}, {"Mandor", "OH", 0.12}, {"Kaso 5/7", "m3", 0.35}, {"Dinding triplek 4mm", "lembar", 1}, {"Fondasi pasangan batu", "m3", 0.17}, {"GRC pelat, t=4mm, uk 122x244 cm", "lembar", 1.24}, {"Paku", "kg", 0.75}, {"Asbes gelombang", "lembar", 0.3}, {"Paku asbes", "kg", 0.1}, {"Lantai (Beton lantai kerja)", "m3", 0.15}, {"Pintu Double teakwood rangka kayu", "m2", 0.1}, {"Frame besi Kaca Nako", "daun", 1}, {"Cat dinding/plafon", "m2", 16.5}}},
     {"1.1.4.4", "buah",

@@ -43,7 +43,8 @@ const std::vector<Pola>& pola_umum() {
       {"kepala kolom", re(R"(\(Koefisien\b)", true)},
       {"nomor baris", re(R"(^\d{1,2}\.\s|\s\d{1,2}\.\s+[A-Z])")},
       {"ujung terpotong", re(R"((=|,|;|:|\+|&|-|–|ø|Ø|⌀|\bdiamete|\bsejauh)\s*$)")},
-      {"catatan kaki", re(R"(\*\)|\*\*|\*\s*$)")},
+      // A mark after a word ("meter*, Polybag") or before the footnote's own text ("*Sistem Sprinkler Tersedia").
+      {"catatan kaki", re(R"(\*\)|\*\*|\*\s*$|\w\*[,;\s]|(^|\s)\*[A-Z])")},
   };
   return p;
 }
@@ -53,7 +54,7 @@ const std::vector<Pola>& pola_umum() {
 const std::vector<Pola>& pola_nama() {
   static const std::vector<Pola> p = {
       // A name that is only its bracketed tail ("(Lengkap)") lost its head.
-      {"awal terpotong", re(R"(^[a-z]{2,}(\s|;|/|,)|^\([^()]*\),?$)")},
+      {"awal terpotong", re(R"(^[a-z]{2,}(\s|;|/|,|$)|^\([^()]*\),?$)")},
       {"awal satuan", re(R"(^(Ton|ton|kg|Kg|mm|cm|m|m2|m3|m'|M3|M2|jam|Jam|liter|Ltr|ltr|buah|bh|Ls|LS|OH)(\s|$))")},
       {"awal angka", re(R"(^\d+\s+(\d|(?!(x|m3|m2|m'|m’|m|kg|buah|unit|set)\s)[a-z])|^\d{1,2}\s+[A-Z][a-z]|^\d+([.,]\d+)?\s?m\s?,)")},
   };
@@ -138,6 +139,10 @@ TEST(NamaTampil, PolaMengenaliSetiapJenisPuing) {
       {"(Lengkap)", false, "M395j", "awal terpotong"},
       {"(Midi-mekanis),", false, "G.02.o", "awal terpotong"},
       {"Kursi Taman 2. Lampu Taman", false, "M370b", "nomor baris"},
+      {"Penanaman 1 Buah Palem Tunggal Kecil, Palem kol (Licuala grandis), Tinggi 0,5 - 0,6 meter*, Polybag 11 L", true,
+       "", "catatan kaki"},
+      {"Penyiraman 1 m2 Rumput untuk 1 Hari (dengan Sprinkler) *Sistem Sprinkler Tersedia", true, "", "catatan kaki"},
+      {"compound", false, "M.525", "awal terpotong"},
   };
   const std::set<std::string> kode_jalan = {"M40", "M272", "M210a", "M25", "E78"};
   for (const Kasus& k : puing_tercetak) {
@@ -159,6 +164,7 @@ TEST(NamaTampil, PolaMengenaliSetiapJenisPuing) {
       {"E.36.c (nama tidak tercetak di Lampiran IV)", false, "E.36.c#lain", ""},
       {"Pompa dan perpipaan uji (nama tercetak terpotong \"pipa)\" di Lampiran IV hlm. 1170)", false, "E.39.e", ""},
       {"Tukang Las", false, "L02", ""},
+      {"kWh Meter Token 1 Phase dan aksesoris", false, "M.1232", ""},
       {"1 m3 Beton mutu rendah fc' 25 Mpa, Slump (10 ± 2,5) cm, agregat maks 19 mm secara manual", false, "A.1.03.1b.2", ""},
       {"1 m3 Pemadatan Tanah per 20 cm menggunakan alat timbris secara manual", true, "", ""},
       {"Penggantian Baut Mutu Tinggi A325 Tipe 1 Diameter M25", true, "", ""},

@@ -308,27 +308,25 @@ TEST(PustakaCk, UkuranTercetakTetapDiNamaDanSumberDaya) {
 
 // The annex sets the planting and garden wages by rule: Tukang Tanam and
 // Kepala Tukang Tanam at 125 % of Tukang and Kepala Tukang, Tukang Pemelihara
-// Taman at 115 % of Pekerja. A planting analysis is priced from the rule at
-// the annex's base city and at a regency far from it (within the rounding of
-// a reference price to Rp 100).
+// Taman at 115 % of Pekerja. At every place the wage is that share of the
+// other's price as shown there, rounded as every reference price is, and its
+// source says the rule: at Kab. Aceh Barat Tukang shows 149.100 and Tukang
+// Tanam 186.400 (125 % × 149.100 = 186.375), not 125 % applied at index 100.
 TEST(PustakaCk, UpahAturanTamanDiDuaLokasi) {
   const Pustaka* p = pustaka_sektor("ck");
   if (!p) GTEST_SKIP() << "pustaka CK belum ada di dalam bangunan";
-  constexpr double PEMBULATAN = 100;
   const struct {
     const char* analisa;
     const char* tenaga;
     const char* dasar;
+    const char* aturan;
     double kali;
     double di_bandung;
-  } kasus[] = {{"4.1.2.1.14", "Tukang Tanam", "L.02", 1.25, 237500},
-               {"4.1.2.1.14", "Kepala Tukang Tanam", "L.03", 1.25, 250000},
-               {"4.2.2.1", "Tukang Pemelihara Taman", "L.01", 1.15, 172500}};
+    double di_aceh_barat;
+  } kasus[] = {{"4.1.2.1.14", "Tukang Tanam", "L.02", "125 % × Tukang (Rp ", 1.25, 237500, 186400},
+               {"4.1.2.1.14", "Kepala Tukang Tanam", "L.03", "125 % × Kepala tukang (Rp ", 1.25, 250000, 196100},
+               {"4.2.2.1", "Tukang Pemelihara Taman", "L.01", "115 % × Pekerja (Rp ", 1.15, 172500, 135400}};
   const std::pair<const char*, double> lokasi[] = {{"Kota Bandung", 119.75}, {"Kab. Aceh Barat", 93.95}};
-  const auto harga = [&](const KepalaProyek& k, const SumberDaya& sd) {
-    auto h = harga_acuan_lokasi(k, sd.kode, sd.nama, sd.satuan);
-    return h ? h->harga : 0.0;
-  };
   const auto sd_kode = [&](std::string_view kode) {
     return std::find_if(p->sd.begin(), p->sd.end(), [&](const SumberDaya& s) { return s.kode == kode; });
   };
@@ -342,14 +340,115 @@ TEST(PustakaCk, UpahAturanTamanDiDuaLokasi) {
     ASSERT_NE(dasar, p->sd.end()) << c.dasar;
     for (const auto& [tempat, ikk] : lokasi) {
       const KepalaProyek kepala{"p", "ck", tempat, ikk};
-      const double upah = harga(kepala, p->sd[k->sd]), upah_dasar = harga(kepala, *dasar);
-      ASSERT_GT(upah_dasar, 0) << tempat;
-      EXPECT_NEAR(upah, c.kali * upah_dasar, PEMBULATAN) << c.tenaga << " di " << tempat;
-      if (std::string_view(tempat) == "Kota Bandung") {
-        EXPECT_DOUBLE_EQ(upah, c.di_bandung) << c.tenaga;
-      }
+      const auto upah = harga_acuan_lokasi(kepala, p->sd[k->sd].kode, p->sd[k->sd].nama, p->sd[k->sd].satuan);
+      const auto upah_dasar = harga_acuan_lokasi(kepala, dasar->kode, dasar->nama, dasar->satuan);
+      ASSERT_TRUE(upah && upah_dasar) << c.tenaga << " di " << tempat;
+      EXPECT_DOUBLE_EQ(upah->harga, bulatkan_harga_acuan(c.kali * upah_dasar->harga)) << c.tenaga << " di " << tempat;
+      EXPECT_TRUE(upah->sumber.starts_with(c.aturan)) << upah->sumber;
+      EXPECT_NE(upah->sumber.find("hlm. "), std::string::npos) << upah->sumber;
+      EXPECT_DOUBLE_EQ(upah->harga, std::string_view(tempat) == "Kota Bandung" ? c.di_bandung : c.di_aceh_barat)
+          << c.tenaga << " di " << tempat;
     }
   }
 }
 
 }  // namespace
+
+namespace {
+
+const KomponenAhsp* baris_bernama(const Pustaka& p, const AhspPustaka& a, std::string_view nama) {
+  for (const KomponenAhsp& k : a.komponen)
+    if (nama_komponen(p, k) == nama) return &k;
+  return nullptr;
+}
+
+const SumberDaya* sd_bernama(const Pustaka& p, std::string_view nama) {
+  for (const SumberDaya& s : p.sd)
+    if (s.nama == nama) return &s;
+  return nullptr;
+}
+
+}  // namespace
+
+// A line is priced as the resource it prints: a class II rafter at class II
+// wood (not the class III rafter), the same boards printed two ways at one
+// price, a tripod with a 2 T crane handle not at the plain tripod's hire, and
+// the beam of the floor-deck formwork as a beam, not as the rafter beside it.
+TEST(PustakaCk, HargaDariSumberDayaTercetak) {
+  const Pustaka* p = pustaka_sektor("ck");
+  if (!p) GTEST_SKIP() << "pustaka CK belum ada di dalam bangunan";
+  const KepalaProyek bandung{"p", "ck", "Kota Bandung", 119.75};
+  const auto harga = [&](const SumberDaya& s) {
+    auto h = harga_acuan_lokasi(bandung, s.kode, s.nama, s.satuan);
+    return h ? h->harga : 0.0;
+  };
+  const struct {
+    const char* analisa;
+    const char* baris;
+    const char* setara;  // a resource of the same printed thing, priced alike; "" none
+    double harga;        // at Kota Bandung; 0: no reference price
+  } kasus[] = {
+      {"1.1.4.3", "Kaso 5/7 cm kelas II", "Kayu kaso 5/7 cm kelas II", 6586300},
+      {"3.3.3", "Papan Kayu Kelas I atau Kelas II", "Papan Kayu Kelas I atau II", 6586300},
+      {"9.7.2.4", "Sewa Tripot/Tackel&handle crane 2 T", "Sewa Tripot/Tackel & handle crane 2T", 0},
+      {"11.2.2.1.3.17", "Balok 8/12 cm", "", 0},
+  };
+  for (const auto& c : kasus) {
+    const AhspPustaka* a = cari_ahsp_pustaka(*p, c.analisa);
+    ASSERT_NE(a, nullptr) << c.analisa;
+    const KomponenAhsp* k = baris_bernama(*p, *a, c.baris);
+    ASSERT_NE(k, nullptr) << c.analisa << " tanpa baris " << c.baris;
+    const SumberDaya& sd = p->sd[k->sd];
+    EXPECT_EQ(sd.nama, c.baris) << c.analisa << ": baris tercetak dihargai sebagai sumber daya lain";
+    EXPECT_DOUBLE_EQ(harga(sd), c.harga) << c.analisa << " " << c.baris;
+    if (*c.setara) {
+      const SumberDaya* lain = sd_bernama(*p, c.setara);
+      ASSERT_NE(lain, nullptr) << c.setara;
+      EXPECT_DOUBLE_EQ(harga(*lain), harga(sd)) << c.baris << " dan " << c.setara;
+    }
+    if (c.harga == 0) {
+      const std::string alasan = alasan_tanpa_harga(bandung, sd.kode, sd.nama, sd.satuan, acuan_bawaan());
+      EXPECT_NE(alasan.find("isi harga di lokasi proyek"), std::string::npos) << c.baris << ": " << alasan;
+    }
+  }
+  // The plain tripod keeps its hire.
+  const SumberDaya* tripod = sd_bernama(*p, "Sewa Tripot/Tackel");
+  ASSERT_NE(tripod, nullptr);
+  EXPECT_GT(harga(*tripod), 0);
+}
+
+// Labour under the codes of the annex's own table (Tabel IV.1): the skilled
+// operator L.14b, the junior and entry-level experts L.12c and L.12d, and
+// "Tukang Ereksi" one code and one price wherever it is printed.
+TEST(PustakaCk, KodeTenagaMenurutTabelIV1) {
+  const Pustaka* p = pustaka_sektor("ck");
+  if (!p) GTEST_SKIP() << "pustaka CK belum ada di dalam bangunan";
+  const struct {
+    const char* analisa;
+    const char* baris;
+    const char* kode;
+  } kasus[] = {
+      {"1.1.4.1", "Tenaga terampil operator", "L.14b"}, {"1.1.4.1", "Tenaga ahli pratama", "L.12d"},
+      {"2.4.3.1", "Tenaga terampil operator", "L.14b"}, {"5.3.1.41", "Tenaga terampil operator", "L.14b"},
+      {"5.3.1.41", "Tenaga ahli muda", "L.12c"},        {"2.4.5.1", "Tukang ereksi", "L.02"},
+      {"10.3.1", "Tukang Ereksi", "L.02"},              {"10.3.2", "Tukang Ereksi", "L.02"},
+  };
+  for (const auto& c : kasus) {
+    const AhspPustaka* a = cari_ahsp_pustaka(*p, c.analisa);
+    ASSERT_NE(a, nullptr) << c.analisa;
+    const KomponenAhsp* k = baris_bernama(*p, *a, c.baris);
+    ASSERT_NE(k, nullptr) << c.analisa << " tanpa baris " << c.baris;
+    EXPECT_EQ(p->sd[k->sd].kode, c.kode) << c.analisa << " " << c.baris;
+  }
+  EXPECT_EQ(cari_ahsp_pustaka(*p, "8.1.2.1")->kode_tercetak, "8.1.8.1");
+  EXPECT_EQ(kode_tercetak_dari(cari_ahsp_pustaka(*p, "8.1.2.1")->catatan), "8.1.8.1");
+  // Where the table's code differs from the one printed, the note says so.
+  EXPECT_NE(cari_ahsp_pustaka(*p, "10.3.1")->catatan.find("Tukang Ereksi tercetak berkode L.01, digolongkan L.02"),
+            std::string::npos);
+  // No code names two kinds of labour.
+  std::map<std::string, std::string> nama_per_kode;
+  for (const SumberDaya& s : p->sd)
+    if (s.kode.starts_with("L.")) EXPECT_TRUE(nama_per_kode.emplace(s.kode, s.nama).second) << s.kode;
+  EXPECT_EQ(nama_per_kode.count("L.07"), 0u) << "L.07 adalah Mekanik alat berat, bukan operator";
+  EXPECT_EQ(nama_per_kode.count("L.11"), 0u) << "L.11 adalah Kenek truk, bukan tenaga ahli";
+}

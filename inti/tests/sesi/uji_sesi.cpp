@@ -599,7 +599,7 @@ TEST(SesiPustakaBerubah, BerkasCk2025TetapTotalnyaDanDitawariAnalisa2026) {
   const json dibuka = panggil("berkas.buka", {{"jalur", berkas}, {"paksa", true}});
   const auto versi = versi_pustaka_sektor("ck");
   ASSERT_TRUE(versi);
-  EXPECT_EQ(*versi, "SE47-2026-r7");
+  EXPECT_EQ(*versi, "SE47-2026-r8");
   ASSERT_TRUE(dibuka.contains("pustaka_berubah")) << dibuka.dump();
   EXPECT_EQ(dibuka["pustaka_berubah"]["lama"], "SE182-2025-r1");
   EXPECT_EQ(dibuka["pustaka_berubah"]["baru"], *versi);
