@@ -176,7 +176,7 @@ struct VersiLama {
 };
 // Every library version an earlier release or a 2.x file carried, and the
 // field each belongs to; the current versions are read from the libraries.
-constexpr std::array<VersiLama, 11> VERSI_LAMA{{{"SDA-SE47-2026-r3", "sda"},
+constexpr std::array<VersiLama, 12> VERSI_LAMA{{{"SDA-SE47-2026-r3", "sda"},
                                                {"SDA-SE47-2026-r4", "sda"},
                                                {"SDA-SE47-2026-r5", "sda"},
                                                {"SDA-SE47-2026-r6", "sda"},
