@@ -13,6 +13,7 @@
 #include "dasar/normal.h"
 #include "sesi/operasi.h"
 #include "berkas/proyek_op.h"
+#include "pustaka/kata_cari.h"
 #include "pustaka/pustaka_pengguna.h"
 #include "pustaka/salin_ahsp.h"
 #include "rab/rab.h"
@@ -83,10 +84,26 @@ bool cocok_kode_mana_pun(const std::vector<KataKunci>& kunci, bool ada_kode, con
   return ada_kode && !a.kode_tercetak.empty() && semua_kata_cocok(kunci, a.kode_tercetak, teks);
 }
 
-bool ada_yang_cocok_semua(const Pustaka& p, const std::vector<KataKunci>& kunci) {
+// Removal and repair: asked for by name, else no answer to a line of new work.
+constexpr std::string_view AKAR_BONGKAR[] = {"bongkar", "perbaik"};
+
+bool minta_bongkar(std::string_view teks) {
+  return std::any_of(std::begin(AKAR_BONGKAR), std::end(AKAR_BONGKAR),
+                     [&](std::string_view a) { return teks.find(a) != std::string_view::npos; });
+}
+
+// A removal or repair analysis ("Pembongkaran …", "Perbaikan …") that the
+// query did not ask for.
+bool bongkar_tak_diminta(bool diminta, std::string_view teks_ahsp) {
+  return !diminta && minta_bongkar(teks_ahsp);
+}
+
+bool ada_yang_cocok_semua(const Pustaka& p, const std::vector<KataKunci>& kunci, bool bongkar_diminta) {
   const bool ada_kode = ada_kata_kode(kunci);
   for (std::size_t i = 0; i < p.ahsp.size(); ++i)
-    if (cocok_kode_mana_pun(kunci, ada_kode, p.ahsp[i], p.teks_cari[i])) return true;
+    if (!bongkar_tak_diminta(bongkar_diminta, p.teks_cari[i]) &&
+        cocok_kode_mana_pun(kunci, ada_kode, p.ahsp[i], p.teks_cari[i]))
+      return true;
   return false;
 }
 
@@ -100,6 +117,25 @@ bool ada_kata_k(std::string_view teks) {
   return false;
 }
 
+// A typed length ("1500 mm") inside a range the description prints
+// ("sedalam > 1 m s.d. 2 m").
+bool dalam_rentang(std::string_view panjang, std::string_view uraian) {
+  const auto v = mm_dari_normal(panjang);
+  if (!v) return false;
+  for (const auto& r : rentang_panjang(uraian))
+    if (*v >= r.bawah && *v <= r.atas) return true;
+  return false;
+}
+
+// Some analysis holding every keyword prints a range holding the length.
+bool rentang_memuat(const Pustaka& p, const std::vector<KataKunci>& kunci, std::string_view panjang) {
+  const bool ada_kode = ada_kata_kode(kunci);
+  for (std::size_t i = 0; i < p.ahsp.size(); ++i)
+    if (cocok_kode_mana_pun(kunci, ada_kode, p.ahsp[i], p.teks_cari[i]) && dalam_rentang(panjang, p.ahsp[i].uraian))
+      return true;
+  return false;
+}
+
 struct KueriCari {
   std::string teks;
   std::vector<KataKunci> kunci;
@@ -108,6 +144,11 @@ struct KueriCari {
   // The lengths among them ("15 mm"): left out with a position phrase
   // ("15 mm di dinding"), the analyses of that length still come first.
   std::vector<std::string> ukuran_dibuang;
+  std::string_view cara;  // the method asked for (`cara_kerja`), empty for none
+  std::vector<std::string> panjang_kueri;  // every length typed, in the normal form
+  // Whether a removal or repair was asked for; otherwise such analyses are
+  // no answer.
+  bool minta_bongkar = false;
 };
 
 // The text holds the length, not as the end of a longer number ("115 mm").
@@ -117,52 +158,6 @@ bool memuat_panjang(std::string_view teks, std::string_view panjang) {
     if (!(c >= '0' && c <= '9') && c != ',' && c != '.') return true;
   }
   return false;
-}
-
-// Everyday words an estimator types for what the published analyses name
-// otherwise: each adds the analyses' words as further forms of the keyword.
-struct KataSehari {
-  std::string_view kata;
-  std::array<std::string_view, 4> juga;  // "" for none
-  std::string_view sektor = "";          // the field whose annex words it so, "" for all
-};
-constexpr KataSehari KATA_SEHARI[] = {
-    // asphalt concrete: laston (AC), lataston (HRS)
-    {"hotmix", {"laston", "lataston", "", ""}},
-    {"aspal", {"aspal", "laston", "lataston", "asbuton"}},
-    {"rigid", {"beton semen", "", "", ""}},
-    {"lpa", {"agregat kelas a", "", "", ""}},
-    {"lpb", {"agregat kelas b", "", "", ""}},
-    {"sirtu", {"sirtu", "pasir batu", "", ""}},
-    // the annexes abbreviate masonry "Pas."
-    {"pasangan", {"pasang", "masang", "pas.", ""}},
-    {"buis", {"buis", "pipa beton", "", ""}},
-    {"tiang", {"tiang", "pancang", "", ""}},
-    // grass laid as sods: the road annex writes "Gembalan", the building
-    // annex plants it ("Penanaman … Rumput")
-    {"gebalan", {"gembalan", "penanaman", "", ""}},
-    {"gembalan", {"penanaman", "", "", ""}},
-    {"penanaman", {"gembalan", "", "", ""}},
-    // the road annex digs and fills soil as "Galian Biasa", "Timbunan Biasa"
-    {"tanah", {"tanah", "biasa", "", ""}, "bm"},
-    // "Pasangan 1 m’ Bouwplank" lays what a template item calls "pemasangan"
-    {"pemasangan", {"pasangan", "", "", ""}},
-    // A mix the annexes also print as its mortar type, each row saying which
-    // it equals ("mortar tipe N (5,2 MPa), setara 1 PC : 4 PP"), and some
-    // rows the type alone ("Plesteran tebal 1,5 cm, dengan mortar tipe N").
-    {"r1t2", {"mortar tipe m", "", "", ""}},
-    {"r1t3", {"mortar tipe s", "", "", ""}},
-    {"r1t4", {"mortar tipe n", "", "", ""}},
-    {"r1t5", {"mortar tipe o", "", "", ""}},
-};
-
-void tambah_kata_sehari(std::vector<KataKunci>& kunci, std::string_view sektor) {
-  for (auto& k : kunci)
-    for (const auto& s : KATA_SEHARI) {
-      if (k.kata != s.kata || (!s.sektor.empty() && s.sektor != sektor)) continue;
-      for (auto j : s.juga)
-        if (!j.empty() && std::find(k.varian.begin(), k.varian.end(), j) == k.varian.end()) k.varian.emplace_back(j);
-    }
 }
 
 std::vector<std::string_view> kata_kata(std::string_view t) {
@@ -175,7 +170,7 @@ std::vector<std::string_view> kata_kata(std::string_view t) {
 std::vector<KataKunci> kunci_kueri(const Pustaka& p, std::string_view teks) {
   auto kunci = daftar_kata_kunci(teks);
   kali_sebagai_hitungan(kunci, teks);
-  tambah_kata_sehari(kunci, p.sektor);
+  perluas_kata_kunci(kunci, p.sektor);
   return kunci;
 }
 
@@ -184,8 +179,10 @@ constexpr std::string_view KATA_DAN = "dan";
 // "X dan Y Z…", two works on one thing ("pengukuran dan pemasangan
 // bouwplank"), which the library analyses one by one: "X Z…" and "Y Z…".
 std::vector<std::string> pekerjaan_sendiri_sendiri(std::string_view teks) {
-  const auto w = kata_kata(teks);
-  if (w.size() < 3 || w[1] != KATA_DAN || daftar_kata_kunci(w[0]).empty()) return {};
+  auto w = kata_kata(teks);
+  // A leading "pekerjaan" names no work of its own.
+  while (!w.empty() && w.front() != KATA_DAN && daftar_kata_kunci(w.front()).empty()) w.erase(w.begin());
+  if (w.size() < 3 || w[1] != KATA_DAN) return {};
   std::string x(w[0]), y(w[2]);
   for (std::size_t i = 3; i < w.size(); ++i) {
     x += " " + std::string(w[i]);
@@ -254,14 +251,17 @@ std::string catatan_dibuang(const std::vector<std::string>& dibuang) {
 // both; one of two works on one thing, without those phrases or with. The
 // note names what was dropped.
 KueriCari siapkan_kueri(const Pustaka& p, std::string_view q) {
-  const std::string normal = normalkan_uraian(kueri_kode_tanpa_kurung(q));
+  const std::string normal = baca_kata_dagang(normalkan_uraian(kueri_kode_tanpa_kurung(q)));
   KueriCari k;
   // The library's grades are gathered from every description, so only for a
   // query that has a K word to rewrite.
   k.teks = ada_kata_k(normal) ? pecah_kata(normal, mutu_beton_dalam_teks(p.teks_cari)) : normal;
   if (k.teks != normal) k.catatan_mutu = catatan_mutu(k.teks);
   k.kunci = kunci_kueri(p, k.teks);
-  if (k.kunci.size() < 2 || ada_yang_cocok_semua(p, k.kunci)) return k;
+  k.cara = cara_kerja(k.teks);
+  for (const auto& u : panjang_tertulis(q)) k.panjang_kueri.push_back(u.normal);
+  k.minta_bongkar = minta_bongkar(k.teks);
+  if (k.kunci.size() < 2 || ada_yang_cocok_semua(p, k.kunci, k.minta_bongkar)) return k;
 
   // Places first: a length the library has stays asked for while a place it lacks goes.
   std::string tanpa_letak = buang_letak(k.teks);
@@ -279,10 +279,16 @@ KueriCari siapkan_kueri(const Pustaka& p, std::string_view q) {
     // one would find nothing again.
     if (t.empty() || t == k.teks || std::find(coba.begin(), coba.begin() + i, t) != coba.begin() + i) continue;
     auto kunci = kunci_kueri(p, t);
-    if (kunci.empty() || !ada_yang_cocok_semua(p, kunci)) continue;
-    if (auto d = kata_dibuang(k.teks, t, panjang); !d.empty()) k.catatan_dibuang = catatan_dibuang(d);
+    if (kunci.empty() || !ada_yang_cocok_semua(p, kunci, k.minta_bongkar)) continue;
     for (const auto& u : panjang)
       if (memuat_panjang(k.teks, u.normal) && !memuat_panjang(t, u.normal)) k.ukuran_dibuang.push_back(u.normal);
+    auto d = kata_dibuang(k.teks, t, panjang);
+    // A length inside a range the found analyses print was not left out.
+    std::erase_if(d, [&](const std::string& w) {
+      const auto u = std::find_if(panjang.begin(), panjang.end(), [&](const PanjangTertulis& x) { return x.tertulis == w; });
+      return u != panjang.end() && rentang_memuat(p, kunci, u->normal);
+    });
+    if (!d.empty()) k.catatan_dibuang = catatan_dibuang(d);
     k.teks = std::move(t);
     k.kunci = std::move(kunci);
     break;
@@ -410,9 +416,17 @@ struct Peringkat {
   // ("Plesteran … pada pasangan batu") goes after every one headed by the
   // query's first word, however many more of the other words it holds.
   bool longgar_kepala_lain = false;
+  // A near miss without the query's head word comes after those with it.
+  bool tanpa_kepala = false;
   unsigned penalti = 0;
+  // The description names the other method ("manual" for a query "pakai
+  // excavator").
+  bool cara_lain = false;
   unsigned hilang = 0;        // keywords the description lacks (near misses only)
   unsigned ukuran_lain = 0;   // lengths typed, left out with a phrase, that the description lacks
+  // Lengths typed that the description's own printed sizes or ranges leave
+  // out ("sedalam 0,8 m" against "> 1 m s.d. 2 m").
+  unsigned ukuran_luar = 0;
   bool kepala_lain = false;   // the description's own head is another word
   unsigned frasa_hilang = 0;  // adjacent query word pairs not adjacent in the description
   int frasa_ulang = 0;        // minus how often the description names the query's first pair: the
@@ -432,8 +446,10 @@ constexpr std::string_view KATA_SAMPINGAN[] = {"finishing", "siar",   "pelumasan
 constexpr unsigned PENALTI_SAMPINGAN = 50;
 // Counts and places of a description's words before its work begins
 // ("Pemasangan 1 m2 …", "1 m3 …") say nothing of the work.
-constexpr std::string_view KATA_PEMBUKA[] = {"pemasangan", "pembuatan", "pengadaan", "pekerjaan", "instalasi", "m",
-                                             "m1", "m2", "m3", "buah", "bh", "kg", "unit", "titik", "ls", "kali"};
+// "Pengecoran … beton ready mixed" is concrete as much as "Beton … ready mix".
+constexpr std::string_view KATA_PEMBUKA[] = {"pemasangan", "pembuatan", "pengadaan", "pekerjaan", "instalasi",
+                                             "pengecoran", "penyediaan", "m", "m1", "m2", "m3", "buah", "bh",
+                                             "kg", "unit", "titik", "ls", "kali"};
 
 bool kata_pembuka(std::string_view w) {
   if (!w.empty() && w.front() >= '0' && w.front() <= '9') return true;
@@ -467,10 +483,19 @@ bool awal_kata_memuat(const KataKunci& k, std::string_view w) {
   return std::any_of(k.varian.begin(), k.varian.end(), [&](const std::string& v) { return w.starts_with(v); });
 }
 
-Peringkat nilai_peringkat(const KueriCari& k, std::string_view t) {
+Peringkat nilai_peringkat(const KueriCari& k, std::string_view t, std::string_view uraian) {
   Peringkat r;
   r.penalti = penalti_cari(k.kunci, t, k.teks);
-  for (const auto& u : k.ukuran_dibuang) r.ukuran_lain += !memuat_panjang(t, u);
+  for (const auto& u : k.ukuran_dibuang) r.ukuran_lain += !memuat_panjang(t, u) && !dalam_rentang(u, uraian);
+  for (const auto& u : k.panjang_kueri)
+    if (!memuat_panjang(t, u)) {
+      const auto rentang = rentang_panjang(uraian);
+      if (!rentang.empty() && !dalam_rentang(u, uraian)) ++r.ukuran_luar;
+    }
+  if (!k.cara.empty()) {
+    const auto cara = cara_kerja(t);
+    r.cara_lain = !cara.empty() && cara != k.cara;
+  }
   const auto w = kata_kata(t);
   for (auto s : KATA_SAMPINGAN)
     if (!kueri_menyebut(k, s) && std::find(w.begin(), w.end(), s) != w.end()) {
@@ -515,13 +540,14 @@ std::vector<EntriPustaka> entri_penuh(const Pustaka& p, const KueriCari& k) {
   const bool ada_kode = ada_kata_kode(k.kunci);
   for (std::size_t i = 0; i < p.ahsp.size(); ++i) {
     const std::string& t = p.teks_cari[i];
-    if (!k.kunci.empty() && !cocok_kode_mana_pun(k.kunci, ada_kode, p.ahsp[i], t)) continue;
+    if (!k.kunci.empty() && (bongkar_tak_diminta(k.minta_bongkar, t) || !cocok_kode_mana_pun(k.kunci, ada_kode, p.ahsp[i], t)))
+      continue;
     // Without keywords the library's own order stands, removals last.
     Peringkat r;
     if (k.kunci.empty())
       r.penalti = penalti_cari(k.kunci, t, k.teks);
     else
-      r = nilai_peringkat(k, t);
+      r = nilai_peringkat(k, t, p.ahsp[i].uraian);
     entri.push_back({r, i});
   }
   return entri;
@@ -553,12 +579,69 @@ std::vector<EntriPustaka> entri_sebagian(const Pustaka& p, const KueriCari& k) {
   });
   std::vector<EntriPustaka> entri;
   for (const auto& c : calon) {
-    Peringkat r = nilai_peringkat(k, p.teks_cari[c.indeks]);
+    if (bongkar_tak_diminta(k.minta_bongkar, p.teks_cari[c.indeks])) continue;
+    Peringkat r = nilai_peringkat(k, p.teks_cari[c.indeks], p.ahsp[c.indeks].uraian);
+    r.tanpa_kepala = c.tanpa_kepala;
     r.hilang = static_cast<unsigned>(k.kunci.size() - std::min(c.cocok, k.kunci.size()));
     r.longgar_kepala_lain = longgar && r.kepala_lain;
     entri.push_back({r, c.indeks});
   }
   return entri;
+}
+
+// The query's words that no analysis of the library holds in any form, in
+// query order; codes aside.
+std::vector<std::string> kata_asing(const Pustaka& p, const std::vector<KataKunci>& kunci) {
+  std::vector<std::string> asing;
+  for (const auto& k : kunci) {
+    if (ada_kata_kode({k})) continue;
+    const std::vector<KataKunci> satu{k};
+    const bool ada = std::any_of(p.teks_cari.begin(), p.teks_cari.end(),
+                                 [&](const std::string& t) { return semua_kata_cocok(satu, "", t); });
+    if (!ada) asing.push_back(k.kata);
+  }
+  return asing;
+}
+
+// The head word of the query: its first keyword that is no code.
+std::string kepala_kueri(const std::vector<KataKunci>& kunci) {
+  for (const auto& k : kunci)
+    if (!ada_kata_kode({k})) return k.kata;
+  return {};
+}
+
+// "Tidak ada AHSP untuk "lift" di pustaka ini; …": what the library lacks,
+// instead of an analysis that only shares the other words.
+std::string catatan_tanpa_pekerjaan(const std::vector<std::string>& asing) {
+  std::string daftar;
+  for (std::size_t i = 0; i < asing.size(); ++i) {
+    if (i > 0) daftar += i + 1 == asing.size() ? " dan " : ", ";
+    daftar += "\"" + asing[i] + "\"";
+  }
+  return "Tidak ada AHSP untuk " + daftar +
+         " di pustaka ini. Hargai dari penawaran atau analisa sendiri, atau pakai tab \"Item bebas\".";
+}
+
+// Without a method in the query, the first answers hold both: when the
+// first three are all manual or all mechanical, the best of the other method
+// that misses no more words takes the third place.
+constexpr std::size_t TEMPAT_CARA_LAIN = 2;
+void campur_cara(const Pustaka& p, std::vector<EntriPustaka>& entri) {
+  if (entri.size() <= TEMPAT_CARA_LAIN + 1) return;
+  const auto cara = [&](const EntriPustaka& e) { return cara_kerja(p.teks_cari[e.indeks]); };
+  const std::string_view pertama = cara(entri.front());
+  if (pertama.empty()) return;
+  for (std::size_t i = 1; i <= TEMPAT_CARA_LAIN; ++i)
+    if (const auto c = cara(entri[i]); !c.empty() && c != pertama) return;
+  for (std::size_t i = TEMPAT_CARA_LAIN + 1; i < entri.size(); ++i) {
+    const auto c = cara(entri[i]);
+    if (c.empty() || c == pertama) continue;
+    if (entri[i].peringkat.hilang != entri.front().peringkat.hilang ||
+        entri[i].peringkat.ukuran_lain != entri.front().peringkat.ukuran_lain)
+      return;
+    std::rotate(entri.begin() + TEMPAT_CARA_LAIN, entri.begin() + i, entri.begin() + i + 1);
+    return;
+  }
 }
 
 std::string gabung_catatan(std::string_view a, std::string_view b) {
@@ -647,11 +730,30 @@ HasilOperasi ahsp_cari(const Db& koneksi, const json& args, const SumberAcuan& a
   std::string catatan = catatan_kueri;
   std::vector<EntriPustaka> entri = entri_penuh(p, kueri);
   if (entri.empty() && kueri.kunci.size() >= 2) {
-    entri = entri_sebagian(p, kueri);
-    if (!entri.empty()) catatan = gabung_catatan(kueri.catatan_mutu, CATATAN_SEBAGIAN);
+    auto asing = kata_asing(p, kueri.kunci);
+    const std::string kepala = kepala_kueri(kueri.kunci);
+    if (!asing.empty()) entri = entri_sebagian(p, kueri);
+    // The work itself is a word no analysis holds, or one none is headed by
+    // ("lift" only in "Panel Power Lift"), and the line names more the
+    // library lacks: naming what is missing beats offering whatever shares
+    // the other words.
+    const bool tanpa_pekerjaan =
+        !asing.empty() && (asing.front() == kepala || std::all_of(entri.begin(), entri.end(), [](const EntriPustaka& e) {
+                             return e.peringkat.kepala_lain;
+                           }));
+    if (tanpa_pekerjaan) {
+      if (asing.front() != kepala) asing.insert(asing.begin(), kepala);
+      entri.clear();
+      catatan = gabung_catatan(kueri.catatan_mutu, catatan_tanpa_pekerjaan(asing));
+    } else {
+      if (asing.empty()) entri = entri_sebagian(p, kueri);
+      if (!entri.empty())
+        catatan = gabung_catatan(kueri.catatan_mutu, asing.empty() ? std::string(CATATAN_SEBAGIAN) : catatan_dibuang(asing));
+    }
   }
   std::stable_sort(entri.begin(), entri.end(),
                    [](const EntriPustaka& a, const EntriPustaka& b) { return a.peringkat < b.peringkat; });
+  if (kueri.cara.empty()) campur_cara(p, entri);
 
   std::optional<HargaSumberDaya> harga_sd;
   std::unordered_map<std::string, SalinanProyek> salinan;
@@ -707,7 +809,7 @@ HasilOperasi ahsp_cari(const Db& koneksi, const json& args, const SumberAcuan& a
 
   // Only when nothing at all was found: a limit of 0 empties "hasil" without
   // meaning the library lacks the work.
-  if (jumlah == 0 && !kueri.kunci.empty()) catatan = CATATAN_TANPA_HASIL;
+  if (jumlah == 0 && !kueri.kunci.empty() && catatan.empty()) catatan = CATATAN_TANPA_HASIL;
   return json{{"catatan", catatan_json(catatan)}, {"hasil", hasil}, {"jumlah", jumlah}, {"versi", p.versi}};
 }
 
