@@ -33,6 +33,7 @@ constexpr std::string_view DIVISI_PERUSAHAAN = "Pustaka perusahaan";
 constexpr std::string_view CATATAN_SEBAGIAN = "Tidak ada yang cocok semua kata; ditampilkan yang paling mirip";
 constexpr std::string_view CATATAN_TANPA_HASIL =
     "Tidak ada di AHSP. Pekerjaan seperti mobilisasi, SMKK, atau pengujian biasanya lumsum: pakai tab \"Item bebas\".";
+constexpr std::string_view SARAN_ITEM_BEBAS = CATATAN_TANPA_HASIL.substr(std::string_view("Tidak ada di AHSP. ").size());
 constexpr std::string_view PEMISAH_CATATAN = " · ";
 constexpr std::string_view PESAN_BELUM_DIPAKAI = "AHSP belum dipakai di proyek ini.";
 
@@ -472,7 +473,10 @@ bool kueri_menyebut(const KueriCari& k, std::string_view kata) {
 }
 
 bool kata_memuat(const KataKunci& k, std::string_view w) {
-  for (const auto& v : k.varian) {
+  for (std::string_view v : k.varian) {
+    // A form of several words ("perkerasan beton semen") heads a
+    // description by its first.
+    v = v.substr(0, v.find(' '));
     if (w.starts_with(v)) return true;
     if (v.size() >= PANJANG_DALAM_KATA && w.find(v) != std::string_view::npos) return true;
   }
@@ -480,7 +484,8 @@ bool kata_memuat(const KataKunci& k, std::string_view w) {
 }
 
 bool awal_kata_memuat(const KataKunci& k, std::string_view w) {
-  return std::any_of(k.varian.begin(), k.varian.end(), [&](const std::string& v) { return w.starts_with(v); });
+  return std::any_of(k.varian.begin(), k.varian.end(),
+                     [&](std::string_view v) { return !v.empty() && w.starts_with(v.substr(0, v.find(' '))); });
 }
 
 Peringkat nilai_peringkat(const KueriCari& k, std::string_view t, std::string_view uraian) {
@@ -598,7 +603,10 @@ std::vector<std::string> kata_asing(const Pustaka& p, const std::vector<KataKunc
     const std::vector<KataKunci> satu{k};
     const bool ada = std::any_of(p.teks_cari.begin(), p.teks_cari.end(),
                                  [&](const std::string& t) { return semua_kata_cocok(satu, "", t); });
-    if (!ada) asing.push_back(k.kata);
+    // A count names itself with its number ("2 kali"); a phrase with its blanks.
+    std::string nama = k.varian.size() == 1 && k.kata == "kali" ? k.varian.front() : k.kata;
+    std::replace(nama.begin(), nama.end(), '_', ' ');
+    if (!ada) asing.push_back(std::move(nama));
   }
   return asing;
 }
@@ -610,7 +618,7 @@ std::string kepala_kueri(const std::vector<KataKunci>& kunci) {
   return {};
 }
 
-// "Tidak ada AHSP untuk "lift" di pustaka ini; …": what the library lacks,
+// "Tidak ada AHSP untuk "lift" di pustaka ini. …": what the library lacks,
 // instead of an analysis that only shares the other words.
 std::string catatan_tanpa_pekerjaan(const std::vector<std::string>& asing) {
   std::string daftar;
@@ -618,8 +626,7 @@ std::string catatan_tanpa_pekerjaan(const std::vector<std::string>& asing) {
     if (i > 0) daftar += i + 1 == asing.size() ? " dan " : ", ";
     daftar += "\"" + asing[i] + "\"";
   }
-  return "Tidak ada AHSP untuk " + daftar +
-         " di pustaka ini. Hargai dari penawaran atau analisa sendiri, atau pakai tab \"Item bebas\".";
+  return "Tidak ada AHSP untuk " + daftar + " di pustaka ini. " + std::string(SARAN_ITEM_BEBAS);
 }
 
 // Without a method in the query, the first answers hold both: when the
@@ -729,24 +736,17 @@ HasilOperasi ahsp_cari(const Db& koneksi, const json& args, const SumberAcuan& a
 
   std::string catatan = catatan_kueri;
   std::vector<EntriPustaka> entri = entri_penuh(p, kueri);
-  if (entri.empty() && kueri.kunci.size() >= 2) {
+  if (entri.empty() && !kueri.kunci.empty()) {
     auto asing = kata_asing(p, kueri.kunci);
     const std::string kepala = kepala_kueri(kueri.kunci);
-    if (!asing.empty()) entri = entri_sebagian(p, kueri);
-    // The work itself is a word no analysis holds, or one none is headed by
-    // ("lift" only in "Panel Power Lift"), and the line names more the
-    // library lacks: naming what is missing beats offering whatever shares
-    // the other words.
-    const bool tanpa_pekerjaan =
-        !asing.empty() && (asing.front() == kepala || std::all_of(entri.begin(), entri.end(), [](const EntriPustaka& e) {
-                             return e.peringkat.kepala_lain;
-                           }));
-    if (tanpa_pekerjaan) {
-      if (asing.front() != kepala) asing.insert(asing.begin(), kepala);
+    const bool sebagian = kueri.kunci.size() >= 2;
+    // The work itself is a word no analysis holds: naming what is missing
+    // beats offering whatever shares the other words.
+    if (!asing.empty() && asing.front() == kepala) {
       entri.clear();
       catatan = gabung_catatan(kueri.catatan_mutu, catatan_tanpa_pekerjaan(asing));
     } else {
-      if (asing.empty()) entri = entri_sebagian(p, kueri);
+      if (sebagian) entri = entri_sebagian(p, kueri);
       if (!entri.empty())
         catatan = gabung_catatan(kueri.catatan_mutu, asing.empty() ? std::string(CATATAN_SEBAGIAN) : catatan_dibuang(asing));
     }

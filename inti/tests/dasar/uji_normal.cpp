@@ -63,7 +63,7 @@ TEST(NormalkanUraian, Contoh) {
       {"tinggi 2 meter", "tinggi 2000 mm"},
       {"tinggi 2,5 m, lebar 3 m", "tinggi 2500 mm, lebar 3000 mm"},
       {"bentang 1.500 mm", "bentang 1500 mm"},
-      {"\u2205 > 15 s.d. 30 cm", "150 mm s.d. 300 mm"},
+      {"\u2205 > 15 s.d. 30 cm", "diameter 150 mm s.d. 300 mm"},
       {"tinggi 2-2,5 meter", "tinggi 2000 mm 2500 mm"},
       {"kedalaman 0 \u2013 2 m", "kedalaman 0 mm 2000 mm"},
       // The running metre of a count, an area, a volume and a strength are no length.
@@ -192,7 +192,9 @@ TEST(AkarKata, BentukDalamKataLain) {
   EXPECT_EQ(bentuk_akar("pasang"), (V{"masang"}));
   EXPECT_EQ(bentuk_akar("pemasangan"), (V{"pasang", "masang"}));
   EXPECT_EQ(bentuk_akar("tebang"), (V{"nebang"}));
-  EXPECT_EQ(bentuk_akar("gali"), (V{"ngali"}));
+  // "penggalian" holds gali itself; "pengukuran" holds ukur as ngukur.
+  EXPECT_TRUE(bentuk_akar("gali").empty());
+  EXPECT_EQ(bentuk_akar("ukur"), (V{"ngukur"}));
   EXPECT_EQ(bentuk_akar("pengupasan"), (V{"upas", "ngupas", "kupas"}));
   EXPECT_TRUE(bentuk_akar("besi").empty());
   EXPECT_TRUE(bentuk_akar("k225").empty());
