@@ -261,7 +261,8 @@ KueriCari siapkan_kueri(const Pustaka& p, std::string_view q) {
   k.kunci = kunci_kueri(p, k.teks);
   k.cara = cara_kerja(k.teks);
   for (const auto& u : panjang_tertulis(q)) k.panjang_kueri.push_back(u.normal);
-  k.minta_bongkar = minta_bongkar(k.teks);
+  // A typed code asks for that analysis, whatever it does.
+  k.minta_bongkar = minta_bongkar(k.teks) || ada_kata_kode(k.kunci);
   if (k.kunci.size() < 2 || ada_yang_cocok_semua(p, k.kunci, k.minta_bongkar)) return k;
 
   // Places first: a length the library has stays asked for while a place it lacks goes.
@@ -577,6 +578,11 @@ std::vector<EntriPustaka> entri_sebagian(const Pustaka& p, const KueriCari& k) {
     while (auto c = calon_sebagian_berikutnya(pindai_longgar)) calon.push_back(*c);
     longgar = true;
   }
+  std::erase_if(calon, [&](const CalonSebagian& c) { return bongkar_tak_diminta(k.minta_bongkar, p.teks_cari[c.indeks]); });
+  // Those without the head word only stand in when none has it: "tank"
+  // alone must not fill the list under the septic tanks.
+  if (std::any_of(calon.begin(), calon.end(), [](const CalonSebagian& c) { return !c.tanpa_kepala; }))
+    std::erase_if(calon, [](const CalonSebagian& c) { return c.tanpa_kepala; });
   std::sort(calon.begin(), calon.end(), [](const CalonSebagian& a, const CalonSebagian& b) {
     if (a.cocok != b.cocok) return a.cocok > b.cocok;
     if (a.kunci != b.kunci) return a.kunci < b.kunci;
@@ -584,7 +590,6 @@ std::vector<EntriPustaka> entri_sebagian(const Pustaka& p, const KueriCari& k) {
   });
   std::vector<EntriPustaka> entri;
   for (const auto& c : calon) {
-    if (bongkar_tak_diminta(k.minta_bongkar, p.teks_cari[c.indeks])) continue;
     Peringkat r = nilai_peringkat(k, p.teks_cari[c.indeks], p.ahsp[c.indeks].uraian);
     r.tanpa_kepala = c.tanpa_kepala;
     r.hilang = static_cast<unsigned>(k.kunci.size() - std::min(c.cocok, k.kunci.size()));
