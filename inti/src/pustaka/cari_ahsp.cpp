@@ -429,6 +429,7 @@ struct Peringkat {
   // Lengths typed that the description's own printed sizes or ranges leave
   // out ("sedalam 0,8 m" against "> 1 m s.d. 2 m").
   unsigned ukuran_luar = 0;
+  unsigned bentuk_lain = 0;   // keywords the description holds only in another form
   bool kepala_lain = false;   // the description's own head is another word
   unsigned frasa_hilang = 0;  // adjacent query word pairs not adjacent in the description
   int frasa_ulang = 0;        // minus how often the description names the query's first pair: the
@@ -446,6 +447,9 @@ struct EntriPustaka {
 constexpr std::string_view KATA_SAMPINGAN[] = {"finishing", "siar",   "pelumasan", "perbaikan", "pengujian",
                                                "perawatan", "kosong", "sewa",      "sementara", "tambahan"};
 constexpr unsigned PENALTI_SAMPINGAN = 50;
+// The smallest penalty `penalti_cari` gives for a marker or a removal; below
+// it, the count of keywords missing in their primary form.
+constexpr unsigned PENALTI_TANDA = 50;
 // Counts and places of a description's words before its work begins
 // ("Pemasangan 1 m2 …", "1 m3 …") say nothing of the work.
 // "Pengecoran … beton ready mixed" is concrete as much as "Beton … ready mix".
@@ -491,7 +495,11 @@ bool awal_kata_memuat(const KataKunci& k, std::string_view w) {
 
 Peringkat nilai_peringkat(const KueriCari& k, std::string_view t, std::string_view uraian) {
   Peringkat r;
-  r.penalti = penalti_cari(k.kunci, t, k.teks);
+  // Removals and markers not asked for weigh before sizes; a keyword met
+  // only through another form ("sedalam" for "kedalaman") after them.
+  const unsigned penalti = penalti_cari(k.kunci, t, k.teks);
+  r.penalti = penalti - penalti % PENALTI_TANDA;
+  r.bentuk_lain = penalti % PENALTI_TANDA;
   for (const auto& u : k.ukuran_dibuang) r.ukuran_lain += !memuat_panjang(t, u) && !dalam_rentang(u, uraian);
   for (const auto& u : k.panjang_kueri)
     if (!memuat_panjang(t, u)) {
