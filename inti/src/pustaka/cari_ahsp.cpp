@@ -128,6 +128,28 @@ bool dalam_rentang(std::string_view panjang, std::string_view uraian) {
   return false;
 }
 
+// A bar written "D13" where the library prints its classes ("diameter ≥ 12
+// mm"): no keyword, but a length of 13 mm that ranks the class holding it
+// first. A "D" word the library itself uses stays a keyword.
+std::string diameter_sebagai_ukuran(const Pustaka& p, std::string_view teks, std::vector<std::string>& panjang) {
+  std::string hasil;
+  PemecahKata w(teks);
+  while (auto k = w.berikutnya()) {
+    const bool tulangan = k->size() > 1 && k->front() == 'd' &&
+                          std::all_of(k->begin() + 1, k->end(), [](char c) { return c >= '0' && c <= '9'; });
+    const std::string kata = " " + std::string(*k) + " ";
+    if (tulangan && std::none_of(p.teks_cari.begin(), p.teks_cari.end(), [&](const std::string& t) {
+          return (" " + t + " ").find(kata) != std::string::npos;
+        })) {
+      panjang.push_back(std::string(k->substr(1)) + " mm");
+      continue;
+    }
+    if (!hasil.empty()) hasil.push_back(' ');
+    hasil += *k;
+  }
+  return hasil;
+}
+
 // Some analysis holding every keyword prints a range holding the length.
 bool rentang_memuat(const Pustaka& p, const std::vector<KataKunci>& kunci, std::string_view panjang) {
   const bool ada_kode = ada_kata_kode(kunci);
@@ -258,9 +280,10 @@ KueriCari siapkan_kueri(const Pustaka& p, std::string_view q) {
   // query that has a K word to rewrite.
   k.teks = ada_kata_k(normal) ? pecah_kata(normal, mutu_beton_dalam_teks(p.teks_cari)) : normal;
   if (k.teks != normal) k.catatan_mutu = catatan_mutu(k.teks);
+  for (const auto& u : panjang_tertulis(q)) k.panjang_kueri.push_back(u.normal);
+  k.teks = diameter_sebagai_ukuran(p, k.teks, k.panjang_kueri);
   k.kunci = kunci_kueri(p, k.teks);
   k.cara = cara_kerja(k.teks);
-  for (const auto& u : panjang_tertulis(q)) k.panjang_kueri.push_back(u.normal);
   // A typed code asks for that analysis, whatever it does.
   k.minta_bongkar = minta_bongkar(k.teks) || ada_kata_kode(k.kunci);
   if (k.kunci.size() < 2 || ada_yang_cocok_semua(p, k.kunci, k.minta_bongkar)) return k;
@@ -420,15 +443,16 @@ struct Peringkat {
   bool longgar_kepala_lain = false;
   // A near miss without the query's head word comes after those with it.
   bool tanpa_kepala = false;
+  // Lengths typed that the description's own printed sizes or ranges leave
+  // out ("sedalam 0,8 m" against "> 1 m s.d. 2 m", "D13" against "< 12 mm"):
+  // a printed contradiction outweighs any marker.
+  unsigned ukuran_luar = 0;
   unsigned penalti = 0;
   // The description names the other method ("manual" for a query "pakai
   // excavator").
   bool cara_lain = false;
   unsigned hilang = 0;        // keywords the description lacks (near misses only)
   unsigned ukuran_lain = 0;   // lengths typed, left out with a phrase, that the description lacks
-  // Lengths typed that the description's own printed sizes or ranges leave
-  // out ("sedalam 0,8 m" against "> 1 m s.d. 2 m").
-  unsigned ukuran_luar = 0;
   unsigned bentuk_lain = 0;   // keywords the description holds only in another form
   bool kepala_lain = false;   // the description's own head is another word
   unsigned frasa_hilang = 0;  // adjacent query word pairs not adjacent in the description

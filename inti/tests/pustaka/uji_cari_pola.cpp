@@ -93,6 +93,10 @@ TEST(CariPola, UkuranDalamRentang) {
       {"ck", "galian tanah biasa sedalam 1,5 m", "1.2.1.1.4"},
       {"ck", "galian tanah biasa sedalam 2,5 m", "1.2.1.1.6"},
       {"bm", "pemotongan pohon diameter 40 cm", "3.4.(3)"},
+      // a bar size against the classes the annex prints ("< 12 mm", "\u2265 12 mm")
+      {"ck", "Besi tulangan kolom D13 ulir", "2.2.1.1.4a"},
+      {"ck", "pembesian kolom D10 polos", "2.2.1.1.3"},
+      {"sda", "Penggalian batu semi mekanis kedalaman 1,5 m", "A.2.01.b1.2"},
   };
   for (const auto& k : kasus) periksa_pertama(k);
   // The note does not call the size missing when a range holds it.
