@@ -198,6 +198,7 @@ std::vector<KataKunci> kunci_kueri(const Pustaka& p, std::string_view teks) {
 }
 
 constexpr std::string_view KATA_DAN = "dan";
+constexpr std::string_view KATA_PEKERJAAN = "pekerjaan";
 
 // "X dan Y Z…", two works on one thing ("pengukuran dan pemasangan
 // bouwplank"), which the library analyses one by one: "X Z…" and "Y Z…".
@@ -246,8 +247,10 @@ std::vector<std::string> kata_dibuang(std::string_view teks, std::string_view si
   }
   std::vector<std::string> hasil;
   for (auto& r : runtun) {
-    while (!r.empty() && r.front() == KATA_DAN) r.erase(r.begin());
-    while (!r.empty() && r.back() == KATA_DAN) r.pop_back();
+    // "dan" and "pekerjaan" at either end name nothing left out.
+    const auto henti = [](std::string_view w) { return w == KATA_DAN || w == KATA_PEKERJAAN; };
+    while (!r.empty() && henti(r.front())) r.erase(r.begin());
+    while (!r.empty() && henti(r.back())) r.pop_back();
     if (r.empty()) continue;
     std::string t = gabung_kata(r, std::vector<bool>(r.size(), false));
     for (const auto& p : panjang)
@@ -474,6 +477,8 @@ constexpr unsigned PENALTI_SAMPINGAN = 50;
 // The smallest penalty `penalti_cari` gives for a marker or a removal; below
 // it, the count of keywords missing in their primary form.
 constexpr unsigned PENALTI_TANDA = 50;
+// Numbers this long are capacities and sizes, not counts or classes ("2", "15").
+constexpr std::size_t DIGIT_KAPASITAS = 3;
 // Counts and places of a description's words before its work begins
 // ("Pemasangan 1 m2 …", "1 m3 …") say nothing of the work.
 // "Pengecoran … beton ready mixed" is concrete as much as "Beton … ready mix".
@@ -525,6 +530,15 @@ Peringkat nilai_peringkat(const KueriCari& k, std::string_view t, std::string_vi
   r.penalti = penalti - penalti % PENALTI_TANDA;
   r.bentuk_lain = penalti % PENALTI_TANDA;
   for (const auto& u : k.ukuran_dibuang) r.ukuran_lain += !memuat_panjang(t, u) && !dalam_rentang(u, uraian);
+  // A number of several digits typed as a word (a capacity, "9000 btu"), no
+  // length (those are matched with ranges below), that the description
+  // lacks is another size of the work.
+  for (const auto& kk : k.kunci)
+    if (kk.kata.size() >= DIGIT_KAPASITAS && std::all_of(kk.kata.begin(), kk.kata.end(), [](char c) { return c >= '0' && c <= '9'; }) &&
+        !semua_kata_cocok({kk}, "", t) &&
+        std::none_of(k.panjang_kueri.begin(), k.panjang_kueri.end(),
+                     [&](const std::string& u) { return u.starts_with(kk.kata + " "); }))
+      ++r.ukuran_luar;
   for (const auto& u : k.panjang_kueri)
     if (!memuat_panjang(t, u)) {
       const auto rentang = rentang_panjang(uraian);

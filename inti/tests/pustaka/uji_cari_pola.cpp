@@ -83,6 +83,10 @@ TEST(CariPola, PenandaDanSingkatan) {
       {"sda", "Pas. batu kosong, beda tinggi > 0 s.d. 1 m", "", "pasangan batu kosong"},
       {"ck", "Pasangan keramik lantai 30 x 30 cm unpolished", "3.9.8.12"},
       {"ck", "Bekisting pelat lantai t=12 cm", "", "bekisting lantai"},
+      // thousands written with or without the point, BTU or BTUH
+      {"ck", "AC split 9000 BTU", "5.5.1.4"},
+      // "Pek." neither stops the split of two works nor is named as left out
+      {"ck", "Pek. pengukuran dan pemasangan bouwplank", "1.1.4.2"},
   };
   for (const auto& k : kasus) periksa_pertama(k);
 }
