@@ -2,9 +2,12 @@
 // over the largest built-in library must stay well inside a keystroke.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "dasar/data_bawaan.h"
 #include "pustaka/cari_ahsp.h"
@@ -99,6 +102,53 @@ void BM_cari_bm_singkatan(benchmark::State& s) { cari(s, "bm", "aspal AC-WC", fa
 BENCHMARK(BM_cari_bm_singkatan)->Unit(benchmark::kMillisecond);
 void BM_cari_bm_kosong_proyek(benchmark::State& s) { cari(s, "bm", "", true, 150); }
 BENCHMARK(BM_cari_bm_kosong_proyek)->Unit(benchmark::kMillisecond);
+
+// The item texts of a field's templates, one search each, as the BoQ import
+// and the replacement dialog run them: the 95th percentile of one search
+// (counter p95_ms) must stay under 30 ms.
+std::vector<std::string> uraian_templat(std::string_view berkas) {
+  std::vector<std::string> hasil;
+  const auto dokumen = dokumen_bawaan(berkas);
+  if (!dokumen) return hasil;
+  const json d = json::parse(*dokumen, nullptr, false);
+  if (!d.is_object()) return hasil;
+  for (const auto& templat : d)
+    for (const auto& bagian : templat.value("bag", json::array()))
+      for (const auto& butir : bagian.size() > 1 ? bagian[1] : json::array()) {
+        if (butir.is_array() && butir.size() > 2 && butir[2].is_string()) hasil.push_back(butir[2].get<std::string>());
+        if (butir.is_object() && butir.contains("u") && butir["u"].is_string()) hasil.push_back(butir["u"].get<std::string>());
+      }
+  return hasil;
+}
+
+void cari_templat(benchmark::State& state, const char* sektor, std::string_view berkas) {
+  const auto kueri = uraian_templat(berkas);
+  if (kueri.empty() || !pustaka_sektor(sektor)) {
+    state.SkipWithError("templat atau pustaka tidak ada");
+    return;
+  }
+  Db db = db_proyek(sektor);
+  std::vector<double> ms;
+  for (auto _ : state) {
+    ms.clear();
+    for (const auto& q : kueri) {
+      const auto mulai = std::chrono::steady_clock::now();
+      auto h = ahsp_cari(db, {{"q", q}, {"sektor", sektor}, {"batas", 60}});
+      benchmark::DoNotOptimize(h);
+      ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - mulai).count());
+    }
+  }
+  std::sort(ms.begin(), ms.end());
+  state.counters["p95_ms"] = ms[ms.size() * 95 / 100];
+  state.counters["maks_ms"] = ms.back();
+  state.counters["kueri"] = static_cast<double>(ms.size());
+}
+void BM_cari_templat_ck(benchmark::State& s) { cari_templat(s, "ck", "contoh-ck.json"); }
+BENCHMARK(BM_cari_templat_ck)->Unit(benchmark::kMillisecond)->Iterations(1);
+void BM_cari_templat_bm(benchmark::State& s) { cari_templat(s, "bm", "contoh-bm.json"); }
+BENCHMARK(BM_cari_templat_bm)->Unit(benchmark::kMillisecond)->Iterations(1);
+void BM_cari_templat_sda(benchmark::State& s) { cari_templat(s, "sda", "contoh-sda.json"); }
+BENCHMARK(BM_cari_templat_sda)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // One bill-of-quantities line against the largest library.
 void BM_usulkan_ahsp_sda(benchmark::State& state) {

@@ -3,9 +3,11 @@
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <unordered_map>
 #include <utility>
 
@@ -196,21 +198,44 @@ std::string samakan_panjang(const std::string& s) {
   return r;
 }
 
-// A word that may take the number after it: letters only, at most 2 bytes,
-// and not the unit of a length ("15 mm 20 mm" is two lengths).
+// The markers that name what the number after them is ("K 225" a grade,
+// "D 13" a bar, "DN 100" a pipe): they take it as one word. Any other short
+// word stays apart: "t = 10 cm" is a thickness and "KM 20x20" a room.
+constexpr std::string_view KATA_SAMBUNG[] = {"k", "fc", "d", "dn", "pn"};
+// The diameter marks a description prints ("\u00f8 60 cm", "\u2205 > 15 cm"),
+// written as the word.
+constexpr std::string_view TANDA_DIAMETER[] = {"\u00f8", "\u2205", "\u2300"};
+constexpr std::string_view KATA_DIAMETER = "diameter";
+
 bool awalan_pendek(std::string_view kata) {
-  if (kata.empty() || kata.size() > 2 || kata == SATUAN_NORMAL.substr(1)) return false;
-  for (std::size_t i = 0; i < kata.size();) {
-    Titik t = baca_titik(kata, i);
-    if (!huruf(t.c)) return false;
-    i += t.panjang;
-  }
-  return true;
+  return std::find(std::begin(KATA_SAMBUNG), std::end(KATA_SAMBUNG), kata) != std::end(KATA_SAMBUNG);
 }
 
-constexpr std::array<std::string_view, 21> KATA_HENTI = {
-    "pekerjaan", "pek", "untuk", "dan", "dengan", "yang", "di", "ke", "dari", "m",     "m2",
-    "m3",        "kg",  "bh",    "buah", "unit", "ls", "titik", "1", "tebal", "t",
+bool tanda_diameter(std::string_view kata) {
+  return std::find(std::begin(TANDA_DIAMETER), std::end(TANDA_DIAMETER), kata) != std::end(TANDA_DIAMETER);
+}
+
+// Digits grouped by thousands points ("9.000", "2.000"), as one number.
+bool angka_ribuan(std::string_view kata) {
+  const std::size_t titik = kata.find('.');
+  if (titik == std::string_view::npos || titik == 0 || titik > DIGIT_RIBUAN) return false;
+  for (std::size_t i = 0; i < kata.size(); ++i) {
+    const bool tempat_titik = i >= titik && (i - titik) % (DIGIT_RIBUAN + 1) == 0;
+    if (tempat_titik ? kata[i] != '.' : !angka_ascii(kata[i])) return false;
+  }
+  return (kata.size() - titik) % (DIGIT_RIBUAN + 1) == 0;
+}
+
+std::string tanpa_titik(std::string_view kata) {
+  std::string r;
+  for (char c : kata)
+    if (c != '.') r.push_back(c);
+  return r;
+}
+
+constexpr std::array<std::string_view, 22> KATA_HENTI = {
+    "pekerjaan", "pek", "untuk", "dan", "dengan", "yang", "di",    "ke", "dari",  "m",        "m2",
+    "m3",        "kg",  "bh",    "buah", "unit",  "ls",  "titik", "1",  "tebal", "t", "diameter",
 };
 
 bool kata_henti(std::string_view kata) {
@@ -302,7 +327,8 @@ std::string normalkan_uraian(std::string_view teks) {
   // Lower-casing also turns invalid UTF-8 into U+FFFD, so the patterns
   // below always see valid text.
   std::string s = huruf_kecil(teks);
-  if (auto r = pola_ukuran().ganti_semua(s, "${1}x${2}")) s = std::move(*r);
+  // The blank after the size keeps the next word its own ("30x30 unpolished").
+  if (auto r = pola_ukuran().ganti_semua(s, "${1}x${2} ")) s = std::move(*r);
   s = samakan_panjang(s);
   if (auto r = pola_campuran().ganti_semua(s, " r${1}t${2} ")) s = std::move(*r);
   // A printed fraction reads as the typed one: ½ batu as 1/2 batu, 1½" as 1 1/2".
@@ -318,6 +344,8 @@ std::string normalkan_uraian(std::string_view teks) {
     Titik t = baca_titik(s, i);
     if (apostrof(t.c)) {
       // dropped without a blank: jum'at → jumat
+    } else if (t.c == 0x2205 || t.c == 0x2300) {
+      bersih += " \u00f8 ";
     } else if (huruf_atau_angka(t.c) || t.c == '.' || t.c == ',') {
       bersih.append(s, i, t.panjang);
     } else {
@@ -331,13 +359,21 @@ std::string normalkan_uraian(std::string_view teks) {
   PemecahKata kata(bersih);
   while (auto k = kata.berikutnya()) {
     bool awal_angka = (*k)[0] >= '0' && (*k)[0] <= '9';
+    std::string w = angka_ribuan(*k) ? tanpa_titik(*k) : tanda_diameter(*k) ? std::string(KATA_DIAMETER) : std::string(*k);
+    // "ø10" typed as one word: the mark, then its number.
+    if (const auto tanda = TANDA_DIAMETER[0]; w.size() > tanda.size() && w.starts_with(tanda) && angka_ascii(w[tanda.size()])) {
+      keluar.emplace_back(KATA_DIAMETER);
+      w.erase(0, tanda.size());
+      awal_angka = true;
+      boleh_sambung = false;
+    }
     if (awal_angka && boleh_sambung) {
-      keluar.back() += *k;
+      keluar.back() += w;
       boleh_sambung = false;
       continue;
     }
-    keluar.emplace_back(*k);
-    boleh_sambung = awalan_pendek(*k);
+    keluar.push_back(w);
+    boleh_sambung = awalan_pendek(w);
   }
 
   std::string hasil;
@@ -362,6 +398,81 @@ std::vector<PanjangTertulis> panjang_tertulis(std::string_view teks) {
         hasil.push_back({std::string(angka) + " " + std::string(b->satuan),
                          dalam_mm(angka, b->geser) + std::string(SATUAN_NORMAL)});
   }
+  return hasil;
+}
+
+namespace {
+
+// A number of a range with its unit ("1,5 m"), or a bare one whose unit the
+// range's other end gives ("> 50 s.d 75 cm").
+#define ANGKA_SATUAN R"((\d+(?:[.,]\d+)?)\s*(mm|cm|meter|m)?(?![\w'’]))"
+const Pola& pola_rentang_dua() {
+  static const Pola p = Pola::pasti(R"((?:>|≥)?\s*)" ANGKA_SATUAN R"(\s*(?:s\.?\s?d\.?|s/d|sampai|hingga|–|-)\s*)" ANGKA_SATUAN);
+  return p;
+}
+const Pola& pola_rentang_satu() {
+  static const Pola p = Pola::pasti(R"((>|≥|<|≤|s\.?\s?d\.?|s/d)\s*)" ANGKA_SATUAN);
+  return p;
+}
+#undef ANGKA_SATUAN
+
+std::optional<std::size_t> geser_satuan(std::string_view satuan) {
+  for (auto [s, g] : SATUAN_PANJANG)
+    if (s == satuan) return g;
+  return std::nullopt;
+}
+
+// The groups 0…n of every match of `pola`, a group that took no part empty.
+std::vector<std::vector<std::string>> tangkap_semua(const Pola& pola, std::string_view teks, int n) {
+  std::vector<std::vector<std::string>> hasil;
+  auto cocok = pola.semua_cocok(teks);
+  if (!cocok) return hasil;
+  for (auto [mulai, akhir] : *cocok) {
+    const std::string_view t = teks.substr(mulai, akhir - mulai);
+    std::vector<std::string> g;
+    for (int i = 0; i <= n; ++i) g.push_back(pola.tangkap(t, i).value_or(""));
+    hasil.push_back(std::move(g));
+  }
+  return hasil;
+}
+
+double angka_mm(std::string_view angka, std::size_t geser) {
+  std::string t = dalam_mm(angka, geser);
+  std::replace(t.begin(), t.end(), ',', '.');
+  double v = 0;
+  std::from_chars(t.data(), t.data() + t.size(), v);
+  return v;
+}
+
+}  // namespace
+
+std::optional<double> mm_dari_normal(std::string_view panjang) {
+  if (!panjang.ends_with(SATUAN_NORMAL)) return std::nullopt;
+  std::string t(panjang.substr(0, panjang.size() - SATUAN_NORMAL.size()));
+  std::replace(t.begin(), t.end(), ',', '.');
+  double v = 0;
+  auto r = std::from_chars(t.data(), t.data() + t.size(), v);
+  if (r.ec != std::errc() || r.ptr != t.data() + t.size()) return std::nullopt;
+  return v;
+}
+
+std::vector<RentangPanjang> rentang_panjang(std::string_view teks) {
+  const std::string s = huruf_kecil(teks);
+  std::vector<RentangPanjang> hasil;
+  for (const auto& g : tangkap_semua(pola_rentang_dua(), s, 4)) {
+      const auto satuan_atas = geser_satuan(g[4]);
+      if (!satuan_atas) continue;
+      const auto satuan_bawah = g[2].empty() ? satuan_atas : geser_satuan(g[2]);
+      hasil.push_back({angka_mm(g[1], *satuan_bawah), angka_mm(g[3], *satuan_atas)});
+    }
+  if (!hasil.empty()) return hasil;
+  for (const auto& g : tangkap_semua(pola_rentang_satu(), s, 3)) {
+      const auto satuan = geser_satuan(g[3]);
+      if (!satuan) continue;
+      const double v = angka_mm(g[2], *satuan);
+      const bool ke_atas = g[1] == ">" || g[1] == "\u2265";
+      hasil.push_back(ke_atas ? RentangPanjang{v, std::numeric_limits<double>::infinity()} : RentangPanjang{0, v});
+    }
   return hasil;
 }
 
@@ -410,6 +521,8 @@ std::optional<std::string_view> PemecahKata::berikutnya() {
 
 std::optional<KataKunci> kata_kunci_berikutnya(PemecahKata& kata) {
   while (auto k = kata.berikutnya()) {
+    // The comma that ends a phrase ("batu kosong, beda tinggi") is no part of the word.
+    while (k->size() > 1 && k->back() == ',') k->remove_suffix(1);
     if (kata_henti(*k)) continue;
     const auto& tabel = tabel_sinonim();
     if (auto it = tabel.find(*k); it != tabel.end()) return KataKunci{std::string(*k), it->second};
@@ -423,6 +536,142 @@ std::vector<KataKunci> daftar_kata_kunci(std::string_view teks) {
   PemecahKata kata(teks);
   while (auto k = kata_kunci_berikutnya(kata)) hasil.push_back(std::move(*k));
   return hasil;
+}
+
+namespace {
+
+// Roots shorter than this are left alone: stripping "jalan" to "jal" or
+// "papan" to "pap" would find every word holding those letters.
+constexpr std::size_t AKAR_MIN = 4;
+// One-syllable roots take "penge-"/"menge-" ("pengecoran" from cor); only
+// these, as "pengerukan" is peng- on keruk.
+constexpr std::string_view AKAR_SATU_SUKU[] = {"cor", "cat", "bor", "las", "cek", "bom", "tik"};
+
+bool vokal(char c) { return c == 'a' || c == 'e' || c == 'i' || c == 'o' || c == 'u'; }
+
+bool huruf_latin_kecil(std::string_view w) {
+  return !w.empty() && std::all_of(w.begin(), w.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+}
+
+struct Awalan {
+  std::string_view teks;
+  // What the prefix took from the root before a vowel ("pem" + asang: p);
+  // empty when it took nothing.
+  std::string_view lebur = "";
+};
+
+// Prefixes by the root's first sound after them; the longest is tried first.
+// The nasal ones (peng-, peny-, pem-, pen- and their me- forms) swallow the
+// root's k, s, p or t before a vowel, which is restored.
+constexpr Awalan AWALAN_NASAL[] = {{"peny", "s"}, {"meny", "s"}, {"peng", "k"}, {"meng", "k"},
+                                   {"pem", "p"},  {"mem", "p"},  {"pen", "t"},  {"men", "t"}};
+constexpr std::string_view AWALAN_POLOS[] = {"per", "ber", "ter", "pe", "me"};
+
+// The word without its ending: -nya, then -kan or -an; -i only when a
+// prefix came off too ("melapisi"), as many roots end in i ("besi").
+std::string tanpa_akhiran(std::string w, bool berawalan) {
+  const auto potong = [&](std::string_view akhir) {
+    if (w.size() >= akhir.size() + AKAR_MIN && w.ends_with(akhir)) {
+      w.erase(w.size() - akhir.size());
+      return true;
+    }
+    return false;
+  };
+  potong("nya");
+  if (!potong("kan") && !potong("an") && berawalan) potong("i");
+  return w;
+}
+
+void tambah_unik(std::vector<std::string>& v, std::string s) {
+  if (!s.empty() && std::find(v.begin(), v.end(), s) == v.end()) v.push_back(std::move(s));
+}
+
+// The roots the word may have, each without prefix and ending.
+std::vector<std::string> akar_calon(std::string_view w) {
+  std::vector<std::string> akar;
+  const auto tambah = [&](std::string_view awal, std::string_view sisa, bool berawalan) {
+    std::string r = tanpa_akhiran(std::string(awal) + std::string(sisa), berawalan);
+    if (r.size() >= AKAR_MIN) tambah_unik(akar, std::move(r));
+  };
+  for (std::string_view awal : {"penge", "menge"})
+    if (w.starts_with(awal)) {
+      const std::string_view sisa = w.substr(awal.size());
+      for (std::string_view r : AKAR_SATU_SUKU)
+        if (sisa.starts_with(r) && (sisa.size() == r.size() || sisa.substr(r.size()) == "an" || sisa.substr(r.size()) == "kan"))
+          return {std::string(r)};
+    }
+  for (const auto& a : AWALAN_NASAL) {
+    if (!w.starts_with(a.teks) || w.size() <= a.teks.size()) continue;
+    const std::string_view sisa = w.substr(a.teks.size());
+    if (vokal(sisa.front())) {
+      // peng- and meng- come before a vowel root ("pengukuran": ukur) as
+      // well as on one whose k they swallowed ("pengupasan": kupas).
+      if (a.lebur == "k") tambah("", sisa, true);
+      tambah(a.lebur, sisa, true);
+    } else if (a.lebur != "s") {
+      tambah("", sisa, true);
+    }
+    if (!akar.empty()) return akar;
+  }
+  // "di-" and "ke-" only with an ending ("kedalaman", "dipasangkan"):
+  // "dinding" and "keramik" are roots.
+  for (std::string_view awal : {"di", "ke"})
+    if (w.starts_with(awal)) {
+      const std::string sisa(w.substr(awal.size()));
+      const std::string r = tanpa_akhiran(sisa, true);
+      if (r != sisa && r.size() >= AKAR_MIN) return {r};
+    }
+  for (auto awal : AWALAN_POLOS) {
+    if (!w.starts_with(awal) || w.size() <= awal.size()) continue;
+    const std::string_view sisa = w.substr(awal.size());
+    // per- and ber- before a vowel are pe- and be- on an r root ("perataan").
+    if (awal.size() == 3 && vokal(sisa.front())) {
+      tambah("r", sisa, true);
+    } else if (awal.size() == 2 && (sisa.front() == 'r' || vokal(sisa.front()))) {
+      continue;
+    } else {
+      tambah("", sisa, true);
+    }
+    if (!akar.empty()) return akar;
+  }
+  const std::string r = tanpa_akhiran(std::string(w), false);
+  if (r != w) tambah_unik(akar, r);
+  return akar;
+}
+
+// The root as its pe-/me- forms write it inside a word: pasang in
+// "pemasangan" is masang, tebang in "penebangan" nebang.
+std::string bentuk_nasal(std::string_view r) {
+  if (r.size() < 2) return {};
+  if (vokal(r.front())) return "ng" + std::string(r);
+  if (!vokal(r[1])) return {};
+  switch (r.front()) {
+    case 'p': return "m" + std::string(r.substr(1));
+    case 't': return "n" + std::string(r.substr(1));
+    case 's': return "ny" + std::string(r.substr(1));
+    case 'k': return "ng" + std::string(r.substr(1));
+    default: return {};
+  }
+}
+
+}  // namespace
+
+std::string akar_kata(std::string_view kata) {
+  if (!huruf_latin_kecil(kata)) return std::string(kata);
+  auto akar = akar_calon(kata);
+  return akar.empty() ? std::string(kata) : akar.front();
+}
+
+std::vector<std::string> bentuk_akar(std::string_view kata) {
+  std::vector<std::string> bentuk;
+  if (!huruf_latin_kecil(kata)) return bentuk;
+  auto akar = akar_calon(kata);
+  if (akar.empty()) akar.emplace_back(kata);
+  for (const auto& r : akar) {
+    if (r != kata) tambah_unik(bentuk, r);
+    if (auto n = bentuk_nasal(r); n.size() >= AKAR_MIN && n != kata) tambah_unik(bentuk, std::move(n));
+  }
+  return bentuk;
 }
 
 }  // namespace inti

@@ -25,6 +25,17 @@ struct PanjangTertulis {
 // Each length `normalkan_uraian` rewrites, in text order; both ends of a range.
 std::vector<PanjangTertulis> panjang_tertulis(std::string_view teks);
 
+// A range of lengths a description prints, in millimetres: "> 1 m s.d. 2 m"
+// (above 1000 up to 2000), "s.d. 1 m", "> 3 m", "\u2265 12 mm", "15 – 30 cm".
+struct RentangPanjang {
+  double bawah = 0;  // exclusive after ">" and "s.d." alone starts at 0
+  double atas = 0;   // inclusive; infinity when open
+};
+std::vector<RentangPanjang> rentang_panjang(std::string_view teks);
+// A length in millimetres as `normalkan_uraian` writes it ("1500 mm",
+// "0,75 mm"); none for any other text.
+std::optional<double> mm_dari_normal(std::string_view panjang);
+
 // Rewrites K grades (k100 … k600) into the nearest f'c grade of `mutu`
 // (ascending, MPa) as "fc" + the grade with a decimal comma. An empty list
 // leaves every word as it is.
@@ -50,5 +61,16 @@ class PemecahKata {
 std::optional<KataKunci> kata_kunci_berikutnya(PemecahKata& kata);
 // Every keyword of an already normalised text, in word order.
 std::vector<KataKunci> daftar_kata_kunci(std::string_view teks);
+
+// The root of an Indonesian word, its affixes stripped as a stemmer does
+// (pe-, pem-, pen-, peng-, peny-, per-, me- and their kin, ber-, ter-, di-
+// and ke- with an ending, -an, -kan, -i, -nya), a swallowed first sound put
+// back ("pemasangan" → pasang, "penebangan" → tebang); the word itself when
+// nothing comes off. Lower-case Latin letters only; anything else is kept.
+std::string akar_kata(std::string_view kata);
+// Further forms that find the word's relatives inside other words: its
+// roots, and each root as the pe-/me- forms write it ("pasang" → "masang",
+// found in "pemasangan"). Never the word itself; empty when there is none.
+std::vector<std::string> bentuk_akar(std::string_view kata);
 
 }  // namespace inti

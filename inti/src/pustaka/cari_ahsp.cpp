@@ -13,6 +13,7 @@
 #include "dasar/normal.h"
 #include "sesi/operasi.h"
 #include "berkas/proyek_op.h"
+#include "pustaka/kata_cari.h"
 #include "pustaka/pustaka_pengguna.h"
 #include "pustaka/salin_ahsp.h"
 #include "pustaka/tak_disajikan.h"
@@ -33,6 +34,7 @@ constexpr std::string_view DIVISI_PERUSAHAAN = "Pustaka perusahaan";
 constexpr std::string_view CATATAN_SEBAGIAN = "Tidak ada yang cocok semua kata; ditampilkan yang paling mirip";
 constexpr std::string_view CATATAN_TANPA_HASIL =
     "Tidak ada di AHSP. Pekerjaan seperti mobilisasi, SMKK, atau pengujian biasanya lumsum: pakai tab \"Item bebas\".";
+constexpr std::string_view SARAN_ITEM_BEBAS = CATATAN_TANPA_HASIL.substr(std::string_view("Tidak ada di AHSP. ").size());
 constexpr std::string_view PEMISAH_CATATAN = " · ";
 constexpr std::string_view PESAN_BELUM_DIPAKAI = "AHSP belum dipakai di proyek ini.";
 
@@ -84,10 +86,26 @@ bool cocok_kode_mana_pun(const std::vector<KataKunci>& kunci, bool ada_kode, con
   return ada_kode && !a.kode_tercetak.empty() && semua_kata_cocok(kunci, a.kode_tercetak, teks);
 }
 
-bool ada_yang_cocok_semua(const Pustaka& p, const std::vector<KataKunci>& kunci) {
+// Removal and repair: asked for by name, else no answer to a line of new work.
+constexpr std::string_view AKAR_BONGKAR[] = {"bongkar", "perbaik"};
+
+bool minta_bongkar(std::string_view teks) {
+  return std::any_of(std::begin(AKAR_BONGKAR), std::end(AKAR_BONGKAR),
+                     [&](std::string_view a) { return teks.find(a) != std::string_view::npos; });
+}
+
+// A removal or repair analysis ("Pembongkaran …", "Perbaikan …") that the
+// query did not ask for.
+bool bongkar_tak_diminta(bool diminta, std::string_view teks_ahsp) {
+  return !diminta && minta_bongkar(teks_ahsp);
+}
+
+bool ada_yang_cocok_semua(const Pustaka& p, const std::vector<KataKunci>& kunci, bool bongkar_diminta) {
   const bool ada_kode = ada_kata_kode(kunci);
   for (std::size_t i = 0; i < p.ahsp.size(); ++i)
-    if (cocok_kode_mana_pun(kunci, ada_kode, p.ahsp[i], p.teks_cari[i])) return true;
+    if (!bongkar_tak_diminta(bongkar_diminta, p.teks_cari[i]) &&
+        cocok_kode_mana_pun(kunci, ada_kode, p.ahsp[i], p.teks_cari[i]))
+      return true;
   return false;
 }
 
@@ -101,6 +119,47 @@ bool ada_kata_k(std::string_view teks) {
   return false;
 }
 
+// A typed length ("1500 mm") inside a range the description prints
+// ("sedalam > 1 m s.d. 2 m").
+bool dalam_rentang(std::string_view panjang, std::string_view uraian) {
+  const auto v = mm_dari_normal(panjang);
+  if (!v) return false;
+  for (const auto& r : rentang_panjang(uraian))
+    if (*v >= r.bawah && *v <= r.atas) return true;
+  return false;
+}
+
+// A bar written "D13" where the library prints its classes ("diameter ≥ 12
+// mm"): no keyword, but a length of 13 mm that ranks the class holding it
+// first. A "D" word the library itself uses stays a keyword.
+std::string diameter_sebagai_ukuran(const Pustaka& p, std::string_view teks, std::vector<std::string>& panjang) {
+  std::string hasil;
+  PemecahKata w(teks);
+  while (auto k = w.berikutnya()) {
+    const bool tulangan = k->size() > 1 && k->front() == 'd' &&
+                          std::all_of(k->begin() + 1, k->end(), [](char c) { return c >= '0' && c <= '9'; });
+    const std::string kata = " " + std::string(*k) + " ";
+    if (tulangan && std::none_of(p.teks_cari.begin(), p.teks_cari.end(), [&](const std::string& t) {
+          return (" " + t + " ").find(kata) != std::string::npos;
+        })) {
+      panjang.push_back(std::string(k->substr(1)) + " mm");
+      continue;
+    }
+    if (!hasil.empty()) hasil.push_back(' ');
+    hasil += *k;
+  }
+  return hasil;
+}
+
+// Some analysis holding every keyword prints a range holding the length.
+bool rentang_memuat(const Pustaka& p, const std::vector<KataKunci>& kunci, std::string_view panjang) {
+  const bool ada_kode = ada_kata_kode(kunci);
+  for (std::size_t i = 0; i < p.ahsp.size(); ++i)
+    if (cocok_kode_mana_pun(kunci, ada_kode, p.ahsp[i], p.teks_cari[i]) && dalam_rentang(panjang, p.ahsp[i].uraian))
+      return true;
+  return false;
+}
+
 struct KueriCari {
   std::string teks;
   std::vector<KataKunci> kunci;
@@ -109,6 +168,11 @@ struct KueriCari {
   // The lengths among them ("15 mm"): left out with a position phrase
   // ("15 mm di dinding"), the analyses of that length still come first.
   std::vector<std::string> ukuran_dibuang;
+  std::string_view cara;  // the method asked for (`cara_kerja`), empty for none
+  std::vector<std::string> panjang_kueri;  // every length typed, in the normal form
+  // Whether a removal or repair was asked for; otherwise such analyses are
+  // no answer.
+  bool minta_bongkar = false;
 };
 
 // The text holds the length, not as the end of a longer number ("115 mm").
@@ -118,52 +182,6 @@ bool memuat_panjang(std::string_view teks, std::string_view panjang) {
     if (!(c >= '0' && c <= '9') && c != ',' && c != '.') return true;
   }
   return false;
-}
-
-// Everyday words an estimator types for what the published analyses name
-// otherwise: each adds the analyses' words as further forms of the keyword.
-struct KataSehari {
-  std::string_view kata;
-  std::array<std::string_view, 4> juga;  // "" for none
-  std::string_view sektor = "";          // the field whose annex words it so, "" for all
-};
-constexpr KataSehari KATA_SEHARI[] = {
-    // asphalt concrete: laston (AC), lataston (HRS)
-    {"hotmix", {"laston", "lataston", "", ""}},
-    {"aspal", {"aspal", "laston", "lataston", "asbuton"}},
-    {"rigid", {"beton semen", "", "", ""}},
-    {"lpa", {"agregat kelas a", "", "", ""}},
-    {"lpb", {"agregat kelas b", "", "", ""}},
-    {"sirtu", {"sirtu", "pasir batu", "", ""}},
-    // the annexes abbreviate masonry "Pas."
-    {"pasangan", {"pasang", "masang", "pas.", ""}},
-    {"buis", {"buis", "pipa beton", "", ""}},
-    {"tiang", {"tiang", "pancang", "", ""}},
-    // grass laid as sods: the road annex writes "Gembalan", the building
-    // annex plants it ("Penanaman … Rumput")
-    {"gebalan", {"gembalan", "penanaman", "", ""}},
-    {"gembalan", {"penanaman", "", "", ""}},
-    {"penanaman", {"gembalan", "", "", ""}},
-    // the road annex digs and fills soil as "Galian Biasa", "Timbunan Biasa"
-    {"tanah", {"tanah", "biasa", "", ""}, "bm"},
-    // "Pasangan 1 m’ Bouwplank" lays what a template item calls "pemasangan"
-    {"pemasangan", {"pasangan", "", "", ""}},
-    // A mix the annexes also print as its mortar type, each row saying which
-    // it equals ("mortar tipe N (5,2 MPa), setara 1 PC : 4 PP"), and some
-    // rows the type alone ("Plesteran tebal 1,5 cm, dengan mortar tipe N").
-    {"r1t2", {"mortar tipe m", "", "", ""}},
-    {"r1t3", {"mortar tipe s", "", "", ""}},
-    {"r1t4", {"mortar tipe n", "", "", ""}},
-    {"r1t5", {"mortar tipe o", "", "", ""}},
-};
-
-void tambah_kata_sehari(std::vector<KataKunci>& kunci, std::string_view sektor) {
-  for (auto& k : kunci)
-    for (const auto& s : KATA_SEHARI) {
-      if (k.kata != s.kata || (!s.sektor.empty() && s.sektor != sektor)) continue;
-      for (auto j : s.juga)
-        if (!j.empty() && std::find(k.varian.begin(), k.varian.end(), j) == k.varian.end()) k.varian.emplace_back(j);
-    }
 }
 
 std::vector<std::string_view> kata_kata(std::string_view t) {
@@ -176,17 +194,20 @@ std::vector<std::string_view> kata_kata(std::string_view t) {
 std::vector<KataKunci> kunci_kueri(const Pustaka& p, std::string_view teks) {
   auto kunci = daftar_kata_kunci(teks);
   kali_sebagai_hitungan(kunci, teks);
-  tambah_kata_sehari(kunci, p.sektor);
+  perluas_kata_kunci(kunci, p.sektor);
   return kunci;
 }
 
 constexpr std::string_view KATA_DAN = "dan";
+constexpr std::string_view KATA_PEKERJAAN = "pekerjaan";
 
 // "X dan Y Z…", two works on one thing ("pengukuran dan pemasangan
 // bouwplank"), which the library analyses one by one: "X Z…" and "Y Z…".
 std::vector<std::string> pekerjaan_sendiri_sendiri(std::string_view teks) {
-  const auto w = kata_kata(teks);
-  if (w.size() < 3 || w[1] != KATA_DAN || daftar_kata_kunci(w[0]).empty()) return {};
+  auto w = kata_kata(teks);
+  // A leading "pekerjaan" names no work of its own.
+  while (!w.empty() && w.front() != KATA_DAN && daftar_kata_kunci(w.front()).empty()) w.erase(w.begin());
+  if (w.size() < 3 || w[1] != KATA_DAN) return {};
   std::string x(w[0]), y(w[2]);
   for (std::size_t i = 3; i < w.size(); ++i) {
     x += " " + std::string(w[i]);
@@ -227,8 +248,10 @@ std::vector<std::string> kata_dibuang(std::string_view teks, std::string_view si
   }
   std::vector<std::string> hasil;
   for (auto& r : runtun) {
-    while (!r.empty() && r.front() == KATA_DAN) r.erase(r.begin());
-    while (!r.empty() && r.back() == KATA_DAN) r.pop_back();
+    // "dan" and "pekerjaan" at either end name nothing left out.
+    const auto henti = [](std::string_view w) { return w == KATA_DAN || w == KATA_PEKERJAAN; };
+    while (!r.empty() && henti(r.front())) r.erase(r.begin());
+    while (!r.empty() && henti(r.back())) r.pop_back();
     if (r.empty()) continue;
     std::string t = gabung_kata(r, std::vector<bool>(r.size(), false));
     for (const auto& p : panjang)
@@ -255,14 +278,19 @@ std::string catatan_dibuang(const std::vector<std::string>& dibuang) {
 // both; one of two works on one thing, without those phrases or with. The
 // note names what was dropped.
 KueriCari siapkan_kueri(const Pustaka& p, std::string_view q) {
-  const std::string normal = normalkan_uraian(kueri_kode_tanpa_kurung(q));
+  const std::string normal = baca_kata_dagang(normalkan_uraian(kueri_kode_tanpa_kurung(q)));
   KueriCari k;
   // The library's grades are gathered from every description, so only for a
   // query that has a K word to rewrite.
   k.teks = ada_kata_k(normal) ? pecah_kata(normal, mutu_beton_dalam_teks(p.teks_cari)) : normal;
   if (k.teks != normal) k.catatan_mutu = catatan_mutu(k.teks);
+  for (const auto& u : panjang_tertulis(q)) k.panjang_kueri.push_back(u.normal);
+  k.teks = diameter_sebagai_ukuran(p, k.teks, k.panjang_kueri);
   k.kunci = kunci_kueri(p, k.teks);
-  if (k.kunci.size() < 2 || ada_yang_cocok_semua(p, k.kunci)) return k;
+  k.cara = cara_kerja(k.teks);
+  // A typed code asks for that analysis, whatever it does.
+  k.minta_bongkar = minta_bongkar(k.teks) || ada_kata_kode(k.kunci);
+  if (k.kunci.size() < 2 || ada_yang_cocok_semua(p, k.kunci, k.minta_bongkar)) return k;
 
   // Places first: a length the library has stays asked for while a place it lacks goes.
   std::string tanpa_letak = buang_letak(k.teks);
@@ -280,10 +308,16 @@ KueriCari siapkan_kueri(const Pustaka& p, std::string_view q) {
     // one would find nothing again.
     if (t.empty() || t == k.teks || std::find(coba.begin(), coba.begin() + i, t) != coba.begin() + i) continue;
     auto kunci = kunci_kueri(p, t);
-    if (kunci.empty() || !ada_yang_cocok_semua(p, kunci)) continue;
-    if (auto d = kata_dibuang(k.teks, t, panjang); !d.empty()) k.catatan_dibuang = catatan_dibuang(d);
+    if (kunci.empty() || !ada_yang_cocok_semua(p, kunci, k.minta_bongkar)) continue;
     for (const auto& u : panjang)
       if (memuat_panjang(k.teks, u.normal) && !memuat_panjang(t, u.normal)) k.ukuran_dibuang.push_back(u.normal);
+    auto d = kata_dibuang(k.teks, t, panjang);
+    // A length inside a range the found analyses print was not left out.
+    std::erase_if(d, [&](const std::string& w) {
+      const auto u = std::find_if(panjang.begin(), panjang.end(), [&](const PanjangTertulis& x) { return x.tertulis == w; });
+      return u != panjang.end() && rentang_memuat(p, kunci, u->normal);
+    });
+    if (!d.empty()) k.catatan_dibuang = catatan_dibuang(d);
     k.teks = std::move(t);
     k.kunci = std::move(kunci);
     break;
@@ -411,9 +445,19 @@ struct Peringkat {
   // ("Plesteran … pada pasangan batu") goes after every one headed by the
   // query's first word, however many more of the other words it holds.
   bool longgar_kepala_lain = false;
+  // A near miss without the query's head word comes after those with it.
+  bool tanpa_kepala = false;
+  // Lengths typed that the description's own printed sizes or ranges leave
+  // out ("sedalam 0,8 m" against "> 1 m s.d. 2 m", "D13" against "< 12 mm"):
+  // a printed contradiction outweighs any marker.
+  unsigned ukuran_luar = 0;
   unsigned penalti = 0;
+  // The description names the other method ("manual" for a query "pakai
+  // excavator").
+  bool cara_lain = false;
   unsigned hilang = 0;        // keywords the description lacks (near misses only)
   unsigned ukuran_lain = 0;   // lengths typed, left out with a phrase, that the description lacks
+  unsigned bentuk_lain = 0;   // keywords the description holds only in another form
   bool kepala_lain = false;   // the description's own head is another word
   unsigned frasa_hilang = 0;  // adjacent query word pairs not adjacent in the description
   int frasa_ulang = 0;        // minus how often the description names the query's first pair: the
@@ -431,10 +475,17 @@ struct EntriPustaka {
 constexpr std::string_view KATA_SAMPINGAN[] = {"finishing", "siar",   "pelumasan", "perbaikan", "pengujian",
                                                "perawatan", "kosong", "sewa",      "sementara", "tambahan"};
 constexpr unsigned PENALTI_SAMPINGAN = 50;
+// The smallest penalty `penalti_cari` gives for a marker or a removal; below
+// it, the count of keywords missing in their primary form.
+constexpr unsigned PENALTI_TANDA = 50;
+// Numbers this long are capacities and sizes, not counts or classes ("2", "15").
+constexpr std::size_t DIGIT_KAPASITAS = 3;
 // Counts and places of a description's words before its work begins
 // ("Pemasangan 1 m2 …", "1 m3 …") say nothing of the work.
-constexpr std::string_view KATA_PEMBUKA[] = {"pemasangan", "pembuatan", "pengadaan", "pekerjaan", "instalasi", "m",
-                                             "m1", "m2", "m3", "buah", "bh", "kg", "unit", "titik", "ls", "kali"};
+// "Pengecoran … beton ready mixed" is concrete as much as "Beton … ready mix".
+constexpr std::string_view KATA_PEMBUKA[] = {"pemasangan", "pembuatan", "pengadaan", "pekerjaan", "instalasi",
+                                             "pengecoran", "penyediaan", "m", "m1", "m2", "m3", "buah", "bh",
+                                             "kg", "unit", "titik", "ls", "kali"};
 
 bool kata_pembuka(std::string_view w) {
   if (!w.empty() && w.front() >= '0' && w.front() <= '9') return true;
@@ -457,7 +508,10 @@ bool kueri_menyebut(const KueriCari& k, std::string_view kata) {
 }
 
 bool kata_memuat(const KataKunci& k, std::string_view w) {
-  for (const auto& v : k.varian) {
+  for (std::string_view v : k.varian) {
+    // A form of several words ("perkerasan beton semen") heads a
+    // description by its first.
+    v = v.substr(0, v.find(' '));
     if (w.starts_with(v)) return true;
     if (v.size() >= PANJANG_DALAM_KATA && w.find(v) != std::string_view::npos) return true;
   }
@@ -465,13 +519,36 @@ bool kata_memuat(const KataKunci& k, std::string_view w) {
 }
 
 bool awal_kata_memuat(const KataKunci& k, std::string_view w) {
-  return std::any_of(k.varian.begin(), k.varian.end(), [&](const std::string& v) { return w.starts_with(v); });
+  return std::any_of(k.varian.begin(), k.varian.end(),
+                     [&](std::string_view v) { return !v.empty() && w.starts_with(v.substr(0, v.find(' '))); });
 }
 
-Peringkat nilai_peringkat(const KueriCari& k, std::string_view t) {
+Peringkat nilai_peringkat(const KueriCari& k, std::string_view t, std::string_view uraian) {
   Peringkat r;
-  r.penalti = penalti_cari(k.kunci, t, k.teks);
-  for (const auto& u : k.ukuran_dibuang) r.ukuran_lain += !memuat_panjang(t, u);
+  // Removals and markers not asked for weigh before sizes; a keyword met
+  // only through another form ("sedalam" for "kedalaman") after them.
+  const unsigned penalti = penalti_cari(k.kunci, t, k.teks);
+  r.penalti = penalti - penalti % PENALTI_TANDA;
+  r.bentuk_lain = penalti % PENALTI_TANDA;
+  for (const auto& u : k.ukuran_dibuang) r.ukuran_lain += !memuat_panjang(t, u) && !dalam_rentang(u, uraian);
+  // A number of several digits typed as a word (a capacity, "9000 btu"), no
+  // length (those are matched with ranges below), that the description
+  // lacks is another size of the work.
+  for (const auto& kk : k.kunci)
+    if (kk.kata.size() >= DIGIT_KAPASITAS && std::all_of(kk.kata.begin(), kk.kata.end(), [](char c) { return c >= '0' && c <= '9'; }) &&
+        !semua_kata_cocok({kk}, "", t) &&
+        std::none_of(k.panjang_kueri.begin(), k.panjang_kueri.end(),
+                     [&](const std::string& u) { return u.starts_with(kk.kata + " "); }))
+      ++r.ukuran_luar;
+  for (const auto& u : k.panjang_kueri)
+    if (!memuat_panjang(t, u)) {
+      const auto rentang = rentang_panjang(uraian);
+      if (!rentang.empty() && !dalam_rentang(u, uraian)) ++r.ukuran_luar;
+    }
+  if (!k.cara.empty()) {
+    const auto cara = cara_kerja(t);
+    r.cara_lain = !cara.empty() && cara != k.cara;
+  }
   const auto w = kata_kata(t);
   for (auto s : KATA_SAMPINGAN)
     if (!kueri_menyebut(k, s) && std::find(w.begin(), w.end(), s) != w.end()) {
@@ -516,13 +593,14 @@ std::vector<EntriPustaka> entri_penuh(const Pustaka& p, const KueriCari& k) {
   const bool ada_kode = ada_kata_kode(k.kunci);
   for (std::size_t i = 0; i < p.ahsp.size(); ++i) {
     const std::string& t = p.teks_cari[i];
-    if (!k.kunci.empty() && !cocok_kode_mana_pun(k.kunci, ada_kode, p.ahsp[i], t)) continue;
+    if (!k.kunci.empty() && (bongkar_tak_diminta(k.minta_bongkar, t) || !cocok_kode_mana_pun(k.kunci, ada_kode, p.ahsp[i], t)))
+      continue;
     // Without keywords the library's own order stands, removals last.
     Peringkat r;
     if (k.kunci.empty())
       r.penalti = penalti_cari(k.kunci, t, k.teks);
     else
-      r = nilai_peringkat(k, t);
+      r = nilai_peringkat(k, t, p.ahsp[i].uraian);
     entri.push_back({r, i});
   }
   return entri;
@@ -547,6 +625,11 @@ std::vector<EntriPustaka> entri_sebagian(const Pustaka& p, const KueriCari& k) {
     while (auto c = calon_sebagian_berikutnya(pindai_longgar)) calon.push_back(*c);
     longgar = true;
   }
+  std::erase_if(calon, [&](const CalonSebagian& c) { return bongkar_tak_diminta(k.minta_bongkar, p.teks_cari[c.indeks]); });
+  // Those without the head word only stand in when none has it: "tank"
+  // alone must not fill the list under the septic tanks.
+  if (std::any_of(calon.begin(), calon.end(), [](const CalonSebagian& c) { return !c.tanpa_kepala; }))
+    std::erase_if(calon, [](const CalonSebagian& c) { return c.tanpa_kepala; });
   std::sort(calon.begin(), calon.end(), [](const CalonSebagian& a, const CalonSebagian& b) {
     if (a.cocok != b.cocok) return a.cocok > b.cocok;
     if (a.kunci != b.kunci) return a.kunci < b.kunci;
@@ -554,12 +637,70 @@ std::vector<EntriPustaka> entri_sebagian(const Pustaka& p, const KueriCari& k) {
   });
   std::vector<EntriPustaka> entri;
   for (const auto& c : calon) {
-    Peringkat r = nilai_peringkat(k, p.teks_cari[c.indeks]);
+    Peringkat r = nilai_peringkat(k, p.teks_cari[c.indeks], p.ahsp[c.indeks].uraian);
+    r.tanpa_kepala = c.tanpa_kepala;
     r.hilang = static_cast<unsigned>(k.kunci.size() - std::min(c.cocok, k.kunci.size()));
     r.longgar_kepala_lain = longgar && r.kepala_lain;
     entri.push_back({r, c.indeks});
   }
   return entri;
+}
+
+// The query's words that no analysis of the library holds in any form, in
+// query order; codes aside.
+std::vector<std::string> kata_asing(const Pustaka& p, const std::vector<KataKunci>& kunci) {
+  std::vector<std::string> asing;
+  for (const auto& k : kunci) {
+    if (ada_kata_kode({k})) continue;
+    const std::vector<KataKunci> satu{k};
+    const bool ada = std::any_of(p.teks_cari.begin(), p.teks_cari.end(),
+                                 [&](const std::string& t) { return semua_kata_cocok(satu, "", t); });
+    // A count names itself with its number ("2 kali"); a phrase with its blanks.
+    std::string nama = k.varian.size() == 1 && k.kata == "kali" ? k.varian.front() : k.kata;
+    std::replace(nama.begin(), nama.end(), '_', ' ');
+    if (!ada) asing.push_back(std::move(nama));
+  }
+  return asing;
+}
+
+// The head word of the query: its first keyword that is no code.
+std::string kepala_kueri(const std::vector<KataKunci>& kunci) {
+  for (const auto& k : kunci)
+    if (!ada_kata_kode({k})) return k.kata;
+  return {};
+}
+
+// "Tidak ada AHSP untuk "lift" di pustaka ini. …": what the library lacks,
+// instead of an analysis that only shares the other words.
+std::string catatan_tanpa_pekerjaan(const std::vector<std::string>& asing) {
+  std::string daftar;
+  for (std::size_t i = 0; i < asing.size(); ++i) {
+    if (i > 0) daftar += i + 1 == asing.size() ? " dan " : ", ";
+    daftar += "\"" + asing[i] + "\"";
+  }
+  return "Tidak ada AHSP untuk " + daftar + " di pustaka ini. " + std::string(SARAN_ITEM_BEBAS);
+}
+
+// Without a method in the query, the first answers hold both: when the
+// first three are all manual or all mechanical, the best of the other method
+// that misses no more words takes the third place.
+constexpr std::size_t TEMPAT_CARA_LAIN = 2;
+void campur_cara(const Pustaka& p, std::vector<EntriPustaka>& entri) {
+  if (entri.size() <= TEMPAT_CARA_LAIN + 1) return;
+  const auto cara = [&](const EntriPustaka& e) { return cara_kerja(p.teks_cari[e.indeks]); };
+  const std::string_view pertama = cara(entri.front());
+  if (pertama.empty()) return;
+  for (std::size_t i = 1; i <= TEMPAT_CARA_LAIN; ++i)
+    if (const auto c = cara(entri[i]); !c.empty() && c != pertama) return;
+  for (std::size_t i = TEMPAT_CARA_LAIN + 1; i < entri.size(); ++i) {
+    const auto c = cara(entri[i]);
+    if (c.empty() || c == pertama) continue;
+    if (entri[i].peringkat.hilang != entri.front().peringkat.hilang ||
+        entri[i].peringkat.ukuran_lain != entri.front().peringkat.ukuran_lain)
+      return;
+    std::rotate(entri.begin() + TEMPAT_CARA_LAIN, entri.begin() + i, entri.begin() + i + 1);
+    return;
+  }
 }
 
 std::string gabung_catatan(std::string_view a, std::string_view b) {
@@ -647,12 +788,24 @@ HasilOperasi ahsp_cari(const Db& koneksi, const json& args, const SumberAcuan& a
 
   std::string catatan = catatan_kueri;
   std::vector<EntriPustaka> entri = entri_penuh(p, kueri);
-  if (entri.empty() && kueri.kunci.size() >= 2) {
-    entri = entri_sebagian(p, kueri);
-    if (!entri.empty()) catatan = gabung_catatan(kueri.catatan_mutu, CATATAN_SEBAGIAN);
+  if (entri.empty() && !kueri.kunci.empty()) {
+    auto asing = kata_asing(p, kueri.kunci);
+    const std::string kepala = kepala_kueri(kueri.kunci);
+    const bool sebagian = kueri.kunci.size() >= 2;
+    // The work itself is a word no analysis holds: naming what is missing
+    // beats offering whatever shares the other words.
+    if (!asing.empty() && asing.front() == kepala) {
+      entri.clear();
+      catatan = gabung_catatan(kueri.catatan_mutu, catatan_tanpa_pekerjaan(asing));
+    } else {
+      if (sebagian) entri = entri_sebagian(p, kueri);
+      if (!entri.empty())
+        catatan = gabung_catatan(kueri.catatan_mutu, asing.empty() ? std::string(CATATAN_SEBAGIAN) : catatan_dibuang(asing));
+    }
   }
   std::stable_sort(entri.begin(), entri.end(),
                    [](const EntriPustaka& a, const EntriPustaka& b) { return a.peringkat < b.peringkat; });
+  if (kueri.cara.empty()) campur_cara(p, entri);
 
   std::optional<HargaSumberDaya> harga_sd;
   std::unordered_map<std::string, SalinanProyek> salinan;
@@ -708,7 +861,7 @@ HasilOperasi ahsp_cari(const Db& koneksi, const json& args, const SumberAcuan& a
 
   // Only when nothing at all was found: a limit of 0 empties "hasil" without
   // meaning the library lacks the work.
-  if (jumlah == 0 && !kueri.kunci.empty()) catatan = CATATAN_TANPA_HASIL;
+  if (jumlah == 0 && !kueri.kunci.empty() && catatan.empty()) catatan = CATATAN_TANPA_HASIL;
   json jawaban{{"catatan", catatan_json(catatan)}, {"hasil", hasil}, {"jumlah", jumlah}, {"versi", p.versi}};
   tambah_tak_disajikan(jawaban, p.sektor, ambil_teks(args, "q").value_or(""), p.versi);
   return jawaban;

@@ -24,8 +24,9 @@ struct DaftarSektor {
 // generator checks the document.
 std::optional<TakDisajikan> baca_baris(const json& b) {
   if (!b.is_array() || b.size() != 4 || !b[0].is_string() || !b[1].is_string() || !b[2].is_string()) return std::nullopt;
-  TakDisajikan t{b[0].get<std::string>(), b[1].get<std::string>(), b[2].get<std::string>(), std::nullopt};
+  TakDisajikan t{b[0].get<std::string>(), b[1].get<std::string>(), b[2].get<std::string>(), std::nullopt, {}};
   if (b[3].is_number_integer()) t.halaman = b[3].get<int>();
+  t.judul_normal = normalkan_uraian(t.judul);
   return t;
 }
 
@@ -89,7 +90,7 @@ CariTakDisajikan cari_tak_disajikan(std::string_view sektor, std::string_view q,
   const std::vector<KataKunci> kunci = daftar_kata_kunci(normalkan_uraian(kueri_kode_tanpa_kurung(q)));
   if (kunci.empty()) return r;
   for (const auto& t : d->analisa) {
-    if (!semua_kata_cocok(kunci, kode_untuk_cocok(kunci, t.kode), normalkan_uraian(t.judul))) continue;
+    if (!semua_kata_cocok(kunci, kode_untuk_cocok(kunci, t.kode), t.judul_normal)) continue;
     if (r.jumlah++ >= batas) continue;
     r.hasil.push_back({{"alasan", t.alasan},
                        {"halaman", t.halaman ? json(*t.halaman) : json(nullptr)},

@@ -23,6 +23,7 @@ struct TakDisajikan {
   std::string judul;  // empty where the transcription gives none
   std::string alasan;
   std::optional<int> halaman;  // printed page; none where the review file lacks it
+  std::string judul_normal;    // normalised once: every search compares against it
 };
 
 // The left-out analyses of one field ("ck", "bm", "sda"); empty for another

@@ -9,6 +9,7 @@
 #include "dasar/lib.h"
 #include "dasar/pola.h"
 #include "dasar/satuan.h"
+#include "pustaka/kata_cari.h"
 
 namespace inti {
 
@@ -127,9 +128,11 @@ std::size_t kata_hilang(const std::vector<KataKunci>& kunci, std::string_view te
   return std::min(kunci.size() - jumlah_kata_utama(kunci, teks), BATAS_KATA_HILANG);
 }
 
+// A word with a point is a code when it holds a digit ("2.2.1", "a.1.01");
+// "pek." and "s.d." are words.
 bool mirip_kode(std::string_view kata) {
   if (kata.empty()) return false;
-  if (ada(kata, ".")) return true;
+  if (ada(kata, ".")) return std::any_of(kata.begin(), kata.end(), [](char c) { return c >= '0' && c <= '9'; });
   return std::all_of(kata.begin(), kata.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
@@ -253,14 +256,17 @@ uint8_t penalti_cari(const std::vector<KataKunci>& kunci, std::string_view a, st
 std::optional<CalonSebagian> calon_sebagian_berikutnya(PindaiSebagian& p) {
   const auto& teks = p.pustaka.teks_cari;
   // An Indonesian name puts its head first ("septic tank", "lift penumpang"):
-  // a near miss must keep that word, or "tank" alone fills the list with roof
-  // tanks. A code typed before the words is no head.
+  // a near miss without that word is marked, so that "tank" alone comes after
+  // every septic tank; the loose scan, which lets several words go, keeps
+  // only those with it. A code typed before the words is no head.
   const auto inti = std::find_if(p.kunci.begin(), p.kunci.end(), [](const KataKunci& k) { return !mirip_kode(k.kata); });
   while (p.berikut < teks.size()) {
     const std::size_t j = p.berikut++;
-    if (inti != p.kunci.end() && !kata_ada(*inti, teks[j])) continue;
+    const bool tanpa_kepala = inti != p.kunci.end() && !kata_ada(*inti, teks[j]);
+    if (tanpa_kepala && p.boleh_hilang > 1) continue;
     const std::size_t a = hitung_kata_cocok(p.kunci, p.pustaka.ahsp[j].kode_cocok, teks[j]).jumlah;
-    if (a + p.boleh_hilang >= p.kunci.size()) return CalonSebagian{a, penalti_cari(p.kunci, teks[j], p.kueri), j};
+    if (a + p.boleh_hilang >= p.kunci.size())
+      return CalonSebagian{a, penalti_cari(p.kunci, teks[j], p.kueri), j, tanpa_kepala};
   }
   return std::nullopt;
 }
@@ -342,9 +348,11 @@ double bobot_kata(std::size_t n, std::size_t df) {
   return std::log(static_cast<double>(n + 1) / static_cast<double>(df + 1)) + BOBOT_DASAR;
 }
 
-std::vector<UsulanAhsp> usulkan_ahsp(const Pustaka& pustaka, std::string_view kueri, std::string_view satuan) {
+std::vector<UsulanAhsp> usulkan_ahsp(const Pustaka& pustaka, std::string_view kueri_tertulis, std::string_view satuan) {
+  const std::string kueri = baca_kata_dagang(kueri_tertulis);
   std::vector<KataKunci> kunci = daftar_kata_kunci(kueri);
   kali_sebagai_hitungan(kunci, kueri);
+  perluas_kata_kunci(kunci, pustaka.sektor);
   if (kunci.empty()) return {};
   const auto& teks = pustaka.teks_cari;
   const std::size_t n = teks.size();

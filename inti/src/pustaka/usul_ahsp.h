@@ -67,6 +67,7 @@ struct CalonSebagian {
   std::size_t cocok = 0;
   uint8_t kunci = 0;
   std::size_t indeks = 0;
+  bool tanpa_kepala = false;  // lacks the query's head word
 };
 
 struct PindaiSebagian {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "dasar/normal.h"
 
 using namespace inti;
@@ -11,12 +13,11 @@ TEST(NormalkanUraian, Contoh) {
       {"Pasangan Batu 1 : 4", "pasangan batu r1t4"},
       {"Plesteran 1 Pc : 3 Ps, tebal 15 mm", "plesteran r1t3 , tebal 15 mm"},
       {"Kolom 15 x 15 cm", "kolom 15x15"},
-      // The blanks after the second number belong to the size match.
-      {"0,5 \u00d7 1,2 m", "0,5x1,2m"},
-      {"bata 5 x 10 merah", "bata 5x10merah"},
+      {"0,5 \u00d7 1,2 m", "0,5x1,2 m"},
+      {"bata 5 x 10 merah", "bata 5x10 merah"},
       {"Balok 15cmx20cm", "balok 15x20"},
-      // A bare "m" is no unit of the size pattern; the word x takes the number.
-      {"1 m x 2 m", "1 m x2 m"},
+      // A bare "m" is no unit of the size pattern.
+      {"1 m x 2 m", "1 m x 2 m"},
       {"Beton K-225", "beton k225"},
       {"beton k 225", "beton k225"},
       {"f\u2019c 25 MPa", "fc25 mpa"},
@@ -25,7 +26,10 @@ TEST(NormalkanUraian, Contoh) {
       {"1:2:3", "r1t2 3"},
       {"Adukan 1 semen : 2 pasir", "adukan r1t2"},
       {"d 10 20", "d10 20"},
-      {"Besi \u00d8 10", "besi \u00f810"},  // a two-byte letter still takes the number
+      // The diameter mark is the word, apart from its number.
+      {"Besi \u00d8 10", "besi diameter 10"},
+      {"buis beton \u00f860 cm", "buis beton diameter 600 mm"},
+      {"pipa \u2205 15 cm", "pipa diameter 150 mm"},
       {"m\u00b2", "m\u00b2"},
       {"PEKERJAAN  Galian\ttanah\u00a0biasa", "pekerjaan galian tanah biasa"},
       {"Kusen Jati (Kelas I)", "kusen jati kelas i"},
@@ -54,19 +58,18 @@ TEST(NormalkanUraian, Contoh) {
       {"tebal 1.5cm", "tebal 15 mm"},
       {"tebal 2,0 cm", "tebal 20 mm"},
       {"t15cm", "t150 mm"},
-      {"geomembran t = 0,75 mm", "geomembran t0,75 mm"},
+      {"geomembran t = 0,75 mm", "geomembran t 0,75 mm"},
       {"0,015 m", "15 mm"},
       {"tinggi 2 meter", "tinggi 2000 mm"},
       {"tinggi 2,5 m, lebar 3 m", "tinggi 2500 mm, lebar 3000 mm"},
       {"bentang 1.500 mm", "bentang 1500 mm"},
-      {"\u2205 > 15 s.d. 30 cm", "150 mm s.d. 300 mm"},
+      {"\u2205 > 15 s.d. 30 cm", "diameter 150 mm s.d. 300 mm"},
       {"tinggi 2-2,5 meter", "tinggi 2000 mm 2500 mm"},
       {"kedalaman 0 \u2013 2 m", "kedalaman 0 mm 2000 mm"},
       // The running metre of a count, an area, a volume and a strength are no length.
       {"Pemasangan 1 m pipa", "pemasangan 1 m pipa"},
       {"Pembuatan 1 m\u2019 Pagar tinggi 1,8 m\u2019", "pembuatan 1 m pagar tinggi 1,8 m"},
       {"kabel 4 mm2, 1 m3, 12,5Mpa", "kabel 4 mm2, 1 m3, 12,5mpa"},
-      {"1 m x 2 m", "1 m x2 m"},
       {"box 2 m", "box 2000 mm"},
       // Invalid UTF-8 is replaced, never passed through.
       {"abc\xff" "def", "abc def"},
@@ -89,7 +92,8 @@ TEST(NormalkanUraian, PanjangTertulis) {
 }
 
 TEST(NormalkanUraian, SudahNormalTidakBerubah) {
-  for (const char* t : {"pasangan batu r1t4", "kolom 15x15", "beton k225", "0,5x1,2m", "d10 20", "tebal 15 mm", "150 mm s.d. 0,5 mm"})
+  for (const char* t : {"pasangan batu r1t4", "kolom 15x15", "beton k225", "0,5x1,2 m", "d10 20", "tebal 15 mm",
+                        "150 mm s.d. 0,5 mm", "diameter 600 mm", "ac 9000 btu"})
     EXPECT_EQ(normalkan_uraian(t), t);
 }
 
@@ -146,6 +150,80 @@ TEST(KataKunci, BerikutnyaBerhentiDiAkhir) {
   EXPECT_EQ(k->varian, std::vector<std::string>{"bekisting"});
   EXPECT_FALSE(kata_kunci_berikutnya(kata));
   EXPECT_FALSE(kata_kunci_berikutnya(kata));
+}
+
+// Only markers that name their number take it; any other short word stays a
+// word of its own, and thousands points go.
+TEST(NormalkanUraian, PenandaDanAngka) {
+  const std::pair<const char*, const char*> kasus[] = {
+      {"Plat lantai t=12 cm", "plat lantai t 120 mm"},
+      {"KM 20x20", "km 20x20"},
+      {"kayu kelas II 6/15", "kayu kelas ii 6 15"},
+      {"D 13", "d13"},
+      {"Pipa DN 100", "pipa dn100"},
+      {"AC split 9.000 BTU", "ac split 9000 btu"},
+      {"AC 1 PK 9.000 BTUH", "ac 1 pk 9000 btuh"},
+      {"volume 200 m3 s.d 2.000 m3", "volume 200 m3 s.d 2000 m3"},
+      // a decimal comma, a code and a point that groups no thousands stay
+      {"1,500 kg", "1,500 kg"},
+      {"2.2.1.10", "2.2.1.10"},
+      {"12.50", "12.50"},
+  };
+  for (auto [masuk, keluar] : kasus) EXPECT_EQ(normalkan_uraian(masuk), keluar) << masuk;
+}
+
+TEST(AkarKata, ImbuhanDilepas) {
+  const std::pair<const char*, const char*> kasus[] = {
+      {"pemasangan", "pasang"}, {"penggalian", "gali"},     {"pembongkaran", "bongkar"}, {"penebangan", "tebang"},
+      {"pengecoran", "cor"},    {"pengecatan", "cat"},       {"penulangan", "tulang"},    {"penyiraman", "siram"},
+      {"pengukuran", "ukur"},  {"pekerjaan", "kerja"},      {"perbaikan", "baik"},       {"pelapisan", "lapis"},
+      {"perataan", "rata"},     {"pasangan", "pasang"},      {"galian", "gali"},          {"kedalaman", "dalam"},
+      {"terpasang", "pasang"},  {"melapisi", "lapis"},       {"pemadatan", "padat"},      {"pembersihan", "bersih"},
+      // roots, and words whose stripping would leave too little
+      {"keramik", "keramik"},   {"dinding", "dinding"},      {"jalan", "jalan"},          {"besi", "besi"},
+      {"papan", "papan"},       {"semen", "semen"},          {"beton", "beton"},          {"d13", "d13"},
+  };
+  for (auto [kata, akar] : kasus) EXPECT_EQ(akar_kata(kata), akar) << kata;
+}
+
+TEST(AkarKata, BentukDalamKataLain) {
+  using V = std::vector<std::string>;
+  // "pasang" is found in "pemasangan" as masang, "tebang" in "penebangan" as nebang.
+  EXPECT_EQ(bentuk_akar("pasang"), (V{"masang"}));
+  EXPECT_EQ(bentuk_akar("pemasangan"), (V{"pasang", "masang"}));
+  EXPECT_EQ(bentuk_akar("tebang"), (V{"nebang"}));
+  // "penggalian" holds gali itself; "pengukuran" holds ukur as ngukur.
+  EXPECT_TRUE(bentuk_akar("gali").empty());
+  EXPECT_EQ(bentuk_akar("ukur"), (V{"ngukur"}));
+  EXPECT_EQ(bentuk_akar("pengupasan"), (V{"upas", "ngupas", "kupas"}));
+  EXPECT_TRUE(bentuk_akar("besi").empty());
+  EXPECT_TRUE(bentuk_akar("k225").empty());
+}
+
+// A length inside a printed range, in millimetres whatever the unit.
+TEST(RentangPanjang, DibacaDariUraian) {
+  const double tak_hingga = std::numeric_limits<double>::infinity();
+  const struct {
+    const char* uraian;
+    std::vector<std::pair<double, double>> rentang;
+  } kasus[] = {
+      {"Penggalian 1 m3 tanah biasa sedalam > 1 m s.d. 2 m untuk volume s.d 200 m3", {{1000, 2000}}},
+      {"Penggalian 1 m3 pasir sedalam > 0 s.d. 1 m cara manual", {{0, 1000}}},
+      {"Penggalian 1 m3 tanah biasa sedalam s.d. 1 m untuk volume s.d. 200 m3", {{0, 1000}}},
+      {"Tebas tebang 1 batang pohon \u2205 > 50 s.d 75 cm", {{500, 750}}},
+      {"Pemotongan Pohon Pilihan diameter >75 cm", {{750, tak_hingga}}},
+      {"Penulangan slab untuk BjTP diameter \u2265 12 mm", {{12, tak_hingga}}},
+      {"Galian struktur kedalaman 0\u20132 m", {{0, 2000}}},
+      {"Pemasangan 1 m2 keramik 30x30", {}},
+  };
+  for (const auto& k : kasus) {
+    std::vector<std::pair<double, double>> dapat;
+    for (const auto& r : rentang_panjang(k.uraian)) dapat.emplace_back(r.bawah, r.atas);
+    EXPECT_EQ(dapat, k.rentang) << k.uraian;
+  }
+  EXPECT_EQ(mm_dari_normal("1500 mm"), 1500.0);
+  EXPECT_EQ(mm_dari_normal("0,75 mm"), 0.75);
+  EXPECT_FALSE(mm_dari_normal("1500"));
 }
 
 }  // namespace

@@ -160,24 +160,37 @@ TEST_F(CariAhsp, KueriKosongMenampilkanSemua) {
   EXPECT_EQ(r["hasil"][3]["divisi"], "Divisi 1 Pekerjaan Persiapan dan Tanah");
 }
 
+std::string tanpa_kata(const std::string& kata) {
+  return "Tidak ada AHSP yang memuat " + kata + "; ditampilkan yang cocok dengan kata lainnya.";
+}
+
+std::string tanpa_pekerjaan(const std::string& kata) {
+  return "Tidak ada AHSP untuk " + kata +
+         " di pustaka ini. Pekerjaan seperti mobilisasi, SMKK, atau pengujian biasanya lumsum: pakai tab \"Item bebas\".";
+}
+
 TEST_F(CariAhsp, SebagianDanTanpaHasil) {
   const struct {
     const char* q;
     Kode kode;
     json catatan;
   } kasus[] = {
-      // No analysis has all three words; those with two of them.
-      {"galian tanah keras", {"1.2.1"}, CATATAN_SEBAGIAN},
-      {"pondasi batu gunung", {"3.1.1"}, CATATAN_SEBAGIAN},
-      // Two words: those with one, the removal last.
-      {"batu gunung", {"3.1.1", "1.6.1"}, CATATAN_SEBAGIAN},
-      {"beton k-225 ringan", {"2.2.1.2"}, std::string("Mutu K dikonversi: f'c 19,3 MPa · ") + CATATAN_SEBAGIAN},
+      // No analysis has all three words; those with two of them, the word
+      // the library never uses named.
+      {"galian tanah keras", {"1.2.1"}, tanpa_kata("\"keras\"")},
+      {"pondasi batu gunung", {"3.1.1"}, tanpa_kata("\"gunung\"")},
+      // Two words: those with one; a removal was not asked for.
+      {"batu gunung", {"3.1.1"}, tanpa_kata("\"gunung\"")},
+      {"batu belah tanah", {"3.1.1"}, CATATAN_SEBAGIAN},
+      {"beton k-225 ringan", {"2.2.1.2"}, std::string("Mutu K dikonversi: f'c 19,3 MPa · ") + tanpa_kata("\"ringan\"")},
       // Four words, two of them missing (a work item's own description, as
       // the replacement dialog searches): those keeping the first word and one more.
-      {"beton k-225 ringan ekspos", {"2.2.1.2"}, std::string("Mutu K dikonversi: f'c 19,3 MPa · ") + CATATAN_SEBAGIAN},
-      // The first word without a match: nothing, and the note on lump sums.
-      {"mobilisasi", {}, CATATAN_TANPA_HASIL},
-      {"mobilisasi beton ringan ekspos", {}, CATATAN_TANPA_HASIL},
+      {"beton k-225 ringan ekspos", {"2.2.1.2"},
+       std::string("Mutu K dikonversi: f'c 19,3 MPa · ") + tanpa_kata("\"ringan\" dan \"ekspos\"")},
+      // The work itself is a word the library lacks: nothing, the word named
+      // with the note on lump sums.
+      {"mobilisasi", {}, tanpa_pekerjaan("\"mobilisasi\"")},
+      {"mobilisasi beton ringan ekspos", {}, tanpa_pekerjaan("\"mobilisasi\", \"ringan\" dan \"ekspos\"")},
   };
   for (const auto& k : kasus) {
     json r = cari({{"sektor", "ck"}, {"sumber", "pupr"}, {"q", k.q}});
@@ -769,21 +782,24 @@ INSTANTIATE_TEST_SUITE_P(
 // The replacement dialog opens searching the item's own description, which
 // names where the work goes; the analysis the item uses comes first.
 TEST(CariUraianButir, AnalisaButirItuTeratas) {
-  const std::tuple<const char*, const char*, const char*> kasus[] = {
-      {"bm", "Pasangan batu dengan mortar saluran trapesium sisi kiri", "2.2.(1)"},
-      {"bm", "Galian struktur gorong-gorong kedalaman 0–2 m", "3.1.(4)"},
-      {"bm", "Laston lapis aus (AC-WC) lantai jembatan dan oprit", "6.3.(4a1)"},
-      {"bm", "Beton fc' 25 MPa trotoar dan kereb jembatan", "7.1.(6a)"},
-      {"sda", "Pas. batu belah dengan mortar PC-PP tipe N", "A.3.11.1a.3.a"},
+  // The note names a word no analysis uses ("kiri", "oprit").
+  const std::tuple<const char*, const char*, const char*, std::string> kasus[] = {
+      {"bm", "Pasangan batu dengan mortar saluran trapesium sisi kiri", "2.2.(1)",
+       "Tidak ada AHSP yang memuat \"kiri\"; ditampilkan yang cocok dengan kata lainnya."},
+      {"bm", "Galian struktur gorong-gorong kedalaman 0–2 m", "3.1.(4)", CATATAN_SEBAGIAN},
+      {"bm", "Laston lapis aus (AC-WC) lantai jembatan dan oprit", "6.3.(4a1)",
+       "Tidak ada AHSP yang memuat \"oprit\"; ditampilkan yang cocok dengan kata lainnya."},
+      {"bm", "Beton fc' 25 MPa trotoar dan kereb jembatan", "7.1.(6a)", CATATAN_SEBAGIAN},
+      {"sda", "Pas. batu belah dengan mortar PC-PP tipe N", "A.3.11.1a.3.a", CATATAN_SEBAGIAN},
   };
-  for (const auto& [sektor, q, kode] : kasus) {
+  for (const auto& [sektor, q, kode, catatan] : kasus) {
     Db db = uji::db_memori();
     ASSERT_FALSE(siapkan_skema(db));
     auto r = ahsp_cari(db, {{"sektor", sektor}, {"q", q}, {"batas", 3}, {"sumber", "pupr"}});
     ASSERT_TRUE(r.ok()) << r.pesan();
     ASSERT_FALSE((*r)["hasil"].empty()) << q;
     EXPECT_EQ((*r)["hasil"][0]["kode"], kode) << q;
-    EXPECT_EQ((*r)["catatan"], CATATAN_SEBAGIAN) << q;
+    EXPECT_EQ((*r)["catatan"], catatan) << q;
   }
 }
 
@@ -868,8 +884,8 @@ TEST(CariUraianButir, HitunganPakaiAngkaUtuh) {
   auto r = ahsp_cari(db, {{"sektor", "ck"}, {"q", q}, {"batas", 60}});
   ASSERT_TRUE(r.ok()) << r.pesan();
   ASSERT_FALSE((*r)["hasil"].empty());
-  // A hit of another count is at most a near miss, never all the words.
-  if ((*r)["catatan"] != json(CATATAN_SEBAGIAN)) {
+  // A hit of another count is at most a near miss (under a note), never all the words.
+  if ((*r)["catatan"].is_null()) {
     for (const json& h : (*r)["hasil"]) EXPECT_FALSE(bukan_dua_kali(h["uraian"])) << h["kode"] << " " << h["uraian"];
   }
   // What it does find is formwork for beams.

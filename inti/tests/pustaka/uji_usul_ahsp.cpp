@@ -235,21 +235,27 @@ TEST(CalonSebagian, MelewatkanSatuKata) {
   EXPECT_EQ(dapat, (std::vector<std::tuple<std::size_t, unsigned, std::size_t>>{{2, 2, 0}, {2, 1, 1}, {2, 101, 2}}));
 }
 
-// A near miss keeps the query's first word, the head of an Indonesian name.
-TEST(CalonSebagian, KataPertamaWajibAda) {
+// A near miss without the query's first word, the head of an Indonesian
+// name, is marked so that it comes after those with it; the loose scan that
+// lets several words go keeps only those with it.
+TEST(CalonSebagian, TanpaKataPertamaDitandai) {
   const Pustaka p = pustaka_uji({{"6.1.1", "Pemasangan 1 unit roof tank fiberglass 2 m3", "unit"},
                                  {"6.2.1", "Pemasangan 1 set biofilter anaerobic aerobic", "set"},
                                  {"6.2.2", "Pembuatan septik tank pasangan bata", "unit"}});
-  const auto indeks = [&](const char* q) {
+  using Calon = std::vector<std::pair<std::size_t, bool>>;
+  const auto indeks = [&](const char* q, std::size_t boleh_hilang) {
     const auto k = daftar_kata_kunci(normalkan_uraian(q));
-    PindaiSebagian pindai{k, q, p};
-    std::vector<std::size_t> dapat;
-    while (auto c = calon_sebagian_berikutnya(pindai)) dapat.push_back(c->indeks);
+    PindaiSebagian pindai{k, q, p, 0, boleh_hilang};
+    Calon dapat;
+    while (auto c = calon_sebagian_berikutnya(pindai)) dapat.emplace_back(c->indeks, c->tanpa_kepala);
     return dapat;
   };
-  EXPECT_EQ(indeks("septic tank"), (std::vector<std::size_t>{1, 2}));  // not the roof tank
-  EXPECT_EQ(indeks("tank septic"), (std::vector<std::size_t>{0, 2}));
-  EXPECT_EQ(indeks("lift penumpang"), std::vector<std::size_t>{});
+  // The roof tank comes, marked as lacking "septic".
+  EXPECT_EQ(indeks("septic tank", 1), (Calon{{0, true}, {1, false}, {2, false}}));
+  EXPECT_EQ(indeks("tank septic", 1), (Calon{{0, false}, {1, true}, {2, false}}));
+  EXPECT_EQ(indeks("lift penumpang", 1), Calon{});
+  // Letting two words go, the roof tank ("pemasangan … tank") stays out.
+  EXPECT_EQ(indeks("septic tank pasangan bata", 2), (Calon{{1, false}, {2, false}}));
 }
 
 TEST(MutuBeton, DalamTeks) {

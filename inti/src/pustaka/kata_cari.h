@@ -1,0 +1,28 @@
+// The trade's words for the AHSP search and the bill-of-quantities matching:
+// abbreviations written with a point, English and trade phrases, words the
+// annexes write otherwise, and the root forms of Indonesian words. The table
+// is the built-in sinonim-cari.json.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dasar/normal.h"
+
+namespace inti {
+
+// A normalised text with each abbreviation spelt out ("pek." → "pekerjaan")
+// and each phrase of the table as one word ("prime coat" → "prime_coat"),
+// whose forms `perluas_kata_kunci` gives.
+std::string baca_kata_dagang(std::string_view teks_normal);
+
+// Adds to each keyword the forms the library writes it in: the table's (a row
+// naming a field only there) and its root forms (`bentuk_akar`).
+void perluas_kata_kunci(std::vector<KataKunci>& kunci, std::string_view sektor);
+
+// The method a text asks for: "mekanis" (excavator, equipment), "manual"
+// (by hand), or empty when it names none.
+std::string_view cara_kerja(std::string_view teks_normal);
+
+}  // namespace inti

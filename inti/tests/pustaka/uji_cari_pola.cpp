@@ -1,0 +1,184 @@
+// What estimators write against the built-in libraries, one table per way
+// the search must read it: word forms and the trade's words, size markers,
+// abbreviations, ranges, method words, removals only when asked, and the
+// note when the library lacks the work.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "bantu.h"
+#include "dasar/normal.h"
+#include "dasar/skema.h"
+#include "pustaka/cari_ahsp.h"
+
+using namespace inti;
+
+namespace {
+
+constexpr int BATAS = 10;
+
+json cari(const char* sektor, const char* q) {
+  Db db = uji::db_memori();
+  EXPECT_FALSE(siapkan_skema(db));
+  auto r = ahsp_cari(db, {{"sektor", sektor}, {"q", q}, {"batas", BATAS}, {"sumber", "pupr"}});
+  EXPECT_TRUE(r.ok()) << r.pesan();
+  return r ? *r : json::object();
+}
+
+std::string daftar(const json& hasil) {
+  std::string t;
+  for (const json& h : hasil) t += "\n  " + h["kode"].get<std::string>() + " " + h["uraian"].get<std::string>();
+  return t;
+}
+
+// Whether the normal form of the description holds every word of `kata`.
+bool memuat_semua(const json& h, const char* kata) {
+  const std::string u = normalkan_uraian(h["uraian"].get<std::string>());
+  const std::string dicari = normalkan_uraian(kata);
+  PemecahKata w(dicari);
+  while (auto k = w.berikutnya())
+    if (u.find(*k) == std::string::npos) return false;
+  return true;
+}
+
+struct KasusPertama {
+  const char* sektor;
+  const char* q;
+  const char* kode;  // the first hit, or empty
+  const char* memuat = "";  // words the first hit holds, or empty
+};
+
+void periksa_pertama(const KasusPertama& k) {
+  const json r = cari(k.sektor, k.q);
+  ASSERT_FALSE(r["hasil"].empty()) << k.sektor << " '" << k.q << "': " << r["catatan"];
+  const json& h = r["hasil"][0];
+  if (*k.kode) EXPECT_EQ(h["kode"], k.kode) << k.sektor << " '" << k.q << "'" << daftar(r["hasil"]);
+  if (*k.memuat) EXPECT_TRUE(memuat_semua(h, k.memuat)) << k.sektor << " '" << k.q << "'" << daftar(r["hasil"]);
+}
+
+// Affixes and the trade's own words meet the library's.
+TEST(CariPola, BentukKataDanKataDagang) {
+  const KasusPertama kasus[] = {
+      {"ck", "pasang keramik lantai 30x30", "", "pemasangan lantai keramik 30 cm x 30 cm"},
+      {"ck", "gali tanah biasa", "1.2.1.1.1"},
+      {"ck", "bongkar pasangan batu", "", "pembongkaran pasangan batu"},
+      {"ck", "cetakan kolom", "2.2.1.3.4"},
+      {"ck", "lean concrete", "", "beton kurus"},
+      {"bm", "prime coat", "", "lapis resap pengikat"},
+      {"bm", "tack coat", "", "lapis perekat"},
+      {"bm", "rigid pavement", "", "perkerasan beton semen"},
+      {"bm", "box culvert 100x100 cm", "", "gorong gorong kotak"},
+      {"bm", "penebangan pohon diameter 20 cm", "", "pemotongan pohon"},
+      {"sda", "geotextile", "", "geotekstil"},
+      {"ck", "Pengecoran beton ready mix fc' 25", "2.2.1.6.6"},
+  };
+  for (const auto& k : kasus) periksa_pertama(k);
+}
+
+// Markers name what their number is; an abbreviation with its point is a word.
+TEST(CariPola, PenandaDanSingkatan) {
+  const KasusPertama kasus[] = {
+      {"ck", "Pek. galian tanah biasa", "1.2.1.1.1"},
+      {"sda", "Pas. batu kosong, beda tinggi > 0 s.d. 1 m", "", "pasangan batu kosong"},
+      {"ck", "Pasangan keramik lantai 30 x 30 cm unpolished", "3.9.8.12"},
+      {"ck", "Bekisting pelat lantai t=12 cm", "", "bekisting lantai"},
+      // thousands written with or without the point, BTU or BTUH
+      {"ck", "AC split 9000 BTU", "5.5.1.4"},
+      // "Pek." neither stops the split of two works nor is named as left out
+      {"ck", "Pek. pengukuran dan pemasangan bouwplank", "1.1.4.2"},
+  };
+  for (const auto& k : kasus) periksa_pertama(k);
+}
+
+// A typed size inside a printed range matches that range, and it comes first.
+TEST(CariPola, UkuranDalamRentang) {
+  const KasusPertama kasus[] = {
+      {"ck", "galian tanah biasa sedalam 1,5 m", "1.2.1.1.4"},
+      {"ck", "galian tanah biasa sedalam 2,5 m", "1.2.1.1.6"},
+      {"bm", "pemotongan pohon diameter 40 cm", "3.4.(3)"},
+      // a bar size against the classes the annex prints ("< 12 mm", "\u2265 12 mm")
+      {"ck", "Besi tulangan kolom D13 ulir", "2.2.1.1.4a"},
+      {"ck", "pembesian kolom D10 polos", "2.2.1.1.3"},
+      {"sda", "Penggalian batu semi mekanis kedalaman 1,5 m", "A.2.01.b1.2"},
+  };
+  for (const auto& k : kasus) periksa_pertama(k);
+  // The note does not call the size missing when a range holds it.
+  const json r = cari("ck", "galian tanah biasa sedalam 1,5 m");
+  EXPECT_TRUE(r["catatan"].is_null()) << r["catatan"];
+}
+
+// A method word picks its analyses; without one both methods come early.
+TEST(CariPola, KataCara) {
+  const json dengan_alat = cari("sda", "galian tanah biasa pakai excavator");
+  ASSERT_FALSE(dengan_alat["hasil"].empty());
+  const std::string pertama = normalkan_uraian(dengan_alat["hasil"][0]["uraian"].get<std::string>());
+  EXPECT_EQ(pertama.find("manual"), std::string::npos) << daftar(dengan_alat["hasil"]);
+
+  for (const char* sektor : {"ck", "sda"}) {
+    const json r = cari(sektor, "galian tanah biasa");
+    bool manual = false, mekanis = false;
+    for (std::size_t i = 0; i < 3 && i < r["hasil"].size(); ++i) {
+      const std::string u = normalkan_uraian(r["hasil"][i]["uraian"].get<std::string>());
+      manual |= u.find("manual") != std::string::npos;
+      mekanis |= u.find("mekanis") != std::string::npos || u.find("exca") != std::string::npos;
+    }
+    EXPECT_TRUE(manual && mekanis) << sektor << daftar(r["hasil"]);
+  }
+}
+
+// Removal and repair only when the line asks for them.
+TEST(CariPola, PembongkaranHanyaBilaDiminta) {
+  const struct {
+    const char* sektor;
+    const char* q;
+    bool bongkar;
+  } kasus[] = {
+      {"ck", "penutup atap seng gelombang", false},
+      {"bm", "lapis pondasi agregat kelas a", false},
+      {"ck", "bongkar penutup atap seng", true},
+      {"ck", "pembongkaran pasangan batu", true},
+  };
+  for (const auto& k : kasus) {
+    const json r = cari(k.sektor, k.q);
+    ASSERT_FALSE(r["hasil"].empty()) << k.q;
+    bool ada = false;
+    for (const json& h : r["hasil"]) {
+      const std::string u = normalkan_uraian(h["uraian"].get<std::string>());
+      ada |= u.find("bongkar") != std::string::npos || u.find("perbaikan") != std::string::npos;
+    }
+    if (k.bongkar)
+      EXPECT_TRUE(memuat_semua(r["hasil"][0], "pembongkaran")) << k.q << daftar(r["hasil"]);
+    else
+      EXPECT_FALSE(ada) << k.q << daftar(r["hasil"]);
+  }
+}
+
+// A line the library cannot serve says what is missing instead of an
+// analysis that only shares its other words.
+TEST(CariPola, YangTidakAdaDisebut) {
+  const struct {
+    const char* sektor;
+    const char* q;
+    const char* disebut;
+  } kasus[] = {
+      {"ck", "eskalator", "\"eskalator\""},
+      {"ck", "polycarbonate atap", "\"polycarbonate\""},
+      {"bm", "slurry seal", "\"slurry\""},
+  };
+  for (const auto& k : kasus) {
+    const json r = cari(k.sektor, k.q);
+    EXPECT_TRUE(r["hasil"].empty()) << k.q << daftar(r["hasil"]);
+    ASSERT_TRUE(r["catatan"].is_string()) << k.q;
+    EXPECT_NE(r["catatan"].get<std::string>().find(k.disebut), std::string::npos) << r["catatan"];
+  }
+  // A word the library lacks beside the work is named above the nearest analyses.
+  for (const char* q : {"atap polycarbonate", "lift penumpang"}) {
+    const json r = cari("ck", q);
+    EXPECT_FALSE(r["hasil"].empty()) << q;
+    ASSERT_TRUE(r["catatan"].is_string()) << q;
+    EXPECT_NE(r["catatan"].get<std::string>().find("Tidak ada AHSP yang memuat \""), std::string::npos) << r["catatan"];
+  }
+}
+
+}  // namespace
