@@ -56,7 +56,7 @@ test("the search: start of the library, the source filter, the list and its foot
   await page.waitForSelector("#caHasil .hasil-kosong");
   assert.equal(
     await page.textContent("#caHasil"),
-    'Tidak ada di AHSP. Pekerjaan seperti mobilisasi, SMKK, atau pengujian biasanya lumsum: pakai tab "Item bebas".Tidak ada AHSP yang cocok.',
+    'Tidak ada AHSP untuk "timbangan" di pustaka ini. Pekerjaan seperti mobilisasi, SMKK, atau pengujian biasanya lumsum: pakai tab "Item bebas".Tidak ada AHSP yang cocok.',
   );
   // The search text and the filter outlive the screen.
   await bukaLayar(page, "rab");

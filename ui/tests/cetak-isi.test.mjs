@@ -16,6 +16,8 @@ import { bukaLayar } from './bantu-rab.mjs';
 // The word the estimate screen shows in the code column of an item without an analysis.
 const BIAYA = { lumsum: 'Lumsum', subkon: 'Subkon', sewa: 'Sewa', lain: 'Lain-lain' };
 import { barisBagian, barisDokumen, cetakLaporan, kataBerletak, kolomTabel, periksaBaris, periksaBerurutan, teksKolom } from './bantu-cetak.mjs';
+// Units print as the lists show them ("m³" for "m3").
+const { satuanTampil } = await import('../js/util.js');
 
 const JUDUL = {
   rab: 'Rincian harga perkiraan perancang',
@@ -142,7 +144,7 @@ describe('isi dokumen cetak di kolomnya', () => {
             assert.ok(Math.abs(((bacaAngka(a1) + bacaAngka(a2)) / 2) * x.p - x.hasil) < 0.01, x.uraian);
           }
         }
-        periksa([`Volume ${it.uraian}`, undefined, undefined, undefined, undefined, ang(it.volume), it.satuan]);
+        periksa([`Volume ${it.uraian}`, undefined, undefined, undefined, undefined, ang(it.volume), satuanTampil(it.satuan)]);
       }
     assert.ok(n >= 10 && stasiun >= 8, `${n} baris, ${stasiun} dari penampang`);
   });
@@ -169,7 +171,7 @@ describe('isi dokumen cetak di kolomnya', () => {
     const kolom = kolomTabel(b, [['No'], ['Uraian kegiatan'], ['Satuan'], ['Kuantitas', 'kanan'], ['Harga satuan (Rp)', 'kanan'], ['Jumlah harga (Rp)', 'kanan']]);
     d.smkk.komponen.forEach((k, i) => {
       periksaBaris(b, kolom, [String.fromCharCode(65 + i), pita(`${i + 1}. ${k.nama}`), undefined, undefined, undefined, rupiah(k.jumlah)], 1);
-      k.baris.forEach((x, j) => periksaBaris(b, kolom, [String(j + 1), x.uraian, x.satuan, ang(x.volume), rupiah(x.harga), rupiah(x.jumlah)], 1));
+      k.baris.forEach((x, j) => periksaBaris(b, kolom, [String(j + 1), x.uraian, satuanTampil(x.satuan), ang(x.volume), rupiah(x.harga), rupiah(x.jumlah)], 1));
     });
     assert.equal(d.smkk.komponen.filter((k) => k.baris.length).length, 3);
     assert.ok(b.some((x) => x.teks === 'Tidak dianggarkan.'));
@@ -184,12 +186,12 @@ describe('isi dokumen cetak di kolomnya', () => {
         periksaBaris(b, kolom, [bag.no, pita(bag.nama + SMKK_D2), undefined, undefined, undefined, undefined], 1);
         for (const k of d.smkk.komponen.filter((x) => x.baris.length)) {
           periksaBaris(b, kolom, [String(k.no), k.nama, undefined, undefined, undefined, undefined], 1);
-          k.baris.forEach((x, j) => periksaBaris(b, kolom, [`${k.no}.${j + 1}`, x.uraian, x.satuan, ang(x.volume), '', ''], 1));
+          k.baris.forEach((x, j) => periksaBaris(b, kolom, [`${k.no}.${j + 1}`, x.uraian, satuanTampil(x.satuan), ang(x.volume), '', ''], 1));
         }
         continue;
       }
       periksaBaris(b, kolom, [bag.no, pita(bag.nama), undefined, undefined, undefined, undefined], 1);
-      for (const it of bag.item) periksaBaris(b, kolom, [noItem(it.no), it.uraian, it.satuan, ang(it.volume), '', ''], 1);
+      for (const it of bag.item) periksaBaris(b, kolom, [noItem(it.no), it.uraian, satuanTampil(it.satuan), ang(it.volume), '', ''], 1);
     }
   });
 
@@ -202,7 +204,7 @@ describe('isi dokumen cetak di kolomnya', () => {
     for (const bag of d.rab.bagian)
       for (const it of bag.item) {
         // A volume summed from cross-sections is printed with up to six decimals.
-        const r = periksaBaris(b, kolom, [noItem(it.no), it.uraian, it.kode ?? BIAYA[it.jenis_biaya], it.satuan, ang(it.volume, 6), undefined, rupiah(it.jumlah)], 1);
+        const r = periksaBaris(b, kolom, [noItem(it.no), it.uraian, it.kode ?? BIAYA[it.jenis_biaya], satuanTampil(it.satuan), ang(it.volume, 6), undefined, rupiah(it.jumlah)], 1);
         const hs = teksKolom(r, kolom, 5);
         assert.equal(hs.startsWith('*) '), it.lengkap === false, `${it.no}: ${hs}`);
         const harga = bacaAngka(hs.replace('*) ', ''));

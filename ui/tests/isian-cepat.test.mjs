@@ -70,7 +70,10 @@ test("schedule cells: Tab and Shift+Tab at full speed keep every key in the row,
   for (const k of ["Shift+Tab", "4", "Shift+Tab", "3", "Shift+Tab", "7", "Shift+Tab"]) await page.keyboard.press(k);
   await semuaDijawab(page, "jadwal.durasi", 3);
   assert.deepEqual(await kiriman(page, "jadwal.durasi"), [{ id, minggu: 4 }, { id, mulai: 3 }, { id, hari: 7 }]);
-  await page.waitForFunction((i) => document.querySelector(`tr[data-id="${i}"] input[data-f=hari]`)?.value === "7", id);
+  await page.waitForFunction(
+    (i) => document.querySelector(`tr[data-id="${i}"] input[data-f=hari]`)?.value === "7" && !document.querySelector("#jdWadah [data-diganti]"),
+    id,
+  );
   assert.equal(await page.inputValue(`tr[data-id="${id}"] input[data-f=mulai]`), "3");
   assert.deepEqual(await fokus(page), { id, f: "cara" });
 

@@ -235,9 +235,8 @@ export const RECIPES = {
   ...Object.fromEntries(MUTU.flatMap((g) => BENTUK_BETON.map((b) => [b + " fc' " + g + " MPa", resepBeton(g)]))),
   "Baja tulangan (dimodelkan)": [r("CK.2.2.1.1.2", "wt", 1, "tulangan yang digambar di model (bila dipakai, kosongkan rasio pada beton)")],
   "Cerucuk bambu/kayu": [r("A.2.05.1a.2", "len", 1, "penetrasi cerucuk dolken/bambu/kayu ∅ 8–10 cm (semi mekanis) — sesuaikan cara pemancangan")],
-  "Pintu angkat": [r("A.3.10.1.a", "cnt", 1, "contoh pintu angkat No.1 (B 200 mm, H 250 mm) — periksa ukuran")],
-  "Pintu sorong kayu": [r("A.3.10.1.b", "cnt", 1, "pintu sorong kayu dengan roda gigi — periksa ukuran")],
-  "Pintu sorong baja": [r("A.3.10.1.c", "cnt", 1, "pintu sorong baja dengan roda gigi — periksa ukuran")],
+  // Gates (A.3.10.1.a–c) have no recipe: the library leaves those tables out, a printed
+  // equipment line being lost, so a gate is flagged to be priced as the project's own analysis.
   "Pasangan batu 1–3 kg": [r("A.1.07.5.a", "vol")],
   "Pasangan batu 3–5 kg": [r("A.1.07.5.b", "vol")],
   "Pasangan batu 5–10 kg": [r("A.1.07.5.c", "vol")],

@@ -863,12 +863,14 @@ async function muat() {
   dok = await bacaJadwal();
 }
 
-// Reads and redraws, keeping the table's scroll position.
-async function segarkan(area, app, idPanel = null) {
+// Reads and redraws, keeping the table's scroll position. `basi` says, once
+// the read is in, whether a newer change has made it out of date.
+async function segarkan(area, app, idPanel = null, basi = () => false) {
   const w = $("#jdWadah", area);
   const gulir = w ? [w.scrollLeft, w.scrollTop] : undefined;
   await muat();
   const siap = await siapkanGrid(app);
+  if (basi()) return;
   pilihId = idPanel;
   const aktif = document.activeElement;
   const kunci = aktif instanceof HTMLElement && area.contains(aktif) ? kunciIsian(aktif) : null;
@@ -1092,7 +1094,13 @@ async function simpanSelSatu(area, app, { id, f, teks, kirim, el: asal, tersimpa
   if (--selMenunggu === 0 && segarSesudahSel !== null) {
     const idPanel = segarSesudahSel;
     segarSesudahSel = null;
-    await segarkan(area, app, idPanel);
+    // A cell saved while this read was on its way would be drawn with its old
+    // value: leave the drawing to the save after it.
+    await segarkan(area, app, idPanel, () => {
+      if (selMenunggu === 0) return false;
+      segarSesudahSel ??= idPanel;
+      return true;
+    });
   }
   if (!ditolak) return;
   // The cell, as drawn now, shows what was refused, marked; leaving it
