@@ -118,7 +118,8 @@ test("a held code shows the project's copy; the library's version is taken for e
     ),
     (await teksToast(page)).join("\n"),
   );
-  assert.equal(sesudah.proyek.pustaka, VERSI_KINI);
+  // The dropped concrete analysis still comes from the earlier library.
+  assert.equal(sesudah.proyek.pustaka, `${VERSI_KINI} (sebagian analisa dari ${VERSI_ASAL})`);
   assert.equal((await mesin(page, "ahsp.rinci", { proyek_id: status.proyek.id, kode: BEKISTING })).uraian, KOLOM_KINI);
 
   await page.keyboard.press("Control+z");
