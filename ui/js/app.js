@@ -801,12 +801,19 @@ function beritahuPustakaBerubah(pb) {
   const dipisah = Array.isArray(pb.dipisah) ? pb.dipisah : [];
   const diganti = Array.isArray(pb.diganti) ? pb.diganti : [];
   const lama = Array.isArray(pb.analisa_lama) ? pb.analisa_lama : [];
+  const hilang = Array.isArray(pb.analisa_hilang) ? pb.analisa_hilang : [];
   // A code the project already holds keeps the project's copy when it is
-  // added again, so only the other codes come from the new library.
-  const tetap = lama.length
-    ? " " + lama.length + " analisa proyek ini (" + ringkasKode(lama) + ") berbeda dari pustaka " + pb.baru +
-      ": menambahkannya lagi tetap memakai salinan proyek; versi pustaka diambil lewat Ganti AHSP."
-    : "";
+  // added again, so only the other codes come from the new library; a code
+  // the library dropped has no library version for Ganti AHSP to take.
+  const tetap =
+    (lama.length
+      ? " " + lama.length + " analisa proyek ini (" + ringkasKode(lama) + ") berbeda dari pustaka " + pb.baru +
+        ": menambahkannya lagi tetap memakai salinan proyek; versi pustaka diambil lewat Ganti AHSP."
+      : "") +
+    (hilang.length
+      ? " " + hilang.length + " analisa proyek ini (" + ringkasKode(hilang) + ") tidak ada lagi di pustaka " + pb.baru +
+        " dan tetap dipakai sebagai analisa proyek ini."
+      : "");
   const awal =
     pb.lama !== pb.baru
       ? "Pustaka AHSP berganti dari " + pb.lama + " ke " + pb.baru + ". Analisa dan harga yang sudah ada di proyek ini tetap dipakai." +

@@ -21,22 +21,27 @@ const VERSI_ASAL = "SE47-2026-r5";
 const VERSI_KINI = "SE47-2026-r8";
 const BALOK_ASAL = "Pemasangan 1 m2 Bekisting untuk Balok (3 Kali Pakai)";
 const KOLOM_KINI = "Pemasangan 1 m2 Bekisting untuk Kolom (3 Kali Pakai)";
+const BETON = "2.2.1.4.5";
+const BETON_DIBUANG = "2.2.1.4.5.1";
 const MINUS = "\u2212";
 const rp = (n) => "Rp " + new Intl.NumberFormat("id-ID", { maximumFractionDigits: 0 }).format(Math.round(n));
 
 // The library SE47-2026-r5 took the formwork codes as the tables print them:
 // its 2.2.1.3.4 was the beam formwork, with 0,00558 m3 of timber; today's
-// 2.2.1.3.4 is the column formwork.
+// 2.2.1.3.4 is the column formwork. The concrete analysis is moved to a code
+// today's library does not hold, as a code an earlier library dropped.
 function tulisPustakaAsal(jalur) {
   const skrip = `
 import sqlite3, sys
 db = sqlite3.connect(sys.argv[1])
 db.execute("UPDATE ahsp SET uraian = ? WHERE kode = ?", (sys.argv[2], sys.argv[3]))
 db.execute("UPDATE ahsp_komp SET koef = 0.00558 WHERE ahsp_kode = ? AND kode = 'M.286'", (sys.argv[3],))
+for tabel, kolom in (("ahsp", "kode"), ("ahsp_komp", "ahsp_kode"), ("item", "ahsp_kode")):
+    db.execute(f"UPDATE {tabel} SET {kolom} = ? WHERE {kolom} = ?", (sys.argv[5], sys.argv[4]))
 db.execute("UPDATE proyek SET pustaka = 'SE47-2026-r5'")
 db.commit()
 `;
-  execFileSync("python3", ["-c", skrip, jalur, BALOK_ASAL, BEKISTING]);
+  execFileSync("python3", ["-c", skrip, jalur, BALOK_ASAL, BEKISTING, BETON, BETON_DIBUANG]);
 }
 
 test("a held code shows the project's copy; the library's version is taken for every item and undone in one step", async () => {
@@ -46,6 +51,7 @@ test("a held code shows the project's copy; the library's version is taken for e
   const bagian = (await mesin(page, "bagian.tambah", { nama: "Pekerjaan Struktur" })).id;
   const id = (await mesin(page, "item.tambah", { bagian_id: bagian, kode: BEKISTING, volume: 24 })).id;
   await mesin(page, "item.tambah", { bagian_id: bagian, kode: BEKISTING, volume: 12 });
+  await mesin(page, "item.tambah", { bagian_id: bagian, kode: BETON, volume: 3 });
   await mesin(page, "berkas.simpan", { jalur });
   await mesin(page, "berkas.tutup", { paksa: true });
   tulisPustakaAsal(jalur);
@@ -57,6 +63,23 @@ test("a held code shows the project's copy; the library's version is taken for e
   await page.waitForSelector("body:not(.no-project) #layar[data-layar=rab]");
   const status = await mesin(page, "berkas.status");
   assert.equal(status.proyek.pustaka, `${VERSI_KINI} (sebagian analisa dari ${VERSI_ASAL})`);
+  // Opening told apart the code Ganti AHSP can take from the library and the
+  // one the library no longer has; the file opened untouched.
+  const pemberitahuan = (await teksToast(page)).join("\n");
+  assert.ok(
+    pemberitahuan.includes(
+      `1 analisa proyek ini (${BEKISTING}) berbeda dari pustaka ${VERSI_KINI}: menambahkannya lagi tetap memakai salinan proyek; versi pustaka diambil lewat Ganti AHSP.`,
+    ),
+    pemberitahuan,
+  );
+  assert.ok(
+    pemberitahuan.includes(
+      `1 analisa proyek ini (${BETON_DIBUANG}) tidak ada lagi di pustaka ${VERSI_KINI} dan tetap dipakai sebagai analisa proyek ini.`,
+    ),
+    pemberitahuan,
+  );
+  assert.ok(!pemberitahuan.includes(`${BETON_DIBUANG}) berbeda`), pemberitahuan);
+  assert.equal(status.kotor, false);
   const totalLama = status.total;
 
   await page.click(`tr[data-id="${id}"] [data-aksi="ganti"]`);
@@ -95,7 +118,8 @@ test("a held code shows the project's copy; the library's version is taken for e
     ),
     (await teksToast(page)).join("\n"),
   );
-  assert.equal(sesudah.proyek.pustaka, VERSI_KINI);
+  // The dropped concrete analysis still comes from the earlier library.
+  assert.equal(sesudah.proyek.pustaka, `${VERSI_KINI} (sebagian analisa dari ${VERSI_ASAL})`);
   assert.equal((await mesin(page, "ahsp.rinci", { proyek_id: status.proyek.id, kode: BEKISTING })).uraian, KOLOM_KINI);
 
   await page.keyboard.press("Control+z");

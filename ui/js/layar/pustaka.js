@@ -130,6 +130,8 @@ async function gambar(area, app) {
     `<span class="renggang"></span>` +
     `<button type="button" class="btn" data-aksi="ekspor">${ikon("export", 16)}Ekspor pustaka…</button>` +
     `<label class="btn berkas">${ikon("import", 16)}Gabungkan pustaka lain…<input type="file" accept=".sqlite" id="puImpor" hidden></label></div>` +
+    // A library that could not be used says why, not just an empty list.
+    (info?.masalah ? `<p class="peringatan masalah-pustaka pilih-teks">${esc(info.masalah)}</p>` : "") +
     `<div class="tab-layar" role="tablist">` +
     `<button type="button" role="tab" class="tl${tab === "analisa" ? " on" : ""}" data-tab-pustaka="analisa" aria-selected="${tab === "analisa"}">${esc("Analisa (" + daftarA.length + ")")}</button>` +
     `<button type="button" role="tab" class="tl${tab === "komponen" ? " on" : ""}" data-tab-pustaka="komponen" aria-selected="${tab === "komponen"}">${esc("Komponen (" + daftarK.length + ")")}</button></div>` +
