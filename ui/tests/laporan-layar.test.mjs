@@ -332,18 +332,16 @@ test("jumping into the schedule of a preview held as sheets fills every sheet in
       });
     };
   });
-  await page.waitForFunction(() => {
-    const s = window.__dalamPandangan();
-    return s.length > 0 && s.every((x) => !x.hasAttribute("data-tunda"));
-  });
-  const { lembar, panjangLembar } = await page.evaluate(async () => ({
-    lembar: window.__dalamPandangan().map((s) => ({
-      bagian: s.dataset.bagian,
-      baris: s.querySelectorAll("tbody > tr").length,
-      karakter: s.innerHTML.length,
-    })),
-    panjangLembar: (await import("/js/cetak/susun.js")).PANJANG_LEMBAR,
-  }));
+  // Read in the same frame as the check: a sheet filled above the view moves
+  // the ones below it, so the view a moment later may hold others.
+  const lembar = await (
+    await page.waitForFunction(() => {
+      const s = window.__dalamPandangan();
+      if (!s.length || s.some((x) => x.hasAttribute("data-tunda"))) return null;
+      return s.map((x) => ({ bagian: x.dataset.bagian, baris: x.querySelectorAll("tbody > tr").length, karakter: x.innerHTML.length }));
+    })
+  ).jsonValue();
+  const panjangLembar = await page.evaluate(async () => (await import("/js/cetak/susun.js")).PANJANG_LEMBAR);
   const jadwal = lembar.filter((s) => s.bagian === "jadwal");
   assert.ok(jadwal.length > 0 && jadwal.every((s) => s.baris > 0), JSON.stringify(lembar));
   // No sheet in view holds much more than a sheet's share of the schedule's markup: its layout stays small.
