@@ -268,8 +268,11 @@ test("a preview past its bound is held as sheets filled near the view: each shee
   for (let i = 0; i < lembar; i++) {
     const { lanjut, blok } = await page.evaluate(async (i) => {
       const s = document.querySelectorAll(".pratinjau > section.sec")[i];
-      s.scrollIntoView();
-      while (s.hasAttribute("data-tunda")) await new Promise((ok) => requestAnimationFrame(ok));
+      // Sheets filled above it move it: kept in view as a reader would, until it fills.
+      do {
+        s.scrollIntoView();
+        await new Promise((ok) => requestAnimationFrame(ok));
+      } while (s.hasAttribute("data-tunda"));
       const blok = [...s.children].map((x) => [s.dataset.bagian, x.outerHTML]);
       if (!s.hasAttribute("data-lanjut")) return { lanjut: null, blok };
       return { lanjut: s.firstElementChild.tBodies[0].innerHTML, blok: blok.slice(1) };
