@@ -97,10 +97,12 @@ export function periode(dok, bulanan = false) {
       const ti = T[i];
       const tz = T[z];
       const denganTanggal = Boolean(ti);
+      // A last month of one week is that week, not "M93–93".
+      const minggu = z > i ? i + 1 + "–" + (z + 1) : String(i + 1);
       kolom.push({
         label: "Bln " + k,
-        sub: denganTanggal ? tglPendek(ti[0]) + "–" + tglPendek(tz?.[1]) : "M" + (i + 1) + "–" + (z + 1),
-        judul: "Bulan ke-" + k + " (minggu " + (i + 1) + "–" + (z + 1) + ")" +
+        sub: denganTanggal ? tglPendek(ti[0]) + "–" + tglPendek(tz?.[1]) : "M" + minggu,
+        judul: "Bulan ke-" + k + " (minggu " + minggu + ")" +
           (denganTanggal ? ": " + tglPendek(ti[0], true) + " – " + tglPendek(tz?.[1], true) : ""),
         dari: i,
         sampai: z,

@@ -31,6 +31,9 @@ test("monthly periods of four weeks take the cumulative value at their last week
   assert.deepEqual(p.jumlahRentang({ awal: 4, nilai: [5, 6, 0, 0, 0, 7, 8] }), [5, 6, 15]);
   assert.deepEqual(p.jumlahRentang(null), [0, 0, 0]);
   assert.deepEqual(p.grup, []);
+  // A last month of a single week names that week alone.
+  const satu = periode(dokumen({ jumlah_minggu: 9, minggu: Array(9).fill(0), kumulatif: Array(9).fill(0) }), true).kolom.at(-1);
+  assert.deepEqual([satu.label, satu.sub, satu.judul], ["Bln 3", "M9", "Bulan ke-3 (minggu 9)"]);
   const { svg } = svgKurvaS(dok, { bulanan: true });
   assert.ok(svg.includes("Rencana per bulan (%)"));
   assert.ok(svg.includes(">100,0</text>"), "the last point is labelled with the full 100 %");
