@@ -950,7 +950,11 @@ function saatInput(e) {
   if (el.dataset.titik || (sebelum.includes(".") && !POLA_TERGRUP.test(sebelum)) || !POLA_KETIK.test(v)) return;
   const baru = formatKetik(v);
   if (baru === v) return;
-  const kiri = v.slice(0, el.selectionStart ?? v.length).replace(/[^\d,]/g, "").length;
+  // Leading zeros the regrouping drops ("075" → "75") are no longer before
+  // the caret: counted, a "0," typed before "75" would land as "7,05".
+  const depan = v.slice(0, el.selectionStart ?? v.length).replace(/[^\d,]/g, "").length;
+  const nolDibuang = v.replace(/[^\d,]/g, "").match(/^0+(?=\d)/)?.[0].length ?? 0;
+  const kiri = depan - Math.min(nolDibuang, depan);
   el.value = baru;
   letakkanKursor(el, kiri);
 }
@@ -976,11 +980,17 @@ function saatTempel(e) {
 // it was read ("1.5" as 1,5, "1250000" as 1.250.000) before any screen's
 // handler reads it; a text that is no number is marked and no change of it
 // goes out.
+// A count the engine stores as a whole number (data-bulat: weeks, crews,
+// persons) shows that number as soon as it is read, rounded half away from
+// zero as the engine rounds: "7,6" would stay on screen while 8 is stored.
+const bulatSepertiMesin = (n) => Math.sign(n) * Math.round(Math.abs(n));
+
 function selesaikan(el) {
   const v = el.value;
-  const n = angkaId(v);
+  let n = angkaId(v);
   delete el.dataset.titik;
   if (tandaiAsing(el, Number.isNaN(n)) || n === null) return;
+  if (el.hasAttribute("data-bulat")) n = bulatSepertiMesin(n) || 0;
   const baru = teksIsian(el, n);
   if (baru !== v) el.value = baru;
 }

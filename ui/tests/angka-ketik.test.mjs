@@ -153,6 +153,32 @@ test("a base price and a price source store the number they show", async () => {
   }
 });
 
+test("digits typed at the caret go in where the caret is, also before a leading zero the regrouping drops", async () => {
+  await bukaLayar(page, "rab");
+  const sel = `#rabBadan tr[data-id="${id.bersih}"] input[data-kolom=volume]`;
+  // Stored volume, keys pressed after entering the cell, the number stored.
+  const kasus = [
+    [75, ["Home", "0", ","], 0.75],
+    [60, ["Home", "0", ",", "7", "5"], 0.756],
+    [240, ["End", "0"], 2400],
+    [5, ["Home", "1"], 15],
+  ];
+  try {
+    for (const [awal, tombol, harap] of kasus) {
+      await mesin(page, "item.ubah", { id: id.bersih, volume: awal });
+      await bukaLayar(page, "rab");
+      await kosongkanLog(page);
+      await page.click(sel);
+      for (const t of tombol) await page.keyboard.press(t);
+      await page.keyboard.press("Enter");
+      await tungguJawaban(page, "item.ubah");
+      assert.deepEqual(await kiriman(page, "item.ubah"), [{ id: id.bersih, volume: harap }], tombol.join(" "));
+    }
+  } finally {
+    await mesin(page, "item.ubah", { id: id.bersih, volume: 240 });
+  }
+});
+
 test("a cell clicked while the estimate is read again after Enter keeps the cursor and what is typed", async () => {
   await bukaLayar(page, "rab");
   const sel = (i) => `#rabBadan tr[data-id="${i}"] input[data-kolom=volume]`;
@@ -238,4 +264,27 @@ test("project, schedule and shopping-list fields send the number they show, not 
     await tungguJawaban(page, nama);
   }
   assert.equal((await mesin(page, "jadwal")).item.find((x) => x.id === id.k250).durasi, 3);
+});
+
+test("a count the engine keeps whole shows and sends the whole number it becomes", async () => {
+  // Where, the text typed, the request and its arguments, what the field shows afterwards.
+  const kasus = [
+    ["jadwal", "#jdMaks", "7,6", "tenaga.atur", { maks_regu: 8 }, "8"],
+    ["jadwal", "#jdBatas", "40,4", "tenaga.atur", { batas_orang: 40 }, "40"],
+    ["jadwal", "#jdWaktu", "12,5", "jadwal.waktu", { minggu: 13 }, "13"],
+    ["proyek", 'input[data-op="jadwal.waktu"]', "26,4", "jadwal.waktu", { minggu: 26 }, "26"],
+    ["tenaga", "#tnBatas", "25,5", "tenaga.atur", { batas_orang: "26" }, "26"],
+  ];
+  for (const [layar, sel, teks, nama, harap, tampil] of kasus) {
+    await bukaLayar(page, layar);
+    await page.waitForSelector(sel);
+    await kosongkanLog(page);
+    await ketikDi(sel, teks);
+    await page.keyboard.press("Tab");
+    await tungguJawaban(page, nama);
+    assert.deepEqual(await kiriman(page, nama), [harap], `${layar} ${sel}`);
+    await page.waitForFunction(([s, t]) => document.querySelector(s)?.value === t, [sel, tampil]);
+  }
+  const j = await mesin(page, "jadwal");
+  assert.deepEqual([j.maks_regu, j.waktu_minggu, j.batas_orang], [8, 26, 26]);
 });

@@ -125,7 +125,7 @@ function barisAlat(d, t) {
   // Beside weeks that are the road record's calendar days rounded up, those days.
   const hariRuas = t.hariKontrak === null ? ""
     : ` <span class="hint" id="jdWaktuHari" title="Waktu pelaksanaan ruas jalan (Data proyek) dalam hari kalender; Sesuaikan dan peringatan memakai hari kalender ini.">${esc(`(= ${t.hariKontrak} hari kalender, dibulatkan ke atas)`)}</span>`;
-  h += `<label>Waktu kontrak <input id="jdWaktu" class="jd-pendek" type="text" inputmode="numeric" placeholder="(kosong)" value="${esc(d.waktu_minggu ?? "")}"> minggu${hariRuas}</label>`;
+  h += `<label>Waktu kontrak <input id="jdWaktu" class="jd-pendek" type="text" inputmode="numeric" data-bulat placeholder="(kosong)" value="${esc(d.waktu_minggu ?? "")}"> minggu${hariRuas}</label>`;
   h += `<label>Tanggal mulai (SPMK) ${isianTanggal("jdTanggal", d.tanggal_mulai ?? "")}` +
     (d.tanggal_mulai ? `<button type="button" class="btn-x" id="jdTanggalX" title="Kosongkan tanggal mulai">×</button>` : "") + `</label>`;
   h += `<label>Hari kerja <select id="jdHk">${pilihan(t.hk, HARI_KERJA, (x) => x + " hari/minggu")}</select></label>`;
@@ -133,8 +133,8 @@ function barisAlat(d, t) {
   h += `<label title="Jumlah regu untuk pekerjaan yang regunya tidak diisi sendiri.">Regu bawaan <select id="jdRegu">${pilihan(d.regu_bawaan ?? 1, REGU, String)}</select></label>`;
   if (t.bm)
     h += `<label title="Lapisan perkerasan dikerjakan per segmen: lapis berikutnya mulai sekian hari kerja setelah lapis di bawahnya mulai (SS) dan selesai paling cepat sekian hari setelahnya (FF). Isi sesuai panjang segmen kerja yang direncanakan; kosong = selesai-mulai penuh. Tidak ada angka bawaan karena bergantung metode kerja.">Tumpang tindih lapisan <input id="jdTumpang" class="jd-pendek" type="text" inputmode="decimal" placeholder="—" value="${esc(Number(d.tumpang_bm) ? ang(d.tumpang_bm, 2) : "")}"> hari</label>`;
-  h += `<label title="Kapasitas lapangan (luas lahan, los kerja, fasilitas). Sesuaikan tidak akan melewatinya. Kosong = tanpa batas.">Batas orang/hari <input id="jdBatas" class="jd-pendek" type="text" inputmode="numeric" placeholder="tanpa" value="${esc(d.batas_orang ?? "")}"></label>`;
-  h += `<label title="Regu terbanyak per pekerjaan yang boleh ditambahkan oleh Sesuaikan. Bawaan 5 adalah anggapan perencanaan, bukan standar; sesuaikan dengan ruang kerja di lapangan.">Maks. regu/pekerjaan <input id="jdMaks" class="jd-pendek" type="text" inputmode="numeric" value="${esc(d.maks_regu ?? MAKS_REGU_BAWAAN)}"></label>`;
+  h += `<label title="Kapasitas lapangan (luas lahan, los kerja, fasilitas). Sesuaikan tidak akan melewatinya. Kosong = tanpa batas.">Batas orang/hari <input id="jdBatas" class="jd-pendek" type="text" inputmode="numeric" data-bulat placeholder="tanpa" value="${esc(d.batas_orang ?? "")}"></label>`;
+  h += `<label title="Regu terbanyak per pekerjaan yang boleh ditambahkan oleh Sesuaikan. Bawaan 5 adalah anggapan perencanaan, bukan standar; sesuaikan dengan ruang kerja di lapangan.">Maks. regu/pekerjaan <input id="jdMaks" class="jd-pendek" type="text" inputmode="numeric" data-bulat value="${esc(d.maks_regu ?? MAKS_REGU_BAWAAN)}"></label>`;
   if (t.lewat)
     h += `<button type="button" class="btn" id="jdSesuai" title="Tambah regu pada pekerjaan kritis sampai selesai dalam waktu kontrak">${esc("Sesuaikan ke " + waktuKontrak(d, t))}</button>`;
   return h + `</div>`;

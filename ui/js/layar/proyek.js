@@ -29,12 +29,13 @@ const PERUSAHAAN = [
   ["email", "Surel"],
 ];
 
-function teks(op, k, nilai, { label, mode, f, placeholder, lebar, bantu, nonaktif, daftar } = {}) {
+function teks(op, k, nilai, { label, mode, f, placeholder, lebar, bantu, nonaktif, daftar, bulat } = {}) {
   return (
     `<label class="isian${lebar ? " lebar" : ""}"><span>${esc(label)}</span>` +
     `<input type="text" data-op="${op}" data-k="${k}" value="${esc(nilai ?? "")}"` +
     (mode ? ` inputmode="${mode}"` : "") +
     (f ? ` data-f="${f}"` : "") +
+    (bulat ? " data-bulat" : "") +
     (placeholder ? ` placeholder="${esc(placeholder)}"` : "") +
     (daftar ? ` list="${daftar}"` : "") +
     (nonaktif ? " disabled" : "") +
@@ -190,6 +191,7 @@ export async function tampil(area, app) {
         label: "Waktu pelaksanaan (minggu)",
         mode: "numeric",
         f: "durasi",
+        bulat: true,
         placeholder: "(kosong)",
         bantu: "1 sampai 520 minggu; jadwal dan kurva S memakai angka ini.",
       }),

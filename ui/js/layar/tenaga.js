@@ -69,7 +69,7 @@ function isi(t) {
   h += `<div class="baris-tombol"><label>Hari kerja per minggu <select id="tnHk">${HARI_KERJA.map((x) =>
     `<option value="${x}"${Number(t.hari_kerja) === x ? " selected" : ""}>${x} hari</option>`).join("")}</select></label>` +
     `<label title="Kapasitas lapangan (luas lahan, los kerja, fasilitas). Kosong = tanpa batas.">Batas orang per hari di lapangan ` +
-    `<input id="tnBatas" type="text" inputmode="numeric" placeholder="tanpa batas" value="${esc(batas ?? "")}"></label>` +
+    `<input id="tnBatas" type="text" inputmode="numeric" data-bulat placeholder="tanpa batas" value="${esc(batas ?? "")}"></label>` +
     (Number(t.oh_belum_dijadwal) > 0 ? `<span class="tag">${esc(a1(t.oh_belum_dijadwal) + " OH dari pekerjaan yang belum dijadwal tidak ikut")}</span>` : "") +
     `</div>`;
   if (lewat.size) {
