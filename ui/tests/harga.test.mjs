@@ -313,6 +313,12 @@ describe('layar harga dasar', () => {
     await mesin('berkas.baru', { nama: 'Peningkatan Jalan Jatibarang - Kersana', lokasi: 'Kab. Brebes', contoh: 'bm-jbl', paksa: true });
     await bukaLayar(page, 'harga');
     await page.waitForSelector('#layar[data-layar=harga] .tabel-harga');
+    // A resource priced in another unit shows its library code, not the key of that unit ("M31a#liter").
+    const kodeSatuanLain = await page.$$eval('#layar[data-layar=harga] tr[data-kode*="#"] td.sel-kode', (t) =>
+      t.map((x) => [x.closest('tr').dataset.kode, x.textContent]),
+    );
+    assert.ok(kodeSatuanLain.length > 0);
+    for (const [kunci, tampil] of kodeSatuanLain) assert.equal(tampil, kunci.slice(0, kunci.indexOf('#')), kunci);
     const xlsx = path.join(page.h.folder, 'SSH Jalan Brebes 2026.xlsx');
     buatXlsx(xlsx, 'SSH 2026', [
       ['A1', 's', 'STANDAR SATUAN HARGA (SSH) KABUPATEN BREBES TAHUN ANGGARAN 2026'],

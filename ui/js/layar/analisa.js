@@ -5,6 +5,7 @@
 
 import { $, esc, rpn, rpSatuan, ang, toast, dialog, debounce, pasangIsian, gambarJagaKetikan, tagStatus, perEdisi, ikon, angkaKirim } from "../util.js";
 import { tabelKomponen, labelJenis, htmlCatatan } from "./komponen.js";
+import { kodeCetak } from "../cetak/bantu.js";
 
 const JEDA_KOMPONEN = 160;
 const BATAS_KOMPONEN = 80;
@@ -328,7 +329,7 @@ function htmlKomponenCari(r, pilihKode) {
       .map(
         (k) =>
           `<div class="hasil${k.kode === pilihKode ? " on" : ""}" data-kode="${esc(k.kode)}" role="option" tabindex="-1">` +
-          `<span class="h-kode">${esc(k.kode)}</span><span class="h-teks"><span class="h-uraian" title="${esc(k.nama)}">${esc(k.nama)}</span>` +
+          `<span class="h-kode">${esc(kodeCetak(k.kode))}</span><span class="h-teks"><span class="h-uraian" title="${esc(k.nama)}">${esc(k.nama)}</span>` +
           `<span class="h-ket">${esc(labelJenis(k.jenis) + " · " + (SUMBER_KOMPONEN[k.sumber] ?? k.sumber ?? ""))}</span></span>` +
           `<span class="h-harga"><b>${k.harga === null || k.harga === undefined ? "—" : esc(rpn(k.harga))}</b><small>${esc("per " + (k.satuan ?? ""))}</small></span></div>`,
       )

@@ -5,6 +5,7 @@
 // reads the whole list again after each accepted change.
 
 import { $$, esc, ang, rpn, rpSatuan, satuanTampil, angTetap, toast, pasangIsian, nilaiKirim } from "../util.js";
+import { kodeCetak } from "../cetak/bantu.js";
 
 const RIT = [
   ["1", "Pick-up ±1 m³"],
@@ -72,7 +73,7 @@ function htmlGabungan(b) {
   const isi = b.gabungan
     .map((g) => {
       const ubah = g.satuan !== b.satuan ? ` → ${ang(g.jumlah_baris)} ${satuanTampil(b.satuan)}` : "";
-      return `<li><span class="tag kode">${esc(g.kode)}</span> ${esc(g.nama)}: ${esc(ang(g.jumlah) + " " + satuanTampil(g.satuan) + ubah)}</li>`;
+      return `<li><span class="tag kode">${esc(kodeCetak(g.kode))}</span> ${esc(g.nama)}: ${esc(ang(g.jumlah) + " " + satuanTampil(g.satuan) + ubah)}</li>`;
     })
     .join("");
   return `<ul class="gabungan-belanja">${isi}</ul>`;

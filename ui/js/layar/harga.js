@@ -6,6 +6,7 @@
 import { $, $$, esc, rp, rpn, ang, angTetap, teksAngka, angkaId, toast, pasangIsian, gambarJagaKetikan, ikon } from "../util.js";
 import { KELOMPOK, labelJenis } from "./komponen.js";
 import { bukaSumber } from "./sumber.js";
+import { kodeCetak } from "../cetak/bantu.js";
 
 const SARING = [
   ["semua", "Semua"],
@@ -46,7 +47,7 @@ function barisHarga(h) {
   const bukti = Number(h.bukti) > 0 ? h.bukti + " bukti" : "+ bukti";
   return (
     `<tr class="bisa${h.kode === pilih ? " on" : ""}" data-kode="${esc(h.kode)}">` +
-    `<td class="sel-kode">${esc(h.kode)}</td><td>${esc(h.nama)}${h.rincian ? ` <span class="tag kode">rincian</span>` : ""}</td>` +
+    `<td class="sel-kode">${esc(kodeCetak(h.kode))}</td><td>${esc(h.nama)}${h.rincian ? ` <span class="tag kode">rincian</span>` : ""}</td>` +
     `<td>${esc(h.satuan)}</td>` +
     `<td class="angka"><input type="text" inputmode="decimal" class="isian-harga" value="${esc(teksAngka(h.harga))}" aria-label="${esc("Harga " + h.nama)}"></td>` +
     `<td><span class="tag ${kelas}" title="${esc(h.sumber ?? "")}">${esc(tag)}</span></td>` +

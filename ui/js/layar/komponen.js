@@ -3,6 +3,7 @@
 // Every figure is the engine's; this file only groups and sums for display.
 
 import { esc, rpn, rpSen, rpSatuan, ang, isian, koefTampil } from "../util.js";
+import { kodeCetak } from "../cetak/bantu.js";
 
 // kind, group heading, short label
 export const KELOMPOK = [
@@ -53,7 +54,7 @@ export function tabelKomponen(d, ubah = false) {
           ? `<input type="text" inputmode="decimal" class="isian-koef" data-i="${i}" data-kode="${esc(k.kode)}" value="${esc(isian(k.koef))}" aria-label="${esc("Koefisien " + k.nama)}">`
           : esc(koefTampil(k.koef));
         return (
-          `<tr${tanpa ? ' class="tanpa-harga"' : ""}><td class="angka">${no}</td><td>${esc(k.nama)}<div class="kode-kecil">${esc(k.kode)}</div>${alasan}</td>` +
+          `<tr${tanpa ? ' class="tanpa-harga"' : ""}><td class="angka">${no}</td><td>${esc(k.nama)}<div class="kode-kecil">${esc(kodeCetak(k.kode))}</div>${alasan}</td>` +
           `<td>${esc(k.satuan)}</td><td class="angka">${koef}</td><td class="angka">${harga}</td>` +
           `<td class="angka">${esc(rpSen(k.jumlah))}</td>` +
           (ubah ? `<td><button type="button" class="btn-x" data-hapus-komp="${i}" title="Hapus komponen" aria-label="Hapus komponen">×</button></td>` : "") +

@@ -6,6 +6,7 @@
 import { $, esc, rp, rpn, ang, toast, dialog, pesanGalat, ikon } from "../util.js";
 import { pilihSimpanBerkas } from "../jembatan.js";
 import { labelJenis } from "./komponen.js";
+import { kodeCetak } from "../cetak/bantu.js";
 
 // Kept while the program runs.
 let tab = "analisa";
@@ -94,7 +95,7 @@ async function isiPanel(app, komponen) {
         daftar
           .map(
             (k) =>
-              `<li><span>${esc(k.nama)}<small class="hint">${esc(" " + labelJenis(k.jenis) + " · " + k.kode)}</small></span>` +
+              `<li><span>${esc(k.nama)}<small class="hint">${esc(" " + labelJenis(k.jenis) + " · " + kodeCetak(k.kode))}</small></span>` +
               `<span class="angka">${esc(ang(k.koef) + " " + (k.satuan ?? ""))}</span></li>`,
           )
           .join("") +
