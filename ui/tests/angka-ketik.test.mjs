@@ -153,6 +153,23 @@ test("a base price and a price source store the number they show", async () => {
   }
 });
 
+test("a negative or emptied base price is refused beside its field and nothing is sent", async () => {
+  await bukaLayar(page, "harga");
+  const sel = '#layar[data-layar=harga] tr[data-kode="L.01"] input.isian-harga';
+  const tersimpan = await page.inputValue(sel);
+  for (const [teks, alasan] of [["-5", "\u201c-5\u201d ditolak: Harga harus angka 0 atau lebih."], ["", "Isian kosong ditolak: Harga harus angka 0 atau lebih."]]) {
+    await kosongkanLog(page);
+    await ketikDi(sel, teks);
+    if (!teks) await page.keyboard.press("Delete");
+    await page.keyboard.press("Enter");
+    await page.waitForSelector(".alasan-isian");
+    assert.equal(await page.textContent(".alasan-isian"), alasan);
+    assert.equal(await page.inputValue(sel), tersimpan);
+    assert.deepEqual(await kiriman(page, "harga.ubah"), []);
+    await page.keyboard.press("Escape");
+  }
+});
+
 test("digits typed at the caret go in where the caret is, also before a leading zero the regrouping drops", async () => {
   await bukaLayar(page, "rab");
   const sel = `#rabBadan tr[data-id="${id.bersih}"] input[data-kolom=volume]`;

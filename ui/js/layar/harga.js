@@ -3,7 +3,7 @@
 // the lump-sum breakdowns, automatic prices by location and the regional
 // price-list import.
 
-import { $, $$, esc, rp, rpn, ang, angTetap, teksAngka, angkaId, toast, pasangIsian, gambarJagaKetikan, ikon } from "../util.js";
+import { $, $$, esc, rp, rpn, ang, angTetap, teksAngka, angkaId, pasangIsian, gambarJagaKetikan, ikon, tolakIsian } from "../util.js";
 import { KELOMPOK, labelJenis } from "./komponen.js";
 import { bukaSumber } from "./sumber.js";
 import { kodeCetak } from "../cetak/bantu.js";
@@ -165,8 +165,8 @@ export async function tampil(area, app) {
     const harga = angkaId(nilai);
     if (!kode) return;
     if (harga === null || !Number.isFinite(harga) || harga < 0) {
-      toast("Harga harus angka 0 atau lebih.", "err");
-      el.value = el.defaultValue;
+      // Beside the field like every refused entry, not only in a passing toast.
+      tolakIsian(el, "Harga harus angka 0 atau lebih.");
       return;
     }
     try {
