@@ -13,6 +13,7 @@
 #include "dasar/normal.h"
 #include "sesi/operasi.h"
 #include "berkas/proyek_op.h"
+#include "pustaka/indeks_cari.h"
 #include "pustaka/kata_cari.h"
 #include "pustaka/pustaka_pengguna.h"
 #include "pustaka/salin_ahsp.h"
@@ -612,6 +613,8 @@ std::vector<EntriPustaka> entri_penuh(const Pustaka& p, const KueriCari& k) {
 // those that keep the first word and this many others still come, most
 // matches first.
 constexpr std::size_t KATA_LAIN_MIN = 1;
+// The most near misses the full-text index offers.
+constexpr std::size_t BATAS_INDEKS = 150;
 
 // Library analyses missing at most one keyword, most matches first; for a
 // longer query with none such, those keeping the first word and one more.
@@ -646,12 +649,28 @@ std::vector<EntriPustaka> entri_sebagian(const Pustaka& p, const KueriCari& k) {
   return entri;
 }
 
+// When no analysis holds all keywords but one, those holding any, by bm25
+// over the stemmed descriptions: a line in words the library writes only in
+// part ("wastafel lengkap kran") still finds its work rather than "Tidak ada
+// di AHSP". Their order is the index's.
+std::vector<EntriPustaka> entri_indeks(const Pustaka& p, const KueriCari& k) {
+  std::vector<EntriPustaka> entri;
+  for (std::size_t i : cari_indeks(p, k.kunci, BATAS_INDEKS))
+    if (!bongkar_tak_diminta(k.minta_bongkar, p.teks_cari[i])) entri.push_back({Peringkat{}, i});
+  return entri;
+}
+
 // The query's words that no analysis of the library holds in any form, in
 // query order; codes aside.
+// A unit alone names no work left out: its number goes with it ("5 cm" is
+// read as "50 mm").
+constexpr std::string_view KATA_SATUAN[] = {"mm", "cm", "m", "m1", "m2", "m3", "kg"};
+
 std::vector<std::string> kata_asing(const Pustaka& p, const std::vector<KataKunci>& kunci) {
   std::vector<std::string> asing;
   for (const auto& k : kunci) {
-    if (ada_kata_kode({k})) continue;
+    if (ada_kata_kode({k}) || std::find(std::begin(KATA_SATUAN), std::end(KATA_SATUAN), k.kata) != std::end(KATA_SATUAN))
+      continue;
     const std::vector<KataKunci> satu{k};
     const bool ada = std::any_of(p.teks_cari.begin(), p.teks_cari.end(),
                                  [&](const std::string& t) { return semua_kata_cocok(satu, "", t); });
@@ -799,6 +818,7 @@ HasilOperasi ahsp_cari(const Db& koneksi, const json& args, const SumberAcuan& a
       catatan = gabung_catatan(kueri.catatan_mutu, catatan_tanpa_pekerjaan(asing));
     } else {
       if (sebagian) entri = entri_sebagian(p, kueri);
+      if (entri.empty()) entri = entri_indeks(p, kueri);
       if (!entri.empty())
         catatan = gabung_catatan(kueri.catatan_mutu, asing.empty() ? std::string(CATATAN_SEBAGIAN) : catatan_dibuang(asing));
     }

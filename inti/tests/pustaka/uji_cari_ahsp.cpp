@@ -220,8 +220,9 @@ TEST_F(CariAhsp, KataDibuangBilaPerluDisebut) {
       // Two works on one thing: the one the library has.
       {"pengukuran dan pembongkaran pasangan batu", {"1.6.1"}, catatan_dibuang("\"pengukuran\"")},
       {"pondasi batu belah 1:4", {"3.1.1"}, nullptr},
-      // Kept when leaving the phrase out cannot explain the miss.
-      {"urugan sirtu tebal 5 cm", {}, CATATAN_TANPA_HASIL},
+      // Kept when leaving the phrase out cannot explain the miss: the
+      // nearest fill by the full-text index, the material it lacks named.
+      {"urugan sirtu tebal 5 cm", {"1.3.1", "1.3.2"}, catatan_dibuang("\"sirtu\"")},
   };
   for (const auto& k : kasus) {
     json r = cari({{"q", k.q}, {"sumber", "pupr"}});

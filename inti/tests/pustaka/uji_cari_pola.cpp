@@ -154,6 +154,24 @@ TEST(CariPola, PembongkaranHanyaBilaDiminta) {
   }
 }
 
+// A line whose words the library writes only in part, so that no analysis
+// holds all of them but one, still finds its work through the full-text
+// index instead of "Tidak ada di AHSP".
+TEST(CariPola, SebagianKataLewatIndeks) {
+  const KasusPertama kasus[] = {
+      {"ck", "Wastafel lengkap kran", "3.18.1.1"},
+      {"bm", "Mobilisasi dan demobilisasi peralatan", "1.2"},
+      {"bm", "Bearing pad elastomer 250 x 20", "7.12.(4a)"},
+      {"bm", "Bronjong perlindungan tebing", "", "bronjong"},
+  };
+  for (const auto& k : kasus) periksa_pertama(k);
+  // A removal still comes only when asked for.
+  const json r = cari("ck", "Penutup atap seng gelombang BJLS 0,20");
+  ASSERT_FALSE(r["hasil"].empty()) << r["catatan"];
+  EXPECT_EQ(normalkan_uraian(r["hasil"][0]["uraian"].get<std::string>()).find("pembongkaran"), std::string::npos)
+      << daftar(r["hasil"]);
+}
+
 // A line the library cannot serve says what is missing instead of an
 // analysis that only shares its other words.
 TEST(CariPola, YangTidakAdaDisebut) {
