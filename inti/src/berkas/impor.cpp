@@ -266,6 +266,20 @@ Hasil<const Pustaka*> pustaka_dokumen(const std::string& dbv, std::string& sekto
   return p;
 }
 
+// A file made on another field's library belongs to that edition: converted
+// here it would become a road project inside the building application, say.
+// A database no edition made (no "edisi" row) takes any field.
+HasilKosong periksa_edisi_dokumen(const Db& koneksi, const std::string& dbv, std::string_view sektor) {
+  Kueri q(koneksi, "SELECT v FROM meta WHERE k = 'edisi'");
+  if (!q.baris()) return q.ok() ? berhasil() : HasilKosong(galat_db(q.galat()));
+  if (q.jenis(0) != SQLITE_TEXT || q.teks(0) == sektor) return berhasil();
+  const Edisi* kini = edisi_dari_kode(q.teks(0));
+  const Edisi* berkas = edisi_dari_kode(sektor);
+  if (!kini || !berkas) return berhasil();
+  return gagal("Berkas ini memakai pustaka AHSP " + dbv + " milik " + berkas->nama + ", sedangkan aplikasi ini " +
+               kini->nama + ". Buka dengan aplikasi " + berkas->nama + ".");
+}
+
 struct Konversi {
   Konversi(const Db& k, const json& d, const json& s, const Pustaka& p, std::string sk)
       : koneksi(k), dok(d), set(s), pustaka(p), sektor(std::move(sk)) {}
@@ -738,6 +752,7 @@ HasilOperasi impor_proyek_lama(const Db& koneksi, const json& dokumen) {
   std::string sektor;
   auto pustaka = pustaka_dokumen(dbv, sektor);
   if (!pustaka) return pustaka.galat();
+  if (auto h = periksa_edisi_dokumen(koneksi, dbv, sektor); !h) return h.galat();
   const json& set = ambil_nilai(dokumen, "set");
   Konversi k(koneksi, dokumen, set.is_object() ? set : objek_kosong(), **pustaka, sektor);
   return k.jalankan(dbv);

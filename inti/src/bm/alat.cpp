@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "dasar/galat_kolom.h"
 #include "jadwal/metode.h"
 #include "jadwal/pengaturan.h"
 
@@ -11,7 +12,7 @@ namespace inti::bm {
 std::optional<std::pair<std::string, std::string>> baris_pasangan_teks(Kueri& q) {
   if (!q.baris()) return std::nullopt;
   if (q.null(0) || q.null(1)) {
-    q.setel_galat(GalatDb{"Invalid column type Null", SQLITE_MISMATCH});
+    q.setel_galat(galat_jenis_kolom(q.null(0) ? "kolom ke-1 kosong" : "kolom ke-2 kosong"));
     return std::nullopt;
   }
   return std::make_pair(q.teks(0), q.teks(1));

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "dasar/base64.h"
+#include "dasar/galat_kolom.h"
 #include "sesi/operasi.h"
 
 namespace inti {
@@ -29,19 +30,22 @@ constexpr double SELISIH_SESUAI = 0.5;
 
 constexpr std::string_view PESAN_TANPA_KOMPONEN = "Komponen harga tidak ditemukan.";
 
-GalatDb galat_jenis_kolom(int k) {
-  return GalatDb{"Invalid column type at index " + std::to_string(k), SQLITE_MISMATCH};
-}
+// The columns of `baris_sumber_json`'s row and of the rule row, by index.
+constexpr const char* KOLOM_SUMBER[] = {"id", "jenis", "nama", "harga", "tanggal", "bukti", "gambar", "dipakai"};
+constexpr const char* KOLOM_ATUR[] = {"cara", "pilih_id"};
+
+GalatDb galat_sumber(int k) { return galat_jenis_kolom(std::string("harga_sumber.") + KOLOM_SUMBER[k]); }
+GalatDb galat_atur(int k) { return galat_jenis_kolom(std::string("harga_sumber_atur.") + KOLOM_ATUR[k]); }
 
 bool kolom_angka(const Kueri& q, int k) { return q.jenis(k) == SQLITE_INTEGER || q.jenis(k) == SQLITE_FLOAT; }
 
 // id, jenis, nama, harga, tanggal, bukti, gambar, dipakai.
 HasilOperasi baris_sumber_json(const Kueri& q, bool dengan_gambar) {
   for (int k : {0, 1, 2, 4, 5})
-    if (q.jenis(k) != SQLITE_TEXT) return galat_db(galat_jenis_kolom(k));
-  if (!kolom_angka(q, 3)) return galat_db(galat_jenis_kolom(3));
-  if (!q.null(6) && q.jenis(6) != SQLITE_TEXT) return galat_db(galat_jenis_kolom(6));
-  if (!kolom_angka(q, 7)) return galat_db(galat_jenis_kolom(7));
+    if (q.jenis(k) != SQLITE_TEXT) return galat_db(galat_sumber(k));
+  if (!kolom_angka(q, 3)) return galat_db(galat_sumber(3));
+  if (!q.null(6) && q.jenis(6) != SQLITE_TEXT) return galat_db(galat_sumber(6));
+  if (!kolom_angka(q, 7)) return galat_db(galat_sumber(7));
   json gambar = dengan_gambar ? (q.null(6) ? json(nullptr) : json(q.teks(6))) : json(!q.null(6));
   return json{{"id", q.teks(0)},      {"jenis", q.teks(1)},       {"nama", q.teks(2)},
               {"harga", angka_json(q.angka(3))}, {"tanggal", q.teks(4)}, {"bukti", q.teks(5)},
@@ -244,8 +248,8 @@ Hasil<AturSumber> baca_atur_sumber(const Db& db, std::string_view proyek_id, std
   q.ikat(1, proyek_id).ikat(2, kode);
   AturSumber atur;
   if (q.baris()) {
-    if (q.jenis(0) != SQLITE_TEXT) return galat_db(galat_jenis_kolom(0));
-    if (!q.null(1) && q.jenis(1) != SQLITE_TEXT) return galat_db(galat_jenis_kolom(1));
+    if (q.jenis(0) != SQLITE_TEXT) return galat_db(galat_atur(0));
+    if (!q.null(1) && q.jenis(1) != SQLITE_TEXT) return galat_db(galat_atur(1));
     atur.cara = q.teks(0);
     atur.pilih_id = q.teks_opt(1);
   }

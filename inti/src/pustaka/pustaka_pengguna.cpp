@@ -514,14 +514,14 @@ void lepas_pustaka_pengguna(Sesi& sesi) {
   jalankan_sql(sesi.proyek->koneksi, "DETACH DATABASE pengguna");
 }
 
-void jaga_pustaka_pengguna(Sesi& sesi) {
-  if (!sesi.proyek || !sesi.jalur_pustaka) return;
+bool jaga_pustaka_pengguna(Sesi& sesi) {
+  if (!sesi.proyek || !sesi.jalur_pustaka) return false;
   const Db& kerja = sesi.proyek->koneksi;
-  if (!sqlite3_get_autocommit(kerja.h())) return;
+  if (!sqlite3_get_autocommit(kerja.h())) return false;
   if (awalan_pengguna(kerja).empty()) {
     if (sesi.pustaka_sibuk || tanda_berkas(*sesi.jalur_pustaka) != sesi.pustaka_tanda)
-      pasang_pustaka_pengguna(sesi, std::chrono::milliseconds(0));
-    return;
+      return pasang_pustaka_pengguna(sesi, std::chrono::milliseconds(0)).ok();
+    return false;
   }
   std::optional<GalatDb> galat;
   {
@@ -531,9 +531,10 @@ void jaga_pustaka_pengguna(Sesi& sesi) {
     q.baris();
     if (!q.ok()) galat = q.galat();
   }
-  if (!galat) return;
+  if (!galat) return true;
   lepas_pustaka_pengguna(sesi);
   catat_terputus(sesi, galat_pustaka(*galat).pesan);
+  return false;
 }
 
 bool pustaka_terputus(const Sesi& sesi) {

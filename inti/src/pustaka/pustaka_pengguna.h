@@ -37,8 +37,9 @@ inline constexpr std::chrono::milliseconds TUNGGU_BACA_PUSTAKA{250};
 // since every statement of the connection would otherwise wait for it the
 // moment the connection has to read the schemas again; the library tables
 // are then the project's own until it can be attached again, which is tried
-// here without waiting (a damaged file only once it changed).
-void jaga_pustaka_pengguna(Sesi& sesi);
+// here without waiting (a damaged file only once it changed). True when a
+// project is open with its library attached and readable.
+bool jaga_pustaka_pengguna(Sesi& sesi);
 // Lets the attached library go, e.g. around a save, whose copy makes the
 // connection read every schema again.
 void lepas_pustaka_pengguna(Sesi& sesi);

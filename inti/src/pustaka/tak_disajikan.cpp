@@ -4,6 +4,7 @@
 
 #include "dasar/data_bawaan.h"
 #include "dasar/normal.h"
+#include "pustaka/kata_cari.h"
 #include "pustaka/pustaka.h"
 #include "pustaka/usul_ahsp.h"
 
@@ -50,6 +51,18 @@ const std::map<std::string, DaftarSektor, std::less<>>& semua() {
   return peta;
 }
 
+// The query's keywords as the library search reads them: abbreviations spelt
+// out, trade phrases as one word, each word with its table forms and roots,
+// so that "pasangan" finds a title printed "Pas." and "pasang" one printed
+// "Pemasangan". The titles stay in the normal form the library's texts have.
+std::vector<KataKunci> kunci_cari(std::string_view sektor, std::string_view q) {
+  const std::string teks = baca_kata_dagang(normalkan_uraian(kueri_kode_tanpa_kurung(q)));
+  std::vector<KataKunci> kunci = daftar_kata_kunci(teks);
+  kali_sebagai_hitungan(kunci, teks);
+  perluas_kata_kunci(kunci, sektor);
+  return kunci;
+}
+
 const DaftarSektor* daftar_sektor(std::string_view sektor) {
   auto it = semua().find(sektor);
   return it == semua().end() ? nullptr : &it->second;
@@ -87,7 +100,7 @@ CariTakDisajikan cari_tak_disajikan(std::string_view sektor, std::string_view q,
   CariTakDisajikan r;
   const DaftarSektor* d = daftar_sektor(sektor);
   if (!d) return r;
-  const std::vector<KataKunci> kunci = daftar_kata_kunci(normalkan_uraian(kueri_kode_tanpa_kurung(q)));
+  const std::vector<KataKunci> kunci = kunci_cari(sektor, q);
   if (kunci.empty()) return r;
   for (const auto& t : d->analisa) {
     if (!semua_kata_cocok(kunci, kode_untuk_cocok(kunci, t.kode), t.judul_normal)) continue;

@@ -7,6 +7,7 @@
 #include "pustaka/harga_acuan.h"
 #include "sesi/operasi.h"
 #include "berkas/proyek_op.h"
+#include "dasar/galat_kolom.h"
 #include "dasar/masukan.h"
 
 namespace inti {
@@ -32,7 +33,11 @@ constexpr const char* KUERI_DAFTAR_HARGA =
     " GROUP BY k.kode) d ON d.kode = h.kode"
     " WHERE h.proyek_id = ?1 ORDER BY h.jenis, h.kode COLLATE KODE";
 
-GalatDb galat_kolom(int k) { return GalatDb{"Invalid column type at index " + std::to_string(k), SQLITE_MISMATCH}; }
+// The columns of KUERI_DAFTAR_HARGA, by index.
+constexpr const char* KOLOM_HARGA[] = {"kode", "nama", "satuan", "jenis", "harga", "otomatis", "sumber",
+                                       "dipakai", "rincian", "bukti"};
+
+GalatDb galat_kolom(int k) { return galat_jenis_kolom(std::string("harga.") + KOLOM_HARGA[k]); }
 
 bool angka_sql(int jenis) { return jenis == SQLITE_INTEGER || jenis == SQLITE_FLOAT; }
 

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "dasar/galat_kolom.h"
+
 namespace inti {
 
 namespace {
@@ -23,7 +25,7 @@ std::optional<Galat> periksa_kolom(const Kueri& q, std::initializer_list<JenisKo
   int k = 0;
   for (JenisKolom j : jenis) {
     if (!cocok(q.jenis(k), j))
-      return galat_db(GalatDb{"Invalid column type at index " + std::to_string(k), SQLITE_MISMATCH});
+      return galat_db(galat_jenis_kolom("kolom ke-" + std::to_string(k + 1)));
     ++k;
   }
   return std::nullopt;

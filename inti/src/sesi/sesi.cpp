@@ -271,6 +271,14 @@ bool termasuk(std::span<const std::string_view> daftar, std::string_view nama) {
   return std::ranges::find(daftar, nama) != daftar.end();
 }
 
+// The reads that look into the user library's tables: the search and view of
+// analyses, the component search, the library's own screens.
+constexpr std::string_view AWALAN_BACA_PUSTAKA[] = {"ahsp.", "komponen.", "pustaka."};
+
+bool membaca_pustaka(std::string_view nama) {
+  return std::ranges::any_of(AWALAN_BACA_PUSTAKA, [&](std::string_view a) { return nama.starts_with(a); });
+}
+
 const PerintahSesi* cari_perintah_sesi(std::string_view nama) {
   for (const auto& p : PERINTAH_SESI)
     if (p.nama == nama) return &p;
@@ -317,9 +325,18 @@ HasilOperasi dengan_rab_tersimpan(Sesi& sesi, Jalankan jalankan) {
 
 HasilOperasi jalankan_perintah(Sesi& sesi, std::string_view nama, const json& args) {
   const PerintahSesi* p = cari_perintah_sesi(nama);
-  if (!hanya_membaca(p, nama)) sesi.rab_tersimpan.reset();
+  const bool baca = hanya_membaca(p, nama);
+  if (!baca) sesi.rab_tersimpan.reset();
   if (p && p->perlu_proyek && !sesi.proyek) return gagal(std::string(PESAN_BELUM_ADA_PROYEK));
-  jaga_pustaka_pengguna(sesi);
+  // The library is looked at only where it can hold the command up: a
+  // command that reads it or writes anything, and the first one after a
+  // write, which may have made the connection drop the attached schemas
+  // (a rolled-back savepoint, a restored copy) and so read the library's
+  // again. A read after a read that found it attached leaves it alone.
+  if (!baca || !sesi.pustaka_terjaga || membaca_pustaka(nama)) {
+    const bool terpasang = jaga_pustaka_pengguna(sesi);
+    sesi.pustaka_terjaga = baca && terpasang;
+  }
   auto jalankan = [&] { return p ? p->penangan(sesi, args) : jalankan_proyek(sesi, nama, args); };
   if (sesi.proyek && termasuk(BACAAN_RAB, nama)) return dengan_rab_tersimpan(sesi, jalankan);
   return jalankan();
@@ -327,6 +344,7 @@ HasilOperasi jalankan_perintah(Sesi& sesi, std::string_view nama, const json& ar
 
 void pasang_proyek(Sesi& sesi, ProyekTerbuka proyek, bool kotor) {
   sesi.rab_tersimpan.reset();
+  sesi.pustaka_terjaga = false;
   sesi.proyek.reset();
   sesi.proyek.emplace(std::move(proyek));
   if (auto h = pasang_pustaka_pengguna(sesi); !h)

@@ -99,6 +99,11 @@ struct Sesi {
   std::string pustaka_alasan;
   bool pustaka_sibuk = false;
   std::string pustaka_tanda;
+  // The user library was found attached and readable before a read, and
+  // only reads ran since: none of them can have made the connection drop
+  // the attached schemas, so a command that leaves the library alone need
+  // not look at it again (see jalankan_perintah).
+  bool pustaka_terjaga = false;
   Db memori;
   Edisi edisi;
   bool kotor = false;

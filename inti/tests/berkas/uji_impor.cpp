@@ -521,7 +521,38 @@ TEST_F(Impor, VersiPustaka) {
   json sekarang = impor(dokumen_dasar());
   for (const auto& w : sekarang["peringatan"]) EXPECT_NE(w.get<std::string>().rfind("Berkas memakai", 0), 0u);
 
-  // The field follows the library version, whatever the edition.
+}
+
+// A file made on another field's library is refused, naming both editions,
+// and writes nothing; in its own edition it opens.
+TEST_F(Impor, PustakaBidangLainDitolak) {
+  struct Kasus {
+    const char* edisi;
+    std::string dbv;
+    const char* nama_berkas;
+  };
+  const Kasus kasus[] = {
+      {"ck", versi_pustaka_sektor("bm").value_or("?"), "Poltevra Bina Marga"},
+      {"ck", "SDA-SE47-2026-r6", "Poltevra Sumber Daya Air"},
+      {"bm", versi_ck(), "Poltevra Cipta Karya"},
+      {"sda", "BM-2026.2", "Poltevra Bina Marga"},
+  };
+  for (const auto& k : kasus) {
+    SCOPED_TRACE(std::string(k.edisi) + " " + k.dbv);
+    auto kerja = buat_basis_kerja(*edisi_dari_kode(k.edisi));
+    ASSERT_TRUE(kerja.ok()) << kerja.pesan();
+    db = std::move(*kerja);
+    json d = dokumen_dasar();
+    d["dbv"] = k.dbv;
+    EXPECT_EQ(impor_gagal(d), "Berkas ini memakai pustaka AHSP " + k.dbv + " milik " + k.nama_berkas +
+                                  ", sedangkan aplikasi ini " + edisi_dari_kode(k.edisi)->nama +
+                                  ". Buka dengan aplikasi " + k.nama_berkas + ".");
+    EXPECT_EQ(hitung("SELECT count(*) FROM proyek"), 0);
+  }
+  auto jalan = buat_basis_kerja(*edisi_dari_kode("bm"));
+  ASSERT_TRUE(jalan.ok()) << jalan.pesan();
+  db = std::move(*jalan);
+  json d = dokumen_dasar();
   d["dbv"] = versi_pustaka_sektor("bm").value_or("?");
   d["rab"] = json::array();
   EXPECT_EQ(impor(d)["sektor"], "bm");
@@ -540,6 +571,9 @@ TEST_F(Impor, VersiPustakaLamaTiapBidang) {
   };
   for (const auto& [dbv, sektor] : kasus) {
     SCOPED_TRACE(dbv);
+    auto kerja = buat_basis_kerja(*edisi_dari_kode(sektor));
+    ASSERT_TRUE(kerja.ok()) << kerja.pesan();
+    db = std::move(*kerja);
     const std::string kini = versi_pustaka_sektor(sektor).value_or("?");
     ASSERT_NE(kini, dbv);
     json d = dokumen_dasar();
@@ -1016,6 +1050,25 @@ TEST_F(BukaLama, DikonversiLaluDisimpanSebagaiBerkasBaru) {
   EXPECT_EQ(st["peringatan"], json::array());
   Kueri q(sesi().proyek->koneksi, "SELECT v FROM meta WHERE k = 'belanja.atur'");
   EXPECT_FALSE(q.baris());
+}
+
+// A building-format file whose library tag is the road library's is refused
+// by the building edition, and the open project stays.
+TEST_F(BukaLama, PustakaBidangLainDitolakProyekTetap) {
+  panggil("berkas.baru", {{"nama", "Tetap Terbuka"}});
+  const std::string id = sesi().proyek->proyek_id;
+  const std::string jalur = folder.berkas("campur.poltevra");
+  const std::string dbv = versi_pustaka_sektor("bm").value_or("?");
+  FileLama f;
+  json d = dokumen_dasar();
+  d["dbv"] = dbv;
+  f.dokumen(d);
+  f.tulis(jalur);
+  EXPECT_EQ(uji::panggil_gagal(*k, "berkas.buka", {{"jalur", jalur}, {"paksa", true}}),
+            "Berkas ini memakai pustaka AHSP " + dbv +
+                " milik Poltevra Bina Marga, sedangkan aplikasi ini Poltevra Cipta Karya. Buka dengan aplikasi "
+                "Poltevra Bina Marga.");
+  EXPECT_EQ(sesi().proyek->proyek_id, id);
 }
 
 TEST_F(BukaLama, EdisiJalanRayaDanKegagalan) {

@@ -492,7 +492,7 @@ INSTANTIATE_TEST_SUITE_P(
         // The crew cap turns some additions back, so other items take crews instead.
         KasusSesuai{"ck", "r1", 12, 20, 10, 12.0, "", "1:2.0 3:3.0 9:2.0 21:2.0 22:3.0 41:3.0 51:2.0"},
         KasusSesuai{"bm", "bm-jbl", 18, std::nullopt, 3, 18.0, "",
-                    "3:10.0 4:26.0 8:8.0 10:8.0 12:8.0 13:5.0 15:5.0 18:2.0 25:3.0"},
+                    "1:10.0 2:26.0 6:8.0 8:8.0 10:8.0 11:5.0 13:5.0 16:2.0 23:3.0"},
         // The cofferdam (item 20) is priced at the example's price, without a crew to add.
         KasusSesuai{"sda", "sda-saluran", 6, std::nullopt, 26, 98.0, "maks_regu",
                     "13:50.0 14:50.0 15:50.0 16:15.0 17:50.0"}));

@@ -283,13 +283,10 @@ TEST(ContohJalan, SetiapButirDiBagianDivisinya) {
   EXPECT_EQ(diperiksa, 9);
 }
 
-// Lump sums of the road templates priced from their own breakdowns (the
-// heavy-equipment and mobilisation screen), not from a reference price.
-const std::set<std::string, std::less<>> DIHARGAI_DARI_RINCIAN{"LS.1.2", "LS.1.8"};
-
 struct HargaDiLokasi {
   std::map<std::string, double> komponen;  // price row per component code
   std::vector<double> bebas;                // free items' prices, in template order
+  std::vector<std::string> nol;             // items whose unit price is not above zero
 };
 
 // A project made from the template at a place: its price rows, every
@@ -306,15 +303,21 @@ HargaDiLokasi buat_di_lokasi(const ContohProyek& c, const std::string& lokasi) {
                "SELECT k.ahsp_kode, k.kode FROM ahsp_komp k LEFT JOIN harga h ON h.proyek_id = k.proyek_id "
                "AND h.kode = k.kode WHERE h.harga IS NULL OR NOT h.harga > 0 ORDER BY k.ahsp_kode, k.urut");
   while (kosong.baris())
-    if (!DIHARGAI_DARI_RINCIAN.contains(kosong.teks(1)))
-      ADD_FAILURE() << c.kunci << " " << lokasi << ": " << kosong.teks(0) << " baris " << kosong.teks(1)
-                    << " tanpa harga";
+    ADD_FAILURE() << c.kunci << " " << lokasi << ": " << kosong.teks(0) << " baris " << kosong.teks(1)
+                  << " tanpa harga";
   Kueri harga(db, "SELECT kode, harga FROM harga");
   while (harga.baris()) hasil.komponen[harga.teks(0)] = harga.angka(1);
   Kueri bebas(db,
               "SELECT i.hs_manual FROM item i JOIN bagian b ON b.id = i.bagian_id WHERE i.ahsp_kode IS NULL "
               "ORDER BY b.urut, i.urut");
   while (bebas.baris()) hasil.bebas.push_back(bebas.angka(0));
+  auto rab = jalankan_operasi(db, "proyek.hitung", {{"id", (*b)["id"]}});
+  EXPECT_TRUE(rab.ok()) << c.kunci << " " << lokasi << ": " << (rab.ok() ? "" : rab.pesan());
+  if (!rab.ok()) return hasil;
+  for (const json& bag : (*rab)["bagian"])
+    for (const json& i : bag["item"])
+      if (!(i["hs"].is_number() && i["hs"].get<double>() > 0))
+        hasil.nol.push_back(i["kode"].dump() + " " + i["uraian"].get<std::string>());
   return hasil;
 }
 
@@ -333,7 +336,6 @@ TEST(ContohBerharga, SetiapButirBerhargaDanBergerakDenganIkk) {
     if (!pustaka_sektor(c.sektor)) continue;
     const HargaDiLokasi a = buat_di_lokasi(c, bandung), b = buat_di_lokasi(c, kupang);
     for (const auto& [kode, h] : a.komponen) {
-      if (DIHARGAI_DARI_RINCIAN.contains(kode)) continue;
       ASSERT_TRUE(b.komponen.contains(kode)) << c.kunci << " " << kode;
       EXPECT_NEAR(b.komponen.at(kode), h * rasio, toleransi(h)) << c.kunci << " " << kode;
     }
@@ -351,6 +353,22 @@ TEST(ContohBerharga, SetiapButirBerhargaDanBergerakDenganIkk) {
     ++diperiksa;
   }
   EXPECT_GT(diperiksa, 0);
+}
+
+// A road template opens priced at any place: no pay item at Rp 0 (no lump
+// sum waiting for a breakdown no source prints), at two places far apart.
+TEST(ContohJalan, TiapButirBerhargaDiDuaLokasi) {
+  int diperiksa = 0;
+  for (const ContohProyek& c : muat_contoh_proyek()) {
+    if (c.sektor != "bm" || !pustaka_sektor(c.sektor)) continue;
+    for (const std::string lokasi : {"Kota Palu", "Kab. Aceh Barat"}) {
+      const HargaDiLokasi h = buat_di_lokasi(c, lokasi);
+      EXPECT_EQ(h.nol, std::vector<std::string>()) << c.kunci << " " << lokasi;
+    }
+    ++diperiksa;
+  }
+  if (!pustaka_sektor("bm")) GTEST_SKIP() << "pustaka jalan belum ada di dalam bangunan";
+  EXPECT_EQ(diperiksa, 9);
 }
 
 TEST(CariContohProyek, KunciPersis) {

@@ -317,6 +317,30 @@ TEST_F(PustakaBersama, PustakaDipegangLamaTidakMenahanProyek) {
   EXPECT_FALSE(panggil("pustaka.info").contains("masalah"));
 }
 
+// The library is looked at before what can wait on it, not before every
+// read: a read after a read that found it attached leaves it as it is even
+// while another program takes it, and answers; the next write, or a read of
+// the library itself, lets it go (and the search still answers).
+TEST_F(PustakaBersama, BacaanTidakMelihatPustakaLagi) {
+  sesi().tunggu_pustaka = std::chrono::milliseconds(20);
+  panggil("proyek.hitung");
+  Db lain = uji::db_berkas(jalur_pustaka().string());
+  uji::exec(lain, "BEGIN EXCLUSIVE; UPDATE komponen_pt SET harga = harga + 1;");
+  EXPECT_TRUE(panggil("proyek.hitung")["total"].is_number());
+  EXPECT_EQ(panggil("berkas.status")["pustaka_terputus"], false);
+  const json cari = panggil("ahsp.cari", {{"q", "galian tanah"}});
+  EXPECT_FALSE(cari["hasil"].empty()) << cari.dump();
+  EXPECT_EQ(panggil("berkas.status")["pustaka_terputus"], true);
+
+  uji::exec(lain, "ROLLBACK");
+  EXPECT_EQ(panggil("berkas.status")["pustaka_terputus"], false);
+  panggil("proyek.ubah", {{"nama", "Gedung Puskesmas Baru"}});
+  uji::exec(lain, "BEGIN EXCLUSIVE; UPDATE komponen_pt SET harga = harga + 1;");
+  EXPECT_TRUE(panggil("proyek.hitung")["total"].is_number());
+  EXPECT_EQ(panggil("berkas.status")["pustaka_terputus"], true);
+  uji::exec(lain, "ROLLBACK");
+}
+
 // A reader inside a long read transaction on the library (another program
 // browsing it) while a write to the library needs to commit: the write is
 // refused with the plain message and leaves the working connection outside

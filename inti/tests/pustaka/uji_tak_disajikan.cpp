@@ -87,6 +87,61 @@ INSTANTIATE_TEST_SUITE_P(
         KasusTakDisajikan{"sda", "Kabupaten Tangerang", "A.3.11.2a.1.a", "bata merah mortar manual",
                           "judul \"Pas. Bata Merah\" tanpa baris bata merah", "1806"}));
 
+// The left-out rows are read with the search's own words: an abbreviation
+// the annex prints ("Pas.") or the estimator types ("psg."), a word's other
+// forms ("pasang" in "Pemasangan"), the code; and no more than those: every
+// hit lies under `awalan`, and a query whose words no left-out title holds
+// finds none.
+struct KasusKata {
+  const char* sektor;
+  const char* q;
+  const char* kode;    // a row it must find; null when it must find none
+  const char* awalan;  // every hit's code begins with it
+};
+
+void PrintTo(const KasusKata& k, std::ostream* os) { *os << k.sektor << " \"" << k.q << "\""; }
+
+class TakDisajikanKata : public ::testing::TestWithParam<KasusKata> {};
+
+TEST_P(TakDisajikanKata, DicariSepertiPencarianPustaka) {
+  const KasusKata& k = GetParam();
+  if (daftar_tak_disajikan(k.sektor).empty()) GTEST_SKIP() << "daftar analisa tak disajikan belum dibangun";
+  const CariTakDisajikan c = cari_tak_disajikan(k.sektor, k.q, "uji", daftar_tak_disajikan(k.sektor).size());
+  ASSERT_EQ(c.hasil.size(), c.jumlah);
+  if (!k.kode) {
+    EXPECT_EQ(c.jumlah, 0u) << c.hasil.dump();
+    return;
+  }
+  bool ada = false;
+  for (const auto& h : c.hasil) {
+    const std::string kode = h["kode"];
+    ada = ada || kode == k.kode;
+    EXPECT_EQ(kode.rfind(k.awalan, 0), 0u) << kode << " " << h["uraian"];
+  }
+  EXPECT_TRUE(ada) << c.hasil.dump();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kata, TakDisajikanKata,
+    ::testing::Values(
+        // Printed "Pas. Bata Merah": the full word finds it, the printed abbreviation too, and neither the
+        // stone masonry "Pas. Batu Belah" beside it.
+        KasusKata{"sda", "pasangan bata merah", "A.3.11.2a.1.a", "A.3.11.2"},
+        KasusKata{"sda", "Pas. Bata Merah mortar tipe M", "A.3.11.2a.1.a", "A.3.11.2"},
+        KasusKata{"sda", "pasangan batu belah mortar", "A.3.11.1a.1.g", "A.3.11.1"},
+        // Typed abbreviation, printed full word.
+        KasusKata{"sda", "psg. batu kosong teratur", "A.1.02.4a.1.e", "A.1.02.4a."},
+        // The root typed, its pe-an form printed, and the other way round.
+        KasusKata{"sda", "pasang wrapping pipa baja", "A.3.08.3.6.a", "A.3.08.3.6."},
+        KasusKata{"bm", "pasang tabung penyuntik", "8.1.(3)", "8.1.(3)"},
+        KasusKata{"sda", "pemasangan geotekstil land base", "A.1.07.7.a", "A.1.07.7.a"},
+        // Codes, the road's with its brackets.
+        KasusKata{"sda", "A.3.11.2a.1.a", "A.3.11.2a.1.a", "A.3.11.2a.1.a"},
+        KasusKata{"bm", "8.1.(3)", "8.1.(3)", "8.1.(3)"},
+        // Words of served works only: no left-out row answers.
+        KasusKata{"sda", "pasangan bata ringan", nullptr, ""},
+        KasusKata{"bm", "pemasangan rambu jalan", nullptr, ""}));
+
 TEST(TakDisajikan, KodeDiPustakaTidakTercatat) {
   // A code the library serves is never listed as left out.
   for (const char* sektor : {"ck", "bm", "sda"}) {
