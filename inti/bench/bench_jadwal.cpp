@@ -158,11 +158,15 @@ BENCHMARK(BM_kebutuhan_setelah_ubah)->Unit(benchmark::kMillisecond)->Repetitions
 constexpr int ITEM_KECIL = 2000;
 constexpr int ITEM_BESAR = 10000;
 constexpr int MINGGU_KONTRAK_TUMBUH = 52;
-constexpr int MINGGU_SESUAIKAN = 30;
+// Shorter than either size can reach within the fit's 400 trials, with room
+// for as many crews per task as the settings allow: both fits run every
+// trial, each adding one crew, so both do the same work.
+constexpr int MINGGU_SESUAIKAN = 8;
+constexpr int MAKS_REGU_TUMBUH = 50;
 constexpr int PUTARAN_TUMBUH = 5;
 
-// A building project of that many items (20 sections) with a start date and
-// a computed schedule, built once per process.
+// A building project of that many items (20 sections) with a start date, up
+// to 50 crews per task and a computed schedule, built once per process.
 Keadaan& proyek_ukuran(int jumlah_item) {
   static std::map<int, bench::ProyekBench> semua;
   auto [it, baru] = semua.try_emplace(jumlah_item);
@@ -170,6 +174,7 @@ Keadaan& proyek_ukuran(int jumlah_item) {
     bench::buka_proyek_besar(it->second, "ck", "Gedung Rumah Sakit Umum Daerah", "Kota Surabaya",
                              jumlah_item / bench::BAGIAN_BESAR);
     bench::wajib(*it->second.keadaan, "jadwal.tanggal", {{"tanggal", "2027-01-04"}});
+    bench::wajib(*it->second.keadaan, "tenaga.atur", {{"maks_regu", MAKS_REGU_TUMBUH}});
     bench::wajib(*it->second.keadaan, "jadwal.hitung", {{"minggu", MINGGU_KONTRAK_TUMBUH}});
   }
   return *it->second.keadaan;
@@ -196,30 +201,40 @@ std::string jawaban_teks(Keadaan& k, std::string_view nama) {
   return json_ringkas(*h);
 }
 
+// The trials a fit ran: as it says when it gave up, else (no limit of workers
+// set, so no crew turned back) one per crew added.
+int64_t percobaan_sesuai(const json& r) {
+  const json& t = r["tidak_muat"];
+  if (t.is_object() && t.contains("percobaan")) return t["percobaan"].get<int64_t>();
+  return r["regu_ditambah"].get<int64_t>();
+}
+
 // "Sesuaikan" into a contract shorter than the plain schedule, and the first
 // "jadwal" after it (the screen's read once the fit is done), at 2,000 and
 // at 10,000 items measured in one run: the two sizes alternate, so a busy
 // moment on a shared machine weighs on both. Each run starts from the same
 // settings (cleared untimed). CPU time is this thread's own; "tumbuh_*" is
-// the ratio of the medians, 5 for a request that grows as the items do.
-// The two fits add unlike numbers of crews (each trial adds one), so the fit
-// is compared per crew added: the same work at both sizes.
+// the ratio of the medians, 5 for a request that grows as the items do. The
+// contract is one neither size reaches, so both fits run the same number of
+// trials ("percobaan_*"); the time per trial is reported beside it.
 void BM_jadwal_tumbuh(benchmark::State& state) {
   struct Ukuran {
     Keadaan* k;
-    std::vector<double> sesuaikan, per_regu, jadwal;
-    int64_t regu = 0;
+    std::vector<double> sesuaikan, per_percobaan, jadwal;
+    int64_t regu = 0, percobaan = 0;
   };
-  Ukuran ukuran[] = {{&proyek_ukuran(ITEM_KECIL), {}, {}, {}, 0}, {&proyek_ukuran(ITEM_BESAR), {}, {}, {}, 0}};
+  Ukuran ukuran[] = {{&proyek_ukuran(ITEM_KECIL), {}, {}, {}, 0, 0}, {&proyek_ukuran(ITEM_BESAR), {}, {}, {}, 0, 0}};
   for (auto _ : state) {
     double detik = 0;
     for (Ukuran& u : ukuran) {
       bench::wajib(*u.k, "jadwal.hitung", {{"ulang", true}, {"minggu", MINGGU_SESUAIKAN}});
       const auto mulai = std::chrono::steady_clock::now();
       double cpu = cpu_utas_ms();
-      u.regu = bench::wajib(*u.k, "jadwal.hitung", {{"sesuaikan", true}})["regu_ditambah"].get<int64_t>();
+      const json r = bench::wajib(*u.k, "jadwal.hitung", {{"sesuaikan", true}});
       u.sesuaikan.push_back(cpu_utas_ms() - cpu);
-      u.per_regu.push_back(u.regu > 0 ? u.sesuaikan.back() / static_cast<double>(u.regu) : 0);
+      u.regu = r["regu_ditambah"].get<int64_t>();
+      u.percobaan = percobaan_sesuai(r);
+      u.per_percobaan.push_back(u.percobaan > 0 ? u.sesuaikan.back() / static_cast<double>(u.percobaan) : 0);
       cpu = cpu_utas_ms();
       benchmark::DoNotOptimize(jawaban_teks(*u.k, "jadwal"));
       u.jadwal.push_back(cpu_utas_ms() - cpu);
@@ -235,8 +250,9 @@ void BM_jadwal_tumbuh(benchmark::State& state) {
     state.counters[std::string("tumbuh_") + nama] = kecil > 0 ? besar / kecil : 0;
   };
   catat("sesuaikan", &Ukuran::sesuaikan);
-  catat("sesuaikan_per_regu", &Ukuran::per_regu);
-  // How many crews each fit added: the trials a fit runs grow with it.
+  catat("sesuaikan_per_percobaan", &Ukuran::per_percobaan);
+  state.counters["percobaan_2000"] = static_cast<double>(ukuran[0].percobaan);
+  state.counters["percobaan_10000"] = static_cast<double>(ukuran[1].percobaan);
   state.counters["regu_2000"] = static_cast<double>(ukuran[0].regu);
   state.counters["regu_10000"] = static_cast<double>(ukuran[1].regu);
   catat("jadwal", &Ukuran::jadwal);

@@ -81,10 +81,19 @@ struct JaringanJadwal {
   std::vector<PendahuluBawaan> bawaan;           // per task, handed over after the pass
   std::vector<size_t> urutan;                    // tasks and groups, predecessors first
   size_t tugas_terurut = 0;
-  // For the backward pass: the successors of every node as (task, link
-  // position in its `tautan`), and the groups each task belongs to.
-  std::vector<std::vector<std::pair<size_t, size_t>>> penerus;
-  std::vector<std::vector<size_t>> grup_dari;
+  // For the backward pass, each in one array read in order: the successors of
+  // node k with the link they hold (penerus[penerus_awal[k] .. penerus_awal[k+1]]),
+  // and the groups of task k likewise. A list per node scattered its entries
+  // over the heap, and at ten thousand tasks every fit trial waited on them.
+  struct Penerus {
+    size_t tugas;
+    TautanTugas tautan;
+  };
+  std::vector<size_t> penerus_awal;
+  std::vector<Penerus> penerus;
+  std::vector<size_t> grup_dari_awal;
+  std::vector<size_t> grup_dari;
+  std::vector<size_t> posisi;  // per task and group, its place in `urutan`
 };
 
 namespace {
@@ -182,14 +191,18 @@ WaktuTugas waktu_tugas(const TugasJadwal& t) { return {t.durasi, t.es, t.ef, t.l
 
 // `cara` as the network has it; a task that follows nothing turns into one
 // spanning the project.
-void maju(std::vector<WaktuTugas>& tugas, const Jaringan& j, std::vector<WaktuGrup>& grup, std::vector<Cara>& cara) {
+// Runs from place `dari` of the order on: the nodes before it keep what the
+// previous pass gave them, which holds while nothing they read has changed.
+void maju(std::vector<WaktuTugas>& tugas, const Jaringan& j, std::vector<WaktuGrup>& grup, std::vector<Cara>& cara,
+          size_t dari = 0) {
   const size_t n = j.n;
   auto waktu = [&](size_t simpul) {
     if (simpul >= n) return grup[simpul - n];
     const WaktuTugas& p = tugas[simpul];
     return WaktuGrup{p.es, p.es, p.ef};
   };
-  for (size_t i : j.urutan) {
+  for (size_t p = dari; p < j.urutan.size(); ++p) {
+    const size_t i = j.urutan[p];
     if (i >= n) {
       const std::vector<size_t>& anggota = *j.grup[i - n];
       WaktuGrup w = waktu(anggota.front());
@@ -239,14 +252,28 @@ void maju(std::vector<WaktuTugas>& tugas, const Jaringan& j, std::vector<WaktuGr
 }
 
 // Built once per network: every backward pass over it reads the same lists.
+// Counted first, then filled in the order a list per node would have had.
 void susun_penerus(Jaringan& j) {
   const size_t n = j.n;
-  j.penerus.assign(n + j.grup.size(), {});
-  j.grup_dari.assign(n, {});
+  const size_t simpul = n + j.grup.size();
+  j.penerus_awal.assign(simpul + 1, 0);
+  j.grup_dari_awal.assign(n + 1, 0);
   for (size_t i = 0; i < n; ++i)
-    for (size_t k = 0; k < j.tautan[i].size(); ++k) j.penerus[j.tautan[i][k].indeks].push_back({i, k});
+    for (const TautanTugas& l : j.tautan[i]) ++j.penerus_awal[l.indeks + 1];
   for (size_t g = 0; g < j.grup.size(); ++g)
-    for (size_t k : *j.grup[g]) j.grup_dari[k].push_back(g);
+    for (size_t k : *j.grup[g]) ++j.grup_dari_awal[k + 1];
+  for (size_t k = 0; k < simpul; ++k) j.penerus_awal[k + 1] += j.penerus_awal[k];
+  for (size_t k = 0; k < n; ++k) j.grup_dari_awal[k + 1] += j.grup_dari_awal[k];
+  std::vector<size_t> isi(j.penerus_awal.begin(), j.penerus_awal.end() - 1);
+  j.penerus.resize(j.penerus_awal.back());
+  for (size_t i = 0; i < n; ++i)
+    for (const TautanTugas& l : j.tautan[i]) j.penerus[isi[l.indeks]++] = {i, l};
+  isi.assign(j.grup_dari_awal.begin(), j.grup_dari_awal.end() - 1);
+  j.grup_dari.resize(j.grup_dari_awal.back());
+  for (size_t g = 0; g < j.grup.size(); ++g)
+    for (size_t k : *j.grup[g]) j.grup_dari[isi[k]++] = g;
+  j.posisi.assign(simpul, 0);
+  for (size_t p = 0; p < j.urutan.size(); ++p) j.posisi[j.urutan[p]] = p;
 }
 
 void mundur(std::vector<WaktuTugas>& tugas, const Jaringan& j, double akhir, const std::vector<Cara>& cara,
@@ -260,25 +287,28 @@ void mundur(std::vector<WaktuTugas>& tugas, const Jaringan& j, double akhir, con
     return l.j == Hubungan::FF ? s.lf - l.lag : s.ls - l.lag;
   };
   for (auto it = j.urutan.rbegin(); it != j.urutan.rend(); ++it) {
-    if (*it >= n) {
-      BatasGrup& b = batas_grup[*it - n];
-      for (const auto& [u, k] : j.penerus[*it]) {
-        const TautanTugas& l = j.tautan[u][k];
+    const size_t simpul = *it;
+    const auto* awal = j.penerus.data() + j.penerus_awal[simpul];
+    const auto* akhir_penerus = j.penerus.data() + j.penerus_awal[simpul + 1];
+    if (simpul >= n) {
+      BatasGrup& b = batas_grup[simpul - n];
+      for (const auto* p = awal; p != akhir_penerus; ++p) {
+        const TautanTugas& l = p->tautan;
         double& x = l.j == Hubungan::SS ? b.ss : l.j == Hubungan::FF ? b.ff : b.fs;
-        x = lebih_kecil(batas_dari(u, l), x);
+        x = lebih_kecil(batas_dari(p->tugas, l), x);
       }
       continue;
     }
-    WaktuTugas& t = tugas[*it];
-    if (cara[*it] == Cara::sepanjang) continue;
+    WaktuTugas& t = tugas[simpul];
+    if (cara[simpul] == Cara::sepanjang) continue;
     double lf = akhir;
-    for (const auto& [u, k] : j.penerus[*it]) {
-      const TautanTugas& l = j.tautan[u][k];
-      const double b = batas_dari(u, l);
+    for (const auto* p = awal; p != akhir_penerus; ++p) {
+      const TautanTugas& l = p->tautan;
+      const double b = batas_dari(p->tugas, l);
       lf = lebih_kecil(lf, l.j == Hubungan::SS ? b + t.durasi : b);
     }
-    for (size_t g : j.grup_dari[*it]) {
-      const BatasGrup& b = batas_grup[g];
+    for (size_t k = j.grup_dari_awal[simpul]; k < j.grup_dari_awal[simpul + 1]; ++k) {
+      const BatasGrup& b = batas_grup[j.grup_dari[k]];
       lf = lebih_kecil(lebih_kecil(lebih_kecil(lf, b.fs), b.ss + t.durasi), b.ff);
     }
     t.lf = lf;
@@ -332,30 +362,47 @@ Galat galat_lingkaran(const std::vector<TugasJadwal>& tugas, const Jaringan& j) 
   return gagal("Pendahulu membentuk lingkaran (pekerjaan saling menunggu): " + daftar);
 }
 
-// The forward and the backward pass over compact arrays: `w` starts from
-// `awal` (the times before any pass) with the durations `durasi`; `cara` from
-// the network's. Answers the project's end; the buffers are the caller's, so
-// repeated passes allocate nothing.
-double lintas(const Jaringan& j, const std::vector<WaktuTugas>& awal, const std::vector<double>& durasi,
-              std::vector<WaktuTugas>& w, std::vector<Cara>& cara, std::vector<WaktuGrup>& grup,
-              std::vector<BatasGrup>& batas) {
+// The length a spanning task takes: the project's.
+double durasi_sepanjang(double akhir) { return std::max(1.0, akhir); }
+
+// The forward pass from place `dari` of the order, the project end and the
+// backward pass. The spanning tasks keep what they held, as every pass reads
+// them; stretched over the project only where the result is taken.
+double lintas_dari(const Jaringan& j, std::vector<WaktuTugas>& w, std::vector<Cara>& cara,
+                   std::vector<WaktuGrup>& grup, std::vector<BatasGrup>& batas, size_t dari) {
   const size_t n = j.n;
-  cara = j.cara;
-  w = awal;
-  for (size_t i = 0; i < n; ++i) w[i].durasi = durasi[i];
-  grup.assign(j.grup.size(), WaktuGrup{});
-  maju(w, j, grup, cara);
+  maju(w, j, grup, cara, dari);
   // The project end as hari_proyek has it.
   double akhir = 0;
   for (size_t i = 0; i < n; ++i)
     if (cara[i] != Cara::sepanjang) akhir = lebih_besar(akhir, w[i].ef);
   mundur(w, j, akhir, cara, batas);
-  for (size_t i = 0; i < n; ++i) {
+  return akhir;
+}
+
+// `w` and `cara` as a pass starts from: the times before any pass (`awal`)
+// with the durations `durasi`, the methods as the network has them.
+void mulai_lintas(const Jaringan& j, const std::vector<WaktuTugas>& awal, const std::vector<double>& durasi,
+                  std::vector<WaktuTugas>& w, std::vector<Cara>& cara, std::vector<WaktuGrup>& grup) {
+  cara = j.cara;
+  w = awal;
+  for (size_t i = 0; i < j.n; ++i) w[i].durasi = durasi[i];
+  grup.assign(j.grup.size(), WaktuGrup{});
+}
+
+// The forward and the backward pass over compact arrays, the spanning tasks
+// stretched over the project. Answers the project's end.
+double lintas(const Jaringan& j, const std::vector<WaktuTugas>& awal, const std::vector<double>& durasi,
+              std::vector<WaktuTugas>& w, std::vector<Cara>& cara, std::vector<WaktuGrup>& grup,
+              std::vector<BatasGrup>& batas) {
+  mulai_lintas(j, awal, durasi, w, cara, grup);
+  const double akhir = lintas_dari(j, w, cara, grup, batas, 0);
+  for (size_t i = 0; i < j.n; ++i) {
     if (cara[i] != Cara::sepanjang) continue;
     WaktuTugas& x = w[i];
     x.es = 0;
     x.ls = 0;
-    x.durasi = x.ef = x.lf = std::max(1.0, akhir);
+    x.durasi = x.ef = x.lf = durasi_sepanjang(akhir);
   }
   return akhir;
 }
@@ -437,29 +484,33 @@ void jadwalkan_ulang(std::vector<TugasJadwal>& tugas, const std::vector<TugasJad
   jalankan_pass(tugas, j, &awal);
 }
 
+// Each pass starts where the previous one left off: a trial changes the crews
+// of one task, so the forward pass is run again only from that task's place
+// in the order on, the nodes before it reading nothing that changed.
 struct UlangRegu {
   JaringanSiap j;
-  std::vector<WaktuTugas> awal;
   std::vector<double> durasi;
-  std::vector<WaktuTugas> w;
+  std::vector<WaktuTugas> w;  // as the last pass left them, the spanning tasks unstretched
   std::vector<Cara> cara;
   std::vector<WaktuGrup> grup;
   std::vector<BatasGrup> batas;
   std::vector<WaktuHasil> hasil;
+  size_t dari = 0;  // the first place of the order whose inputs changed since the last pass
 };
 
 std::shared_ptr<UlangRegu> siapkan_ulang_regu(const std::vector<TugasJadwal>& tugas,
                                               const std::vector<TugasJadwal>& awal, JaringanSiap j) {
   auto u = std::make_shared<UlangRegu>();
   const size_t n = tugas.size();
-  u->awal.resize(n);
+  std::vector<WaktuTugas> mula(n);
   u->durasi.resize(n);
   u->hasil.resize(n);
   for (size_t i = 0; i < n; ++i) {
-    u->awal[i] = waktu_tugas(i < awal.size() ? awal[i] : tugas[i]);
-    u->awal[i].mulai_min = tugas[i].mulai_min;
+    mula[i] = waktu_tugas(i < awal.size() ? awal[i] : tugas[i]);
+    mula[i].mulai_min = tugas[i].mulai_min;
     u->durasi[i] = durasi_awal(tugas[i], j->cara[i]);
   }
+  mulai_lintas(*j, mula, u->durasi, u->w, u->cara, u->grup);
   u->j = std::move(j);
   return u;
 }
@@ -467,15 +518,19 @@ std::shared_ptr<UlangRegu> siapkan_ulang_regu(const std::vector<TugasJadwal>& tu
 void ganti_regu(UlangRegu& u, size_t i, const TugasJadwal& t) { ganti_regu(u, i, t, t.regu); }
 
 void ganti_regu(UlangRegu& u, size_t i, const TugasJadwal& t, double regu) {
-  u.durasi[i] = durasi_awal(t, u.j->cara[i], regu);
+  u.durasi[i] = u.w[i].durasi = durasi_awal(t, u.j->cara[i], regu);
+  u.dari = std::min(u.dari, u.j->posisi[i]);
 }
 
 double jalankan_ulang_regu(UlangRegu& u) {
   const Jaringan& j = *u.j;
-  const double akhir = lintas(j, u.awal, u.durasi, u.w, u.cara, u.grup, u.batas);
+  const double akhir = lintas_dari(j, u.w, u.cara, u.grup, u.batas, u.dari);
+  u.dari = j.urutan.size();
   for (size_t i = 0; i < j.n; ++i) {
     const WaktuTugas& x = u.w[i];
-    u.hasil[i] = {x.es, x.durasi, x.kritis, j.cara[i] == Cara::hitung, u.cara[i] == Cara::sepanjang};
+    const bool sepanjang = u.cara[i] == Cara::sepanjang;
+    u.hasil[i] = {sepanjang ? 0.0 : x.es, sepanjang ? durasi_sepanjang(akhir) : x.durasi, x.kritis,
+                  j.cara[i] == Cara::hitung, sepanjang};
   }
   return akhir;
 }
