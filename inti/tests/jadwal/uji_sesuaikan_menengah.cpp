@@ -48,11 +48,11 @@ struct KasusMenengah {
   const char* hari;   // "start+duration" in working days of every item, in estimate order
 };
 
-class SesuaikanMenengah : public ::testing::TestWithParam<KasusMenengah> {};
+class SesuaikanJadwalMenengah : public ::testing::TestWithParam<KasusMenengah> {};
 
 // The figures were taken from the fitting that ran the whole pass over every
 // task at each trial, so a fitting that reworks less must give them unchanged.
-TEST_P(SesuaikanMenengah, ReguDanHariTetap) {
+TEST_P(SesuaikanJadwalMenengah, ReguDanHariTetap) {
   const KasusMenengah& c = GetParam();
   Db db = uji::db_memori();
   ASSERT_FALSE(siapkan_skema(db));
@@ -90,7 +90,7 @@ TEST_P(SesuaikanMenengah, ReguDanHariTetap) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Blok, SesuaikanMenengah,
+    Blok, SesuaikanJadwalMenengah,
     ::testing::Values(
         KasusMenengah{8, 50, std::nullopt, 29, "",
                   "9:2.0 10:2.0 16:2.0 26:16.0 63:2.0 93:2.0 105:8.0 106:2.0 107:2.0",
