@@ -76,12 +76,16 @@ TEST_P(SesuaikanJadwalMenengah, ReguDanHariTetap) {
   const json rinci = json::parse(d.teks(0));
   std::string regu, hari;
   Kueri q(db, "SELECT i.id FROM item i JOIN bagian g ON g.id = i.bagian_id ORDER BY g.urut, i.urut");
+  const auto sambung = [](std::string& daftar, const std::string& isi) {
+    if (!daftar.empty()) daftar += ' ';
+    daftar += isi;
+  };
   for (int posisi = 1; q.baris(); ++posisi) {
     const std::string id = q.teks(0);
     const json& atur_i = atur_item(rinci, id);
-    if (atur_i.contains("regu")) regu += (regu.empty() ? "" : " ") + std::to_string(posisi) + ":" + atur_i["regu"].dump();
+    if (atur_i.contains("regu")) sambung(regu, std::to_string(posisi) + ":" + atur_i["regu"].dump());
     const json& h = rinci["hasil"][id];
-    hari += (hari.empty() ? "" : " ") + h["es"].dump() + "+" + h["d"].dump();
+    sambung(hari, h["es"].dump() + "+" + h["d"].dump());
   }
   EXPECT_EQ((*r)["regu_ditambah"], c.regu_ditambah);
   EXPECT_EQ((*r)["tidak_muat"].is_null() ? std::string() : (*r)["tidak_muat"]["sebab"].get<std::string>(), c.sebab);
