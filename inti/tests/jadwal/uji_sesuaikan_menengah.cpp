@@ -48,11 +48,11 @@ struct KasusMenengah {
   const char* hari;   // "start+duration" in working days of every item, in estimate order
 };
 
-class SesuaikanMenengah : public ::testing::TestWithParam<KasusMenengah> {};
+class SesuaikanJadwalMenengah : public ::testing::TestWithParam<KasusMenengah> {};
 
 // The figures were taken from the fitting that ran the whole pass over every
 // task at each trial, so a fitting that reworks less must give them unchanged.
-TEST_P(SesuaikanMenengah, ReguDanHariTetap) {
+TEST_P(SesuaikanJadwalMenengah, ReguDanHariTetap) {
   const KasusMenengah& c = GetParam();
   Db db = uji::db_memori();
   ASSERT_FALSE(siapkan_skema(db));
@@ -76,12 +76,16 @@ TEST_P(SesuaikanMenengah, ReguDanHariTetap) {
   const json rinci = json::parse(d.teks(0));
   std::string regu, hari;
   Kueri q(db, "SELECT i.id FROM item i JOIN bagian g ON g.id = i.bagian_id ORDER BY g.urut, i.urut");
+  const auto sambung = [](std::string& daftar, const std::string& isi) {
+    if (!daftar.empty()) daftar += ' ';
+    daftar += isi;
+  };
   for (int posisi = 1; q.baris(); ++posisi) {
     const std::string id = q.teks(0);
     const json& atur_i = atur_item(rinci, id);
-    if (atur_i.contains("regu")) regu += (regu.empty() ? "" : " ") + std::to_string(posisi) + ":" + atur_i["regu"].dump();
+    if (atur_i.contains("regu")) sambung(regu, std::to_string(posisi) + ":" + atur_i["regu"].dump());
     const json& h = rinci["hasil"][id];
-    hari += (hari.empty() ? "" : " ") + h["es"].dump() + "+" + h["d"].dump();
+    sambung(hari, h["es"].dump() + "+" + h["d"].dump());
   }
   EXPECT_EQ((*r)["regu_ditambah"], c.regu_ditambah);
   EXPECT_EQ((*r)["tidak_muat"].is_null() ? std::string() : (*r)["tidak_muat"]["sebab"].get<std::string>(), c.sebab);
@@ -90,7 +94,7 @@ TEST_P(SesuaikanMenengah, ReguDanHariTetap) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Blok, SesuaikanMenengah,
+    Blok, SesuaikanJadwalMenengah,
     ::testing::Values(
         KasusMenengah{8, 50, std::nullopt, 29, "",
                   "9:2.0 10:2.0 16:2.0 26:16.0 63:2.0 93:2.0 105:8.0 106:2.0 107:2.0",
