@@ -216,8 +216,8 @@ async function lompatDanGulir(page) {
     window.addEventListener("keydown", u.dengar, { capture: true });
     u.terpanjang = (t0) => Math.max(0, ...u.tugas.filter(([a]) => a >= t0 - 1).map(([, d]) => d));
     // Every sheet in view drawn (a sheet still waiting carries data-tunda),
-    // two frames in a row; gives [ms until then, px the last sheet in view
-    // (first seen) moved meanwhile]. Only sheets laid out are read: those of a group of
+    // two frames in a row; gives [ms until then, px the first sheet that
+    // starts in the view moved meanwhile (sheets above it filled)]. Only sheets laid out are read: those of a group of
     // sheets far from the view (data-tutup) are not.
     u.terisi = (t0) => new Promise((ok) => {
       let tenang = 0;
@@ -227,7 +227,8 @@ async function lompatDanGulir(page) {
       const periksa = () => {
         const lihat = [...document.querySelectorAll(".pratinjau > section.sec, .pratinjau > :not([data-tutup]) > section.sec")]
           .map((x) => [x, x.getBoundingClientRect()]).filter(([, r]) => r.bottom > kanan.top && r.top < kanan.bottom);
-        if (!pertama && lihat.length) pertama = { el: lihat.at(-1)[0], atas: null };
+        const mulaiDiPandangan = lihat.find(([, r]) => r.top >= kanan.top - 1);
+        if (!pertama && mulaiDiPandangan) pertama = { el: mulaiDiPandangan[0], atas: null };
         tenang = !lihat.length || lihat.some(([x]) => x.hasAttribute("data-tunda")) ? 0 : tenang + 1;
         if (tenang < 2) return requestAnimationFrame(() => setTimeout(periksa, 0));
         ukur.disconnect();
@@ -415,7 +416,7 @@ async function prosesTurunan() {
       const stat = await readFile(`/proc/${nama}/stat`, "utf8");
       const sisa = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
       induk.set(Number(nama), Number(sisa[1]));
-      isi.set(Number(nama), { kib: Number(sisa[21]) * 4, detak: Number(sisa[11]) + Number(sisa[12]) });
+      isi.set(Number(nama), { pid: Number(nama), kib: Number(sisa[21]) * 4, detak: Number(sisa[11]) + Number(sisa[12]) });
     } catch {
       // gone meanwhile
     }
@@ -504,15 +505,12 @@ async function cetakPerDokumen(page, folder) {
 }
 
 
-// The renderers' resident memory (MiB), largest first.
+// The resident memory (MiB) of this run's renderers, largest first.
 async function memoriRenderer() {
   const hasil = [];
-  for (const nama of await readdir("/proc")) {
-    if (!/^\d+$/.test(nama)) continue;
+  for (const x of await prosesTurunan()) {
     try {
-      if (!(await readFile(`/proc/${nama}/cmdline`, "utf8")).includes("--type=renderer")) continue;
-      const stat = await readFile(`/proc/${nama}/stat`, "utf8");
-      hasil.push((Number(stat.slice(stat.lastIndexOf(")") + 2).split(" ")[21]) * 4) / 1024);
+      if ((await readFile(`/proc/${x.pid}/cmdline`, "utf8")).includes("--type=renderer")) hasil.push(x.kib / 1024);
     } catch {
       // gone meanwhile
     }
