@@ -13,7 +13,8 @@
 //    median of the pairs' ratios is the print's overhead.
 //  - jumping in the whole preview, as a drag of the scroll bar does, to a
 //    quarter, the half and three quarters of the schedule: until every sheet
-//    in view is drawn, with the longest task meanwhile; then the wheel turned
+//    in view is drawn, with the longest task meanwhile and how far the first
+//    sheet in view moved (sheets above it filled); then the wheel turned
 //    down from there (a notch every 50 ms, a key pressed between notches):
 //    the longest task and the longest wait of a key.
 // Every run prints the pages of both PDFs and the load average. Several
@@ -23,6 +24,7 @@
 //
 //   node alat/ukur-laporan.mjs [--ulang 10] [--item N[,N]] [--tanpa-pdf] [--harness JALUR[,JALUR]]
 //   node alat/ukur-laporan.mjs --masukan [--beban N] [--ulang 10]
+//   node alat/ukur-laporan.mjs --sesi MENIT [--item 2000] [--mandiri]
 //
 // --tanpa-pdf leaves the prints out (a tender of 10.000 items is past what is
 // printed at once): only opening and leaving the screen are measured.
@@ -37,6 +39,15 @@
 // the limit) is printed on its own to PDF; for each it gives
 // the pages, the time and the peak memory of the browser's processes (the
 // largest one and all together), sampled while it prints.
+//
+// With --sesi MENIT [--item 2000] [--mandiri] it works that many minutes
+// as an estimator does (the reports screen opened and left, jumps into the
+// schedule, the wheel turned with keys between) and prints after each round
+// the resident memory of the page's renderer beside its JS heap after
+// garbage collection and its DOM nodes. With --mandiri the page does the
+// same work by itself, the tool only reading the renderer's memory from the
+// system (no DevTools calls until the end): what grows in one and not in the
+// other is held by the tool, not by the program.
 //
 // With two harnesses (two builds of the screens and engine) the runs of both
 // alternate on the same project, to compare a version with its predecessor
@@ -67,6 +78,8 @@ function pilihan() {
     bebanProses: Math.max(0, Number(nilai("--beban", "0")) || 0),
     cetakBesar: process.argv.includes("--cetak-besar"),
     tanpaPdf: process.argv.includes("--tanpa-pdf"),
+    sesiMenit: Number(nilai("--sesi", "0")) || 0,
+    mandiri: process.argv.includes("--mandiri"),
     gambarDialog: nilai("--gambar", ""),
     ukuran: nilai("--item", process.argv.includes("--cetak-besar") ? "10000" : "2000").split(",")
       .map((x) => Math.max(ITEM_PER_BAGIAN, Number(x) || 2000)),
@@ -202,28 +215,44 @@ async function lompatDanGulir(page) {
     u.dengar = (e) => u.tombol?.push(performance.now() - e.timeStamp);
     window.addEventListener("keydown", u.dengar, { capture: true });
     u.terpanjang = (t0) => Math.max(0, ...u.tugas.filter(([a]) => a >= t0 - 1).map(([, d]) => d));
-    // Every sheet in view drawn (a sheet still waiting carries data-tunda), two frames in a row.
+    // Every sheet in view drawn (a sheet still waiting carries data-tunda),
+    // two frames in a row; gives [ms until then, px the first sheet that
+    // starts in the view moved meanwhile (sheets above it filled)]. Only sheets laid out are read: those of a group of
+    // sheets far from the view (data-tutup) are not.
     u.terisi = (t0) => new Promise((ok) => {
       let tenang = 0;
+      let pertama = null;
+      let geser = 0;
       const kanan = document.querySelector(".lap-kanan").getBoundingClientRect();
       const periksa = () => {
-        const ada = [...document.querySelectorAll(".pratinjau > section.sec")].some((x) => {
-          const r = x.getBoundingClientRect();
-          return r.bottom > kanan.top && r.top < kanan.bottom && x.hasAttribute("data-tunda");
-        });
-        tenang = ada ? 0 : tenang + 1;
-        if (tenang >= 2) ok(performance.now() - t0);
-        else requestAnimationFrame(() => setTimeout(periksa, 0));
+        const lihat = [...document.querySelectorAll(".pratinjau > section.sec, .pratinjau > :not([data-tutup]) > section.sec")]
+          .map((x) => [x, x.getBoundingClientRect()]).filter(([, r]) => r.bottom > kanan.top && r.top < kanan.bottom);
+        const mulaiDiPandangan = lihat.find(([, r]) => r.top >= kanan.top - 1);
+        if (!pertama && mulaiDiPandangan) pertama = { el: mulaiDiPandangan[0], atas: null };
+        tenang = !lihat.length || lihat.some(([x]) => x.hasAttribute("data-tunda")) ? 0 : tenang + 1;
+        if (tenang < 2) return requestAnimationFrame(() => setTimeout(periksa, 0));
+        ukur.disconnect();
+        ok([performance.now() - t0, geser]);
       };
+      // Read as painted: once a frame's layout is done (the preview's size
+      // changes with every sheet that fills), after the preview has put the view back.
+      const ukur = new ResizeObserver(() => {
+        if (!pertama?.el.isConnected) return;
+        const atas = pertama.el.getBoundingClientRect().top;
+        pertama.atas ??= atas;
+        geser = Math.max(geser, Math.abs(atas - pertama.atas));
+      });
+      ukur.observe(document.querySelector(".pratinjau"));
       requestAnimationFrame(() => setTimeout(periksa, 0));
     });
   });
   let tugasLompat = 0;
   let lamaLompat = 0;
+  let geserLompat = 0;
   for (const f of TEMPAT_LOMPAT) {
-    const [t0, lama] = await page.evaluate(async (f) => {
+    const [t0, [lama, geser]] = await page.evaluate(async (f) => {
       const kanan = document.querySelector(".lap-kanan");
-      const jadwal = [...document.querySelectorAll('.pratinjau > section.sec[data-bagian="jadwal"]')];
+      const jadwal = [...document.querySelectorAll('.pratinjau section.sec[data-bagian="jadwal"]')];
       const k = kanan.getBoundingClientRect().top - kanan.scrollTop;
       const atas = jadwal[0].getBoundingClientRect().top - k;
       const bawah = jadwal.at(-1).getBoundingClientRect().bottom - k;
@@ -235,6 +264,7 @@ async function lompatDanGulir(page) {
     await new Promise((ok) => setTimeout(ok, 200));
     tugasLompat = Math.max(tugasLompat, await page.evaluate((t0) => window.__lompat.terpanjang(t0), t0));
     lamaLompat = Math.max(lamaLompat, lama);
+    geserLompat = Math.max(geserLompat, geser);
   }
   const kotak = await page.locator(".lap-kanan").boundingBox();
   await page.mouse.move(kotak.x + kotak.width * 0.5, kotak.y + kotak.height * 0.5);
@@ -258,7 +288,7 @@ async function lompatDanGulir(page) {
   }, t0);
   await page.evaluate(() => window.poltevra.buka("rab"));
   await tungguDi(page, () => document.querySelector("#rabBadan tr[data-id]") !== null);
-  return [tugasLompat, lamaLompat, tugasGulir, tombol];
+  return [tugasLompat, lamaLompat, geserLompat, tugasGulir, tombol];
 }
 
 // Pages of a PDF as Chromium writes it: one "/Type /Page" object each.
@@ -386,7 +416,7 @@ async function prosesTurunan() {
       const stat = await readFile(`/proc/${nama}/stat`, "utf8");
       const sisa = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
       induk.set(Number(nama), Number(sisa[1]));
-      isi.set(Number(nama), { kib: Number(sisa[21]) * 4, detak: Number(sisa[11]) + Number(sisa[12]) });
+      isi.set(Number(nama), { pid: Number(nama), kib: Number(sisa[21]) * 4, detak: Number(sisa[11]) + Number(sisa[12]) });
     } catch {
       // gone meanwhile
     }
@@ -475,7 +505,96 @@ async function cetakPerDokumen(page, folder) {
 }
 
 
-const { ulang, harness, tungguSaja, bebanProses, cetakBesar, tanpaPdf, ukuran, gambarDialog } = pilihan();
+// The resident memory (MiB) of this run's renderers, largest first.
+async function memoriRenderer() {
+  const hasil = [];
+  for (const x of await prosesTurunan()) {
+    try {
+      if ((await readFile(`/proc/${x.pid}/cmdline`, "utf8")).includes("--type=renderer")) hasil.push(x.kib / 1024);
+    } catch {
+      // gone meanwhile
+    }
+  }
+  return hasil.sort((a, b) => b - a);
+}
+
+// The page's JS heap after garbage collection (MiB) and its DOM nodes, through a DevTools session let go of at once.
+async function heapDanNode(page) {
+  const cdp = await page.context().newCDPSession(page);
+  try {
+    await cdp.send("HeapProfiler.collectGarbage");
+    await cdp.send("HeapProfiler.collectGarbage");
+    const { usedSize } = await cdp.send("Runtime.getHeapUsage");
+    const { nodes } = await cdp.send("Memory.getDOMCounters");
+    return [usedSize / 2 ** 20, nodes];
+  } finally {
+    await cdp.detach();
+  }
+}
+
+// The same work done by the page itself, round after round, until told to stop.
+function kerjaMandiri() {
+  const bingkai = () => new Promise((ok) => requestAnimationFrame(ok));
+  const sampai = async (syarat) => {
+    while (!syarat()) await bingkai();
+  };
+  const s = (window.__sesi = { putaran: 0, henti: false });
+  (async () => {
+    while (!s.henti) {
+      await window.poltevra.buka("laporan");
+      await sampai(() => document.querySelector(".pratinjau")?.getAttribute("aria-busy") === "false" && document.querySelector(".pratinjau section.sec"));
+      const kanan = document.querySelector(".lap-kanan");
+      const jadwal = [...document.querySelectorAll('.pratinjau section.sec[data-bagian="jadwal"]')];
+      const k = kanan.getBoundingClientRect().top - kanan.scrollTop;
+      const atas = jadwal[0].getBoundingClientRect().top - k;
+      const bawah = jadwal.at(-1).getBoundingClientRect().bottom - k;
+      for (const f of [0.25, 0.5, 0.75]) {
+        kanan.scrollTop = atas + f * (bawah - atas);
+        for (let i = 0; i < 30; i++) await bingkai();
+      }
+      for (let i = 0; i < 90; i++) {
+        kanan.scrollTop += i % 3 ? 0 : 120;
+        document.dispatchEvent(new KeyboardEvent("keydown", { key: "Shift" }));
+        await bingkai();
+      }
+      await window.poltevra.buka("rab");
+      await sampai(() => document.querySelector("#rabBadan tr[data-id]") !== null);
+      s.putaran += 1;
+    }
+  })();
+}
+
+// Works `menit` minutes on `page` (by the tool, or by the page itself) and
+// prints the memory after each round (each half minute where the page works alone).
+async function sesi(page, menit, mandiri) {
+  const akhir = performance.now() + menit * 60_000;
+  const awal = performance.now();
+  const tulis = (putaran, tambahan = "") => memoriRenderer().then((m) =>
+    console.log(`${page.label}${mandiri ? " (mandiri)" : ""} menit ${((performance.now() - awal) / 60_000).toFixed(1)}, ` +
+      `putaran ${putaran}: renderer ${m.map((x) => Math.round(x)).join("/")} MiB${tambahan} [beban ${os.loadavg()[0].toFixed(1)}]`));
+  if (mandiri) {
+    await page.evaluate(kerjaMandiri);
+    while (performance.now() < akhir) {
+      await new Promise((ok) => setTimeout(ok, 30_000));
+      await tulis(await page.evaluate(() => window.__sesi.putaran));
+    }
+    await page.evaluate(() => (window.__sesi.henti = true));
+    await tungguDi(page, () => document.querySelector("#rabBadan tr[data-id]") !== null && window.__sesi.henti);
+  } else {
+    let putaran = 0;
+    while (performance.now() < akhir) {
+      await bukaLaporan(page);
+      await lompatDanGulir(page);
+      putaran += 1;
+      const [heap, node] = await heapDanNode(page);
+      await tulis(putaran, `, JS heap ${heap.toFixed(1)} MiB, ${node} node`);
+    }
+  }
+  const [heap, node] = await heapDanNode(page);
+  await tulis("akhir", `, JS heap ${heap.toFixed(1)} MiB, ${node} node`);
+}
+
+const { ulang, harness, tungguSaja, bebanProses, cetakBesar, tanpaPdf, ukuran, gambarDialog, sesiMenit, mandiri } = pilihan();
 const browser = await bukaChromium();
 const folder = await mkdtemp(path.join(os.tmpdir(), "poltevra-ukur-laporan-"));
 const pages = [];
@@ -487,9 +606,10 @@ try {
       pages.push(page);
     }
   if (cetakBesar) for (const page of pages) await cetakPerDokumen(page, folder);
+  if (sesiMenit) for (const page of pages) await sesi(page, sesiMenit, mandiri);
   const hasil = pages.map(() => ({ siap: [], utuh: [], tugas: [], pergi: [], tugasPergi: [], unsur: [], pdf: [], polos: [], rasio: [],
-    tugasLompat: [], lamaLompat: [], tugasGulir: [], tombol: [] }));
-  if (tungguSaja && !cetakBesar) {
+    tugasLompat: [], lamaLompat: [], geserLompat: [], tugasGulir: [], tombol: [] }));
+  if (tungguSaja && !cetakBesar && !sesiMenit) {
     const beban = bebanCpu(bebanProses);
     try {
       for (let i = 0; i < ulang; i++)
@@ -509,30 +629,32 @@ try {
         `median ${Math.round(median(hasil[j].tunggu))} ms; tugas terpanjang, terburuk ${Math.round(Math.max(...hasil[j].tugas))} ms, ` +
         `median ${Math.round(median(hasil[j].tugas))} ms`);
   }
-  for (let i = 0; i < (tungguSaja || cetakBesar ? 0 : ulang); i++) {
+  const lain = tungguSaja || cetakBesar || sesiMenit;
+  for (let i = 0; i < (lain ? 0 : ulang); i++) {
     for (let j = 0; j < pages.length; j++) {
       const [siap, utuh, tugas, pergi, tugasPergi, unsur] = await bukaLaporan(pages[j]);
-      const [tugasLompat, lamaLompat, tugasGulir, tombol] = await lompatDanGulir(pages[j]);
+      const [tugasLompat, lamaLompat, geserLompat, tugasGulir, tombol] = await lompatDanGulir(pages[j]);
       // Past what is printed at once the print asks for one document at a time (--cetak-besar).
       const cetak = !tanpaPdf && pages[j].jumlahItem <= ITEM_CETAK_SEKALIGUS_MAKS;
       const [pdf, polos, halDok, halPolos] = cetak ? await cetakDanPolos(pages[j], folder, `${j}-${i}`, i % 2 === 0) : [NaN, NaN, 0, 0];
       // Each print paired with the plain one right after it: the ratio of a
       // pair holds while the machine's speed drifts between pairs.
       const rasio = pdf / polos;
-      Object.entries({ siap, utuh, tugas, pergi, tugasPergi, unsur, pdf, polos, rasio, tugasLompat, lamaLompat, tugasGulir, tombol })
+      Object.entries({ siap, utuh, tugas, pergi, tugasPergi, unsur, pdf, polos, rasio, tugasLompat, lamaLompat, geserLompat, tugasGulir, tombol })
         .forEach(([k, v]) => hasil[j][k].push(v));
       console.log(`${pages[j].label} ulangan ${i + 1}: layar siap ${Math.round(siap)} ms, pratinjau utuh ${Math.round(utuh)} ms (${unsur} unsur), ` +
-        `tugas terpanjang ${Math.round(tugas)} ms; lompat ke jadwal: terisi ${Math.round(lamaLompat)} ms, tugas terpanjang ${Math.round(tugasLompat)} ms; ` +
+        `tugas terpanjang ${Math.round(tugas)} ms; lompat ke jadwal: terisi ${Math.round(lamaLompat)} ms, tugas terpanjang ${Math.round(tugasLompat)} ms, lembar pertama bergeser ${Math.round(geserLompat)} px; ` +
         `gulir: tugas terpanjang ${Math.round(tugasGulir)} ms, tombol menunggu terlama ${Math.round(tombol)} ms; ` +
         `kembali ke RAB ${Math.round(pergi)} ms, tugas terpanjang ${Math.round(tugasPergi)} ms; ` +
         `PDF ${Math.round(pdf)} ms (${halDok} hlm), halaman polos ${Math.round(polos)} ms (${halPolos} hlm), ${rasio.toFixed(2)}× [beban ${os.loadavg()[0].toFixed(1)}]`);
     }
   }
-  for (let j = 0; j < (tungguSaja || cetakBesar ? 0 : pages.length); j++) {
+  for (let j = 0; j < (lain ? 0 : pages.length); j++) {
     const m = Object.fromEntries(Object.entries(hasil[j]).map(([k, v]) => [k, median(v)]));
     console.log(`${pages[j].label} median [beban ${os.loadavg().map((x) => x.toFixed(1)).join(" ")}]: layar siap ${Math.round(m.siap)} ms, pratinjau utuh ${Math.round(m.utuh)} ms (${Math.round(m.unsur)} unsur), ` +
       `tugas terpanjang ${Math.round(m.tugas)} ms (terburuk ${Math.round(Math.max(...hasil[j].tugas))}); ` +
-      `lompat ke jadwal: terisi ${Math.round(m.lamaLompat)} ms, tugas terpanjang ${Math.round(m.tugasLompat)} ms (terburuk ${Math.round(Math.max(...hasil[j].tugasLompat))}); ` +
+      `lompat ke jadwal: terisi ${Math.round(m.lamaLompat)} ms, tugas terpanjang ${Math.round(m.tugasLompat)} ms (terburuk ${Math.round(Math.max(...hasil[j].tugasLompat))}), ` +
+      `lembar pertama bergeser ${Math.round(m.geserLompat)} px (terburuk ${Math.round(Math.max(...hasil[j].geserLompat))}); ` +
       `gulir: tugas terpanjang ${Math.round(m.tugasGulir)} ms (terburuk ${Math.round(Math.max(...hasil[j].tugasGulir))}), ` +
       `tombol menunggu terlama ${Math.round(m.tombol)} ms (terburuk ${Math.round(Math.max(...hasil[j].tombol))}); kembali ke RAB ${Math.round(m.pergi)} ms, ` +
       `tugas terpanjang ${Math.round(m.tugasPergi)} ms (terburuk ${Math.round(Math.max(...hasil[j].tugasPergi))}); ` +

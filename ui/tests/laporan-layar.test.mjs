@@ -253,10 +253,10 @@ test("a preview past its bound is held as sheets filled near the view: each shee
       unsurUtuh: wadah.getElementsByTagName("*").length,
     };
   });
-  const lembar = await page.$$eval(".pratinjau > section.sec", (s) => s.length);
+  const lembar = await page.$$eval(".pratinjau section.sec", (s) => s.length);
   assert.ok(lembar > 10, `${lembar} lembar`);
   // Far sheets are empty boxes: the page holds a small share of the document.
-  assert.ok((await page.locator(".pratinjau > section.sec[data-tunda]").count()) > lembar / 2);
+  assert.ok((await page.locator(".pratinjau section.sec[data-tunda]").count()) > lembar / 2);
   const unsur = await page.$eval(".pratinjau", (p) => p.getElementsByTagName("*").length);
   assert.ok(unsur < unsurUtuh / 3, `${unsur} unsur di pratinjau, dokumen utuh ${unsurUtuh}`);
 
@@ -267,12 +267,10 @@ test("a preview past its bound is held as sheets filled near the view: each shee
   let dipotong = 0;
   for (let i = 0; i < lembar; i++) {
     const { lanjut, blok } = await page.evaluate(async (i) => {
-      const s = document.querySelectorAll(".pratinjau > section.sec")[i];
-      // Sheets filled above it move it: kept in view as a reader would, until it fills.
-      do {
-        s.scrollIntoView();
-        await new Promise((ok) => requestAnimationFrame(ok));
-      } while (s.hasAttribute("data-tunda"));
+      const s = document.querySelectorAll(".pratinjau section.sec")[i];
+      // Scrolled to once: sheets filled above it do not move it out of view.
+      s.scrollIntoView();
+      while (s.hasAttribute("data-tunda")) await new Promise((ok) => requestAnimationFrame(ok));
       const blok = [...s.children].map((x) => [s.dataset.bagian, x.outerHTML]);
       if (!s.hasAttribute("data-lanjut")) return { lanjut: null, blok };
       return { lanjut: s.firstElementChild.tBodies[0].innerHTML, blok: blok.slice(1) };
@@ -289,7 +287,7 @@ test("a preview past its bound is held as sheets filled near the view: each shee
   assert.deepEqual(terlihat.map(([b]) => b), utuh.map(([b]) => b));
   assert.ok(terlihat.every(([, h], i) => h === utuh[i][1]), "setiap blok sama dengan dokumen utuh");
   // Scrolled to the end, the first sheets are emptied again.
-  assert.ok(await page.$eval(".pratinjau > section.sec", (s) => s.hasAttribute("data-tunda")));
+  assert.ok(await page.$eval(".pratinjau section.sec", (s) => s.hasAttribute("data-tunda")));
 
   // The print does not borrow the sheets: it composes the whole document.
   await page.evaluate(() => {
@@ -311,44 +309,74 @@ test("a preview past its bound is held as sheets filled near the view: each shee
   await page.context().close();
 });
 
-test("jumping into the schedule of a preview held as sheets fills every sheet in view, none much more than a sheet of markup", async () => {
+test("jumping into the schedule of a preview held as sheets fills every sheet in view, none much more than a sheet of markup, and the view stays put while the sheets above it fill", async () => {
   const page = await r.halaman("ck");
   await proyekBesar(page);
   await page.evaluate(async () => (await import("/js/layar/laporan.js")).aturBatasPratinjauUtuh(100_000));
   await bukaLayar(page, "laporan");
   await pratinjauSelesai(page);
   // As a drag of the scroll bar does: the view moves at once to the middle of
-  // the schedule, to a sheet that goes on with a table cut above it.
-  await page.evaluate(() => {
-    const jadwal = [...document.querySelectorAll('.pratinjau > section.sec[data-bagian="jadwal"][data-lanjut]')];
-    const kanan = document.querySelector(".lap-kanan");
-    const tujuan = jadwal[Math.floor(jadwal.length / 2)];
-    kanan.scrollTop += tujuan.getBoundingClientRect().top - kanan.getBoundingClientRect().top;
-  });
-  // The sheets the view holds, told by the page itself at every frame.
-  await page.evaluate(() => {
-    window.__dalamPandangan = () => {
-      const k = document.querySelector(".lap-kanan").getBoundingClientRect();
-      return [...document.querySelectorAll(".pratinjau > section.sec")].filter((s) => {
-        const r = s.getBoundingClientRect();
-        return r.bottom > k.top && r.top < k.bottom;
-      });
-    };
-  });
-  // Read in the same frame as the check: a sheet filled above the view moves
-  // the ones below it, so the view a moment later may hold others.
-  const lembar = await (
-    await page.waitForFunction(() => {
-      const s = window.__dalamPandangan();
-      if (!s.length || s.some((x) => x.hasAttribute("data-tunda"))) return null;
-      return s.map((x) => ({ bagian: x.dataset.bagian, baris: x.querySelectorAll("tbody > tr").length, karakter: x.innerHTML.length }));
-    })
-  ).jsonValue();
+  // the schedule, to a sheet that goes on with a table cut above it. Then,
+  // every frame, the page notes the sheets in view (those of groups far from
+  // the view are not laid out: data-tutup), and how far the first of them
+  // moved while it and the sheet above it filled.
+  const hasil = await page.evaluate(
+    () =>
+      new Promise((ok) => {
+        const semua = [...document.querySelectorAll(".pratinjau section.sec")];
+        const jadwal = semua.filter((s) => s.dataset.bagian === "jadwal" && s.hasAttribute("data-lanjut"));
+        const kanan = document.querySelector(".lap-kanan");
+        const tujuan = jadwal[Math.floor(jadwal.length / 2)];
+        kanan.scrollTop += tujuan.getBoundingClientRect().top - kanan.getBoundingClientRect().top;
+        const k = kanan.getBoundingClientRect();
+        const dalamPandangan = () =>
+          [...document.querySelectorAll(".pratinjau > :not([data-tutup]) > section.sec")].filter((s) => {
+            const r = s.getBoundingClientRect();
+            return r.bottom > k.top && r.top < k.bottom;
+          });
+        // The first sheet that starts in the view, and the one above it
+        // (across the top of the view or just above it).
+        let pertama = null;
+        let tenang = 0;
+        const periksa = () => {
+          const s = dalamPandangan();
+          const el = !pertama && s.length && semua.find((x) => x.closest("[data-tutup]") === null && x.getBoundingClientRect().top >= k.top - 1);
+          if (el) {
+            const diAtas = semua[semua.indexOf(el) - 1];
+            pertama = { el, atas: null, geser: 0, diAtas, tinggiAtas: diAtas.getBoundingClientRect().height };
+          }
+          const selesai = pertama && !pertama.diAtas.hasAttribute("data-tunda") && s.every((x) => !x.hasAttribute("data-tunda"));
+          tenang = selesai ? tenang + 1 : 0;
+          if (tenang < 2) return requestAnimationFrame(periksa);
+          ukur.disconnect();
+          ok({
+            geser: pertama.geser,
+            tinggiAtas: [pertama.tinggiAtas, pertama.diAtas.getBoundingClientRect().height],
+            lembar: s.map((x) => ({ bagian: x.dataset.bagian, baris: x.querySelectorAll("tbody > tr").length, karakter: x.innerHTML.length })),
+          });
+        };
+        // Where the sheet is as painted: read once the layout of a frame is
+        // done (the preview's size changes with every sheet that fills),
+        // after the sheets have put the view back.
+        const ukur = new ResizeObserver(() => {
+          if (!pertama) return;
+          const atas = pertama.el.getBoundingClientRect().top;
+          pertama.atas ??= atas;
+          pertama.geser = Math.max(pertama.geser, Math.abs(atas - pertama.atas));
+        });
+        ukur.observe(document.querySelector(".pratinjau"));
+        requestAnimationFrame(periksa);
+      }),
+  );
   const panjangLembar = await page.evaluate(async () => (await import("/js/cetak/susun.js")).PANJANG_LEMBAR);
-  const jadwal = lembar.filter((s) => s.bagian === "jadwal");
-  assert.ok(jadwal.length > 0 && jadwal.every((s) => s.baris > 0), JSON.stringify(lembar));
+  const jadwal = hasil.lembar.filter((s) => s.bagian === "jadwal");
+  assert.ok(jadwal.length > 0 && jadwal.every((s) => s.baris > 0), JSON.stringify(hasil));
   // No sheet in view holds much more than a sheet's share of the schedule's markup: its layout stays small.
-  assert.ok(jadwal.every((s) => s.karakter < 2 * panjangLembar), JSON.stringify(lembar));
+  assert.ok(jadwal.every((s) => s.karakter < 2 * panjangLembar), JSON.stringify(hasil));
+  // The sheet above, filled, took a height other than its estimate's; the sheet below it stayed where it was.
+  const [sebelum, sesudah] = hasil.tinggiAtas;
+  assert.ok(Math.abs(sesudah - sebelum) > 10, JSON.stringify(hasil));
+  assert.ok(hasil.geser < 3, JSON.stringify(hasil));
   await page.evaluate(async () => (await import("/js/layar/laporan.js")).aturBatasPratinjauUtuh(null));
   await page.context().close();
 });
