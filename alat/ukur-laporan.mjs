@@ -55,7 +55,8 @@ import { bukaChromium, mesin } from "../ui/tests/bantu.mjs";
 const AKAR = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "..");
 const ITEM_PER_BAGIAN = 100;
 const MINGGU = 40;
-// The tender sizes printed at once in the measure: larger ones are past the print's limit.
+// The tender sizes printed at once in the measure (past the print's limit,
+// lifted for it): larger ones take more memory than the machine has.
 const ITEM_CETAK_SEKALIGUS_MAKS = 2000;
 const DOKUMEN = ["sampul", "pengesahan", "rekap", "rab", "hsp", "ahsp", "harga", "kebutuhan", "jadwal", "boq"];
 
@@ -273,7 +274,10 @@ async function cetakDanPolos(page, folder, n, dokDulu) {
   await page.evaluate(() => window.poltevra.buka("laporan"));
   await tungguDi(page, () => document.querySelector(".pratinjau")?.getAttribute("aria-busy") !== "true" &&
     document.querySelector(".pratinjau section.sec"));
-  await page.evaluate(() => {
+  // The print's overhead is measured on the whole document printed at once,
+  // past the limit that has it printed in parts for the sake of memory.
+  await page.evaluate(async () => {
+    (await import("/js/layar/laporan.js")).aturBatasCetak?.(Infinity);
     window.__dicetak = 0;
     window.print = () => (window.__dicetak += 1);
   });

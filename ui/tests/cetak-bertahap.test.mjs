@@ -1,7 +1,8 @@
 // A document past what one print holds, saved as one PDF the way the window
 // does it: a part at a time printed straight to a file, then joined. The
 // window's "cetak" handler is played by the page itself, which records what
-// the print root held and what the progress said at each part's print.
+// the print root and the preview held and what the progress said at each
+// part's print.
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import { siapkan, mesin, jawabDialog } from "./bantu.mjs";
@@ -42,6 +43,7 @@ function pencetakPalsu() {
       anak: akar.children.length,
       seksi: [...akar.querySelectorAll("section.sec")].map((s) => ({ id: s.dataset.bagian, blok: blok(s) })),
       karakter: akar.innerHTML.length,
+      pratinjau: document.querySelectorAll(".pratinjau *").length,
       kemajuan: bilah?.lastElementChild.textContent ?? null,
       nilai: Number(bilah?.getAttribute("aria-valuenow")),
     });
@@ -96,7 +98,7 @@ const blokUtuh = (page) =>
 // A part's letterhead, heading and wrappers, in characters.
 const KEPALA_BAGIAN = 3_000;
 
-test("saving as one PDF prints one part at a time: each alone in the print root and under the bound, progress naming it, together the whole document", async () => {
+test("saving as one PDF prints one part at a time: each alone in the print root and under the bound, the preview let go of, progress naming it, together the whole document", async () => {
   const page = await halamanBertahap();
   const pilihan = await simpanSemua(page);
   await page.waitForFunction(() => [...document.querySelectorAll(".toast")].some((t) => t.textContent.startsWith("PDF tersimpan")));
@@ -108,6 +110,7 @@ test("saving as one PDF prints one part at a time: each alone in the print root 
   const utuh = await blokUtuh(page);
   bagian.forEach((m, k) => {
     assert.equal(m.anak, 1, `bagian ${k + 1}: satu wadah`);
+    assert.equal(m.pratinjau, 0, `bagian ${k + 1}: pratinjau dilepas`);
     assert.ok(m.karakter <= BATAS_CETAK + utuh.terpanjang + KEPALA_BAGIAN, `bagian ${k + 1}: ${m.karakter} karakter`);
     assert.ok(m.kemajuan.startsWith(`Mencetak bagian ${k + 1} dari ${bagian.length} (${pilihan[k]})…`), m.kemajuan);
     if (k) assert.ok(m.nilai > bagian[k - 1].nilai, `kemajuan naik: ${bagian.map((x) => x.nilai)}`);
@@ -115,6 +118,9 @@ test("saving as one PDF prints one part at a time: each alone in the print root 
   assert.deepEqual(bagian.flatMap((m) => m.seksi.flatMap((s) => s.blok)), utuh.teks);
   assert.equal(await page.$$eval("#akarCetak > *", (x) => x.length), 0);
   assert.equal(await page.locator(".lap-cetak-kemajuan").count(), 0);
+  // The preview is composed again afterwards.
+  await page.waitForFunction(() => document.querySelector(".pratinjau")?.getAttribute("aria-busy") === "false" &&
+    document.querySelector(".pratinjau section.sec"));
   assert.deepEqual(page.galat, []);
 });
 

@@ -680,7 +680,9 @@ function pinjamPratinjau(p, data) {
 // as the preview took to lay out), and a tender's preview held as sheets
 // keeps its whole markup, most of the page's memory before any print. Set
 // aside rather than let go, it took a part printed beside it past a
-// laptop's memory. The preview is composed again afterwards (pratinjauKembali).
+// laptop's memory. It is composed again once the printing is done with
+// (pratinjauKembali), not between one document and the next: composing a
+// tender's preview takes the page higher than printing a part does.
 function lepasPratinjau(layar) {
   if (keadaan === layar) hentikanSusun();
   layar.tunda?.henti();
@@ -692,7 +694,19 @@ function lepasPratinjau(layar) {
 // The preview composed again where a print let go of it.
 function pratinjauKembali(layar) {
   const p = $(".pratinjau", layar.area);
-  if (keadaan === layar && p?.isConnected && !p.firstChild) gambarPratinjau();
+  if (keadaan === layar && p?.isConnected && (!p.firstChild || p.querySelector("[data-pratinjau-lagi]"))) gambarPratinjau();
+}
+
+// Between the documents printed one at a time the preview stays let go of,
+// the screen saying so, with a way to have it again.
+function pratinjauTetapDilepas(layar) {
+  const p = $(".pratinjau", layar.area);
+  if (keadaan !== layar || !p?.isConnected || p.firstChild) return;
+  p.className = "pratinjau";
+  p.innerHTML =
+    `<p class="hint">${esc("Pratinjau dilepas selama dokumen dicetak satu per satu, agar memori cukup. Tekan Cetak untuk dokumen berikutnya.")} ` +
+    `<button type="button" class="btn" data-pratinjau-lagi>Tampilkan pratinjau</button></p>`;
+  $("[data-pratinjau-lagi]", p).addEventListener("click", () => pratinjauKembali(layar));
 }
 
 async function adaBelumBerharga(app) {
@@ -962,7 +976,8 @@ async function simpanSatuPdf(layar, data, tawaran) {
 
 const tandaiDicetak = (layar, t) => (layar.dicetak ??= new Set()).add(t.nilai);
 
-// The preview is composed again once the chosen document printed or none did.
+// The preview is let go of while the chosen document prints, and composed
+// again when none is chosen or the whole job was saved as one PDF.
 async function cetakPerDokumen(layar, data, ukuran) {
   const t = await pilihSatuDokumen(data, ukuran);
   const berlaku = () => keadaan === layar && layar.data === data;
@@ -981,11 +996,12 @@ async function cetakPerDokumen(layar, data, ukuran) {
     akarCetak().replaceChildren();
     toast(`${t.nama} tidak berisi halaman; cetak bagian berikutnya.`);
     tandaiDicetak(layar, t);
+    return pratinjauTetapDilepas(layar);
   }
-  if (!wadah?.firstElementChild) return akhiri();
+  if (!wadah) return akhiri();
   mulaiCetak(satu, () => {
     if (keadaan === layar) tandaiDicetak(layar, t);
-    akhiri();
+    pratinjauTetapDilepas(layar);
   }, t.bagian ? ` (${t.bagian})` : "");
 }
 
