@@ -231,8 +231,7 @@ async function susunBertahap(wadah, data, tugas, kemajuan, ukuran = new Map(), k
   const jumlah = Math.max(1, jumlahDipilih(data));
   const rentang = document.createRange();
   const giliran = giliranBerjatah();
-  const sumber = sumberBagian(data, tugas, giliran);
-  for await (const b of bagian ? dalamRentang(sumber, bagian) : sumber) {
+  for await (const b of sumberBagian(data, tugas, giliran, bagian)) {
     if (tugas.dibatalkan) return false;
     tambahUkuran(ukuran, b);
     // Past what can be printed at once there is no use composing further.
@@ -285,16 +284,18 @@ async function simpanSebagaiLembar(wadah, tunda, markah, besar, giliran) {
 
 // The sections' markup in order, each with the picture registry its
 // placeholders refer to: built by the screen's worker where it has one,
-// else here, a section per turn. A section the worker cannot build (a
-// drawing made with the page's own elements) and all after it are built here.
-async function* sumberBagian(data, tugas, giliran) {
+// else here, a section per turn; with `rentang` only the blocks of that part
+// of the document (dalamRentang), cut by the worker before they are sent. A
+// section the worker cannot build (a drawing made with the page's own
+// elements) and all after it are built here.
+async function* sumberBagian(data, tugas, giliran, rentang = null) {
   const gambar = new Gambar();
   let tiba = 0;
   const p = keadaan?.pekerja;
   if (p) {
     try {
-      for await (const m of bagianDariPekerja(p, data, tugas)) {
-        tiba += 1;
+      for await (const m of bagianDariPekerja(p, data, tugas, rentang)) {
+        tiba = m.urut + 1;
         gambar.daftar.push(...m.gambar);
         // The section itself, not a copy: its markup is joined only if read.
         m.gambar = gambar;
@@ -306,12 +307,14 @@ async function* sumberBagian(data, tugas, giliran) {
     }
   }
   const sendiri = new Gambar();
-  let n = 0;
-  for (const b of bagianDokumen(await dataLengkap(data), sendiri)) {
-    if (n++ < tiba) continue;
-    yield { html: htmlBagian(b), langkah: b.langkah, dokumen: b.dokumen, gambar: sendiri };
-    await giliran();
+  async function* semua() {
+    let urut = 0;
+    for (const b of bagianDokumen(await dataLengkap(data), sendiri)) {
+      yield { html: htmlBagian(b), langkah: b.langkah, dokumen: b.dokumen, gambar: sendiri, urut: urut++ };
+      await giliran();
+    }
   }
+  for await (const b of rentang ? dalamRentang(semua(), rentang) : semua()) if (b.urut >= tiba) yield b;
 }
 
 function tampilKemajuan(el, bagian, label) {
@@ -863,8 +866,8 @@ function mulaiCetak(data, sesudah, tambahanJudul = "") {
 // document, which keeps it within a laptop's memory beside its other
 // programs. The limit is told from the composed markup before printing
 // starts. Past it the documents are printed one chosen document (or part)
-// at a time, the preview left as it is; the window can also print them all
-// straight to files and join those into one PDF.
+// at a time, the preview let go of meanwhile; the window can also print them
+// all straight to files and join those into one PDF.
 const KARAKTER_SEKALIGUS_MAKS = 1_000_000;
 let batasCetak = null; // null: KARAKTER_SEKALIGUS_MAKS
 
