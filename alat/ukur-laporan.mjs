@@ -37,8 +37,9 @@
 // an estimator must: the screen says the document is too large to print at
 // once, and each document (or part of one, where a document alone is past
 // the limit) is printed on its own to PDF; for each it gives
-// the pages, the time and the peak memory of the browser's processes (the
-// largest one and all together), sampled while it prints.
+// the pages, the time from the choice to the PDF and the peak memory of the
+// page's renderer and of all the browser's processes together, sampled from
+// the choice until the PDF is written; then the whole print's time and peaks.
 //
 // With --sesi MENIT [--item 2000] [--mandiri] it works that many minutes
 // as an estimator does (the reports screen opened and left, jumps into the
@@ -65,7 +66,8 @@ import { bukaChromium, mesin } from "../ui/tests/bantu.mjs";
 const AKAR = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "..");
 const ITEM_PER_BAGIAN = 100;
 const MINGGU = 40;
-// The tender sizes printed at once in the measure: larger ones are past the print's limit.
+// The tender sizes printed at once in the measure (past the print's limit,
+// lifted for it): larger ones take more memory than the machine has.
 const ITEM_CETAK_SEKALIGUS_MAKS = 2000;
 const DOKUMEN = ["sampul", "pengesahan", "rekap", "rab", "hsp", "ahsp", "harga", "kebutuhan", "jadwal", "boq"];
 
@@ -302,7 +304,10 @@ async function cetakDanPolos(page, folder, n, dokDulu) {
   await page.evaluate(() => window.poltevra.buka("laporan"));
   await tungguDi(page, () => document.querySelector(".pratinjau")?.getAttribute("aria-busy") !== "true" &&
     document.querySelector(".pratinjau section.sec"));
-  await page.evaluate(() => {
+  // The print's overhead is measured on the whole document printed at once,
+  // past the limit that has it printed in parts for the sake of memory.
+  await page.evaluate(async () => {
+    (await import("/js/layar/laporan.js")).aturBatasCetak?.(Infinity);
     window.__dicetak = 0;
     window.print = () => (window.__dicetak += 1);
   });
@@ -405,8 +410,8 @@ async function cetakDanPolos(page, folder, n, dokDulu) {
 let isianPolos = null;
 
 // Every process below this one (the browser and its renderer, GPU and
-// utility processes, the harness's engine): resident memory (KiB) and CPU
-// time used so far (clock ticks).
+// utility processes, the harness's engine): resident memory (KiB), CPU
+// time used so far (clock ticks) and whether it is a page's renderer.
 async function prosesTurunan() {
   const induk = new Map();
   const isi = new Map();
@@ -416,7 +421,7 @@ async function prosesTurunan() {
       const stat = await readFile(`/proc/${nama}/stat`, "utf8");
       const sisa = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
       induk.set(Number(nama), Number(sisa[1]));
-      isi.set(Number(nama), { pid: Number(nama), kib: Number(sisa[21]) * 4, detak: Number(sisa[11]) + Number(sisa[12]) });
+      isi.set(Number(nama), { pid: Number(nama), kib: Number(sisa[21]) * 4, detak: Number(sisa[11]) + Number(sisa[12]), nama });
     } catch {
       // gone meanwhile
     }
@@ -428,7 +433,19 @@ async function prosesTurunan() {
   return [...isi].filter(([pid]) => turunan(pid)).map(([, x]) => x);
 }
 
-const memoriTurunan = async () => (await prosesTurunan()).map((x) => x.kib);
+// [renderers' resident memory, every process's] (KiB).
+async function memoriTurunan() {
+  const semua = await prosesTurunan();
+  const perender = [];
+  for (const x of semua) {
+    try {
+      if ((await readFile(`/proc/${x.nama}/cmdline`, "latin1")).includes("--type=renderer")) perender.push(x.kib);
+    } catch {
+      // gone meanwhile
+    }
+  }
+  return [perender, semua.map((x) => x.kib)];
+}
 
 // Waits until the browser has finished what the previous print left it
 // (laying the page out again, freeing memory): a print timed while that still
@@ -445,20 +462,21 @@ async function tungguTenang() {
   }
 }
 
-// Samples memoriTurunan until `selesai` settles; gives [largest process, all together] at their peaks, MiB.
+// Samples memoriTurunan until `selesai` settles; gives [largest renderer,
+// all processes together] at their peaks, MiB.
 async function puncakMemori(selesai) {
-  let terbesar = 0;
+  let perender = 0;
   let jumlah = 0;
   let berhenti = false;
   selesai.finally(() => (berhenti = true)).catch(() => {});
   while (!berhenti) {
-    const m = await memoriTurunan();
-    terbesar = Math.max(terbesar, ...m);
-    jumlah = Math.max(jumlah, m.reduce((a, x) => a + x, 0));
+    const [r, semua] = await memoriTurunan();
+    perender = Math.max(perender, ...r);
+    jumlah = Math.max(jumlah, semua.reduce((a, x) => a + x, 0));
     await new Promise((ok) => setTimeout(ok, 200));
   }
   await selesai;
-  return [terbesar / 1024, jumlah / 1024];
+  return [perender / 1024, jumlah / 1024];
 }
 
 // "Cetak" on a document too large to print at once: the screen offers its
@@ -485,22 +503,31 @@ async function cetakPerDokumen(page, folder) {
   console.log(`${judul}: ${dokumen.map(([, t]) => t).join("; ")}`);
   await page.click('.modal button:text-is("Batal")');
   let halaman = 0;
-  for (const [id, teks] of dokumen) {
-    await bukaPilihan();
-    await page.check(`.modal input[name="dokCetak"][value="${id}"]`);
-    const n = await page.evaluate(() => window.__dicetak);
-    await page.click('.modal button:text-is("Cetak yang dipilih")');
-    await tungguDi(page, (n) => window.__dicetak === n + 1, n, { timeout: 1_800_000 });
-    const berkas = path.join(folder, `dok-${id.replace("#", "-")}.pdf`);
-    const t = performance.now();
-    const [terbesar, jumlah] = await puncakMemori(page.pdf({ path: berkas, preferCSSPageSize: true, printBackground: true }));
-    const lama = performance.now() - t;
-    const hal = await jumlahHalaman(berkas);
-    halaman += hal;
-    console.log(`${teks}: ${hal} hlm, PDF ${Math.round(lama)} ms, puncak memori proses terbesar ` +
-      `${Math.round(terbesar)} MiB, semua proses ${Math.round(jumlah)} MiB [beban ${os.loadavg()[0].toFixed(1)}]`);
-    await page.evaluate(() => window.dispatchEvent(new Event("afterprint")));
-  }
+  const t0 = performance.now();
+  const bebanAwal = os.loadavg()[0];
+  const semua = (async () => {
+    for (const [id, teks] of dokumen) {
+      // From the choice to the PDF: the part composed for print, then printed.
+      const t = performance.now();
+      const [perender, jumlah] = await puncakMemori((async () => {
+        await bukaPilihan();
+        await page.check(`.modal input[name="dokCetak"][value="${id}"]`);
+        const n = await page.evaluate(() => window.__dicetak);
+        await page.click('.modal button:text-is("Cetak yang dipilih")');
+        await tungguDi(page, (n) => window.__dicetak === n + 1, n, { timeout: 1_800_000 });
+        await page.pdf({ path: path.join(folder, "dok.pdf"), preferCSSPageSize: true, printBackground: true });
+      })());
+      const lama = performance.now() - t;
+      const hal = await jumlahHalaman(path.join(folder, "dok.pdf"));
+      halaman += hal;
+      console.log(`${teks}: ${hal} hlm, disusun dan dicetak ${Math.round(lama)} ms, puncak memori perender ` +
+        `${Math.round(perender)} MiB, semua proses ${Math.round(jumlah)} MiB [beban ${os.loadavg()[0].toFixed(1)}]`);
+      await page.evaluate(() => window.dispatchEvent(new Event("afterprint")));
+    }
+  })();
+  const [perender, jumlah] = await puncakMemori(semua);
+  console.log(`Seluruh cetakan: ${Math.round((performance.now() - t0) / 1000)} s, puncak memori perender ${Math.round(perender)} MiB, ` +
+    `semua proses ${Math.round(jumlah)} MiB [beban awal ${bebanAwal.toFixed(1)}, akhir ${os.loadavg().map((x) => x.toFixed(1)).join(" ")}]`);
   console.log(`Semua: ${halaman} halaman tercetak dalam ${dokumen.length} cetakan`);
 }
 

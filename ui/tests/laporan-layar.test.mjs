@@ -54,10 +54,14 @@ const bukaLayar = (page, id) =>
     await window.poltevra.buka(id);
   }, id);
 
-// The preview held whole in the page whatever the size of its sections (the
-// print then borrows it), for the tests of that composition.
+// The preview held whole in the page whatever the size of its sections, and
+// printed at once (the print then borrows it), for the tests of that composition.
 const pratinjauUtuh = (page) =>
-  page.evaluate(async () => (await import("/js/layar/laporan.js")).aturBatasPratinjauUtuh(null, Infinity));
+  page.evaluate(async () => {
+    const L = await import("/js/layar/laporan.js");
+    L.aturBatasPratinjauUtuh(Infinity, Infinity);
+    L.aturBatasCetak(Infinity);
+  });
 
 const pratinjauSelesai = (page) =>
   page.waitForFunction(() => document.querySelector(".pratinjau")?.getAttribute("aria-busy") === "false");
@@ -239,7 +243,11 @@ test("a document printed in parts: every block of the whole once and in order, t
 test("a preview past its bound is held as sheets filled near the view: each sheet scrolled to shows its blocks, together the whole document, and the print prints all of it", async () => {
   const page = await r.halaman("ck");
   await proyekBesar(page);
-  await page.evaluate(async () => (await import("/js/layar/laporan.js")).aturBatasPratinjauUtuh(100_000));
+  await page.evaluate(async () => {
+    const L = await import("/js/layar/laporan.js");
+    L.aturBatasPratinjauUtuh(100_000);
+    L.aturBatasCetak(Infinity);
+  });
   await bukaLayar(page, "laporan");
   await pratinjauSelesai(page);
   const { utuh, unsurUtuh } = await page.evaluate(async () => {

@@ -43,7 +43,9 @@ try {
   console.log(`pekerjaan: ${hitung.jumlah_item}`);
   await bukaLayar(page, 'laporan');
   await page.waitForSelector('.pratinjau section.sec');
-  await page.evaluate(() => {
+  // Printed at once, past the limit that has it printed in parts for the sake of memory.
+  await page.evaluate(async () => {
+    (await import('/js/layar/laporan.js')).aturBatasCetak?.(Infinity);
     window.print = () => (window.__dicetak = (window.__dicetak ?? 0) + 1);
     // Chromium fires both events around its own print layout and painting;
     // what follows "afterprint" is the making of the PDF file itself.

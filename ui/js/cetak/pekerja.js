@@ -6,7 +6,7 @@
 // pictures its placeholders refer to.
 import { bagianDokumen, htmlBagian } from "./dokumen.js";
 import { Gambar } from "./bantu.js";
-import { beriGiliran, potongHtml } from "./susun.js";
+import { beriGiliran, potongHtml, anakDalamRentang } from "./susun.js";
 import { panggilTeks } from "../jembatan.js";
 
 // What the screen reads of the data itself (its settings panel, titles and
@@ -52,18 +52,34 @@ self.onmessage = async (e) => {
     else if (m.jenis === "batal" && putaranAktif === m.putaran) putaranAktif = 0;
     else if (m.jenis === "susun") {
       putaranAktif = m.putaran;
-      await susun({ ...akar, ...m.timpa }, m.putaran);
+      await susun({ ...akar, ...m.timpa }, m.putaran, m.rentang);
     }
   } catch (galat) {
     self.postMessage({ jenis: "galat", putaran: m.putaran, pesan: String(galat?.message ?? galat) });
   }
 };
 
-async function susun(d, putaran) {
+// With `rentang` only the blocks of the document's markup within it are
+// sent (a part printed on its own, see dalamRentang in susun.js): the
+// screen then never receives the rest of a tender's schedule for each of
+// its parts. `urut` tells the section's place among all of them.
+async function susun(d, putaran, rentang = null) {
   const gambar = new Gambar();
   let dikirim = 0; // pictures are numbered across the document: only the new ones go
+  let posisi = 0;
+  let urut = 0;
   for (const b of bagianDokumen(d, gambar)) {
-    kirimBagian(htmlBagian(b), putaran, { langkah: b.langkah, dokumen: b.dokumen, gambar: gambar.daftar.slice(dikirim) });
+    let html = htmlBagian(b);
+    const mulai = posisi;
+    posisi += html.length;
+    urut += 1;
+    if (rentang) {
+      if (mulai >= rentang.akhir) break;
+      if (posisi <= rentang.awal) continue;
+      html = anakDalamRentang(html, rentang.awal - mulai, rentang.akhir - mulai);
+      if (!html) continue;
+    }
+    kirimBagian(html, putaran, { langkah: b.langkah, dokumen: b.dokumen, urut: urut - 1, gambar: gambar.daftar.slice(dikirim) });
     dikirim = gambar.daftar.length;
     // A cancel or a newer composition is read between sections.
     await beriGiliran();

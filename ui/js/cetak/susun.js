@@ -251,16 +251,16 @@ function bagianBerpotongan(m, potongan) {
 
 // The document's sections built by the worker from the data it read, in
 // order, as an async iterable; `timpa` (the screen's settings) is laid over
-// that data. `tugas.dibatalkan` ends it at its next section, and the worker
+// that data; with `rentang` only that part of the document (dalamRentang). `tugas.dibatalkan` ends it at its next section, and the worker
 // drops the rest: answers of an earlier composition are told apart by
 // their round and passed over.
-export function bagianDariPekerja(p, timpa, tugas) {
+export function bagianDariPekerja(p, timpa, tugas, rentang = null) {
   return {
     async *[Symbol.asyncIterator]() {
       const putaran = ++p.putaran;
       let selesai = false;
       try {
-        p.w.postMessage({ jenis: "susun", putaran, timpa });
+        p.w.postMessage({ jenis: "susun", putaran, timpa, rentang });
         // A long section's markup comes in several messages before its own.
         const awal = [];
         for (;;) {

@@ -231,8 +231,7 @@ async function susunBertahap(wadah, data, tugas, kemajuan, ukuran = new Map(), k
   const jumlah = Math.max(1, jumlahDipilih(data));
   const rentang = document.createRange();
   const giliran = giliranBerjatah();
-  const sumber = sumberBagian(data, tugas, giliran);
-  for await (const b of bagian ? dalamRentang(sumber, bagian) : sumber) {
+  for await (const b of sumberBagian(data, tugas, giliran, bagian)) {
     if (tugas.dibatalkan) return false;
     tambahUkuran(ukuran, b);
     // Past what can be printed at once there is no use composing further.
@@ -285,16 +284,18 @@ async function simpanSebagaiLembar(wadah, tunda, markah, besar, giliran) {
 
 // The sections' markup in order, each with the picture registry its
 // placeholders refer to: built by the screen's worker where it has one,
-// else here, a section per turn. A section the worker cannot build (a
-// drawing made with the page's own elements) and all after it are built here.
-async function* sumberBagian(data, tugas, giliran) {
+// else here, a section per turn; with `rentang` only the blocks of that part
+// of the document (dalamRentang), cut by the worker before they are sent. A
+// section the worker cannot build (a drawing made with the page's own
+// elements) and all after it are built here.
+async function* sumberBagian(data, tugas, giliran, rentang = null) {
   const gambar = new Gambar();
   let tiba = 0;
   const p = keadaan?.pekerja;
   if (p) {
     try {
-      for await (const m of bagianDariPekerja(p, data, tugas)) {
-        tiba += 1;
+      for await (const m of bagianDariPekerja(p, data, tugas, rentang)) {
+        tiba = m.urut + 1;
         gambar.daftar.push(...m.gambar);
         // The section itself, not a copy: its markup is joined only if read.
         m.gambar = gambar;
@@ -306,12 +307,14 @@ async function* sumberBagian(data, tugas, giliran) {
     }
   }
   const sendiri = new Gambar();
-  let n = 0;
-  for (const b of bagianDokumen(await dataLengkap(data), sendiri)) {
-    if (n++ < tiba) continue;
-    yield { html: htmlBagian(b), langkah: b.langkah, dokumen: b.dokumen, gambar: sendiri };
-    await giliran();
+  async function* semua() {
+    let urut = 0;
+    for (const b of bagianDokumen(await dataLengkap(data), sendiri)) {
+      yield { html: htmlBagian(b), langkah: b.langkah, dokumen: b.dokumen, gambar: sendiri, urut: urut++ };
+      await giliran();
+    }
   }
+  for await (const b of rentang ? dalamRentang(semua(), rentang) : semua()) if (b.urut >= tiba) yield b;
 }
 
 function tampilKemajuan(el, bagian, label) {
@@ -675,18 +678,38 @@ function pinjamPratinjau(p, data) {
   return wadah;
 }
 
-// Takes the preview's pages out of the page while documents print one by
-// one: every print lays the whole page out again for paper, and a tender's
-// preview is most of the page (a one-page cover took as long to print as
-// the preview took to lay out). Gives what puts them back.
-function sisihkanPratinjau(layar) {
+// Lets go of the preview while documents print one by one: every print lays
+// the whole page out again for paper (a one-page cover took as long to print
+// as the preview took to lay out), and a tender's preview held as sheets
+// keeps its whole markup, most of the page's memory before any print. Set
+// aside rather than let go, it took a part printed beside it past a
+// laptop's memory. It is composed again once the printing is done with
+// (pratinjauKembali), not between one document and the next: composing a
+// tender's preview takes the page higher than printing a part does.
+function lepasPratinjau(layar) {
+  if (keadaan === layar) hentikanSusun();
+  layar.tunda?.henti();
+  layar.tunda = null;
+  layar.dataPratinjau = null;
+  $(".pratinjau", layar.area)?.replaceChildren();
+}
+
+// The preview composed again where a print let go of it.
+function pratinjauKembali(layar) {
   const p = $(".pratinjau", layar.area);
-  if (!p?.firstChild) return () => {};
-  const simpanan = document.createDocumentFragment();
-  simpanan.append(...p.childNodes);
-  return () => {
-    if (p.isConnected && !p.firstChild && keadaan === layar) p.append(simpanan);
-  };
+  if (keadaan === layar && p?.isConnected && (!p.firstChild || p.querySelector("[data-pratinjau-lagi]"))) gambarPratinjau();
+}
+
+// Between the documents printed one at a time the preview stays let go of,
+// the screen saying so, with a way to have it again.
+function pratinjauTetapDilepas(layar) {
+  const p = $(".pratinjau", layar.area);
+  if (keadaan !== layar || !p?.isConnected || p.firstChild) return;
+  p.className = "pratinjau";
+  p.innerHTML =
+    `<p class="hint">${esc("Pratinjau dilepas selama dokumen dicetak satu per satu, agar memori cukup. Tekan Cetak untuk dokumen berikutnya.")} ` +
+    `<button type="button" class="btn" data-pratinjau-lagi>Tampilkan pratinjau</button></p>`;
+  $("[data-pratinjau-lagi]", p).addEventListener("click", () => pratinjauKembali(layar));
 }
 
 async function adaBelumBerharga(app) {
@@ -716,7 +739,7 @@ function jendelaKemajuanCetak(tugas, label = "Menyiapkan dokumen cetak…") {
   $("[data-batal-cetak]", el).addEventListener("click", () => tugas.batal());
   (document.getElementById("modalRoot") || document.body).append(el);
   const bilah = $(".lap-kemajuan", el);
-  return { kemajuan: (x) => tampilKemajuan(bilah, Math.min(x, 0.99), label), tutup: () => el.remove() };
+  return { kemajuan: (x, teks = label) => tampilKemajuan(bilah, Math.min(x, 0.99), teks), tutup: () => el.remove() };
 }
 
 // A composition for the print with its progress window; answers whether it
@@ -739,15 +762,22 @@ async function denganKemajuanCetak(label, kerja) {
 // `ukuran` given, past the size printed at once. `bagian`: one part of a
 // document printed on its own ({ rentang, label }).
 async function susunUntukCetak(data, ukuran = null, bagian = null) {
+  let wadah = null;
+  const batas = ukuran ? karakterCetakMaks() : Infinity;
+  await denganKemajuanCetak(bagian?.label, async (tugas, kemajuan) =>
+    (wadah = await susunKeAkar(data, tugas, kemajuan, ukuran ?? new Map(), batas, bagian?.rentang)) !== null);
+  return wadah;
+}
+
+// The print root filled by `tugas` with the document of `data`, or the
+// part `rentang` of it; null, the root emptied, when stopped or past `batas`.
+async function susunKeAkar(data, tugas, kemajuan, ukuran = new Map(), batas = Infinity, rentang = null) {
   terbitkanKertas(data.atur);
   aturHalaman(data);
   const wadah = document.createElement("div");
   wadah.className = kelasDokumen(data.atur);
   akarCetak().replaceChildren(wadah);
-  const batas = ukuran ? KARAKTER_SEKALIGUS_MAKS : Infinity;
-  const jadi = await denganKemajuanCetak(bagian?.label, (tugas, kemajuan) =>
-    susunBertahap(wadah, data, tugas, kemajuan, ukuran ?? new Map(), batas, bagian?.rentang));
-  if (jadi) return wadah;
+  if (await susunBertahap(wadah, data, tugas, kemajuan, ukuran, batas, rentang)) return wadah;
   akarCetak().replaceChildren();
   return null;
 }
@@ -800,7 +830,7 @@ export async function cetak(app) {
       if (keadaan !== layar) return;
       if (!semua || layar.data !== data) return void gambarPratinjau();
       layar.ukuran = { data, perDokumen: semua };
-      return cetakPerDokumen(layar, data, semua, gambarPratinjau);
+      return cetakPerDokumen(layar, data, semua);
     }
   }
   mulaiCetak(data, () => {
@@ -825,21 +855,30 @@ function mulaiCetak(data, sesudah, tambahanJudul = "") {
   setTimeout(() => window.print(), 50);
 }
 
-// A document of thousands of pages is more than the print path holds at
-// once: the web view's print keeps every page of a print job in memory, and
-// a 10.000-item tender (±2.500 pages) grew it past the machine's memory.
-// What a print holds follows the document's markup more than its pages (a
-// schedule page of that tender is ten times the markup of a cost page and
-// took six times the memory: 0,3–0,6 GB per million characters), so the
-// limit is told from the composed markup before printing starts. Past it the
-// documents are printed one chosen document at a time, the preview left as
-// it is; a document past the limit alone (the schedule of such a tender) is
-// printed in parts, each its own print. The window can also print them all
-// straight to files and join those into one PDF.
-const KARAKTER_SEKALIGUS_MAKS = 7_200_000;
-const KARAKTER_PER_BAGIAN = 3_600_000;
+// What one print holds grows with its markup: the web view lays out and
+// keeps every page of a print job until it ends, 0,3–0,6 GB per million
+// characters (a schedule page of a tender is ten times the markup of a cost
+// page and took six times the memory), so a 10.000-item tender (±2.500
+// pages) printed a document at a time still took the page past 2,5 GB. No
+// print holds more than KARAKTER_SEKALIGUS_MAKS characters: a document past
+// it is printed in parts of at most that much, cut evenly between whole
+// blocks, and the page then holds one part at a time however long the
+// document, which keeps it within a laptop's memory beside its other
+// programs. The limit is told from the composed markup before printing
+// starts. Past it the documents are printed one chosen document (or part)
+// at a time, the preview let go of meanwhile; the window can also print them
+// all straight to files and join those into one PDF.
+const KARAKTER_SEKALIGUS_MAKS = 1_000_000;
+let batasCetak = null; // null: KARAKTER_SEKALIGUS_MAKS
+
+// For the screen's tests: another print limit (null: the usual), to print a
+// test-sized document in parts.
+export function aturBatasCetak(karakter) {
+  batasCetak = karakter;
+}
+const karakterCetakMaks = () => batasCetak ?? KARAKTER_SEKALIGUS_MAKS;
 const jumlahKarakter = (ukuran) => [...ukuran.values()].reduce((a, x) => a + x, 0);
-const terlaluBesar = (ukuran) => jumlahKarakter(ukuran) > KARAKTER_SEKALIGUS_MAKS;
+const terlaluBesar = (ukuran) => jumlahKarakter(ukuran) > karakterCetakMaks();
 
 // What can be printed on its own: each document of `ukuran`, or its parts
 // where it alone is past the limit, split evenly by markup. The last part
@@ -849,11 +888,11 @@ function tawaranCetak(data, ukuran) {
   const hasil = [];
   for (const [id, karakter] of ukuran) {
     if (!nama.has(id)) continue;
-    if (karakter <= KARAKTER_SEKALIGUS_MAKS) {
+    if (karakter <= karakterCetakMaks()) {
       hasil.push({ nilai: id, id, nama: nama.get(id), rentang: null });
       continue;
     }
-    const n = Math.ceil(karakter / KARAKTER_PER_BAGIAN);
+    const n = Math.ceil(karakter / karakterCetakMaks());
     rentangBagian(karakter, n).forEach((rentang, k) =>
       hasil.push({ nilai: `${id}#${k + 1}`, id, nama: `${nama.get(id)}, bagian ${k + 1} dari ${n}`, bagian: `bagian ${k + 1} dari ${n}`, rentang }));
   }
@@ -896,27 +935,41 @@ async function pilihSatuDokumen(data, ukuran) {
 
 // Every document and part composed and printed on its own straight to a file
 // by the window, the files joined into one PDF: the whole tender in one file
-// while each print holds one part.
+// while the page holds one part at a time, each taken out of the print root
+// before the next is composed. One progress window over the whole job says
+// which part is composed or printed; "Batal" stops it at the next slice of
+// composition or once the part being printed is written, and drops the parts.
 async function simpanSatuPdf(layar, data, tawaran) {
   const jalur = await J.pilihSimpanBerkas(`${judulCetak(data).trim()}.pdf`, "Dokumen PDF", "pdf");
   const berlaku = () => keadaan === layar && layar.data === data && !layar.cetak;
   if (!jalur || !berlaku()) return;
   const { w, h } = kertas(data.atur);
+  const n = tawaran.length;
+  let r = null;
   try {
-    for (const [k, t] of tawaran.entries()) {
-      const satu = hanyaDokumen(data, t.id);
-      const label = `Menyimpan PDF, bagian ${k + 1} dari ${tawaran.length}: ${t.nama}…`;
-      const wadah = await susunUntukCetak(satu, null, { rentang: t.rentang, label });
-      if (!wadah || !berlaku()) {
+    const jadi = await denganKemajuanCetak(undefined, async (tugas, kemajuan) => {
+      for (const [k, t] of tawaran.entries()) {
+        const ke = `bagian ${k + 1} dari ${n} (${t.nama})`;
+        const wadah = await susunKeAkar(hanyaDokumen(data, t.id), tugas, (x) => kemajuan((k + x / 2) / n, `Menyusun ${ke}…`),
+          new Map(), Infinity, t.rentang);
+        if (!wadah || tugas.dibatalkan || keadaan !== layar) return false;
+        if (wadah.firstElementChild) {
+          kemajuan((k + 0.5) / n, `Mencetak ${ke}…`);
+          await J.cetakBagianPdf({ w, h });
+        }
         akarCetak().replaceChildren();
-        await J.batalBagianPdf();
-        return;
+        if (tugas.dibatalkan) return false;
       }
-      if (wadah.firstElementChild) await J.cetakBagianPdf({ w, h });
+      kemajuan(1, "Menggabungkan bagian PDF…");
+      r = await J.gabungBagianPdf(jalur);
+      return true;
+    });
+    if (!jadi) {
       akarCetak().replaceChildren();
+      await J.batalBagianPdf();
+      return;
     }
-    const r = await J.gabungBagianPdf(jalur);
-    toast(`PDF tersimpan (${r?.bagian ?? tawaran.length} bagian digabung): ${r?.jalur ?? jalur}`);
+    toast(`PDF tersimpan (${r?.bagian ?? n} bagian digabung): ${r?.jalur ?? jalur}`);
   } catch (e) {
     akarCetak().replaceChildren();
     J.batalBagianPdf().catch(() => {});
@@ -926,16 +979,14 @@ async function simpanSatuPdf(layar, data, tawaran) {
 
 const tandaiDicetak = (layar, t) => (layar.dicetak ??= new Set()).add(t.nilai);
 
-// `sesudah` runs once the chosen document printed or none did.
-async function cetakPerDokumen(layar, data, ukuran, sesudah = () => {}) {
+// The preview is let go of while the chosen document prints, and composed
+// again when none is chosen or the whole job was saved as one PDF.
+async function cetakPerDokumen(layar, data, ukuran) {
   const t = await pilihSatuDokumen(data, ukuran);
   const berlaku = () => keadaan === layar && layar.data === data;
-  if (!t || !berlaku() || layar.cetak) return void (berlaku() && sesudah());
-  const kembalikan = sisihkanPratinjau(layar);
-  const akhiri = () => {
-    kembalikan();
-    if (berlaku()) sesudah();
-  };
+  const akhiri = () => pratinjauKembali(layar);
+  if (!t || !berlaku() || layar.cetak) return akhiri();
+  lepasPratinjau(layar);
   if (t.semua) {
     await simpanSatuPdf(layar, data, t.semua);
     return akhiri();
@@ -948,11 +999,12 @@ async function cetakPerDokumen(layar, data, ukuran, sesudah = () => {}) {
     akarCetak().replaceChildren();
     toast(`${t.nama} tidak berisi halaman; cetak bagian berikutnya.`);
     tandaiDicetak(layar, t);
+    return pratinjauTetapDilepas(layar);
   }
-  if (!wadah?.firstElementChild) return akhiri();
+  if (!wadah) return akhiri();
   mulaiCetak(satu, () => {
     if (keadaan === layar) tandaiDicetak(layar, t);
-    akhiri();
+    pratinjauTetapDilepas(layar);
   }, t.bagian ? ` (${t.bagian})` : "");
 }
 
