@@ -165,7 +165,8 @@ describe('Alat berat & mobilisasi', () => {
     await page.waitForFunction(() => document.querySelector('.tabel-mob')?.textContent.includes('Rp 50.000.000'));
     await page.click('[data-aksi=terapkan-mob]');
     const pesan = await tungguToast('Harga mobilisasi (LS.1.2) = ');
-    assert.match(pesan, /^Harga mobilisasi \(LS\.1\.2\) = Rp 50\.000\.000\. Perhatian: \d+ baris bervolume masih tanpa harga\.$/);
+    // The template holds no item 1.2 (no source prints its price): the estimator's own breakdown adds it.
+    assert.match(pesan, /^Harga mobilisasi \(LS\.1\.2\) = Rp 50\.000\.000; mata pembayaran 1\.2 ditambahkan ke RAB\. Perhatian: \d+ baris bervolume masih tanpa harga\.$/);
     const r = await mesin('mobilisasi.baca');
     assert.equal(r.harga_ls, 50000000);
     assert.equal(r.tersimpan, true);
