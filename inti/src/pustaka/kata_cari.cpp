@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "dasar/data_bawaan.h"
@@ -19,12 +20,21 @@ struct KataDagang {
   std::string sektor;  // empty for every field
 };
 
+struct TakDimuat {
+  std::string sektor;
+  std::string pekerjaan;
+  std::vector<std::string> kata;  // normalised, one or more words each
+};
+
 struct TabelKataDagang {
   std::unordered_map<std::string, std::string> singkatan;
   // Phrases as typed, longest first, so "clearing and grubbing" wins over "clearing".
   std::vector<std::pair<std::string, std::vector<std::string>>> frasa;
   std::unordered_multimap<std::string, KataDagang> kata;
   std::vector<std::pair<std::string, std::vector<std::string>>> cara;
+  std::vector<TakDimuat> tak_dimuat;
+  // Words whose root is another word in the descriptions ("pentanahan").
+  std::unordered_set<std::string> tetap;
 };
 
 // The forms as the library's search text writes them ("gorong-gorong kotak"
@@ -66,6 +76,15 @@ TabelKataDagang muat_tabel() {
     }
   if (auto c = d.find("cara"); c != d.end() && c->is_object())
     for (const auto& [k, v] : c->items()) t.cara.emplace_back(k, daftar_teks(v));
+  if (auto w = d.find("tetap"); w != d.end() && w->is_array())
+    for (const auto& k : *w)
+      if (k.is_string()) t.tetap.insert(k.get<std::string>());
+  if (auto m = d.find("tidak_dimuat"); m != d.end() && m->is_array())
+    for (const auto& baris : *m) {
+      if (!baris.is_object()) continue;
+      TakDimuat td{baris.value("sektor", ""), baris.value("pekerjaan", ""), daftar_teks(baris.value("kata", json::array()))};
+      if (!td.pekerjaan.empty() && !td.kata.empty()) t.tak_dimuat.push_back(std::move(td));
+    }
   return t;
 }
 
@@ -74,18 +93,27 @@ const TabelKataDagang& tabel() {
   return t;
 }
 
+// The first place from `dari` where `kata` stands as whole words in `teks`.
+std::size_t cari_kata_utuh(std::string_view teks, std::string_view kata, std::size_t dari = 0) {
+  for (std::size_t p = teks.find(kata, dari); p != std::string_view::npos; p = teks.find(kata, p + 1)) {
+    const std::size_t akhir = p + kata.size();
+    if ((p == 0 || teks[p - 1] == ' ') && (akhir == teks.size() || teks[akhir] == ' ')) return p;
+  }
+  return std::string_view::npos;
+}
+
 // Every place `frasa` stands as whole words in `teks`.
 void ganti_frasa(std::string& teks, std::string_view frasa, std::string_view ganti) {
-  std::size_t p = 0;
-  while ((p = teks.find(frasa, p)) != std::string::npos) {
-    const std::size_t akhir = p + frasa.size();
-    if ((p == 0 || teks[p - 1] == ' ') && (akhir == teks.size() || teks[akhir] == ' ')) {
-      teks.replace(p, frasa.size(), ganti);
-      p += ganti.size();
-    } else {
-      ++p;
-    }
-  }
+  for (std::size_t p = cari_kata_utuh(teks, frasa); p != std::string::npos; p = cari_kata_utuh(teks, frasa, p + ganti.size()))
+    teks.replace(p, frasa.size(), ganti);
+}
+
+// `akar_kata` and `bentuk_akar`, except for the words the table keeps whole.
+std::string akar_cari(const TabelKataDagang& t, const std::string& kata) {
+  return t.tetap.contains(kata) ? kata : akar_kata(kata);
+}
+std::vector<std::string> bentuk_cari(const TabelKataDagang& t, const std::string& kata) {
+  return t.tetap.contains(kata) ? std::vector<std::string>{} : bentuk_akar(kata);
 }
 
 void tambah_bentuk(KataKunci& k, const std::string& v) {
@@ -123,14 +151,20 @@ void perluas_kata_kunci(std::vector<KataKunci>& kunci, std::string_view sektor) 
       continue;
     }
     // The table by the word and by its root: "penebangan" is "tebang".
-    for (const std::string& cari : {k.kata, akar_kata(k.kata)}) {
+    for (const std::string& cari : {k.kata, akar_cari(t, k.kata)}) {
       auto [awal, akhir] = t.kata.equal_range(cari);
       for (auto it = awal; it != akhir; ++it)
         if (it->second.sektor.empty() || it->second.sektor == sektor)
           for (const auto& j : it->second.juga) tambah_bentuk(k, j);
       if (cari == k.kata && awal != akhir) break;
     }
-    for (auto& b : bentuk_akar(k.kata)) tambah_bentuk(k, b);
+    for (auto& b : bentuk_cari(t, k.kata)) tambah_bentuk(k, b);
+    // A synonym that is a root is also found in its pe-/me- forms: urugan
+    // is timbun, found in "Penimbunan" as nimbun. A derived synonym stays as
+    // the table has it ("tulangan" of besi is no "penulangan").
+    for (std::size_t i = 1, n = k.varian.size(); i < n; ++i)
+      if (akar_cari(t, k.varian[i]) == k.varian[i])
+        for (auto& b : bentuk_cari(t, k.varian[i])) tambah_bentuk(k, b);
     // An abbreviation the table does not know is still its letters.
     if (k.kata.size() > 2 && k.kata.back() == '.' && k.kata.find('.') == k.kata.size() - 1)
       tambah_bentuk(k, k.kata.substr(0, k.kata.size() - 1));
@@ -142,6 +176,23 @@ std::string_view cara_kerja(std::string_view teks_normal) {
     for (const auto& w : kata)
       if (teks_normal.find(w) != std::string_view::npos) return cara;
   return {};
+}
+
+std::optional<PekerjaanTakDimuat> pekerjaan_tak_dimuat(std::string_view teks_normal, std::string_view sektor) {
+  // A phrase `baca_kata_dagang` joined ("w_beam") is its words again here.
+  std::string teks(teks_normal);
+  std::replace(teks.begin(), teks.end(), PENGGABUNG_FRASA, ' ');
+  for (const auto& t : tabel().tak_dimuat) {
+    if (t.sektor != sektor) continue;
+    for (const auto& k : t.kata)
+      if (cari_kata_utuh(teks, k) != std::string::npos) return PekerjaanTakDimuat{t.pekerjaan, k};
+  }
+  return std::nullopt;
+}
+
+std::string catatan_tak_dimuat(const PekerjaanTakDimuat& t, std::string_view versi) {
+  return "Pustaka " + std::string(versi) + " tidak memuat analisa " + t.pekerjaan + " (tidak ada analisa untuk \"" +
+         t.kata + "\"). Hargai sebagai analisa sendiri, atau pakai tab \"Item bebas\" bila lumsum.";
 }
 
 }  // namespace inti

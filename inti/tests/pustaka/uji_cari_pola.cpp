@@ -71,6 +71,7 @@ TEST(CariPola, BentukKataDanKataDagang) {
       {"bm", "box culvert 100x100 cm", "", "gorong gorong kotak"},
       {"bm", "penebangan pohon diameter 20 cm", "", "pemotongan pohon"},
       {"sda", "geotextile", "", "geotekstil"},
+      {"bm", "slurry seal", "", "lapis penutup bubur aspal"},
       {"ck", "Pengecoran beton ready mix fc' 25", "2.2.1.6.6"},
   };
   for (const auto& k : kasus) periksa_pertama(k);
@@ -182,7 +183,7 @@ TEST(CariPola, YangTidakAdaDisebut) {
   } kasus[] = {
       {"ck", "eskalator", "\"eskalator\""},
       {"ck", "polycarbonate atap", "\"polycarbonate\""},
-      {"bm", "slurry seal", "\"slurry\""},
+      {"bm", "terowongan natm", "\"terowongan\""},
   };
   for (const auto& k : kasus) {
     const json r = cari(k.sektor, k.q);
