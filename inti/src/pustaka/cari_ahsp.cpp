@@ -813,7 +813,10 @@ HasilOperasi ahsp_cari(const Db& koneksi, const json& args, const SumberAcuan& a
     const bool sebagian = kueri.kunci.size() >= 2;
     // The work itself is a word no analysis holds: naming what is missing
     // beats offering whatever shares the other words.
-    if (!asing.empty() && asing.front() == kepala) {
+    if (auto tak = pekerjaan_tak_dimuat(kueri.teks, p.sektor)) {
+      entri.clear();
+      catatan = gabung_catatan(kueri.catatan_mutu, catatan_tak_dimuat(*tak, p.versi));
+    } else if (!asing.empty() && asing.front() == kepala) {
       entri.clear();
       catatan = gabung_catatan(kueri.catatan_mutu, catatan_tanpa_pekerjaan(asing));
     } else {

@@ -191,12 +191,13 @@ TEST(CariPola, YangTidakAdaDisebut) {
     ASSERT_TRUE(r["catatan"].is_string()) << k.q;
     EXPECT_NE(r["catatan"].get<std::string>().find(k.disebut), std::string::npos) << r["catatan"];
   }
-  // A word the library lacks beside the work is named above the nearest analyses.
+  // Work the field's library does not hold at all is said so by name, with no
+  // analysis that merely shares another word.
   for (const char* q : {"atap polycarbonate", "lift penumpang"}) {
     const json r = cari("ck", q);
-    EXPECT_FALSE(r["hasil"].empty()) << q;
+    EXPECT_TRUE(r["hasil"].empty()) << q << daftar(r["hasil"]);
     ASSERT_TRUE(r["catatan"].is_string()) << q;
-    EXPECT_NE(r["catatan"].get<std::string>().find("Tidak ada AHSP yang memuat \""), std::string::npos) << r["catatan"];
+    EXPECT_NE(r["catatan"].get<std::string>().find("tidak memuat analisa"), std::string::npos) << r["catatan"];
   }
 }
 
