@@ -42,6 +42,7 @@ import re
 import sys
 
 from dokumen_data import periksa_atau_tulis
+from pustaka_umum import bulat
 from nama_tampil import PUING_TABEL, periksa_nama_tampil as periksa_semua_nama, puing_tampil as puing_nama
 
 ALAT = pathlib.Path(__file__).resolve().parent
@@ -160,11 +161,6 @@ def fmt(v):
     if v is None:
         return ""
     return repr(bulat(v))
-
-
-def bulat(v):
-    v = round(float(v), 10)
-    return int(v) if v == int(v) else v
 
 
 def kunci_alami(kode):

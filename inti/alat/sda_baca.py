@@ -7,6 +7,7 @@ import pathlib
 import re
 
 from nama_tampil import satuan_di_awal
+from pustaka_umum import baris_json, bulat, kunci_alami as kunci_alami_umum  # noqa: F401 (shared through here)
 
 ALAT = pathlib.Path(__file__).resolve().parent
 AKAR = ALAT.parent.parent
@@ -93,17 +94,8 @@ BENTUK_HARGA = re.compile(r"^\d{1,3}(\.\d{3})+,\d{2}$")
 ANGKA = re.compile(r"^-?\d{1,3}(\.\d{3})*(,\d+)?$|^-?\d+(,\d+)?$")
 
 
-def bulat(v):
-    v = round(v, 10)
-    return int(v) if v == int(v) else v
-
-
-def baris_json(row):
-    return json.dumps(row, ensure_ascii=False, separators=(",", ":"))
-
-
 def kunci_alami(kode):
-    return [(0, int(b), "") if b.isdigit() else (1, 0, b) for b in re.split(r"[.#]", kode)]
+    return kunci_alami_umum(kode, huruf_ikut_angka=False)
 
 
 def angka(t):
