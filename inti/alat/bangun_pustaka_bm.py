@@ -50,7 +50,7 @@ DATA = ALAT.parent / "data"
 SUMBER = ALAT.parents[2] / "shared" / "data" / "ahsp-bm-2026"
 LEWATI = 77
 
-VERSI = "BM-2026.4"
+VERSI = "BM-2026.5"
 KUTIPAN = "SE Dirjen Bina Konstruksi 47/SE/Dk/2026 Lampiran V, hlm. "
 BIAYA_UMUM = 1.10
 TOLERANSI_JUMLAH = 0.001  # rule 1: the priced record adds up

@@ -52,8 +52,8 @@ struct Lib {
 
 constexpr Lib PUSTAKA[] = {
     {berkas_data::PUSTAKA_CK, "ck", "SE47-2026-r8", "L.01", "L.04", 0.01, 0.2},
-    {berkas_data::PUSTAKA_BM, "bm", "BM-2026.4", "L01", "L03", 0.015, 0.5},
-    {berkas_data::PUSTAKA_SDA, "sda", "SDA-SE47-2026-r7", "L.01", "L.04", 0.01, 0.2},
+    {berkas_data::PUSTAKA_BM, "bm", "BM-2026.5", "L01", "L03", 0.015, 0.5},
+    {berkas_data::PUSTAKA_SDA, "sda", "SDA-SE47-2026-r8", "L.01", "L.04", 0.01, 0.2},
 };
 
 // Sum of one resource's coefficients in an analysis row.
