@@ -42,6 +42,7 @@ import re
 import sys
 
 from dokumen_data import periksa_atau_tulis
+from pustaka_umum import bulat
 from nama_tampil import PUING_TABEL, periksa_nama_tampil as periksa_semua_nama, puing_tampil as puing_nama
 
 ALAT = pathlib.Path(__file__).resolve().parent
@@ -49,7 +50,7 @@ DATA = ALAT.parent / "data"
 SUMBER = ALAT.parents[2] / "shared" / "data" / "ahsp-bm-2026"
 LEWATI = 77
 
-VERSI = "BM-2026.4"
+VERSI = "BM-2026.5"
 KUTIPAN = "SE Dirjen Bina Konstruksi 47/SE/Dk/2026 Lampiran V, hlm. "
 BIAYA_UMUM = 1.10
 TOLERANSI_JUMLAH = 0.001  # rule 1: the priced record adds up
@@ -97,6 +98,10 @@ SUBTOTAL = re.compile(r"\s+Sub Total (?:Material|Tenaga|Peralatan)\s+[\d.,]+$")
 SAMPAH = re.compile(r"\d[.,]\d{2,}\s+\d|\d+\.\d{3},\d{2}")
 # An empty cell of the sheet between a word and its figure ("tebal , 20 mm").
 KOMA_SEL_KOSONG = re.compile(r"\s+,(?=\s)")
+# A steel-grade cell that carries the bolt row below it ("Baja Mutu SS490
+# atau setara Baut Mutu Tinggi A490 Tipe 1 diameter"); the tables print the
+# grade alone.
+BAUT_BARIS_BERIKUT = re.compile(r"(?<=\batau setara)\s+Baut mutu tinggi\b.*$", re.I)
 # The priced file's descriptions often begin with the previous cell's unit.
 AWALAN_SATUAN = re.compile(r"^(?:jam|kg|m3|m2|m'|ltr|liter|lbr|buah|bh|ls|m)\s+", re.I)
 ANGKA_ID = r"\d{1,3}(?:\.\d{3})*(?:,\d+)?"
@@ -162,11 +167,6 @@ def fmt(v):
     return repr(bulat(v))
 
 
-def bulat(v):
-    v = round(float(v), 10)
-    return int(v) if v == int(v) else v
-
-
 def kunci_alami(kode):
     return [(0, int(b), "") if b.isdigit() else (1, 0, b) for b in re.split(r"[.()]+", kode) if b]
 
@@ -186,7 +186,7 @@ class DaftarHarga:
         self.baris = collections.defaultdict(list)
         subtotal = collections.defaultdict(list)
         for b in baris:
-            b = dict(b, name=KOMA_SEL_KOSONG.sub("", b["name"]))
+            b = dict(b, name=BAUT_BARIS_BERIKUT.sub("", KOMA_SEL_KOSONG.sub("", b["name"])))
             kode = b["code"] or next((kode_sd(m) for m in KODE_SD.finditer(b["name"])), "")
             if not kode:
                 continue
@@ -348,7 +348,7 @@ class DaftarHarga:
                                                and len(t) > len(self.nama[kode]))),
                           key=lambda x: (-x[0], x[1]))
             if utuh:
-                self.nama[kode] = utuh[0][1]
+                self.nama[kode] = KOMA_SEL_KOSONG.sub("", utuh[0][1])
         for kode, nama in NAMA_DAFTAR_TERPOTONG.items():
             if kode in self.nama:
                 self.nama[kode] = nama
@@ -447,13 +447,16 @@ class DaftarHarga:
 #   whose title ends so; its price is the list's own, not that analysis's F;
 # - M394 prints "H = m" with the height left blank: the pole without it;
 # - M395j holds only "(Lengkap)": the floodlight of 9.4.(12a), named by that
-#   title as its sibling M395d "Lampu LED-T 250 Watt (Lengkap)" is.
+#   title as its sibling M395d "Lampu LED-T 250 Watt (Lengkap)" is;
+# - M49 holds only "setara" with the bolt row below run in: the steel 8.8.(3)
+#   prints at its price ("Baja Mutu SS400 / SM 400 A, B, C atau setara").
 NAMA_DAFTAR_TERPOTONG = {
     "M396u": "Kabel TR NYFGBY 2 x 4 x 2.5 mm2",
     "M217b": "Elektroda Las GMAW mutu SS490 atau SM490 atau setara",
     "EI8772a": "Pengecatan Struktur Baja pada Daerah Basah/Pasang Surut 360 mikron",
     "M394": "Tiang PJU Base Plate Galv.",
     "M395j": "Lampu Sorot Outdoor LED Waterproof 5 Watt (Lengkap)",
+    "M49": "Baja Mutu SS400 / SM 400 A, B, C atau setara",
 }
 
 # The shortest cut name that may stand for the longer names it begins.
@@ -643,8 +646,13 @@ def satuan_tercetak_baris(komp, h, k, hsd):
         induk = hsd.varian.get(kode, kode)
         satuan, keduanya = satuan_baris(induk, koef, h, k)
         if satuan and satuan != hsd.satuan[kode] and harga_sama(hsd.harga[kode], hsd.harga[induk]):
-            harga = harga_tercetak(induk, koef, h) if keduanya else None
-            kode = hsd.varian_satuan(induk, satuan, harga) or kode
+            if satuan == hsd.satuan[induk]:
+                # The code's own unit and price: the line is the code itself,
+                # under its printed name ("Perancah" m2 of M195).
+                kode, nama = induk, nama or hsd.nama[kode]
+            else:
+                harga = harga_tercetak(induk, koef, h) if keduanya else None
+                kode = hsd.varian_satuan(induk, satuan, harga) or kode
         hasil.append((kode, koef, nama))
     return hasil
 
@@ -1079,6 +1087,12 @@ def urut_sd(kode):
     return (kelas, int(m.group(2) or 0), m.group(3))
 
 
+def nama_berkode(nama, kode):
+    """A name with its printed code once; our key after "#" is never shown."""
+    cetak = kode.split("#")[0]
+    return nama if nama.endswith(f"({cetak})") else f"{nama} ({cetak})"
+
+
 def baris_komponen(komp, sd, posisi, hsd, nama_ganda):
     out = []
     for kode, koef, nama in komp:
@@ -1138,15 +1152,31 @@ def nama_tampil(nama, kode, hsd):
     if not nama:
         return nama
     nama = bersihkan_tampil(nama)
-    if kunci_nama(nama).endswith(kunci_nama(hsd.nama[kode])):
+    if kunci_nama(nama).endswith(kunci_nama(hsd.nama[kode])) or awal_nama_sendiri(nama, hsd.nama[kode]):
         return hsd.nama[kode]  # the row above ran into the resource's own name
     induk = hsd.varian.get(kode, kode)
     kunci = kunci_nama(nama)
     utuh = [rapikan(b["name"]) for b in hsd.baris.get(induk, ()) if baris_milik(b, kode, hsd)
             and kunci_nama(b["name"]).startswith(kunci) and kunci_nama(b["name"]) != kunci]
-    return utuh[0] if kunci and utuh and not any(kunci_nama(b["name"]) == kunci for b in hsd.baris.get(induk, ())) else nama
+    # A row of that very name in another unit does not stand for this one
+    # ("Perancah" m3 of M195; the m2 tables print it for "Perancah (Scafolding)").
+    return utuh[0] if kunci and utuh and not any(kunci_nama(b["name"]) == kunci and baris_milik(b, kode, hsd)
+                                                 for b in hsd.baris.get(induk, ())) else nama
 
 
+def awal_nama_sendiri(nama, sendiri):
+    """Whether a printed name ends in the start of the resource's own name,
+    the row above run in before it ("Baja Mutu SS400 / SM 400 A, B, C atau
+    Baut Mutu Tinggi A490 Tipe 1 diameter" for the bolt "Baut mutu tinggi
+    A490 Tipe 1 diameter M25")."""
+    kata_nama = nama.split(" ")
+    milik = kunci_nama(sendiri)
+    return any(len(ekor) >= PANJANG_NAMA_SENDIRI and milik.startswith(ekor)
+               for ekor in (kunci_nama(" ".join(kata_nama[i:])) for i in range(1, len(kata_nama))))
+
+
+# The shortest start of the resource's own name that tells it after the row above.
+PANJANG_NAMA_SENDIRI = 20
 # Words from which a printed name may be the start of the next row's.
 KATA_AWAL_BARIS = 2
 PANJANG_AWAL_BARIS = 10
@@ -1186,7 +1216,7 @@ def nama_sd_berbeda(sd, hsd, dipakai):
             continue
         harga = round(hsd.harga[r[0]], 2)
         if (milik.get(kunci_nama(r[1]), {harga}) - {harga}) or len(per_nama[kunci_nama(r[1])]) > 1:
-            r[1] = f"{r[1]} ({r[0]})"
+            r[1] = f"{r[1]} ({r[0].split('#')[0]})"  # the code as printed, without our key
             hsd.nama[r[0]] = r[1]
 
 
@@ -1251,7 +1281,7 @@ def acuan_bm(hsd, lama_acuan, dipakai):
                   else "Lampiran V, harga satuan pada contoh analisa")
         if kode in hsd.analisa:
             sumber += f" = harga satuan analisa {hsd.analisa[kode]} tanpa biaya umum dan keuntungan (F / 1,10)"
-        baris.append([f"{hsd.nama[kode]} ({kode})", hsd.satuan[kode], bulat(round(hsd.harga[kode], 2)), None, [kode],
+        baris.append([nama_berkode(hsd.nama[kode], kode), hsd.satuan[kode], bulat(round(hsd.harga[kode], 2)), None, [kode],
                       sumber])
     for r in lama_acuan["acuan"]:
         if r[3] is not None or (r[4] and r[4][0] in ACUAN_BUKAN_DAFTAR):

@@ -43,6 +43,7 @@ import zipfile
 
 import baca_lampiran_vi_2026 as lampiran
 from dokumen_data import periksa_atau_tulis
+from pustaka_umum import baris_json, bulat, kunci_alami
 
 ALAT = pathlib.Path(__file__).resolve().parent
 DATA = ALAT.parent / "data"
@@ -367,26 +368,6 @@ def titik_hilang(nilai, nilai_x):
 
 def fmt(v):
     return repr(v) if isinstance(v, float) and v != int(v) else str(int(v)) if isinstance(v, float) else str(v)
-
-
-# --- building ----------------------------------------------------------------
-
-def bulat(v):
-    v = round(v, 10)
-    return int(v) if v == int(v) else v
-
-
-def baris_json(row):
-    return json.dumps(row, ensure_ascii=False, separators=(",", ":"))
-
-
-def kunci_alami(kode):
-    """Codes in printed order: "2.2.1.1.1a" after "2.2.1.1.1", before "2.2.1.1.2"."""
-    hasil = []
-    for b in re.split(r"[.#]", kode):
-        m = re.fullmatch(r"(\d+)([a-z]*)", b)
-        hasil.append((0, int(m.group(1)), m.group(2)) if m else (1, 0, b))
-    return hasil
 
 
 # --- the 2026 annex ------------------------------------------------------------

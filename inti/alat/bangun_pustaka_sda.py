@@ -69,7 +69,7 @@ import sys
 from nama_tampil import awal_terpotong, periksa_nama_tampil as periksa_semua_nama, puing_tampil as puing_nama
 from dokumen_data import periksa_atau_tulis
 from sda_baca import (
-    baca_baris, baca_sumber, baris_json, BENDERA_TOLAK, bersihkan_nama, bulat, catat_perbaikan, DATA, DIVISI_BARU,
+    baca_baris, baca_sumber, baris_json, BENDERA_TOLAK, BENTUK_HARGA, bersihkan_nama, bulat, catat_perbaikan, DATA, DIVISI_BARU,
     HALAMAN_CETAK, harga_per_nama, HITUNG_ALAT, JENIS, KONVERSI, kunci_alami, LEWATI, nama_bertentangan,
     nama_di_baris, nama_sd, nama_tercetak, PENANDA_SATU, periksa_tabel, rapat_nama, RASIO_MANDOR, satuan,
     SATUAN_ANALISA_DIBACA, satuan_cetak, satuan_sesuai_harga, SUMBER, SURAT, SURAT_LAMA, TABEL_HITUNG, URUTAN_DIVISI)
@@ -90,18 +90,42 @@ def kurang_baris(lama, komp):
     return not (kita - collections.Counter(map(tuple, komp)))
 
 
-def harga_baris_lepas(r, sd):
-    """(position, price per library unit) of every clean priced line of a
-    table that stays out, for resources already listed."""
+def harga_tercetak(r, sd):
+    """(position, price per library unit) of every price table r prints for a
+    listed resource: each clean priced line, and in a table that prints
+    prices, a line whose one figure is a price printed where its coefficient
+    belongs ("E.11.o jam 357.800,58")."""
+    baris = [(k, b) for k, (b, alasan) in ((k, baca_baris(k)) for k in r["c"]) if not alasan]
+    if not any(b["harga"] for _, b in baris):
+        return []
     hasil = []
-    for k in r["c"]:
-        bacaan, alasan = baca_baris(k)
-        if alasan or not bacaan["harga"]:
+    for k, b in baris:
+        h = b["harga"] or (b["koef"] if b["sisa"] is None and BENTUK_HARGA.match(b["koef_cetak"]) else None)
+        if not h:
             continue
-        nama = bacaan["nama"] or nama_sd(k[2], bacaan["kode"])
-        rec, f = sd.cari(bacaan["kode"], k[3], nama, JENIS.get(k[0], "B"), bacaan["harga"], nama_di_baris(nama, k[5]))
+        nama = b["nama"] or nama_sd(k[2], b["kode"])
+        rec, f = sd.cari(b["kode"], k[3], nama, JENIS.get(k[0], "B"), h, nama_di_baris(nama, k[5]))
+        if (r["code"], b["kode"]) in KODE_UNTUK_SUMBER_DAYA_LAIN:
+            rec, f = sd.daftar[sd.posisi[KODE_UNTUK_SUMBER_DAYA_LAIN[(r["code"], b["kode"])][0]]], 1
         if rec is not None and rec[0] in sd.posisi:
-            hasil.append((sd.posisi[rec[0]], bulat(round(bacaan["harga"] * f, 2))))
+            hasil.append((sd.posisi[rec[0]], bulat(round(h * f, 2))))
+    return hasil
+
+
+def harga_seluruh_lampiran(sumber, sd, disajikan):
+    """{position: [(price, table code, printed page, served)]}: each price
+    each table of the annex prints for a listed resource, once per table,
+    whether the table is served (its code in disajikan) or not; tables in
+    code order."""
+    hasil = collections.defaultdict(list)
+    dilihat = set()
+    for r in sorted(sumber, key=lambda r: kunci_alami(r["code"])):
+        tabel = (r["code"], json.dumps(r["c"]))
+        if not r["code"] or tabel in dilihat:
+            continue
+        dilihat.add(tabel)
+        for pos, h in dict.fromkeys(harga_tercetak(r, sd)):
+            hasil[pos].append((h, r["code"], r["page"] + HALAMAN_CETAK, r["code"] in disajikan))
     return hasil
 
 
@@ -219,8 +243,6 @@ def bangun():
     diterima_dipakai = set()
     nomor_diputus = set()
     baru = {}
-    harga_baca = collections.defaultdict(list)  # sd position -> [(price per library unit, code, page)]
-    harga_tolak = collections.defaultdict(list)  # the same, read from tables left out
     for kode in sorted(per_kode, key=kunci_alami):
         rs = per_kode[kode]
         r = rs[0]
@@ -278,8 +300,6 @@ def bangun():
                     komp.append([pos, bulat(bacaan["koef"] / f)])
                     if f != 1:
                         konversi.append((sat, satuan(sd.daftar[pos][2])))
-                    if bacaan["harga"]:
-                        harga_baca[pos].append((bulat(round(bacaan["harga"] * f, 2)), kode, hlm))
                 # A table that prints every line's price can be checked against
                 # its own sum: it replaces an older row of ours, as does a
                 # table that holds every line of ours and more.
@@ -294,11 +314,6 @@ def bangun():
                 catatan_nomor = putusan[1]
             if alasan:
                 hasil = None
-        if not hasil:
-            # A table that cannot enter may still print clean lines: each
-            # priced line passed coefficient × price = amount on its own.
-            for pos, h in harga_baris_lepas(r, sd):
-                harga_tolak[pos].append((h, kode, hlm))
         if kode in kita and not (hasil and (hasil[4] or kurang_baris(kita[kode], hasil[0]))
                                  and not sama_dengan_lama(hasil[0], kita[kode])):
             ours = kita[kode]
@@ -328,10 +343,6 @@ def bangun():
         tinjauan.append([kode, hlm, "masuk", "satu transkripsi",
                          "; ".join(sorted(set(sisa)) + perbaikan + [catatan_nomor[2:]] * bool(catatan_nomor))])
 
-    # Lines of left-out tables price only what no entered table prices.
-    for pos, bacaan in harga_tolak.items():
-        if pos not in harga_baca:
-            harga_baca[pos] = bacaan
     baris_tinjauan = {t[0]: t for t in tinjauan}
     for row in kita.values():
         row[5] = nama_tampil_milik_kode(row[5], sd, diterima_dipakai)
@@ -353,7 +364,7 @@ def bangun():
     peringkat = {a: i for i, a in enumerate(URUTAN_DIVISI)}
     urut = sorted(semua.values(), key=lambda a: (peringkat[".".join(a[0].split(".")[:3])], kunci_alami(a[0])))
     pustaka = susun_ekor(urut, baris_ck, sd, divisi, lama)
-    return pustaka, sd, baru, tinjauan, harga_baca, sumber, len(kita)
+    return pustaka, sd, baru, tinjauan, harga_seluruh_lampiran(sumber, sd, semua), sumber, len(kita)
 
 
 # A start cut off besides the units the road tables leave: a person-day, a

@@ -4,13 +4,16 @@ same debris; what differs between them is passed in."""
 import re
 
 # What a shown name must not carry: a sheet subtotal, a section heading, a
-# list number before it or run in, a number tail of a code read as a size.
+# list number before it or run in, a number tail of a code read as a size,
+# an empty cell before a figure ("tebal , 20 mm") or our own key after a
+# code ("M31d#kg").
 PUING_TABEL = re.compile(r"Sub Total|^[A-D]\. |\b(?:TENAGA|MATERIAL|PERALATAN)\b|^\d{1,2}\. |\s\d{1,2}\.\s+[A-Z]"
-                         r"|\s\.\d|\(\s*\)")
+                         r"|\s\.\d|\(\s*\)|" + r"\s,\s*\d|" + r"[A-Za-z0-9]#[A-Za-z0-9]")
 
-# What a shown name must not be: cut at its end ("diamete", "H =", "tebal ,"),
+# What a shown name must not be: cut at its end ("diamete", "Tipe 1 diameter"
+# before the next row's size, "∅ 6 mm s.d", "H =", "tebal ,"),
 # a footnote mark or a column heading.
-UJUNG_TERPOTONG = re.compile(r"(?:[=,;:+&/\-–øØ⌀]|\bdiamete|\bsejauh)\s*$")
+UJUNG_TERPOTONG = re.compile(r"(?:[=,;:+&/\-–øØ⌀]|\b[Dd]iameter?|\bs\.d\.?|\bsejauh)\s*$")
 CATATAN_KAKI = re.compile(r"\*\)|\*\*|\(Koefisien\b", re.I)
 KUTIPAN = re.compile(r"\"[^\"]*\"")
 

@@ -7,6 +7,7 @@ import pathlib
 import re
 
 from nama_tampil import satuan_di_awal
+from pustaka_umum import baris_json, bulat, kunci_alami as kunci_alami_umum  # noqa: F401 (shared through here)
 
 ALAT = pathlib.Path(__file__).resolve().parent
 AKAR = ALAT.parent.parent
@@ -31,8 +32,18 @@ PANJANG_POTONGAN = 6  # letters and digits a cut printed name needs to stand for
 RASIO_MANDOR = (0.01, 0.2)  # foreman per labourer as tables commonly print it
 PENANDA_SATU = "koefisien dari satu transkripsi"
 BATAS_RATUSAN = 1000  # reference prices from this on are rounded to the hundred, below to the rupiah
-KET_BACAAN = ("\"bacaan\" = jumlah baris tabel analisa yang mencetak harga itu; \"beda\" = harga lain yang tercetak "
-              "untuk kode dan satuan yang sama, dengan analisa tempatnya (dipakai harga yang paling sering tercetak).")
+# The rule a resource without an A.4 price is priced by, stated in
+# harga-a4.json and, in short, in the source of every price it chose between
+# several printed ones.
+KET_BACAAN = ("Kode yang tidak berharga di daftar A.4 memakai harga yang dicetak paling banyak tabel analisa di seluruh "
+              "Lampiran IV (tabel yang disajikan maupun tidak, tiap tabel dihitung sekali; juga harga yang tercetak di "
+              "kolom koefisien); bila sama banyak, harga yang bersama harga dalam selisih 1 % darinya (tarif yang sama "
+              "dengan sen lain) dicetak paling banyak tabel, lalu yang paling banyak dicetak tabel yang "
+              "disajikan pustaka (D tercetaknya tetap), lalu yang terendah. \"bacaan\" = jumlah tabel yang mencetak "
+              "harga itu; \"beda\" = harga lain yang tercetak untuk kode dan satuan yang sama, dengan tabel pertama "
+              "yang mencetaknya.")
+# The head of the earlier statement, replaced where a committed file still has it.
+KET_BACAAN_LAMA = " \"bacaan\" = "
 NAMA_TAK_TERCETAK = "{} (nama tidak tercetak di Lampiran IV)"
 TANPA_HARGA = "Lampiran IV tidak mencetak harga contohnya pada tabel analisa"
 TIDAK_DIPAKAI = "tidak dipakai analisa pustaka; harga contohnya tidak dibaca"
@@ -93,17 +104,8 @@ BENTUK_HARGA = re.compile(r"^\d{1,3}(\.\d{3})+,\d{2}$")
 ANGKA = re.compile(r"^-?\d{1,3}(\.\d{3})*(,\d+)?$|^-?\d+(,\d+)?$")
 
 
-def bulat(v):
-    v = round(v, 10)
-    return int(v) if v == int(v) else v
-
-
-def baris_json(row):
-    return json.dumps(row, ensure_ascii=False, separators=(",", ":"))
-
-
 def kunci_alami(kode):
-    return [(0, int(b), "") if b.isdigit() else (1, 0, b) for b in re.split(r"[.#]", kode)]
+    return kunci_alami_umum(kode, huruf_ikut_angka=False)
 
 
 def angka(t):
@@ -188,12 +190,14 @@ def gabung_kode_terpisah(tok, sat):
     return hasil
 
 
-def baca_baris(k):
+def baca_baris(k, terima_jumlah_lain=False):
     """A component's printed line read: {kode, nama, koef, harga, sisa}, or a
     reason it cannot be read. The code is the transcription's field, or where
     that is empty, the code printed before the unit; a line that prints no
     code is read by the name printed before the unit (wrapped text of the row
-    above, before the line break, left out)."""
+    above, before the line break, left out). With terima_jumlah_lain a line
+    whose printed amount is not coefficient × price is read too, marked
+    "jumlah_lain"."""
     _, kode, nama, sat, koef, teks = k
     tok = teks.split("⏎")[-1].split() if not kode else teks.replace("⏎", " ").split()
     if not kode:
@@ -254,9 +258,10 @@ def baca_baris(k):
         # The amount is computed from the unrounded coefficient: allow half a
         # unit of the coefficient's last printed decimal, or 1 %.
         desimal = len(ekor[1].split(",")[1]) if "," in ekor[1] else 0
-        if abs(koef * h - j) > max(TOLERANSI_JUMLAH * j, 0.5 * 10 ** -desimal * h + 0.01):
+        lain = abs(koef * h - j) > max(TOLERANSI_JUMLAH * j, 0.5 * 10 ** -desimal * h + 0.01)
+        if lain and not terima_jumlah_lain:
             return None, label + ": koefisien × harga ≠ jumlah (" + " ".join(ekor[1:]) + ")"
-        hasil["harga"], hasil["jumlah"] = h, j
+        hasil["harga"], hasil["jumlah"], hasil["jumlah_lain"] = h, j, lain
         return hasil, None
     return None, label + ": baris memuat tabel lain (" + " ".join(sisa)[:40] + ")"
 

@@ -10,7 +10,7 @@ import sys
 
 from sda_baca import (
     angka, AWALAN_KODE_KITA, baca_baris, BATAS_RATUSAN, BENTUK_HARGA, bulat, DATA, FAKTOR, HALAMAN_CETAK,
-    JAM_PER_HARI, kata_bersama, kata_kunci, KET_BACAAN, kunci_alami, nama_sd, satuan, TANPA_HARGA, TIDAK_DIPAKAI,
+    JAM_PER_HARI, kata_bersama, kata_kunci, KET_BACAAN, KET_BACAAN_LAMA, kunci_alami, nama_sd, satuan, TANPA_HARGA, TIDAK_DIPAKAI,
     TOLERANSI_JUMLAH, ukuran)
 
 # Building-works resources of the "CK." analyses that Annex IV does not price
@@ -252,6 +252,45 @@ def harga_sumber_daya_sama(harga):
             harga[kode] = dict(e, sama_dengan=sama, alasan=alasan)
 
 
+# A price chosen between several printed ones says so where it is shown.
+ASAL_TERSERING = ", dicetak paling banyak tabel: {n} dari {semua}"
+ASAL_SAMA_BANYAK = ", {n} dari {semua} tabel, sama banyak dengan harga lain: dipakai {pilih}"
+PILIH_TARIF = "yang tarifnya (dalam selisih 1 %) dicetak paling banyak tabel ({d})"
+PILIH_DISAJIKAN = "yang dicetak paling banyak tabel yang disajikan pustaka ({d}; D tercetaknya tetap)"
+PILIH_TERENDAH = "yang terendah"
+
+
+def dekat(x, hitung):
+    """Tables printing x or a price within 1 % of it: the same rate with other cents."""
+    return sum(n for y, n in hitung.items() if abs(y - x) <= TOLERANSI_JUMLAH * x)
+
+
+def harga_tersering(tercetak):
+    """(price, what its source adds) by the rule of KET_BACAAN: of the prices
+    `tercetak` lists (price, table, page, served; one per table and price),
+    the one most tables print; on a tie, the one whose rate (within 1 %) most
+    tables print, then the one most served tables print, then the lowest."""
+    hitung = collections.Counter(h for h, _, _, _ in tercetak)
+    disajikan = collections.Counter(h for h, _, _, saji in tercetak if saji)
+    langkah = [(lambda x: hitung[x], None), (lambda x: dekat(x, hitung), PILIH_TARIF),
+               (lambda x: disajikan[x], PILIH_DISAJIKAN)]
+    h = min(hitung, key=lambda x: tuple(-f(x) for f, _ in langkah) + (x,))
+    if len(hitung) == 1:
+        return h, ""
+    semua = sum(hitung.values())
+    seri = [x for x in hitung if hitung[x] == hitung[h]]
+    if len(seri) == 1:
+        return h, ASAL_TERSERING.format(n=hitung[h], semua=semua)
+    pilih = []
+    for f, teks in langkah[1:]:
+        sisa = [x for x in seri if f(x) == f(h)]
+        if len(sisa) < len(seri):
+            pilih.append(teks.format(d=f(h)))
+        seri = sisa
+    pilih += [PILIH_TERENDAH] * (len(seri) > 1)
+    return h, ASAL_SAMA_BANYAK.format(n=hitung[h], semua=semua, pilih=", lalu ".join(pilih))
+
+
 def harga_a4(sd, harga_baca, dipakai, p, alasan_tetap, sumber):
     lama = json.loads((DATA / "harga-a4.json").read_text(encoding="utf-8"))
     harga = {k: v for k, v in lama["harga"].items() if "bacaan" not in v and v.get("asal") != ASAL_ACUAN_CK
@@ -262,14 +301,15 @@ def harga_a4(sd, harga_baca, dipakai, p, alasan_tetap, sumber):
         kode, nama, sat, _ = sd.daftar[pos]
         if kode in harga:
             continue
-        hitung = collections.Counter(h for h, _, _ in harga_baca[pos])
-        h, n = sorted(hitung.items(), key=lambda x: (-x[1], x[0]))[0]
-        asal = next((k, p) for x, k, p in harga_baca[pos] if x == h)
+        hitung = collections.Counter(h for h, _, _, _ in harga_baca[pos])
+        h, aturan = harga_tersering(harga_baca[pos])
+        n = hitung[h]
+        asal = next((k, p) for x, k, p, _ in harga_baca[pos] if x == h)
         kode_a4 = nama if kode.startswith(AWALAN_KODE_KITA) else kode.split("#")[0]
         e = {"harga": h, "kode_a4": kode_a4, "uraian_a4": nama, "satuan_a4": sat, "harga_a4": h, "hal": asal[1],
-             "asal": "analisa " + asal[0], "bacaan": n}
+             "asal": "analisa " + asal[0] + aturan, "bacaan": n}
         if len(hitung) > 1:
-            e["beda"] = [[x, next(k for y, k, _ in harga_baca[pos] if y == x)] for x in sorted(hitung) if x != h]
+            e["beda"] = [[x, next(k for y, k, _, _ in harga_baca[pos] if y == x)] for x in sorted(hitung) if x != h]
         harga[kode] = e
     # An A.4 row read from the run-in record prices what nothing else prices;
     # where an analysis table prints the resource, its own price stays.
@@ -300,7 +340,7 @@ def harga_a4(sd, harga_baca, dipakai, p, alasan_tetap, sumber):
         uji[j]["baris"] += 1
         uji[j]["sama"] += "asal" not in v
     if KET_BACAAN not in lama["aturan"]:
-        lama["aturan"] += " " + KET_BACAAN
+        lama["aturan"] = lama["aturan"].split(KET_BACAAN_LAMA)[0] + " " + KET_BACAAN
     lama["uji_balik"] = uji
     lama["harga"] = harga
     tandai_baris_a4_lain(harga, a4, sd)

@@ -222,6 +222,10 @@ NAMA_DIPERBAIKI.update({
 # line's start cut off, or their footnote mark and row number beside them:
 # named from their own printed lines and the line after, or from the title
 # of the one table that prints them. (code, name, reason)
+# The submersible mud pumps print their size without its unit, the rest of
+# the cell lost; the name says so rather than guess the unit.
+POMPA_TERPOTONG = "Pompa lumpur submersible {ukuran} (nama tercetak terpotong sesudah \"{ukuran}\", Lampiran IV hlm. {hlm})"
+POMPA_TANPA_SATUAN = "; satuan ukuran sesudahnya tidak ada di transkripsi"
 NAMA_DARI_CETAKAN = [
     ("E.01.c", "Alat pancang Mini Pile Driver (Vibratory) Hammer",
      "tercetak \"Ton Alat pancang Mini Pile / Driver (Vibratory) Hammer\" (A.3.05.1a.1.d, hlm. 768; A.3.05.1a.1.e, hlm. 769); "
@@ -246,15 +250,15 @@ NAMA_DARI_CETAKAN = [
     ("E.40.a", "Pompa lumpur diesel 2,5 KW",
      "tercetak \"bar; 500 L/jam Pompa lumpur diesel 2,5 KW; ** 2\" (A.3.09.4c.2, hlm. 1788); \"bar; 500 L/jam\" ujung nama "
      "jet cleaner E.21.b di atasnya, \"**\" tanda catatan kaki, \"2\" nomor baris"),
-    ("E.41.b", "Pompa lumpur submersible 5,0",
+    ("E.41.b", POMPA_TERPOTONG.format(ukuran="5,0", hlm=1786),
      "tercetak \"bar; 650 L/jam Pompa lumpur submersible 5,0 ** 2\" (A.3.09.4b.2, hlm. 1786); \"bar; 650 L/jam\" ujung nama "
-     "jet cleaner E.21.c di atasnya, \"**\" tanda catatan kaki, \"2\" nomor baris"),
-    ("E.41.c", "Pompa lumpur submersible 7,5",
+     "jet cleaner E.21.c di atasnya, \"**\" tanda catatan kaki, \"2\" nomor baris" + POMPA_TANPA_SATUAN),
+    ("E.41.c", POMPA_TERPOTONG.format(ukuran="7,5", hlm=1785),
      "tercetak \"bar; 850 L/jam Pompa lumpur submersible 7,5 ** 2\" (A.3.09.4b.1, hlm. 1785); \"bar; 850 L/jam\" ujung nama "
-     "jet cleaner E.21.d di atasnya, \"**\" tanda catatan kaki, \"2\" nomor baris"),
-    ("E.41.d", "Pompa lumpur submersible 10",
+     "jet cleaner E.21.d di atasnya, \"**\" tanda catatan kaki, \"2\" nomor baris" + POMPA_TANPA_SATUAN),
+    ("E.41.d", POMPA_TERPOTONG.format(ukuran="10", hlm=1784),
      "tercetak \"Jet Cleaner ∅ 4\"; 50 KW; 200 bar; 1.000 L/jam E.21.e Pompa lumpur submersible 10 ** 2\" (A.3.09.4a.2, "
-     "hlm. 1784); jet cleaner E.21.e baris di atasnya, \"**\" tanda catatan kaki, \"2\" nomor baris"),
+     "hlm. 1784); jet cleaner E.21.e baris di atasnya, \"**\" tanda catatan kaki, \"2\" nomor baris" + POMPA_TANPA_SATUAN),
     ("E.55", "Excavator Longarm + Ponton Tongkang",
      "tercetak \"Excavator Longarm + E.36.c Ponton / Tongkang\" (A.3.01.2e.7, hlm. 482); \"E.36.c\" kode excavator longarm "
      "baris di atasnya"),
@@ -321,7 +325,8 @@ NAMA_TERPOTONG_TENGAH = [("E.51.b", "Shotcrete Machine", "Shotcrete Machine 5-",
                          ("E.55.c", "Tongkang E.55.c", "Tongkang kav.", "A.3.05.5a", 974),
                          ("E.55.e", "Tongkang E.55.e", "Tongkang kav.", "A.3.05.5a", 974),
                          ("M.04.a.2", "Batu ukuran > 6 cm", "batu ukuran > 6 cm - 25", "A.3.07.2.a.1", 1065),
-                         ("M.136", "Pipa Baja Las Spiral", "Pipa Baja Las Spiral (Ext. 3LPE", "A.3.08.2r", 1180)]
+                         ("M.136", "Pipa Baja Las Spiral", "Pipa Baja Las Spiral (Ext. 3LPE", "A.3.08.2r", 1180),
+                         ("To.05.d#baut6mm", "Bor baut", "Bor baut ∅ 6 mm s.d", "A.2.08.6m", 1634)]
 NAMA_TERPOTONG_CETAK = "{awal} (nama tercetak terpotong \"{cetak}\", Lampiran IV hlm. {hlm})"
 NAMA_DARI_CETAKAN += [
     (kode, NAMA_TERPOTONG_CETAK.format(awal=kode, cetak=cetak, hlm=hlm),

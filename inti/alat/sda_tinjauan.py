@@ -15,14 +15,20 @@ SEPERTI_TERCETAK = "seperti tercetak"
 
 
 def tabel_berharga(r):
-    """The lines of a table that prints every line's price and amount, read; or None."""
+    """The lines of a table that prints every line's price and amount, read (an amount that is not
+    coefficient × price too, marked); or None."""
     hasil = []
     for k in r["c"]:
-        bacaan, alasan = baca_baris(k)
+        bacaan, alasan = baca_baris(k, terima_jumlah_lain=True)
         if alasan or bacaan["harga"] is None:
             return None
         hasil.append((k, bacaan))
     return hasil or None
+
+
+# A printed line whose amount is not its coefficient × its price: the
+# printed D holds the amount, the served D coefficient × price.
+JUMLAH_LAIN = "{kode} tercetak {koef} × {harga} = {kali}, jumlah tercetak {jumlah}"
 
 
 def tinjau_harga(p, harga, per_kode, sd):
@@ -55,6 +61,10 @@ def tinjau_harga(p, harga, per_kode, sd):
             if rec is None or rec[0] is None:
                 continue
             kode_cetak.add(rec[0])
+            if b["jumlah_lain"]:
+                alasan.append(JUMLAH_LAIN.format(kode=rec[0], koef=b["koef_cetak"], harga=rupiah(b["harga"]),
+                                                 kali=rupiah(jumlah_baris(b["koef"], b["harga"])),
+                                                 jumlah=rupiah(b["jumlah"])))
             tercetak = b["harga"] * f
             if rec[0] not in kode_kita:
                 alasan.append(rec[0] + " tercetak (" + rupiah(b["jumlah"]) + ") tidak ada di analisa pustaka")

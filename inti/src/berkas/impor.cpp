@@ -176,10 +176,11 @@ struct VersiLama {
 };
 // Every library version an earlier release or a 2.x file carried, and the
 // field each belongs to; the current versions are read from the libraries.
-constexpr std::array<VersiLama, 12> VERSI_LAMA{{{"SDA-SE47-2026-r3", "sda"},
+constexpr std::array<VersiLama, 14> VERSI_LAMA{{{"SDA-SE47-2026-r3", "sda"},
                                                {"SDA-SE47-2026-r4", "sda"},
                                                {"SDA-SE47-2026-r5", "sda"},
                                                {"SDA-SE47-2026-r6", "sda"},
+                                               {"SDA-SE47-2026-r7", "sda"},
                                                {"SE47-2026-r3", "sda"},
                                                {"SE47-2026-r4", "ck"},
                                                {"SE47-2026-r5", "ck"},
@@ -187,7 +188,8 @@ constexpr std::array<VersiLama, 12> VERSI_LAMA{{{"SDA-SE47-2026-r3", "sda"},
                                                {"SE47-2026-r7", "ck"},
                                                {"SE182-2025-r1", "ck"},
                                                {"BM-2026.2", "bm"},
-                                               {"BM-2026.3", "bm"}}};
+                                               {"BM-2026.3", "bm"},
+                                               {"BM-2026.4", "bm"}}};
 
 // A JSON integer (not a real, even a whole one), as the old screens wrote counts and flags.
 std::optional<int64_t> bulat_json(const json& v) {

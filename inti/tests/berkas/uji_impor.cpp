@@ -562,12 +562,13 @@ TEST_F(Impor, PustakaBidangLainDitolak) {
 // today's library of that field, and says so.
 TEST_F(Impor, VersiPustakaLamaTiapBidang) {
   const std::pair<std::string, std::string> kasus[] = {
-      {"BM-2026.2", "bm"},       {"BM-2026.3", "bm"},        {"SE182-2025-r1", "ck"},
+      {"BM-2026.2", "bm"},       {"BM-2026.3", "bm"},        {"BM-2026.4", "bm"},
+      {"SE182-2025-r1", "ck"},
       {"SE47-2026-r4", "ck"},    {"SE47-2026-r5", "ck"},     {"SE47-2026-r6", "ck"},
       {"SE47-2026-r7", "ck"},
       {"SE47-2026-r3", "sda"},
       {"SDA-SE47-2026-r3", "sda"}, {"SDA-SE47-2026-r4", "sda"}, {"SDA-SE47-2026-r5", "sda"},
-      {"SDA-SE47-2026-r6", "sda"},
+      {"SDA-SE47-2026-r6", "sda"}, {"SDA-SE47-2026-r7", "sda"},
   };
   for (const auto& [dbv, sektor] : kasus) {
     SCOPED_TRACE(dbv);

@@ -52,8 +52,8 @@ struct Lib {
 
 constexpr Lib PUSTAKA[] = {
     {berkas_data::PUSTAKA_CK, "ck", "SE47-2026-r8", "L.01", "L.04", 0.01, 0.2},
-    {berkas_data::PUSTAKA_BM, "bm", "BM-2026.4", "L01", "L03", 0.015, 0.5},
-    {berkas_data::PUSTAKA_SDA, "sda", "SDA-SE47-2026-r7", "L.01", "L.04", 0.01, 0.2},
+    {berkas_data::PUSTAKA_BM, "bm", "BM-2026.5", "L01", "L03", 0.015, 0.5},
+    {berkas_data::PUSTAKA_SDA, "sda", "SDA-SE47-2026-r8", "L.01", "L.04", 0.01, 0.2},
 };
 
 // Sum of one resource's coefficients in an analysis row.
@@ -703,7 +703,7 @@ TEST(DataAcuan, BarisTampilBmSatuBarisDaftar) {
     const std::string kode = r[4][0];
     baris[kode] = &r;
     const std::string nama = r[0];
-    const std::string akhiran = " (" + kode + ")";
+    const std::string akhiran = " (" + kode.substr(0, kode.find('#')) + ")";
     if (nama.ends_with(akhiran)) harga[huruf_kecil(nama.substr(0, nama.size() - akhiran.size()))].insert(r[2].get<double>());
   }
   std::set<std::size_t> dipakai;
@@ -714,7 +714,9 @@ TEST(DataAcuan, BarisTampilBmSatuBarisDaftar) {
       if (it == baris.end()) continue;  // a resource the list leaves unpriced
       const json& r = *it->second;
       if (dipakai.insert(k[0].get<std::size_t>()).second) {
-        EXPECT_EQ(r[0], sd[1].get<std::string>() + " (" + sd[0].get<std::string>() + ")") << "nama " << sd;
+        // The printed code once, without our key after "#".
+        const std::string nama = sd[1], kode = sd[0], akhiran = "(" + kode.substr(0, kode.find('#')) + ")";
+        EXPECT_EQ(r[0], nama.ends_with(akhiran) ? nama : nama + " " + akhiran) << "nama " << sd;
         EXPECT_EQ(r[1], sd[2]) << "satuan " << sd;
       }
       if (k.size() > 2) {

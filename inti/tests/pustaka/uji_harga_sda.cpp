@@ -350,6 +350,37 @@ TEST(HargaSda, CatatanMenyebutDTercetakDanBarisBeda) {
             std::string::npos);
 }
 
+// A resource the A.4 list does not price takes the price most tables of the
+// whole annex print (each table once): the crane truck printed at 357.800,58
+// in 26 tables and 331.423,24 in 23; the excavator printed once at each of
+// 322.310,08, 562.993,62 and 562.993,50, the last two one rate. The tables
+// printed at the chosen rate then price as printed (page 698), and a table
+// whose own amounts are not coefficient × price names those lines.
+TEST(HargaSda, HargaYangDicetakPalingBanyakTabel) {
+  const Pustaka* p = pustaka_sektor("sda");
+  const HargaA4& a4 = muat_harga_a4_sda();
+  if (!p || a4.empty()) GTEST_SKIP() << "pustaka SDA belum ada di dalam bangunan";
+  const std::pair<const char*, double> harga[] = {{"E.11.o", 357800.58}, {"E.15.c", 562993.50}};
+  for (const auto& [kode, h] : harga) {
+    ASSERT_TRUE(a4.contains(kode)) << kode;
+    EXPECT_DOUBLE_EQ(a4.at(kode).harga, h) << kode;
+    EXPECT_NE(a4.at(kode).asal.find("tabel"), std::string::npos) << a4.at(kode).asal;
+  }
+  const AhspPustaka* balok = cari_ahsp_pustaka(*p, "A.3.04.5");
+  ASSERT_NE(balok, nullptr);
+  EXPECT_NEAR(d_kota_bandung(*p, *balok), 128467.00, BATAS_SEPERTI_TERCETAK * 128467.00);
+  const std::pair<const char*, const char*> baris[] = {
+      {"A.3.01.1c.4", "L.01 tercetak 0,0316 × 21.428,57 = 677,14, jumlah tercetak 510,43"},
+      {"A.3.02.1f", "L.02 tercetak 0,1681 × 27.142,86 = 4.562,71, jumlah tercetak 6.842,94"},
+      {"A.3.02.1f", "tercetak 331.423,37"},
+  };
+  for (const auto& [kode, teks] : baris) {
+    const AhspPustaka* a = cari_ahsp_pustaka(*p, kode);
+    ASSERT_NE(a, nullptr) << kode;
+    EXPECT_NE(a->catatan.find(teks), std::string::npos) << kode << ": " << a->catatan;
+  }
+}
+
 // Names the printing cut ("Alat penyambung beton ø", "Pipa Baja Las Spiral
 // (Ext. 3LPE") are shown whole, and joints or pipes of another size never
 // read alike: an estimator picks a component by its name.

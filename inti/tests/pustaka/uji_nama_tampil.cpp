@@ -42,7 +42,12 @@ const std::vector<Pola>& pola_umum() {
       {"subtotal", re(R"(Sub ?Total|\bJumlah Harga\b)", true)},
       {"kepala kolom", re(R"(\(Koefisien\b)", true)},
       {"nomor baris", re(R"(^\d{1,2}\.\s|\s\d{1,2}\.\s+[A-Z])")},
-      {"ujung terpotong", re(R"((=|,|;|:|\+|&|-|–|ø|Ø|⌀|\bdiamete|\bsejauh)\s*$)")},
+      // "diameter" before the next row's size, "s.d" before the range's end.
+      {"ujung terpotong", re(R"((=|,|;|:|\+|&|-|–|ø|Ø|⌀|\b[Dd]iameter?|\bs\.d\.?|\bsejauh)\s*$)")},
+      // An empty sheet cell between a word and its figure ("tebal , 20 mm").
+      {"sel kosong", re(R"(\s,\s*\d)")},
+      // Our own key after a code ("M31d#kg", "M396ae#2") is never shown.
+      {"kunci internal", re(R"([A-Za-z0-9]#[A-Za-z0-9])")},
       // A mark after a word ("meter*, Polybag") or before the footnote's own text ("*Sistem Sprinkler Tersedia").
       {"catatan kaki", re(R"(\*\)|\*\*|\*\s*$|\w\*[,;\s]|(^|\s)\*[A-Z])")},
   };
@@ -143,6 +148,20 @@ TEST(NamaTampil, PolaMengenaliSetiapJenisPuing) {
        "", "catatan kaki"},
       {"Penyiraman 1 m2 Rumput untuk 1 Hari (dengan Sprinkler) *Sistem Sprinkler Tersedia", true, "", "catatan kaki"},
       {"compound", false, "M.525", "awal terpotong"},
+      // Names the libraries once showed: a steel grade with the bolt row
+      // below run in, a bolt line with the steel above run in, an empty
+      // cell, our keys, a range cut after "s.d".
+      {"Baja Mutu SS490 atau setara Baut Mutu Tinggi A490 Tipe 1 diameter", false, "M53a", "ujung terpotong"},
+      {"Baja Mutu SM 490 A, B, C atau setara Baut mutu tinggi A325 Tipe 1 diameter", false, "M53b", "ujung terpotong"},
+      {"Baja Mutu SM 490 YA, YB atau setara Baut Mutu Tinggi A490 Tipe 1 diameter", false, "M53c", "ujung terpotong"},
+      {"Baja Mutu SM 520 B, C atau setara Baut Mutu Tinggi A490 Tipe 1 diameter", false, "M54", "ujung terpotong"},
+      {"Baja Mutu SM 570 B, C atau setara Baut Mutu Tinggi A490 Tipe 1 diameter", false, "M55", "ujung terpotong"},
+      {"Baja Mutu SS400 / SM 400 A, B, C atau Baut Mutu Tinggi A490 Tipe 1 diameter", false, "M211a", "ujung terpotong"},
+      {"Rubber strip bearing lebar 200 mm, tebal , 20 mm", false, "M81c", "sel kosong"},
+      {"Aspal Emulsi (M31d#kg)", false, "M31d#kg", "kunci internal"},
+      {"Kabel NYFGBY 4C - 16 mm2 (M396ae#2)", false, "M396ae#2", "kunci internal"},
+      {"Bor baut ∅ 6 mm s.d", false, "To.05.d#baut6mm", "ujung terpotong"},
+      {"Bor baut ∅ 6 mm s.d.", false, "To.05.d#baut6mm", "ujung terpotong"},
   };
   const std::set<std::string> kode_jalan = {"M40", "M272", "M210a", "M25", "E78"};
   for (const Kasus& k : puing_tercetak) {
@@ -160,7 +179,9 @@ TEST(NamaTampil, PolaMengenaliSetiapJenisPuing) {
       {"8 TB Hardisk", false, "M.1396", ""},
       {"15 x 500mm Copper Air Rod dan aksesoris", false, "M.1276", ""},
       {"Pompa beton ∅2,5\", 20KW; 20 bar, T = 18 m'", false, "E.84", ""},
-      {"Kabel NYFGBY 4C - 16 mm2 (M396ae#2)", false, "M396ae#2", ""},
+      {"Kabel NYFGBY 4C - 16 mm2 (M396ae)", false, "M396ae#2", ""},
+      {"Bor baut (nama tercetak terpotong \"Bor baut ∅ 6 mm s.d\", Lampiran IV hlm. 1634)", false, "To.05.d#baut6mm", ""},
+      {"Rubber strip bearing lebar 200 mm, tebal 20 mm", false, "M81c", ""},
       {"E.36.c (nama tidak tercetak di Lampiran IV)", false, "E.36.c#lain", ""},
       {"Pompa dan perpipaan uji (nama tercetak terpotong \"pipa)\" di Lampiran IV hlm. 1170)", false, "E.39.e", ""},
       {"Tukang Las", false, "L02", ""},

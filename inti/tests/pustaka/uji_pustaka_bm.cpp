@@ -340,6 +340,7 @@ TEST(PustakaBmTercetak, SatuanBarisSepertiTercetak) {
       {"4.2.(1)", "M10", "liter"},    {"10.1.(9a)", "M10", "kg"},     {"6.2.(4)", "M31d", "kg"},
       {"3.1.(10a)", "E23", "m3"},     {"2.2.(1)", "E23", "jam"},      {"9.3.(37a)", "M40", "kg"},
       {"9.3.(37b)", "M40", "m3"},     {"8.12.(4).20", "M81a", "buah"}, {"7.12.(4a)", "M81a", "m'"},
+      {"8.8.(1)", "M195", "m3"},      {"8.8.(2)", "M195", "m2"},      {"8.8.(6)", "M195", "m2"},
   };
   const json& sd = p->d["sd"];
   for (const Kasus& k : kasus) {
@@ -357,6 +358,37 @@ TEST(PustakaBmTercetak, SatuanBarisSepertiTercetak) {
       EXPECT_DOUBLE_EQ(p->harga.at(kode), p->harga.at(k.kode)) << kode;
     }
     EXPECT_EQ(ketemu, 1u) << k.kode;
+  }
+}
+
+// The steel-replacement tables name each line as printed, where the price
+// list runs a steel grade and the bolt row below it into one cell.
+TEST(PustakaBmTercetak, NamaBajaBautDanPerancahSepertiTercetak) {
+  const PustakaBm* p = pustaka_bm();
+  if (!p) GTEST_SKIP() << "pustaka jalan belum ada di dalam bangunan";
+  struct Kasus {
+    const char* analisa;
+    const char* kode;
+    const char* nama;
+  };
+  const Kasus kasus[] = {
+      {"8.8.(3)", "M49", "Baja Mutu SS400 / SM 400 A, B, C atau setara"},
+      {"8.8.(3)", "M211a", "Baut mutu tinggi A490 Tipe 1 diameter M25"},
+      {"8.8.(4)", "M53a", "Baja Mutu SS490 atau setara"},
+      {"8.8.(7a)", "M54", "Baja Mutu SM 520 B, C atau setara"},
+      {"8.8.(2)", "M195", "Perancah (Scafolding)"},
+  };
+  const json& sd = p->d["sd"];
+  for (const Kasus& k : kasus) {
+    SCOPED_TRACE(std::string(k.analisa) + " " + k.kode);
+    auto it = p->per_kode.find(k.analisa);
+    ASSERT_NE(it, p->per_kode.end());
+    const json* baris = nullptr;
+    for (const json& c : (*it->second)[5])
+      if (sd[c[0].get<std::size_t>()][0] == k.kode) baris = &c;
+    ASSERT_NE(baris, nullptr);
+    const json& nama = baris->size() > 2 ? (*baris)[2] : sd[(*baris)[0].get<std::size_t>()][1];
+    EXPECT_EQ(nama, k.nama);
   }
 }
 

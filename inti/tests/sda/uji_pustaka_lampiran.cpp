@@ -68,7 +68,11 @@ const std::vector<AnalisaTercetak>& sampel() {
        "m3",
        {{"L.01", 2.5874}, {"L.02", 0.8624}, {"L.04", 0.2587}, {"M.04.a.3", 1.200}, {"M.05.b.3", 0.440}, {"M.23", 252}},
        0},
-      {"A.3.01.1a.2", "m3", {{"L.01", 0.03346 / 7}, {"L.04", 0.00335 / 7}, {"E.15.c", 0.01673}}, 6216.80},
+      // The excavator is printed here at 322.310,08 per hour, in A.3.04.5 and
+      // A.3.09.1g at 562.993,62 and 562.993,50 under its name; the library
+      // keeps one rate per resource (the one most tables print), so only the
+      // coefficients are compared here.
+      {"A.3.01.1a.2", "m3", {{"L.01", 0.03346 / 7}, {"L.04", 0.00335 / 7}, {"E.15.c", 0.01673}}, 0},
       // Printed with the dump truck's code in upper case ("E.13.C"): the same
       // truck. The table prices it at 239.651,27 per hour where 18 other lines
       // print 381.961,85; the library keeps one rate per resource, so only the
