@@ -404,10 +404,14 @@ std::vector<PanjangTertulis> panjang_tertulis(std::string_view teks) {
 namespace {
 
 // A number of a range with its unit ("1,5 m"), or a bare one whose unit the
-// range's other end gives ("> 50 s.d 75 cm").
-#define ANGKA_SATUAN R"((\d+(?:[.,]\d+)?)\s*(mm|cm|meter|m)?(?![\w'’]))"
+// range's other end gives ("> 50 s.d 75 cm"). The libraries close a range
+// with its bracket before the unit and mark the metre with a prime
+// ("(0 - <2,64)m'", "> 1 s.d. 2 m'"), and open its upper end with "<" after
+// the joining word ("0 s.d. < 2,6 m").
+#define ANGKA_SATUAN R"((\d+(?:[.,]\d+)?)\s*\)?\s*(mm|cm|meter|m)?['’]?(?![\w'’]))"
 const Pola& pola_rentang_dua() {
-  static const Pola p = Pola::pasti(R"((?:>|≥)?\s*)" ANGKA_SATUAN R"(\s*(?:s\.?\s?d\.?|s/d|sampai|hingga|–|-)\s*)" ANGKA_SATUAN);
+  static const Pola p = Pola::pasti(R"((>|≥)?\s*)" ANGKA_SATUAN
+                                    R"(\s*(?:s\.?\s?d\.?|s/d|sampai|hingga|–|-)\s*(<|≤)?\s*)" ANGKA_SATUAN);
   return p;
 }
 const Pola& pola_rentang_satu() {
@@ -459,21 +463,39 @@ std::optional<double> mm_dari_normal(std::string_view panjang) {
 std::vector<RentangPanjang> rentang_panjang(std::string_view teks) {
   const std::string s = huruf_kecil(teks);
   std::vector<RentangPanjang> hasil;
-  for (const auto& g : tangkap_semua(pola_rentang_dua(), s, 4)) {
-      const auto satuan_atas = geser_satuan(g[4]);
-      if (!satuan_atas) continue;
-      const auto satuan_bawah = g[2].empty() ? satuan_atas : geser_satuan(g[2]);
-      hasil.push_back({angka_mm(g[1], *satuan_bawah), angka_mm(g[3], *satuan_atas)});
-    }
+  for (const auto& g : tangkap_semua(pola_rentang_dua(), s, 6)) {
+    const auto satuan_atas = geser_satuan(g[6]);
+    if (!satuan_atas) continue;
+    const auto satuan_bawah = g[3].empty() ? satuan_atas : geser_satuan(g[3]);
+    hasil.push_back({angka_mm(g[2], *satuan_bawah), angka_mm(g[5], *satuan_atas), g[1] == ">", g[4] == "<"});
+  }
   if (!hasil.empty()) return hasil;
   for (const auto& g : tangkap_semua(pola_rentang_satu(), s, 3)) {
-      const auto satuan = geser_satuan(g[3]);
-      if (!satuan) continue;
-      const double v = angka_mm(g[2], *satuan);
-      const bool ke_atas = g[1] == ">" || g[1] == "\u2265";
-      hasil.push_back(ke_atas ? RentangPanjang{v, std::numeric_limits<double>::infinity()} : RentangPanjang{0, v});
-    }
+    const auto satuan = geser_satuan(g[3]);
+    if (!satuan) continue;
+    const double v = angka_mm(g[2], *satuan);
+    if (g[1] == ">" || g[1] == "\u2265")
+      hasil.push_back({v, std::numeric_limits<double>::infinity(), g[1] == ">", false});
+    else
+      hasil.push_back({0, v, false, g[1] == "<"});
+  }
   return hasil;
+}
+
+bool rentang_memuat_panjang(const RentangPanjang& r, double v) {
+  const bool di_atas_bawah = r.bawah_terbuka ? v > r.bawah : v >= r.bawah;
+  const bool di_bawah_atas = r.atas_terbuka ? v < r.atas : v <= r.atas;
+  return di_atas_bawah && di_bawah_atas;
+}
+
+bool rentang_sepadan(const RentangPanjang& ketik, const RentangPanjang& cetak) {
+  const double tak_hingga = std::numeric_limits<double>::infinity();
+  if (ketik.atas == tak_hingga || cetak.atas == tak_hingga)
+    return cetak.bawah <= ketik.bawah && ketik.atas <= cetak.atas;
+  // Most of each lies in the other: "2,6 - < 5 m" typed is the row printed
+  // "(2,64 - < 5,0)m'", not "(0 - < 2,64)m'" nor the long arm's "(0 - < 5,4)m'".
+  const double bersama = std::min(ketik.atas, cetak.atas) - std::max(ketik.bawah, cetak.bawah);
+  return bersama > 0 && 2 * bersama >= ketik.atas - ketik.bawah && 2 * bersama >= cetak.atas - cetak.bawah;
 }
 
 std::string pecah_kata(std::string_view teks, const std::vector<double>& mutu) {

@@ -28,10 +28,19 @@ std::vector<PanjangTertulis> panjang_tertulis(std::string_view teks);
 // A range of lengths a description prints, in millimetres: "> 1 m s.d. 2 m"
 // (above 1000 up to 2000), "s.d. 1 m", "> 3 m", "\u2265 12 mm", "15 – 30 cm".
 struct RentangPanjang {
-  double bawah = 0;  // exclusive after ">" and "s.d." alone starts at 0
-  double atas = 0;   // inclusive; infinity when open
+  double bawah = 0;  // "s.d." alone starts at 0
+  double atas = 0;   // infinity when no upper end is printed
+  // "> 1 s.d. 2 m" leaves out 1 m, "2,6 - < 5 m" leaves out 5 m: a length
+  // on the border belongs to one row only.
+  bool bawah_terbuka = false;
+  bool atas_terbuka = false;
 };
 std::vector<RentangPanjang> rentang_panjang(std::string_view teks);
+// The length (in millimetres) lies inside the range.
+bool rentang_memuat_panjang(const RentangPanjang& r, double v);
+// A typed range names the printed one: nearly the same lengths, as a
+// template's "2,6 - < 5 m" for the annex's "(2,64 - < 5,0)m'".
+bool rentang_sepadan(const RentangPanjang& ketik, const RentangPanjang& cetak);
 // A length in millimetres as `normalkan_uraian` writes it ("1500 mm",
 // "0,75 mm"); none for any other text.
 std::optional<double> mm_dari_normal(std::string_view panjang);

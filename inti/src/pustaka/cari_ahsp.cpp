@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "dasar/normal.h"
+#include "dasar/pola.h"
 #include "sesi/operasi.h"
 #include "berkas/proyek_op.h"
 #include "pustaka/indeks_cari.h"
@@ -121,13 +122,32 @@ bool ada_kata_k(std::string_view teks) {
 }
 
 // A typed length ("1500 mm") inside a range the description prints
-// ("sedalam > 1 m s.d. 2 m").
-bool dalam_rentang(std::string_view panjang, std::string_view uraian) {
+// ("sedalam > 1 m s.d. 2 m"), or an end of a typed range ("0 s.d. < 2,6 m")
+// that names one of the description's ranges.
+bool dalam_rentang(std::string_view panjang, std::string_view uraian, const std::vector<RentangPanjang>& rentang_kueri = {}) {
   const auto v = mm_dari_normal(panjang);
   if (!v) return false;
-  for (const auto& r : rentang_panjang(uraian))
-    if (*v >= r.bawah && *v <= r.atas) return true;
+  const auto ujung = std::find_if(rentang_kueri.begin(), rentang_kueri.end(),
+                                  [&](const RentangPanjang& q) { return q.bawah == *v || q.atas == *v; });
+  for (const auto& r : rentang_panjang(uraian)) {
+    // The border a typed range shares with the next row belongs to the range typed.
+    if (ujung == rentang_kueri.end() ? rentang_memuat_panjang(r, *v) : rentang_sepadan(*ujung, r))
+      return true;
+  }
   return false;
+}
+
+// The metre written with a prime after a typed length ("beda tinggi 1,5 m'")
+// is the same length.
+const Pola& pola_prima_panjang() {
+  static const Pola p = Pola::pasti(R"((\d\s*(?:mm|cm|meter|m))['’`](?![\w'’`]))");
+  return p;
+}
+
+std::string tanpa_prima_panjang(std::string_view q) {
+  std::string s(q);
+  if (auto r = pola_prima_panjang().ganti_semua(s, "${1}")) s = std::move(*r);
+  return s;
 }
 
 // A bar written "D13" where the library prints its classes ("diameter ≥ 12
@@ -153,10 +173,11 @@ std::string diameter_sebagai_ukuran(const Pustaka& p, std::string_view teks, std
 }
 
 // Some analysis holding every keyword prints a range holding the length.
-bool rentang_memuat(const Pustaka& p, const std::vector<KataKunci>& kunci, std::string_view panjang) {
+bool rentang_memuat(const Pustaka& p, const std::vector<KataKunci>& kunci, std::string_view panjang,
+                    const std::vector<RentangPanjang>& rentang_kueri) {
   const bool ada_kode = ada_kata_kode(kunci);
   for (std::size_t i = 0; i < p.ahsp.size(); ++i)
-    if (cocok_kode_mana_pun(kunci, ada_kode, p.ahsp[i], p.teks_cari[i]) && dalam_rentang(panjang, p.ahsp[i].uraian))
+    if (cocok_kode_mana_pun(kunci, ada_kode, p.ahsp[i], p.teks_cari[i]) && dalam_rentang(panjang, p.ahsp[i].uraian, rentang_kueri))
       return true;
   return false;
 }
@@ -171,6 +192,7 @@ struct KueriCari {
   std::vector<std::string> ukuran_dibuang;
   std::string_view cara;  // the method asked for (`cara_kerja`), empty for none
   std::vector<std::string> panjang_kueri;  // every length typed, in the normal form
+  std::vector<RentangPanjang> rentang_kueri;  // the ranges typed ("5 - 6,6 m")
   // Whether a removal or repair was asked for; otherwise such analyses are
   // no answer.
   bool minta_bongkar = false;
@@ -278,7 +300,9 @@ std::string catatan_dibuang(const std::vector<std::string>& dibuang) {
 // the first of these that lets one: the place phrases dropped, the lengths,
 // both; one of two works on one thing, without those phrases or with. The
 // note names what was dropped.
-KueriCari siapkan_kueri(const Pustaka& p, std::string_view q) {
+KueriCari siapkan_kueri(const Pustaka& p, std::string_view q_ketik) {
+  const std::string q_tanpa_prima = tanpa_prima_panjang(q_ketik);
+  const std::string_view q = q_tanpa_prima;
   const std::string normal = baca_kata_dagang(normalkan_uraian(kueri_kode_tanpa_kurung(q)));
   KueriCari k;
   // The library's grades are gathered from every description, so only for a
@@ -286,6 +310,7 @@ KueriCari siapkan_kueri(const Pustaka& p, std::string_view q) {
   k.teks = ada_kata_k(normal) ? pecah_kata(normal, mutu_beton_dalam_teks(p.teks_cari)) : normal;
   if (k.teks != normal) k.catatan_mutu = catatan_mutu(k.teks);
   for (const auto& u : panjang_tertulis(q)) k.panjang_kueri.push_back(u.normal);
+  k.rentang_kueri = rentang_panjang(q);
   k.teks = diameter_sebagai_ukuran(p, k.teks, k.panjang_kueri);
   k.kunci = kunci_kueri(p, k.teks);
   k.cara = cara_kerja(k.teks);
@@ -316,7 +341,7 @@ KueriCari siapkan_kueri(const Pustaka& p, std::string_view q) {
     // A length inside a range the found analyses print was not left out.
     std::erase_if(d, [&](const std::string& w) {
       const auto u = std::find_if(panjang.begin(), panjang.end(), [&](const PanjangTertulis& x) { return x.tertulis == w; });
-      return u != panjang.end() && rentang_memuat(p, kunci, u->normal);
+      return u != panjang.end() && rentang_memuat(p, kunci, u->normal, k.rentang_kueri);
     });
     if (!d.empty()) k.catatan_dibuang = catatan_dibuang(d);
     k.teks = std::move(t);
@@ -531,7 +556,7 @@ Peringkat nilai_peringkat(const KueriCari& k, std::string_view t, std::string_vi
   const unsigned penalti = penalti_cari(k.kunci, t, k.teks);
   r.penalti = penalti - penalti % PENALTI_TANDA;
   r.bentuk_lain = penalti % PENALTI_TANDA;
-  for (const auto& u : k.ukuran_dibuang) r.ukuran_lain += !memuat_panjang(t, u) && !dalam_rentang(u, uraian);
+  for (const auto& u : k.ukuran_dibuang) r.ukuran_lain += !memuat_panjang(t, u) && !dalam_rentang(u, uraian, k.rentang_kueri);
   // A number of several digits typed as a word (a capacity, "9000 btu"), no
   // length (those are matched with ranges below), that the description
   // lacks is another size of the work.
@@ -544,7 +569,7 @@ Peringkat nilai_peringkat(const KueriCari& k, std::string_view t, std::string_vi
   for (const auto& u : k.panjang_kueri)
     if (!memuat_panjang(t, u)) {
       const auto rentang = rentang_panjang(uraian);
-      if (!rentang.empty() && !dalam_rentang(u, uraian)) ++r.ukuran_luar;
+      if (!rentang.empty() && !dalam_rentang(u, uraian, k.rentang_kueri)) ++r.ukuran_luar;
     }
   if (!k.cara.empty()) {
     const auto cara = cara_kerja(t);

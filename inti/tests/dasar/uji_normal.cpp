@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <tuple>
 
 #include "dasar/normal.h"
 
@@ -200,27 +201,53 @@ TEST(AkarKata, BentukDalamKataLain) {
   EXPECT_TRUE(bentuk_akar("k225").empty());
 }
 
-// A length inside a printed range, in millimetres whatever the unit.
+// A length inside a printed range, in millimetres whatever the unit, with
+// which of its ends the range leaves out.
 TEST(RentangPanjang, DibacaDariUraian) {
   const double tak_hingga = std::numeric_limits<double>::infinity();
+  using Rentang = std::tuple<double, double, bool, bool>;  // bawah, atas, bawah terbuka, atas terbuka
   const struct {
     const char* uraian;
-    std::vector<std::pair<double, double>> rentang;
+    std::vector<Rentang> rentang;
   } kasus[] = {
-      {"Penggalian 1 m3 tanah biasa sedalam > 1 m s.d. 2 m untuk volume s.d 200 m3", {{1000, 2000}}},
-      {"Penggalian 1 m3 pasir sedalam > 0 s.d. 1 m cara manual", {{0, 1000}}},
-      {"Penggalian 1 m3 tanah biasa sedalam s.d. 1 m untuk volume s.d. 200 m3", {{0, 1000}}},
-      {"Tebas tebang 1 batang pohon \u2205 > 50 s.d 75 cm", {{500, 750}}},
-      {"Pemotongan Pohon Pilihan diameter >75 cm", {{750, tak_hingga}}},
-      {"Penulangan slab untuk BjTP diameter \u2265 12 mm", {{12, tak_hingga}}},
-      {"Galian struktur kedalaman 0\u20132 m", {{0, 2000}}},
+      {"Penggalian 1 m3 tanah biasa sedalam > 1 m s.d. 2 m untuk volume s.d 200 m3", {{1000, 2000, true, false}}},
+      {"Penggalian 1 m3 pasir sedalam > 0 s.d. 1 m cara manual", {{0, 1000, true, false}}},
+      {"Penggalian 1 m3 tanah biasa sedalam s.d. 1 m untuk volume s.d. 200 m3", {{0, 1000, false, false}}},
+      {"Tebas tebang 1 batang pohon \u2205 > 50 s.d 75 cm", {{500, 750, true, false}}},
+      {"Pemotongan Pohon Pilihan diameter >75 cm", {{750, tak_hingga, true, false}}},
+      {"Penulangan slab untuk BjTP diameter \u2265 12 mm", {{12, tak_hingga, false, false}}},
+      {"Galian struktur kedalaman 0\u20132 m", {{0, 2000, false, false}}},
+      // the metre with its prime
+      {"Galian tanah sedalam > 1 m' s.d. 2 m'", {{1000, 2000, true, false}}},
+      {"1 m3 Pasangan Batu Kosong teratur, beda tinggi > 1 s.d 2 m'", {{1000, 2000, true, false}}},
+      // "<" after the joining word leaves the upper end out
+      {"Galian tanah biasa mekanis kedalaman 0 s.d. < 2,6 m", {{0, 2600, false, true}}},
+      {"Galian tanah biasa mekanis kedalaman 2,6 - < 5 m", {{2600, 5000, false, true}}},
+      // the bracketed water-works form; the share of the depth is no length
+      {"Menggali 1 m3 tanah biasa sedalam (0 - 40%) Dm atau (0 - <2,64)m' dimuat ke DT", {{0, 2640, false, true}}},
+      {"Menggali 1 m3 pasir sedalam (40-75)% Dm atau (2,64 - < 5,0)m' dimuat ke DT", {{2640, 5000, false, true}}},
+      {"1 m3 Pasangan batu 1 kg - < 3 kg (lapisan antara)", {}},
+      {"beda tinggi 1,5 m'", {}},
       {"Pemasangan 1 m2 keramik 30x30", {}},
   };
   for (const auto& k : kasus) {
-    std::vector<std::pair<double, double>> dapat;
-    for (const auto& r : rentang_panjang(k.uraian)) dapat.emplace_back(r.bawah, r.atas);
+    std::vector<Rentang> dapat;
+    for (const auto& r : rentang_panjang(k.uraian)) dapat.emplace_back(r.bawah, r.atas, r.bawah_terbuka, r.atas_terbuka);
     EXPECT_EQ(dapat, k.rentang) << k.uraian;
   }
+  // A border length belongs to the row that includes it.
+  const RentangPanjang sampai_2_6{0, 2600, false, true}, dari_2_6{2600, 5000, false, true}, lebih_1{1000, 2000, true, false};
+  EXPECT_FALSE(rentang_memuat_panjang(sampai_2_6, 2600));
+  EXPECT_TRUE(rentang_memuat_panjang(dari_2_6, 2600));
+  EXPECT_FALSE(rentang_memuat_panjang(lebih_1, 1000));
+  EXPECT_TRUE(rentang_memuat_panjang(lebih_1, 2000));
+  // A typed range names the printed row it nearly equals, not a wider one.
+  const RentangPanjang ketik{2600, 5000, false, true}, dari_2_64{2640, 5000, false, true}, sampai_5_4{0, 5400, false, true};
+  EXPECT_TRUE(rentang_sepadan(ketik, dari_2_64));
+  EXPECT_FALSE(rentang_sepadan(ketik, sampai_2_6));
+  EXPECT_FALSE(rentang_sepadan(ketik, sampai_5_4));
+  EXPECT_TRUE(rentang_sepadan({3000, tak_hingga}, {2000, tak_hingga}));
+  EXPECT_FALSE(rentang_sepadan({3000, tak_hingga}, {3000, 4000}));
   EXPECT_EQ(mm_dari_normal("1500 mm"), 1500.0);
   EXPECT_EQ(mm_dari_normal("0,75 mm"), 0.75);
   EXPECT_FALSE(mm_dari_normal("1500"));

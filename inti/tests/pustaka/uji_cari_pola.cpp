@@ -102,6 +102,14 @@ TEST(CariPola, UkuranDalamRentang) {
       {"ck", "Besi tulangan kolom D13 ulir", "2.2.1.1.4a"},
       {"ck", "pembesian kolom D10 polos", "2.2.1.1.3"},
       {"sda", "Penggalian batu semi mekanis kedalaman 1,5 m", "A.2.01.b1.2"},
+      // the metre with its prime, typed or printed ("beda tinggi > 1 s.d 2 m'")
+      {"sda", "pasangan batu kosong teratur beda tinggi 1,5 m'", "A.1.02.4a.1.b"},
+      {"sda", "bronjong kawat galvanis lubang heksagonal 100 x 120 mm beda tinggi 2 m", "A.1.02.4b.1.b.2"},
+      // a typed range meets the printed one, not its neighbour sharing the border
+      {"sda", "menggali tanah biasa sedalam 0 s.d. < 2,64 m dimuat ke DT dg Exca.Std.", "A.3.01.1c.1"},
+      {"sda", "menggali tanah biasa sedalam 2,64 - < 5 m dimuat ke DT dg Exca.Std.", "A.3.01.1c.2"},
+      {"sda", "menggali tanah biasa sedalam 5 - 6,6 m dimuat ke DT dg Exca.Std.", "A.3.01.1c.3"},
+      {"sda", "menggali pasir sedalam 1,5 m dimuat ke DT dg Exca.Std.", "A.3.01.1d.1"},
   };
   for (const auto& k : kasus) periksa_pertama(k);
   // The note does not call the size missing when a range holds it.
