@@ -861,15 +861,19 @@ function mulaiCetak(data, sesudah, tambahanJudul = "") {
 // page and took six times the memory), so a 10.000-item tender (±2.500
 // pages) printed a document at a time still took the page past 2,5 GB. No
 // print holds more than KARAKTER_SEKALIGUS_MAKS characters: a document past
-// it is printed in parts of at most that much, cut evenly between whole
-// blocks, and the page then holds one part at a time however long the
+// it is printed in parts of at most KARAKTER_BAGIAN_MAKS, cut evenly between
+// whole blocks, and the page then holds one part at a time however long the
 // document, which keeps it within a laptop's memory beside its other
 // programs. The limit is told from the composed markup before printing
 // starts. Past it the documents are printed one chosen document (or part)
 // at a time, the preview let go of meanwhile; the window can also print them
 // all straight to files and join those into one PDF.
-const KARAKTER_SEKALIGUS_MAKS = 1_000_000;
-let batasCetak = null; // null: KARAKTER_SEKALIGUS_MAKS
+// A project the size of the built-in examples (a long computed schedule
+// included) still prints at once; the parts of a document past that are
+// kept smaller, since those documents are the ones that press on memory.
+const KARAKTER_SEKALIGUS_MAKS = 3_000_000;
+const KARAKTER_BAGIAN_MAKS = 1_000_000;
+let batasCetak = null; // null: the two limits above
 
 // For the screen's tests: another print limit (null: the usual), to print a
 // test-sized document in parts.
@@ -877,6 +881,7 @@ export function aturBatasCetak(karakter) {
   batasCetak = karakter;
 }
 const karakterCetakMaks = () => batasCetak ?? KARAKTER_SEKALIGUS_MAKS;
+const karakterBagianMaks = () => batasCetak ?? KARAKTER_BAGIAN_MAKS;
 const jumlahKarakter = (ukuran) => [...ukuran.values()].reduce((a, x) => a + x, 0);
 const terlaluBesar = (ukuran) => jumlahKarakter(ukuran) > karakterCetakMaks();
 
@@ -892,7 +897,7 @@ function tawaranCetak(data, ukuran) {
       hasil.push({ nilai: id, id, nama: nama.get(id), rentang: null });
       continue;
     }
-    const n = Math.ceil(karakter / karakterCetakMaks());
+    const n = Math.ceil(karakter / karakterBagianMaks());
     rentangBagian(karakter, n).forEach((rentang, k) =>
       hasil.push({ nilai: `${id}#${k + 1}`, id, nama: `${nama.get(id)}, bagian ${k + 1} dari ${n}`, bagian: `bagian ${k + 1} dari ${n}`, rentang }));
   }
