@@ -129,7 +129,8 @@ export async function tambahDariAhsp(page, ctx) {
   await bukaDariPita(page, "p2", "ahsp");
   await page.fill("#caQ", "");
   await page.type("#caQ", q);
-  await tungguJawaban(page, "ahsp.cari", (a) => a.q === q, 15_000);
+  // A busy machine can hold the engine behind other work: the answer is waited for, the bound only stops a hang.
+  await tungguJawaban(page, "ahsp.cari", (a) => a.q === q, 60_000);
   await page.click(`#caHasil .hasil[data-kode="${kode}"]`);
   await page.waitForSelector("#caLihat .kotak-tambah");
   const bagian = sebelum.r.bagian.find((b) => b.nama === ctx.ahsp.bagian);
