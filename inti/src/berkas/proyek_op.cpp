@@ -5,6 +5,7 @@
 #include <limits>
 #include <map>
 
+#include "dasar/galat_kolom.h"
 #include "jadwal/rinci.h"
 #include "pustaka/harga_acuan.h"
 #include "pustaka/lokasi_ikk.h"
@@ -57,9 +58,6 @@ int64_t tahun_bulat(double x) {
 
 json angka_atau_null(double x) { return std::isfinite(x) ? json(x) : json(nullptr); }
 
-GalatDb galat_kolom(std::string_view kolom) {
-  return GalatDb{"jenis kolom tidak sesuai: " + std::string(kolom), SQLITE_MISMATCH};
-}
 
 // ---- templates
 
@@ -512,16 +510,16 @@ HasilOperasi baris_proyek_json(const Kueri& q) {
     if (kunci == "ikk") {
       if (jenis == SQLITE_NULL) o[kunci] = nullptr;
       else if (jenis == SQLITE_INTEGER || jenis == SQLITE_FLOAT) o[kunci] = angka_atau_null(q.angka(k));
-      else return galat_db(galat_kolom(kunci));
+      else return galat_db(galat_jenis_kolom(kunci));
     } else if (kunci == "tahun") {
       if (jenis == SQLITE_NULL) o[kunci] = nullptr;
       else if (jenis == SQLITE_INTEGER) o[kunci] = q.bulat(k);
-      else return galat_db(galat_kolom(kunci));
+      else return galat_db(galat_jenis_kolom(kunci));
     } else if (kunci == "oh" || kunci == "ppn" || kunci == "rhs") {
-      if (jenis != SQLITE_INTEGER && jenis != SQLITE_FLOAT) return galat_db(galat_kolom(kunci));
+      if (jenis != SQLITE_INTEGER && jenis != SQLITE_FLOAT) return galat_db(galat_jenis_kolom(kunci));
       o[kunci] = q.angka(k);
     } else {
-      if (jenis != SQLITE_TEXT) return galat_db(galat_kolom(kunci));
+      if (jenis != SQLITE_TEXT) return galat_db(galat_jenis_kolom(kunci));
       o[kunci] = q.teks(k);
     }
   }

@@ -15,6 +15,7 @@
 #include "sesi/operasi.h"
 #include "berkas/proyek_op.h"
 #include "pustaka/indeks_cari.h"
+#include "dasar/galat_kolom.h"
 #include "pustaka/kata_cari.h"
 #include "pustaka/pustaka_pengguna.h"
 #include "pustaka/salin_ahsp.h"
@@ -40,10 +41,6 @@ constexpr std::string_view SARAN_ITEM_BEBAS = CATATAN_TANPA_HASIL.substr(std::st
 constexpr std::string_view PEMISAH_CATATAN = " · ";
 constexpr std::string_view PESAN_BELUM_DIPAKAI = "AHSP belum dipakai di proyek ini.";
 
-// An unknown field code is named as it stands.
-GalatDb galat_kolom(std::string_view kolom) {
-  return GalatDb{"jenis kolom tidak sesuai: " + std::string(kolom), SQLITE_MISMATCH};
-}
 
 bool kolom_teks(const Kueri& q, int k) { return q.jenis(k) == SQLITE_TEXT; }
 bool kolom_angka(const Kueri& q, int k) { return q.jenis(k) == SQLITE_INTEGER || q.jenis(k) == SQLITE_FLOAT; }
@@ -214,12 +211,6 @@ std::vector<std::string_view> kata_kata(std::string_view t) {
   return w;
 }
 
-std::vector<KataKunci> kunci_kueri(const Pustaka& p, std::string_view teks) {
-  auto kunci = daftar_kata_kunci(teks);
-  kali_sebagai_hitungan(kunci, teks);
-  perluas_kata_kunci(kunci, p.sektor);
-  return kunci;
-}
 
 constexpr std::string_view KATA_DAN = "dan";
 constexpr std::string_view KATA_PEKERJAAN = "pekerjaan";
@@ -312,7 +303,7 @@ KueriCari siapkan_kueri(const Pustaka& p, std::string_view q_ketik) {
   for (const auto& u : panjang_tertulis(q)) k.panjang_kueri.push_back(u.normal);
   k.rentang_kueri = rentang_panjang(q);
   k.teks = diameter_sebagai_ukuran(p, k.teks, k.panjang_kueri);
-  k.kunci = kunci_kueri(p, k.teks);
+  k.kunci = kunci_kueri(k.teks, p.sektor);
   k.cara = cara_kerja(k.teks);
   // A typed code asks for that analysis, whatever it does.
   k.minta_bongkar = minta_bongkar(k.teks) || ada_kata_kode(k.kunci);
@@ -333,7 +324,7 @@ KueriCari siapkan_kueri(const Pustaka& p, std::string_view q_ketik) {
     // Each try is a pass over the whole library; a text equal to an earlier
     // one would find nothing again.
     if (t.empty() || t == k.teks || std::find(coba.begin(), coba.begin() + i, t) != coba.begin() + i) continue;
-    auto kunci = kunci_kueri(p, t);
+    auto kunci = kunci_kueri(t, p.sektor);
     if (kunci.empty() || !ada_yang_cocok_semua(p, kunci, k.minta_bongkar)) continue;
     for (const auto& u : panjang)
       if (memuat_panjang(k.teks, u.normal) && !memuat_panjang(t, u.normal)) k.ukuran_dibuang.push_back(u.normal);
@@ -359,7 +350,7 @@ Hasil<std::vector<CalonSendiri>> baca_calon(Kueri& q) {
   std::vector<CalonSendiri> calon;
   while (q.baris()) {
     for (int k = 0; k < 4; ++k)
-      if (!kolom_teks(q, k)) return galat_db(galat_kolom("ahsp"));
+      if (!kolom_teks(q, k)) return galat_db(galat_jenis_kolom("ahsp"));
     calon.push_back({q.teks(0), q.teks(1), q.teks(2), q.teks(3)});
   }
   if (!q.ok()) return galat_db(q.galat());
@@ -413,7 +404,7 @@ Hasil<std::unordered_map<std::string, SalinanProyek>> salinan_pustaka(const Db& 
   Kueri q(koneksi, "SELECT kode, uraian, satuan FROM ahsp WHERE proyek_id = ?1 AND sumber = 'pupr'");
   q.ikat(1, proyek_id);
   while (q.baris()) {
-    if (!kolom_teks(q, 0) || !kolom_teks(q, 1) || !kolom_teks(q, 2)) return galat_db(galat_kolom("ahsp"));
+    if (!kolom_teks(q, 0) || !kolom_teks(q, 1) || !kolom_teks(q, 2)) return galat_db(galat_jenis_kolom("ahsp"));
     peta[q.teks(0)] = SalinanProyek{q.teks(1), q.teks(2)};
   }
   if (!q.ok()) return galat_db(q.galat());
@@ -920,9 +911,9 @@ HasilOperasi ahsp_cari(const Db& koneksi, const json& args, const SumberAcuan& a
 HasilOperasi baris_komponen_rinci(const Kueri& q) {
   static constexpr std::string_view NAMA[] = {"kode", "nama", "satuan", "koef", "harga", "jenis"};
   for (int k : {0, 1, 2, 5})
-    if (!kolom_teks(q, k)) return galat_db(galat_kolom(NAMA[k]));
+    if (!kolom_teks(q, k)) return galat_db(galat_jenis_kolom(NAMA[k]));
   for (int k : {3, 4})
-    if (!kolom_angka(q, k)) return galat_db(galat_kolom(NAMA[k]));
+    if (!kolom_angka(q, k)) return galat_db(galat_jenis_kolom(NAMA[k]));
   const double koef = q.angka(3), harga = q.angka(4);
   return json{{"harga", angka_json(harga)}, {"jenis", q.teks(5)},       {"jumlah", angka_json(jumlah_komponen(koef, harga))},
               {"kode", q.teks(0)},          {"koef", angka_json(koef)}, {"nama", q.teks(1)},
@@ -1039,8 +1030,8 @@ HasilOperasi rinci_proyek(const Db& koneksi, const KepalaProyek& k, const std::s
     return gagal(std::string(PESAN_BELUM_DIPAKAI));
   }
   for (int i : {0, 1, 2, 4})
-    if (!kolom_teks(a, i)) return galat_db(galat_kolom("ahsp"));
-  if (!a.null(3) && !kolom_teks(a, 3)) return galat_db(galat_kolom("asal"));
+    if (!kolom_teks(a, i)) return galat_db(galat_jenis_kolom("ahsp"));
+  if (!a.null(3) && !kolom_teks(a, 3)) return galat_db(galat_jenis_kolom("asal"));
   const std::string sumber = a.teks(2);
 
   json komponen = json::array();
@@ -1097,7 +1088,7 @@ Hasil<double> harga_pratinjau(Kueri& q, const KepalaProyek& k, const SumberDaya&
   q.ulang();
   q.ikat(1, k.id).ikat(2, s.kode);
   if (q.baris()) {
-    if (!kolom_angka(q, 0)) return galat_db(galat_kolom("harga"));
+    if (!kolom_angka(q, 0)) return galat_db(galat_jenis_kolom("harga"));
     return q.angka(0);
   }
   if (!q.ok()) return galat_db(q.galat());

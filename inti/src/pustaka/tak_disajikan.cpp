@@ -56,11 +56,7 @@ const std::map<std::string, DaftarSektor, std::less<>>& semua() {
 // so that "pasangan" finds a title printed "Pas." and "pasang" one printed
 // "Pemasangan". The titles stay in the normal form the library's texts have.
 std::vector<KataKunci> kunci_cari(std::string_view sektor, std::string_view q) {
-  const std::string teks = baca_kata_dagang(normalkan_uraian(kueri_kode_tanpa_kurung(q)));
-  std::vector<KataKunci> kunci = daftar_kata_kunci(teks);
-  kali_sebagai_hitungan(kunci, teks);
-  perluas_kata_kunci(kunci, sektor);
-  return kunci;
+  return kunci_kueri(baca_kata_dagang(normalkan_uraian(kueri_kode_tanpa_kurung(q))), sektor);
 }
 
 const DaftarSektor* daftar_sektor(std::string_view sektor) {

@@ -348,11 +348,16 @@ double bobot_kata(std::size_t n, std::size_t df) {
   return std::log(static_cast<double>(n + 1) / static_cast<double>(df + 1)) + BOBOT_DASAR;
 }
 
+std::vector<KataKunci> kunci_kueri(std::string_view teks, std::string_view sektor) {
+  std::vector<KataKunci> kunci = daftar_kata_kunci(teks);
+  kali_sebagai_hitungan(kunci, teks);
+  perluas_kata_kunci(kunci, sektor);
+  return kunci;
+}
+
 std::vector<UsulanAhsp> usulkan_ahsp(const Pustaka& pustaka, std::string_view kueri_tertulis, std::string_view satuan) {
   const std::string kueri = baca_kata_dagang(kueri_tertulis);
-  std::vector<KataKunci> kunci = daftar_kata_kunci(kueri);
-  kali_sebagai_hitungan(kunci, kueri);
-  perluas_kata_kunci(kunci, pustaka.sektor);
+  const std::vector<KataKunci> kunci = kunci_kueri(kueri, pustaka.sektor);
   if (kunci.empty()) return {};
   const auto& teks = pustaka.teks_cari;
   const std::size_t n = teks.size();

@@ -33,6 +33,10 @@ bool bongkar_tidak_cocok(std::string_view teks_ahsp, std::string_view kueri);
 // not in "12 kali".
 void kali_sebagai_hitungan(std::vector<KataKunci>& kunci, std::string_view teks);
 
+// The keywords of a normalised query as every library search reads them:
+// counts joined to their unit, each word with its table forms and roots.
+std::vector<KataKunci> kunci_kueri(std::string_view teks, std::string_view sektor);
+
 // Keywords whose primary form occurs in the text.
 std::size_t jumlah_kata_utama(const std::vector<KataKunci>& kunci, std::string_view teks);
 
