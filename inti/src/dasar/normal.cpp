@@ -54,6 +54,15 @@ const Pola& pola_ukuran() {
 // its second number ("15 s.d. 30 cm", "2-2,5 meter"). A number right after a
 // digit, a point, a size's x ("1 m x 2 m") or followed by an apostrophe (the
 // running metre "m’") is no length.
+// A section or grade written with a slash ("kolom 15/15", "balok 6/12",
+// "pen 60/70") is the size its x writes ("15 x 15", "6 x 12"); a fraction
+// ("1/2 bata", 3/16") keeps its slash: its denominator is one digit, or an
+// inch mark follows.
+const Pola& pola_ukuran_miring() {
+  static const Pola p = Pola::pasti(R"((?<![\d,/])(\d{1,3})\s*/\s*(\d{2,3})(?![\d.,/]|\s*(?:"|\x{201d}|inch|inci)))");
+  return p;
+}
+
 const Pola& pola_panjang() {
   static const Pola p = Pola::pasti(
       R"((?<![\d.,×])(?<!\dx)(?<!\bx\s)(?:\d+(?:[.,]\d+)?\s*(?:-|–|s\.?\s?d\.?|s/d|sampai|hingga)\s*)?)"
@@ -206,6 +215,9 @@ constexpr std::string_view KATA_SAMBUNG[] = {"k", "fc", "d", "dn", "pn"};
 // written as the word.
 constexpr std::string_view TANDA_DIAMETER[] = {"\u00f8", "\u2205", "\u2300"};
 constexpr std::string_view KATA_DIAMETER = "diameter";
+// "12 Watt" and "12 W" print one lamp.
+constexpr std::string_view SATUAN_WATT_PANJANG = "watt";
+constexpr std::string_view SATUAN_WATT = "w";
 
 bool awalan_pendek(std::string_view kata) {
   return std::find(std::begin(KATA_SAMBUNG), std::end(KATA_SAMBUNG), kata) != std::end(KATA_SAMBUNG);
@@ -327,6 +339,7 @@ std::string normalkan_uraian(std::string_view teks) {
   // Lower-casing also turns invalid UTF-8 into U+FFFD, so the patterns
   // below always see valid text.
   std::string s = huruf_kecil(teks);
+  if (auto r = pola_ukuran_miring().ganti_semua(s, "${1} x ${2}")) s = std::move(*r);
   // The blank after the size keeps the next word its own ("30x30 unpolished").
   if (auto r = pola_ukuran().ganti_semua(s, "${1}x${2} ")) s = std::move(*r);
   s = samakan_panjang(s);
@@ -360,6 +373,7 @@ std::string normalkan_uraian(std::string_view teks) {
   while (auto k = kata.berikutnya()) {
     bool awal_angka = (*k)[0] >= '0' && (*k)[0] <= '9';
     std::string w = angka_ribuan(*k) ? tanpa_titik(*k) : tanda_diameter(*k) ? std::string(KATA_DIAMETER) : std::string(*k);
+    if (w == SATUAN_WATT_PANJANG) w = SATUAN_WATT;
     // "ø10" typed as one word: the mark, then its number.
     if (const auto tanda = TANDA_DIAMETER[0]; w.size() > tanda.size() && w.starts_with(tanda) && angka_ascii(w[tanda.size()])) {
       keluar.emplace_back(KATA_DIAMETER);

@@ -294,7 +294,10 @@ std::string catatan_dibuang(const std::vector<std::string>& dibuang) {
 KueriCari siapkan_kueri(const Pustaka& p, std::string_view q_ketik) {
   const std::string q_tanpa_prima = tanpa_prima_panjang(q_ketik);
   const std::string_view q = q_tanpa_prima;
-  const std::string normal = baca_kata_dagang(normalkan_uraian(kueri_kode_tanpa_kurung(q)));
+  const std::string ketik = baca_kata_dagang(normalkan_uraian(kueri_kode_tanpa_kurung(q)));
+  // The storey goes unless it is all the query says.
+  std::string normal = buang_tingkat(ketik);
+  if (kunci_kueri(normal, p.sektor).empty()) normal = ketik;
   KueriCari k;
   // The library's grades are gathered from every description, so only for a
   // query that has a K word to rewrite.
@@ -645,10 +648,15 @@ std::vector<EntriPustaka> entri_sebagian(const Pustaka& p, const KueriCari& k) {
     longgar = true;
   }
   std::erase_if(calon, [&](const CalonSebagian& c) { return bongkar_tak_diminta(k.minta_bongkar, p.teks_cari[c.indeks]); });
-  // Those without the head word only stand in when none has it: "tank"
-  // alone must not fill the list under the septic tanks.
-  if (std::any_of(calon.begin(), calon.end(), [](const CalonSebagian& c) { return !c.tanpa_kepala; }))
-    std::erase_if(calon, [](const CalonSebagian& c) { return c.tanpa_kepala; });
+  // Those without the head word stand in only when none has it, or when
+  // they match as many words as the best with it: "tank" alone must not fill
+  // the list under the septic tanks, but "Downlight 12 Watt LED" answers
+  // "lampu downlight LED 12 W" as well as a LED bulb does.
+  std::size_t cocok_berkepala = 0;
+  for (const auto& c : calon)
+    if (!c.tanpa_kepala) cocok_berkepala = std::max(cocok_berkepala, c.cocok);
+  if (cocok_berkepala > 0)
+    std::erase_if(calon, [&](const CalonSebagian& c) { return c.tanpa_kepala && c.cocok < cocok_berkepala; });
   std::sort(calon.begin(), calon.end(), [](const CalonSebagian& a, const CalonSebagian& b) {
     if (a.cocok != b.cocok) return a.cocok > b.cocok;
     if (a.kunci != b.kunci) return a.kunci < b.kunci;

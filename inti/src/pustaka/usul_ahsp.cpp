@@ -136,8 +136,19 @@ bool mirip_kode(std::string_view kata) {
   return std::all_of(kata.begin(), kata.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+// Where the work goes, which no analysis prices: "di/pada …", the room and
+// the side.
 const Pola& pola_letak() {
-  static const Pola p = Pola::pasti(R"(\b(?:bawah|atas|untuk|di|pada|sekeliling|sekitar|keliling)\s+[a-z]+)");
+  static const Pola p = Pola::pasti(
+      R"(\b(?:(?:bawah|atas|untuk|di|pada|sekeliling|sekitar|keliling|ruang|jalur|sisi)\s+[a-z]+)"
+      R"(|kedua\s+sisi|kamar\s+mandi|toilet|wc|teras|selasar|balkon|jalan\s+masuk|pintu\s+depan)\b)");
+  return p;
+}
+
+// The storey ("lantai 2", "lt. 1", "lantai dasar"; not the "lantai 40x40"
+// tiles): no analysis of any library names one.
+const Pola& pola_tingkat() {
+  static const Pola p = Pola::pasti(R"(\b(?:lantai\s+(?:\d{1,2}|dasar)|lt\.?\s*\d{1,2})\b(?![x.,]\d))");
   return p;
 }
 
@@ -338,6 +349,12 @@ std::string buang_pola(std::string_view teks, const Pola& pola) {
 
 std::string buang_letak(std::string_view teks) { return buang_pola(teks, pola_letak()); }
 
+std::string buang_tingkat(std::string_view teks) {
+  std::string t = buang_pola(teks, pola_tingkat());
+  // A text that names only the storey is searched as typed.
+  return t.empty() ? std::string(teks) : t;
+}
+
 std::string buang_ukuran(std::string_view teks) { return buang_pola(teks, pola_ukuran()); }
 
 std::string buang_ukuran_dan_letak(std::string_view teks) { return buang_ukuran(buang_letak(teks)); }
@@ -356,7 +373,7 @@ std::vector<KataKunci> kunci_kueri(std::string_view teks, std::string_view sekto
 }
 
 std::vector<UsulanAhsp> usulkan_ahsp(const Pustaka& pustaka, std::string_view kueri_tertulis, std::string_view satuan) {
-  const std::string kueri = baca_kata_dagang(kueri_tertulis);
+  const std::string kueri = baca_kata_dagang(buang_tingkat(kueri_tertulis));
   const std::vector<KataKunci> kunci = kunci_kueri(kueri, pustaka.sektor);
   if (kunci.empty()) return {};
   const auto& teks = pustaka.teks_cari;

@@ -159,7 +159,13 @@ TEST(NormalkanUraian, PenandaDanAngka) {
   const std::pair<const char*, const char*> kasus[] = {
       {"Plat lantai t=12 cm", "plat lantai t 120 mm"},
       {"KM 20x20", "km 20x20"},
-      {"kayu kelas II 6/15", "kayu kelas ii 6 15"},
+      // a size written with a slash is the size its x writes; a fraction is not
+      {"kayu kelas II 6/15", "kayu kelas ii 6x15"},
+      {"Kolom praktis 15/15", "kolom praktis 15x15"},
+      {"Aspal Pen.60/70", "aspal pen.60x70"},
+      {"Pasangan dinding 1/2 bata", "pasangan dinding 1 2 bata"},
+      {"Pipa PVC 3/16\"", "pipa pvc in3per16ch"},
+      {"Downlight 12 Watt LED", "downlight 12 w led"},
       {"D 13", "d13"},
       {"Pipa DN 100", "pipa dn100"},
       {"AC split 9.000 BTU", "ac split 9000 btu"},

@@ -117,6 +117,20 @@ TEST(CariPola, UkuranDalamRentang) {
   EXPECT_TRUE(r["catatan"].is_null()) << r["catatan"];
 }
 
+// Where the work goes (storey, room) prices nothing, and a section written
+// with a slash is a size; "kasar" tiles are the unpolished ones.
+TEST(CariPola, LetakDanPenampang) {
+  const KasusPertama kasus[] = {
+      {"ck", "Bekisting balok lantai 2", "2.2.1.3.5"},
+      {"ck", "Kolom praktis 15/15", "2.2.1.10.1"},
+      {"ck", "Beton kolom 15/15 f'c 20 MPa", "2.2.1.4.5"},
+      {"ck", "Pasangan keramik lantai teras 30 x 30 cm kasar", "3.9.8.12"},
+      {"ck", "Daun pintu uPVC kamar mandi", "", "pintu upvc"},
+      {"sda", "Striping/kupas top soil", "", "striping"},
+  };
+  for (const auto& k : kasus) periksa_pertama(k);
+}
+
 // A method word picks its analyses; without one both methods come early.
 TEST(CariPola, KataCara) {
   const json dengan_alat = cari("sda", "galian tanah biasa pakai excavator");
