@@ -305,6 +305,10 @@ KueriCari siapkan_kueri(const Pustaka& p, std::string_view q_ketik) {
   if (k.teks != normal) k.catatan_mutu = catatan_mutu(k.teks);
   for (const auto& u : panjang_tertulis(q)) k.panjang_kueri.push_back(u.normal);
   k.rentang_kueri = rentang_panjang(q);
+  // A typed range is judged against the printed ones, not word by word: its
+  // "0" and "s.d." would favour rows that print them.
+  if (!k.rentang_kueri.empty())
+    if (std::string t = buang_rentang(k.teks); !kunci_kueri(t, p.sektor).empty()) k.teks = std::move(t);
   k.teks = diameter_sebagai_ukuran(p, k.teks, k.panjang_kueri);
   k.kunci = kunci_kueri(k.teks, p.sektor);
   k.cara = cara_kerja(k.teks);
@@ -696,8 +700,12 @@ std::vector<std::string> kata_asing(const Pustaka& p, const std::vector<KataKunc
     if (ada_kata_kode({k}) || std::find(std::begin(KATA_SATUAN), std::end(KATA_SATUAN), k.kata) != std::end(KATA_SATUAN))
       continue;
     const std::vector<KataKunci> satu{k};
+    // A length inside a printed range is held by that row.
     const bool ada = std::any_of(p.teks_cari.begin(), p.teks_cari.end(),
-                                 [&](const std::string& t) { return semua_kata_cocok(satu, "", t); });
+                                 [&](const std::string& t) { return semua_kata_cocok(satu, "", t); }) ||
+                     (mm_dari_normal(k.kata) && std::any_of(p.ahsp.begin(), p.ahsp.end(), [&](const AhspPustaka& a) {
+                        return dalam_rentang(k.kata, a.uraian);
+                      }));
     // A count names itself with its number ("2 kali"); a phrase with its blanks.
     std::string nama = k.varian.size() == 1 && k.kata == "kali" ? k.varian.front() : k.kata;
     std::replace(nama.begin(), nama.end(), '_', ' ');

@@ -141,7 +141,14 @@ bool mirip_kode(std::string_view kata) {
 const Pola& pola_letak() {
   static const Pola p = Pola::pasti(
       R"(\b(?:(?:bawah|atas|untuk|di|pada|sekeliling|sekitar|keliling|ruang|jalur|sisi)\s+[a-z]+)"
-      R"(|kedua\s+sisi|kamar\s+mandi|toilet|wc|teras|selasar|balkon|jalan\s+masuk|pintu\s+depan)\b)");
+      R"(|kedua\s+sisi|kamar\s+mandi|toilet|teras|selasar|balkon|jalan\s+masuk|pintu\s+depan)\b)");
+  return p;
+}
+
+// A range in the normal form: "0 s.d. 1000 mm", "2640 5000 mm" (its dash gone).
+const Pola& pola_rentang_normal() {
+  static const Pola p = Pola::pasti(
+      R"(\b\d+(?:,\d+)?(?:\s+mm)?\s+(?:(?:s\.?\s?d\.?|s/d|sampai|hingga)\s+)?\d+(?:,\d+)?\s+mm\b)");
   return p;
 }
 
@@ -349,6 +356,8 @@ std::string buang_pola(std::string_view teks, const Pola& pola) {
 
 std::string buang_letak(std::string_view teks) { return buang_pola(teks, pola_letak()); }
 
+std::string buang_rentang(std::string_view teks) { return buang_pola(teks, pola_rentang_normal()); }
+
 std::string buang_tingkat(std::string_view teks) {
   std::string t = buang_pola(teks, pola_tingkat());
   // A text that names only the storey is searched as typed.
@@ -365,9 +374,28 @@ double bobot_kata(std::size_t n, std::size_t df) {
   return std::log(static_cast<double>(n + 1) / static_cast<double>(df + 1)) + BOBOT_DASAR;
 }
 
+namespace {
+// A length is one word with its unit ("800 mm"): apart, "mm" alone would be
+// met by every range printed in millimetres ("0 s.d. 1000 mm") and favour
+// it over one that holds the length as "s.d. 1 m".
+constexpr std::string_view SATUAN_PANJANG_NORMAL = "mm";
+void panjang_sebagai_satu(std::vector<KataKunci>& kunci) {
+  for (std::size_t i = 0; i + 1 < kunci.size(); ++i) {
+    const std::string& angka = kunci[i].kata;
+    if (kunci[i + 1].kata != SATUAN_PANJANG_NORMAL || angka.empty() ||
+        !std::all_of(angka.begin(), angka.end(), [](char c) { return digit(c) || c == ','; }))
+      continue;
+    kunci[i].kata = angka + " " + std::string(SATUAN_PANJANG_NORMAL);
+    kunci[i].varian = {kunci[i].kata};
+    kunci.erase(kunci.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+  }
+}
+}  // namespace
+
 std::vector<KataKunci> kunci_kueri(std::string_view teks, std::string_view sektor) {
   std::vector<KataKunci> kunci = daftar_kata_kunci(teks);
   kali_sebagai_hitungan(kunci, teks);
+  panjang_sebagai_satu(kunci);
   perluas_kata_kunci(kunci, sektor);
   return kunci;
 }

@@ -103,6 +103,8 @@ std::vector<double> mutu_beton_dalam_teks(const std::vector<std::string>& teks);
 bool satuan_sama(std::string_view a, std::string_view b);
 // The text without position phrases ("di bawah", "untuk dinding").
 std::string buang_letak(std::string_view teks);
+// The text without its ranges of lengths in the normal form ("0 s.d. 1000 mm").
+std::string buang_rentang(std::string_view teks);
 // Without the storey the work is on ("lantai 2"): asked of every query.
 std::string buang_tingkat(std::string_view teks);
 // The text without thickness or size phrases ("tebal 15 mm", "t15cm").

@@ -110,6 +110,11 @@ TEST(CariPola, UkuranDalamRentang) {
       {"sda", "menggali tanah biasa sedalam 2,64 - < 5 m dimuat ke DT dg Exca.Std.", "A.3.01.1c.2"},
       {"sda", "menggali tanah biasa sedalam 5 - 6,6 m dimuat ke DT dg Exca.Std.", "A.3.01.1c.3"},
       {"sda", "menggali pasir sedalam 1,5 m dimuat ke DT dg Exca.Std.", "A.3.01.1d.1"},
+      // a word no analysis holds beside the length: the length still ranks by
+      // range, not by which rows print millimetres ("0 s.d. 1 m" against "s.d. 1 m")
+      {"ck", "Gali tanah pondasi sedalam 0,8 m", "1.2.1.1.1"},
+      // a typed range and a method word the library writes as the machine
+      {"sda", "Galian tanah biasa mekanis kedalaman 2,6 - < 5 m", "A.3.01.1c.2"},
   };
   for (const auto& k : kasus) periksa_pertama(k);
   // The note does not call the size missing when a range holds it.
