@@ -465,6 +465,8 @@ class HargaSumberDaya {
 // that (it lists the ordinary case first: tanah biasa before berbatu).
 // Lower sorts first.
 struct Peringkat {
+  // A near miss shown after the few analyses holding every word.
+  bool susulan = false;
   // Only in the loose near-miss pass: a description headed by another word
   // ("Plesteran … pada pasangan batu") goes after every one headed by the
   // query's first word, however many more of the other words it holds.
@@ -677,6 +679,31 @@ std::vector<EntriPustaka> entri_sebagian(const Pustaka& p, const KueriCari& k) {
   return entri;
 }
 
+// Fewer analyses than this holding every word may all be a side form of
+// the work ("Cetakan balok beton" finds only the precast beams): the near
+// misses follow them, the plain "Bekisting untuk Balok" among them.
+constexpr std::size_t PENUH_SEDIKIT = 4;
+
+// A near miss lacking a number (a grade, a size, a count) is other work,
+// not another name for it.
+bool hilang_angka(const Pustaka& p, const std::vector<KataKunci>& kunci, std::size_t i) {
+  for (const auto& k : kunci)
+    if (std::any_of(k.kata.begin(), k.kata.end(), [](char c) { return c >= '0' && c <= '9'; }) &&
+        !hitung_kata_cocok({k}, p.ahsp[i].kode_cocok, p.teks_cari[i]).semua)
+      return true;
+  return false;
+}
+
+void tambah_hampir(const Pustaka& p, const KueriCari& k, std::vector<EntriPustaka>& entri, std::vector<EntriPustaka> hampir) {
+  std::unordered_set<std::size_t> ada;
+  for (const auto& e : entri) ada.insert(e.indeks);
+  for (auto& e : hampir)
+    if (!ada.contains(e.indeks) && !hilang_angka(p, k.kunci, e.indeks)) {
+      e.peringkat.susulan = true;
+      entri.push_back(std::move(e));
+    }
+}
+
 // When no analysis holds all keywords but one, those holding any, by bm25
 // over the stemmed descriptions: a line in words the library writes only in
 // part ("wastafel lengkap kran") still finds its work rather than "Tidak ada
@@ -858,6 +885,8 @@ HasilOperasi ahsp_cari(const Db& koneksi, const json& args, const SumberAcuan& a
         catatan = gabung_catatan(kueri.catatan_mutu, asing.empty() ? std::string(CATATAN_SEBAGIAN) : catatan_dibuang(asing));
     }
   }
+  else if (entri.size() < PENUH_SEDIKIT && kueri.kunci.size() >= 2)
+    tambah_hampir(p, kueri, entri, entri_sebagian(p, kueri));
   std::stable_sort(entri.begin(), entri.end(),
                    [](const EntriPustaka& a, const EntriPustaka& b) { return a.peringkat < b.peringkat; });
   if (kueri.cara.empty()) campur_cara(p, entri);

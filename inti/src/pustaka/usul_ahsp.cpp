@@ -172,7 +172,14 @@ bool tanpa_yang_dicari(std::string_view a, std::string_view q) {
   for (std::size_t p = a.find(TANPA); p != std::string_view::npos; p = a.find(TANPA, p + 1)) {
     if (p > 0 && a[p - 1] != ' ') continue;
     PemecahKata kata(a.substr(p + TANPA.size()));
-    if (auto k = kata.berikutnya(); k && ada(q, *k)) return true;
+    auto k = kata.berikutnya();
+    if (!k) continue;
+    if (ada(q, *k)) return true;
+    // "dipadatkan" asks for what "tanpa pemadatan" leaves out.
+    const std::string akar = akar_kata(*k);
+    PemecahKata kata_kueri(q);
+    while (auto w = kata_kueri.berikutnya())
+      if (akar_kata(*w) == akar) return true;
   }
   return false;
 }

@@ -136,6 +136,30 @@ TEST(CariPola, LetakDanPenampang) {
   for (const auto& k : kasus) periksa_pertama(k);
 }
 
+// The place of a code among the hits, 0 when absent.
+std::size_t tempat(const json& r, const std::string& kode) {
+  for (std::size_t i = 0; i < r["hasil"].size(); ++i)
+    if (r["hasil"][i]["kode"] == kode) return i + 1;
+  return 0;
+}
+
+// "dipadatkan" is not met by "tanpa pemadatan"; and when only a few
+// analyses hold every word, the plain work missing one of them follows.
+TEST(CariPola, PenyangkalanDanHampirCocok) {
+  const json timbun = cari("bm", "Timbun tanah dari hasil galian dipadatkan");
+  ASSERT_FALSE(timbun["hasil"].empty());
+  EXPECT_EQ(normalkan_uraian(timbun["hasil"][0]["uraian"].get<std::string>()).find("tanpa pemadatan"), std::string::npos)
+      << daftar(timbun["hasil"]);
+  const std::size_t biasa = tempat(timbun, "3.2.(1d)");
+  EXPECT_TRUE(biasa >= 1 && biasa <= 3) << daftar(timbun["hasil"]);
+  // The precast beams hold "cetakan balok beton"; the beam formwork follows.
+  EXPECT_GT(tempat(cari("ck", "Cetakan balok beton"), "2.2.1.3.5"), 0u);
+  // Another grade is other concrete, never a near miss of the one asked for.
+  const json fc20 = cari("ck", "beton K-225");
+  for (const json& h : fc20["hasil"])
+    EXPECT_NE(normalkan_uraian(h["uraian"].get<std::string>()).find("fc20"), std::string::npos) << daftar(fc20["hasil"]);
+}
+
 // A method word picks its analyses; without one both methods come early.
 TEST(CariPola, KataCara) {
   const json dengan_alat = cari("sda", "galian tanah biasa pakai excavator");
