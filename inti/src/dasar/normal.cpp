@@ -245,9 +245,10 @@ std::string tanpa_titik(std::string_view kata) {
   return r;
 }
 
-constexpr std::array<std::string_view, 22> KATA_HENTI = {
+// "x" alone joins a size the patterns did not read ("15 x 20 x 40 cm").
+constexpr std::array<std::string_view, 23> KATA_HENTI = {
     "pekerjaan", "pek", "untuk", "dan", "dengan", "yang", "di",    "ke", "dari",  "m",        "m2",
-    "m3",        "kg",  "bh",    "buah", "unit",  "ls",  "titik", "1",  "tebal", "t", "diameter",
+    "m3",        "kg",  "bh",    "buah", "unit",  "ls",  "titik", "1",  "tebal", "t", "diameter", "x",
 };
 
 bool kata_henti(std::string_view kata) {

@@ -641,6 +641,16 @@ constexpr std::size_t KATA_LAIN_MIN = 1;
 // The most near misses the full-text index offers.
 constexpr std::size_t BATAS_INDEKS = 150;
 
+// What is done to a thing ("penggantian patok", "perbaikan saluran") heads a
+// line without naming the work.
+constexpr std::string_view KATA_TINDAKAN[] = {"penggantian", "perbaikan", "pemeliharaan", "pembongkaran", "bongkar"};
+
+// The query's head names a thing, not what is done to it.
+bool kepala_benda(const std::vector<KataKunci>& kunci) {
+  const std::string& k = kunci.front().kata;
+  return !kata_pembuka(k) && std::find(std::begin(KATA_TINDAKAN), std::end(KATA_TINDAKAN), k) == std::end(KATA_TINDAKAN);
+}
+
 // Library analyses missing at most one keyword, most matches first; for a
 // longer query with none such, those keeping the first word and one more.
 std::vector<EntriPustaka> entri_sebagian(const Pustaka& p, const KueriCari& k) {
@@ -652,6 +662,19 @@ std::vector<EntriPustaka> entri_sebagian(const Pustaka& p, const KueriCari& k) {
     PindaiSebagian pindai_longgar{k.kunci, k.teks, p, 0, k.kunci.size() - 1 - KATA_LAIN_MIN};
     while (auto c = calon_sebagian_berikutnya(pindai_longgar)) calon.push_back(*c);
     longgar = true;
+  }
+  // None holds the head word while the library has it ("kanstin beton
+  // pracetak" nearly matching only precast panels): those with the head
+  // come instead, however few of the other words they hold.
+  if (!calon.empty() && k.kunci.size() > 2 && kepala_benda(k.kunci) &&
+      std::all_of(calon.begin(), calon.end(), [](const CalonSebagian& c) { return c.tanpa_kepala; })) {
+    std::vector<CalonSebagian> berkepala;
+    PindaiSebagian pindai_kepala{k.kunci, k.teks, p, 0, k.kunci.size() - 1};
+    while (auto c = calon_sebagian_berikutnya(pindai_kepala)) berkepala.push_back(*c);
+    if (!berkepala.empty()) {
+      calon = std::move(berkepala);
+      longgar = true;
+    }
   }
   std::erase_if(calon, [&](const CalonSebagian& c) { return bongkar_tak_diminta(k.minta_bongkar, p.teks_cari[c.indeks]); });
   // Those without the head word stand in only when none has it, or when

@@ -49,9 +49,21 @@ bool angka_utuh_di(std::string_view teks, std::string_view v, std::size_t p) {
   return true;
 }
 
+bool huruf_atau_digit(char c) { return digit(c) || (c >= 'a' && c <= 'z'); }
+
+// A class letter ("pipa PVC D", "tipe N", "kelas A") is a word of its own:
+// the "d" of "dengan" or "dn" is not class D.
+bool huruf_tunggal_ada(std::string_view teks, char h) {
+  for (std::size_t p = teks.find(h); p != std::string_view::npos; p = teks.find(h, p + 1))
+    if ((p == 0 || !huruf_atau_digit(teks[p - 1])) && (p + 1 >= teks.size() || !huruf_atau_digit(teks[p + 1])))
+      return true;
+  return false;
+}
+
 // A keyword form occurs in a description, a count's "kali" aside.
 bool bentuk_ada(std::string_view teks, std::string_view v) {
   if (v.empty()) return true;
+  if (v.size() == 1 && v.front() >= 'a' && v.front() <= 'z') return huruf_tunggal_ada(teks, v.front());
   const bool kali = v == KATA_KALI;
   if (!kali && !digit(v.front()) && !digit(v.back())) return ada(teks, v);
   for (std::size_t p = teks.find(v); p != std::string_view::npos; p = teks.find(v, p + 1)) {

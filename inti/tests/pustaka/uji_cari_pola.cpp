@@ -132,6 +132,12 @@ TEST(CariPola, LetakDanPenampang) {
       {"ck", "Pasangan keramik lantai teras 30 x 30 cm kasar", "3.9.8.12"},
       {"ck", "Daun pintu uPVC kamar mandi", "", "pintu upvc"},
       {"sda", "Striping/kupas top soil", "", "striping"},
+      // a class letter is a word of its own: PVC D, not the "d" of "dn"
+      {"ck", "Pipa air kotor PVC D 4\"", "6.4.1.22"},
+      {"ck", "Pasangan roster beton 20 x 20 cm", "3.6.3.5"},
+      {"ck", "Pengecatan ulang dinding interior", "3.8.11.1"},
+      // the head word the library holds beats two others it shares with other work
+      {"ck", "Kanstin beton pracetak 15 x 20 x 40 cm", "", "kanstin"},
   };
   for (const auto& k : kasus) periksa_pertama(k);
 }
