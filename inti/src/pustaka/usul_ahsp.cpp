@@ -176,14 +176,17 @@ const Pola& pola_ukuran() {
   return p;
 }
 
-// The description leaves out what the query asks for ("beton tanpa tulangan"
-// for "besi tulangan"): the word after "tanpa" is in the query, "tanpa" is not.
-bool tanpa_yang_dicari(std::string_view a, std::string_view q) {
-  constexpr std::string_view TANPA = "tanpa ";
-  if (ada(q, "tanpa")) return false;
-  for (std::size_t p = a.find(TANPA); p != std::string_view::npos; p = a.find(TANPA, p + 1)) {
+// The description leaves out or denies what the query asks for ("beton
+// tanpa tulangan" for "besi tulangan", "Tidak Tersusun" for "tersusun"):
+// the word after "tanpa" or "tidak" is in the query, the negation is not.
+constexpr std::string_view KATA_INGKAR[] = {"tanpa", "tidak"};
+
+bool ingkar_yang_dicari(std::string_view a, std::string_view q, std::string_view ingkar) {
+  if (ada(q, ingkar)) return false;
+  const std::string awal = std::string(ingkar) + " ";
+  for (std::size_t p = a.find(awal); p != std::string_view::npos; p = a.find(awal, p + 1)) {
     if (p > 0 && a[p - 1] != ' ') continue;
-    PemecahKata kata(a.substr(p + TANPA.size()));
+    PemecahKata kata(a.substr(p + awal.size()));
     auto k = kata.berikutnya();
     if (!k) continue;
     if (ada(q, *k)) return true;
@@ -194,6 +197,11 @@ bool tanpa_yang_dicari(std::string_view a, std::string_view q) {
       if (akar_kata(*w) == akar) return true;
   }
   return false;
+}
+
+bool tanpa_yang_dicari(std::string_view a, std::string_view q) {
+  return std::any_of(std::begin(KATA_INGKAR), std::end(KATA_INGKAR),
+                     [&](std::string_view i) { return ingkar_yang_dicari(a, q, i); });
 }
 
 }  // namespace
@@ -411,10 +419,31 @@ void panjang_sebagai_satu(std::vector<KataKunci>& kunci) {
 }
 }  // namespace
 
+namespace {
+// "kelas 1" names a class as "Kelas 1" or "Kelas I" print it; the number
+// alone is a stop word and "kelas" alone meets every class.
+constexpr std::string_view KATA_KELAS = "kelas";
+constexpr std::string_view ANGKA_ROMAWI_KELAS[] = {"i", "ii", "iii", "iv", "v"};
+void kelas_dengan_nomor(std::vector<KataKunci>& kunci, std::string_view teks) {
+  const auto k = std::find_if(kunci.begin(), kunci.end(), [](const KataKunci& x) { return x.kata == KATA_KELAS; });
+  if (k == kunci.end()) return;
+  const std::size_t p = teks.find(std::string(KATA_KELAS) + " ");
+  if (p == std::string_view::npos) return;
+  PemecahKata sesudah(teks.substr(p + KATA_KELAS.size()));
+  const auto n = sesudah.berikutnya();
+  if (!n || n->size() != 1 || n->front() < '1' || n->front() > '5') return;
+  const std::string nomor(*n);
+  k->kata = std::string(KATA_KELAS) + " " + nomor;
+  k->varian = {k->kata, std::string(KATA_KELAS) + " " + std::string(ANGKA_ROMAWI_KELAS[n->front() - '1'])};
+  std::erase_if(kunci, [&](const KataKunci& x) { return x.kata == nomor; });
+}
+}  // namespace
+
 std::vector<KataKunci> kunci_kueri(std::string_view teks, std::string_view sektor) {
   std::vector<KataKunci> kunci = daftar_kata_kunci(teks);
   kali_sebagai_hitungan(kunci, teks);
   panjang_sebagai_satu(kunci);
+  kelas_dengan_nomor(kunci, teks);
   perluas_kata_kunci(kunci, sektor);
   return kunci;
 }

@@ -158,6 +158,12 @@ TEST(CariPola, PenyangkalanDanHampirCocok) {
       << daftar(timbun["hasil"]);
   const std::size_t biasa = tempat(timbun, "3.2.(1d)");
   EXPECT_TRUE(biasa >= 1 && biasa <= 3) << daftar(timbun["hasil"]);
+  // "tersusun" is not met first by "Tidak Tersusun"; "kelas 1" is class 1.
+  const KasusPertama kasus[] = {
+      {"bm", "Pas. batu kosong (rip-rap) tersusun manual", "7.10.(2m)"},
+      {"bm", "Geotekstil stabilisator kelas 1 di tanah lunak", "3.5.(3b)"},
+  };
+  for (const auto& k : kasus) periksa_pertama(k);
   // The precast beams hold "cetakan balok beton"; the beam formwork follows.
   EXPECT_GT(tempat(cari("ck", "Cetakan balok beton"), "2.2.1.3.5"), 0u);
   // Another grade is other concrete, never a near miss of the one asked for.
