@@ -375,6 +375,11 @@ std::string normalkan_uraian(std::string_view teks) {
     bool awal_angka = (*k)[0] >= '0' && (*k)[0] <= '9';
     std::string w = angka_ribuan(*k) ? tanpa_titik(*k) : tanda_diameter(*k) ? std::string(KATA_DIAMETER) : std::string(*k);
     if (w == SATUAN_WATT_PANJANG) w = SATUAN_WATT;
+    // "2,0 ton" weighs what "2 ton" does.
+    if (const auto koma = w.find(','); awal_angka && koma != std::string::npos && koma > 0 &&
+        std::all_of(w.begin(), w.begin() + static_cast<std::ptrdiff_t>(koma), angka_ascii) &&
+        w.find_first_not_of('0', koma + 1) == std::string::npos && koma + 1 < w.size())
+      w.erase(koma);
     // "ø10" typed as one word: the mark, then its number.
     if (const auto tanda = TANDA_DIAMETER[0]; w.size() > tanda.size() && w.starts_with(tanda) && angka_ascii(w[tanda.size()])) {
       keluar.emplace_back(KATA_DIAMETER);

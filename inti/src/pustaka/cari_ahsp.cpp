@@ -134,6 +134,18 @@ bool dalam_rentang(std::string_view panjang, std::string_view uraian, const std:
   return false;
 }
 
+// The length printed as the excluded end of a range (100 m in "> 100 s.d
+// 200 m") and held by none of the description's ranges: printed, yet outside.
+bool ujung_dikecualikan(std::string_view panjang, std::string_view uraian, const std::vector<RentangPanjang>& rentang_kueri) {
+  const auto v = mm_dari_normal(panjang);
+  if (!v) return false;
+  const auto rentang = rentang_panjang(uraian);
+  const bool ujung = std::any_of(rentang.begin(), rentang.end(), [&](const RentangPanjang& r) {
+    return (r.bawah_terbuka && r.bawah == *v) || (r.atas_terbuka && r.atas == *v);
+  });
+  return ujung && !dalam_rentang(panjang, uraian, rentang_kueri);
+}
+
 // The metre written with a prime after a typed length ("beda tinggi 1,5 m'")
 // is the same length.
 const Pola& pola_prima_panjang() {
@@ -567,10 +579,9 @@ Peringkat nilai_peringkat(const KueriCari& k, std::string_view t, std::string_vi
                      [&](const std::string& u) { return u.starts_with(kk.kata + " "); }))
       ++r.ukuran_luar;
   for (const auto& u : k.panjang_kueri)
-    if (!memuat_panjang(t, u)) {
-      const auto rentang = rentang_panjang(uraian);
-      if (!rentang.empty() && !dalam_rentang(u, uraian, k.rentang_kueri)) ++r.ukuran_luar;
-    }
+    if (!memuat_panjang(t, u) ? !rentang_panjang(uraian).empty() && !dalam_rentang(u, uraian, k.rentang_kueri)
+                              : ujung_dikecualikan(u, uraian, k.rentang_kueri))
+      ++r.ukuran_luar;
   if (!k.cara.empty()) {
     const auto cara = cara_kerja(t);
     r.cara_lain = !cara.empty() && cara != k.cara;
@@ -643,7 +654,7 @@ constexpr std::size_t BATAS_INDEKS = 150;
 
 // What is done to a thing ("penggantian patok", "perbaikan saluran") heads a
 // line without naming the work.
-constexpr std::string_view KATA_TINDAKAN[] = {"penggantian", "perbaikan", "pemeliharaan", "pembongkaran", "bongkar"};
+constexpr std::string_view KATA_TINDAKAN[] = {"penggantian", "perbaikan", "pemeliharaan", "pembongkaran", "bongkar", "sewa"};
 
 // The query's head names a thing, not what is done to it.
 bool kepala_benda(const std::vector<KataKunci>& kunci) {
@@ -898,7 +909,7 @@ HasilOperasi ahsp_cari(const Db& koneksi, const json& args, const SumberAcuan& a
     if (auto tak = pekerjaan_tak_dimuat(kueri.teks, p.sektor)) {
       entri.clear();
       catatan = gabung_catatan(kueri.catatan_mutu, catatan_tak_dimuat(*tak, p.versi));
-    } else if (!asing.empty() && asing.front() == kepala) {
+    } else if (!asing.empty() && asing.front() == kepala && kepala_benda(kueri.kunci)) {
       entri.clear();
       catatan = gabung_catatan(kueri.catatan_mutu, catatan_tanpa_pekerjaan(asing));
     } else {

@@ -209,7 +209,7 @@ bool tanpa_yang_dicari(std::string_view a, std::string_view q) {
 bool penanda_tidak_cocok(std::string_view a, std::string_view q) {
   if (tanpa_yang_dicari(a, q)) return true;
   if (hitungan_lain(a, q)) return true;
-  if (ada(a, "setiap tambah") && !ada(q, "tambah")) return true;
+  if ((ada(a, "setiap tambah") || ada(a, "setiap penambahan")) && !ada(q, "tambah")) return true;
   if (ada(a, "tebal 1 batu") && !ada(q, "1 batu") && !ada(q, "satu batu")) return true;
   if (ada(a, "mekanis") && !ada(q, "mekanis") && !ada(q, "alat")) return true;
   return false;
@@ -420,10 +420,12 @@ void panjang_sebagai_satu(std::vector<KataKunci>& kunci) {
 }  // namespace
 
 namespace {
-// "kelas 1" names a class as "Kelas 1" or "Kelas I" print it; the number
-// alone is a stop word and "kelas" alone meets every class.
+// "kelas 1" names a class as "Kelas 1" or "Kelas I" print it, "kelas B" as
+// "Kelas B": the number alone is a stop word and "kelas" alone meets every class.
 constexpr std::string_view KATA_KELAS = "kelas";
 constexpr std::string_view ANGKA_ROMAWI_KELAS[] = {"i", "ii", "iii", "iv", "v"};
+// Aggregate and pipe classes ("agregat kelas B", "kelas S").
+constexpr std::string_view HURUF_KELAS = "abcds";
 void kelas_dengan_nomor(std::vector<KataKunci>& kunci, std::string_view teks) {
   const auto k = std::find_if(kunci.begin(), kunci.end(), [](const KataKunci& x) { return x.kata == KATA_KELAS; });
   if (k == kunci.end()) return;
@@ -431,10 +433,14 @@ void kelas_dengan_nomor(std::vector<KataKunci>& kunci, std::string_view teks) {
   if (p == std::string_view::npos) return;
   PemecahKata sesudah(teks.substr(p + KATA_KELAS.size()));
   const auto n = sesudah.berikutnya();
-  if (!n || n->size() != 1 || n->front() < '1' || n->front() > '5') return;
+  if (!n || n->size() != 1) return;
+  const char c = n->front();
+  const bool nomor_kelas = c >= '1' && c <= '5';
+  if (!nomor_kelas && std::string_view(HURUF_KELAS).find(c) == std::string_view::npos) return;
   const std::string nomor(*n);
   k->kata = std::string(KATA_KELAS) + " " + nomor;
-  k->varian = {k->kata, std::string(KATA_KELAS) + " " + std::string(ANGKA_ROMAWI_KELAS[n->front() - '1'])};
+  k->varian = {k->kata};
+  if (nomor_kelas) k->varian.push_back(std::string(KATA_KELAS) + " " + std::string(ANGKA_ROMAWI_KELAS[c - '1']));
   std::erase_if(kunci, [&](const KataKunci& x) { return x.kata == nomor; });
 }
 }  // namespace

@@ -115,6 +115,9 @@ TEST(CariPola, UkuranDalamRentang) {
       {"ck", "Gali tanah pondasi sedalam 0,8 m", "1.2.1.1.1"},
       // a typed range and a method word the library writes as the machine
       {"sda", "Galian tanah biasa mekanis kedalaman 2,6 - < 5 m", "A.3.01.1c.2"},
+      // the excluded end of a range is outside it: 100 m is not "> 100 s.d 200 m"
+      {"sda", "Angkut tanah hasil galian jarak 100 m", "CK.1.4.1.6"},
+      {"ck", "Angkut tanah sisa galian jarak 50 m", "1.4.1.5"},
   };
   for (const auto& k : kasus) periksa_pertama(k);
   // The note does not call the size missing when a range holds it.
@@ -162,6 +165,8 @@ TEST(CariPola, PenyangkalanDanHampirCocok) {
   const KasusPertama kasus[] = {
       {"bm", "Pas. batu kosong (rip-rap) tersusun manual", "7.10.(2m)"},
       {"bm", "Geotekstil stabilisator kelas 1 di tanah lunak", "3.5.(3b)"},
+      // renting is no work of its own: the pump is
+      {"sda", "Sewa pompa air kap. 5 L/s untuk pengeringan", "A.1.04.4"},
   };
   for (const auto& k : kasus) periksa_pertama(k);
   // The precast beams hold "cetakan balok beton"; the beam formwork follows.
