@@ -63,6 +63,13 @@ const Pola& pola_ukuran_miring() {
   return p;
 }
 
+// A size in metres ("2,0 x 2,0 m", a box culvert) as the libraries print
+// sizes, in centimetres ("200 cm x 200 cm").
+const Pola& pola_ukuran_meter() {
+  static const Pola p = Pola::pasti(R"((?<![\d.,])(\d+(?:[.,]\d+)?)\s*(?:m\s*)?[x\x{d7}]\s*(\d+(?:[.,]\d+)?)\s*m(?![\w'\x{2019}]))");
+  return p;
+}
+
 const Pola& pola_panjang() {
   static const Pola p = Pola::pasti(
       R"((?<![\d.,×])(?<!\dx)(?<!\bx\s)(?:\d+(?:[.,]\d+)?\s*(?:-|–|s\.?\s?d\.?|s/d|sampai|hingga)\s*)?)"
@@ -336,10 +343,29 @@ std::optional<double> angka_k(std::string_view sisa) {
 
 }  // namespace
 
+constexpr std::size_t GESER_METER_KE_CM = 2;
+
+std::string ukuran_meter_dalam_cm(const std::string& s) {
+  const auto cocok = pola_ukuran_meter().semua_cocok(s);
+  if (!cocok || cocok->empty()) return s;
+  std::string hasil;
+  std::size_t sampai = 0;
+  for (auto [mulai, akhir] : *cocok) {
+    const std::string_view bagian = std::string_view(s).substr(mulai, akhir - mulai);
+    const auto a = pola_ukuran_meter().tangkap(bagian, 1), b = pola_ukuran_meter().tangkap(bagian, 2);
+    if (!a || !b) continue;
+    hasil.append(s, sampai, mulai - sampai);
+    hasil += dalam_mm(*a, GESER_METER_KE_CM) + " cm x " + dalam_mm(*b, GESER_METER_KE_CM) + " cm";
+    sampai = akhir;
+  }
+  hasil.append(s, sampai, std::string::npos);
+  return hasil;
+}
+
 std::string normalkan_uraian(std::string_view teks) {
   // Lower-casing also turns invalid UTF-8 into U+FFFD, so the patterns
   // below always see valid text.
-  std::string s = huruf_kecil(teks);
+  std::string s = ukuran_meter_dalam_cm(huruf_kecil(teks));
   if (auto r = pola_ukuran_miring().ganti_semua(s, "${1} x ${2}")) s = std::move(*r);
   // The blank after the size keeps the next word its own ("30x30 unpolished").
   if (auto r = pola_ukuran().ganti_semua(s, "${1}x${2} ")) s = std::move(*r);

@@ -14,11 +14,11 @@ TEST(NormalkanUraian, Contoh) {
       {"Pasangan Batu 1 : 4", "pasangan batu r1t4"},
       {"Plesteran 1 Pc : 3 Ps, tebal 15 mm", "plesteran r1t3 , tebal 15 mm"},
       {"Kolom 15 x 15 cm", "kolom 15x15"},
-      {"0,5 \u00d7 1,2 m", "0,5x1,2 m"},
+      // a size in metres is written in the centimetres the libraries print
+      {"0,5 \u00d7 1,2 m", "50x120"},
       {"bata 5 x 10 merah", "bata 5x10 merah"},
       {"Balok 15cmx20cm", "balok 15x20"},
-      // A bare "m" is no unit of the size pattern.
-      {"1 m x 2 m", "1 m x 2 m"},
+      {"1 m x 2 m", "100x200"},
       {"Beton K-225", "beton k225"},
       {"beton k 225", "beton k225"},
       {"f\u2019c 25 MPa", "fc25 mpa"},
@@ -93,7 +93,7 @@ TEST(NormalkanUraian, PanjangTertulis) {
 }
 
 TEST(NormalkanUraian, SudahNormalTidakBerubah) {
-  for (const char* t : {"pasangan batu r1t4", "kolom 15x15", "beton k225", "0,5x1,2 m", "d10 20", "tebal 15 mm",
+  for (const char* t : {"pasangan batu r1t4", "kolom 15x15", "beton k225", "50x120", "d10 20", "tebal 15 mm",
                         "150 mm s.d. 0,5 mm", "diameter 600 mm", "ac 9000 btu"})
     EXPECT_EQ(normalkan_uraian(t), t);
 }
@@ -166,6 +166,11 @@ TEST(NormalkanUraian, PenandaDanAngka) {
       {"Pasangan dinding 1/2 bata", "pasangan dinding 1 2 bata"},
       {"Pipa PVC 3/16\"", "pipa pvc in3per16ch"},
       {"Downlight 12 Watt LED", "downlight 12 w led"},
+      // a whole number written with a decimal zero is that number
+      {"Blok beton berat 2,0 ton", "blok beton berat 2 ton"},
+      {"Box culvert 2,0 x 2,0 m", "box culvert 200x200"},
+      {"ukuran dalam 200 cm x 200 cm", "ukuran dalam 200x200"},
+      {"Pasangan 1 m x 2 m2", "pasangan 1 m x 2 m2"},
       {"D 13", "d13"},
       {"Pipa DN 100", "pipa dn100"},
       {"AC split 9.000 BTU", "ac split 9000 btu"},
