@@ -510,8 +510,8 @@ struct EntriPustaka {
 
 // Words that name a side work or another form of the work: an analysis
 // holding one ranks below the work itself unless the query says it.
-constexpr std::string_view KATA_SAMPINGAN[] = {"finishing", "siar",   "pelumasan", "perbaikan", "pengujian",
-                                               "perawatan", "kosong", "sewa",      "sementara", "tambahan"};
+constexpr std::string_view KATA_SAMPINGAN[] = {"finishing", "siar",      "pelumasan", "perbaikan", "pengujian", "perawatan",
+                                               "kosong",    "sewa",      "sementara", "tambahan",  "isolasi"};
 constexpr unsigned PENALTI_SAMPINGAN = 50;
 // The smallest penalty `penalti_cari` gives for a marker or a removal; below
 // it, the count of keywords missing in their primary form.

@@ -212,6 +212,8 @@ bool penanda_tidak_cocok(std::string_view a, std::string_view q) {
   if ((ada(a, "setiap tambah") || ada(a, "setiap penambahan")) && !ada(q, "tambah")) return true;
   if (ada(a, "tebal 1 batu") && !ada(q, "1 batu") && !ada(q, "satu batu")) return true;
   if (ada(a, "mekanis") && !ada(q, "mekanis") && !ada(q, "alat")) return true;
+  // Ready-mixed concrete is a way of supply the line names when it means it.
+  if (ada(a, "ready mix") && !ada(q, "ready") && !ada(q, "siap pakai") && !ada(q, "readymix")) return true;
   return false;
 }
 

@@ -64,7 +64,8 @@ TEST(CariPola, BentukKataDanKataDagang) {
       {"ck", "gali tanah biasa", "1.2.1.1.1"},
       {"ck", "bongkar pasangan batu", "", "pembongkaran pasangan batu"},
       {"ck", "cetakan kolom", "2.2.1.3.4"},
-      {"ck", "lean concrete", "", "beton kurus"},
+      {"ck", "lean concrete", "", "beton mutu rendah"},
+      {"bm", "lean concrete", "", "beton kurus"},
       {"bm", "prime coat", "", "lapis resap pengikat"},
       {"bm", "tack coat", "", "lapis perekat"},
       {"bm", "rigid pavement", "", "perkerasan beton semen"},
@@ -141,6 +142,9 @@ TEST(CariPola, LetakDanPenampang) {
       {"ck", "Pengecatan ulang dinding interior", "3.8.11.1"},
       // the head word the library holds beats two others it shares with other work
       {"ck", "Kanstin beton pracetak 15 x 20 x 40 cm", "", "kanstin"},
+      // insulation and ready-mixed supply come when the line names them
+      {"ck", "Pipa PVC AW 3/4\" air bersih", "6.4.1.2"},
+      {"ck", "Lean concrete bawah sloof", "2.2.1.4.1"},
   };
   for (const auto& k : kasus) periksa_pertama(k);
 }
