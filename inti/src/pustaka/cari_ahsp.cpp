@@ -652,9 +652,12 @@ constexpr std::size_t KATA_LAIN_MIN = 1;
 // The most near misses the full-text index offers.
 constexpr std::size_t BATAS_INDEKS = 150;
 
+// A line of at most this many keywords is named by its head.
+constexpr std::size_t KATA_BARIS_PENDEK = 3;
+
 // What is done to a thing ("penggantian patok", "perbaikan saluran") heads a
 // line without naming the work.
-constexpr std::string_view KATA_TINDAKAN[] = {"penggantian", "perbaikan", "pemeliharaan", "pembongkaran", "bongkar", "sewa"};
+constexpr std::string_view KATA_TINDAKAN[] = {"penggantian", "perbaikan", "pemeliharaan", "pembongkaran", "bongkar", "sewa", "pengukuran"};
 
 // The query's head names a thing, not what is done to it.
 bool kepala_benda(const std::vector<KataKunci>& kunci) {
@@ -675,10 +678,14 @@ std::vector<EntriPustaka> entri_sebagian(const Pustaka& p, const KueriCari& k) {
     longgar = true;
   }
   // None holds the head word while the library has it ("kanstin beton
-  // pracetak" nearly matching only precast panels): those with the head
-  // come instead, however few of the other words they hold.
-  if (!calon.empty() && k.kunci.size() > 2 && kepala_benda(k.kunci) &&
-      std::all_of(calon.begin(), calon.end(), [](const CalonSebagian& c) { return c.tanpa_kepala; })) {
+  // pracetak" nearly matching only precast panels, "cerucuk kayu/dolken"
+  // nothing): those with the head come instead, however few of the other
+  // words they hold.
+  // In a long line that nearly matches nothing, the other words rank better
+  // through the index than the head alone ("Long Perioda Test/uji debit konstan").
+  const bool kepala_saja = calon.empty() ? k.kunci.size() <= KATA_BARIS_PENDEK
+                                         : std::all_of(calon.begin(), calon.end(), [](const CalonSebagian& c) { return c.tanpa_kepala; });
+  if (k.kunci.size() > 2 && kepala_benda(k.kunci) && kepala_saja) {
     std::vector<CalonSebagian> berkepala;
     PindaiSebagian pindai_kepala{k.kunci, k.teks, p, 0, k.kunci.size() - 1};
     while (auto c = calon_sebagian_berikutnya(pindai_kepala)) berkepala.push_back(*c);

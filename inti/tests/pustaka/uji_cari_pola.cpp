@@ -171,6 +171,10 @@ TEST(CariPola, PenyangkalanDanHampirCocok) {
       {"bm", "Geotekstil stabilisator kelas 1 di tanah lunak", "3.5.(3b)"},
       // renting is no work of its own: the pump is
       {"sda", "Sewa pompa air kap. 5 L/s untuk pengeringan", "A.1.04.4"},
+      // a short line is named by its head; removing a pavement is paid as its excavation
+      {"bm", "Cerucuk kayu/dolken", "7.6.(1a)"},
+      {"bm", "Bongkar perkerasan aspal lama tanpa mesin milling", "3.1.(10b)"},
+      {"sda", "Long Perioda Test/uji debit konstan", "A.3.08.2n"},
   };
   for (const auto& k : kasus) periksa_pertama(k);
   // The precast beams hold "cetakan balok beton"; the beam formwork follows.
