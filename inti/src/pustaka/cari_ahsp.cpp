@@ -489,6 +489,9 @@ struct Peringkat {
   // out ("sedalam 0,8 m" against "> 1 m s.d. 2 m", "D13" against "< 12 mm"):
   // a printed contradiction outweighs any marker.
   unsigned ukuran_luar = 0;
+  // Near misses only: a grade, size or count typed that the description
+  // lacks ("f'c 20" against f'c 7,5) outweighs any marker.
+  unsigned angka_hilang = 0;
   unsigned penalti = 0;
   // The description names the other method ("manual" for a query "pakai
   // excavator").
@@ -652,6 +655,19 @@ constexpr std::size_t KATA_LAIN_MIN = 1;
 // The most near misses the full-text index offers.
 constexpr std::size_t BATAS_INDEKS = 150;
 
+// The keywords holding a number (a grade, a size, a count) that analysis i
+// lacks, a length inside its printed range aside: without them it is other
+// work, not another name for it.
+unsigned jumlah_angka_hilang(const Pustaka& p, const std::vector<KataKunci>& kunci, std::size_t i) {
+  unsigned n = 0;
+  for (const auto& k : kunci)
+    if (std::any_of(k.kata.begin(), k.kata.end(), [](char c) { return c >= '0' && c <= '9'; }) &&
+        !hitung_kata_cocok({k}, p.ahsp[i].kode_cocok, p.teks_cari[i]).semua &&
+        !(mm_dari_normal(k.kata) && dalam_rentang(k.kata, p.ahsp[i].uraian)))
+      ++n;
+  return n;
+}
+
 // A line of at most this many keywords is named by its head.
 constexpr std::size_t KATA_BARIS_PENDEK = 3;
 
@@ -714,6 +730,7 @@ std::vector<EntriPustaka> entri_sebagian(const Pustaka& p, const KueriCari& k) {
     Peringkat r = nilai_peringkat(k, p.teks_cari[c.indeks], p.ahsp[c.indeks].uraian);
     r.tanpa_kepala = c.tanpa_kepala;
     r.hilang = static_cast<unsigned>(k.kunci.size() - std::min(c.cocok, k.kunci.size()));
+    r.angka_hilang = jumlah_angka_hilang(p, k.kunci, c.indeks);
     r.longgar_kepala_lain = longgar && r.kepala_lain;
     entri.push_back({r, c.indeks});
   }
@@ -725,21 +742,12 @@ std::vector<EntriPustaka> entri_sebagian(const Pustaka& p, const KueriCari& k) {
 // misses follow them, the plain "Bekisting untuk Balok" among them.
 constexpr std::size_t PENUH_SEDIKIT = 4;
 
-// A near miss lacking a number (a grade, a size, a count) is other work,
-// not another name for it.
-bool hilang_angka(const Pustaka& p, const std::vector<KataKunci>& kunci, std::size_t i) {
-  for (const auto& k : kunci)
-    if (std::any_of(k.kata.begin(), k.kata.end(), [](char c) { return c >= '0' && c <= '9'; }) &&
-        !hitung_kata_cocok({k}, p.ahsp[i].kode_cocok, p.teks_cari[i]).semua)
-      return true;
-  return false;
-}
 
 void tambah_hampir(const Pustaka& p, const KueriCari& k, std::vector<EntriPustaka>& entri, std::vector<EntriPustaka> hampir) {
   std::unordered_set<std::size_t> ada;
   for (const auto& e : entri) ada.insert(e.indeks);
   for (auto& e : hampir)
-    if (!ada.contains(e.indeks) && !hilang_angka(p, k.kunci, e.indeks)) {
+    if (!ada.contains(e.indeks) && e.peringkat.angka_hilang == 0) {
       e.peringkat.susulan = true;
       entri.push_back(std::move(e));
     }

@@ -447,10 +447,30 @@ void kelas_dengan_nomor(std::vector<KataKunci>& kunci, std::string_view teks) {
 }
 }  // namespace
 
+namespace {
+// A pipe's nominal size is written in inches or in millimetres alike ("Ø 100
+// mm", "4 inci", "DN. 4\" (100 mm)"): the pairs of the nominal sizes, in the
+// normal forms of both.
+constexpr std::pair<std::string_view, std::string_view> UKURAN_NOMINAL_PIPA[] = {
+    {"15 mm", "in1per2ch"},       {"20 mm", "in3per4ch"}, {"25 mm", "in1ch"},   {"32 mm", "in1dan1per4ch"},
+    {"40 mm", "in1dan1per2ch"},   {"50 mm", "in2ch"},     {"65 mm", "in2dan1per2ch"}, {"80 mm", "in3ch"},
+    {"100 mm", "in4ch"},          {"125 mm", "in5ch"},    {"150 mm", "in6ch"},  {"200 mm", "in8ch"},
+    {"250 mm", "in10ch"},         {"300 mm", "in12ch"},
+};
+void ukuran_nominal_pipa(std::vector<KataKunci>& kunci) {
+  for (auto& k : kunci)
+    for (auto [mm, inci] : UKURAN_NOMINAL_PIPA) {
+      if (k.kata == mm) k.varian.emplace_back(inci);
+      else if (k.kata == inci) k.varian.emplace_back(mm);
+    }
+}
+}  // namespace
+
 std::vector<KataKunci> kunci_kueri(std::string_view teks, std::string_view sektor) {
   std::vector<KataKunci> kunci = daftar_kata_kunci(teks);
   kali_sebagai_hitungan(kunci, teks);
   panjang_sebagai_satu(kunci);
+  ukuran_nominal_pipa(kunci);
   kelas_dengan_nomor(kunci, teks);
   perluas_kata_kunci(kunci, sektor);
   return kunci;

@@ -119,6 +119,9 @@ TEST(CariPola, UkuranDalamRentang) {
       // the excluded end of a range is outside it: 100 m is not "> 100 s.d 200 m"
       {"sda", "Angkut tanah hasil galian jarak 100 m", "CK.1.4.1.6"},
       {"ck", "Angkut tanah sisa galian jarak 50 m", "1.4.1.5"},
+      // a pipe's nominal size in millimetres or inches
+      {"bm", "Pipa berlubang \u00d8 100 mm di belakang dinding", "2.4.(2)"},
+      {"ck", "pipa PVC AW 100 mm", "", "pipa pvc aw 4\""},
   };
   for (const auto& k : kasus) periksa_pertama(k);
   // The note does not call the size missing when a range holds it.
@@ -179,6 +182,12 @@ TEST(CariPola, PenyangkalanDanHampirCocok) {
   for (const auto& k : kasus) periksa_pertama(k);
   // The precast beams hold "cetakan balok beton"; the beam formwork follows.
   EXPECT_GT(tempat(cari("ck", "Cetakan balok beton"), "2.2.1.3.5"), 0u);
+  // A near miss keeping the grade asked for comes before one without it,
+  // whatever the method: "f'c 20" is not met by f'c 7,5.
+  const json kolom = cari("ck", "Beton kolom 15/15 f'c 20 MPa");
+  for (std::size_t i = 0; i < 3 && i < kolom["hasil"].size(); ++i)
+    EXPECT_NE(normalkan_uraian(kolom["hasil"][i]["uraian"].get<std::string>()).find("fc20"), std::string::npos)
+        << daftar(kolom["hasil"]);
   // Another grade is other concrete, never a near miss of the one asked for.
   const json fc20 = cari("ck", "beton K-225");
   for (const json& h : fc20["hasil"])
