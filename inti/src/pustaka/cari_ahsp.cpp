@@ -668,6 +668,10 @@ unsigned jumlah_angka_hilang(const Pustaka& p, const std::vector<KataKunci>& kun
   return n;
 }
 
+// A line needs this many keywords before an analysis lacking its head word
+// may stand beside those holding it.
+constexpr std::size_t KATA_TANPA_KEPALA_MIN = 3;
+
 // A line of at most this many keywords is named by its head.
 constexpr std::size_t KATA_BARIS_PENDEK = 3;
 
@@ -712,14 +716,18 @@ std::vector<EntriPustaka> entri_sebagian(const Pustaka& p, const KueriCari& k) {
   }
   std::erase_if(calon, [&](const CalonSebagian& c) { return bongkar_tak_diminta(k.minta_bongkar, p.teks_cari[c.indeks]); });
   // Those without the head word stand in only when none has it, or when
-  // they match as many words as the best with it: "tank" alone must not fill
-  // the list under the septic tanks, but "Downlight 12 Watt LED" answers
-  // "lampu downlight LED 12 W" as well as a LED bulb does.
+  // they hold every other word of a longer line and as many as the best with
+  // it: "tank" alone must not fill the list under the septic tanks, but
+  // "Downlight 12 Watt LED" answers "lampu downlight LED 12 W" as well as a
+  // LED bulb does.
   std::size_t cocok_berkepala = 0;
   for (const auto& c : calon)
     if (!c.tanpa_kepala) cocok_berkepala = std::max(cocok_berkepala, c.cocok);
+  const bool tanpa_kepala_boleh = k.kunci.size() >= KATA_TANPA_KEPALA_MIN;
   if (cocok_berkepala > 0)
-    std::erase_if(calon, [&](const CalonSebagian& c) { return c.tanpa_kepala && c.cocok < cocok_berkepala; });
+    std::erase_if(calon, [&](const CalonSebagian& c) {
+      return c.tanpa_kepala && (!tanpa_kepala_boleh || c.cocok + 1 < k.kunci.size() || c.cocok < cocok_berkepala);
+    });
   std::sort(calon.begin(), calon.end(), [](const CalonSebagian& a, const CalonSebagian& b) {
     if (a.cocok != b.cocok) return a.cocok > b.cocok;
     if (a.kunci != b.kunci) return a.kunci < b.kunci;
