@@ -769,14 +769,34 @@ async function susunUntukCetak(data, ukuran = null, bagian = null) {
   return wadah;
 }
 
+// A printed part's elements and the pages laid out from them (300 MB for a
+// part of a tender's schedule) stay in the page, let go of, until the script
+// engine next collects garbage; nothing asks it to before the next part is
+// laid out beside them, and the page then held two parts at once. A large
+// buffer taken and dropped at once is what Chromium's engine weighs as memory
+// pressing, and it collects; the buffer is never written, so it takes no
+// memory itself. Not in the window: its engine fills a new buffer with zeros
+// first, which would take the memory this is meant to free.
+const BUFFER_DORONG_SAMPAH = 512 * 2 ** 20;
+function dorongKumpulkanSampah() {
+  if (J.desktop()) return;
+  try {
+    new ArrayBuffer(BUFFER_DORONG_SAMPAH);
+  } catch {
+    // No room for even the promise of it: the collection follows anyway.
+  }
+}
+
 // The print root filled by `tugas` with the document of `data`, or the
 // part `rentang` of it; null, the root emptied, when stopped or past `batas`.
+// What an earlier print or the preview let go of is collected first.
 async function susunKeAkar(data, tugas, kemajuan, ukuran = new Map(), batas = Infinity, rentang = null) {
   terbitkanKertas(data.atur);
   aturHalaman(data);
   const wadah = document.createElement("div");
   wadah.className = kelasDokumen(data.atur);
   akarCetak().replaceChildren(wadah);
+  dorongKumpulkanSampah();
   if (await susunBertahap(wadah, data, tugas, kemajuan, ukuran, batas, rentang)) return wadah;
   akarCetak().replaceChildren();
   return null;
