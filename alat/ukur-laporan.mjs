@@ -33,13 +33,14 @@
 // preview composes, and the longest task of the screen's thread (which bounds
 // the wait of any input), with N busy processes beside the browser (--beban).
 //
-// With --cetak-besar [--item 10000] [--gambar FILE.png] it prints a tender of that many items as
+// With --cetak-besar [--item 10000] [--gambar FILE.png] [--heap] it prints a tender of that many items as
 // an estimator must: the screen says the document is too large to print at
 // once, and each document (or part of one, where a document alone is past
 // the limit) is printed on its own to PDF; for each it gives
 // the pages, the time from the choice to the PDF and the peak memory of the
 // page's renderer and of all the browser's processes together, sampled from
-// the choice until the PDF is written; then the whole print's time and peaks.
+// the choice until the PDF is written; then the whole print's time and peaks,
+// and first what the renderer holds before any print.
 // With --heap it also reads, after each print and before the first, the JS
 // heaps of the page and of its workers (the composer's), used and taken,
 // without collecting garbage: what of the renderer's memory is script.

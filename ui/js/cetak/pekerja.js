@@ -6,7 +6,7 @@
 // pictures its placeholders refer to.
 import { bagianDokumen, htmlBagian } from "./dokumen.js";
 import { Gambar } from "./bantu.js";
-import { beriGiliran, potongHtml, anakDalamRentang } from "./susun.js";
+import { beriGiliran, potongHtml, anakDalamRentang, dorongKumpulkanSampah } from "./susun.js";
 import { panggilTeks } from "../jembatan.js";
 
 // What the screen reads of the data itself (its settings panel, titles and
@@ -39,9 +39,9 @@ let akar = null;
 let putaranAktif = 0;
 // The document printed in parts, its sections composed once for the whole
 // job ({ kunci, sumber, gambar, bagian }, see bagianTersusun): composing a
-// tender's schedule again for each of its parts left hundreds of megabytes
-// of the previous part's garbage in this worker, which the page's renderer
-// holds, when the next part printed.
+// tender's whole schedule again for each of its parts took seconds each time
+// and left that composition's garbage in this worker, whose memory is the
+// page's renderer's.
 let tersusun = null;
 
 function muat(teks) {
@@ -57,6 +57,7 @@ self.onmessage = async (e) => {
     if (m.jenis === "teks") muat(m.teks);
     else if (m.jenis === "ambil") muat(await panggilTeks(m.nama));
     else if (m.jenis === "batal" && putaranAktif === m.putaran) putaranAktif = 0;
+    else if (m.jenis === "kumpulkan") dorongKumpulkanSampah();
     else if (m.jenis === "susun") {
       putaranAktif = m.putaran;
       await susun({ ...akar, ...m.timpa }, m.putaran, m.rentang, m.rentang ? JSON.stringify(m.timpa) : null);
@@ -113,7 +114,6 @@ async function susun(d, putaran, rentang = null, kunci = null) {
     }
     kirimBagian(html, putaran, { langkah: b.langkah, dokumen: b.dokumen, urut: urut - 1, gambar: gambar.daftar.slice(dikirim, b.jumlahGambar) });
     dikirim = b.jumlahGambar;
-    html = null;
     // A cancel or a newer composition is read between sections.
     await beriGiliran();
     if (putaranAktif !== putaran) return;

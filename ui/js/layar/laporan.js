@@ -8,7 +8,8 @@ import * as J from "../jembatan.js";
 import { bagianDokumen, jumlahDipilih, htmlBagian, kelasDokumen, pasangDokumen, modeRks, tanggalHariIni } from "../cetak/dokumen.js";
 import { pasangGambar, gambarSah, Gambar, tempat } from "../cetak/bantu.js";
 import { pratinjauTertunda } from "../cetak/tunda.js";
-import { potongHtml, tuangPotongan, beriGiliran, pekerjaCetak, muatDiPekerja, bagianDariPekerja, dalamRentang, rentangBagian, panjangBagian } from "../cetak/susun.js";
+import { potongHtml, tuangPotongan, beriGiliran, pekerjaCetak, muatDiPekerja, bagianDariPekerja, dalamRentang, rentangBagian, panjangBagian,
+  dorongKumpulkanSampah } from "../cetak/susun.js";
 
 const JENIS = [
   ["ee", "Harga Perkiraan Perancang (HPP)", "Konsultan perencana, proyek pemerintah"],
@@ -769,22 +770,15 @@ async function susunUntukCetak(data, ukuran = null, bagian = null) {
   return wadah;
 }
 
-// A printed part's elements and the pages laid out from them (300 MB for a
-// part of a tender's schedule) stay in the page, let go of, until the script
-// engine next collects garbage; nothing asks it to before the next part is
-// laid out beside them, and the page then held two parts at once. A large
-// buffer taken and dropped at once is what Chromium's engine weighs as memory
-// pressing, and it collects; the buffer is never written, so it takes no
-// memory itself. Not in the window: its engine fills a new buffer with zeros
-// first, which would take the memory this is meant to free.
-const BUFFER_DORONG_SAMPAH = 512 * 2 ** 20;
-function dorongKumpulkanSampah() {
+// What an earlier print (or the preview) let go of is collected before the
+// next print is laid out beside it, in the page and in the composer's worker
+// (cetak/susun.js). Only in the browser, where this was measured: the
+// window's engine may fill the large buffer that asks for it with zeros,
+// which would take the memory it is meant to free.
+function kumpulkanSampahCetak() {
   if (J.desktop()) return;
-  try {
-    new ArrayBuffer(BUFFER_DORONG_SAMPAH);
-  } catch {
-    // No room for even the promise of it: the collection follows anyway.
-  }
+  dorongKumpulkanSampah();
+  keadaan?.pekerja?.w.postMessage({ jenis: "kumpulkan" });
 }
 
 // The print root filled by `tugas` with the document of `data`, or the
@@ -796,7 +790,7 @@ async function susunKeAkar(data, tugas, kemajuan, ukuran = new Map(), batas = In
   const wadah = document.createElement("div");
   wadah.className = kelasDokumen(data.atur);
   akarCetak().replaceChildren(wadah);
-  dorongKumpulkanSampah();
+  kumpulkanSampahCetak();
   if (await susunBertahap(wadah, data, tugas, kemajuan, ukuran, batas, rentang)) return wadah;
   akarCetak().replaceChildren();
   return null;
