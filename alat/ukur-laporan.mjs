@@ -33,13 +33,17 @@
 // preview composes, and the longest task of the screen's thread (which bounds
 // the wait of any input), with N busy processes beside the browser (--beban).
 //
-// With --cetak-besar [--item 10000] [--gambar FILE.png] it prints a tender of that many items as
+// With --cetak-besar [--item 10000] [--gambar FILE.png] [--heap] it prints a tender of that many items as
 // an estimator must: the screen says the document is too large to print at
 // once, and each document (or part of one, where a document alone is past
 // the limit) is printed on its own to PDF; for each it gives
 // the pages, the time from the choice to the PDF and the peak memory of the
 // page's renderer and of all the browser's processes together, sampled from
-// the choice until the PDF is written; then the whole print's time and peaks.
+// the choice until the PDF is written; then the whole print's time and peaks,
+// and first what the renderer holds before any print.
+// With --heap it also reads, after each print and before the first, the JS
+// heaps of the page and of its workers (the composer's), used and taken,
+// without collecting garbage: what of the renderer's memory is script.
 //
 // With --sesi MENIT [--item 2000] [--mandiri] it works that many minutes
 // as an estimator does (the reports screen opened and left, jumps into the
@@ -83,6 +87,7 @@ function pilihan() {
     sesiMenit: Number(nilai("--sesi", "0")) || 0,
     mandiri: process.argv.includes("--mandiri"),
     gambarDialog: nilai("--gambar", ""),
+    heap: process.argv.includes("--heap"),
     ukuran: nilai("--item", process.argv.includes("--cetak-besar") ? "10000" : "2000").split(",")
       .map((x) => Math.max(ITEM_PER_BAGIAN, Number(x) || 2000)),
   };
@@ -479,6 +484,49 @@ async function puncakMemori(selesai) {
   return [perender / 1024, jumlah / 1024];
 }
 
+// One DevTools call to a worker target, over the browser's session (a
+// worker has no page to open a session on).
+async function kirimKePekerja(cdp, sessionId, method) {
+  const id = 1;
+  const jawab = new Promise((ok) => {
+    const dengar = (e) => {
+      if (e.sessionId !== sessionId) return;
+      const m = JSON.parse(e.message);
+      if (m.id !== id) return;
+      cdp.off("Target.receivedMessageFromTarget", dengar);
+      ok(m.result ?? {});
+    };
+    cdp.on("Target.receivedMessageFromTarget", dengar);
+  });
+  await cdp.send("Target.sendMessageToTarget", { sessionId, message: JSON.stringify({ id, method }) });
+  return jawab;
+}
+
+// "JS heap halaman a/b MiB, pekerja c/d MiB": used/taken by the page and by
+// the workers of its origin (each harness has its own), no garbage collected.
+async function heapSkrip(page) {
+  const mib = (x) => Math.round(x / 2 ** 20);
+  const cdp = await page.context().newCDPSession(page);
+  const h = await cdp.send("Runtime.getHeapUsage").finally(() => cdp.detach());
+  const b = await page.context().browser().newBrowserCDPSession();
+  let dipakai = 0;
+  let diambil = 0;
+  try {
+    const asal = new URL(page.url()).origin;
+    for (const t of (await b.send("Target.getTargets")).targetInfos) {
+      if (t.type !== "worker" || !t.url.startsWith(asal)) continue;
+      const { sessionId } = await b.send("Target.attachToTarget", { targetId: t.targetId, flatten: false });
+      const w = await kirimKePekerja(b, sessionId, "Runtime.getHeapUsage");
+      await b.send("Target.detachFromTarget", { sessionId });
+      dipakai += w.usedSize ?? 0;
+      diambil += w.totalSize ?? 0;
+    }
+  } finally {
+    await b.detach();
+  }
+  return `JS heap halaman ${mib(h.usedSize)}/${mib(h.totalSize)} MiB, pekerja ${mib(dipakai)}/${mib(diambil)} MiB`;
+}
+
 // "Cetak" on a document too large to print at once: the screen offers its
 // documents one at a time; each is printed to PDF and measured.
 async function cetakPerDokumen(page, folder) {
@@ -502,6 +550,11 @@ async function cetakPerDokumen(page, folder) {
     l.map((i) => [i.value, i.parentElement.textContent.trim()]));
   console.log(`${judul}: ${dokumen.map(([, t]) => t).join("; ")}`);
   await page.click('.modal button:text-is("Batal")');
+  // What the renderer already holds before the first print: the print's own peak is measured above it.
+  const [awalPerender, awalSemua] = await memoriTurunan();
+  console.log(`Sebelum cetakan pertama: memori perender ${Math.round(Math.max(...awalPerender) / 1024)} MiB, ` +
+    `semua proses ${Math.round(awalSemua.reduce((a, x) => a + x, 0) / 1024)} MiB [beban ${os.loadavg()[0].toFixed(1)}]` +
+    (heap ? `; ${await heapSkrip(page)}` : ""));
   let halaman = 0;
   const t0 = performance.now();
   const bebanAwal = os.loadavg()[0];
@@ -521,7 +574,8 @@ async function cetakPerDokumen(page, folder) {
       const hal = await jumlahHalaman(path.join(folder, "dok.pdf"));
       halaman += hal;
       console.log(`${teks}: ${hal} hlm, disusun dan dicetak ${Math.round(lama)} ms, puncak memori perender ` +
-        `${Math.round(perender)} MiB, semua proses ${Math.round(jumlah)} MiB [beban ${os.loadavg()[0].toFixed(1)}]`);
+        `${Math.round(perender)} MiB, semua proses ${Math.round(jumlah)} MiB [beban ${os.loadavg()[0].toFixed(1)}]` +
+        (heap ? `; sesudahnya ${await heapSkrip(page)}` : ""));
       await page.evaluate(() => window.dispatchEvent(new Event("afterprint")));
     }
   })();
@@ -621,7 +675,7 @@ async function sesi(page, menit, mandiri) {
   await tulis("akhir", `, JS heap ${heap.toFixed(1)} MiB, ${node} node`);
 }
 
-const { ulang, harness, tungguSaja, bebanProses, cetakBesar, tanpaPdf, ukuran, gambarDialog, sesiMenit, mandiri } = pilihan();
+const { ulang, harness, tungguSaja, bebanProses, cetakBesar, tanpaPdf, ukuran, gambarDialog, sesiMenit, mandiri, heap } = pilihan();
 const browser = await bukaChromium();
 const folder = await mkdtemp(path.join(os.tmpdir(), "poltevra-ukur-laporan-"));
 const pages = [];

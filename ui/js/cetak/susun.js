@@ -179,6 +179,22 @@ export function beriGiliran() {
   });
 }
 
+// A printed part's elements and the pages laid out from them (300 MB for a
+// part of a tender's schedule), and the composer's garbage of the composition
+// before, stay let go of until the script engine next collects garbage, and
+// nothing asked for that before the next part was laid out beside them: the
+// page held two parts at once. A large buffer taken and dropped at once is
+// what Chromium's engine weighs as memory pressing, and it collects; the
+// buffer is never written, and Chromium takes no memory for it.
+const BUFFER_DORONG_SAMPAH = 512 * 2 ** 20;
+export function dorongKumpulkanSampah() {
+  try {
+    new ArrayBuffer(BUFFER_DORONG_SAMPAH);
+  } catch {
+    // No room for even the promise of it: the collection follows anyway.
+  }
+}
+
 // ---------------------------------------------------------------- the worker
 
 // The worker's answers in the order they come, one at a time, to one reader:

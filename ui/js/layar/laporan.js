@@ -8,7 +8,8 @@ import * as J from "../jembatan.js";
 import { bagianDokumen, jumlahDipilih, htmlBagian, kelasDokumen, pasangDokumen, modeRks, tanggalHariIni } from "../cetak/dokumen.js";
 import { pasangGambar, gambarSah, Gambar, tempat } from "../cetak/bantu.js";
 import { pratinjauTertunda } from "../cetak/tunda.js";
-import { potongHtml, tuangPotongan, beriGiliran, pekerjaCetak, muatDiPekerja, bagianDariPekerja, dalamRentang, rentangBagian, panjangBagian } from "../cetak/susun.js";
+import { potongHtml, tuangPotongan, beriGiliran, pekerjaCetak, muatDiPekerja, bagianDariPekerja, dalamRentang, rentangBagian, panjangBagian,
+  dorongKumpulkanSampah } from "../cetak/susun.js";
 
 const JENIS = [
   ["ee", "Harga Perkiraan Perancang (HPP)", "Konsultan perencana, proyek pemerintah"],
@@ -769,14 +770,27 @@ async function susunUntukCetak(data, ukuran = null, bagian = null) {
   return wadah;
 }
 
+// What an earlier print (or the preview) let go of is collected before the
+// next print is laid out beside it, in the page and in the composer's worker
+// (cetak/susun.js). Only in the browser, where this was measured: the
+// window's engine may fill the large buffer that asks for it with zeros,
+// which would take the memory it is meant to free.
+function kumpulkanSampahCetak() {
+  if (J.desktop()) return;
+  dorongKumpulkanSampah();
+  keadaan?.pekerja?.w.postMessage({ jenis: "kumpulkan" });
+}
+
 // The print root filled by `tugas` with the document of `data`, or the
 // part `rentang` of it; null, the root emptied, when stopped or past `batas`.
+// What an earlier print or the preview let go of is collected first.
 async function susunKeAkar(data, tugas, kemajuan, ukuran = new Map(), batas = Infinity, rentang = null) {
   terbitkanKertas(data.atur);
   aturHalaman(data);
   const wadah = document.createElement("div");
   wadah.className = kelasDokumen(data.atur);
   akarCetak().replaceChildren(wadah);
+  kumpulkanSampahCetak();
   if (await susunBertahap(wadah, data, tugas, kemajuan, ukuran, batas, rentang)) return wadah;
   akarCetak().replaceChildren();
   return null;
