@@ -384,9 +384,7 @@ test("jumping into the schedule of a preview held as sheets fills every sheet in
   // The sheet above, filled, took a height other than its estimate's; the sheet below it stayed where it was.
   const [sebelum, sesudah] = hasil.tinggiAtas;
   assert.ok(Math.abs(sesudah - sebelum) > 10, JSON.stringify(hasil));
-  // On a busy machine a frame can settle a few pixels before the view is put
-  // back; what must not happen is the view following the fill above it.
-  assert.ok(hasil.geser < Math.max(3, Math.abs(sesudah - sebelum) / 4), JSON.stringify(hasil));
+  assert.ok(hasil.geser < 3, JSON.stringify(hasil));
   await page.evaluate(async () => (await import("/js/layar/laporan.js")).aturBatasPratinjauUtuh(null));
   await page.context().close();
 });

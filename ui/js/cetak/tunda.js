@@ -250,6 +250,9 @@ export function pratinjauTertunda(wadah, akar) {
     jagaNanti = 0;
     if (berhenti) return;
     ukurTerisi();
+    // A scroll not yet reported (its event comes after the size observer on
+    // a busy page) is the reader's, not a shift to undo.
+    ikutiGulir();
     if (jangkar?.el.isConnected) {
       const geser = atasDiAkar(jangkar.el) - jangkar.atas;
       if (Math.abs(geser) >= 0.5) akar.scrollTop += geser;
@@ -259,10 +262,14 @@ export function pratinjauTertunda(wadah, akar) {
 
   // A scroll moves the box at the top by what it scrolled; which box is
   // there now is read in the next frame.
-  function digulir() {
+  function ikutiGulir() {
     const st = akar.scrollTop;
     if (jangkar) jangkar.atas -= st - gulirTerakhir;
     gulirTerakhir = st;
+  }
+
+  function digulir() {
+    ikutiGulir();
     if (!jagaNanti && !berhenti) jagaNanti = requestAnimationFrame(jaga);
   }
 
@@ -293,8 +300,9 @@ export function pratinjauTertunda(wadah, akar) {
 
   // A group near the view is opened: its sheets are laid out (as boxes of
   // their height until filled) and watched.
+  // Answers whether it opened the group.
   function buka(k, [lihat, isiDekat]) {
-    if (k.buka) return;
+    if (k.buka) return false;
     k.buka = true;
     delete k.el.dataset.tutup;
     k.el.style.height = "";
@@ -304,6 +312,7 @@ export function pratinjauTertunda(wadah, akar) {
       isiDekat.observe(kotak);
       lihat.observe(kotak);
     }
+    return true;
   }
 
   // A group gone far from the view gives its sheets back and is one box again.
@@ -355,12 +364,18 @@ export function pratinjauTertunda(wadah, akar) {
     const lembarNya = [lihat, isiDekat];
     const dekat = new IntersectionObserver(
       (entri) => {
+        let dibuka = false;
         for (const e of entri) {
           const k = dariEl.get(e.target);
-          if (e.isIntersecting) buka(k, lembarNya);
+          if (e.isIntersecting) dibuka = buka(k, lembarNya) || dibuka;
           // A group taken out of the page (the preview let go of) is left as it is.
           else if (e.target.isConnected) tutup(k, lembarNya);
         }
+        // A group opened across the top of the view was no anchor (its sheets
+        // were not laid out), the one below it was: the view is put back now
+        // and the sheet at its top taken instead, before that sheet fills and
+        // pushes the one below (and the view with it) down by its growth.
+        if (dibuka) jaga();
       },
       { root: akar, rootMargin: `${JARAK_ISI} 0px` },
     );
