@@ -119,14 +119,15 @@ bool ada_kata_k(std::string_view teks) {
 }
 
 // A typed length ("1500 mm") inside a range the description prints
-// ("sedalam > 1 m s.d. 2 m"), or an end of a typed range ("0 s.d. < 2,6 m")
-// that names one of the description's ranges.
-bool dalam_rentang(std::string_view panjang, std::string_view uraian, const std::vector<RentangPanjang>& rentang_kueri = {}) {
+// (`cetak`, read by `rentang_panjang`: "sedalam > 1 m s.d. 2 m"), or an end
+// of a typed range ("0 s.d. < 2,6 m") that names one of those ranges.
+bool dalam_rentang(std::string_view panjang, const std::vector<RentangPanjang>& cetak,
+                   const std::vector<RentangPanjang>& rentang_kueri = {}) {
   const auto v = mm_dari_normal(panjang);
   if (!v) return false;
   const auto ujung = std::find_if(rentang_kueri.begin(), rentang_kueri.end(),
                                   [&](const RentangPanjang& q) { return q.bawah == *v || q.atas == *v; });
-  for (const auto& r : rentang_panjang(uraian)) {
+  for (const auto& r : cetak) {
     // The border a typed range shares with the next row belongs to the range typed.
     if (ujung == rentang_kueri.end() ? rentang_memuat_panjang(r, *v) : rentang_sepadan(*ujung, r))
       return true;
@@ -134,16 +135,20 @@ bool dalam_rentang(std::string_view panjang, std::string_view uraian, const std:
   return false;
 }
 
+bool dalam_rentang(std::string_view panjang, std::string_view uraian, const std::vector<RentangPanjang>& rentang_kueri = {}) {
+  return dalam_rentang(panjang, rentang_panjang(uraian), rentang_kueri);
+}
+
 // The length printed as the excluded end of a range (100 m in "> 100 s.d
 // 200 m") and held by none of the description's ranges: printed, yet outside.
-bool ujung_dikecualikan(std::string_view panjang, std::string_view uraian, const std::vector<RentangPanjang>& rentang_kueri) {
+bool ujung_dikecualikan(std::string_view panjang, const std::vector<RentangPanjang>& cetak,
+                        const std::vector<RentangPanjang>& rentang_kueri) {
   const auto v = mm_dari_normal(panjang);
   if (!v) return false;
-  const auto rentang = rentang_panjang(uraian);
-  const bool ujung = std::any_of(rentang.begin(), rentang.end(), [&](const RentangPanjang& r) {
+  const bool ujung = std::any_of(cetak.begin(), cetak.end(), [&](const RentangPanjang& r) {
     return (r.bawah_terbuka && r.bawah == *v) || (r.atas_terbuka && r.atas == *v);
   });
-  return ujung && !dalam_rentang(panjang, uraian, rentang_kueri);
+  return ujung && !dalam_rentang(panjang, cetak, rentang_kueri);
 }
 
 // The metre written with a prime after a typed length ("beda tinggi 1,5 m'")
@@ -571,7 +576,10 @@ Peringkat nilai_peringkat(const KueriCari& k, std::string_view t, std::string_vi
   const unsigned penalti = penalti_cari(k.kunci, t, k.teks);
   r.penalti = penalti - penalti % PENALTI_TANDA;
   r.bentuk_lain = penalti % PENALTI_TANDA;
-  for (const auto& u : k.ukuran_dibuang) r.ukuran_lain += !memuat_panjang(t, u) && !dalam_rentang(u, uraian, k.rentang_kueri);
+  // The description's printed ranges, read once for every length typed.
+  const auto cetak = k.ukuran_dibuang.empty() && k.panjang_kueri.empty() ? std::vector<RentangPanjang>{}
+                                                                         : rentang_panjang(uraian);
+  for (const auto& u : k.ukuran_dibuang) r.ukuran_lain += !memuat_panjang(t, u) && !dalam_rentang(u, cetak, k.rentang_kueri);
   // A number of several digits typed as a word (a capacity, "9000 btu"), no
   // length (those are matched with ranges below), that the description
   // lacks is another size of the work.
@@ -582,8 +590,8 @@ Peringkat nilai_peringkat(const KueriCari& k, std::string_view t, std::string_vi
                      [&](const std::string& u) { return u.starts_with(kk.kata + " "); }))
       ++r.ukuran_luar;
   for (const auto& u : k.panjang_kueri)
-    if (!memuat_panjang(t, u) ? !rentang_panjang(uraian).empty() && !dalam_rentang(u, uraian, k.rentang_kueri)
-                              : ujung_dikecualikan(u, uraian, k.rentang_kueri))
+    if (!memuat_panjang(t, u) ? !cetak.empty() && !dalam_rentang(u, cetak, k.rentang_kueri)
+                              : ujung_dikecualikan(u, cetak, k.rentang_kueri))
       ++r.ukuran_luar;
   if (!k.cara.empty()) {
     const auto cara = cara_kerja(t);
@@ -751,7 +759,7 @@ std::vector<EntriPustaka> entri_sebagian(const Pustaka& p, const KueriCari& k) {
 constexpr std::size_t PENUH_SEDIKIT = 4;
 
 
-void tambah_hampir(const Pustaka& p, const KueriCari& k, std::vector<EntriPustaka>& entri, std::vector<EntriPustaka> hampir) {
+void tambah_hampir(std::vector<EntriPustaka>& entri, std::vector<EntriPustaka> hampir) {
   std::unordered_set<std::size_t> ada;
   for (const auto& e : entri) ada.insert(e.indeks);
   for (auto& e : hampir)
@@ -943,7 +951,7 @@ HasilOperasi ahsp_cari(const Db& koneksi, const json& args, const SumberAcuan& a
     }
   }
   else if (entri.size() < PENUH_SEDIKIT && kueri.kunci.size() >= 2)
-    tambah_hampir(p, kueri, entri, entri_sebagian(p, kueri));
+    tambah_hampir(entri, entri_sebagian(p, kueri));
   std::stable_sort(entri.begin(), entri.end(),
                    [](const EntriPustaka& a, const EntriPustaka& b) { return a.peringkat < b.peringkat; });
   if (kueri.cara.empty()) campur_cara(p, entri);
